@@ -1,0 +1,39 @@
+# lumara_module(NAME SOURCES ... [DEPS ...] [QT])
+# A static library for one module under src/. Headers are included as "<module>/<file>.h"
+# from src/, so every module sees the others by their folder names.
+function(lumara_module name)
+  cmake_parse_arguments(M "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+  if(M_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
+endfunction()
+
+# lumara_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [QT])
+# A GoogleTest executable registered with CTest; each TEST is its own CTest case.
+function(lumara_test name)
+  cmake_parse_arguments(T "QT" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMARA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# lumara_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark executable under bench/.
+function(lumara_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

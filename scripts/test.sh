@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds with the sanitizers and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+build=${LUMARA_TEST_BUILD:-build-test}
+bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITIZE=ON -DLUMARA_BUILD_BENCH=ON
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=offscreen
+mkdir -p test-artifacts
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+# Integration scripts run the real program; each is a plain bash script that exits non-zero on failure.
+failed=0
+for t in tests/integration/*.sh; do
+  [ -e "$t" ] || continue
+  echo "integration: $t"
+  if LUMARA_BIN="$root/$build/src/app/lumara" bash "$t"; then echo "  passed"; else echo "  FAILED"; failed=$((failed+1)); fi
+done
+[ "$failed" = 0 ]

@@ -1,0 +1,149 @@
+#include "common/files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace common {
+namespace fs = std::filesystem;
+
+std::string system_error_text(std::string_view what, int errnum) {
+    std::string s(what);
+    s += ": ";
+    s += std::strerror(errnum);
+    return s;
+}
+
+namespace {
+
+Status<> fail(std::string_view what, const fs::path& p, int e = errno) {
+    return err(system_error_text(std::string(what) + " " + p.string(), e));
+}
+
+// Follows symbolic links from `target` to the file they name (at most 40, as the kernel).
+fs::path resolve_links(fs::path target) {
+    for (int i = 0; i < 40; ++i) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) return target;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+}  // namespace
+
+Status<> sync_folder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail("open folder", folder);
+    int rc = ::fsync(fd);
+    int e = errno;
+    ::close(fd);
+    // Some file systems cannot flush folders; that is not a failure of the write.
+    if (rc != 0 && e != EINVAL && e != EROFS) return fail("flush folder", folder, e);
+    return ok();
+}
+
+Status<> write_file_atomically(const fs::path& target_in, std::string_view bytes, int new_mode) {
+    const fs::path target = resolve_links(target_in);
+    fs::path folder = target.parent_path();
+    struct stat st {};
+    bool existed = ::stat(target.c_str(), &st) == 0;
+
+    auto suffix = random_hex(6);
+    if (!suffix) return err(suffix.error());
+    fs::path tmp = folder / ("." + target.filename().string() + "." + *suffix + ".tmp");
+    int mode = existed ? int(st.st_mode & 07777) : (new_mode >= 0 ? new_mode : 0666);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return fail("create", tmp);
+    auto cleanup = [&](std::string_view what, int e) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(what, tmp, e);
+    };
+    // An explicit mode must not be narrowed by the umask; an existing file keeps its own.
+    if ((existed || new_mode >= 0) && ::fchmod(fd, mode) != 0) return cleanup("set mode of", errno);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return cleanup("write", errno);
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    if (::fsync(fd) != 0) return cleanup("flush", errno);
+    if (::close(fd) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        return fail("close", tmp, e);
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        return fail("rename over", target, e);
+    }
+    return sync_folder(folder);
+}
+
+Status<> replace_file_atomically(const fs::path& temporary, const fs::path& target,
+                                 bool target_existed) {
+    if (target_existed) {
+        // rename(2) is already the atomic replacement; only a vanished target is refused.
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) return fail("find", target);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("rename over", target);
+    (void)sync_folder(target.parent_path());
+    return ok();
+}
+
+Status<> random_bytes(std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::getrandom(out.data() + done, out.size() - done, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return err(system_error_text("random source", errno));
+        }
+        done += std::size_t(n);
+    }
+    return ok();
+}
+
+Result<std::string> random_hex(std::size_t n) {
+    std::string bytes(n, '\0');
+    auto r = random_bytes({reinterpret_cast<std::uint8_t*>(bytes.data()), n});
+    if (!r) return err(r.error());
+    static const char* hex = "0123456789abcdef";
+    std::string s;
+    s.reserve(2 * n);
+    for (unsigned char b : bytes) {
+        s.push_back(hex[b >> 4]);
+        s.push_back(hex[b & 15]);
+    }
+    return s;
+}
+
+Status<> create_folders(const fs::path& folder, int mode) {
+    if (folder.empty()) return ok();
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return ok();
+    auto parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) {
+        auto r = create_folders(parent, mode);
+        if (!r) return r;
+    }
+    if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return fail("create folder", folder);
+    return ok();
+}
+
+}  // namespace common

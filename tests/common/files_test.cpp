@@ -1,0 +1,101 @@
+#include "common/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "common/pool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/lumara-test-XXXXXX";
+        path = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+}  // namespace
+
+TEST(AtomicWrite, ReplacesContentKeepsModeAndLeavesNoTemporary) {
+    TempDir d;
+    auto target = d.path / "a.json";
+    ASSERT_TRUE(common::write_file_atomically(target, "one", 0640).ok());
+    EXPECT_EQ(slurp(target), "one");
+    EXPECT_EQ(mode_of(target), 0640u);
+    ::chmod(target.c_str(), 0604);
+    ASSERT_TRUE(common::write_file_atomically(target, "two").ok());
+    EXPECT_EQ(slurp(target), "two");
+    EXPECT_EQ(mode_of(target), 0604u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicWrite, SymlinkedTargetReplacesTheFileBehindTheLink) {
+    TempDir d;
+    fs::create_directory(d.path / "real");
+    auto real = d.path / "real" / "f.txt";
+    std::ofstream(real) << "old";
+    fs::create_symlink("real/f.txt", d.path / "link.txt");
+    ASSERT_TRUE(common::write_file_atomically(d.path / "link.txt", "new").ok());
+    EXPECT_TRUE(fs::is_symlink(d.path / "link.txt"));
+    EXPECT_EQ(slurp(real), "new");
+}
+
+TEST(AtomicWrite, MissingFolderIsAnError) {
+    TempDir d;
+    auto r = common::write_file_atomically(d.path / "no" / "x", "a");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("No such file"), std::string::npos) << r.error();
+}
+
+TEST(ReplaceFile, VanishedTargetFailsAndKeepsTheTemporary) {
+    TempDir d;
+    auto tmp = d.path / "t.tmp";
+    std::ofstream(tmp) << "x";
+    EXPECT_FALSE(common::replace_file_atomically(tmp, d.path / "gone", true).ok());
+    EXPECT_TRUE(fs::exists(tmp));
+    EXPECT_TRUE(common::replace_file_atomically(tmp, d.path / "gone", false).ok());
+    EXPECT_EQ(slurp(d.path / "gone"), "x");
+}
+
+TEST(Random, HexNamesAreDistinctAndLowerCase) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        auto h = common::random_hex(8).value();
+        EXPECT_EQ(h.size(), 16u);
+        EXPECT_EQ(h.find_first_not_of("0123456789abcdef"), std::string::npos);
+        seen.insert(h);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+}
+
+TEST(CreateFolders, CreatesParentsWithMode) {
+    TempDir d;
+    ASSERT_TRUE(common::create_folders(d.path / "a" / "b", 0700).ok());
+    EXPECT_EQ(mode_of(d.path / "a"), 0700u);
+    EXPECT_EQ(mode_of(d.path / "a" / "b"), 0700u);
+}
+
+TEST(Pool, EveryIndexOnceWithAnyThreadCount) {
+    for (std::size_t threads : {1u, 3u, 0u}) {
+        common::set_worker_count(threads);
+        std::vector<int> hits(10007, 0);
+        common::parallel_for(hits.size(), [&](std::size_t i) { hits[i]++; });
+        for (int h : hits) ASSERT_EQ(h, 1);
+    }
+}
