@@ -37,3 +37,13 @@ function(lumara_bench name)
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# lumara_fuzz(TARGET DEPS ...): fuzz/TARGET.cpp as the libFuzzer executable fuzz_TARGET.
+# The same file is replayed over fuzz/corpus/TARGET by the test suite (see tests/support/corpus.h).
+function(lumara_fuzz target)
+  cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
+  add_executable(fuzz_${target} ${PROJECT_SOURCE_DIR}/fuzz/${target}.cpp)
+  target_include_directories(fuzz_${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(fuzz_${target} PRIVATE ${F_DEPS})
+  target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
+endfunction()
