@@ -55,13 +55,21 @@ Status<> write_file_atomically(const fs::path& target_in, std::string_view bytes
     fs::path folder = target.parent_path();
     struct stat st {};
     bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return err("the target is a folder");
+    if (existed && !(st.st_mode & S_IWUSR)) return err("the file is read-only");
 
-    auto suffix = random_hex(6);
-    if (!suffix) return err(suffix.error());
-    fs::path tmp = folder / ("." + target.filename().string() + "." + *suffix + ".tmp");
     int mode = existed ? int(st.st_mode & 07777) : (new_mode >= 0 ? new_mode : 0666);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return fail("create", tmp);
+    fs::path tmp;
+    int fd = -1;
+    // A name clash draws a new name; anything else is a real failure.
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        auto name = random_name(6);
+        if (!name) return err(name.error());
+        tmp = folder / ("." + *name + ".tmp");
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) return fail("create", tmp);
+    }
+    if (fd < 0) return fail("create", tmp, EEXIST);
     auto cleanup = [&](std::string_view what, int e) {
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -129,6 +137,21 @@ Result<std::string> random_hex(std::size_t n) {
     for (unsigned char b : bytes) {
         s.push_back(hex[b >> 4]);
         s.push_back(hex[b & 15]);
+    }
+    return s;
+}
+
+Result<std::string> random_name(std::size_t n) {
+    static const char* alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string s;
+    s.reserve(n);
+    // Rejection sampling keeps every character equally likely (62 does not divide 256).
+    while (s.size() < n) {
+        std::uint8_t b[16];
+        auto r = random_bytes(b);
+        if (!r) return err(r.error());
+        for (std::uint8_t x : b)
+            if (x < 248 && s.size() < n) s.push_back(alphabet[x % 62]);
     }
     return s;
 }

@@ -14,8 +14,10 @@ namespace common {
 // A system failure: what was being done and the system's own text for errno.
 std::string system_error_text(std::string_view what, int errnum);
 
-// Writes `bytes` to a new file beside `target`, flushes it, renames it over `target` and
-// flushes the folder. An existing target keeps its file mode; when `target` is a symbolic
+// Writes `bytes` to a new file "." + 6 random letters or digits + ".tmp" beside `target`,
+// flushes it, renames it over `target` and flushes the folder. A folder target ("the target is
+// a folder") and a file without the owner's write bit ("the file is read-only") are refused
+// before anything is written; on failure the temporary is deleted and the target untouched. An existing target keeps its file mode; when `target` is a symbolic
 // link the file it points to is replaced and the link stays. A new file gets 0666 less the
 // umask, or `new_mode` when given.
 Status<> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
@@ -35,6 +37,9 @@ Status<> random_bytes(std::span<std::uint8_t> out);
 
 // `n` random bytes as 2n lower-case hexadecimal digits, in the order drawn.
 Result<std::string> random_hex(std::size_t n);
+
+// `n` random letters and digits.
+Result<std::string> random_name(std::size_t n);
 
 // Creates `folder` and its missing parents; folders this call creates get `mode`.
 Status<> create_folders(const std::filesystem::path& folder, int mode = 0700);

@@ -56,6 +56,18 @@ TEST(AtomicWrite, SymlinkedTargetReplacesTheFileBehindTheLink) {
     EXPECT_EQ(slurp(real), "new");
 }
 
+TEST(AtomicWrite, RefusesFolderAndReadOnlyTargetsBeforeWriting) {
+    TempDir d;
+    fs::create_directory(d.path / "dir");
+    EXPECT_EQ(common::write_file_atomically(d.path / "dir", "x").error(), "the target is a folder");
+    auto ro = d.path / "ro.txt";
+    std::ofstream(ro) << "keep";
+    ::chmod(ro.c_str(), 0444);
+    EXPECT_EQ(common::write_file_atomically(ro, "x").error(), "the file is read-only");
+    EXPECT_EQ(slurp(ro), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 2);
+}
+
 TEST(AtomicWrite, MissingFolderIsAnError) {
     TempDir d;
     auto r = common::write_file_atomically(d.path / "no" / "x", "a");
