@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang under ASan/UBSan and runs one.
+# Builds one libFuzzer target with clang under ASan/UBSan and runs it.
 # Usage: scripts/fuzz.sh TARGET SECONDS   (targets: fuzz/*.cpp without the extension)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:?target}; seconds=${2:-60}
-CC=clang CXX=clang++ bash "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF
+build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target "fuzz_$target" -j "$(nproc)"
 corpus="$root/fuzz/corpus/$target"
-mkdir -p "$corpus" "$root/build-fuzz/new-corpus/$target"
-"$root/build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=1048576 \
-  "$root/build-fuzz/new-corpus/$target" "$corpus"
+mkdir -p "$corpus" "$build/new-corpus/$target"
+# New finds go to the build folder; merge the interesting ones into the corpus by hand.
+"$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=1048576 -timeout=10 \
+  "$build/new-corpus/$target" "$corpus"

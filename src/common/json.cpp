@@ -11,7 +11,8 @@ namespace {
 // Builds an ordered_json while refusing duplicate keys and excessive depth.
 class StrictSax {
 public:
-    explicit StrictSax(std::size_t max_depth) : max_depth_(max_depth) {}
+    StrictSax(std::size_t max_depth, std::string_view duplicate_message)
+        : max_depth_(max_depth), duplicate_message_(duplicate_message) {}
 
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
@@ -34,7 +35,12 @@ public:
 
     bool key(string_t& k) {
         Frame& f = stack_.back();
-        if (!f.keys.insert(k).second) return fail("duplicate key \"" + k + "\"");
+        if (!f.keys.insert(k).second) {
+            std::string m(duplicate_message_);
+            auto p = m.find("{}");
+            if (p != std::string::npos) m.replace(p, 2, k);
+            return fail(std::move(m));
+        }
         f.pending_key = std::move(k);
         return true;
     }
@@ -88,6 +94,7 @@ private:
     }
 
     std::size_t max_depth_;
+    std::string_view duplicate_message_;
     std::vector<Frame> stack_;
     Json root_;
     std::string error_;
@@ -99,7 +106,7 @@ Result<Json> parse_json_strict(std::string_view text, JsonReadOptions options) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         return err("byte-order mark before JSON");
-    StrictSax sax(options.max_depth);
+    StrictSax sax(options.max_depth, options.duplicate_message);
     bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json,
                               /*strict=*/true, /*ignore_comments=*/false);
     if (!ok) return err(sax.error().empty() ? std::string("invalid JSON") : sax.error());

@@ -20,6 +20,8 @@ using Json = nlohmann::ordered_json;
 struct JsonReadOptions {
     // Arrays and objects may nest this deep (the top-level value is depth 1).
     std::size_t max_depth = 128;
+    // Text of a duplicate-key refusal; "{}" stands for the key.
+    std::string_view duplicate_message = "duplicate key \"{}\"";
 };
 
 // Parses one JSON value from `text`; white space may surround it, nothing else.

@@ -1,0 +1,1 @@
+lumara_fuzz(packed_preview DEPS document)
