@@ -1,0 +1,204 @@
+#include "picture_io/colour/transform.h"
+
+#include <algorithm>
+
+#include "picture_io/colour/detail/lcms.h"
+#include "picture_io/colour/generic_cmyk.h"
+
+namespace picture_io::colour {
+
+namespace detail {
+
+cmsUInt32Number float_format(ColourSpace space) {
+    switch (space) {
+        case ColourSpace::gray: return TYPE_GRAY_FLT;
+        case ColourSpace::cmyk: return TYPE_CMYK_FLT;
+        case ColourSpace::lab: return TYPE_Lab_FLT;
+        default: return TYPE_RGB_FLT;
+    }
+}
+
+void LibraryTransform::run(const float* in, float* out, std::size_t pixels) const {
+    if (!in_cmyk && !out_cmyk) {
+        cmsDoTransform(handle, in, out, cmsUInt32Number(pixels));
+        return;
+    }
+    // The library's float CMYK is ink percent: scale at the boundary, 256 pixels at a time.
+    constexpr std::size_t chunk = 256;
+    float scaled[chunk * 4];
+    for (std::size_t done = 0; done < pixels; done += chunk) {
+        std::size_t n = std::min(chunk, pixels - done);
+        const float* src = in + done * std::size_t(in_channels);
+        float* dst = out + done * std::size_t(out_channels);
+        if (in_cmyk) {
+            for (std::size_t i = 0; i < n * 4; ++i) scaled[i] = src[i] * 100.0f;
+            src = scaled;
+        }
+        cmsDoTransform(handle, src, dst, cmsUInt32Number(n));
+        if (out_cmyk)
+            for (std::size_t i = 0; i < n * 4; ++i) dst[i] *= 0.01f;
+    }
+}
+
+}  // namespace detail
+
+namespace {
+
+// An RGB profile whose colorants are the identity and whose curves are linear, so its "RGB"
+// is XYZ relative to D50; the far side of every connection stage.
+cmsHPROFILE hub_profile() {
+    static cmsHPROFILE hub = [] {
+        cmsContext ctx = detail::context();
+        cmsHPROFILE h = cmsCreate_sRGBProfileTHR(ctx);
+        cmsCIEXYZ r{1, 0, 0}, g{0, 1, 0}, b{0, 0, 1};
+        cmsWriteTag(h, cmsSigRedColorantTag, &r);
+        cmsWriteTag(h, cmsSigGreenColorantTag, &g);
+        cmsWriteTag(h, cmsSigBlueColorantTag, &b);
+        cmsToneCurve* lin = cmsBuildGamma(ctx, 1.0);
+        cmsWriteTag(h, cmsSigRedTRCTag, lin);
+        cmsLinkTag(h, cmsSigGreenTRCTag, cmsSigRedTRCTag);
+        cmsLinkTag(h, cmsSigBlueTRCTag, cmsSigRedTRCTag);
+        cmsFreeToneCurve(lin);
+        cmsWriteTag(h, cmsSigcicpTag, nullptr);
+        return h;
+    }();
+    return hub;
+}
+
+cmsUInt32Number library_intent(RenderingIntent intent) {
+    // Absolute colorimetric white scaling comes from the XYZ adjustment instead.
+    return intent == RenderingIntent::absolute_colorimetric ? INTENT_RELATIVE_COLORIMETRIC
+                                                            : cmsUInt32Number(intent);
+}
+
+ColourResult<std::shared_ptr<const detail::LibraryTransform>> make_library_transform(
+    cmsHPROFILE in, ColourSpace in_space, cmsHPROFILE out, ColourSpace out_space,
+    cmsUInt32Number intent, cmsUInt32Number flags) {
+    auto t = std::make_shared<detail::LibraryTransform>();
+    t->in_channels = channel_count(in_space);
+    t->out_channels = channel_count(out_space);
+    t->in_cmyk = in_space == ColourSpace::cmyk;
+    t->out_cmyk = out_space == ColourSpace::cmyk;
+    std::lock_guard g(detail::creation_lock());
+    detail::clear_library_error();
+    // No cache: the one-pixel cache is shared state and the transform runs on many threads.
+    t->handle = cmsCreateTransformTHR(detail::context(), in, detail::float_format(in_space), out,
+                                      detail::float_format(out_space), intent,
+                                      flags | cmsFLAGS_NOCACHE);
+    if (!t->handle) return common::err(ColourError::profile_unreadable(detail::library_error()));
+    return std::shared_ptr<const detail::LibraryTransform>(std::move(t));
+}
+
+std::size_t pixel_count(std::size_t values, ColourSpace space) {
+    return values / std::size_t(channel_count(space));
+}
+
+}  // namespace
+
+ColourResult<PcsConverter> PcsConverter::build(const ColourProfile& profile,
+                                               RenderingIntent intent, bool to_pcs,
+                                               bool from_pcs) {
+    PcsConverter c;
+    c.kind_ = profile.kind();
+    c.space_ = profile.space();
+    if (c.kind_ != ProfileKind::icc) return c;
+    cmsHPROFILE h = profile.library()->handle;
+    cmsUInt32Number li = library_intent(intent);
+    if (to_pcs)
+        c.to_ = LUMARA_TRY(make_library_transform(h, c.space_, hub_profile(), ColourSpace::rgb, li, 0));
+    if (from_pcs)
+        c.from_ = LUMARA_TRY(make_library_transform(hub_profile(), ColourSpace::rgb, h, c.space_, li, 0));
+    return c;
+}
+
+ColourStatus PcsConverter::to_pcs(const float* device, std::size_t device_values, float* xyz,
+                                  std::size_t xyz_values) const {
+    std::size_t n = std::min(pixel_count(device_values, space_), xyz_values / 3);
+    switch (kind_) {
+        case ProfileKind::icc:
+            if (!to_) return common::err(ColourError::format_mismatch());
+            to_->run(device, xyz, n);
+            break;
+        case ProfileKind::lab_d50:
+            for (std::size_t i = 0; i < n; ++i) lab_to_xyz(device + 3 * i, xyz + 3 * i);
+            break;
+        case ProfileKind::generic_cmyk: {
+            const auto& model = GenericCmykModel::get();
+            for (std::size_t i = 0; i < n; ++i) {
+                Xyz v = model.forward(device + 4 * i);
+                xyz[3 * i] = v.x;
+                xyz[3 * i + 1] = v.y;
+                xyz[3 * i + 2] = v.z;
+            }
+            break;
+        }
+    }
+    return common::ok();
+}
+
+ColourStatus PcsConverter::from_pcs(float* xyz, std::size_t xyz_values, float* device,
+                                    std::size_t device_values) const {
+    std::size_t n = std::min(pixel_count(device_values, space_), xyz_values / 3);
+    switch (kind_) {
+        case ProfileKind::icc:
+            if (!from_) return common::err(ColourError::format_mismatch());
+            for (std::size_t i = 0; i < n * 3; ++i) xyz[i] = std::clamp(xyz[i], 0.0f, 1.0f);
+            from_->run(xyz, device, n);
+            break;
+        case ProfileKind::lab_d50:
+            for (std::size_t i = 0; i < n; ++i) xyz_to_lab(xyz + 3 * i, device + 3 * i);
+            break;
+        case ProfileKind::generic_cmyk: {
+            const auto& model = GenericCmykModel::get();
+            for (std::size_t i = 0; i < n; ++i)
+                model.lookup({xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}, device + 4 * i);
+            break;
+        }
+    }
+    return common::ok();
+}
+
+ColourResult<std::shared_ptr<const PixelTransform>> PixelTransform::make(
+    const SharedProfile& source, const SharedProfile& target, bool bpc, RenderingIntent intent) {
+    auto t = std::make_shared<PixelTransform>();
+    t->source_space_ = source->space();
+    t->target_space_ = target->space();
+    if (source->kind() == ProfileKind::icc && target->kind() == ProfileKind::icc) {
+        cmsUInt32Number flags = bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+        t->direct_ = LUMARA_TRY(make_library_transform(source->library()->handle, t->source_space_,
+                                                       target->library()->handle, t->target_space_,
+                                                       cmsUInt32Number(intent), flags));
+    } else {
+        t->source_stage_ = LUMARA_TRY(PcsConverter::build(*source, intent, true, false));
+        t->target_stage_ = LUMARA_TRY(PcsConverter::build(*target, intent, false, true));
+        t->adjustment_ = LUMARA_TRY(pcs_adjustment(*source, *target, bpc, intent));
+    }
+    return std::shared_ptr<const PixelTransform>(std::move(t));
+}
+
+ColourStatus PixelTransform::run(const float* src, float* dst, std::size_t pixels) const {
+    if (direct_) {
+        direct_->run(src, dst, pixels);
+        return common::ok();
+    }
+    const std::size_t sc = std::size_t(channel_count(source_space_));
+    const std::size_t tc = std::size_t(channel_count(target_space_));
+    constexpr std::size_t chunk = 256;  // bounds the XYZ scratch
+    float xyz[chunk * 3];
+    const XyzAdjustment& a = adjustment_;
+    const bool adjust = !a.is_identity();
+    for (std::size_t done = 0; done < pixels; done += chunk) {
+        std::size_t n = std::min(chunk, pixels - done);
+        LUMARA_TRY(source_stage_->to_pcs(src + done * sc, n * sc, xyz, n * 3));
+        if (adjust)
+            for (std::size_t i = 0; i < n; ++i) {
+                xyz[3 * i] = a.scale_x * xyz[3 * i] + a.offset_x;
+                xyz[3 * i + 1] = a.scale_y * xyz[3 * i + 1] + a.offset_y;
+                xyz[3 * i + 2] = a.scale_z * xyz[3 * i + 2] + a.offset_z;
+            }
+        LUMARA_TRY(target_stage_->from_pcs(xyz, n * 3, dst + done * tc, n * tc));
+    }
+    return common::ok();
+}
+
+}  // namespace picture_io::colour

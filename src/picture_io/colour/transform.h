@@ -1,0 +1,64 @@
+#pragma once
+// Connection stages of one profile and prepared pixel transforms between two profiles.
+//
+// Device values are interleaved floats: gray and RGB 0..1, CMYK ink amounts 0..1 (1 is full
+// ink), Lab in real units (L 0..100, a and b about -128..127). XYZ rows are relative to D50.
+#include <cstddef>
+#include <memory>
+
+#include "picture_io/colour/profile.h"
+
+namespace picture_io::colour {
+
+namespace detail {
+struct LibraryTransform;  // one Little CMS transform, immutable once built
+}
+
+class PcsConverter {
+public:
+    ProfileKind kind() const { return kind_; }
+    ColourSpace space() const { return space_; }
+
+    // Builds the connection stages asked for (ICC profiles only; the built-ins need none).
+    static ColourResult<PcsConverter> build(const ColourProfile& profile, RenderingIntent intent,
+                                            bool to_pcs, bool from_pcs);
+
+    // Converts min(device pixels, xyz pixels) pixels; counts are numbers of floats.
+    ColourStatus to_pcs(const float* device, std::size_t device_values, float* xyz,
+                        std::size_t xyz_values) const;
+    // For ICC profiles the XYZ values are first clamped to 0..1 in the caller's buffer.
+    ColourStatus from_pcs(float* xyz, std::size_t xyz_values, float* device,
+                          std::size_t device_values) const;
+
+private:
+    ProfileKind kind_ = ProfileKind::icc;
+    ColourSpace space_ = ColourSpace::rgb;
+    std::shared_ptr<const detail::LibraryTransform> to_, from_;
+};
+
+// A prepared conversion of device values from one profile to another: one direct library
+// transform between two ICC profiles, else the connection stages with the XYZ adjustment
+// between them. Safe to run from many threads at once.
+class PixelTransform {
+public:
+    static ColourResult<std::shared_ptr<const PixelTransform>> make(const SharedProfile& source,
+                                                                    const SharedProfile& target,
+                                                                    bool bpc,
+                                                                    RenderingIntent intent);
+
+    ColourSpace source_space() const { return source_space_; }
+    ColourSpace target_space() const { return target_space_; }
+    bool is_direct() const { return direct_ != nullptr; }
+
+    // Converts `pixels` pixels from `src` (source channels each) into `dst` (target channels).
+    // `src` is not changed.
+    ColourStatus run(const float* src, float* dst, std::size_t pixels) const;
+
+private:
+    ColourSpace source_space_ = ColourSpace::rgb, target_space_ = ColourSpace::rgb;
+    std::shared_ptr<const detail::LibraryTransform> direct_;
+    std::optional<PcsConverter> source_stage_, target_stage_;
+    XyzAdjustment adjustment_;
+};
+
+}  // namespace picture_io::colour
