@@ -1,0 +1,170 @@
+#include "raster/sample_buffer.h"
+
+#include <bit>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+#include "raster/half.h"
+
+namespace raster {
+
+static_assert(std::endian::native == std::endian::little, "samples are kept little-endian in memory");
+
+const char* depth_name(SampleDepth d) {
+    switch (d) {
+    case SampleDepth::u8: return "u8";
+    case SampleDepth::u16: return "u16";
+    case SampleDepth::f16: return "f16";
+    case SampleDepth::f32: return "f32";
+    }
+    return "f32";
+}
+
+std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    if (__builtin_mul_overflow(a, b, &r)) return std::numeric_limits<std::uint64_t>::max();
+    return r;
+}
+
+std::uint8_t float_to_u8(float f) {
+    float t = f * 255.0f + 0.5f;
+    t = t > 0.0f ? t : 0.0f;  // NaN fails the test and becomes 0
+    t = t < 255.0f ? t : 255.0f;
+    return std::uint8_t(int(t));
+}
+
+std::uint16_t float_to_u16(float f) {
+    float t = f * 65535.0f + 0.5f;
+    t = t > 0.0f ? t : 0.0f;
+    t = t < 65535.0f ? t : 65535.0f;
+    return std::uint16_t(int(t));
+}
+
+float quantise(SampleDepth depth, float f) {
+    switch (depth) {
+    case SampleDepth::u8: return u8_to_float(float_to_u8(f));
+    case SampleDepth::u16: return u16_to_float(float_to_u16(f));
+    case SampleDepth::f16: return half_to_float(float_to_half(f));
+    case SampleDepth::f32: return f;
+    }
+    return f;
+}
+
+SampleBuffer::SampleBuffer(SampleDepth depth, std::size_t n) {
+    switch (depth) {
+    case SampleDepth::u8: s_.emplace<0>(n, std::uint8_t(0)); break;
+    case SampleDepth::u16: s_.emplace<1>(n, std::uint16_t(0)); break;
+    case SampleDepth::f16: s_.emplace<2>(n, std::uint16_t(0)); break;
+    case SampleDepth::f32: s_.emplace<3>(n, 0.0f); break;
+    }
+}
+
+common::Result<SampleBuffer, PictureError> SampleBuffer::new_zeroed(SampleDepth depth, std::uint64_t n,
+                                                                    std::uint64_t byte_limit) {
+    if (saturating_mul(n, bytes_per_sample(depth)) > byte_limit ||
+        n > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) / 4)
+        return common::err(PictureError::limit("decoded pixels exceed the memory limit"));
+    return SampleBuffer(depth, std::size_t(n));
+}
+
+std::size_t SampleBuffer::size() const {
+    return std::visit([](const auto& v) { return v.size(); }, s_);
+}
+
+std::size_t SampleBuffer::read_f32(std::size_t start, float* out, std::size_t count) const {
+    const std::size_t len = size();
+    if (start > len) std::abort();  // a programming error
+    const std::size_t n = std::min(count, len - start);
+    switch (depth()) {
+    case SampleDepth::u8: {
+        const std::uint8_t* s = u8().data() + start;
+        for (std::size_t i = 0; i < n; ++i) out[i] = float(s[i]) * (1.0f / 255.0f);
+        break;
+    }
+    case SampleDepth::u16: {
+        const std::uint16_t* s = u16().data() + start;
+        for (std::size_t i = 0; i < n; ++i) out[i] = float(s[i]) * (1.0f / 65535.0f);
+        break;
+    }
+    case SampleDepth::f16: halves_to_floats(f16().data() + start, out, n); break;
+    case SampleDepth::f32:
+        if (n) std::memcpy(out, f32().data() + start, n * sizeof(float));
+        break;
+    }
+    return n;
+}
+
+std::size_t SampleBuffer::write_f32_at(std::size_t start, std::span<const float> in) {
+    const std::size_t len = size();
+    if (start > len) std::abort();
+    const std::size_t n = std::min(in.size(), len - start);
+    const float* f = in.data();
+    switch (depth()) {
+    case SampleDepth::u8: {
+        std::uint8_t* d = u8().data() + start;
+        for (std::size_t i = 0; i < n; ++i) {
+            float t = f[i] * 255.0f + 0.5f;
+            t = t > 0.0f ? t : 0.0f;
+            t = t < 255.0f ? t : 255.0f;
+            d[i] = std::uint8_t(int(t));
+        }
+        break;
+    }
+    case SampleDepth::u16: {
+        std::uint16_t* d = u16().data() + start;
+        for (std::size_t i = 0; i < n; ++i) {
+            float t = f[i] * 65535.0f + 0.5f;
+            t = t > 0.0f ? t : 0.0f;
+            t = t < 65535.0f ? t : 65535.0f;
+            d[i] = std::uint16_t(int(t));
+        }
+        break;
+    }
+    case SampleDepth::f16: floats_to_halves(f, f16().data() + start, n); break;
+    case SampleDepth::f32:
+        if (n) std::memcpy(f32().data() + start, f, n * sizeof(float));
+        break;
+    }
+    return n;
+}
+
+void SampleBuffer::set_f32(std::size_t index, float v) {
+    if (index >= size()) std::abort();
+    write_f32_at(index, std::span<const float>(&v, 1));
+}
+
+float SampleBuffer::get_f32(std::size_t index) const {
+    if (index >= size()) std::abort();
+    float v = 0;
+    read_f32(index, &v, 1);
+    return v;
+}
+
+void SampleBuffer::truncate_and_shrink(std::size_t n) {
+    std::visit(
+        [n](auto& v) {
+            if (n < v.size()) v.resize(n);
+            v.shrink_to_fit();
+        },
+        s_);
+}
+
+const std::uint8_t* SampleBuffer::raw_bytes() const {
+    return std::visit([](const auto& v) { return reinterpret_cast<const std::uint8_t*>(v.data()); }, s_);
+}
+
+void SampleBuffer::append_le_bytes(std::vector<std::uint8_t>& out) const {
+    const std::uint8_t* p = raw_bytes();
+    out.insert(out.end(), p, p + byte_size());
+}
+
+SampleBuffer SampleBuffer::from_le_bytes(SampleDepth depth, const std::uint8_t* bytes, std::size_t nbytes,
+                                         std::size_t count) {
+    const std::size_t n = std::min(count, nbytes / bytes_per_sample(depth));
+    SampleBuffer b(depth, n);
+    if (n) std::memcpy(const_cast<std::uint8_t*>(b.raw_bytes()), bytes, n * bytes_per_sample(depth));
+    return b;
+}
+
+}  // namespace raster

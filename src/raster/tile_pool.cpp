@@ -1,0 +1,304 @@
+#include "raster/tile_pool.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <lz4.h>
+
+#include "raster/scratch_file.h"
+
+namespace raster {
+
+namespace {
+
+bool take_fault(std::atomic<std::uint32_t>& counter) {
+    std::uint32_t v = counter.load();
+    while (v > 0)
+        if (counter.compare_exchange_weak(v, v - 1)) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- Tile ----
+
+Tile::Tile(Private, std::weak_ptr<TilePool> pool, std::shared_ptr<const SampleBuffer> samples)
+    : sample_count_(samples->size()),
+      size_bytes_(samples->byte_size()),
+      samples_(std::move(samples)),
+      pool_(std::move(pool)),
+      depth_(samples_->depth()) {}
+
+std::shared_ptr<const Tile> Tile::make(const std::shared_ptr<TilePool>& pool, SampleBuffer samples) {
+    auto shared = std::make_shared<const SampleBuffer>(std::move(samples));
+    auto tile = std::make_shared<const Tile>(Private{}, pool, std::move(shared));
+    if (!pool) return tile;
+    tile->last_use_.store(pool->stamp(), std::memory_order_relaxed);
+    pool->resident_.fetch_add(tile->size_bytes_);
+    if (pool->budget() != TilePool::unlimited) {
+        pool->register_tile(tile);
+        pool->evict_tiles_to_scratch();
+    }
+    return tile;
+}
+
+Tile::~Tile() {
+    // Only this destructor holds the tile now; no lock of ours is needed.
+    auto pool = pool_.lock();
+    if (!pool) return;
+    if (samples_) pool->resident_.fetch_sub(size_bytes_);
+    if (extent_) pool->release_extent(extent_->offset, extent_->length);
+}
+
+bool Tile::lost() const {
+    std::lock_guard g(lock_);
+    return lost_;
+}
+bool Tile::resident() const {
+    std::lock_guard g(lock_);
+    return samples_ != nullptr;
+}
+bool Tile::has_scratch_extent() const {
+    std::lock_guard g(lock_);
+    return extent_.has_value();
+}
+
+std::shared_ptr<const SampleBuffer> Tile::load() const {
+    auto pool = pool_.lock();
+    if (pool) last_use_.store(pool->stamp(), std::memory_order_relaxed);
+    std::shared_ptr<const SampleBuffer> out;
+    {
+        std::unique_lock g(lock_);
+        if (samples_) return samples_;
+        bool ok = false;
+        SampleBuffer rebuilt;
+        if (pool && extent_) {
+            std::vector<std::uint8_t> block(extent_->length);
+            bool read = false;
+            {
+                std::lock_guard s(pool->scratch_lock_);
+                if (pool->scratch_) {
+                    read = !take_fault(pool->faults_.read) &&
+                           pool->scratch_->read_at(extent_->offset, block.data(), extent_->length);
+                    if (!read) pool->record_failure("the scratch file could not be read");
+                }
+            }
+            if (read && size_bytes_ <= std::uint64_t(std::numeric_limits<int>::max()) &&
+                extent_->length <= std::uint64_t(std::numeric_limits<int>::max())) {
+                std::vector<std::uint8_t> raw(size_bytes_);
+                int n = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
+                                            reinterpret_cast<char*>(raw.data()), int(extent_->length),
+                                            int(size_bytes_));
+                if (n >= 0) {
+                    rebuilt = SampleBuffer::from_le_bytes(depth_, raw.data(), std::size_t(n), sample_count_);
+                    // A short block would leave the tile shorter than its samples; pad with zeros.
+                    if (rebuilt.size() < sample_count_) {
+                        SampleBuffer full(depth_, sample_count_);
+                        std::memcpy(const_cast<std::uint8_t*>(full.raw_bytes()), rebuilt.raw_bytes(),
+                                    rebuilt.byte_size());
+                        rebuilt = std::move(full);
+                    }
+                    ok = true;
+                }
+            }
+        }
+        if (!ok) {
+            lost_ = true;
+            if (pool) {
+                pool->lost_.fetch_add(1);
+                pool->record_failure("a tile could not be read back from the scratch file");
+            }
+            rebuilt = SampleBuffer(depth_, sample_count_);
+        }
+        samples_ = std::make_shared<const SampleBuffer>(std::move(rebuilt));
+        if (pool) pool->resident_.fetch_add(size_bytes_);
+        out = samples_;
+    }
+    if (pool) pool->evict_tiles_to_scratch();
+    return out;
+}
+
+// ---- TilePool ----
+
+TilePool::TilePool(Private, std::uint64_t budget, std::optional<std::filesystem::path> folder)
+    : folder_(std::move(folder)), budget_(budget) {}
+
+TilePool::~TilePool() = default;
+
+std::shared_ptr<TilePool> TilePool::create(std::uint64_t budget, std::optional<std::filesystem::path> folder) {
+    return std::make_shared<TilePool>(Private{}, budget, std::move(folder));
+}
+
+std::uint64_t TilePool::budget_from_memory_gb(std::uint64_t gb) {
+    if (gb == 0) gb = 1;
+    if (gb > 64) gb = 64;
+    return gb << 30;
+}
+
+void TilePool::set_budget(std::uint64_t bytes) {
+    budget_.store(bytes);
+    evict_tiles_to_scratch();
+}
+
+std::optional<std::string> TilePool::first_failure() const {
+    std::lock_guard g(error_lock_);
+    return first_failure_;
+}
+
+void TilePool::record_failure(std::string text) {
+    std::lock_guard g(error_lock_);
+    if (!first_failure_) first_failure_ = std::move(text);
+}
+
+void TilePool::register_tile(const std::shared_ptr<const Tile>& t) {
+    std::lock_guard g(registry_lock_);
+    // Pools that never go over budget never walk the registry; drop dead links now and then
+    // so it does not grow with every tile ever made. Expired links run no tile code.
+    if (registry_.size() >= 4096 && (registry_.size() & (registry_.size() - 1)) == 0)
+        std::erase_if(registry_, [](const std::weak_ptr<const Tile>& w) { return w.expired(); });
+    registry_.push_back(t);
+}
+
+void TilePool::evict_tiles_to_scratch() {
+    const std::uint64_t budget = this->budget();
+    if (resident_.load() <= budget) return;
+    if (evicting_.exchange(true)) return;
+
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<const Tile>>> live;
+    {
+        std::lock_guard g(registry_lock_);
+        live.reserve(registry_.size());
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < registry_.size(); ++i) {
+            auto t = registry_[i].lock();
+            if (!t) continue;
+            std::uint64_t stamp = t->last_use_.load(std::memory_order_relaxed);
+            live.emplace_back(stamp, std::move(t));
+            if (keep != i) registry_[keep] = std::move(registry_[i]);
+            ++keep;
+        }
+        registry_.resize(keep);
+    }
+    std::stable_sort(live.begin(), live.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    const std::uint64_t target = (budget / 4) * 3;
+    std::vector<std::uint8_t> raw, block;
+    for (auto& [stamp, tile] : live) {
+        if (resident_.load() <= target) break;
+        std::lock_guard tg(tile->lock_);
+        if (!tile->samples_) continue;
+        if (!tile->extent_) {
+            raw.clear();
+            tile->samples_->append_le_bytes(raw);
+            if (raw.size() > std::size_t(LZ4_MAX_INPUT_SIZE)) continue;
+            block.resize(std::size_t(LZ4_compressBound(int(raw.size()))));
+            int n = LZ4_compress_default(reinterpret_cast<const char*>(raw.data()),
+                                         reinterpret_cast<char*>(block.data()), int(raw.size()),
+                                         int(block.size()));
+            if (n <= 0) continue;
+            std::lock_guard sg(scratch_lock_);
+            if (!ensure_scratch_locked()) continue;
+            const std::uint64_t offset = allocate_locked(std::uint64_t(n));
+            if (take_fault(faults_.write) || !scratch_->write_at(offset, block.data(), std::uint64_t(n))) {
+                free_locked(offset, std::uint64_t(n));
+                record_failure("the scratch file could not be written");
+                continue;
+            }
+            tiles_written_.fetch_add(1);
+            tile->extent_ = Tile::Extent{offset, std::uint64_t(n)};
+        }
+        tile->samples_.reset();
+        resident_.fetch_sub(tile->size_bytes_);
+    }
+    evicting_.store(false);
+    // `live` goes out of scope here, with no lock held: a tile whose last holder let go during
+    // the pass is released now.
+}
+
+bool TilePool::ensure_scratch_locked() {
+    if (scratch_) return true;
+    if (take_fault(faults_.create)) {
+        record_failure(std::string("the scratch file could not be made: ") + std::strerror(EACCES));
+        return false;
+    }
+    auto f = ScratchFile::open(folder_);
+    if (!f.ok()) {
+        record_failure("the scratch file could not be made: " + f.error());
+        return false;
+    }
+    scratch_ = std::move(f).value();
+    end_offset_ = 0;
+    return true;
+}
+
+std::uint64_t TilePool::allocate_locked(std::uint64_t length) {
+    auto it = free_by_length_.lower_bound({length, 0});
+    if (it == free_by_length_.end()) {
+        const std::uint64_t offset = end_offset_;
+        end_offset_ += length;
+        return offset;
+    }
+    const auto [flen, foff] = *it;
+    free_by_length_.erase(it);
+    free_by_offset_.erase(foff);
+    if (flen > length) {
+        free_by_offset_.emplace(foff + length, flen - length);
+        free_by_length_.emplace(flen - length, foff + length);
+    }
+    return foff;
+}
+
+void TilePool::free_locked(std::uint64_t offset, std::uint64_t length) {
+    auto next = free_by_offset_.lower_bound(offset);
+    if (next != free_by_offset_.begin()) {
+        auto prev = std::prev(next);
+        if (prev->first + prev->second == offset) {
+            offset = prev->first;
+            length += prev->second;
+            free_by_length_.erase({prev->second, prev->first});
+            free_by_offset_.erase(prev);
+        }
+    }
+    next = free_by_offset_.find(offset + length);
+    if (next != free_by_offset_.end()) {
+        length += next->second;
+        free_by_length_.erase({next->second, next->first});
+        free_by_offset_.erase(next);
+    }
+    if (offset + length == end_offset_) {
+        end_offset_ = offset;
+        if (scratch_) (void)scratch_->truncate(offset);  // a failure to cut costs only disk space
+    } else {
+        free_by_offset_.emplace(offset, length);
+        free_by_length_.emplace(length, offset);
+    }
+}
+
+void TilePool::release_extent(std::uint64_t offset, std::uint64_t length) {
+    std::lock_guard g(scratch_lock_);
+    if (!scratch_) return;
+    free_locked(offset, length);
+}
+
+std::uint64_t TilePool::allocate_extent_for_test(std::uint64_t length) {
+    std::lock_guard g(scratch_lock_);
+    return allocate_locked(length);
+}
+
+void TilePool::free_extent_for_test(std::uint64_t offset, std::uint64_t length) {
+    std::lock_guard g(scratch_lock_);
+    free_locked(offset, length);
+}
+
+TilePool::ScratchStats TilePool::scratch_stats() const {
+    std::lock_guard g(scratch_lock_);
+    ScratchStats s;
+    s.exists = scratch_ != nullptr;
+    s.end_offset = end_offset_;
+    s.file_length = scratch_ ? scratch_->length() : 0;
+    for (const auto& [o, l] : free_by_offset_) s.free_extents.emplace_back(o, l);
+    return s;
+}
+
+}  // namespace raster

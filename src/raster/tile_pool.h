@@ -1,0 +1,160 @@
+#pragma once
+// Tile memory: immutable tiles accounted in a pool with a budget. When the resident bytes exceed
+// the budget, the least recently used tiles move to an LZ4-compressed scratch file until three
+// quarters of the budget are in use; reading a tile brings it back.
+//
+// Locks: each tile has its own; the pool has a registry lock (never held with another), a
+// scratch lock (taken after a tile's lock) and an error lock. Tiles hold the pool weakly, and
+// no tile destructor runs while a pool lock is held.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "raster/sample_buffer.h"
+
+namespace raster {
+
+class TilePool;
+class ScratchFile;
+
+class Tile {
+public:
+    // Makes a resident tile of `samples` in `pool` (which may run an eviction pass).
+    static std::shared_ptr<const Tile> make(const std::shared_ptr<TilePool>& pool, SampleBuffer samples);
+
+    // The samples, read back from the scratch file when they were moved out. A tile that cannot
+    // be read back becomes lost: zeros from then on, and its lost flag set.
+    std::shared_ptr<const SampleBuffer> load() const;
+
+    std::uint64_t sample_count() const { return sample_count_; }
+    std::uint64_t size_bytes() const { return size_bytes_; }
+    SampleDepth depth() const { return depth_; }
+    bool lost() const;
+    bool resident() const;
+    bool has_scratch_extent() const;
+    std::uint64_t last_use() const { return last_use_.load(std::memory_order_relaxed); }
+
+    Tile(const Tile&) = delete;
+    Tile& operator=(const Tile&) = delete;
+    ~Tile();
+
+private:
+    friend class TilePool;
+    struct Private {};
+
+public:
+    Tile(Private, std::weak_ptr<TilePool> pool, std::shared_ptr<const SampleBuffer> samples);
+
+private:
+    struct Extent {
+        std::uint64_t offset = 0, length = 0;
+    };
+    std::uint64_t sample_count_;
+    std::uint64_t size_bytes_;
+    mutable std::atomic<std::uint64_t> last_use_{0};
+    mutable std::mutex lock_;
+    mutable std::optional<Extent> extent_;
+    mutable std::shared_ptr<const SampleBuffer> samples_;
+    std::weak_ptr<TilePool> pool_;
+    mutable bool lost_ = false;
+    SampleDepth depth_;
+};
+
+using TileRef = std::shared_ptr<const Tile>;
+
+// Scratch-file failures tests can provoke: each counter fails that many of the next attempts.
+struct ScratchFaults {
+    std::atomic<std::uint32_t> create{0};
+    std::atomic<std::uint32_t> write{0};
+    std::atomic<std::uint32_t> read{0};
+};
+
+class TilePool : public std::enable_shared_from_this<TilePool> {
+public:
+    static constexpr std::uint64_t unlimited = std::numeric_limits<std::uint64_t>::max();
+    static constexpr std::uint64_t preview_budget = 268'435'456ULL;
+
+    // A pool with `budget` resident bytes. The scratch file goes into `scratch_folder`, else
+    // $TMPDIR, else $XDG_CACHE_HOME, else ~/.cache, else /tmp.
+    static std::shared_ptr<TilePool> create(std::uint64_t budget,
+                                            std::optional<std::filesystem::path> scratch_folder = {});
+    // The editor's budget from the preference memory_gb: 0 means 1 GiB, at most 64 GiB.
+    static std::uint64_t budget_from_memory_gb(std::uint64_t gb);
+
+    ~TilePool();
+
+    std::uint64_t budget() const { return budget_.load(std::memory_order_relaxed); }
+    // Stores a new budget and runs an eviction pass.
+    void set_budget(std::uint64_t bytes);
+
+    std::uint64_t resident_bytes() const { return resident_.load(); }
+    std::uint64_t tiles_written() const { return tiles_written_.load(); }
+    std::uint64_t lost_tiles() const { return lost_.load(); }
+    std::optional<std::string> first_failure() const;
+    void record_failure(std::string text);
+
+    // One eviction pass: returns at once when within budget or when another thread evicts.
+    void evict_tiles_to_scratch();
+
+    // Statistics of the scratch file, for tests and diagnostics.
+    struct ScratchStats {
+        bool exists = false;
+        std::uint64_t end_offset = 0;
+        std::uint64_t file_length = 0;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> free_extents;  // (offset, length)
+    };
+    ScratchStats scratch_stats() const;
+    ScratchFaults& faults() { return faults_; }
+
+    // Chooses an extent for `length` bytes (best fit, else at the end). Exposed for tests.
+    std::uint64_t allocate_extent_for_test(std::uint64_t length);
+    void free_extent_for_test(std::uint64_t offset, std::uint64_t length);
+
+private:
+    friend class Tile;
+    struct Private {};
+
+public:
+    TilePool(Private, std::uint64_t budget, std::optional<std::filesystem::path> folder);
+
+private:
+    std::uint64_t stamp() { return clock_.fetch_add(1, std::memory_order_relaxed); }
+    void register_tile(const std::shared_ptr<const Tile>& t);
+    // Under the scratch lock.
+    bool ensure_scratch_locked();
+    std::uint64_t allocate_locked(std::uint64_t length);
+    void free_locked(std::uint64_t offset, std::uint64_t length);
+    void release_extent(std::uint64_t offset, std::uint64_t length);
+
+    std::optional<std::filesystem::path> folder_;
+    std::atomic<std::uint64_t> budget_;
+    std::atomic<std::uint64_t> resident_{0};
+    std::atomic<std::uint64_t> tiles_written_{0};
+    std::atomic<std::uint64_t> clock_{0};
+    std::atomic<std::uint64_t> lost_{0};
+    std::atomic<bool> evicting_{false};
+
+    std::mutex registry_lock_;
+    std::vector<std::weak_ptr<const Tile>> registry_;
+
+    mutable std::mutex scratch_lock_;
+    std::unique_ptr<ScratchFile> scratch_;
+    std::uint64_t end_offset_ = 0;
+    std::map<std::uint64_t, std::uint64_t> free_by_offset_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> free_by_length_;
+
+    mutable std::mutex error_lock_;
+    std::optional<std::string> first_failure_;
+
+    ScratchFaults faults_;
+};
+
+}  // namespace raster

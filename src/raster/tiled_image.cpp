@@ -1,0 +1,378 @@
+#include "raster/tiled_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace raster {
+
+namespace {
+
+[[noreturn]] void programming_error() { std::abort(); }
+
+const TiledImage::TileMap& empty_map() {
+    static const TiledImage::TileMap m;
+    return m;
+}
+
+}  // namespace
+
+FloatBuffer FloatBuffer::filled(std::size_t width, std::size_t height, std::size_t channels, float value) {
+    FloatBuffer b;
+    b.width = width;
+    b.height = height;
+    b.channels = channels;
+    b.data.assign(width * height * channels, value);
+    return b;
+}
+
+TiledImage::TiledImage(std::shared_ptr<TilePool> pool, ColourMode mode, SampleDepth depth,
+                       std::uint8_t extra_channels, float default_value)
+    : tiles_(std::make_shared<TileMap>()),
+      pool_(std::move(pool)),
+      default_(default_value),
+      extra_(extra_channels),
+      mode_(mode),
+      depth_(depth) {}
+
+TiledImage TiledImage::new_layer_image(std::shared_ptr<TilePool> pool, ColourMode mode, SampleDepth depth) {
+    return TiledImage(std::move(pool), mode, depth, 1, 0.0f);
+}
+TiledImage TiledImage::new_mask(std::shared_ptr<TilePool> pool) {
+    return TiledImage(std::move(pool), ColourMode::gray, SampleDepth::u8, 0, 0.0f);
+}
+TiledImage TiledImage::new_mask_filled(std::shared_ptr<TilePool> pool, float value) {
+    return TiledImage(std::move(pool), ColourMode::gray, SampleDepth::u8, 0, value);
+}
+TiledImage TiledImage::mask_from_buffer(std::shared_ptr<TilePool> pool, std::int32_t x, std::int32_t y,
+                                        const FloatBuffer& buffer) {
+    TiledImage m = new_mask(std::move(pool));
+    m.write_buffer(x, y, buffer);
+    return m;
+}
+
+Mask Mask::create(std::shared_ptr<TilePool> pool, bool reveal) {
+    return Mask{TiledImage::new_mask_filled(std::move(pool), reveal ? 1.0f : 0.0f), 1.0f, true, true};
+}
+
+std::vector<TileKey> TiledImage::tiles_in_rect(const Rect& r) {
+    std::vector<TileKey> out;
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return out;
+    const std::int32_t c0 = r.x0 >> tile_shift, c1 = (r.x1 - 1) >> tile_shift;
+    const std::int32_t r0 = r.y0 >> tile_shift, r1 = (r.y1 - 1) >> tile_shift;
+    out.reserve(std::size_t(std::int64_t(c1) - c0 + 1) * std::size_t(std::int64_t(r1) - r0 + 1));
+    for (std::int64_t row = r0; row <= r1; ++row)
+        for (std::int64_t col = c0; col <= c1; ++col) out.push_back({std::int32_t(col), std::int32_t(row)});
+    return out;
+}
+
+std::vector<TileKey> TiledImage::tile_coords() const {
+    std::vector<TileKey> keys;
+    if (!tiles_) return keys;
+    keys.reserve(tiles_->size());
+    for (const auto& [k, t] : *tiles_) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+TileRef TiledImage::tile(TileKey key) const {
+    if (!tiles_) return nullptr;
+    auto it = tiles_->find(key);
+    return it == tiles_->end() ? nullptr : it->second;
+}
+
+const TiledImage::TileMap& TiledImage::tiles() const { return tiles_ ? *tiles_ : empty_map(); }
+
+TiledImage::TileMap& TiledImage::tiles_mut() {
+    if (!tiles_)
+        tiles_ = std::make_shared<TileMap>();
+    else if (tiles_.use_count() != 1)
+        tiles_ = std::make_shared<TileMap>(*tiles_);
+    return *tiles_;
+}
+
+bool TiledImage::rows_empty(const float* base, std::size_t stride) const {
+    const unsigned spp = samples_per_pixel();
+    const std::size_t row_len = std::size_t(tile_size) * spp;
+    if (default_ != 0.0f || extra_ == 0) {
+        const float d = quantise(depth_, default_);
+        for (int r = 0; r < tile_size; ++r) {
+            const float* p = base + std::size_t(r) * stride;
+            bool ok = true;
+            for (std::size_t i = 0; i < row_len; ++i) ok &= std::fabs(p[i] - d) <= default_tolerance;
+            if (!ok) return false;
+        }
+        return true;
+    }
+    for (int r = 0; r < tile_size; ++r) {
+        const float* p = base + std::size_t(r) * stride + (spp - 1);
+        for (int x = 0; x < tile_size; ++x)
+            if (!(p[std::size_t(x) * spp] <= default_tolerance)) return false;
+    }
+    return true;
+}
+
+void TiledImage::put_tile_rows(TileKey key, const float* base, std::size_t stride) {
+    if (rows_empty(base, stride)) {
+        if (tiles_ && tiles_->count(key)) {
+            TileRef old;  // released after the map has let go, outside any lock
+            auto& m = tiles_mut();
+            auto it = m.find(key);
+            old = std::move(it->second);
+            m.erase(it);
+        }
+        return;
+    }
+    const std::size_t row_len = std::size_t(tile_size) * samples_per_pixel();
+    SampleBuffer sb(depth_, tile_sample_count());
+    for (int r = 0; r < tile_size; ++r)
+        sb.write_f32_at(std::size_t(r) * row_len, std::span<const float>(base + std::size_t(r) * stride, row_len));
+    TileRef t = Tile::make(pool_, std::move(sb));
+    tiles_mut()[key] = std::move(t);
+}
+
+void TiledImage::put_tile(std::int32_t col, std::int32_t row, std::span<const float> samples) {
+    if (samples.size() != tile_sample_count()) programming_error();
+    put_tile_rows({col, row}, samples.data(), std::size_t(tile_size) * samples_per_pixel());
+}
+
+void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuffer& buffer) {
+    if (rect.empty()) return;
+    const unsigned spp = image.samples_per_pixel();
+    if (buffer.channels != spp || buffer.width < rect.width() || buffer.height < rect.height() ||
+        buffer.data.size() < buffer.width * buffer.height * buffer.channels)
+        programming_error();
+    const float def = image.default_value();
+    for (const TileKey& key : TiledImage::tiles_in_rect(rect)) {
+        const Rect tr = key.rect();
+        const Rect part = tr.intersect(rect);
+        if (part.empty()) continue;
+        const std::size_t n = std::size_t(part.width()) * spp;
+        TileRef tile = image.tile(key);
+        if (tile) {
+            auto samples = tile->load();
+            for (std::int32_t y = part.y0; y < part.y1; ++y) {
+                const std::size_t start =
+                    (std::size_t(y - tr.y0) * tile_size + std::size_t(part.x0 - tr.x0)) * spp;
+                float* out = buffer.pixel(std::size_t(std::int64_t(part.x0) - rect.x0),
+                                          std::size_t(std::int64_t(y) - rect.y0));
+                const std::size_t got = samples->read_f32(std::min(start, samples->size()), out, n);
+                if (got < n) std::fill(out + got, out + n, 0.0f);
+            }
+        } else {
+            for (std::int32_t y = part.y0; y < part.y1; ++y) {
+                float* out = buffer.pixel(std::size_t(std::int64_t(part.x0) - rect.x0),
+                                          std::size_t(std::int64_t(y) - rect.y0));
+                std::fill(out, out + n, def);
+            }
+        }
+    }
+}
+
+FloatBuffer TiledImage::read_rect(const Rect& rect) const {
+    FloatBuffer b = FloatBuffer::filled(rect.width(), rect.height(), samples_per_pixel(), default_);
+    read_tiles_into_buffer(*this, rect, b);
+    return b;
+}
+
+void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer& buffer) {
+    const unsigned spp = samples_per_pixel();
+    if (buffer.width == 0 || buffer.height == 0) return;
+    if (buffer.channels != spp || buffer.data.size() < buffer.width * buffer.height * spp) programming_error();
+    const Rect covered{x, y, sat_i32(std::int64_t(x) + std::int64_t(std::min<std::size_t>(buffer.width, 1ULL << 33))),
+                       sat_i32(std::int64_t(y) + std::int64_t(std::min<std::size_t>(buffer.height, 1ULL << 33)))};
+    const std::size_t stride = buffer.width * spp;
+    FloatBuffer scratch;
+    for (const TileKey& key : tiles_in_rect(covered)) {
+        const Rect tr = key.rect();
+        const bool whole = tr.width() == std::uint32_t(tile_size) && tr.height() == std::uint32_t(tile_size);
+        if (whole && covered.contains(tr)) {
+            put_tile_rows(key, buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)), stride);
+            continue;
+        }
+        if (scratch.data.empty()) scratch = FloatBuffer::filled(tile_size, tile_size, spp, default_);
+        else std::fill(scratch.data.begin(), scratch.data.end(), default_);
+        read_tiles_into_buffer(*this, tr, scratch);
+        const Rect part = tr.intersect(covered);
+        const std::size_t n = std::size_t(part.width()) * spp;
+        for (std::int32_t yy = part.y0; yy < part.y1; ++yy)
+            std::memcpy(scratch.pixel(std::size_t(part.x0 - tr.x0), std::size_t(yy - tr.y0)),
+                        buffer.pixel(std::size_t(std::int64_t(part.x0) - x), std::size_t(std::int64_t(yy) - y)),
+                        n * sizeof(float));
+        put_tile_rows(key, scratch.data.data(), std::size_t(tile_size) * spp);
+    }
+}
+
+Rect TiledImage::content_bounds() const {
+    Rect result;
+    bool have = false;
+    const unsigned spp = samples_per_pixel();
+    const unsigned cc = colour_channels(mode_);
+    const unsigned checked = std::min(cc, 4u);
+    std::vector<float> row(std::size_t(tile_size) * spp);
+    for (const TileKey& key : tile_coords()) {
+        auto samples = tile(key)->load();
+        int minx = tile_size, miny = tile_size, maxx = -1, maxy = -1;
+        for (int y = 0; y < tile_size; ++y) {
+            const std::size_t got = samples->read_f32(std::min<std::size_t>(std::size_t(y) * row.size(), samples->size()),
+                                                      row.data(), row.size());
+            if (got < row.size()) std::fill(row.begin() + std::ptrdiff_t(got), row.end(), 0.0f);
+            for (int x = 0; x < tile_size; ++x) {
+                const float* p = row.data() + std::size_t(x) * spp;
+                bool content;
+                if (extra_ > 0) {
+                    content = p[spp - 1] > 0.0f;
+                } else {
+                    content = false;
+                    for (unsigned c = 0; c < checked; ++c) content |= std::fabs(p[c] - default_) > 1e-6f;
+                }
+                if (content) {
+                    minx = std::min(minx, x);
+                    maxx = std::max(maxx, x);
+                    miny = std::min(miny, y);
+                    maxy = std::max(maxy, y);
+                }
+            }
+        }
+        if (maxx < 0) continue;
+        const std::int64_t left = std::int64_t(key.col) * tile_size, top = std::int64_t(key.row) * tile_size;
+        const Rect r{sat_i32(left + minx), sat_i32(top + miny), sat_i32(left + maxx + 1), sat_i32(top + maxy + 1)};
+        if (!have) {
+            result = r;
+            have = true;
+        } else {
+            result = {std::min(result.x0, r.x0), std::min(result.y0, r.y0), std::max(result.x1, r.x1),
+                      std::max(result.y1, r.y1)};
+        }
+    }
+    return result;
+}
+
+TiledImage TiledImage::alpha_mask() const {
+    TiledImage m = new_mask(pool_);
+    const unsigned spp = samples_per_pixel();
+    std::vector<float> out(tile_pixels);
+    for (const TileKey& key : tile_coords()) {
+        if (extra_ > 0) {
+            FloatBuffer src = read_rect(key.rect());
+            std::fill(out.begin(), out.end(), 0.0f);
+            for (std::size_t y = 0; y < src.height; ++y)
+                for (std::size_t x = 0; x < src.width; ++x) out[y * tile_size + x] = src.pixel(x, y)[spp - 1];
+        } else {
+            std::fill(out.begin(), out.end(), 1.0f);
+        }
+        m.put_tile(key.col, key.row, out);
+    }
+    return m;
+}
+
+TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
+    TiledImage out(pool_, mode_, depth_, extra_, default_);
+    if (tile_count() == 0) return out;
+    if (dx % tile_size == 0 && dy % tile_size == 0) {
+        auto& m = out.tiles_mut();
+        m.reserve(tiles_->size());
+        for (const auto& [k, t] : *tiles_) m.emplace(TileKey{k.col + dx / tile_size, k.row + dy / tile_size}, t);
+        return out;
+    }
+    Rect u;
+    bool have = false;
+    for (const auto& [k, t] : *tiles_) {
+        const Rect r = k.rect();
+        u = have ? Rect{std::min(u.x0, r.x0), std::min(u.y0, r.y0), std::max(u.x1, r.x1), std::max(u.y1, r.y1)} : r;
+        have = true;
+    }
+    const Rect moved{sat_add(u.x0, dx), sat_add(u.y0, dy), sat_add(u.x1, dx), sat_add(u.y1, dy)};
+    FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, samples_per_pixel(), default_);
+    for (const TileKey& key : tiles_in_rect(moved)) {
+        const Rect tr = key.rect();
+        const Rect src{sat_i32(std::int64_t(tr.x0) - dx), sat_i32(std::int64_t(tr.y0) - dy),
+                       sat_i32(std::int64_t(tr.x1) - dx), sat_i32(std::int64_t(tr.y1) - dy)};
+        std::fill(buf.data.begin(), buf.data.end(), default_);
+        read_tiles_into_buffer(*this, src, buf);
+        out.put_tile(key.col, key.row, buf.data);
+    }
+    return out;
+}
+
+FloatBuffer picture_rows_to_floats(const FlatPicture& pic, std::uint32_t first_row, std::uint32_t count,
+                                   const PlaneLayout& layout) {
+    const unsigned tcc = colour_channels(layout.mode);
+    const unsigned target = tcc + layout.extra_channels;
+    const unsigned pspp = pic.samples_per_pixel();
+    unsigned copied = tcc;
+    if (pic.mode == ColourMode::gray) copied = 1;
+    else if (pic.mode == ColourMode::rgb || pic.mode == ColourMode::lab) copied = std::min(copied, 3u);
+    copied = std::min(copied, colour_channels(pic.mode));
+    FloatBuffer out = FloatBuffer::filled(pic.width, count, target, 0.0f);
+    const std::size_t row_samples = std::size_t(pic.width) * pspp;
+    const bool same = pspp == target && copied == tcc && (layout.extra_channels == 0 || pic.extra_channels == 1);
+    std::vector<float> row(same ? 0 : row_samples);
+    for (std::uint32_t r = 0; r < count; ++r) {
+        const std::size_t start = (std::size_t(first_row) + r) * row_samples;
+        float* dst = out.pixel(0, r);
+        if (start >= pic.samples.size()) continue;
+        if (same) {
+            pic.samples.read_f32(start, dst, row_samples);
+            continue;
+        }
+        const std::size_t got = pic.samples.read_f32(start, row.data(), row_samples);
+        std::fill(row.begin() + std::ptrdiff_t(got), row.end(), 0.0f);
+        for (std::uint32_t x = 0; x < pic.width; ++x) {
+            const float* s = row.data() + std::size_t(x) * pspp;
+            float* d = dst + std::size_t(x) * target;
+            for (unsigned c = 0; c < copied; ++c) d[c] = s[c];
+            if (layout.extra_channels > 0) d[tcc] = pic.extra_channels > 0 ? s[pspp - 1] : 1.0f;
+        }
+    }
+    return out;
+}
+
+TiledImage TiledImage::from_picture(std::shared_ptr<TilePool> pool, const FlatPicture& pic, const PlaneLayout& layout) {
+    TiledImage img(std::move(pool), layout.mode, layout.depth, layout.extra_channels, 0.0f);
+    for (std::uint32_t y = 0; y < pic.height; y += tile_size) {
+        const std::uint32_t n = std::min<std::uint32_t>(tile_size, pic.height - y);
+        img.write_buffer(0, sat_i32(y), picture_rows_to_floats(pic, y, n, layout));
+    }
+    return img;
+}
+
+TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&& pic, const PlaneLayout& layout) {
+    TiledImage img(std::move(pool), layout.mode, layout.depth, layout.extra_channels, 0.0f);
+    if (pic.height == 0 || pic.width == 0) {
+        pic.samples.truncate_and_shrink(0);
+        return img;
+    }
+    const std::size_t row_samples = std::size_t(pic.width) * pic.samples_per_pixel();
+    std::uint32_t first = ((pic.height - 1) / tile_size) * tile_size;
+    for (;;) {
+        const std::uint32_t n = std::min<std::uint32_t>(tile_size, pic.height - first);
+        img.write_buffer(0, sat_i32(first), picture_rows_to_floats(pic, first, n, layout));
+        pic.samples.truncate_and_shrink(std::size_t(first) * row_samples);
+        if (first == 0) break;
+        first -= tile_size;
+    }
+    return img;
+}
+
+FlatPicture TiledImage::export_samples(const Rect& rect) const {
+    FloatBuffer b = read_rect(rect);
+    FlatPicture p;
+    p.samples = SampleBuffer(depth_, b.data.size());
+    p.samples.write_f32(b.data);
+    p.width = rect.width();
+    p.height = rect.height();
+    p.extra_channels = extra_;
+    p.mode = mode_;
+    return p;
+}
+
+bool TiledImage::has_lost_tile() const {
+    if (!tiles_) return false;
+    for (const auto& [k, t] : *tiles_)
+        if (t->lost()) return true;
+    return false;
+}
+
+}  // namespace raster

@@ -1,0 +1,120 @@
+#pragma once
+// An unbounded picture plane cut into 256 x 256 tiles, of which only those that differ from the
+// default are stored. Copies share the tile map until one of them changes (copy on write), and
+// tiles themselves never change: writing makes new tiles.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "raster/flat_picture.h"
+#include "raster/float_buffer.h"
+#include "raster/pixel_layout.h"
+#include "raster/tile_pool.h"
+
+namespace raster {
+
+// Half a step of 16-bit samples: the tolerance of "equals the default".
+inline constexpr float default_tolerance = 7.629511e-6f;
+
+class TiledImage {
+public:
+    using TileMap = std::unordered_map<TileKey, TileRef, TileKeyHash>;
+
+    TiledImage() = default;
+    // An empty image; the pool is shared, not copied.
+    TiledImage(std::shared_ptr<TilePool> pool, ColourMode mode, SampleDepth depth,
+               std::uint8_t extra_channels, float default_value);
+
+    // Mode and depth with one alpha channel, default 0 (transparent).
+    static TiledImage new_layer_image(std::shared_ptr<TilePool> pool, ColourMode mode, SampleDepth depth);
+    // Gray, 8-bit, no extra channel, default 0.
+    static TiledImage new_mask(std::shared_ptr<TilePool> pool);
+    // As new_mask, reading as `value` everywhere without storing a tile.
+    static TiledImage new_mask_filled(std::shared_ptr<TilePool> pool, float value);
+    static TiledImage mask_from_buffer(std::shared_ptr<TilePool> pool, std::int32_t x, std::int32_t y,
+                                       const FloatBuffer& buffer);
+    // A selection: gray, 8-bit, default 0; 1.0 is fully selected.
+    static TiledImage new_selection(std::shared_ptr<TilePool> pool) { return new_mask(std::move(pool)); }
+
+    const std::shared_ptr<TilePool>& pool() const { return pool_; }
+    ColourMode mode() const { return mode_; }
+    SampleDepth depth() const { return depth_; }
+    std::uint8_t extra_channels() const { return extra_; }
+    float default_value() const { return default_; }
+    unsigned samples_per_pixel() const { return colour_channels(mode_) + extra_; }
+    std::size_t tile_sample_count() const { return tile_pixels * samples_per_pixel(); }
+
+    // Tile keys covering `rect`, row by row from the top, each row from the left; stored or not.
+    static std::vector<TileKey> tiles_in_rect(const Rect& rect);
+    // Keys of the stored tiles, by row, then column.
+    std::vector<TileKey> tile_coords() const;
+    std::size_t tile_count() const { return tiles_ ? tiles_->size() : 0; }
+    TileRef tile(TileKey key) const;
+    const TileMap& tiles() const;
+    // The map for change: copied first (tile references only) unless this image holds it alone.
+    TileMap& tiles_mut();
+    bool shares_tiles_with(const TiledImage& other) const { return tiles_ && tiles_ == other.tiles_; }
+
+    // Stores one whole tile of float samples (tile_sample_count() of them), or removes the key
+    // when the tile equals the default.
+    void put_tile(std::int32_t col, std::int32_t row, std::span<const float> samples);
+
+    // Smallest rect holding every pixel that differs from empty; (0, 0, 0, 0) when none.
+    Rect content_bounds() const;
+    // A new mask in the same pool holding this image's alpha (1.0 in stored tiles without alpha).
+    TiledImage alpha_mask() const;
+    // Pixel (x + dx, y + dy) of the result is pixel (x, y) of this image.
+    TiledImage offset_copy(std::int32_t dx, std::int32_t dy) const;
+
+    // A new buffer of the rect's size filled with this image's samples (default where absent).
+    FloatBuffer read_rect(const Rect& rect) const;
+    // Writes `buffer` with its top-left pixel at (x, y).
+    void write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer& buffer);
+
+    static TiledImage from_picture(std::shared_ptr<TilePool> pool, const FlatPicture& picture,
+                                   const PlaneLayout& layout);
+    // As from_picture, bottom band first, giving back the picture's storage as it goes.
+    static TiledImage from_samples(std::shared_ptr<TilePool> pool, FlatPicture&& picture,
+                                   const PlaneLayout& layout);
+    // The rect's samples at this image's depth.
+    FlatPicture export_samples(const Rect& rect) const;
+
+    // Whether any stored tile is marked lost.
+    bool has_lost_tile() const;
+
+private:
+    friend void read_tiles_into_buffer(const TiledImage&, const Rect&, FloatBuffer&);
+    // Stores the tile whose 256 rows start at base + r * stride floats.
+    void put_tile_rows(TileKey key, const float* base, std::size_t stride);
+    bool rows_empty(const float* base, std::size_t stride) const;
+
+    std::shared_ptr<TileMap> tiles_;
+    std::shared_ptr<TilePool> pool_;
+    float default_ = 0.0f;
+    std::uint8_t extra_ = 0;
+    ColourMode mode_ = ColourMode::rgb;
+    SampleDepth depth_ = SampleDepth::u8;
+};
+
+// Copies the rect's samples into `buffer` (pixel (0, 0) = the rect's top-left); absent tiles give
+// the default. The buffer must have the image's samples per pixel and at least the rect's size.
+void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuffer& buffer);
+
+// `count` rows of the picture from `first_row` in the layout's channels.
+FloatBuffer picture_rows_to_floats(const FlatPicture& picture, std::uint32_t first_row, std::uint32_t count,
+                                   const PlaneLayout& layout);
+
+// A layer mask.
+struct Mask {
+    TiledImage image;
+    float density = 1.0f;
+    bool enabled = true;
+    bool linked = true;
+
+    // Reads 1.0 everywhere when `reveal`, else 0.0.
+    static Mask create(std::shared_ptr<TilePool> pool, bool reveal);
+};
+
+}  // namespace raster
