@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "ui/core/appearance.h"
+#include "ui/core/palette.h"
+
+using namespace ui;
+
+namespace {
+std::string hex(const Hsla& c) { return hex_text(rgba8_from_hsla(c)); }
+}  // namespace
+
+// The palette derived from the built-in accent tables, against the values of the design.
+TEST(UiPalette, DerivedAndFixedEntries) {
+    struct Row {
+        int entry;
+        const char* dark;
+        const char* light;
+    } rows[] = {
+        {pal::accent, "#cf3236", "#d70a0f"},         {pal::accent_hover, "#d93a3e", "#c2090d"},
+        {pal::accent_pressed, "#c42d31", "#ad080c"}, {pal::text_on_accent, "#ffffff", "#ffffff"},
+        {pal::accent_text, "#de7073", "#d70a0f"},    {pal::accent_tint, "#cf32363d", "#d70a0f1f"},
+        {pal::focus_ring, "#de7073bf", "#d70a0fa6"}, {pal::raised_surface, "#2a2a2e", "#ffffff"},
+        {pal::primary_text, "#f4f4f5", "#18181b"},   {pal::toast_background, "#2f2f33", "#1f1f22"},
+        {pal::shadow, "#00000040", "#0000000d"},     {pal::divider, "#2e2e33", "#e4e4e7"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(hex(ui_palette(true)[r.entry]), r.dark) << r.entry;
+        EXPECT_EQ(hex(ui_palette(false)[r.entry]), r.light) << r.entry;
+    }
+    EXPECT_TRUE(ui_palette(true).dark);
+    EXPECT_FALSE(ui_palette(false).dark);
+    EXPECT_NEAR(ui_palette(true)[pal::focus_ring].a, 0.75, 1e-4);
+    EXPECT_NEAR(ui_palette(false)[pal::focus_ring].a, 0.65, 1e-4);
+}
+
+TEST(UiPalette, MissingOrMalformedAccentKeys) {
+    // Without hover and pressed the accent's lightness is shifted.
+    std::vector<ColorPair> only_accent = {{"primary.background", "#3b82f6"}};
+    const Hsla a = hsla_from_rgba8({0x3b, 0x82, 0xf6, 255});
+    auto d = build_ui_palette(true, only_accent);
+    EXPECT_NEAR(d[pal::accent_hover].l, a.l + 0.04f, 1e-6);
+    EXPECT_NEAR(d[pal::accent_pressed].l, a.l - 0.03f, 1e-6);
+    auto l = build_ui_palette(false, only_accent);
+    EXPECT_NEAR(l[pal::accent_hover].l, a.l - 0.06f, 1e-6);
+    EXPECT_NEAR(l[pal::accent_pressed].l, a.l - 0.12f, 1e-6);
+    for (const char* bad : {"#cf323", "cf3236", "#cf32x6", "#cf3236f", ""}) {
+        std::vector<ColorPair> t = {{"primary.background", bad}};
+        EXPECT_EQ(hex(build_ui_palette(true, t)[pal::accent]), "#cf3236") << bad;
+        EXPECT_EQ(hex(build_ui_palette(false, t)[pal::accent]), "#d70a0f") << bad;
+    }
+}
+
+TEST(UiPalette, TextOnAccentByContrast) {
+    auto text_on = [](const char* accent) {
+        std::vector<ColorPair> t = {{"primary.background", accent}};
+        return hex(build_ui_palette(false, t)[pal::text_on_accent]);
+    };
+    EXPECT_EQ(text_on("#1d4ed8"), "#ffffff");  // dark blue: white passes 4.5
+    EXPECT_EQ(text_on("#787878"), "#ffffff");  // white 4.4:1, still better than near-black
+    EXPECT_EQ(text_on("#fde68a"), "#111113");  // pale yellow: near-black wins
+}
+
+TEST(Contrast, WcagRatiosAndRaising) {
+    const Hsla white{0, 0, 1, 1}, black{0, 0, 0, 1};
+    EXPECT_NEAR(contrast_ratio(white, black), 21.0, 1e-9);
+    EXPECT_NEAR(contrast_ratio(white, white), 1.0, 1e-9);
+    const Hsla accent = hsla_from_rgba8({0xd7, 0x0a, 0x0f, 255});
+    const Hsla bg = hsla_from_rgba8({0xfb, 0xfb, 0xfc, 255});
+    EXPECT_EQ(raise_contrast(accent, bg), accent);
+    const Hsla grey{0, 0, 0.5f, 0.7f};
+    const Hsla raised = raise_contrast(grey, black);
+    EXPECT_GE(contrast_ratio(raised, black), 4.5);
+    EXPECT_EQ(raised.a, 0.7f);
+    EXPECT_EQ(raised.h, grey.h);
+}
+
+TEST(ThemeOverrides, ListsEndWithTheCaret) {
+    auto light = theme_overrides(false), dark = theme_overrides(true);
+    ASSERT_EQ(light.size(), 13u);
+    ASSERT_EQ(dark.size(), 28u);
+    EXPECT_EQ(light.back(), (ColorPair{"caret", "#d70a0f"}));
+    EXPECT_EQ(dark.back(), (ColorPair{"caret", "#cf3236"}));
+    AccentTable no_primary = default_accent_colors(false);
+    no_primary[1] = {"primary.other", "#000000"};
+    EXPECT_EQ(append_accent_overrides({}, no_primary).size(), 6u);
+}
+
+TEST(AccentPresets, ColoursWithAlphaOne) {
+    EXPECT_EQ(hex(accent_preset_color(0)), "#3b82f6");
+    EXPECT_EQ(hex(accent_preset_color(6)), "#13a8a0");
+    EXPECT_EQ(accent_preset_color(6).a, 1.0f);
+    EXPECT_EQ(accent_preset(7).name, "slate");
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ui/core/toast.h"
+
+using namespace std::chrono_literals;
+using ui::Toast;
+using ui::ToastState;
+
+namespace {
+// A fake clock: scheduled tasks run when the test advances time past them.
+struct FakeClock {
+    std::chrono::milliseconds now{0};
+    std::multimap<std::chrono::milliseconds, std::function<void()>> tasks;
+    ToastState::Scheduler scheduler() {
+        return [this](std::chrono::milliseconds d, std::function<void()> f) {
+            tasks.emplace(now + d, std::move(f));
+        };
+    }
+    void advance(std::chrono::milliseconds d) {
+        const auto end = now + d;
+        while (!tasks.empty() && tasks.begin()->first <= end) {
+            auto node = tasks.extract(tasks.begin());
+            now = node.key();
+            node.mapped()();
+        }
+        now = end;
+    }
+};
+Toast timed(std::string text) { return Toast{std::move(text), std::nullopt, false}; }
+Toast sticky(std::string text) { return Toast{std::move(text), std::nullopt, true}; }
+}  // namespace
+
+TEST(Toasts, ReplaceAndExpireEightSecondsAfterTheirOwnShow) {
+    FakeClock clock;
+    int redraws = 0;
+    ToastState s(clock.scheduler(), [&] { ++redraws; });
+    s.show(timed("first"));
+    clock.advance(3s);
+    EXPECT_EQ(s.show(timed("second")), 2u);
+    EXPECT_EQ(s.current()->text, "second");
+    clock.advance(5s);  // the first toast's timer fires and leaves the second alone
+    ASSERT_TRUE(s.current());
+    clock.advance(2999ms);
+    ASSERT_TRUE(s.current());
+    clock.advance(1ms);  // 11 s after the first, 8 s after the second
+    EXPECT_FALSE(s.current());
+    EXPECT_EQ(redraws, 3);
+}
+
+TEST(Toasts, StickyStaysAndTimersOfReplacedToastsDoNothing) {
+    FakeClock clock;
+    ToastState s(clock.scheduler(), nullptr);
+    s.show(timed("done"));
+    s.show(sticky("Choose a layer first."));
+    clock.advance(60s);
+    ASSERT_TRUE(s.current());
+    EXPECT_TRUE(s.current()->sticky);
+    s.show(timed("after"));
+    clock.advance(8s);
+    EXPECT_FALSE(s.current());
+    EXPECT_TRUE(clock.tasks.empty());
+}
+
+TEST(Toasts, ClosedByTheUserTheTimerRedrawsNothing) {
+    FakeClock clock;
+    int redraws = 0;
+    ToastState s(clock.scheduler(), [&] { ++redraws; });
+    s.show(timed("x"));
+    s.dismiss();
+    EXPECT_EQ(redraws, 2);
+    clock.advance(8s);
+    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(s.last_id(), 1u);
+    // The same text again is a new toast with its own id and timer.
+    EXPECT_EQ(s.show(timed("x")), 2u);
+}
+
+TEST(Toasts, ActionClosesBeforeItsCallbackRuns) {
+    FakeClock clock;
+    ToastState s(clock.scheduler(), nullptr);
+    auto cb = std::make_shared<const std::function<void()>>([&] { s.show(timed("undone")); });
+    s.show(Toast{"Auto tone", ui::ToastAction{"Undo", cb}, false});
+    s.activate_action();
+    ASSERT_TRUE(s.current());
+    EXPECT_EQ(s.current()->text, "undone");
+    EXPECT_EQ(s.last_id(), 2u);
+}
+
+TEST(Toasts, TimerAfterTheStateIsGoneDoesNothing) {
+    FakeClock clock;
+    {
+        ToastState s(clock.scheduler(), nullptr);
+        s.show(timed("x"));
+    }
+    clock.advance(8s);  // must not touch the destroyed state (ASan would tell)
+    SUCCEED();
+}
+
+TEST(ToastEase, EndsAndShape) {
+    EXPECT_NEAR(ui::toast_ease(0), 0, 1e-6);
+    EXPECT_NEAR(ui::toast_ease(1), 1, 1e-6);
+    EXPECT_NEAR(ui::toast_ease(-3), 0, 1e-6);
+    // An ease-out curve: ahead of linear in the middle, and monotone.
+    EXPECT_GT(ui::toast_ease(0.5), 0.5);
+    double prev = 0;
+    for (int i = 1; i <= 100; ++i) {
+        const double e = ui::toast_ease(i / 100.0);
+        EXPECT_GE(e, prev - 1e-9);
+        prev = e;
+    }
+}
