@@ -1,0 +1,420 @@
+#include "records/adjustment.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace records {
+namespace {
+
+using common::Json;
+using common::err;
+using Status = common::Status<>;
+
+constexpr std::string_view kind_names[adjustment_kind_count] = {
+    "levels",       "curves",         "brightness-contrast", "hue-saturation", "vibrance",
+    "color-balance", "black-white",   "exposure",            "invert",         "threshold",
+    "posterize",    "gradient-map",   "photo-filter",        "channel-mixer",  "selective-color",
+    "replace-color", "shadows-highlights"};
+
+// The range a setting is brought into when it is not finite (see bring_into).
+struct Lim {
+    float lo = -FLT_MAX, hi = FLT_MAX, nan = 0;
+};
+constexpr Lim percent{-100, 100, 0};
+
+// ---- the fields of every record, in declaration (and key) order ----
+
+template <class F> void fields(LevelsChannel& c, F&& f) {
+    f("in_black", c.in_black); f("in_white", c.in_white); f("gamma", c.gamma, Lim{0.01f, 10, 1});
+    f("out_black", c.out_black); f("out_white", c.out_white);
+}
+template <class F> void fields(HueRange& r, F&& f) {
+    f("bounds", r.bounds); f("hue", r.hue); f("saturation", r.saturation); f("lightness", r.lightness);
+}
+template <class F> void fields(MapStop& s, F&& f) { f("position", s.position); f("color", s.color); }
+template <class F> void fields(adjust::Levels& a, F&& f) { f("channels", a.channels); }
+template <class F> void fields(adjust::Curves& a, F&& f) { f("curves", a.curves); }
+template <class F> void fields(adjust::BrightnessContrast& a, F&& f) {
+    f("brightness", a.brightness, Lim{-150, 150, 0}); f("contrast", a.contrast, Lim{-50, 100, 0});
+    f("legacy", a.legacy);
+}
+template <class F> void fields(adjust::HueSaturation& a, F&& f) {
+    f("hue", a.hue); f("saturation", a.saturation, percent); f("lightness", a.lightness, percent);
+    f("colorize", a.colorize); f("ranges", a.ranges);
+}
+template <class F> void fields(adjust::Vibrance& a, F&& f) {
+    f("vibrance", a.vibrance, percent); f("saturation", a.saturation, percent);
+}
+template <class F> void fields(adjust::ColorBalance& a, F&& f) {
+    f("shadows", a.shadows, percent); f("midtones", a.midtones, percent);
+    f("highlights", a.highlights, percent); f("preserve_luminosity", a.preserve_luminosity);
+}
+template <class F> void fields(adjust::BlackWhite& a, F&& f) { f("weights", a.weights); f("tint", a.tint); }
+template <class F> void fields(adjust::Exposure& a, F&& f) {
+    f("exposure", a.exposure, Lim{-20, 20, 0}); f("offset", a.offset); f("gamma", a.gamma, Lim{0.01f, 9.99f, 1});
+}
+template <class F> void fields(adjust::Invert&, F&&) {}
+template <class F> void fields(adjust::Threshold& a, F&& f) { f("level", a.level, Lim{0, 1, 0.5f}); }
+template <class F> void fields(adjust::Posterize& a, F&& f) { f("levels", a.levels); }
+template <class F> void fields(adjust::GradientMap& a, F&& f) { f("stops", a.stops); f("reverse", a.reverse); }
+template <class F> void fields(adjust::PhotoFilter& a, F&& f) {
+    f("color", a.color); f("density", a.density, Lim{0, 1, 0}); f("preserve_luminosity", a.preserve_luminosity);
+}
+template <class F> void fields(adjust::ChannelMixer& a, F&& f) { f("rows", a.rows); f("monochrome", a.monochrome); }
+template <class F> void fields(adjust::SelectiveColor& a, F&& f) { f("family", a.family); f("cmyk", a.cmyk, percent); }
+template <class F> void fields(adjust::ReplaceColor& a, F&& f) {
+    f("hue", a.hue); f("tolerance", a.tolerance); f("shift", a.shift);
+    f("saturation", a.saturation, percent); f("brightness", a.brightness, percent);
+}
+template <class F> void fields(adjust::ShadowsHighlights& a, F&& f) {
+    f("shadows", a.shadows, Lim{0, 100, 0}); f("highlights", a.highlights, Lim{0, 100, 0});
+}
+
+template <class T> struct is_record : std::false_type {};
+template <> struct is_record<LevelsChannel> : std::true_type {};
+template <> struct is_record<HueRange> : std::true_type {};
+template <> struct is_record<MapStop> : std::true_type {};
+template <class T> struct is_vector : std::false_type {};
+template <class T> struct is_vector<std::vector<T>> : std::true_type {};
+template <class T> struct is_float_array : std::false_type {};
+template <std::size_t N> struct is_float_array<std::array<float, N>> : std::true_type {};
+
+// Settings that may be left out: an empty hue range list and an absent tint.
+template <class T> constexpr bool optional_on_absence =
+    std::is_same_v<T, std::vector<HueRange>> || std::is_same_v<T, std::optional<Triple>>;
+
+// ---- error texts of the mapping ----
+
+std::string found(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::number_float: return "a number with a fraction";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        default: return "an unsupported value";
+    }
+}
+std::string wrong_type(std::string_view key, std::string_view expected, const Json& v) {
+    return std::string(key) + ": expected " + std::string(expected) + ", found " + found(v);
+}
+std::string missing(std::string_view key) { return "missing key \"" + std::string(key) + "\""; }
+
+// ---- reading the value forms ----
+
+float narrow(double d) {
+    // The nearest f32; beyond its range an infinity of the value's sign.
+    constexpr double limit = double(FLT_MAX) + 0x1p103;  // FLT_MAX plus half an ulp
+    if (d >= limit) return INFINITY;
+    if (d <= -limit) return -INFINITY;
+    if (d > FLT_MAX) return FLT_MAX;
+    if (d < -FLT_MAX) return -FLT_MAX;
+    return float(d);
+}
+
+Status read_value(const Json& v, std::string_view key, float& out) {
+    if (v.is_number_unsigned()) out = float(v.get<std::uint64_t>());
+    else if (v.is_number_integer()) out = float(v.get<std::int64_t>());
+    else if (v.is_number_float()) out = narrow(v.get<double>());
+    else return err(wrong_type(key, "a number", v));
+    return common::ok();
+}
+Status read_value(const Json& v, std::string_view key, bool& out) {
+    if (!v.is_boolean()) return err(wrong_type(key, "a boolean", v));
+    out = v.get<bool>();
+    return common::ok();
+}
+template <class U>
+Status read_unsigned(const Json& v, std::string_view key, U& out, std::uint64_t max) {
+    if (v.is_number_unsigned()) {
+        std::uint64_t n = v.get<std::uint64_t>();
+        if (n > max)
+            return err(std::string(key) + ": " + std::to_string(n) + " is out of range 0.." + std::to_string(max));
+        out = U(n);
+        return common::ok();
+    }
+    if (v.is_number_integer())
+        return err(std::string(key) + ": " + std::to_string(v.get<std::int64_t>()) +
+                   " is out of range 0.." + std::to_string(max));
+    return err(wrong_type(key, "an unsigned integer", v));
+}
+Status read_value(const Json& v, std::string_view key, std::uint32_t& out) {
+    return read_unsigned(v, key, out, 4294967295u);
+}
+Status read_value(const Json& v, std::string_view key, std::uint8_t& out) {
+    return read_unsigned(v, key, out, 255);
+}
+template <std::size_t N>
+Status read_value(const Json& v, std::string_view key, std::array<float, N>& out) {
+    if (!v.is_array()) return err(wrong_type(key, "an array of " + std::to_string(N) + " numbers", v));
+    if (v.size() != N)
+        return err(std::string(key) + ": expected an array of " + std::to_string(N) +
+                   " numbers, found " + std::to_string(v.size()) + " elements");
+    for (std::size_t i = 0; i < N; ++i) LUMARA_TRY(read_value(v[i], key, out[i]));
+    return common::ok();
+}
+Status read_value(const Json& v, std::string_view key, std::optional<Triple>& out) {
+    if (v.is_null()) {
+        out.reset();
+        return common::ok();
+    }
+    Triple t;
+    LUMARA_TRY(read_value(v, key, t));
+    out = t;
+    return common::ok();
+}
+Status read_value(const Json& v, std::string_view key, std::array<Quad, 3>& out) {
+    if (!v.is_array()) return err(wrong_type(key, "an array of 3 rows", v));
+    if (v.size() != 3)
+        return err(std::string(key) + ": expected an array of 3 rows, found " +
+                   std::to_string(v.size()) + " elements");
+    for (std::size_t i = 0; i < 3; ++i) LUMARA_TRY(read_value(v[i], key, out[i]));
+    return common::ok();
+}
+Status read_value(const Json& v, std::string_view key, CurvePoint& out) {
+    std::array<float, 2> p;
+    LUMARA_TRY(read_value(v, key, p));
+    out = {p[0], p[1]};
+    return common::ok();
+}
+template <class T>
+Status read_record(const Json& v, std::string_view key, T& out);
+template <class T>
+Status read_value(const Json& v, std::string_view key, std::vector<T>& out) {
+    if (!v.is_array()) return err(wrong_type(key, "an array", v));
+    out.clear();
+    out.reserve(v.size());
+    for (const Json& e : v) {
+        T item{};
+        if constexpr (is_record<T>::value) LUMARA_TRY(read_record(e, key, item));
+        else LUMARA_TRY(read_value(e, key, item));
+        out.push_back(std::move(item));
+    }
+    return common::ok();
+}
+
+// Entries are taken in the object's order; foreign keys are skipped; the first absent
+// required field in declaration order is reported after all entries were read.
+template <class T>
+Status read_fields(const Json& obj, T& out) {
+    std::array<bool, 8> seen{};
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& k = it.key();
+        std::size_t idx = 0;
+        Status st = common::ok();
+        bool matched = false;
+        fields(out, [&](std::string_view key, auto& member, Lim = {}) {
+            if (!matched && key == k) {
+                matched = true;
+                if (seen[idx]) st = err("duplicate key \"" + k + "\"");
+                else {
+                    seen[idx] = true;
+                    st = read_value(*it, key, member);
+                }
+            }
+            ++idx;
+        });
+        if (!st.ok()) return st;
+    }
+    std::size_t idx = 0;
+    std::string absent;
+    fields(out, [&](std::string_view key, auto& member, Lim = {}) {
+        using M = std::remove_reference_t<decltype(member)>;
+        if (absent.empty() && !seen[idx] && !optional_on_absence<M>) absent = std::string(key);
+        ++idx;
+    });
+    if (!absent.empty()) return err(missing(absent));
+    return common::ok();
+}
+
+template <class T>
+Status read_record(const Json& v, std::string_view key, T& out) {
+    if (!v.is_object()) return err(wrong_type(key, "an object", v));
+    return read_fields(v, out);
+}
+
+// ---- writing, into a JSON value or into text ----
+
+// Builds a Json value through the JsonWriter's calls; numbers become doubles.
+class JsonBuilder {
+public:
+    JsonBuilder& begin_object() { return open(Json::object()); }
+    JsonBuilder& begin_array() { return open(Json::array()); }
+    JsonBuilder& end_object() { return close(); }
+    JsonBuilder& end_array() { return close(); }
+    JsonBuilder& key(std::string_view k) {
+        key_ = std::string(k);
+        return *this;
+    }
+    JsonBuilder& f32(float f) { return put(Json(double(f))); }
+    JsonBuilder& boolean(bool b) { return put(Json(b)); }
+    JsonBuilder& u64(std::uint64_t n) { return put(Json(n)); }
+    JsonBuilder& string(std::string_view s) { return put(Json(std::string(s))); }
+    JsonBuilder& null() { return put(Json(nullptr)); }
+    Json take() { return std::move(root_); }
+
+private:
+    JsonBuilder& open(Json v) {
+        stack_.push_back({std::move(v), std::move(key_)});
+        return *this;
+    }
+    JsonBuilder& close() {
+        auto [v, k] = std::move(stack_.back());
+        stack_.pop_back();
+        key_ = std::move(k);
+        return put(std::move(v));
+    }
+    JsonBuilder& put(Json v) {
+        if (stack_.empty()) root_ = std::move(v);
+        else if (stack_.back().first.is_object()) stack_.back().first[key_] = std::move(v);
+        else stack_.back().first.push_back(std::move(v));
+        return *this;
+    }
+    std::vector<std::pair<Json, std::string>> stack_;
+    std::string key_;
+    Json root_;
+};
+
+float storable(float v, Lim lim) { return std::isfinite(v) ? v : bring_into(v, lim.lo, lim.hi, lim.nan); }
+
+template <class W> void write_value(W& w, float v, Lim lim) { w.f32(storable(v, lim)); }
+template <class W> void write_value(W& w, bool v, Lim) { w.boolean(v); }
+template <class W> void write_value(W& w, std::uint32_t v, Lim) { w.u64(v); }
+template <class W> void write_value(W& w, std::uint8_t v, Lim) { w.u64(v); }
+template <class W, std::size_t N> void write_value(W& w, const std::array<float, N>& v, Lim lim) {
+    w.begin_array();
+    for (float f : v) write_value(w, f, lim);
+    w.end_array();
+}
+template <class W> void write_value(W& w, const std::optional<Triple>& v, Lim lim) {
+    if (v) write_value(w, *v, lim);
+    else w.null();
+}
+template <class W> void write_value(W& w, const std::array<Quad, 3>& v, Lim lim) {
+    w.begin_array();
+    for (const auto& q : v) write_value(w, q, lim);
+    w.end_array();
+}
+template <class W> void write_value(W& w, const CurvePoint& p, Lim lim) {
+    write_value(w, std::array<float, 2>{p.x, p.y}, lim);
+}
+template <class W, class T> void write_record(W& w, const T& rec);
+template <class W, class T> void write_value(W& w, const std::vector<T>& v, Lim lim) {
+    w.begin_array();
+    for (const auto& e : v) {
+        if constexpr (is_record<T>::value) write_record(w, e);
+        else write_value(w, e, lim);
+    }
+    w.end_array();
+}
+template <class W, class T> void write_fields(W& w, const T& rec) {
+    fields(const_cast<T&>(rec), [&](std::string_view key, const auto& member, Lim lim = {}) {
+        using M = std::remove_cvref_t<decltype(member)>;
+        if constexpr (std::is_same_v<M, std::vector<HueRange>>)
+            if (member.empty()) return;
+        w.key(key);
+        write_value(w, member, lim);
+    });
+}
+template <class W, class T> void write_record(W& w, const T& rec) {
+    w.begin_object();
+    write_fields(w, rec);
+    w.end_object();
+}
+
+template <class W> void write_adjustment(W& w, const Adjustment& a) {
+    w.begin_object();
+    w.key("kind");
+    w.string(adjustment_kind_name(kind_of(a)));
+    std::visit([&](const auto& settings) { write_fields(w, settings); }, a);
+    w.end_object();
+}
+
+template <std::size_t I>
+common::Result<Adjustment> read_kind(const Json& obj, std::size_t kind) {
+    if constexpr (I < std::variant_size_v<Adjustment>) {
+        if (kind != I) return read_kind<I + 1>(obj, kind);
+        std::variant_alternative_t<I, Adjustment> settings{};
+        LUMARA_TRY(read_fields(obj, settings));
+        return Adjustment(std::in_place_index<I>, std::move(settings));
+    } else {
+        return err("unknown adjustment kind");
+    }
+}
+
+}  // namespace
+
+float bring_into(float v, float lo, float hi, float nan) {
+    if (std::isnan(v)) return nan;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+std::string_view adjustment_kind_name(AdjustmentKind kind) {
+    return kind_names[std::size_t(kind) % adjustment_kind_count];
+}
+
+common::Result<AdjustmentKind> parse_adjustment_kind(const Json& value) {
+    if (!value.is_string()) return err(wrong_type("kind", "a string", value));
+    const std::string& s = value.get_ref<const std::string&>();
+    for (int i = 0; i < adjustment_kind_count; ++i)
+        if (kind_names[i] == s) return AdjustmentKind(i);
+    std::string m = "kind: unknown name ";
+    common::append_json_string(m, s);
+    m += ", expected one of ";
+    for (int i = 0; i < adjustment_kind_count; ++i) {
+        if (i) m += ", ";
+        common::append_json_string(m, kind_names[i]);
+    }
+    return err(std::move(m));
+}
+
+Json adjustment_to_json(const Adjustment& a) {
+    JsonBuilder b;
+    write_adjustment(b, a);
+    return b.take();
+}
+
+void write_adjustment_json(common::JsonWriter& out, const Adjustment& a) { write_adjustment(out, a); }
+
+common::Result<Adjustment> read_adjustment_json(const Json& value) {
+    if (!value.is_object()) return err(wrong_type("adjustment", "an object", value));
+    std::optional<AdjustmentKind> kind;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it.key() != "kind") continue;
+        if (kind) return err("duplicate key \"kind\"");
+        kind = LUMARA_TRY(parse_adjustment_kind(*it));
+    }
+    if (!kind) return err(missing("kind"));
+    return read_kind<0>(value, std::size_t(*kind));
+}
+
+common::Result<Adjustment> read_adjustment_json_text(std::string_view text) {
+    Json v = LUMARA_TRY(common::parse_json_strict(text));
+    return read_adjustment_json(v);
+}
+
+common::Result<LevelsChannel> read_levels_channel(const Json& value) {
+    LevelsChannel c;
+    LUMARA_TRY(read_record(value, "levels channel", c));
+    return c;
+}
+common::Result<HueRange> read_hue_range(const Json& value) {
+    HueRange r;
+    LUMARA_TRY(read_record(value, "hue range", r));
+    return r;
+}
+common::Result<MapStop> read_map_stop(const Json& value) {
+    MapStop s;
+    LUMARA_TRY(read_record(value, "stop", s));
+    return s;
+}
+Json levels_channel_to_json(const LevelsChannel& c) {
+    JsonBuilder b;
+    write_record(b, c);
+    return b.take();
+}
+
+}  // namespace records
