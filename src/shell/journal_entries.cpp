@@ -1,0 +1,96 @@
+#include "shell/journal_entries.h"
+
+#include <limits>
+
+#include "common/json.h"
+#include "shell/file_helpers.h"
+
+namespace shell {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The record is a few hundred bytes; a bigger file is not one of ours.
+constexpr std::uint64_t info_read_limit = 1024 * 1024;
+
+// "n.json" with n an unsigned 32-bit decimal (digits, an optional leading "+"); returns "n".
+std::optional<std::string> entry_number(const fs::path& p) {
+    auto ext = file_extension(p);
+    if (!ext || *ext != "json") return std::nullopt;
+    std::string stem = file_stem(p);
+    std::string_view digits = stem;
+    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + std::uint64_t(c - '0');
+        if (v > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    }
+    return stem;
+}
+
+}  // namespace
+
+std::optional<JournalInfo> read_journal_info(std::string_view text) {
+    auto parsed = common::parse_json_strict(text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const common::Json& o = *parsed;
+    JournalInfo info;
+    auto name = o.find("name");
+    if (name == o.end() || !name->is_string()) return std::nullopt;
+    info.name = name->get<std::string>();
+    auto saved = common::json_i64(o, "saved_at");
+    if (!saved) return std::nullopt;
+    info.saved_at = *saved;
+    auto original = o.find("original");
+    if (original != o.end()) {
+        if (original->is_string())
+            info.original = original->get<std::string>();
+        else if (!original->is_null())
+            return std::nullopt;
+    }
+    return info;
+}
+
+std::vector<RecoveryEntry> scan_journal_entries(const fs::path& folder) {
+    std::vector<std::pair<fs::path, fs::path>> candidates;
+    candidates.emplace_back(folder / "document.pdf", folder / "info.json");
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        auto n = entry_number(it->path());
+        if (!n) continue;
+        fs::path journal = folder / (*n + ".journal");
+        std::error_code dec;
+        if (fs::is_directory(journal, dec))
+            candidates.emplace_back(journal, it->path());
+        else
+            candidates.emplace_back(folder / (*n + ".pdf"), it->path());
+    }
+    std::vector<RecoveryEntry> out;
+    for (const auto& [document, info_path] : candidates) {
+        std::error_code sec;
+        bool file = fs::is_regular_file(document, sec);
+        auto ext = file_extension(document);
+        if (!file && !(ext && *ext == "journal")) continue;
+        auto text = read_text_limited(info_path, info_read_limit);
+        if (!text) continue;
+        auto info = read_journal_info(*text);
+        if (!info) continue;
+        out.push_back({folder, document, info_path, info->name, info->original, info->saved_at});
+    }
+    return out;
+}
+
+void discard_journal_entry(const RecoveryEntry& entry) {
+    std::error_code ec;
+    fs::remove(entry.info, ec);
+    if (fs::is_directory(entry.document, ec))
+        fs::remove_all(entry.document, ec);
+    else
+        fs::remove(entry.document, ec);
+    if (scan_journal_entries(entry.folder).empty()) fs::remove_all(entry.folder, ec);
+}
+
+}  // namespace shell
