@@ -255,3 +255,16 @@ TEST(JournalWriter, KillAtRandomPointsLeavesAReadableJournal) {
                   *bytes_of("tile-b-" + std::to_string(g)));
     }
 }
+
+#include "support/corpus.h"
+
+TEST(JournalCheck, FuzzCorpusReplays) {
+    test_support::replay_corpus("journal_check", [](const std::uint8_t* d, std::size_t n) {
+        std::string s(reinterpret_cast<const char*>(d), n);
+        auto a = s.find('\n');
+        ContainerEntries e;
+        e.manifest = s.substr(0, a);
+        if (a != std::string::npos) e.document = s.substr(a + 1);
+        (void)check_journal(std::move(e));
+    });
+}

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "common/files.h"
+#include "common/pool.h"
 
 namespace corvel_app::document {
 namespace fs = std::filesystem;
@@ -179,6 +180,9 @@ JResult<JournalState> check_journal(ContainerEntries entries) {
         state.parts[name] = std::move(*v);
         if (!info.retained.empty()) state.previous_parts[name] = info.retained;
     }
+    // Kinds and lengths first, in manifest order; then the digests, in parallel.
+    std::vector<std::pair<const std::string*, ChunkId>> listed;
+    listed.reserve(m.chunks.size());
     for (const auto& [key, info] : m.chunks) {
         auto id = ChunkId::parse(key);
         if (!id) return err(JournalError::damaged("chunk id " + key));
@@ -186,10 +190,19 @@ JResult<JournalState> check_journal(ContainerEntries entries) {
         if (e == entries.chunks.end()) return err(JournalError::damaged("chunk " + key + " is missing"));
         if (e->second.kind != info.kind || e->second.bytes->size() != info.size)
             return err(JournalError::damaged("chunk " + key + " is not what the manifest says"));
-        if (ChunkId::of(*e->second.bytes) != *id)
-            return err(JournalError::damaged("chunk " + key + " does not match its content"));
-        state.chunks[*id] = e->second;
-        if (!info.retained.empty()) state.previous_chunks[*id] = info.retained;
+        listed.emplace_back(&key, *id);
+    }
+    std::vector<char> matches(listed.size());
+    common::parallel_for(listed.size(), [&](std::size_t i) {
+        matches[i] = ChunkId::of(*entries.chunks.at(listed[i].second).bytes) == listed[i].second;
+    });
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::string& key = *listed[i].first;
+        if (!matches[i]) return err(JournalError::damaged("chunk " + key + " does not match its content"));
+        const ChunkId& id = listed[i].second;
+        state.chunks[id] = entries.chunks.at(id);
+        const ChunkInfo& info = m.chunks.at(key);
+        if (!info.retained.empty()) state.previous_chunks[id] = info.retained;
     }
     if (m.thumbnail && entries.thumbnail) state.thumbnail = std::move(entries.thumbnail);
     return state;

@@ -166,7 +166,7 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
     std::uint64_t got = 0;
     if (t.method == 0) {
         got = std::min(packed.size(), out.size());
-        std::memcpy(out.data(), packed.data(), got);
+        if (got > 0) std::memcpy(out.data(), packed.data(), got);
         if (packed.size() != out.size()) got = packed.size();
     } else if (t.method == 8) {
         z_stream z{};
@@ -224,7 +224,7 @@ common::Result<std::optional<std::vector<std::uint8_t>>, JournalError> read_pack
     std::span<const std::uint8_t> archive, const PackedLimits& limits) {
     ReadAt read_at = [archive](std::uint64_t off, void* out, std::size_t n) {
         if (off > archive.size() || n > archive.size() - off) return false;
-        std::memcpy(out, archive.data() + off, n);
+        if (n > 0) std::memcpy(out, archive.data() + off, n);
         return true;
     };
     return read_archive(read_at, archive.size(), limits);

@@ -1,0 +1,1 @@
+lumara_fuzz(journal_check DEPS document)
