@@ -200,33 +200,35 @@ Status read_value(const Json& v, std::string_view key, std::vector<T>& out) {
 // required field in declaration order is reported after all entries were read.
 template <class T>
 Status read_fields(const Json& obj, T& out) {
+    if constexpr (std::is_same_v<T, adjust::Invert>) return common::ok();  // nothing to read
     std::array<bool, 8> seen{};
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
+    std::string error;
+    for (auto it = obj.begin(); it != obj.end() && error.empty(); ++it) {
         const std::string& k = it.key();
         std::size_t idx = 0;
-        Status st = common::ok();
         bool matched = false;
         fields(out, [&](std::string_view key, auto& member, Lim = {}) {
             if (!matched && key == k) {
                 matched = true;
-                if (seen[idx]) st = err("duplicate key \"" + k + "\"");
-                else {
+                if (seen[idx]) {
+                    error = "duplicate key \"" + k + "\"";
+                } else {
                     seen[idx] = true;
-                    st = read_value(*it, key, member);
+                    auto r = read_value(*it, key, member);
+                    if (!r.ok()) error = r.error();
                 }
             }
             ++idx;
         });
-        if (!st.ok()) return st;
     }
+    if (!error.empty()) return err(std::move(error));
     std::size_t idx = 0;
-    std::string absent;
     fields(out, [&](std::string_view key, auto& member, Lim = {}) {
         using M = std::remove_reference_t<decltype(member)>;
-        if (absent.empty() && !seen[idx] && !optional_on_absence<M>) absent = std::string(key);
+        if (error.empty() && !seen[idx] && !optional_on_absence<M>) error = missing(key);
         ++idx;
     });
-    if (!absent.empty()) return err(missing(absent));
+    if (!error.empty()) return err(std::move(error));
     return common::ok();
 }
 
@@ -329,15 +331,15 @@ template <class W> void write_adjustment(W& w, const Adjustment& a) {
     w.begin_object();
     w.key("kind");
     w.string(adjustment_kind_name(kind_of(a)));
-    std::visit([&](const auto& settings) { write_fields(w, settings); }, a);
+    std::visit([&](const auto& settings) { write_fields(w, settings); }, a.variant());
     w.end_object();
 }
 
 template <std::size_t I>
 common::Result<Adjustment> read_kind(const Json& obj, std::size_t kind) {
-    if constexpr (I < std::variant_size_v<Adjustment>) {
+    if constexpr (I < std::variant_size_v<AdjustmentVariant>) {
         if (kind != I) return read_kind<I + 1>(obj, kind);
-        std::variant_alternative_t<I, Adjustment> settings{};
+        std::variant_alternative_t<I, AdjustmentVariant> settings{};
         LUMARA_TRY(read_fields(obj, settings));
         return Adjustment(std::in_place_index<I>, std::move(settings));
     } else {

@@ -131,12 +131,19 @@ struct ShadowsHighlights {
 }  // namespace adjust
 
 // The variant's index is the kind's index.
-using Adjustment =
+using AdjustmentVariant =
     std::variant<adjust::Levels, adjust::Curves, adjust::BrightnessContrast, adjust::HueSaturation,
                  adjust::Vibrance, adjust::ColorBalance, adjust::BlackWhite, adjust::Exposure,
                  adjust::Invert, adjust::Threshold, adjust::Posterize, adjust::GradientMap,
                  adjust::PhotoFilter, adjust::ChannelMixer, adjust::SelectiveColor,
                  adjust::ReplaceColor, adjust::ShadowsHighlights>;
+
+// A class rather than an alias so that other modules can declare it ahead.
+struct Adjustment : AdjustmentVariant {
+    using AdjustmentVariant::AdjustmentVariant;
+    const AdjustmentVariant& variant() const { return *this; }
+    AdjustmentVariant& variant() { return *this; }
+};
 
 enum class AdjustmentKind : std::uint8_t {
     levels,
