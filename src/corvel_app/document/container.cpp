@@ -2,35 +2,10 @@
 
 #include <time.h>
 
-#include "common/blake3.h"
 
 namespace corvel_app::document {
 
 using common::err;
-
-ChunkId ChunkId::of(std::span<const std::uint8_t> content) {
-    ChunkId id;
-    id.bytes = common::blake3(content);
-    return id;
-}
-
-std::optional<ChunkId> ChunkId::parse(std::string_view text) {
-    if (text.size() != 64) return std::nullopt;
-    ChunkId id;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    for (std::size_t i = 0; i < 32; ++i) {
-        int hi = nibble(text[2 * i]), lo = nibble(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        id.bytes[i] = std::uint8_t(hi << 4 | lo);
-    }
-    return id;
-}
-
-std::string ChunkId::text() const { return common::to_hex(bytes); }
 
 bool is_valid_chunk_kind(std::string_view kind) {
     if (kind.empty() || kind.size() > 16) return false;
@@ -252,12 +227,6 @@ JResult<std::string> value_to_json_bytes(const Json& v) {
     // Our writer cannot fail on a value that exists; non-finite numbers have no JSON form.
     std::string out = common::write_json(v, common::JsonWriter::Layout::compact);
     return out;
-}
-
-ChunkId JournalState::add_chunk(std::string kind, SharedBytes bytes) {
-    ChunkId id = ChunkId::of(*bytes);
-    chunks.try_emplace(id, JournalChunk{std::move(kind), std::move(bytes)});
-    return id;
 }
 
 std::int64_t unix_now() {

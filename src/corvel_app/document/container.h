@@ -14,6 +14,7 @@
 
 #include "common/json.h"
 #include "common/result.h"
+#include "records/chunk.h"
 #include "corvel_app/document/journal_error.h"
 
 namespace corvel_app::document {
@@ -25,14 +26,7 @@ using JResult = common::Result<T, JournalError>;
 inline constexpr std::string_view kFormatId = "corvel";
 inline constexpr std::string_view kAppVersion = "1.2.1";
 
-struct ChunkId {
-    std::array<std::uint8_t, 32> bytes{};
-    static ChunkId of(std::span<const std::uint8_t> content);
-    // Exactly 64 characters 0-9 or a-f; anything else is no id.
-    static std::optional<ChunkId> parse(std::string_view text);
-    std::string text() const;
-    auto operator<=>(const ChunkId&) const = default;
-};
+using records::ChunkId;
 
 // A chunk kind: 1 to 16 characters, each a-z or 0-9.
 bool is_valid_chunk_kind(std::string_view kind);
@@ -87,12 +81,8 @@ common::Result<Json> parse_container_json(std::string_view text);
 JResult<std::string> value_to_json_bytes(const Json& v);
 
 // Chunk bytes are shared with the document that made them and never copied.
-using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
-
-struct JournalChunk {
-    std::string kind;
-    SharedBytes bytes;
-};
+using records::SharedBytes;
+using JournalChunk = records::Chunk;
 
 // The content of one container, as the writer takes it and the check gives it.
 struct JournalState {
@@ -106,10 +96,10 @@ struct JournalState {
     std::optional<std::vector<std::uint8_t>> thumbnail;
     Json document;
     std::map<std::string, Json> parts;
-    std::map<ChunkId, JournalChunk> chunks;
+    records::ChunkSet chunks;
 
     // Adds a chunk under its digest; the same bytes given twice are one chunk, first kind kept.
-    ChunkId add_chunk(std::string kind, SharedBytes bytes);
+    ChunkId add_chunk(std::string kind, SharedBytes bytes) { return records::add_chunk(chunks, std::move(kind), std::move(bytes)); }
 };
 
 // Unix seconds of the precise clock; 0 before 1970.

@@ -39,7 +39,7 @@ struct ContainerEntries {
     std::optional<std::string> document;
     std::optional<std::vector<std::uint8_t>> thumbnail;
     std::map<std::string, std::string> parts;
-    std::map<ChunkId, JournalChunk> chunks;
+    records::ChunkSet chunks;
 };
 
 // Checks format, versions, manifest against entries and every chunk against its digest.
