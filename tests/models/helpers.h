@@ -1,5 +1,6 @@
 #pragma once
 // Shared pieces of the models tests: a temporary folder, small file helpers, catalogue records.
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
