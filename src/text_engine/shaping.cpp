@@ -1,0 +1,202 @@
+#include "text_engine/shaping.h"
+
+#include <hb.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "text_engine/unicode.h"
+
+namespace text_engine {
+
+namespace {
+
+bool is_break_char(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0xAD || (c >= 0x200B && c <= 0x200D) ||
+           c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+}
+
+bool four_letters(std::uint32_t tag) {
+    for (int s = 24; s >= 0; s -= 8) {
+        const char c = char((tag >> s) & 0xFF);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, std::uint64_t end,
+                                    const FontInstance& font, const ShapeParams& params,
+                                    std::uint8_t level, float size) {
+    std::vector<ShapedGlyph> out;
+    if (start >= end || end > text.size() || !font.hb_font) return out;
+    hb_buffer_t* buf = hb_buffer_create();
+    std::vector<std::uint32_t> map;  // byte of the shaped text -> offset relative to start
+    std::string upper;
+    if (params.upper_case) {
+        const bool turkic = params.locale && params.locale->size() >= 2 &&
+                            ((std::tolower((*params.locale)[0]) == 't' && std::tolower((*params.locale)[1]) == 'r') ||
+                             (std::tolower((*params.locale)[0]) == 'a' && std::tolower((*params.locale)[1]) == 'z'));
+        for (std::size_t i = start; i < end;) {
+            std::size_t len;
+            const char32_t c = decode_utf8(text, i, &len);
+            std::string u;
+            if (turkic && c == U'i') append_utf8(u, 0x130);
+            else u = full_upper(c);
+            upper += u;
+            map.insert(map.end(), u.size(), std::uint32_t(i - start));
+            i += len;
+        }
+        hb_buffer_add_utf8(buf, upper.data(), int(upper.size()), 0, int(upper.size()));
+    } else {
+        hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(start), int(end - start));
+    }
+    hb_buffer_set_direction(buf, (level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    const std::uint32_t script = four_letters(params.script) ? params.script : make_tag('Z', 'z', 'z', 'z');
+    hb_buffer_set_script(buf, hb_script_from_iso15924_tag(script));
+    if (params.locale) {
+        std::string lang = *params.locale;
+        for (char& c : lang) {
+            if (c == '_') c = '-';
+            else c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (!lang.empty()) hb_buffer_set_language(buf, hb_language_from_string(lang.c_str(), int(lang.size())));
+    }
+    std::vector<hb_feature_t> feats;
+    feats.reserve(params.features.size());
+    for (const FeatureSetting& f : params.features)
+        feats.push_back(hb_feature_t{hb_tag_t(f.tag), f.value, f.start, f.end});
+    hb_font_t* sized = hb_font_create_sub_font(font.hb_font);
+    if (std::isfinite(size) && size > 0) hb_font_set_ptem(sized, size);
+    hb_shape(sized, buf, feats.data(), unsigned(feats.size()));
+    hb_font_destroy(sized);
+
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    out.reserve(n);
+    const float sx = params.scale * params.horizontal_scale;
+    for (unsigned i = 0; i < n; ++i) {
+        ShapedGlyph g;
+        if (params.upper_case) {
+            const std::uint32_t c = info[i].cluster;
+            g.cluster = start + (c < map.size() ? map[c] : (map.empty() ? 0 : map.back()));
+        } else {
+            g.cluster = info[i].cluster;
+        }
+        g.glyph_id = info[i].codepoint;
+        g.x_advance = float(pos[i].x_advance) * sx;
+        g.x_offset = float(pos[i].x_offset) * sx;
+        g.y_offset = -float(pos[i].y_offset) * params.scale;
+        g.unsafe_to_break = (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) ? 1 : 0;
+        if (g.cluster < text.size() && is_break_char(decode_utf8(text, g.cluster))) g.x_advance = 0;
+        out.push_back(g);
+    }
+    hb_buffer_destroy(buf);
+    if (params.tracking != 0) {
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const bool last = i + 1 == out.size() || out[i + 1].cluster != out[i].cluster;
+            if (last && out[i].x_advance > 0) out[i].x_advance += params.tracking;
+        }
+    }
+    return out;
+}
+
+FontRef variation_instance(const FontRef& font, const std::vector<AxisSetting>& variations) {
+    if (!font || variations.empty()) return font;
+    TableBytes fvar = font->face->table(make_tag('f', 'v', 'a', 'r'));
+    TableBytes avar = font->face->table(make_tag('a', 'v', 'a', 'r'));
+    std::vector<std::int16_t> coords = normalise_variations(fvar.bytes(), avar.bytes(), variations);
+    std::uint64_t id = font->source_id;
+    for (const AxisSetting& s : variations) {
+        id = std::rotl(id, 13);
+        id ^= std::uint64_t(s.tag) | (std::uint64_t(std::bit_cast<std::uint32_t>(s.value)) << 32);
+    }
+    return build_font_instance(font->face, id, font->face_index, std::move(coords), font->embolden,
+                               font->has_skew != 0, font->skew);
+}
+
+ShapedRun shape_run(std::string_view text, const TextRun& run, const StyleSpan& span,
+                    const FontRef& font, const SmallCapsTable& small_caps) {
+    const TextStyle& st = span.style;
+    ShapedRun r;
+    r.start = run.start;
+    r.end = run.end;
+    r.span = run.span;
+    r.level = run.level;
+    if (!font) return r;
+    float size = std::clamp(std::isfinite(st.size) ? st.size : 12.0f, 0.1f, 10000.0f);
+    float offset = -st.baseline_shift;
+    if (st.position == 1) {
+        offset = offset - font->superscript_offset * size;
+        size = size * font->superscript_scale;
+    } else if (st.position != 0) {
+        offset = font->subscript_offset * size - st.baseline_shift;
+        size = size * font->subscript_scale;
+    }
+    auto sc = small_caps.find({font->source_id, font->face_index});
+    const bool smcp = sc != small_caps.end() && sc->second;
+
+    std::vector<FeatureSetting> features;
+    if (st.optical_kerning) features.push_back({make_tag('k', 'e', 'r', 'n'), 0});
+    if (st.ligatures == 0) {
+        features.push_back({make_tag('l', 'i', 'g', 'a'), 0});
+        features.push_back({make_tag('c', 'l', 'i', 'g'), 0});
+    }
+    if (smcp) {
+        if (st.caps == 3) {
+            features.push_back({make_tag('s', 'm', 'c', 'p'), 1});
+            features.push_back({make_tag('c', '2', 's', 'c'), 1});
+        } else if (st.caps == 2) {
+            features.push_back({make_tag('s', 'm', 'c', 'p'), 1});
+        }
+    }
+    for (const Feature& f : st.features) features.push_back({f.tag, f.value});
+
+    FontRef used = variation_instance(font, st.variations);
+
+    float shaping_size = size;
+    if (run.synthetic_small_caps) {
+        const float ratio = std::clamp(font->x_height / std::max(font->cap_height, 1.0f), 0.6f, 0.85f);
+        shaping_size = size * ratio;
+    }
+    ShapeParams p;
+    p.features = std::move(features);
+    p.locale = st.locale;
+    p.script = run.script;
+    p.scale = shaping_size / used->units_per_em;
+    p.horizontal_scale = std::clamp(st.horizontal_scale, 0.1f, 10.0f);
+    if (!std::isfinite(p.horizontal_scale)) p.horizontal_scale = 1;
+    p.tracking = st.size * st.tracking / 1000.0f * p.horizontal_scale;
+    if (!std::isfinite(p.tracking)) p.tracking = 0;
+    p.upper_case = (st.caps == 1 || run.synthetic_small_caps) ? 1 : 0;
+
+    r.glyphs = shape_text(text, run.start, run.end, *used, p, run.level, shaping_size);
+
+    if (st.optical_kerning == 1) {
+        const float b = shaping_size;
+        const float s = p.scale * p.horizontal_scale;
+        for (std::size_t i = 0; i + 1 < r.glyphs.size(); ++i) {
+            ShapedGlyph& g = r.glyphs[i];
+            const ShapedGlyph& h = r.glyphs[i + 1];
+            if (g.cluster == h.cluster || g.glyph_id == kEmptyGlyph || h.glyph_id == kEmptyGlyph) continue;
+            const auto bg = glyph_box_units(*used, g.glyph_id);
+            const auto bh = glyph_box_units(*used, h.glyph_id);
+            if (!bg || !bh || bg->width <= 0 || bh->width <= 0) continue;
+            const float gap = (g.x_advance - (bg->left + bg->width) * s) + bh->left * s;
+            g.x_advance += std::clamp((0.06f * b - gap) * 0.5f, -0.08f * b, 0.04f * b);
+        }
+    }
+    r.face = used->face;
+    r.font = used;
+    r.params = std::move(p);
+    r.size = shaping_size;
+    r.baseline_offset = offset;
+    r.horizontal_scale = r.params.horizontal_scale;
+    return r;
+}
+
+}  // namespace text_engine
