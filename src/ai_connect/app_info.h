@@ -1,0 +1,14 @@
+#pragma once
+// The application as assistants see it, built by the program's entry from its app record.
+#include <string>
+
+namespace ai_connect {
+
+struct AiConnectAppInfo {
+    std::string server_name = "orvane-corvel";  // MCP server name
+    std::string display_name = "Orvane Lumara";
+    std::string identity = "com.orvane.corvel";  // names the data folder and the socket
+    std::string version = "1.2.1";
+};
+
+}  // namespace ai_connect
