@@ -1,0 +1,255 @@
+// The process entry: the AI Connect bridge for "--mcp", the editor otherwise.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileOpenEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QWindow>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "l10n/l10n.h"
+#include "main_window.h"
+#include "shell/app_record.h"
+#include "shell/crash.h"
+#include "shell/entry.h"
+#include "shell/json_store.h"
+#include "shell/log.h"
+#include "shell/recovery.h"
+#include "shell/settings_preload.h"
+#include "shell/single_instance.h"
+
+namespace {
+
+struct QuitRequest {};
+using QuitChannel = shell::Channel<QuitRequest>;
+
+// Qt's own messages join the program's log; its fatal ones become the crash report.
+void qt_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    std::string text = message.toStdString();
+    switch (type) {
+        case QtFatalMsg: {
+            shell::log_error("qt", text);
+            std::string location;
+            if (context.file) {
+                std::string file = context.file;
+                auto slash = file.rfind('/');
+                location = (slash == std::string::npos ? file : file.substr(slash + 1)) + ":" +
+                           std::to_string(context.line) + ":0";
+            }
+            shell::write_panic_report(location, text);
+            std::abort();
+        }
+        case QtCriticalMsg:
+            shell::log_error("qt", text);
+            break;
+        case QtWarningMsg:
+            shell::log_warn("qt", text);
+            break;
+        case QtInfoMsg:
+            shell::log_info("qt", text);
+            break;
+        case QtDebugMsg:
+            shell::log_debug("qt", text);
+            break;
+    }
+}
+
+// SIGTERM and SIGINT become quit requests: the handler only writes a byte into a pipe that the
+// main thread watches.
+int g_quit_pipe[2] = {-1, -1};
+void on_quit_signal(int) {
+    char c = 1;
+    (void)!::write(g_quit_pipe[1], &c, 1);
+}
+
+// Where the editor will open a list of paths; until it exists the request is recorded.
+void open_paths(app::MainWindow& window, const shell::PathList& paths) {
+    for (const auto& p : paths) shell::log_info("shell::open", "open " + p.string());
+    window.raise();
+    window.activateWindow();
+}
+
+// The platform's requests to open files arrive as URLs.
+class OpenUrlFilter : public QObject {
+  public:
+    explicit OpenUrlFilter(shell::OpenChannel::Sender sender) : sender_(std::move(sender)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FileOpen) {
+            auto* f = static_cast<QFileOpenEvent*>(e);
+            sender_.send(shell::file_uri_list_to_paths(
+                {f->url().toString(QUrl::FullyEncoded).toStdString()}));
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+  private:
+    shell::OpenChannel::Sender sender_;
+};
+
+struct Preload {
+    std::thread thread;
+    std::future<shell::PreloadedSettings> result;
+};
+
+// The start routine: settings, language, recovery, the main window, the two request tasks.
+// Returns the exit status: non-zero when the start failed.
+int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& data,
+              shell::PathList paths, Preload& preload, QuitChannel::Receiver& quit_rx,
+              shell::OpenChannel::Receiver& open_rx) {
+    preload.thread.join();
+    shell::PreloadedSettings settings;
+    try {
+        settings = preload.result.get();
+    } catch (...) {
+        shell::log_error("shell::run", "startup failed");
+        return 1;
+    }
+    if (settings.preferences.language)
+        l10n::set_ui_language(std::min<std::uint8_t>(*settings.preferences.language, 6));
+
+    std::vector<shell::RecoveryEntry> recoverable;
+    if (data) {
+        recoverable = shell::scan_recovery_folders(*data);
+        shell::set_recovery_folder(shell::create_own_recovery_folder(*data));
+    } else {
+        shell::set_recovery_folder(std::nullopt);
+    }
+    shell::log_debug("shell::run", "recoverable entries: " + std::to_string(recoverable.size()));
+
+    app::MainWindow window;
+    auto b = app::main_window_bounds(settings.window, QGuiApplication::primaryScreen(),
+                                     QGuiApplication::screens());
+    window.setGeometry(b.x, b.y, b.width, b.height);
+    if (b.maximized)
+        window.showMaximized();
+    else
+        window.show();
+    if (!window.windowHandle() || !window.isVisible()) {
+        shell::log_error("shell::run", "the main window could not be opened");
+        return 1;
+    }
+    shell::log_debug("shell::run", "main window open");
+    open_paths(window, paths);
+
+    QPointer<app::MainWindow> target(&window);
+    // Lists are drained on the main thread; the watcher only wakes it.
+    auto drain_open = [&] {
+        while (auto list = open_rx.try_recv())
+            if (target) open_paths(*target, *list);
+    };
+    open_rx.set_on_send(
+        [&drain_open] { QMetaObject::invokeMethod(qApp, drain_open, Qt::QueuedConnection); });
+    drain_open();
+
+    // The quit task: each request closes the main window, which quits the application.
+    quit_rx.set_on_send([&] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                while (quit_rx.try_recv())
+                    if (target) target->close();
+            },
+            Qt::QueuedConnection);
+    });
+
+    window.raise();
+    window.activateWindow();
+    int rc = qapp.exec();
+    open_rx.set_on_send(nullptr);
+    quit_rx.set_on_send(nullptr);
+    shell::store_queue().flush();
+    shell::log_debug("shell::run", "event loop ended");
+    return rc == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    shell::set_app(shell::lumara_app_record());
+    if (shell::is_bridge_role(args)) {
+        // The bridge arrives with AI Connect; until then it refuses without reading its input.
+        return 1;
+    }
+
+    // No library search path to trim on Linux: the loader never looks in the current folder.
+    auto data = shell::app_data_dir();
+    shell::LoggerOptions log_options;
+    log_options.max_level = shell::log_level_from_env(std::getenv("SCRIVEL_LOG"));
+    if (data) log_options.logs_folder = *data / "logs";
+    shell::install_logger(log_options);
+    shell::install_crash_hook(data);
+    qInstallMessageHandler(qt_messages);
+    shell::log_debug("shell::main",
+                     "data folder: " + (data ? data->string() : std::string("none")));
+
+    shell::PathList paths = shell::command_line_file_list(args);
+    shell::InstanceOutcome instance = shell::take_single_instance(data, paths);
+    if (instance.kind == shell::InstanceOutcome::Kind::exit) {
+        shell::log_debug("shell::main", "files handed to the running instance");
+        return 0;
+    }
+    shell::log_debug("shell::main", instance.kind == shell::InstanceOutcome::Kind::holder
+                                        ? "single instance: holder"
+                                        : "single instance: no lock");
+
+    // A thread that cannot start throws, which ends the process through the crash hook.
+    Preload preload;
+    std::promise<shell::PreloadedSettings> promise;
+    preload.result = promise.get_future();
+    preload.thread = std::thread([&data, p = std::move(promise)]() mutable {
+        try {
+            p.set_value(shell::load_settings(data));
+        } catch (...) {
+            p.set_exception(std::current_exception());
+        }
+    });
+
+    auto [open_tx, open_rx] = shell::OpenChannel::make();
+    std::thread watcher;
+    if (instance.kind == shell::InstanceOutcome::Kind::holder)
+        watcher = std::thread(shell::poll_inbox, instance.inbox, std::move(instance.lock), open_tx,
+                              std::chrono::milliseconds(300));
+    auto [quit_tx, quit_rx] = QuitChannel::make();
+
+    int status;
+    {
+        QApplication qapp(argc, argv);
+        qapp.setApplicationName(QString::fromUtf8(shell::app().display_name.data()));
+        qapp.setDesktopFileName(
+            QString::fromUtf8(shell::app().identity.data(), int(shell::app().identity.size())));
+        OpenUrlFilter url_filter(open_tx);
+        qapp.installEventFilter(&url_filter);
+        open_tx.reset();
+
+        QSocketNotifier* quit_notifier = nullptr;
+        if (::pipe2(g_quit_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+            struct sigaction sa {};
+            sa.sa_handler = on_quit_signal;
+            ::sigaction(SIGTERM, &sa, nullptr);
+            ::sigaction(SIGINT, &sa, nullptr);
+            quit_notifier = new QSocketNotifier(g_quit_pipe[0], QSocketNotifier::Read, &qapp);
+            QObject::connect(quit_notifier, &QSocketNotifier::activated, [tx = quit_tx]() mutable {
+                char buf[16];
+                while (::read(g_quit_pipe[0], buf, sizeof buf) > 0) {
+                }
+                tx.send(QuitRequest{});
+            });
+        }
+        status = run_shell(qapp, data, std::move(paths), preload, quit_rx, open_rx);
+        qapp.removeEventFilter(&url_filter);
+    }
+    // The watcher sees the receiver gone at its next look, releases the lock and ends.
+    open_rx.close();
+    quit_rx.close();
+    if (watcher.joinable()) watcher.join();
+    if (preload.thread.joinable()) preload.thread.join();
+    return status;
+}
