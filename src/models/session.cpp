@@ -189,6 +189,12 @@ std::string take_status_message(const ort::Api& api, ort::OrtStatus* status) {
 
 const ort::Api& runtime_api() { return runtime().api; }
 
+bool onnx_runtime_ready() {
+    Runtime& rt = runtime();
+    std::lock_guard g(rt.lock);
+    return rt.ready;
+}
+
 int intra_op_threads(unsigned logical) {
     if (logical == 0) return 4;
     if (logical == 1) return 2;

@@ -45,6 +45,9 @@ common::Result<SharedModelSession, ModelError> open_model_session(const std::fil
                                                                   const std::optional<RuntimeLibrary>& runtime,
                                                                   const PictureModelSpec& spec);
 
+// Whether a runtime library has been loaded and its environment created in this process.
+bool onnx_runtime_ready();
+
 // Intra-operator threads for a computer with `logical` processors (0: unknown).
 int intra_op_threads(unsigned logical);
 

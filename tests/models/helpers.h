@@ -80,7 +80,7 @@ inline void set_mtime(const fs::path& p, std::chrono::system_clock::time_point t
 
 // The ONNX Runtime library fetched by scripts/setup.d/onnxruntime.sh, or an empty path.
 inline fs::path onnxruntime_library() {
-    fs::path p = test_support::source_dir() / ".deps" / "onnxruntime" / "libonnxruntime.so.1";
+    fs::path p = LUMARA_MODELS_ORT_LIBRARY;
     return fs::exists(p) ? p : fs::path();
 }
 inline constexpr const char* onnxruntime_sha256 = "ffb75a925ba05e47b235bb66e3e3911714a80b328a9c9425539feb204aa32a23";

@@ -45,6 +45,8 @@ constexpr int float_type = 1;
 
 // A dimension: a fixed size (>= 0) or a symbolic name.
 struct Dim {
+    Dim(std::int64_t v) : value(v) {}
+    Dim(std::int64_t v, std::string p) : value(v), param(std::move(p)) {}
     std::int64_t value = -1;
     std::string param;
 };
