@@ -626,9 +626,10 @@ common::Result<std::shared_ptr<Broker>> Broker::start(BrokerConfig config) {
     host->events = std::make_shared<EventChannel>(host->config.wake);
     const AiConnectEndpoint& ep = host->config.endpoint;
 
+    bool secret_written = false;  // a failed start removes only a secret of its own
     auto fail = [&](std::string e) -> common::Result<std::shared_ptr<Broker>> {
         std::error_code ec;
-        fs::remove(ep.secret_path, ec);
+        if (secret_written) fs::remove(ep.secret_path, ec);
         if (host->listen_fd >= 0) {
             ::close(host->listen_fd);
             host->listen_fd = -1;
@@ -654,6 +655,7 @@ common::Result<std::shared_ptr<Broker>> Broker::start(BrokerConfig config) {
     if (!sock.ok()) return fail(sock.error());
     host->listen_fd = sock.value();
     if (auto w = write_secret(ep.secret_path, host->secret); !w.ok()) return fail(w.error());
+    secret_written = true;
     try {
         Host* h = host.get();
         host->accept_thread = std::thread([h] { h->accept_loop(); });

@@ -9,7 +9,9 @@
 //   FAKE_EDITOR_TAG       a text the session puts into its answers
 //   FAKE_BRIDGE_WAIT_MS, FAKE_BRIDGE_TIMEOUT_MS  the bridge's connect wait and call limit
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -118,6 +120,29 @@ int hello() {
     return 0;
 }
 
+// Greets the editor without checking who answers, and prints the answer.
+int raw_hello() {
+    auto endpoint = ai_connect_pipe_name(app_info().identity);
+    if (!endpoint) return 2;
+    std::ifstream f(endpoint->secret_path);
+    std::string secret((std::istreambuf_iterator<char>(f)), {});
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, endpoint->socket_path.c_str(), sizeof a.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 4;
+    (void)write_client_message(fd, Hello{1, secret, "raw"});
+    auto r = receive_server_message(fd);
+    if (!r.ok())
+        std::printf("failed: %s\n", r.error().display().c_str());
+    else if (auto* ref = std::get_if<Refused>(&r.value()))
+        std::printf("refused: %s\n", ref->message.c_str());
+    else
+        std::printf("welcome\n");
+    ::close(fd);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +153,6 @@ int main(int argc, char** argv) {
         return mcp_bridge_main(app_info(), options);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--hello") == 0) return hello();
+    if (argc >= 2 && std::strcmp(argv[1], "--raw-hello") == 0) return raw_hello();
     return editor(argc);
 }
