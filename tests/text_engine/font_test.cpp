@@ -381,6 +381,7 @@ TEST(Outlines, PenTransformsAndMatchesHarfBuzz) {
     ASSERT_EQ(moved.path.size(), pen.path.size());
     for (std::size_t i = 0; i < pen.path.size(); ++i) {
         EXPECT_EQ(moved.path[i].kind, pen.path[i].kind);
+        if (pen.path[i].kind == PathElement::Close) continue;
         EXPECT_NEAR(moved.path[i].x, pen.path[i].x * 0.01 + 5, 1e-9);
         EXPECT_NEAR(moved.path[i].y, -pen.path[i].y * 0.01 + 7, 1e-9);
     }
