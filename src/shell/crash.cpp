@@ -134,14 +134,14 @@ void write_panic_report(std::string_view location, std::string_view message) noe
     ::close(fd);
 }
 
-std::string format_location(const std::source_location& where) {
-    std::string file = where.file_name();
+std::string format_location(const SourceLocation& where) {
+    std::string file = where.file;
     auto slash = file.rfind('/');
     if (slash != std::string::npos) file = file.substr(slash + 1);
-    return file + ":" + std::to_string(where.line()) + ":" + std::to_string(where.column());
+    return file + ":" + std::to_string(where.line) + ":" + std::to_string(where.column);
 }
 
-void fatal(std::string_view message, std::source_location where) {
+void fatal(std::string_view message, SourceLocation where) {
     std::string location = format_location(where);
     write_panic_report(location, message);
     std::abort();

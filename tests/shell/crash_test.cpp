@@ -20,7 +20,7 @@ TEST(PanicScramble, MatchesTheReferenceAndReadsBack) {
     EXPECT_FALSE(shell::unscramble_location("zz").has_value());
 }
 
-constexpr std::source_location fatal_site = std::source_location::current();
+constexpr shell::SourceLocation fatal_site = shell::SourceLocation::current();
 [[noreturn]] void die_with_known_line() {
     shell::fatal("the current step is never spilled", fatal_site);
 }
@@ -71,8 +71,8 @@ TEST_F(CrashReport, FatalWritesThreeLinesIntoAFreshDataFolder) {
     Report r = read_report(data() / "last-panic.txt");
     EXPECT_EQ(r.version_line.substr(0, 6), "1.2.1 ");
     EXPECT_GT(std::stol(r.version_line.substr(6)), 0);
-    EXPECT_EQ(r.location, "crash_test.cpp:" + std::to_string(fatal_site.line()) + ":" +
-                              std::to_string(fatal_site.column()))
+    EXPECT_EQ(r.location, "crash_test.cpp:" + std::to_string(fatal_site.line) + ":" +
+                              std::to_string(fatal_site.column))
         << r.location;
     EXPECT_EQ(r.message, "the current step is never spilled");
     std::string text = slurp(data() / "last-panic.txt");

@@ -1,0 +1,1 @@
+lumara_fuzz(shell_stores DEPS shell)

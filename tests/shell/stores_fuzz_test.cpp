@@ -1,0 +1,12 @@
+// Replays the fuzz corpus of the shell's store readers through the fuzz entry itself.
+#include <gtest/gtest.h>
+
+#include "../../fuzz/shell_stores.cpp"
+#include "support/corpus.h"
+
+TEST(ShellStoresFuzz, CorpusReplays) {
+    EXPECT_GT(test_support::replay_corpus(
+                  "shell_stores",
+                  [](const std::uint8_t* d, std::size_t n) { LLVMFuzzerTestOneInput(d, n); }),
+              0u);
+}
