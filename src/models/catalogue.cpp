@@ -9,6 +9,8 @@
 
 #include <toml++/toml.h>
 
+#include "shell/crash.h"
+
 namespace models {
 namespace {
 
@@ -236,9 +238,7 @@ const ModelCatalogue& model_catalogue() {
         if (!valid_utf8(text)) text = {};
         auto parsed = parse_model_manifest(text);
         if (!parsed) {
-            std::string msg = "models/manifest.toml is checked by a test: " + parsed.error().debug();
-            std::fprintf(stderr, "%s\n", msg.c_str());
-            std::abort();
+            shell::fatal("models/manifest.toml is checked by a test: " + parsed.error().debug());
         }
         // Lives until the process ends: references into it are handed out freely.
         return new ModelCatalogue(std::move(parsed).value());

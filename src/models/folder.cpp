@@ -11,6 +11,7 @@
 #include <set>
 
 #include "common/files.h"
+#include "shell/app_record.h"
 #include "models/fs_util.h"
 #include "models/text_util.h"
 
@@ -98,6 +99,12 @@ std::optional<fs::path> model_store_dir(std::string_view app_identity) {
         base = fs::path(home) / ".local" / "share";
     }
     return base / (std::string(prefix) + ".models");
+}
+
+std::optional<fs::path> model_store_dir() { return model_store_dir(shell::app().identity); }
+
+void models_folder_housekeeping() {
+    if (auto folder = model_store_dir()) models_folder_housekeeping(*folder, shell::app().identity);
 }
 
 std::string catalogue_file_stem(std::string_view app_identity) {

@@ -16,6 +16,9 @@ namespace models {
 // variable gives an absolute folder. Nothing is created.
 std::optional<std::filesystem::path> model_store_dir(std::string_view app_identity);
 
+// The same for this program's identity (the application record must be set).
+std::optional<std::filesystem::path> model_store_dir();
+
 // The identity string with every character but ASCII letters, digits, "-" and "." made "_",
 // cut after 96 characters.
 std::string catalogue_file_stem(std::string_view app_identity);
@@ -35,6 +38,9 @@ inline constexpr std::uintmax_t catalogue_max_bytes = 65536;
 // partial downloads, and removes version folders of this catalogue's models that no young
 // catalogue lists. Errors are ignored; links are never followed or removed.
 void models_folder_housekeeping(const std::filesystem::path& folder, std::string_view app_identity);
+
+// For this program: the models folder, when there is one, with this program's identity.
+void models_folder_housekeeping();
 
 // The same with the catalogue and the current time given (tests use fake times).
 void models_folder_housekeeping(const std::filesystem::path& folder, std::string_view app_identity,

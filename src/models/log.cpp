@@ -1,15 +1,16 @@
 #include "models/log.h"
 
 #include <atomic>
-#include <cstdio>
-#include <string>
+
+#include "shell/log.h"
 
 namespace models {
 namespace {
-void to_stderr(LogLevel level, std::string_view target, std::string_view message) {
-    const char* name = level == LogLevel::error ? "ERROR" : level == LogLevel::warn ? "WARN" : "INFO";
-    std::string line = std::string(name) + " " + std::string(target) + ": " + std::string(message) + "\n";
-    std::fputs(line.c_str(), stderr);
+void to_app_log(LogLevel level, std::string_view target, std::string_view message) {
+    shell::log(level == LogLevel::error  ? shell::LogLevel::error
+               : level == LogLevel::warn ? shell::LogLevel::warn
+                                         : shell::LogLevel::info,
+               target, message);
 }
 std::atomic<LogSink> g_sink{nullptr};
 }  // namespace
@@ -18,7 +19,7 @@ LogSink set_log_sink(LogSink sink) { return g_sink.exchange(sink); }
 
 void log_line(LogLevel level, std::string_view target, std::string_view message) {
     LogSink s = g_sink.load();
-    (s ? s : to_stderr)(level, target, message);
+    (s ? s : to_app_log)(level, target, message);
 }
 
 }  // namespace models

@@ -8,7 +8,7 @@ enum class LogLevel { error, warn, info };
 
 using LogSink = void (*)(LogLevel level, std::string_view target, std::string_view message);
 
-// Replaces the sink (nullptr: standard error) and returns the former one.
+// Replaces the sink (nullptr: the application log) and returns the former one.
 LogSink set_log_sink(LogSink sink);
 void log_line(LogLevel level, std::string_view target, std::string_view message);
 
