@@ -142,7 +142,8 @@ ColourStatus PcsConverter::from_pcs(float* xyz, std::size_t xyz_values, float* d
     switch (kind_) {
         case ProfileKind::icc:
             if (!from_) return common::err(ColourError::format_mismatch());
-            for (std::size_t i = 0; i < n * 3; ++i) xyz[i] = std::clamp(xyz[i], 0.0f, 1.0f);
+            for (std::size_t i = 0; i < n * 3; ++i)  // NaN as 0: the library would turn it into garbage
+                xyz[i] = xyz[i] > 0 ? (xyz[i] < 1 ? xyz[i] : 1.0f) : 0.0f;
             from_->run(xyz, device, n);
             break;
         case ProfileKind::lab_d50:

@@ -1,0 +1,367 @@
+#include "raster/adjust.h"
+
+#include <cmath>
+
+#include "common/pool.h"
+
+namespace raster {
+
+namespace adj = records::adjust;
+using records::Adjustment;
+
+namespace {
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// ---- buffer helpers: crop, straight/premultiplied colour, the three-pass box blur ----
+
+FloatBuffer crop(const FloatBuffer& src, std::size_t x, std::size_t y, std::size_t w, std::size_t h) {
+    FloatBuffer out = FloatBuffer::filled(w, h, src.channels, 0.0f);
+    for (std::size_t row = 0; row < h; ++row)
+        std::copy_n(src.pixel(x, y + row), w * src.channels, out.pixel(0, row));
+    return out;
+}
+
+void premultiply(FloatBuffer& b, unsigned cc) {
+    if (b.channels <= cc) return;
+    for (std::size_t i = 0; i + b.channels <= b.data.size(); i += b.channels)
+        for (unsigned c = 0; c < cc; ++c) b.data[i + c] *= b.data[i + cc];
+}
+
+void unpremultiply(FloatBuffer& b, unsigned cc) {
+    if (b.channels <= cc) return;
+    for (std::size_t i = 0; i + b.channels <= b.data.size(); i += b.channels) {
+        float a = b.data[i + cc];
+        for (unsigned c = 0; c < cc; ++c) b.data[i + c] = a > 0 ? b.data[i + c] / a : 0.0f;
+    }
+}
+
+FloatBuffer transpose(const FloatBuffer& b) {
+    FloatBuffer t = FloatBuffer::filled(b.height, b.width, b.channels, 0.0f);
+    for (std::size_t y = 0; y < b.height; ++y)
+        for (std::size_t x = 0; x < b.width; ++x) std::copy_n(b.pixel(x, y), b.channels, t.pixel(y, x));
+    return t;
+}
+
+// Each row becomes its running mean over 2r + 1 pixels, edges replicated.
+void box_blur_rows(FloatBuffer& b, unsigned r) {
+    const std::size_t w = b.width, ch = b.channels;
+    if (w == 0) return;
+    std::vector<float> row(w * ch);
+    const float scale = 1.0f / float(2 * r + 1);
+    auto at = [&](std::int64_t x, std::size_t c) {
+        x = std::clamp<std::int64_t>(x, 0, std::int64_t(w) - 1);
+        return row[std::size_t(x) * ch + c];
+    };
+    for (std::size_t y = 0; y < b.height; ++y) {
+        float* out = b.pixel(0, y);
+        std::copy_n(out, w * ch, row.data());
+        for (std::size_t c = 0; c < ch; ++c) {
+            float sum = 0;
+            for (std::int64_t j = -std::int64_t(r); j <= std::int64_t(r); ++j) sum += at(j, c);
+            for (std::size_t x = 0; x < w; ++x) {
+                out[x * ch + c] = sum * scale;
+                sum += at(std::int64_t(x) + r + 1, c) - at(std::int64_t(x) - std::int64_t(r), c);
+            }
+        }
+    }
+}
+
+void box_blur_buffer(FloatBuffer& b, unsigned r) {
+    if (r == 0) return;
+    box_blur_rows(b, r);
+    FloatBuffer t = transpose(b);
+    box_blur_rows(t, r);
+    b = transpose(t);
+}
+
+// ---- Lab <-> sRGB for the formula kinds in Lab documents (D50) ----
+
+float lab_f_inv(float f) { return f > 0.20689656f ? f * f * f : (f - 0.13793103f) * 0.12841856f; }
+float lab_f(float t) { return t > 0.008856453f ? std::cbrt(t) : t / 0.12841856f + 0.13793103f; }
+float encode(float v) { return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f; }
+float decode(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+// ---- the formula kinds over one pixel of any mode ----
+
+template <class K>
+void formula_pixel(const K& k, const CompiledAdjustment& c, float* v, ColourMode mode) {
+    switch (mode) {
+        case ColourMode::rgb: {
+            Rgb o = detail::apply_formula(k, Rgb{v[0], v[1], v[2]});
+            v[0] = o[0], v[1] = o[1], v[2] = o[2];
+            break;
+        }
+        case ColourMode::gray: v[0] = lum(detail::apply_formula(k, Rgb{v[0], v[0], v[0]})); break;
+        case ColourMode::cmyk: {
+            Rgb o = detail::apply_formula(k, Rgb{v[0], v[1], v[2]});
+            v[0] = o[0], v[1] = o[1], v[2] = o[2];
+            if (c.grey_response) v[3] = c.grey_response->lookup(v[3]);
+            break;
+        }
+        case ColourMode::lab: srgb_to_lab(detail::apply_formula(k, lab_to_srgb(v)), v); break;
+    }
+}
+
+void lut_pixel(const CompiledAdjustment& c, float* v, unsigned n) {
+    for (unsigned ch = 0; ch < n && ch < 4; ++ch) {
+        float x = v[ch];
+        if (c.per_channel[ch]) x = c.per_channel[ch]->lookup(x);
+        if (ch == 0 || c.master_on_all) x = c.master->lookup(x);
+        v[ch] = x;
+    }
+}
+
+template <class K>
+constexpr bool table_driven = std::is_same_v<K, adj::Levels> || std::is_same_v<K, adj::Curves> ||
+                              std::is_same_v<K, adj::Invert> || std::is_same_v<K, adj::Posterize>;
+
+Lut lut_of(float (*f)(float, const void*), const void* ctx) {
+    Lut l;
+    for (int i = 0; i < Lut::size; ++i) l.v[std::size_t(i)] = f(float(i) / 4096, ctx);
+    return l;
+}
+
+}  // namespace
+
+Rgb lab_to_srgb(const float* lab) {
+    float L = 100 * lab[0], a = 255 * lab[1] - 128, b = 255 * lab[2] - 128;
+    float fy = (L + 16) / 116, fx = fy + a / 500, fz = fy - b / 200;
+    float X = 0.96422f * lab_f_inv(fx), Y = lab_f_inv(fy), Z = 0.82521f * lab_f_inv(fz);
+    float r = 3.133856f * X - 1.616867f * Y - 0.490615f * Z;
+    float g = -0.978768f * X + 1.916142f * Y + 0.033454f * Z;
+    float bl = 0.071945f * X - 0.228991f * Y + 1.405243f * Z;
+    return {encode(std::max(r, 0.0f)), encode(std::max(g, 0.0f)), encode(std::max(bl, 0.0f))};
+}
+
+void srgb_to_lab(const Rgb& rgb, float* lab) {
+    float r = decode(rgb[0]), g = decode(rgb[1]), b = decode(rgb[2]);
+    float x = (0.436074f * r + 0.385065f * g + 0.14308f * b) / 0.96422f;
+    float y = 0.222504f * r + 0.716879f * g + 0.060617f * b;
+    float z = (0.013932f * r + 0.097105f * g + 0.714173f * b) / 0.82521f;
+    float fx = lab_f(x), fy = lab_f(y), fz = lab_f(z);
+    lab[0] = clamp01((116 * fy - 16) / 100);
+    lab[1] = clamp01((500 * (fx - fy) + 128) / 255);
+    lab[2] = clamp01((200 * (fy - fz) + 128) / 255);
+}
+
+Lut levels_lut(const records::LevelsChannel& c) {
+    return lut_of(
+        [](float x, const void* p) {
+            const auto& ch = *static_cast<const records::LevelsChannel*>(p);
+            float w = std::max(ch.in_white - ch.in_black, 1e-6f);
+            float v = clamp01((x - ch.in_black) / w);
+            if (std::fabs(ch.gamma - 1) > 1e-6f) v = std::pow(v, 1 / std::clamp(ch.gamma, 0.01f, 10.0f));
+            return ch.out_black + v * (ch.out_white - ch.out_black);
+        },
+        &c);
+}
+
+CurveSpline build_curve_spline(const std::vector<records::CurvePoint>& pts) {
+    CurveSpline s{pts, std::vector<double>(pts.size(), 0.0)};
+    const std::size_t n = pts.size();
+    if (n <= 2) return s;
+    auto h = [&](std::size_t i) { return std::max(double(pts[i + 1].x) - pts[i].x, 1e-9); };
+    // Tridiagonal system for the inner second derivatives, M = 0 at both ends.
+    std::vector<double> diag(n, 0), upper(n, 0), rhs(n, 0);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        diag[i] = (h(i - 1) + h(i)) / 3;
+        upper[i] = h(i) / 6;
+        rhs[i] = (double(pts[i + 1].y) - pts[i].y) / h(i) - (double(pts[i].y) - pts[i - 1].y) / h(i - 1);
+    }
+    for (std::size_t i = 2; i + 1 < n; ++i) {
+        double f = (h(i - 1) / 6) / diag[i - 1];
+        diag[i] -= f * upper[i - 1];
+        rhs[i] -= f * rhs[i - 1];
+    }
+    for (std::size_t i = n - 2; i >= 1; --i) {
+        s.m[i] = (rhs[i] - upper[i] * s.m[i + 1]) / diag[i];
+        if (i == 1) break;
+    }
+    return s;
+}
+
+Lut sample_curve_lut(const CurveSpline& s) {
+    Lut l;
+    const auto& p = s.points;
+    for (int i = 0; i < Lut::size; ++i) {
+        double x = double(i) / 4096, v;
+        if (p.empty()) v = x;
+        else if (p.size() == 1) v = p[0].y;
+        else if (x <= p.front().x) v = p.front().y;
+        else if (x >= p.back().x) v = p.back().y;
+        else {
+            std::size_t lo = 0, hi = p.size() - 1;  // p[lo].x <= x < p[hi].x
+            while (hi - lo > 1) {
+                std::size_t mid = (lo + hi) / 2;
+                (double(p[mid].x) <= x ? lo : hi) = mid;
+            }
+            std::size_t j = hi;
+            double hh = std::max(double(p[j].x) - p[j - 1].x, 1e-9);
+            double A = (p[j].x - x) / hh, B = (x - p[j - 1].x) / hh;
+            v = A * p[j - 1].y + B * p[j].y +
+                (s.m[j - 1] * (A * A * A - A) + s.m[j] * (B * B * B - B)) * hh * hh / 6;
+        }
+        l.v[std::size_t(i)] = float(std::clamp(v, 0.0, 1.0));
+    }
+    return l;
+}
+
+CompiledAdjustment compile_adjustment(const Adjustment& a, ColourMode mode) {
+    CompiledAdjustment c;
+    c.adjustment = a;
+    const unsigned cc = colour_channels(mode);
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, adj::Levels>) {
+                c.master = levels_lut(k.channels.empty() ? records::LevelsChannel{} : k.channels[0]);
+                for (unsigned ch = 0; ch < cc; ++ch)
+                    if (ch + 1 < k.channels.size() && !k.channels[ch + 1].is_identity())
+                        c.per_channel[ch] = levels_lut(k.channels[ch + 1]);
+                c.master_on_all = mode != ColourMode::lab;
+            } else if constexpr (std::is_same_v<K, adj::Curves>) {
+                static const std::vector<records::CurvePoint> straight{{0, 0}, {1, 1}};
+                c.master = sample_curve_lut(build_curve_spline(k.curves.empty() ? straight : k.curves[0]));
+                for (unsigned ch = 0; ch < cc; ++ch)
+                    if (ch + 1 < k.curves.size() && k.curves[ch + 1].size() > 1)
+                        c.per_channel[ch] = sample_curve_lut(build_curve_spline(k.curves[ch + 1]));
+                c.master_on_all = mode != ColourMode::lab;
+            } else if constexpr (std::is_same_v<K, adj::Invert>) {
+                c.master = lut_of([](float x, const void*) { return 1 - x; }, nullptr);
+            } else if constexpr (std::is_same_v<K, adj::Posterize>) {
+                std::uint32_t n = k.levels < 3 ? 2 : std::min<std::uint32_t>(k.levels, 255);
+                c.master = lut_of(
+                    [](float x, const void* p) {
+                        float steps = float(*static_cast<const std::uint32_t*>(p) - 1);
+                        return std::round(x * steps) / steps;
+                    },
+                    &n);
+            } else if (mode == ColourMode::cmyk) {
+                Lut g;
+                for (int i = 0; i < Lut::size; ++i) {
+                    float v = float(i) / 4096;
+                    g.v[std::size_t(i)] = lum(detail::apply_formula(k, Rgb{v, v, v}));
+                }
+                c.grey_response = g;
+            }
+        },
+        a.variant());
+    return c;
+}
+
+void apply_compiled_adjustment(const CompiledAdjustment& c, float* values, unsigned n, ColourMode mode) {
+    if (c.master) return lut_pixel(c, values, n);
+    if (n < colour_channels(mode)) return;
+    std::visit(
+        [&](const auto& k) {
+            if constexpr (!table_driven<std::decay_t<decltype(k)>>) formula_pixel(k, c, values, mode);
+        },
+        c.adjustment.variant());
+}
+
+void apply_adjustment_chunks(const Adjustment& a, FloatBuffer& buffer, ColourMode mode) {
+    const unsigned cc = colour_channels(mode);
+    if (buffer.channels < cc) return;
+    CompiledAdjustment c = compile_adjustment(a, mode);
+    const std::size_t step = buffer.channels;
+    float* d = buffer.data.data();
+    const std::size_t end = buffer.data.size() / step * step;
+    if (c.master) {
+        for (std::size_t i = 0; i < end; i += step) lut_pixel(c, d + i, cc);
+        return;
+    }
+    std::visit(
+        [&](const auto& k) {
+            if constexpr (!table_driven<std::decay_t<decltype(k)>>)
+                for (std::size_t i = 0; i < end; i += step) formula_pixel(k, c, d + i, mode);
+        },
+        a.variant());
+}
+
+unsigned adjustment_margin(const Adjustment& a) {
+    return std::holds_alternative<adj::ShadowsHighlights>(a) ? shadows_highlights_margin : 0;
+}
+
+FloatBuffer apply_adjustment_to_buffer(const Adjustment& a, const FloatBuffer& buf, ColourMode mode) {
+    const std::size_t m = adjustment_margin(a);
+    const std::size_t w = buf.width > 2 * m ? buf.width - 2 * m : 0;
+    const std::size_t h = buf.height > 2 * m ? buf.height - 2 * m : 0;
+    const unsigned cc = colour_channels(mode);
+    FloatBuffer inner = crop(buf, m, m, w, h);
+    unpremultiply(inner, cc);
+    if (buf.channels < cc || w == 0 || h == 0) return inner;
+    const auto* sh = std::get_if<adj::ShadowsHighlights>(&a);
+    if (sh && (mode == ColourMode::gray || mode == ColourMode::rgb)) {
+        FloatBuffer blurred = buf;
+        for (unsigned r : {29u, 29u, 30u}) box_blur_buffer(blurred, r);
+        blurred = crop(blurred, m, m, w, h);
+        unpremultiply(blurred, cc);
+        for (std::size_t i = 0; i + inner.channels <= inner.data.size(); i += inner.channels) {
+            const float* b = &blurred.data[i];
+            float* v = &inner.data[i];
+            if (mode == ColourMode::gray) {
+                v[0] = shadows_highlights_with(*sh, Rgb{v[0], v[0], v[0]}, b[0])[0];
+            } else {
+                Rgb o = shadows_highlights_with(*sh, Rgb{v[0], v[1], v[2]}, lum(Rgb{b[0], b[1], b[2]}));
+                v[0] = o[0], v[1] = o[1], v[2] = o[2];
+            }
+        }
+        return inner;
+    }
+    apply_adjustment_chunks(a, inner, mode);
+    return inner;
+}
+
+void apply_adjustment_to_image(const Adjustment& a, TiledImage& image, const Rect& rect,
+                               const TiledImage* selection, ColourMode mode) {
+    Rect r = rect;
+    if (selection) r = r.intersect(selection->content_bounds());
+    if (r.empty()) return;
+    const std::int32_t m = std::int32_t(adjustment_margin(a));
+    const unsigned cc = colour_channels(mode);
+    const std::vector<TileKey> keys = TiledImage::tiles_in_rect(r);
+    std::vector<std::optional<FloatBuffer>> results(keys.size());
+
+    common::parallel_for(keys.size(), [&](std::size_t i) {
+        const Rect t = keys[i].rect();
+        FloatBuffer before = image.read_rect(t);
+        const Rect g{sat_add(t.x0, -m), sat_add(t.y0, -m), sat_add(t.x1, m), sat_add(t.y1, m)};
+        FloatBuffer grown = image.read_rect(g);
+        premultiply(grown, cc);
+        FloatBuffer adjusted = apply_adjustment_to_buffer(a, grown, mode);
+        // Near the 32-bit limits the grown rect saturates; such a tile is left as it is.
+        if (adjusted.width != before.width || adjusted.height != before.height) return;
+        const std::size_t ch = before.channels;
+        std::optional<FloatBuffer> cover;
+        if (selection) cover = selection->read_rect(t);
+        for (std::size_t y = 0; y < before.height; ++y) {
+            const std::int32_t py = t.y0 + std::int32_t(y);
+            for (std::size_t x = 0; x < before.width; ++x) {
+                const std::int32_t px = t.x0 + std::int32_t(x);
+                float w = 0;
+                if (px >= r.x0 && px < r.x1 && py >= r.y0 && py < r.y1)
+                    w = cover ? cover->data[(y * cover->width + x) * cover->channels] : 1.0f;
+                float* b = before.pixel(x, y);
+                float* d = adjusted.pixel(x, y);
+                if (ch > cc) d[cc] = b[cc];  // alpha stays
+                if (w == 1)  // the adjusted value itself, not before + (adjusted - before)
+                    std::copy_n(d, ch, b);
+                else if (w != 0)
+                    for (std::size_t c = 0; c < ch; ++c) b[c] = b[c] + (d[c] - b[c]) * w;
+            }
+        }
+        results[i] = std::move(before);
+    });
+
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!results[i]) continue;
+        const Rect t = keys[i].rect();
+        if (t.width() == tile_size && t.height() == tile_size)
+            image.put_tile(keys[i].col, keys[i].row, results[i]->data);
+        else
+            image.write_buffer(t.x0, t.y0, *results[i]);
+    }
+}
+
+}  // namespace raster
