@@ -1,0 +1,152 @@
+#include "shell/qt/commands.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace shell::qt {
+
+namespace {
+const char* const context_property = "lumaraKeyContext";
+
+bool is_text_input(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+        return true;
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    return false;
+}
+
+std::optional<std::string> key_name(int key, const QString& text) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, char('a' + (key - Qt::Key_A)));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::string(1, char('0' + (key - Qt::Key_0)));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return "f" + std::to_string(key - Qt::Key_F1 + 1);
+    switch (key) {
+        case Qt::Key_Backspace: return "backspace";
+        case Qt::Key_Delete: return "delete";
+        case Qt::Key_Tab: case Qt::Key_Backtab: return "tab";
+        case Qt::Key_Escape: return "escape";
+        case Qt::Key_Return: case Qt::Key_Enter: return "enter";
+        case Qt::Key_Space: return "space";
+        case Qt::Key_Up: return "up";
+        case Qt::Key_Down: return "down";
+        case Qt::Key_Left: return "left";
+        case Qt::Key_Right: return "right";
+        case Qt::Key_Home: return "home";
+        case Qt::Key_End: return "end";
+        case Qt::Key_PageUp: return "pageup";
+        case Qt::Key_PageDown: return "pagedown";
+        case Qt::Key_Comma: return ",";
+        case Qt::Key_Period: return ".";
+        case Qt::Key_Minus: return "-";
+        case Qt::Key_Equal: return "=";
+        case Qt::Key_Plus: return "+";
+        case Qt::Key_BracketLeft: return "[";
+        case Qt::Key_BracketRight: return "]";
+        case Qt::Key_Semicolon: return ";";
+        case Qt::Key_Apostrophe: return "'";
+        case Qt::Key_Slash: return "/";
+        case Qt::Key_Backslash: return "\\";
+        default: break;
+    }
+    if (text.size() == 1 && text[0].isPrint()) return text.toLower().toStdString();
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<keymap::Keystroke> keystroke_from_event(const QKeyEvent& e) {
+    auto name = key_name(e.key(), e.text());
+    if (!name) return std::nullopt;
+    keymap::Keystroke k;
+    const auto m = e.modifiers();
+    k.ctrl = m & Qt::ControlModifier;
+    k.alt = m & Qt::AltModifier;
+    k.shift = m & Qt::ShiftModifier;
+    k.super = m & Qt::MetaModifier;
+    // "+" and the shifted punctuation arrive with shift already spent on the character.
+    if (*name == "+" ) k.shift = false;
+    k.key = std::move(*name);
+    return k;
+}
+
+void set_key_context(QWidget* w, const char* context) { w->setProperty(context_property, QString::fromLatin1(context)); }
+
+std::vector<std::string> key_contexts_of(QWidget* focus) {
+    std::vector<std::string> out;
+    const bool text = focus && is_text_input(focus);
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        const QVariant v = w->property(context_property);
+        if (v.isValid()) {
+            std::string c = v.toString().toStdString();
+            if (!(text && c == keymap::CorvelCanvas)) out.push_back(std::move(c));
+        }
+        if (w->isWindow()) break;
+    }
+    return out;
+}
+
+CommandDispatcher& CommandDispatcher::instance() {
+    static CommandDispatcher* d = new CommandDispatcher();  // process lifetime
+    return *d;
+}
+
+void CommandDispatcher::on_application(std::string_view command, CommandHandler h) {
+    app_handlers_[std::string(command)] = std::move(h);
+}
+
+void CommandDispatcher::on_widget(QWidget* w, std::string_view command, CommandHandler h) {
+    widget_handlers_.push_back({w, std::string(command), std::move(h)});
+}
+
+bool CommandDispatcher::dispatch(const Command& c, QWidget* focus) {
+    if (!focus) focus = QApplication::focusWidget();
+    if (!focus) focus = QApplication::activeWindow();
+    std::erase_if(widget_handlers_, [](const WidgetHandler& h) { return h.widget.isNull(); });
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        for (const auto& h : widget_handlers_)
+            if (h.widget == w && h.command == c.name) {
+                auto handler = h.handler;  // the handler may register more handlers
+                handler(c);
+                return true;
+            }
+        if (w->isWindow()) break;
+    }
+    auto it = app_handlers_.find(c.name);
+    if (it == app_handlers_.end()) return false;
+    auto handler = it->second;
+    handler(c);
+    return true;
+}
+
+void CommandDispatcher::install() {
+    if (installed_ || !qApp) return;
+    qApp->installEventFilter(this);
+    installed_ = true;
+}
+
+bool CommandDispatcher::eventFilter(QObject* watched, QEvent* e) {
+    // ShortcutOverride comes first for every key press; taking it here keeps a text field from
+    // acting on a key that is bound in one of its contexts.
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w != QApplication::focusWidget()) {
+        if (!(w && !QApplication::focusWidget() && w->isWindow())) return false;
+    }
+    auto* ke = static_cast<QKeyEvent*>(e);
+    auto k = keystroke_from_event(*ke);
+    if (!k) return false;
+    auto c = keymap_.resolve(*k, key_contexts_of(w));
+    if (!c) return false;
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();  // promise the key press to us, not to a shortcut
+        return true;
+    }
+    dispatch(*c, w);
+    return true;
+}
+
+}  // namespace shell::qt

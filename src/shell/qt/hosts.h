@@ -1,0 +1,78 @@
+#pragma once
+// What the shell's views may ask of the editor. The editor registers its host at start; until
+// then, and in a build without an editor, shell_host() answers with a host that does nothing.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace shell::qt {
+
+struct ExtraSettingsPage {
+    std::string id;
+    std::function<std::string()> title;  // in the current UI language
+    std::uint16_t icon = 0;
+};
+
+struct RecentEntry {
+    std::string path;
+    bool flag = false;
+};
+
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+    virtual std::uint16_t icon_code() const { return 1160; }
+    virtual std::string craft_word() const = 0;
+    virtual std::vector<std::string> openable_extensions() const = 0;
+    virtual std::vector<RecentEntry> recent_files() const = 0;
+    virtual void remove_recent_file(const std::string& path) = 0;
+    // Opens each path in order in the editor of `window`; without an editor the list is dropped.
+    virtual void open_paths(const std::vector<std::string>& paths, QWidget* window) = 0;
+    virtual bool is_openable_path(const std::string& path) const = 0;
+    virtual bool follows_reduce_motion() const { return true; }
+};
+
+class ShellHost {
+public:
+    virtual ~ShellHost() = default;
+    virtual void request_quit() = 0;
+    virtual bool has_recent_files() const = 0;
+    virtual void clear_recent_files() = 0;
+    virtual std::vector<ExtraSettingsPage> extra_settings_pages() const = 0;
+    // The same object seen as a DocumentHost, or none.
+    virtual DocumentHost* document_host() = 0;
+    // The body of one of the extra pages; empty for any other page.
+    virtual std::vector<QWidget*> render_extra_settings_page(const std::string& page_id,
+                                                             QWidget* parent) = 0;
+};
+
+class AiToolHost {
+public:
+    virtual ~AiToolHost() = default;
+    virtual bool main_window_has_modal() const = 0;
+};
+
+// Asks the application to quit; recent lists and pages are empty, no document host.
+class NullShellHost final : public ShellHost {
+public:
+    void request_quit() override;
+    bool has_recent_files() const override { return false; }
+    void clear_recent_files() override {}
+    std::vector<ExtraSettingsPage> extra_settings_pages() const override { return {}; }
+    DocumentHost* document_host() override { return nullptr; }
+    std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
+        return {};
+    }
+};
+
+// Replaces any host registered before.
+void register_shell_host(std::shared_ptr<ShellHost> host);
+// The registered host, or the do-nothing host.
+std::shared_ptr<ShellHost> shell_host();
+
+}  // namespace shell::qt

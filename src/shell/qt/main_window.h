@@ -1,0 +1,49 @@
+#pragma once
+// The one main window: it holds the editor's view inside its root ("editor-root", key context
+// CorvelEditor), or an empty body while no editor is registered, and the toast layer on top.
+#include <QMainWindow>
+#include <QPointer>
+#include <string>
+
+#include "shell/qt/about_box.h"
+
+namespace ui::components {
+class ToastLayer;
+}
+
+namespace shell::qt {
+
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(std::string display_name, QWidget* parent = nullptr);
+
+    QWidget* root() const { return root_; }
+    // Replaces the body (the editor's view); the window owns it.
+    void set_body(QWidget* body);
+    QWidget* body() const { return body_; }
+    void show_about();
+    AboutBox* about_box() const { return about_; }
+
+    // 1440 x 900 at most the screen's size, centred on the primary screen; at the origin
+    // without a screen.
+    static QRect initial_bounds();
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    std::string display_name_;
+    QWidget* root_ = nullptr;
+    QWidget* body_ = nullptr;
+    ui::components::ToastLayer* toasts_ = nullptr;
+    QPointer<AboutBox> about_;
+};
+
+// The main window once open; null before and after.
+MainWindow* main_window();
+void set_main_window(MainWindow* w);
+
+// Sends every widget a language change and a repaint, so texts and colours show at once.
+void redraw_all_windows();
+
+}  // namespace shell::qt

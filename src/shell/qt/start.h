@@ -1,0 +1,47 @@
+#pragma once
+// The start routine on Qt: themes, language, keys, command handlers, preferences and the main
+// window, in the order the shell starts them. The process entry gathers the inputs (preload,
+// channels) and hands over what they gave.
+#include <QDBusConnection>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/qt/hosts.h"
+#include "shell/qt/preferences_value.h"
+
+namespace shell::qt {
+
+class MainWindow;
+
+struct StartOptions {
+    std::string display_name;
+    std::string logo_svg;
+    // The held preferences (already loaded); none gives the defaults.
+    std::shared_ptr<const PreferencesValue> preferences;
+    std::vector<std::string> paths;
+    // The editor's host; none registers nothing (shell_host() then does nothing).
+    std::shared_ptr<ShellHost> host;
+    // The bus to ask for the desktop's appearance; a disconnected one means light.
+    std::optional<QDBusConnection> desktop_bus;
+    // The editor view for the window body, when an editor is built.
+    std::function<QWidget*(QWidget* parent)> make_body;
+    // Work of subsystems built elsewhere; empty hooks do nothing.
+    std::function<void()> open_settings;
+    std::function<void()> check_for_updates;
+    std::function<void()> toggle_ai_connect;
+    std::function<void()> ai_connect_settings;
+    // shell::SetAppearance: stores the mode in the preferences (which applies it); empty
+    // applies the mode without storing it.
+    std::function<void(std::uint8_t)> set_appearance;
+};
+
+// Runs the routine and returns the open main window (also main_window()).
+MainWindow* run_shell(StartOptions options);
+
+// Opens a later list of paths (an open request) in the main window's editor.
+void deliver_open_request(const std::vector<std::string>& paths);
+
+}  // namespace shell::qt

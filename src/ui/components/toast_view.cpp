@@ -1,0 +1,223 @@
+#include "ui/components/toast_view.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <vector>
+
+#include "l10n/ui_texts.h"
+#include "ui/components/assets.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+
+namespace ui::components {
+
+namespace {
+std::vector<QPointer<ToastLayer>>& layers() {
+    static std::vector<QPointer<ToastLayer>> v;
+    return v;
+}
+void refresh_layers() {
+    // Layers hold themselves weakly here: a window that is gone is skipped.
+    for (auto& l : layers())
+        if (l) l->refresh();
+}
+ToastState::Scheduler qt_scheduler() {
+    return [](std::chrono::milliseconds d, std::function<void()> f) {
+        QTimer::singleShot(d, qApp, std::move(f));
+    };
+}
+std::unique_ptr<ToastState>& state_slot() {
+    static std::unique_ptr<ToastState> s;
+    return s;
+}
+bool g_reduced_motion = false;
+}  // namespace
+
+ToastState& toasts() {
+    auto& s = state_slot();
+    if (!s) s = std::make_unique<ToastState>(qt_scheduler(), refresh_layers);
+    return *s;
+}
+void set_toast_scheduler(ToastState::Scheduler sch) {
+    state_slot() = std::make_unique<ToastState>(std::move(sch), refresh_layers);
+    refresh_layers();
+}
+void show_toast(Toast t) { toasts().show(std::move(t)); }
+void dismiss_toast() { toasts().dismiss(); }
+void set_reduced_motion(bool on) { g_reduced_motion = on; }
+bool reduced_motion() { return g_reduced_motion; }
+
+QSize ToastButton::sizeHint() const {
+    if (text().isEmpty()) return QSize(28, 28);
+    return QSize(qCeil(fontMetrics().horizontalAdvance(text())) + 20, 28);
+}
+
+void ToastButton::paintEvent(QPaintEvent*) {
+    const UiPalette& pal = current_ui_palette();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(to_qcolor(pal[pal::focus_ring]));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        p.setBrush(to_qcolor(pal[pal::panel_background]));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
+    p.setPen(Qt::NoPen);
+    const bool action = !text().isEmpty();
+    if (underMouse() || action)
+        p.setBrush(to_qcolor(pal[underMouse() ? pal::toast_button_hover : pal::toast_button]));
+    else
+        p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, 6, 6);
+    if (action) {
+        p.setPen(to_qcolor(pal[pal::toast_text]));
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    } else {
+        const QPixmap pm = icon_pixmap(QStringLiteral("icons/x.svg"), to_qcolor(pal[pal::toast_text]),
+                                       14, devicePixelRatioF());
+        if (!pm.isNull()) p.drawPixmap(QPointF((width() - 14) / 2.0, (height() - 14) / 2.0), pm);
+    }
+}
+
+void ToastButton::keyPressEvent(QKeyEvent* e) {
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        e->accept();
+        click();
+        return;
+    }
+    e->ignore();
+}
+
+void ToastButton::keyReleaseEvent(QKeyEvent* e) { e->ignore(); }
+
+ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("toast-layer"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    card_ = new QWidget(this);
+    card_->setObjectName(QStringLiteral("toast-card"));
+    card_->setAttribute(Qt::WA_StyledBackground, false);
+    card_->installEventFilter(this);
+    row_ = new QHBoxLayout(card_);
+    row_->setSpacing(12);
+    icon_ = new QLabel(card_);
+    icon_->setObjectName(QStringLiteral("toast-alert"));
+    icon_->setFixedSize(16, 16);
+    text_ = new QLabel(card_);
+    text_->setObjectName(QStringLiteral("toast-text"));
+    text_->setWordWrap(true);
+    text_->setFont(ui_font(type_styles::body));
+    text_->setContentsMargins(0, 4, 0, 4);
+    action_ = new ToastButton(card_);
+    action_->setObjectName(QStringLiteral("toast-action"));
+    action_->setFont(ui_font(type_styles::body_medium));
+    action_->setFocusPolicy(Qt::TabFocus);
+    close_ = new ToastButton(card_);
+    close_->setObjectName(QStringLiteral("toast-close"));
+    close_->setFixedSize(28, 28);
+    close_->setFocusPolicy(Qt::TabFocus);
+    row_->addWidget(icon_, 0);
+    row_->addWidget(text_, 1);
+    row_->addWidget(action_, 0);
+    row_->addWidget(close_, 0);
+    connect(close_, &QAbstractButton::clicked, this, [] { dismiss_toast(); });
+    connect(action_, &QAbstractButton::clicked, this, [] { toasts().activate_action(); });
+    fade_ = new QGraphicsOpacityEffect(card_);
+    card_->setGraphicsEffect(fade_);
+    connect(&entrance_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        eased_ = toast_ease(v.toDouble());
+        fade_->setOpacity(eased_);
+        place();
+    });
+    entrance_.setStartValue(0.0);
+    entrance_.setEndValue(1.0);
+    parent->installEventFilter(this);
+    layers().push_back(this);
+    refresh();
+}
+
+void ToastLayer::refresh() {
+    const auto& cur = toasts().current();
+    if (!cur) {
+        shown_id_ = 0;
+        entrance_.stop();
+        hide();
+        return;
+    }
+    const UiPalette& pal = current_ui_palette();
+    const bool is_new = toasts().last_id() != shown_id_;
+    shown_id_ = toasts().last_id();
+    sticky_ = cur->sticky;
+    row_->setContentsMargins(sticky_ ? 12 : 14, 8, 8, 8);
+    icon_->setVisible(sticky_);
+    if (sticky_)
+        icon_->setPixmap(icon_pixmap(QStringLiteral("icons/circle-alert.svg"),
+                                     to_qcolor(pal[pal::toast_alert]), 16, devicePixelRatioF()));
+    QPalette tp = text_->palette();
+    tp.setColor(QPalette::WindowText, to_qcolor(pal[pal::toast_text]));
+    text_->setPalette(tp);
+    text_->setText(QString::fromStdString(cur->text));
+    action_->setVisible(bool(cur->action));
+    if (cur->action) {
+        action_->setText(QString::fromStdString(cur->action->label));
+        action_->setAccessibleName(action_->text());
+    }
+    const QString dismiss = QString::fromUtf8(l10n::ui().dismiss.data(), qsizetype(l10n::ui().dismiss.size()));
+    close_->setAccessibleName(dismiss);
+    close_->setToolTip(dismiss);
+    show();
+    raise();
+    if (is_new) {
+        entrance_.stop();
+        entrance_.setDuration(int(toast_entrance(reduced_motion()).count()));
+        eased_ = 0;
+        fade_->setOpacity(0);
+        entrance_.start();
+    }
+    place();
+    update();
+}
+
+void ToastLayer::place() {
+    QWidget* p = parentWidget();
+    if (!p) return;
+    const int max_w = qMin(560, qMax(0, p->width() - 32));
+    card_->setMaximumWidth(max_w);
+    card_->setMinimumWidth(0);
+    const QSize hint = card_->sizeHint();
+    const int w = qMin(max_w, hint.width());
+    const int h = card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : hint.height();
+    const int lift = reduced_motion() ? 0 : qRound((1 - eased_) * 12);
+    // The layer reaches 12 px below the card's resting place, room for the rise.
+    const int layer_h = h + 12;
+    setGeometry(0, p->height() - 20 - h, p->width(), layer_h);
+    card_->setGeometry((width() - w) / 2, lift, w, h);
+    card_->update();
+}
+
+bool ToastLayer::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == parentWidget() && e->type() == QEvent::Resize) place();
+    if (watched == card_ && e->type() == QEvent::Paint) {
+        const UiPalette& pal = current_ui_palette();
+        QPainter p(card_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(sticky_ ? QPen(to_qcolor(pal[pal::toast_alert]), 1)
+                         : QPen(pal.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15), 1));
+        p.setBrush(to_qcolor(pal[pal::toast_background]));
+        p.drawRoundedRect(QRectF(card_->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void ToastLayer::paintEvent(QPaintEvent*) {}
+
+}  // namespace ui::components

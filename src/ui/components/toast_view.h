@@ -1,0 +1,67 @@
+#pragma once
+// The toast layer of a window: the application's one toast state, shown as a card near the
+// bottom edge of its parent, rebuilt by refresh() whenever the state changes.
+#include <QAbstractButton>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "ui/core/toast.h"
+
+class QLabel;
+class QHBoxLayout;
+class QGraphicsOpacityEffect;
+
+namespace ui::components {
+
+// The application's toast state, timed on the Qt event loop; every layer shows it.
+ToastState& toasts();
+// Replaces the scheduler of the application's state (tests drive a fake clock).
+void set_toast_scheduler(ToastState::Scheduler s);
+void show_toast(Toast t);
+void dismiss_toast();
+// Whether entrance animations run shortened and without movement.
+void set_reduced_motion(bool on);
+bool reduced_motion();
+
+// A flat button of the card; acts on a click, or on Enter or Space without modifiers.
+class ToastButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+};
+
+class ToastLayer : public QWidget {
+public:
+    explicit ToastLayer(QWidget* parent);
+    // Shows the current toast (or hides the layer) and places it over the parent's bottom.
+    void refresh();
+    std::uint64_t shown_id() const { return shown_id_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void place();
+    std::uint64_t shown_id_ = 0;
+    bool sticky_ = false;
+    QWidget* card_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    QLabel* icon_ = nullptr;
+    QLabel* text_ = nullptr;
+    ToastButton* action_ = nullptr;
+    ToastButton* close_ = nullptr;
+    QGraphicsOpacityEffect* fade_ = nullptr;
+    QVariantAnimation entrance_;
+    double eased_ = 1;
+};
+
+}  // namespace ui::components

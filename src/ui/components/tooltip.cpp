@@ -1,0 +1,110 @@
+#include "ui/components/tooltip.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/core/text_format.h"
+
+namespace ui::components {
+
+namespace {
+QLabel* styled_label(const QString& text, const TypeStyle& style, const QColor& color,
+                     const char* id, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(id));
+    l->setFont(ui_font(style));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+}  // namespace
+
+Kbd::Kbd(const QString& text, std::optional<QColor> tint, QWidget* parent)
+    : QLabel(text, parent), tint_(tint) {
+    setObjectName(QStringLiteral("kbd"));
+    TypeStyle s = type_styles::small;
+    s.line_height = 18;
+    s.weight = 500;
+    setFont(ui_font(s));
+    setAlignment(Qt::AlignCenter);
+    setContentsMargins(5, 0, 5, 0);
+    setFixedHeight(18);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize Kbd::sizeHint() const {
+    return QSize(qCeil(fontMetrics().horizontalAdvance(text())) + 10, 18);
+}
+
+void Kbd::paintEvent(QPaintEvent*) {
+    const UiPalette& pal = current_ui_palette();
+    QColor bg = to_qcolor(pal[pal::sunken_fill]);
+    QColor fg = to_qcolor(pal[pal::secondary_text]);
+    if (tint_) {
+        bg = *tint_;
+        bg.setAlphaF(tint_->alphaF() * 0.2);
+        fg = *tint_;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRoundedRect(rect(), 4, 4);
+    p.setPen(fg);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+TipView::TipView(Tip tip, QWidget* parent) : QWidget(parent), tip_(std::move(tip)) {
+    setObjectName(QStringLiteral("tip"));
+    const UiPalette& pal = current_ui_palette();
+    width_ = qRound(tip_width(tip_, [](const std::string& t, float size, float weight) {
+        return measure_text_width(QString::fromStdString(t), size, weight, 0);
+    }));
+    setFixedWidth(width_);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(11, 9, 11, 9);
+    col->setSpacing(0);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    auto* title = styled_label(QString::fromStdString(tip_.title), type_styles::title,
+                               to_qcolor(pal[pal::primary_text]), "tip-title", this);
+    row->addWidget(title, 1);
+    if (tip_.shortcut) {
+        auto* k = new Kbd(QString::fromStdString(format_keystroke(*tip_.shortcut)), std::nullopt, this);
+        k->setObjectName(QStringLiteral("tip-kbd"));
+        row->addWidget(k, 0);
+    }
+    col->addLayout(row);
+    if (tip_.description) {
+        col->addSpacing(3);
+        auto* d = styled_label(QString::fromStdString(*tip_.description), type_styles::small,
+                               to_qcolor(pal[pal::secondary_text]), "tip-description", this);
+        d->setWordWrap(true);
+        col->addWidget(d);
+    }
+    if (auto line = tip_also_called_line(tip_)) {
+        col->addSpacing(4);
+        auto* a = styled_label(QString::fromStdString(*line), type_styles::small,
+                               to_qcolor(pal[pal::tertiary_text]), "tip-also-called", this);
+        a->setWordWrap(true);
+        col->addWidget(a);
+    }
+}
+
+void TipView::paintEvent(QPaintEvent*) {
+    const UiPalette& pal = current_ui_palette();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The hairline of the card: white in the dark mode, black in the light one.
+    p.setPen(QPen(pal.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15), 1));
+    p.setBrush(to_qcolor(pal[pal::raised_surface]));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+}  // namespace ui::components

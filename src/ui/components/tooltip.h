@@ -1,0 +1,43 @@
+#pragma once
+// The key cap and the tooltip content of the program's controls, drawn from the widget
+// palette of the current mode.
+#include <QLabel>
+#include <QWidget>
+#include <optional>
+
+#include "ui/core/palette.h"
+#include "ui/core/tip.h"
+
+namespace ui::components {
+
+// A keystroke in display form on a rounded sunken cap; an optional colour tints it.
+class Kbd : public QLabel {
+public:
+    explicit Kbd(const QString& display_text, std::optional<QColor> tint = std::nullopt,
+                 QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::optional<QColor> tint_;
+};
+
+// The content of one tooltip: title (with key cap), description, "Also called" line.
+// Children carry the ids "tip-title", "tip-kbd", "tip-description", "tip-also-called".
+class TipView : public QWidget {
+public:
+    explicit TipView(Tip tip, QWidget* parent = nullptr);
+    const Tip& tip() const { return tip_; }
+    int content_width() const { return width_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Tip tip_;
+    int width_ = 0;
+};
+
+}  // namespace ui::components
