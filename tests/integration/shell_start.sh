@@ -131,10 +131,29 @@ pid=$last_pid
 wait_for "$data/com.orvane.corvel/logs/app.log" "[DEBUG shell::run] main window open" 60
 sleep 1
 tree=$(DISPLAY=$display xwininfo -root -tree)
-echo "$tree" | grep -F '"Orvane Lumara"' | grep -q '1440x900' || { echo "$tree" >&2; fail "no 1440x900 window titled Orvane Lumara"; }
+echo "$tree" | grep -F '"Orvane Lumara": ("lumara"' | grep -q '1440x900' || { echo "$tree" >&2; fail "no 1440x900 window titled Orvane Lumara"; }
 DISPLAY=$display import -window root "$artifacts/main-window.png"
 colours=$(convert "$artifacts/main-window.png" -format %k info:)
 [ "$colours" -gt 1 ] || fail "the screenshot is one flat colour"
+echo "  screenshot: $artifacts/main-window.png"
 stop "$pid"
 grep -q '"width": 1440' "$data/com.orvane.corvel/window.json" || fail "window.json was not written"
-echo "  screenshot: $artifacts/main-window.png"
+
+echo "- a stored window state is used when it lies on the screen"
+# window_geometry TITLE_LINE: "WxH+X+Y" of the window titled with the display name.
+window_geometry() {
+  DISPLAY=$display xwininfo -root -tree | grep -F '"Orvane Lumara": ("lumara"' | grep -Eo '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
+}
+for case in '{"x": 10, "y": 20, "width": 1000, "height": 700, "maximized": false}|1000x700+10+20' \
+            '{"x": -5000, "y": 20, "width": 1000, "height": 700, "maximized": false}|1440x900+80+50' \
+            '{"x": 10, "y": 20, "width": 599, "height": 700, "maximized": false}|1440x900+80+50'; do
+  printf '%s' "${case%|*}" >"$data/com.orvane.corvel/window.json"
+  : >"$data/com.orvane.corvel/logs/app.log"
+  DISPLAY=$display QT_QPA_PLATFORM=xcb SCRIVEL_LOG=Debug run_editor "$data" "$work/window2.err"
+  pid=$last_pid
+  wait_for "$data/com.orvane.corvel/logs/app.log" "[DEBUG shell::run] main window open" 60
+  sleep 0.5
+  got=$(window_geometry)
+  stop "$pid"
+  [ "$got" = "${case#*|}" ] || fail "stored ${case%|*} opened at $got, expected ${case#*|}"
+done
