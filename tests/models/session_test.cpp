@@ -1,5 +1,8 @@
 #include "models/session.h"
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "helpers.h"
@@ -93,4 +96,20 @@ TEST(ModelSession, ModelsThatCannotOpenAreReportedAndNotCached) {
     // The failed open left nothing behind: once the file is there, it opens.
     write_file(model, test_onnx::channel_mean_model());
     EXPECT_TRUE(models::open_model_session(model, std::nullopt, models::subject_model_spec).ok());
+}
+
+TEST(ModelSession, ThreadsOpeningOneFileAtOnceGetOneSession) {
+    if (onnxruntime_library().empty()) GTEST_SKIP() << "run scripts/setup.d/onnxruntime.sh";
+    TempDir d;
+    write_file(d.path / "mean.onnx", test_onnx::channel_mean_model());
+    std::vector<models::SharedModelSession> got(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] {
+            auto s = models::open_model_session(d.path / "mean.onnx", real_runtime(), models::subject_model_spec);
+            if (s.ok()) got[i] = s.value();
+        });
+    for (auto& t : threads) t.join();
+    ASSERT_TRUE(got[0]);
+    for (const auto& s : got) EXPECT_EQ(s, got[0]);
 }
