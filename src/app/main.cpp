@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFileOpenEvent>
 #include <QPointer>
 #include <QScreen>
@@ -15,9 +16,14 @@
 
 #include "l10n/l10n.h"
 #include "main_window.h"
+#include "shell/qt/hosts.h"
+#include "shell/qt/main_window.h"
+#include "shell/qt/preferences_value.h"
+#include "shell/qt/start.h"
 #include "shell/app_record.h"
 #include "shell/crash.h"
 #include "shell/entry.h"
+#include "shell/file_helpers.h"
 #include "shell/json_store.h"
 #include "shell/log.h"
 #include "shell/recovery.h"
@@ -69,11 +75,63 @@ void on_quit_signal(int) {
 }
 
 // Where the editor will open a list of paths; until it exists the request is recorded.
-void open_paths(app::MainWindow& window, const shell::PathList& paths) {
+void open_paths(QWidget& window, const shell::PathList& paths) {
     for (const auto& p : paths) shell::log_info("shell::open", "open " + p.string());
     window.raise();
     window.activateWindow();
 }
+
+// The host the editor will register; until the editor exists it records open requests and
+// quits by closing the main window, which keeps the window state.
+class StandInHost final : public shell::qt::ShellHost, public shell::qt::DocumentHost {
+  public:
+    void request_quit() override {
+        if (auto* w = shell::qt::main_window())
+            w->close();
+        else
+            QCoreApplication::quit();
+    }
+    bool has_recent_files() const override { return false; }
+    void clear_recent_files() override {}
+    std::vector<shell::qt::ExtraSettingsPage> extra_settings_pages() const override { return {}; }
+    shell::qt::DocumentHost* document_host() override { return this; }
+    std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
+        return {};
+    }
+    std::string craft_word() const override { return {}; }
+    std::vector<std::string> openable_extensions() const override {
+        std::vector<std::string> out;
+        for (auto e : shell::openable_extensions) out.emplace_back(e);
+        return out;
+    }
+    std::vector<shell::qt::RecentEntry> recent_files() const override { return {}; }
+    void remove_recent_file(const std::string&) override {}
+    void open_paths(const std::vector<std::string>& paths, QWidget* window) override {
+        if (!window) return;
+        shell::PathList list(paths.begin(), paths.end());
+        ::open_paths(*window, list);
+    }
+    bool is_openable_path(const std::string& path) const override {
+        return shell::is_openable_image_path(path);
+    }
+};
+
+// Writes "window.json" when the main window closes.
+class WindowStateKeeper : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Close) {
+            auto* w = static_cast<QWidget*>(o);
+            QRect g = w->isMaximized() ? w->normalGeometry() : w->geometry();
+            shell::WindowState s{float(g.x()), float(g.y()), float(g.width()), float(g.height()),
+                                 w->isMaximized()};
+            if (s.width >= shell::window_min_width && s.height >= shell::window_min_height)
+                shell::store_queue().submit("window.json", shell::write_window_state_json(s));
+        }
+        return false;
+    }
+};
 
 // The platform's requests to open files arrive as URLs.
 class OpenUrlFilter : public QObject {
@@ -111,9 +169,6 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
         shell::log_error("shell::run", "startup failed");
         return 1;
     }
-    if (settings.preferences.language)
-        l10n::set_ui_language(std::min<std::uint8_t>(*settings.preferences.language, 6));
-
     std::vector<shell::RecoveryEntry> recoverable;
     if (data) {
         recoverable = shell::scan_recovery_folders(*data);
@@ -123,47 +178,61 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     }
     shell::log_debug("shell::run", "recoverable entries: " + std::to_string(recoverable.size()));
 
-    app::MainWindow window;
     auto b = app::main_window_bounds(settings.window, QGuiApplication::primaryScreen(),
                                      QGuiApplication::screens());
-    window.setGeometry(b.x, b.y, b.width, b.height);
-    if (b.maximized)
-        window.showMaximized();
-    else
-        window.show();
-    if (!window.windowHandle() || !window.isVisible()) {
+    shell::qt::StartOptions options;
+    options.display_name = std::string(shell::app().display_name);
+    options.logo_svg = std::string(shell::app().logo_svg);
+    using PrefsValue = shell::qt::RecordValue<shell::Preferences>;
+    const PrefsValue::Saver save = [](const shell::Preferences& p) { shell::save_preferences_task(p); };
+    options.preferences = std::make_shared<PrefsValue>(settings.preferences, save);
+    options.host = std::make_shared<StandInHost>();
+    options.desktop_bus = QDBusConnection::sessionBus();
+    options.bounds = QRect(b.x, b.y, b.width, b.height);
+    options.maximized = b.maximized;
+    options.set_appearance = [save](std::uint8_t mode) {
+        shell::qt::update_preferences<shell::Preferences>(
+            [mode](shell::Preferences& p) {
+                p.appearance = mode <= 2 ? shell::AppearanceMode(mode) : shell::AppearanceMode::dark;
+            },
+            save);
+    };
+    // The command-line paths open below, after the window is known to be up.
+    shell::qt::MainWindow* main = shell::qt::run_shell(std::move(options));
+    WindowStateKeeper keeper;
+    main->installEventFilter(&keeper);
+    if (!main->windowHandle() || !main->isVisible()) {
         shell::log_error("shell::run", "the main window could not be opened");
         return 1;
     }
     shell::log_debug("shell::run", "main window open");
-    open_paths(window, paths);
+    open_paths(*main, paths);
 
-    QPointer<app::MainWindow> target(&window);
+    QPointer<shell::qt::MainWindow> target(main);
     // Lists are drained on the main thread; the watcher only wakes it.
     auto drain_open = [&] {
         while (auto list = open_rx.try_recv())
-            if (target) open_paths(*target, *list);
+            if (target)
+                shell::qt::deliver_open_request(std::vector<std::string>(list->begin(), list->end()));
     };
     open_rx.set_on_send(
         [&drain_open] { QMetaObject::invokeMethod(qApp, drain_open, Qt::QueuedConnection); });
     drain_open();
 
-    // The quit task: each request closes the main window, which quits the application.
+    // The quit task: each request goes to the shell host's quit.
     quit_rx.set_on_send([&] {
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                while (quit_rx.try_recv())
-                    if (target) target->close();
+                while (quit_rx.try_recv()) shell::qt::shell_host()->request_quit();
             },
             Qt::QueuedConnection);
     });
 
-    window.raise();
-    window.activateWindow();
     int rc = qapp.exec();
     open_rx.set_on_send(nullptr);
     quit_rx.set_on_send(nullptr);
+    delete target.data();
     shell::store_queue().flush();
     shell::log_debug("shell::run", "event loop ended");
     return rc == 0 ? 0 : 1;

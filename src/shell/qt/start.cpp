@@ -104,8 +104,6 @@ MainWindow* run_shell(StartOptions o) {
     if (o.make_body) w->set_body(o.make_body(w->root()));
     QObject::connect(w, &QObject::destroyed, qApp, [] { QCoreApplication::quit(); });
     set_main_window(w);
-    const QString identity = QStringLiteral("com.orvane.corvel");
-    QGuiApplication::setDesktopFileName(identity);
     dispatch.on_widget(w->root(), sc::SetAppearance, [f = o.set_appearance](const Command& c) {
         const std::uint8_t mode = std::uint8_t(c.data.value_or(0));
         if (f)
@@ -113,7 +111,11 @@ MainWindow* run_shell(StartOptions o) {
         else
             ui::Appearance::instance().set_appearance_mode(mode);
     });
-    w->show();
+    if (o.bounds) w->setGeometry(*o.bounds);
+    if (o.maximized)
+        w->showMaximized();
+    else
+        w->show();
 
     if (!o.paths.empty()) deliver_open_request(o.paths);
     w->raise();

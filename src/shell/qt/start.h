@@ -3,6 +3,7 @@
 // window, in the order the shell starts them. The process entry gathers the inputs (preload,
 // channels) and hands over what they gave.
 #include <QDBusConnection>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ struct StartOptions {
     std::shared_ptr<ShellHost> host;
     // The bus to ask for the desktop's appearance; a disconnected one means light.
     std::optional<QDBusConnection> desktop_bus;
+    // Where the window opens; none gives 1440 x 900 centred on the primary screen.
+    std::optional<QRect> bounds;
+    bool maximized = false;
     // The editor view for the window body, when an editor is built.
     std::function<QWidget*(QWidget* parent)> make_body;
     // Work of subsystems built elsewhere; empty hooks do nothing.
