@@ -220,7 +220,8 @@ Json manifest_to_json(const JournalManifest& m) {
 }
 
 common::Result<Json> parse_container_json(std::string_view text) {
-    return common::parse_json_strict(text, {.max_depth = 128, .duplicate_message = "duplicate field `{}`"});
+    // Deep enough for 64 nested groups with their images; the readers bound the nesting themselves.
+    return common::parse_json_strict(text, {.max_depth = 512, .duplicate_message = "duplicate field `{}`"});
 }
 
 JResult<std::string> value_to_json_bytes(const Json& v) {
