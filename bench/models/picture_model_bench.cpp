@@ -29,7 +29,9 @@ const std::vector<std::uint8_t>& picture_bytes() {
     return px;
 }
 
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // Times `work` and, in the same run, a memcpy of `baseline_bytes`; reports both and their ratio.
 template <class F>
@@ -67,7 +69,8 @@ void BM_MaskFrom1024AnswerTo24MP(benchmark::State& state) {
     std::vector<float> answer(1024 * 1024);
     for (std::size_t i = 0; i < answer.size(); ++i) answer[i] = float(int(i % 97) - 48) / 8.0f;
     timed(state, std::size_t(picture_w) * picture_h, [&] {
-        auto m = models::mask_from_model_output(true, answer.data(), answer.size(), 1024, 1024, picture_w, picture_h);
+        auto m = models::mask_from_model_output(true, answer.data(), answer.size(), 1024, 1024,
+                                                picture_w, picture_h);
         benchmark::DoNotOptimize(m.value().bytes.data());
     });
 }
@@ -93,7 +96,8 @@ void BM_TinyModelRun1024(benchmark::State& state) {
         crypto_hash_sha256(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         lib_sha = models::hex_digest(d);
     }
-    auto session = models::open_model_session(model, models::RuntimeLibrary{lib, lib_sha}, models::subject_model_spec);
+    auto session = models::open_model_session(model, models::RuntimeLibrary{lib, lib_sha},
+                                              models::subject_model_spec);
     if (!session) {
         state.SkipWithError(session.error().display().c_str());
         return;

@@ -1,5 +1,5 @@
 #include "models/catalogue.h"
-#include "models/text_util.h"
+#include "models/detail/text_util.h"
 
 #include <array>
 #include <cstdio>
@@ -18,12 +18,14 @@ constexpr std::array<std::string_view, 6> kind_names = {"speech",   "subject",  
                                                         "language", "translate", "runtime"};
 
 using Fail = common::Err<ModelError>;
-Fail fail(std::string what) { return common::err(ModelError::manifest(std::move(what))); }
+Fail fail(std::string what) {
+    return common::err(ModelError::manifest(std::move(what)));
+}
 
 // Reads one table with a fixed set of keys; every access records the key so that the keys the
 // record does not name can be refused afterwards.
 class TableReader {
-public:
+  public:
     TableReader(const toml::table& t, std::string where) : t_(t), where_(std::move(where)) {}
 
     const std::string& error() const { return error_; }
@@ -36,14 +38,15 @@ public:
         return n->value<std::string>();
     }
 
-    std::optional<std::int64_t> integer(std::string_view key, bool required, std::int64_t lo, std::int64_t hi) {
+    std::optional<std::int64_t> integer(std::string_view key, bool required, std::int64_t lo,
+                                        std::int64_t hi) {
         const toml::node* n = lookup(key, required);
         if (!n) return std::nullopt;
         if (!n->is_integer()) return wrong(key, "an integer"), std::nullopt;
         std::int64_t v = *n->value<std::int64_t>();
         if (v < lo || v > hi) {
-            set(where_ + "key `" + std::string(key) + "`: " + std::to_string(v) + " is out of range " +
-                std::to_string(lo) + " to " + std::to_string(hi));
+            set(where_ + "key `" + std::string(key) + "`: " + std::to_string(v) +
+                " is out of range " + std::to_string(lo) + " to " + std::to_string(hi));
             return std::nullopt;
         }
         return v;
@@ -53,7 +56,8 @@ public:
         const toml::node* n = lookup(key, true);
         if (!n) return nullptr;
         const toml::array* a = n->as_array();
-        if (!a || (!a->empty() && !a->is_array_of_tables())) return wrong(key, "an array of tables"), nullptr;
+        if (!a || (!a->empty() && !a->is_array_of_tables()))
+            return wrong(key, "an array of tables"), nullptr;
         return a;
     }
 
@@ -68,7 +72,7 @@ public:
         }
     }
 
-private:
+  private:
     const toml::node* lookup(std::string_view key, bool required) {
         seen_.emplace_back(key);
         if (!ok()) return nullptr;
@@ -99,8 +103,8 @@ bool id_ok(std::string_view s) {
 bool name_ok(std::string_view s) {
     if (s.empty() || s.size() > 96 || s[0] == '.') return false;
     for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-              c == '_' || c == '-'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-'))
             return false;
     return true;
 }
@@ -139,7 +143,8 @@ common::Result<Model, std::string> read_model(const toml::table& t, const std::s
         bool found = false;
         for (std::size_t i = 0; i < kind_names.size(); ++i)
             if (kind_names[i] == *kind) m.kind = static_cast<ModelKind>(i), found = true;
-        if (!found && r.ok()) return common::err(where + "key `kind`: unknown model kind `" + *kind + "`");
+        if (!found && r.ok())
+            return common::err(where + "key `kind`: unknown model kind `" + *kind + "`");
     }
     m.quality = static_cast<std::uint8_t>(r.integer("quality", false, 0, 255).value_or(0));
     m.needs = r.string("needs", false);
@@ -158,10 +163,11 @@ common::Result<Model, std::string> read_model(const toml::table& t, const std::s
     return m;
 }
 
-
 }  // namespace
 
-std::string_view model_kind_name(ModelKind kind) { return kind_names[static_cast<std::size_t>(kind) % 6]; }
+std::string_view model_kind_name(ModelKind kind) {
+    return kind_names[static_cast<std::size_t>(kind) % 6];
+}
 
 common::Result<ModelCatalogue, ModelError> parse_model_manifest(std::string_view text) {
     if (text.size() > max_manifest_bytes) return fail("too large");
@@ -172,8 +178,8 @@ common::Result<ModelCatalogue, ModelError> parse_model_manifest(std::string_view
         root = toml::parse(text);
     } catch (const toml::parse_error& e) {
         const auto& b = e.source().begin;
-        return fail(std::string(e.description()) + " at line " + std::to_string(b.line) + " column " +
-                    std::to_string(b.column));
+        return fail(std::string(e.description()) + " at line " + std::to_string(b.line) +
+                    " column " + std::to_string(b.column));
     } catch (const std::exception& e) {
         return fail(e.what());
     }
@@ -205,7 +211,8 @@ common::Result<ModelCatalogue, ModelError> parse_model_manifest(std::string_view
         const Model& m = list[i];
         for (std::size_t j = 0; j < i; ++j)
             if (list[j].id == m.id || list[j].name == m.name) return fail(m.id + " twice");
-        if (!id_ok(m.id) || !name_ok(m.name) || !name_ok(m.version)) return fail("names of " + m.id);
+        if (!id_ok(m.id) || !name_ok(m.name) || !name_ok(m.version))
+            return fail("names of " + m.id);
         if (m.needs) {
             bool good = *m.needs != m.id;
             if (good) {
@@ -222,8 +229,8 @@ common::Result<ModelCatalogue, ModelError> parse_model_manifest(std::string_view
         if (m.files.empty() || m.files.size() > 16) return fail("files of " + m.id);
         for (std::size_t k = 0; k < m.files.size(); ++k) {
             const ModelFile& f = m.files[k];
-            bool good = name_ok(f.name) && f.size >= 1 && f.size <= 4294967296ull && sha_ok(f.sha256) &&
-                        (!f.archive_sha256 || sha_ok(*f.archive_sha256));
+            bool good = name_ok(f.name) && f.size >= 1 && f.size <= 4294967296ull &&
+                        sha_ok(f.sha256) && (!f.archive_sha256 || sha_ok(*f.archive_sha256));
             for (std::size_t j = 0; good && j < k; ++j)
                 if (m.files[j].name == f.name && m.files[j].platform == f.platform) good = false;
             if (!good) return fail(f.name + " in " + m.id);

@@ -22,7 +22,7 @@ class Channel {
         std::size_t receivers = 0;
     };
 
-public:
+  public:
     class Sender;
     class Receiver;
 
@@ -34,7 +34,7 @@ public:
     }
 
     class Sender {
-    public:
+      public:
         Sender() = default;
         Sender(const Sender& o) : Sender(o.s_) {}
         Sender(Sender&& o) noexcept : s_(std::move(o.s_)) {}
@@ -60,7 +60,8 @@ public:
         bool send(T v) {
             if (!s_) return false;
             std::unique_lock g(s_->lock);
-            s_->changed.wait(g, [&] { return s_->receivers == 0 || s_->queue.size() < s_->capacity; });
+            s_->changed.wait(g,
+                             [&] { return s_->receivers == 0 || s_->queue.size() < s_->capacity; });
             if (s_->receivers == 0) return false;
             s_->queue.push_back(std::move(v));
             g.unlock();
@@ -69,7 +70,7 @@ public:
         }
         explicit operator bool() const { return s_ != nullptr; }
 
-    private:
+      private:
         friend class Channel;
         explicit Sender(std::shared_ptr<State> s) : s_(std::move(s)) {
             if (s_) {
@@ -90,7 +91,7 @@ public:
     };
 
     class Receiver {
-    public:
+      public:
         Receiver() = default;
         Receiver(const Receiver& o) : Receiver(o.s_) {}
         Receiver(Receiver&& o) noexcept : s_(std::move(o.s_)) {}
@@ -112,7 +113,8 @@ public:
         std::optional<T> receive_for(std::chrono::milliseconds timeout) {
             if (!s_) return std::nullopt;
             std::unique_lock g(s_->lock);
-            s_->changed.wait_for(g, timeout, [&] { return !s_->queue.empty() || s_->senders == 0; });
+            s_->changed.wait_for(g, timeout,
+                                 [&] { return !s_->queue.empty() || s_->senders == 0; });
             return pop(g);
         }
         std::optional<T> try_receive() {
@@ -128,7 +130,7 @@ public:
             return s_->queue.size();
         }
 
-    private:
+      private:
         friend class Channel;
         explicit Receiver(std::shared_ptr<State> s) : s_(std::move(s)) {
             if (s_) {

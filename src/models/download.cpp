@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "common/files.h"
-#include "models/fs_util.h"
+#include "models/detail/fs_util.h"
 #include "models/verify.h"
 #include "shell/update/download_error.h"
 
@@ -30,13 +30,19 @@ struct PairFailure {
 
 ModelError to_error(const PairFailure& f, const ModelFile& file) {
     switch (f.kind) {
-        case PairFailure::Kind::not_https: return ModelError::download(UpdateError::not_https().display());
-        case PairFailure::Kind::status: return ModelError::download(UpdateError::http_status(f.status).display());
-        case PairFailure::Kind::network: return ModelError::download(UpdateError::network(f.text).display());
-        case PairFailure::Kind::file: return ModelError::download(UpdateError::file(f.text).display());
+        case PairFailure::Kind::not_https:
+            return ModelError::download(UpdateError::not_https().display());
+        case PairFailure::Kind::status:
+            return ModelError::download(UpdateError::http_status(f.status).display());
+        case PairFailure::Kind::network:
+            return ModelError::download(UpdateError::network(f.text).display());
+        case PairFailure::Kind::file:
+            return ModelError::download(UpdateError::file(f.text).display());
         case PairFailure::Kind::size:
-        case PairFailure::Kind::checksum: return ModelError::damaged(file.name);
-        case PairFailure::Kind::cancelled: return ModelError::cancelled();
+        case PairFailure::Kind::checksum:
+            return ModelError::damaged(file.name);
+        case PairFailure::Kind::cancelled:
+            return ModelError::cancelled();
     }
     return ModelError::download(f.text);
 }
@@ -61,9 +67,10 @@ struct Pair {
 
 // One file: the transfer into its partial file, the checks, the flush. The partial file is
 // deleted on every failure.
-std::optional<PairFailure> fetch_one(const fs::path& partial, const std::string& address, const ModelFile& file,
-                                     const shell::update::HttpAgent& agent, Job& job, JobEventSender& events,
-                                     std::uint64_t finished, float total) {
+std::optional<PairFailure> fetch_one(const fs::path& partial, const std::string& address,
+                                     const ModelFile& file, const shell::update::HttpAgent& agent,
+                                     Job& job, JobEventSender& events, std::uint64_t finished,
+                                     float total) {
     using Kind = PairFailure::Kind;
     int fd = -1;
     std::uint64_t received = 0;
@@ -76,7 +83,8 @@ std::optional<PairFailure> fetch_one(const fs::path& partial, const std::string&
         if (failure) return false;
         if (fd < 0) {
             // Create-new: a file of this name that appeared meanwhile is not ours to write into.
-            fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            fd =
+                ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd < 0) {
                 failure = PairFailure{Kind::file, errno_text(errno)};
                 return false;
@@ -90,7 +98,8 @@ std::optional<PairFailure> fetch_one(const fs::path& partial, const std::string&
                 failure = PairFailure{Kind::size, {}};
                 return false;
             }
-            crypto_hash_sha256_update(&sha, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+            crypto_hash_sha256_update(&sha, reinterpret_cast<const unsigned char*>(piece.data()),
+                                      piece.size());
             if (auto e = write_all(fd, piece.data(), piece.size())) {
                 failure = PairFailure{Kind::file, *e};
                 return false;
@@ -110,8 +119,10 @@ std::optional<PairFailure> fetch_one(const fs::path& partial, const std::string&
     if (!failure) {
         if (!response.ok()) {
             const auto& e = response.error();
-            if (e.kind == shell::update::HttpErrorKind::Cancelled) failure = PairFailure{Kind::cancelled, {}};
-            else failure = PairFailure{Kind::network, e.text};
+            if (e.kind == shell::update::HttpErrorKind::Cancelled)
+                failure = PairFailure{Kind::cancelled, {}};
+            else
+                failure = PairFailure{Kind::network, e.text};
         } else if (response->status != 200) {
             failure = PairFailure{Kind::status, {}, response->status};
         } else if (received != file.size) {
@@ -119,8 +130,10 @@ std::optional<PairFailure> fetch_one(const fs::path& partial, const std::string&
         } else {
             unsigned char digest[crypto_hash_sha256_BYTES];
             crypto_hash_sha256_final(&sha, digest);
-            if (hex_digest(digest) != file.sha256) failure = PairFailure{Kind::checksum, {}};
-            else if (::fsync(fd) != 0) failure = PairFailure{Kind::file, errno_text(errno)};
+            if (hex_digest(digest) != file.sha256)
+                failure = PairFailure{Kind::checksum, {}};
+            else if (::fsync(fd) != 0)
+                failure = PairFailure{Kind::file, errno_text(errno)};
         }
     }
     if (fd >= 0) ::close(fd);
@@ -132,31 +145,39 @@ std::optional<PairFailure> fetch_one(const fs::path& partial, const std::string&
 
 fs::path partial_file_path(const fs::path& folder, const Model& model, const ModelFile& file) {
     return folder / ".partial" /
-           (model.name + "-" + model.version + "-" + file.name + "." + std::to_string(::getpid()) + ".part");
+           (model.name + "-" + model.version + "-" + file.name + "." + std::to_string(::getpid()) +
+            ".part");
 }
 
-std::string model_file_address(std::string_view base_url, const Model& model, const ModelFile& file) {
+std::string model_file_address(std::string_view base_url, const Model& model,
+                               const ModelFile& file) {
     return std::string(base_url) + "/" + model.name + "/" + model.version + "/" + file.name;
 }
 
 common::Status<ModelError> download_model_files(const fs::path& folder, std::string_view base_url,
-                                                const Model& model, const std::vector<Model>& catalogue,
+                                                const Model& model,
+                                                const std::vector<Model>& catalogue,
                                                 const shell::update::HttpAgent& agent, Job& job,
                                                 JobEventSender& events) {
     std::vector<Pair> work;
     if (model.needs && !catalogue.empty())
         if (const Model* needed = find_catalogue_model(catalogue, *model.needs))
-            for (const ModelFile* f : model_files_for_this_computer(needed->files)) work.push_back({needed, f});
-    if (!model.is_for_this_computer(catalogue)) return common::err(ModelError::not_for_this_computer(model.id));
-    for (const ModelFile* f : model_files_for_this_computer(model.files)) work.push_back({&model, f});
-    std::erase_if(work, [&](const Pair& p) { return model_file_present(folder, *p.model, *p.file); });
+            for (const ModelFile* f : model_files_for_this_computer(needed->files))
+                work.push_back({needed, f});
+    if (!model.is_for_this_computer(catalogue))
+        return common::err(ModelError::not_for_this_computer(model.id));
+    for (const ModelFile* f : model_files_for_this_computer(model.files))
+        work.push_back({&model, f});
+    std::erase_if(work,
+                  [&](const Pair& p) { return model_file_present(folder, *p.model, *p.file); });
 
     std::uint64_t sum = 0;
     for (const Pair& p : work) sum += p.file->size;
     const float total = static_cast<float>(sum == 0 ? 1 : sum);
 
     const fs::path partial_folder = folder / ".partial";
-    if (auto made = common::create_folders(partial_folder); !made) return common::err(ModelError::io(made.error()));
+    if (auto made = common::create_folders(partial_folder); !made)
+        return common::err(ModelError::io(made.error()));
     if (work.empty()) {
         set_job_progress(job, events, 1.0f);
         return common::ok();
@@ -170,14 +191,17 @@ common::Status<ModelError> download_model_files(const fs::path& folder, std::str
         const std::string address = model_file_address(base_url, *p.model, *p.file);
         if (!shell::update::url_allowed(agent.allow_local(), address))
             return common::err(to_error({PairFailure::Kind::not_https, {}}, *p.file));
-        if (auto failure = fetch_one(partial, address, *p.file, agent, job, events, finished, total))
+        if (auto failure =
+                fetch_one(partial, address, *p.file, agent, job, events, finished, total))
             return common::err(to_error(*failure, *p.file));
 
         const fs::path model_folder = folder / p.model->name / p.model->version;
-        if (auto made = common::create_folders(model_folder); !made) return common::err(ModelError::io(made.error()));
+        if (auto made = common::create_folders(model_folder); !made)
+            return common::err(ModelError::io(made.error()));
         const fs::path final_path = model_folder / p.file->name;
         ::unlink(final_path.c_str());
-        if (::rename(partial.c_str(), final_path.c_str()) != 0) return common::err(ModelError::io(errno_text(errno)));
+        if (::rename(partial.c_str(), final_path.c_str()) != 0)
+            return common::err(ModelError::io(errno_text(errno)));
         (void)common::sync_folder(model_folder);
         remember_verified_file(final_path, p.file->sha256);
         finished += p.file->size;

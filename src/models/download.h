@@ -19,13 +19,15 @@ std::filesystem::path partial_file_path(const std::filesystem::path& folder, con
                                         const ModelFile& file);
 
 // base/name/version/file
-std::string model_file_address(std::string_view base_url, const Model& model, const ModelFile& file);
+std::string model_file_address(std::string_view base_url, const Model& model,
+                               const ModelFile& file);
 
 // Fetches this computer's missing files of the needed model, then of the model, in manifest
 // order; reports progress to the job and stops between pieces once it is cancelled. Files
 // finished before a failure stay installed; a failed file leaves no partial file behind.
-common::Status<ModelError> download_model_files(const std::filesystem::path& folder, std::string_view base_url,
-                                                const Model& model, const std::vector<Model>& catalogue,
+common::Status<ModelError> download_model_files(const std::filesystem::path& folder,
+                                                std::string_view base_url, const Model& model,
+                                                const std::vector<Model>& catalogue,
                                                 const shell::update::HttpAgent& agent, Job& job,
                                                 JobEventSender& events);
 

@@ -20,21 +20,31 @@ enum class ModelErrorKind : std::uint8_t {
 };
 
 class ModelError {
-public:
+  public:
     ModelError(ModelErrorKind kind, std::string text);
 
-    static ModelError manifest(std::string what) { return {ModelErrorKind::Manifest, std::move(what)}; }
-    static ModelError not_installed(std::string id) { return {ModelErrorKind::NotInstalled, std::move(id)}; }
+    static ModelError manifest(std::string what) {
+        return {ModelErrorKind::Manifest, std::move(what)};
+    }
+    static ModelError not_installed(std::string id) {
+        return {ModelErrorKind::NotInstalled, std::move(id)};
+    }
     static ModelError not_for_this_computer(std::string id) {
         return {ModelErrorKind::NotForThisComputer, std::move(id)};
     }
-    static ModelError download(std::string what) { return {ModelErrorKind::Download, std::move(what)}; }
-    static ModelError damaged(std::string file) { return {ModelErrorKind::Damaged, std::move(file)}; }
+    static ModelError download(std::string what) {
+        return {ModelErrorKind::Download, std::move(what)};
+    }
+    static ModelError damaged(std::string file) {
+        return {ModelErrorKind::Damaged, std::move(file)};
+    }
     static ModelError io(std::string what) { return {ModelErrorKind::Io, std::move(what)}; }
     static ModelError cancelled() { return {ModelErrorKind::Cancelled, {}}; }
     static ModelError model(std::string what) { return {ModelErrorKind::Model, std::move(what)}; }
     static ModelError input(std::string what) { return {ModelErrorKind::Input, std::move(what)}; }
-    static ModelError unavailable(std::string what) { return {ModelErrorKind::Unavailable, std::move(what)}; }
+    static ModelError unavailable(std::string what) {
+        return {ModelErrorKind::Unavailable, std::move(what)};
+    }
 
     ModelErrorKind kind() const { return kind_; }
     // The carried text; empty for Cancelled.
@@ -48,7 +58,7 @@ public:
 
     friend bool operator==(const ModelError&, const ModelError&) = default;
 
-private:
+  private:
     ModelErrorKind kind_;
     std::string text_;
 };

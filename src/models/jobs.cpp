@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "models/fs_util.h"
+#include "models/detail/fs_util.h"
 #include "models/log.h"
 
 namespace models {
@@ -53,7 +53,8 @@ JobOutcome OutcomeReceiver::await() {
 
 JobRunner::JobRunner() : JobRunner(start_detached_thread) {}
 
-JobRunner::JobRunner(ThreadStarter starter) : list_(std::make_shared<JobList>()), starter_(std::move(starter)) {
+JobRunner::JobRunner(ThreadStarter starter)
+    : list_(std::make_shared<JobList>()), starter_(std::move(starter)) {
     auto [tx, rx] = JobEvents::make(job_event_capacity);
     events_tx_ = std::move(tx);
     events_rx_ = std::move(rx);
@@ -67,7 +68,8 @@ JobRunner::Started JobRunner::start_job(std::string title, JobWork work) {
         list_->jobs.push_back(job);
     }
     auto [out_tx, out_rx] = OutcomeChannel::make(1);
-    auto body = [work = std::move(work), job, events = events_tx_, out = std::move(out_tx)]() mutable {
+    auto body = [work = std::move(work), job, events = events_tx_,
+                 out = std::move(out_tx)]() mutable {
         // The work owns the outcome sender; dropping it closes the channel.
         JobWork w = std::move(work);
         w(std::move(job), std::move(events), std::move(out));
@@ -90,7 +92,8 @@ std::vector<JobSnapshot> JobRunner::snapshot_jobs() const {
     std::lock_guard g(list_->lock);
     std::vector<JobSnapshot> out;
     out.reserve(list_->jobs.size());
-    for (const auto& j : list_->jobs) out.push_back({j->title(), j->status(), j->id(), j->progress()});
+    for (const auto& j : list_->jobs)
+        out.push_back({j->title(), j->status(), j->id(), j->progress()});
     return out;
 }
 

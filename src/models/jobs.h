@@ -31,7 +31,7 @@ struct JobOutcome {
 };
 
 class Job {
-public:
+  public:
     Job(std::string title, std::uint64_t id) : title_(std::move(title)), id_(id) {}
 
     const std::string& title() const { return title_; }
@@ -50,7 +50,7 @@ public:
     bool cancel_requested() const { return cancel_.load(); }
     void request_cancel() { cancel_.store(true); }
 
-private:
+  private:
     std::string title_;
     std::uint64_t id_;
     mutable std::mutex status_lock_;
@@ -68,13 +68,13 @@ using OutcomeSender = OutcomeChannel::Sender;
 
 // The receiving end of a job's outcome.
 class OutcomeReceiver {
-public:
+  public:
     explicit OutcomeReceiver(OutcomeChannel::Receiver r) : r_(std::move(r)) {}
     // Waits for the outcome; a job that ended without sending one is Failed
     // "the job ended without a result".
     JobOutcome await();
 
-private:
+  private:
     OutcomeChannel::Receiver r_;
 };
 
@@ -94,7 +94,7 @@ struct JobSnapshot {
 };
 
 class JobRunner {
-public:
+  public:
     JobRunner();
     // With another way to start threads (tests use one that fails).
     explicit JobRunner(ThreadStarter starter);
@@ -116,7 +116,7 @@ public:
     JobEventReceiver& events() { return events_rx_; }
     JobEventSender event_sender() const { return events_tx_; }
 
-private:
+  private:
     struct JobList {
         mutable std::mutex lock;
         std::uint64_t last_id = 0;

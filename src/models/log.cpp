@@ -15,7 +15,9 @@ void to_app_log(LogLevel level, std::string_view target, std::string_view messag
 std::atomic<LogSink> g_sink{nullptr};
 }  // namespace
 
-LogSink set_log_sink(LogSink sink) { return g_sink.exchange(sink); }
+LogSink set_log_sink(LogSink sink) {
+    return g_sink.exchange(sink);
+}
 
 void log_line(LogLevel level, std::string_view target, std::string_view message) {
     LogSink s = g_sink.load();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/pool.h"
-#include "models/session_detail.h"
+#include "models/detail/session_detail.h"
 
 namespace models {
 namespace {
@@ -21,7 +21,8 @@ std::vector<Tap> taps(std::uint32_t n, std::uint32_t src) {
     std::vector<Tap> out(n);
     const float last = static_cast<float>(src - 1);
     for (std::uint32_t i = 0; i < n; ++i) {
-        float s = (static_cast<float>(i) + 0.5f) * static_cast<float>(src) / static_cast<float>(n) - 0.5f;
+        float s =
+            (static_cast<float>(i) + 0.5f) * static_cast<float>(src) / static_cast<float>(n) - 0.5f;
         s = std::clamp(s, 0.0f, last);
         std::uint32_t i0 = static_cast<std::uint32_t>(s);
         out[i] = {i0, std::min(i0 + 1, src - 1), s - static_cast<float>(i0)};
@@ -31,10 +32,13 @@ std::vector<Tap> taps(std::uint32_t n, std::uint32_t src) {
 
 std::uint32_t scaled_side(std::uint32_t side, float scale, std::uint32_t multiple) {
     float r = std::round(static_cast<float>(side) * scale);
-    std::uint64_t w = r <= 0 ? 0 : r >= 4294967295.0f ? 4294967295ull : static_cast<std::uint64_t>(r);
+    std::uint64_t w = r <= 0               ? 0
+                      : r >= 4294967295.0f ? 4294967295ull
+                                           : static_cast<std::uint64_t>(r);
     std::uint64_t up = (w + multiple - 1) / multiple * multiple;
     up = std::max<std::uint64_t>(up, multiple);
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(up, 4294967295ull / multiple * multiple));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(up, 4294967295ull / multiple * multiple));
 }
 
 std::string dims_text(const std::vector<std::int64_t>& dims) {
@@ -45,17 +49,23 @@ std::string dims_text(const std::vector<std::int64_t>& dims) {
 
 }  // namespace
 
-std::pair<std::uint32_t, std::uint32_t> model_input_size(const PictureModelSpec& spec, std::uint32_t width,
+std::pair<std::uint32_t, std::uint32_t> model_input_size(const PictureModelSpec& spec,
+                                                         std::uint32_t width,
                                                          std::uint32_t height) {
     if (spec.resize_mode == 1) return {spec.width, spec.height};
-    const float scale = static_cast<float>(spec.long_side) / static_cast<float>(std::max(width, height));
-    return {scaled_side(width, scale, spec.size_multiple), scaled_side(height, scale, spec.size_multiple)};
+    const float scale =
+        static_cast<float>(spec.long_side) / static_cast<float>(std::max(width, height));
+    return {scaled_side(width, scale, spec.size_multiple),
+            scaled_side(height, scale, spec.size_multiple)};
 }
 
-common::Result<ModelInput, ModelError> prepare_model_input(const PictureModelSpec& spec, const ModelPicture& pic) {
+common::Result<ModelInput, ModelError> prepare_model_input(const PictureModelSpec& spec,
+                                                           const ModelPicture& pic) {
     const std::uint64_t w = pic.width, h = pic.height;
-    if (w < 1 || h < 1 || w > max_picture_side || h > max_picture_side || w * h > max_picture_pixels)
-        return common::err(ModelError::input(std::to_string(w) + " x " + std::to_string(h) + " pixels"));
+    if (w < 1 || h < 1 || w > max_picture_side || h > max_picture_side ||
+        w * h > max_picture_pixels)
+        return common::err(
+            ModelError::input(std::to_string(w) + " x " + std::to_string(h) + " pixels"));
     if (!pic.bytes || pic.byte_count < w * h * 4)
         return common::err(ModelError::input("the picture data is shorter than its size"));
 
@@ -78,9 +88,11 @@ common::Result<ModelInput, ModelError> prepare_model_input(const PictureModelSpe
                 const std::size_t a = std::size_t(tx.i0) * 4, b = std::size_t(tx.i1) * 4;
                 for (int k = 0; k < 3; ++k) {
                     const float top = float(row0[a + k]) * (1 - tx.f) + float(row0[b + k]) * tx.f;
-                    const float bottom = float(row1[a + k]) * (1 - tx.f) + float(row1[b + k]) * tx.f;
+                    const float bottom =
+                        float(row1[a + k]) * (1 - tx.f) + float(row1[b + k]) * tx.f;
                     const float v = top * (1 - ty.f) + bottom * ty.f;
-                    out[k * plane + r * in.width + c] = (v / 255.0f - spec.mean[k]) / spec.std_dev[k];
+                    out[k * plane + r * in.width + c] =
+                        (v / 255.0f - spec.mean[k]) / spec.std_dev[k];
                 }
             }
         }
@@ -88,11 +100,14 @@ common::Result<ModelInput, ModelError> prepare_model_input(const PictureModelSpe
     return in;
 }
 
-common::Result<ModelMask, ModelError> mask_from_model_output(bool squash, const float* values, std::size_t count,
-                                                             std::uint32_t out_w, std::uint32_t out_h,
-                                                             std::uint32_t picture_w, std::uint32_t picture_h) {
+common::Result<ModelMask, ModelError> mask_from_model_output(bool squash, const float* values,
+                                                             std::size_t count, std::uint32_t out_w,
+                                                             std::uint32_t out_h,
+                                                             std::uint32_t picture_w,
+                                                             std::uint32_t picture_h) {
     const std::size_t n = std::size_t(out_w) * out_h;
-    if (count < n || !values) return common::err(ModelError::model("the model answered with too little"));
+    if (count < n || !values)
+        return common::err(ModelError::model("the model answered with too little"));
     // Each answer value turned into a share 0 to 1 once, not four times per pixel.
     std::vector<float> p(n);
     common::parallel_for_chunks(n, [&](std::size_t b, std::size_t e) {
@@ -126,15 +141,19 @@ common::Result<ModelMask, ModelError> mask_from_model_output(bool squash, const 
     return mask;
 }
 
-common::Result<ModelMask, ModelError> run_model_on_picture(ModelSession& session, const ModelPicture& picture) {
+common::Result<ModelMask, ModelError> run_model_on_picture(ModelSession& session,
+                                                           const ModelPicture& picture) {
     auto prepared = prepare_model_input(session.spec, picture);
     if (!prepared) return common::err(std::move(prepared).error());
     ModelInput& in = prepared.value();
     const ort::Api& api = runtime_api();
-    auto fail = [&](ort::OrtStatus* st) { return common::err(ModelError::model(take_status_message(api, st))); };
+    auto fail = [&](ort::OrtStatus* st) {
+        return common::err(ModelError::model(take_status_message(api, st)));
+    };
 
     ort::OrtMemoryInfo* memory = nullptr;
-    if (auto* st = api.CreateMemoryInfo("Cpu", ort::allocator_device, 0, ort::mem_type_default, &memory))
+    if (auto* st =
+            api.CreateMemoryInfo("Cpu", ort::allocator_device, 0, ort::mem_type_default, &memory))
         return fail(st);
     struct Owned {
         const ort::Api& api;
@@ -148,7 +167,8 @@ common::Result<ModelMask, ModelError> run_model_on_picture(ModelSession& session
         }
     } owned{api, memory, nullptr, {}};
     const std::int64_t shape[4] = {1, 3, in.height, in.width};
-    if (auto* st = api.CreateTensorWithDataAsOrtValue(memory, in.data.data(), in.data.size() * sizeof(float), shape, 4,
+    if (auto* st = api.CreateTensorWithDataAsOrtValue(memory, in.data.data(),
+                                                      in.data.size() * sizeof(float), shape, 4,
                                                       ort::element_float, &owned.input))
         return fail(st);
 
@@ -158,15 +178,17 @@ common::Result<ModelMask, ModelError> run_model_on_picture(ModelSession& session
     owned.outputs.assign(output_names.size(), nullptr);
     const char* input_name = session.input_name.c_str();
     const ort::OrtValue* inputs[1] = {owned.input};
-    if (auto* st = api.Run(session.session, nullptr, &input_name, inputs, 1, output_names.data(), output_names.size(),
-                           owned.outputs.data()))
+    if (auto* st = api.Run(session.session, nullptr, &input_name, inputs, 1, output_names.data(),
+                           output_names.size(), owned.outputs.data()))
         return fail(st);
-    if (owned.outputs.empty() || !owned.outputs.back()) return common::err(ModelError::model("no output"));
+    if (owned.outputs.empty() || !owned.outputs.back())
+        return common::err(ModelError::model("no output"));
     ort::OrtValue* out = owned.outputs.back();
 
     int type = 0;
     if (auto* st = api.GetValueType(out, &type)) return fail(st);
-    if (type != ort::onnx_type_tensor) return common::err(ModelError::model("the output is not a tensor"));
+    if (type != ort::onnx_type_tensor)
+        return common::err(ModelError::model("the output is not a tensor"));
     ort::OrtTensorTypeAndShapeInfo* info = nullptr;
     if (auto* st = api.GetTensorTypeAndShape(out, &info)) return fail(st);
     int element = 0;
@@ -180,12 +202,14 @@ common::Result<ModelMask, ModelError> run_model_on_picture(ModelSession& session
     }
     api.ReleaseTensorTypeAndShapeInfo(info);
     if (st) return fail(st);
-    if (element != ort::element_float) return common::err(ModelError::model("the output is not 32-bit floats"));
+    if (element != ort::element_float)
+        return common::err(ModelError::model("the output is not 32-bit floats"));
     const ort::OrtMemoryInfo* where = nullptr;
     if (auto* s2 = api.GetTensorMemoryInfo(out, &where)) return fail(s2);
     int device = -1;
     api.MemoryInfoGetDeviceType(where, &device);
-    if (device != ort::device_cpu) return common::err(ModelError::model("the output is not in CPU memory"));
+    if (device != ort::device_cpu)
+        return common::err(ModelError::model("the output is not in CPU memory"));
 
     if (dims.size() < 2 || dims[dims.size() - 1] < 1 || dims[dims.size() - 2] < 1)
         return common::err(ModelError::model("unexpected output shape " + dims_text(dims)));
@@ -201,12 +225,13 @@ common::Result<ModelMask, ModelError> run_model_on_picture(ModelSession& session
         count *= static_cast<std::size_t>(d);
     }
     const std::int64_t oh = dims[dims.size() - 2], ow = dims[dims.size() - 1];
-    if (ow > UINT32_MAX || oh > UINT32_MAX) return common::err(ModelError::model("the model answered with too little"));
+    if (ow > UINT32_MAX || oh > UINT32_MAX)
+        return common::err(ModelError::model("the model answered with too little"));
     void* data = nullptr;
     if (auto* s3 = api.GetTensorMutableData(out, &data)) return fail(s3);
-    return mask_from_model_output(session.spec.squash_output, static_cast<const float*>(data), count,
-                                  static_cast<std::uint32_t>(ow), static_cast<std::uint32_t>(oh), picture.width,
-                                  picture.height);
+    return mask_from_model_output(session.spec.squash_output, static_cast<const float*>(data),
+                                  count, static_cast<std::uint32_t>(ow),
+                                  static_cast<std::uint32_t>(oh), picture.width, picture.height);
 }
 
 }  // namespace models

@@ -38,18 +38,22 @@ inline constexpr std::uint32_t max_picture_side = 30000;
 inline constexpr std::uint64_t max_picture_pixels = 400000000;
 
 // The input size the spec gives for a picture of `width` x `height`.
-std::pair<std::uint32_t, std::uint32_t> model_input_size(const PictureModelSpec& spec, std::uint32_t width,
-                                                         std::uint32_t height);
+std::pair<std::uint32_t, std::uint32_t> model_input_size(const PictureModelSpec& spec,
+                                                         std::uint32_t width, std::uint32_t height);
 
 // Checks the picture and builds the model input from it (bilinear, then per-channel normalised).
-common::Result<ModelInput, ModelError> prepare_model_input(const PictureModelSpec& spec, const ModelPicture& picture);
+common::Result<ModelInput, ModelError> prepare_model_input(const PictureModelSpec& spec,
+                                                           const ModelPicture& picture);
 
 // Scales the first out_h x out_w values back to the picture's size as bytes 0 to 255.
-common::Result<ModelMask, ModelError> mask_from_model_output(bool squash, const float* values, std::size_t count,
-                                                             std::uint32_t out_w, std::uint32_t out_h,
-                                                             std::uint32_t picture_w, std::uint32_t picture_h);
+common::Result<ModelMask, ModelError> mask_from_model_output(bool squash, const float* values,
+                                                             std::size_t count, std::uint32_t out_w,
+                                                             std::uint32_t out_h,
+                                                             std::uint32_t picture_w,
+                                                             std::uint32_t picture_h);
 
 // The whole run; blocks the calling thread. Runs of one session wait for each other.
-common::Result<ModelMask, ModelError> run_model_on_picture(ModelSession& session, const ModelPicture& picture);
+common::Result<ModelMask, ModelError> run_model_on_picture(ModelSession& session,
+                                                           const ModelPicture& picture);
 
 }  // namespace models

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "models/fs_util.h"
-#include "models/session_detail.h"
+#include "models/detail/fs_util.h"
+#include "models/detail/session_detail.h"
 #include "models/verify.h"
 
 namespace models {
@@ -70,7 +70,8 @@ common::Status<> load_library(const RuntimeLibrary& lib, ort::Api& api) {
     if (!S_ISREG(st.st_mode)) return common::err(lib.path.string() + ": not a regular file");
     auto digest = sha256_of_fd(fd);
     if (!digest) return common::err(digest.error());
-    if (*digest != lib.sha256) return common::err(lib.path.string() + ": the file does not match its checksum");
+    if (*digest != lib.sha256)
+        return common::err(lib.path.string() + ": the file does not match its checksum");
 
     const std::string fd_path = "/proc/self/fd/" + std::to_string(fd);
     void* handle = dlopen(fd_path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -82,24 +83,28 @@ common::Status<> load_library(const RuntimeLibrary& lib, ort::Api& api) {
     auto get_base = reinterpret_cast<ort::GetApiBaseFn>(dlsym(handle, "OrtGetApiBase"));
     if (!get_base) return common::err("OrtGetApiBase is not exported");
     const ort::OrtApiBase* base = get_base();
-    if (!base || !base->GetApi || !base->GetVersionString) return common::err("OrtGetApiBase gave nothing");
+    if (!base || !base->GetApi || !base->GetVersionString)
+        return common::err("OrtGetApiBase gave nothing");
     const char* version = base->GetVersionString();
     std::string v = version ? version : "";
     if (!version_at_least(v, min_major, min_minor))
         return common::err("version " + v + " is older than " + std::to_string(min_major) + "." +
                            std::to_string(min_minor));
     const void* table = base->GetApi(ort::api_version);
-    if (!table) return common::err("API version " + std::to_string(ort::api_version) + " is not offered");
+    if (!table)
+        return common::err("API version " + std::to_string(ort::api_version) + " is not offered");
     ort::take_entries(table, api);
     return common::ok();
 }
 
 using ModelFail = common::Err<ModelError>;
-ModelFail model_fail(std::string what) { return common::err(ModelError::model(std::move(what))); }
+ModelFail model_fail(std::string what) {
+    return common::err(ModelError::model(std::move(what)));
+}
 
 // Reads the name and type of one input or output.
-common::Result<ModelIo, std::string> read_io(const ort::Api& api, ort::OrtSession* s, std::size_t i, bool input,
-                                             ort::OrtAllocator* alloc) {
+common::Result<ModelIo, std::string> read_io(const ort::Api& api, ort::OrtSession* s, std::size_t i,
+                                             bool input, ort::OrtAllocator* alloc) {
     ModelIo io;
     char* name = nullptr;
     if (auto* st = (input ? api.SessionGetInputName : api.SessionGetOutputName)(s, i, alloc, &name))
@@ -109,21 +114,27 @@ common::Result<ModelIo, std::string> read_io(const ort::Api& api, ort::OrtSessio
         if (auto* st = api.AllocatorFree(alloc, name)) api.ReleaseStatus(st);
     }
     ort::OrtTypeInfo* info = nullptr;
-    if (auto* st = (input ? api.SessionGetInputTypeInfo : api.SessionGetOutputTypeInfo)(s, i, &info))
+    if (auto* st =
+            (input ? api.SessionGetInputTypeInfo : api.SessionGetOutputTypeInfo)(s, i, &info))
         return common::err(take_status_message(api, st));
     std::string failure;
-    if (auto* st = api.GetOnnxTypeFromTypeInfo(info, &io.onnx_type)) failure = take_status_message(api, st);
+    if (auto* st = api.GetOnnxTypeFromTypeInfo(info, &io.onnx_type))
+        failure = take_status_message(api, st);
     const ort::OrtTensorTypeAndShapeInfo* tensor = nullptr;
     if (failure.empty() && io.onnx_type == ort::onnx_type_tensor) {
-        if (auto* st = api.CastTypeInfoToTensorInfo(info, &tensor)) failure = take_status_message(api, st);
+        if (auto* st = api.CastTypeInfoToTensorInfo(info, &tensor))
+            failure = take_status_message(api, st);
     }
     if (failure.empty() && tensor) {
         std::size_t n = 0;
-        if (auto* st = api.GetTensorElementType(tensor, &io.element_type)) failure = take_status_message(api, st);
-        else if (auto* st2 = api.GetDimensionsCount(tensor, &n)) failure = take_status_message(api, st2);
+        if (auto* st = api.GetTensorElementType(tensor, &io.element_type))
+            failure = take_status_message(api, st);
+        else if (auto* st2 = api.GetDimensionsCount(tensor, &n))
+            failure = take_status_message(api, st2);
         else {
             io.dims.assign(n, 0);
-            if (auto* st3 = api.GetDimensions(tensor, io.dims.data(), n)) failure = take_status_message(api, st3);
+            if (auto* st3 = api.GetDimensions(tensor, io.dims.data(), n))
+                failure = take_status_message(api, st3);
         }
     }
     api.ReleaseTypeInfo(info);
@@ -135,7 +146,8 @@ common::Result<SharedModelSession, ModelError> create_session(const ort::Api& ap
                                                               const fs::path& model_file,
                                                               const PictureModelSpec& spec) {
     ort::OrtSessionOptions* options = nullptr;
-    if (auto* st = api.CreateSessionOptions(&options)) return model_fail(take_status_message(api, st));
+    if (auto* st = api.CreateSessionOptions(&options))
+        return model_fail(take_status_message(api, st));
     struct ReleaseOptions {
         const ort::Api& api;
         ort::OrtSessionOptions* o;
@@ -143,7 +155,8 @@ common::Result<SharedModelSession, ModelError> create_session(const ort::Api& ap
     } release_options{api, options};
     if (auto* st = api.SessionOptionsSetEpSelectionPolicy(options, ort::ep_policy_prefer_cpu))
         return model_fail(take_status_message(api, st));
-    if (auto* st = api.SetIntraOpNumThreads(options, intra_op_threads(std::thread::hardware_concurrency())))
+    if (auto* st = api.SetIntraOpNumThreads(options,
+                                            intra_op_threads(std::thread::hardware_concurrency())))
         return model_fail(take_status_message(api, st));
 
     ort::OrtSession* raw = nullptr;
@@ -158,10 +171,13 @@ common::Result<SharedModelSession, ModelError> create_session(const ort::Api& ap
     };
 
     ort::OrtAllocator* alloc = nullptr;
-    if (auto* st = api.GetAllocatorWithDefaultOptions(&alloc)) return release(take_status_message(api, st));
+    if (auto* st = api.GetAllocatorWithDefaultOptions(&alloc))
+        return release(take_status_message(api, st));
     std::size_t in_count = 0, out_count = 0;
-    if (auto* st = api.SessionGetInputCount(raw, &in_count)) return release(take_status_message(api, st));
-    if (auto* st = api.SessionGetOutputCount(raw, &out_count)) return release(take_status_message(api, st));
+    if (auto* st = api.SessionGetInputCount(raw, &in_count))
+        return release(take_status_message(api, st));
+    if (auto* st = api.SessionGetOutputCount(raw, &out_count))
+        return release(take_status_message(api, st));
     for (std::size_t i = 0; i < in_count; ++i) {
         auto io = read_io(api, raw, i, true, alloc);
         if (!io) return release(io.error());
@@ -187,7 +203,9 @@ std::string take_status_message(const ort::Api& api, ort::OrtStatus* status) {
     return text;
 }
 
-const ort::Api& runtime_api() { return runtime().api; }
+const ort::Api& runtime_api() {
+    return runtime().api;
+}
 
 bool onnx_runtime_ready() {
     Runtime& rt = runtime();
@@ -201,9 +219,9 @@ int intra_op_threads(unsigned logical) {
     return static_cast<int>(logical < 8 ? logical : 8);
 }
 
-common::Result<SharedModelSession, ModelError> open_model_session(const fs::path& model_file,
-                                                                  const std::optional<RuntimeLibrary>& library,
-                                                                  const PictureModelSpec& spec) {
+common::Result<SharedModelSession, ModelError> open_model_session(
+    const fs::path& model_file, const std::optional<RuntimeLibrary>& library,
+    const PictureModelSpec& spec) {
     SessionCache& cache = session_cache();
     std::lock_guard cache_guard(cache.lock);
     const std::string key = model_file.lexically_normal().string();
@@ -218,13 +236,14 @@ common::Result<SharedModelSession, ModelError> open_model_session(const fs::path
             if (!rt.loaded) {
                 auto loaded = load_library(*library, rt.api);
                 if (!loaded)
-                    return common::err(ModelError::unavailable("the ONNX Runtime library could not be loaded: " +
-                                                               loaded.error()));
+                    return common::err(ModelError::unavailable(
+                        "the ONNX Runtime library could not be loaded: " + loaded.error()));
                 rt.loaded = true;
             }
             ort::OrtEnv* created = nullptr;
             if (auto* st = rt.api.CreateEnv(ort::logging_warning, "suite", &created))
-                return common::err(ModelError::unavailable("ONNX Runtime: " + take_status_message(rt.api, st)));
+                return common::err(
+                    ModelError::unavailable("ONNX Runtime: " + take_status_message(rt.api, st)));
             if (auto* st = rt.api.DisableTelemetryEvents(created)) {
                 std::string msg = take_status_message(rt.api, st);
                 rt.api.ReleaseEnv(created);
@@ -233,7 +252,8 @@ common::Result<SharedModelSession, ModelError> open_model_session(const fs::path
             rt.env = created;
             rt.ready = true;
         }
-        if (!rt.ready) return common::err(ModelError::unavailable("the ONNX Runtime library is not loaded"));
+        if (!rt.ready)
+            return common::err(ModelError::unavailable("the ONNX Runtime library is not loaded"));
         env = rt.env;
     }
 

@@ -41,9 +41,9 @@ using SharedModelSession = std::shared_ptr<ModelSession>;
 // The shared session of `model_file`, opened at the first call. The first successful call with a
 // runtime library loads it and creates the environment; later calls reuse both and ignore the
 // runtime and spec they are given for a file already open.
-common::Result<SharedModelSession, ModelError> open_model_session(const std::filesystem::path& model_file,
-                                                                  const std::optional<RuntimeLibrary>& runtime,
-                                                                  const PictureModelSpec& spec);
+common::Result<SharedModelSession, ModelError> open_model_session(
+    const std::filesystem::path& model_file, const std::optional<RuntimeLibrary>& runtime,
+    const PictureModelSpec& spec);
 
 // Whether a runtime library has been loaded and its environment created in this process.
 bool onnx_runtime_ready();

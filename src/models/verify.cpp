@@ -11,7 +11,7 @@
 #include <set>
 #include <utility>
 
-#include "models/fs_util.h"
+#include "models/detail/fs_util.h"
 
 namespace models {
 namespace fs = std::filesystem;
@@ -28,7 +28,9 @@ VerifiedFiles& verified() {
     return *v;
 }
 
-std::string key_of(const fs::path& p) { return p.lexically_normal().string(); }
+std::string key_of(const fs::path& p) {
+    return p.lexically_normal().string();
+}
 
 // True when `p` lies at or below `prefix`, compared component by component.
 bool under(const fs::path& p, const fs::path& prefix) {
@@ -90,13 +92,15 @@ bool is_verified_file(const fs::path& path, std::string_view sha256) {
     return v.pairs.count({key_of(path), std::string(sha256)}) > 0;
 }
 
-common::Result<std::vector<fs::path>, ModelError> verify_model_files(const fs::path& folder, const Model& model) {
+common::Result<std::vector<fs::path>, ModelError> verify_model_files(const fs::path& folder,
+                                                                     const Model& model) {
     auto files = model_files_for_this_computer(model.files);
     if (files.empty()) return common::err(ModelError::not_for_this_computer(model.id));
     std::vector<fs::path> out;
     for (const ModelFile* f : files) {
         fs::path path = model_file_path(folder, model, *f);
-        if (!model_file_present(folder, model, *f)) return common::err(ModelError::not_installed(model.id));
+        if (!model_file_present(folder, model, *f))
+            return common::err(ModelError::not_installed(model.id));
         if (is_verified_file(path, f->sha256)) {
             out.push_back(std::move(path));
             continue;
@@ -106,7 +110,8 @@ common::Result<std::vector<fs::path>, ModelError> verify_model_files(const fs::p
         int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return common::err(ModelError::io(errno_text(errno)));
         struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != f->size) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::uint64_t>(st.st_size) != f->size) {
             close(fd);
             return common::err(ModelError::not_installed(model.id));
         }

@@ -18,7 +18,8 @@ std::filesystem::path model_file_path(const std::filesystem::path& folder, const
 
 // True when the file is a regular file (a symbolic link is refused) of exactly the catalogue's
 // size. Reads no content.
-bool model_file_present(const std::filesystem::path& folder, const Model& model, const ModelFile& file);
+bool model_file_present(const std::filesystem::path& folder, const Model& model,
+                        const ModelFile& file);
 
 // The full paths of this computer's files of the model, in manifest order, after each was found
 // present and its SHA-256 matched (hashed at most once per path and checksum per process).
@@ -33,7 +34,8 @@ bool is_verified_file(const std::filesystem::path& path, std::string_view sha256
 
 // Removes folder/name with everything in it (a folder that is not there is fine), then forgets
 // the recorded files below it.
-common::Status<ModelError> delete_model_folder(const std::filesystem::path& folder, std::string_view name);
+common::Status<ModelError> delete_model_folder(const std::filesystem::path& folder,
+                                               std::string_view name);
 
 // SHA-256 of everything readable from `fd` from its current position, as 64 lower-case
 // hexadecimal digits, read through one 1 MiB buffer. Fails with the system's text.

@@ -9,21 +9,22 @@ using models::parse_model_manifest;
 
 const std::string sha(64, 'a');
 
-std::string file_toml(const std::string& name, const std::string& extra = "", std::uint64_t size = 10,
-                      const std::string& digest = sha) {
-    return "[[model.file]]\nname = \"" + name + "\"\nsize = " + std::to_string(size) + "\nsha256 = \"" + digest +
-           "\"\n" + extra;
+std::string file_toml(const std::string& name, const std::string& extra = "",
+                      std::uint64_t size = 10, const std::string& digest = sha) {
+    return "[[model.file]]\nname = \"" + name + "\"\nsize = " + std::to_string(size) +
+           "\nsha256 = \"" + digest + "\"\n" + extra;
 }
 
-std::string model_toml(const std::string& id, const std::string& name, const std::string& extra = "",
-                       const std::string& files = "") {
+std::string model_toml(const std::string& id, const std::string& name,
+                       const std::string& extra = "", const std::string& files = "") {
     return "[[model]]\nid = \"" + id + "\"\nname = \"" + name +
            "\"\nversion = \"1\"\nkind = \"subject\"\nlicence = \"MIT\"\nweights_licence = \"MIT\"\n"
            "project = \"p\"\nsource = \"s\"\n" +
            extra + (files.empty() ? file_toml("f.onnx") : files);
 }
 
-std::string manifest(const std::string& models, const std::string& head = "format = 1\nbase_url = \"https://x.test/m\"\n") {
+std::string manifest(const std::string& models,
+                     const std::string& head = "format = 1\nbase_url = \"https://x.test/m\"\n") {
     return head + models;
 }
 
@@ -43,11 +44,16 @@ std::string error_text(const std::string& text) {
 
 TEST(ModelManifest, ReadsEveryFieldInManifestOrder) {
     std::string text = manifest(
-        "[[model]]\nid = \"onnx\"\nname = \"ort\"\nversion = \"1.30.0\"\nkind = \"runtime\"\nlicence = \"L\"\n"
+        "[[model]]\nid = \"onnx\"\nname = \"ort\"\nversion = \"1.30.0\"\nkind = "
+        "\"runtime\"\nlicence = \"L\"\n"
         "weights_licence = \"W\"\nproject = \"P\"\nsource = \"S\"\n" +
-        file_toml("lib.so", "platform = \"linux-x86_64\"\nupstream = \"u\"\narchive = \"a.zip\"\narchive_sha256 = \"" +
-                                std::string(64, '0') + "\"\nmember = \"m\"\n", 4294967296ull) +
-        model_toml("subject", "net", "quality = 7\nneeds = \"onnx\"\n", file_toml("b.onnx") + file_toml("a.onnx")));
+        file_toml("lib.so",
+                  "platform = \"linux-x86_64\"\nupstream = \"u\"\narchive = "
+                  "\"a.zip\"\narchive_sha256 = \"" +
+                      std::string(64, '0') + "\"\nmember = \"m\"\n",
+                  4294967296ull) +
+        model_toml("subject", "net", "quality = 7\nneeds = \"onnx\"\n",
+                   file_toml("b.onnx") + file_toml("a.onnx")));
     auto cat = parse_model_manifest("\xEF\xBB\xBF" + text);
     ASSERT_TRUE(cat.ok()) << cat.error().display();
     ASSERT_EQ(cat->models.size(), 2u);
@@ -69,7 +75,8 @@ TEST(ModelManifest, ReadsEveryFieldInManifestOrder) {
 TEST(ModelManifest, RefusalsGiveTheirMessages) {
     const std::string ok_model = model_toml("m", "n");
     std::string many;
-    for (int i = 0; i < 65; ++i) many += model_toml("m" + std::to_string(i), "n" + std::to_string(i));
+    for (int i = 0; i < 65; ++i)
+        many += model_toml("m" + std::to_string(i), "n" + std::to_string(i));
     std::string files16, files17;
     for (int i = 0; i < 17; ++i) (i < 16 ? files16 : files17) += file_toml("f" + std::to_string(i));
     files17 = files16 + files17;
@@ -77,8 +84,10 @@ TEST(ModelManifest, RefusalsGiveTheirMessages) {
         std::string text, message;
     } cases[] = {
         {manifest(ok_model, "format = 2\nbase_url = \"https://x.test\"\n"), "format 2"},
-        {manifest(ok_model, "format = 1\nbase_url = \"http://x.test\"\n"), "base url http://x.test"},
-        {manifest(ok_model, "format = 1\nbase_url = \"https://x.test/\"\n"), "base url https://x.test/"},
+        {manifest(ok_model, "format = 1\nbase_url = \"http://x.test\"\n"),
+         "base url http://x.test"},
+        {manifest(ok_model, "format = 1\nbase_url = \"https://x.test/\"\n"),
+         "base url https://x.test/"},
         {manifest(ok_model, "format = 1\nbase_url = \"https://\"\n"), "base url https://"},
         {manifest("model = []\n"), "model count"},
         {manifest(many), "model count"},
@@ -91,15 +100,17 @@ TEST(ModelManifest, RefusalsGiveTheirMessages) {
         {manifest(model_toml("a", "n1") + model_toml("a", "n2")), "a twice"},
         {manifest(model_toml("a", "n", "needs = \"a\"\n")), "a needs a"},
         {manifest(model_toml("a", "n", "needs = \"zz\"\n")), "a needs zz"},
-        {manifest(model_toml("a", "n1", "needs = \"b\"\n") + model_toml("b", "n2", "needs = \"c\"\n") +
-                  model_toml("c", "n3")),
+        {manifest(model_toml("a", "n1", "needs = \"b\"\n") +
+                  model_toml("b", "n2", "needs = \"c\"\n") + model_toml("c", "n3")),
          "a needs b"},
         {manifest(model_toml("m", "n", "", files17)), "files of m"},
         {manifest(model_toml("m", "n", "", file_toml("f", "", 0))), "f in m"},
         {manifest(model_toml("m", "n", "", file_toml("f", "", 4294967297ull))), "f in m"},
         {manifest(model_toml("m", "n", "", file_toml("f", "", 1, std::string(63, 'a')))), "f in m"},
-        {manifest(model_toml("m", "n", "", file_toml("f", "", 1, std::string(63, 'a') + "A"))), "f in m"},
-        {manifest(model_toml("m", "n", "", file_toml("f", "archive_sha256 = \"xyz\"\n"))), "f in m"},
+        {manifest(model_toml("m", "n", "", file_toml("f", "", 1, std::string(63, 'a') + "A"))),
+         "f in m"},
+        {manifest(model_toml("m", "n", "", file_toml("f", "archive_sha256 = \"xyz\"\n"))),
+         "f in m"},
         {manifest(model_toml("m", "n", "", file_toml("f") + file_toml("f"))), "f in m"},
         {std::string(262145, ' '), "too large"},
     };
@@ -108,13 +119,15 @@ TEST(ModelManifest, RefusalsGiveTheirMessages) {
 
 TEST(ModelManifest, LimitsThatAreAccepted) {
     std::string models64;
-    for (int i = 0; i < 64; ++i) models64 += model_toml("m" + std::to_string(i), "n" + std::to_string(i));
+    for (int i = 0; i < 64; ++i)
+        models64 += model_toml("m" + std::to_string(i), "n" + std::to_string(i));
     std::string files16;
     for (int i = 0; i < 16; ++i) files16 += file_toml("f" + std::to_string(i));
     const std::string texts[] = {
         manifest(models64),
         manifest(model_toml("m", "n", "", files16)),
-        manifest(model_toml("m", "n", "", file_toml("f") + file_toml("f", "platform = \"linux-x86_64\"\n"))),
+        manifest(model_toml("m", "n", "",
+                            file_toml("f") + file_toml("f", "platform = \"linux-x86_64\"\n"))),
         // A needed model later in the list is fine.
         manifest(model_toml("a", "n1", "needs = \"b\"\n") + model_toml("b", "n2")),
         manifest(model_toml(std::string(48, 'a'), "N_a.b-c")),
@@ -148,7 +161,8 @@ TEST(ModelManifest, ReaderFailuresKeepTheReadersText) {
         EXPECT_FALSE(e.empty()) << t;
     }
     EXPECT_NE(error_text("").find("format"), std::string::npos);
-    EXPECT_NE(error_text(manifest(model_toml("m", "n", "colour = \"red\"\n"))).find("colour"), std::string::npos);
+    EXPECT_NE(error_text(manifest(model_toml("m", "n", "colour = \"red\"\n"))).find("colour"),
+              std::string::npos);
 }
 
 TEST(ModelCatalogue, QueriesFollowManifestOrderAndThisPlatformOnly) {
@@ -165,8 +179,8 @@ TEST(ModelCatalogue, QueriesFollowManifestOrderAndThisPlatformOnly) {
     models::Model subject;
     subject.id = "subject";
     subject.needs = "rt";
-    subject.files = {file("a", std::nullopt, 100), file("b", "linux-x86_64", 200), file("c", "windows-x86_64", 50),
-                     file("d", "LINUX-X86_64", 7)};
+    subject.files = {file("a", std::nullopt, 100), file("b", "linux-x86_64", 200),
+                     file("c", "windows-x86_64", 50), file("d", "LINUX-X86_64", 7)};
     std::vector<models::Model> cat = {runtime, subject};
 
     auto mine = models::model_files_for_this_computer(cat[1].files);

@@ -15,7 +15,7 @@ namespace {
 
 // A two-model catalogue served by a loopback HTTPS server: the model "subject" needs "rt".
 class Downloads : public ::testing::Test {
-protected:
+  protected:
     TempDir certs;
     TempDir dir;
     fs::path folder = dir.path / "com.orvane.models";
@@ -29,9 +29,11 @@ protected:
 
     void SetUp() override {
         if (!test_https::make_test_ca(certs.path)) GTEST_SKIP() << "the openssl tool is missing";
-        server = std::make_unique<test_https::HttpsServer>(certs.path / "server.pem", certs.path / "server.key");
+        server = std::make_unique<test_https::HttpsServer>(certs.path / "server.pem",
+                                                           certs.path / "server.key");
         ASSERT_TRUE(server->ok());
-        for (std::size_t i = 0; i < runtime_bytes.size(); ++i) runtime_bytes[i] = char('a' + i % 26);
+        for (std::size_t i = 0; i < runtime_bytes.size(); ++i)
+            runtime_bytes[i] = char('a' + i % 26);
         for (std::size_t i = 0; i < model_bytes.size(); ++i) model_bytes[i] = char('A' + i % 26);
         models::Model rt = make_model("rt", "runtime", "1", {{"lib.so", runtime_bytes}});
         rt.kind = models::ModelKind::runtime;
@@ -40,8 +42,9 @@ protected:
         catalogue = {rt, subject};
         server->route("/m/runtime/1/lib.so", {200, runtime_bytes});
         server->route("/m/net/2/net.onnx", {200, model_bytes});
-        auto started = runner.start_job("download subject", [](models::SharedJob, models::JobEventSender,
-                                                               models::OutcomeSender) {});
+        auto started = runner.start_job(
+            "download subject",
+            [](models::SharedJob, models::JobEventSender, models::OutcomeSender) {});
         (void)started.outcome.await();
         job = started.job;
         events = runner.event_sender();
@@ -54,14 +57,17 @@ protected:
     }
 
     common::Status<ModelError> download(const std::string& id = "subject") {
-        return models::download_model_files(folder, server->base_url(), *models::find_catalogue_model(catalogue, id),
-                                            catalogue, agent(), *job, events);
+        return models::download_model_files(folder, server->base_url(),
+                                            *models::find_catalogue_model(catalogue, id), catalogue,
+                                            agent(), *job, events);
     }
 
     std::size_t partial_files() {
         std::size_t n = 0;
         std::error_code ec;
-        for (auto it = fs::directory_iterator(folder / ".partial", ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+        for (auto it = fs::directory_iterator(folder / ".partial", ec);
+             !ec && it != fs::directory_iterator(); ++it)
+            ++n;
         return n;
     }
     fs::path final_model_file() { return folder / "net" / "2" / "net.onnx"; }
@@ -75,14 +81,16 @@ TEST_F(Downloads, NeededModelComesFirstProgressCountsBytesAndFilesAreRecordedAsV
     server->route("/m/net/2/net.onnx", {200, model_bytes, -1, 0});
     float between = -1;
     std::thread watcher([&] {
-        for (int i = 0; i < 1000 && !server->stalled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && !server->stalled(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         between = job->progress();
         server->release();
     });
     auto r = download();
     watcher.join();
     ASSERT_TRUE(r.ok()) << r.error().display();
-    EXPECT_EQ(server->requests(), (std::vector<std::string>{"/m/runtime/1/lib.so", "/m/net/2/net.onnx"}));
+    EXPECT_EQ(server->requests(),
+              (std::vector<std::string>{"/m/runtime/1/lib.so", "/m/net/2/net.onnx"}));
     EXPECT_FLOAT_EQ(between, 0.25f);
     EXPECT_FLOAT_EQ(job->progress(), 1.0f);
     EXPECT_EQ(read_file(final_runtime_file()), runtime_bytes);
@@ -116,7 +124,9 @@ TEST_F(Downloads, BadAnswersFailTheFileAndLeaveNothingBehind) {
         {"checksum", {200, wrong}, ModelError::damaged("net.onnx")},
         {"404", {404, "no"}, ModelError::download("the server answered 404")},
         {"206", {206, model_bytes}, ModelError::download("the server answered 206")},
-        {"302 not followed to plain http", {302, ""}, ModelError::download("the server answered 302")},
+        {"302 not followed to plain http",
+         {302, ""},
+         ModelError::download("the server answered 302")},
     };
     install(folder, catalogue[0], {{"lib.so", runtime_bytes}});
     for (const auto& c : cases) {
@@ -134,7 +144,8 @@ TEST_F(Downloads, BadAnswersFailTheFileAndLeaveNothingBehind) {
 TEST_F(Downloads, CancelMidTransferEndsAfterTheCurrentPieceAndKeepsFinishedFiles) {
     server->route("/m/net/2/net.onnx", {200, model_bytes, -1, 150});
     std::thread canceller([&] {
-        for (int i = 0; i < 1000 && !server->stalled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && !server->stalled(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         runner.request_job_cancel(job->id());
     });
     auto r = download();
@@ -186,13 +197,14 @@ TEST_F(Downloads, StalePartialOfThisProcessGoesOthersStayAndAWrongFinalFileIsRep
 
 TEST_F(Downloads, AddressesAndConnectionsThatFail) {
     install(folder, catalogue[0], {{"lib.so", runtime_bytes}});
-    auto plain = models::download_model_files(folder, "http://127.0.0.1:1/m", catalogue[1], catalogue, agent(), *job,
-                                              events);
+    auto plain = models::download_model_files(folder, "http://127.0.0.1:1/m", catalogue[1],
+                                              catalogue, agent(), *job, events);
     EXPECT_EQ(plain.error(), ModelError::download("an update file is not offered over HTTPS"));
 
     // A server whose certificate the agent cannot trust: the system store does not know the CA.
     auto untrusting = shell::update::build_http_agent("Lumara/1.2.1 models", false);
-    auto r = models::download_model_files(folder, server->base_url(), catalogue[1], catalogue, untrusting, *job, events);
+    auto r = models::download_model_files(folder, server->base_url(), catalogue[1], catalogue,
+                                          untrusting, *job, events);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), models::ModelErrorKind::Download);
     EXPECT_EQ(r.error().text().rfind("network: ", 0), 0u) << r.error().text();
@@ -201,7 +213,7 @@ TEST_F(Downloads, AddressesAndConnectionsThatFail) {
 
 // The job body: status, events and outcome in that order.
 class DownloadJob : public Downloads {
-protected:
+  protected:
     models::ModelDownloadRequest request(const models::SharedJob& j, models::OutcomeSender out) {
         models::ModelDownloadRequest q;
         q.user_agent = "Lumara/1.2.1 models";
@@ -244,7 +256,8 @@ TEST_F(DownloadJob, A404EndsFailedWithTheDisplayText) {
     auto s = start();
     auto outcome = s.outcome.await();
     EXPECT_EQ(outcome, models::JobOutcome::failed("download: the server answered 404"));
-    EXPECT_EQ(s.job->status(), (models::JobStatus{models::JobState::Failed, "download: the server answered 404"}));
+    EXPECT_EQ(s.job->status(),
+              (models::JobStatus{models::JobState::Failed, "download: the server answered 404"}));
     EXPECT_FLOAT_EQ(s.job->progress(), 0.0f);
 }
 

@@ -11,7 +11,8 @@ TEST(ModelError, DisplayFormsOfEveryKind) {
     } cases[] = {
         {ModelError::manifest("format 2"), "the model list is damaged: format 2"},
         {ModelError::not_installed("subject"), "the model subject is not downloaded"},
-        {ModelError::not_for_this_computer("subject"), "the model subject is not made for this computer"},
+        {ModelError::not_for_this_computer("subject"),
+         "the model subject is not made for this computer"},
         {ModelError::download("the server answered 404"), "download: the server answered 404"},
         {ModelError::damaged("a.onnx"), "the model file a.onnx does not match its checksum"},
         {ModelError::io("Permission denied"), "file: Permission denied"},
@@ -20,7 +21,8 @@ TEST(ModelError, DisplayFormsOfEveryKind) {
         {ModelError::input(""), "the input is not usable: "},
         {ModelError::unavailable("x"), "not available here: x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.e.display(), c.display) << models::kind_name(c.e.kind());
+    for (const auto& c : cases)
+        EXPECT_EQ(c.e.display(), c.display) << models::kind_name(c.e.kind());
 }
 
 TEST(ModelError, QuotesAndLineBreaksAreEscapedOnlyInTheDebugForm) {

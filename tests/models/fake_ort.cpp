@@ -21,15 +21,22 @@ bool mode_is(const char* m) {
     return v && std::strcmp(v, m) == 0;
 }
 
-const char* get_error_message(const FakeStatus* s) { return s->message; }
-void release_status(FakeStatus* s) { delete s; }
+const char* get_error_message(const FakeStatus* s) {
+    return s->message;
+}
+void release_status(FakeStatus* s) {
+    delete s;
+}
 FakeStatus* create_env(int, const char*, void** out) {
     ++g_env_calls;
-    if (mode_is("envfail-once") && g_env_calls == 1) return new FakeStatus{1, "no environment today"};
+    if (mode_is("envfail-once") && g_env_calls == 1)
+        return new FakeStatus{1, "no environment today"};
     *out = &g_env;
     return nullptr;
 }
-FakeStatus* disable_telemetry(const void*) { return nullptr; }
+FakeStatus* disable_telemetry(const void*) {
+    return nullptr;
+}
 void release_env(void*) {}
 FakeStatus* create_session_options(void** out) {
     *out = nullptr;
@@ -50,7 +57,9 @@ const void* get_api(std::uint32_t version) {
     g_table[100] = reinterpret_cast<void*>(&release_session_options);
     return g_table;
 }
-const char* version_string() { return mode_is("old") ? "1.23.0" : "1.30.0"; }
+const char* version_string() {
+    return mode_is("old") ? "1.23.0" : "1.30.0";
+}
 
 struct Base {
     const void* (*get_api)(std::uint32_t);
@@ -59,4 +68,6 @@ struct Base {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const Base* OrtGetApiBase() { return &g_base; }
+extern "C" __attribute__((visibility("default"))) const Base* OrtGetApiBase() {
+    return &g_base;
+}

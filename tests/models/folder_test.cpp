@@ -18,12 +18,16 @@ struct EnvGuard {
     std::optional<std::string> old;
     EnvGuard(const char* n, const char* v) : name(n) {
         if (const char* o = std::getenv(n)) old = o;
-        if (v) setenv(n, v, 1);
-        else unsetenv(n);
+        if (v)
+            setenv(n, v, 1);
+        else
+            unsetenv(n);
     }
     ~EnvGuard() {
-        if (old) setenv(name.c_str(), old->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 };
 
@@ -40,14 +44,16 @@ models::Model named(const std::string& name, const std::string& version) {
 TEST(ModelsFolder, PlaceFollowsTheIdentityAndTheDataHome) {
     {
         EnvGuard data("XDG_DATA_HOME", "/data");
-        EXPECT_EQ(models::model_store_dir("com.orvane.corvel"), fs::path("/data/com.orvane.models"));
+        EXPECT_EQ(models::model_store_dir("com.orvane.corvel"),
+                  fs::path("/data/com.orvane.models"));
         EXPECT_EQ(models::model_store_dir("corvel"), fs::path("/data/corvel.models"));
         EXPECT_EQ(models::model_store_dir("a.b.c.d"), fs::path("/data/a.b.c.models"));
     }
     {
         EnvGuard data("XDG_DATA_HOME", "relative/not/used");
         EnvGuard home("HOME", "/home/u");
-        EXPECT_EQ(models::model_store_dir("com.orvane.corvel"), fs::path("/home/u/.local/share/com.orvane.models"));
+        EXPECT_EQ(models::model_store_dir("com.orvane.corvel"),
+                  fs::path("/home/u/.local/share/com.orvane.models"));
     }
     {
         EnvGuard data("XDG_DATA_HOME", nullptr);
@@ -71,10 +77,11 @@ TEST(ModelsFolder, CatalogueFileStemAndText) {
 
 // One folder with a fixed "now" and files dated relative to it, checked after one run.
 class Housekeeping : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     fs::path folder = dir.path / "com.orvane.models";
-    std::chrono::system_clock::time_point now = std::chrono::system_clock::time_point(seconds(1'800'000'000));
+    std::chrono::system_clock::time_point now =
+        std::chrono::system_clock::time_point(seconds(1'800'000'000));
     std::vector<models::Model> catalogue = {named("net", "2"), named("aux", "1")};
 
     fs::path catalogue_file(const std::string& stem, const std::string& text, seconds age) {
@@ -136,7 +143,8 @@ TEST_F(Housekeeping, CatalogueAgesDecideWhatProtectsAVersion) {
     EXPECT_TRUE(fs::exists(not_utf8));
     EXPECT_TRUE(fs::exists(old_folder)) << "an old folder among the catalogues stays";
     EXPECT_EQ(read_file(folder / "net" / "notes.txt"), "kept");
-    EXPECT_TRUE(fs::exists(folder / "other" / "1")) << "names the catalogue does not know are not looked at";
+    EXPECT_TRUE(fs::exists(folder / "other" / "1"))
+        << "names the catalogue does not know are not looked at";
     EXPECT_TRUE(fs::exists(folder / "net")) << "the name folder stays";
 }
 

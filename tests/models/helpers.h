@@ -48,7 +48,8 @@ inline std::string sha256_hex(const std::string& bytes) {
 }
 
 // A model with one file per (name, bytes) pair, all for every platform.
-inline models::Model make_model(const std::string& id, const std::string& name, const std::string& version,
+inline models::Model make_model(const std::string& id, const std::string& name,
+                                const std::string& version,
                                 const std::vector<std::pair<std::string, std::string>>& files) {
     models::Model m;
     m.id = id;
@@ -83,6 +84,7 @@ inline fs::path onnxruntime_library() {
     fs::path p = LUMARA_MODELS_ORT_LIBRARY;
     return fs::exists(p) ? p : fs::path();
 }
-inline constexpr const char* onnxruntime_sha256 = "ffb75a925ba05e47b235bb66e3e3911714a80b328a9c9425539feb204aa32a23";
+inline constexpr const char* onnxruntime_sha256 =
+    "ffb75a925ba05e47b235bb66e3e3911714a80b328a9c9425539feb204aa32a23";
 
 }  // namespace test_models

@@ -36,11 +36,13 @@ inline bool make_test_ca(const fs::path& dir) {
     }
     const std::string d = dir.string();
     const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    const std::string cmd =
-        "cd '" + d + "' && openssl req -x509" + ec + " -keyout ca.key -out ca.pem -days 2 -subj '/CN=Lumara Test CA'" +
-        " && openssl req" + ec + " -keyout server.key -out server.csr -subj '/CN=127.0.0.1'" +
-        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2"
-        " -extfile server.ext";
+    const std::string cmd = "cd '" + d + "' && openssl req -x509" + ec +
+                            " -keyout ca.key -out ca.pem -days 2 -subj '/CN=Lumara Test CA'" +
+                            " && openssl req" + ec +
+                            " -keyout server.key -out server.csr -subj '/CN=127.0.0.1'" +
+                            " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key "
+                            "-CAcreateserial -out server.pem -days 2"
+                            " -extfile server.ext";
     return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
 }
 
@@ -54,7 +56,7 @@ struct Route {
 };
 
 class HttpsServer {
-public:
+  public:
     HttpsServer(const fs::path& cert, const fs::path& key) {
         ::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the test
         ctx_ = SSL_CTX_new(TLS_server_method());
@@ -67,7 +69,8 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = 0;
         socklen_t len = sizeof a;
-        if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_fd_, 8) != 0 ||
+        if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listen_fd_, 8) != 0 ||
             ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
             return;
         port_ = ntohs(a.sin_port);
@@ -110,7 +113,7 @@ public:
         wake_.notify_all();
     }
 
-private:
+  private:
     void serve() {
         while (!stop_) {
             pollfd p{listen_fd_, POLLIN, 0};
@@ -145,12 +148,16 @@ private:
             std::lock_guard g(lock_);
             requests_.push_back(path);
             auto it = routes_.find(path);
-            if (it == routes_.end()) r = Route{404, "not here"};
-            else r = it->second;
+            if (it == routes_.end())
+                r = Route{404, "not here"};
+            else
+                r = it->second;
         }
-        const long long length = r.content_length >= 0 ? r.content_length : (long long)r.body.size();
-        const std::string response_head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                                          std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+        const long long length =
+            r.content_length >= 0 ? r.content_length : (long long)r.body.size();
+        const std::string response_head = "HTTP/1.1 " + std::to_string(r.status) +
+                                          " X\r\nContent-Length: " + std::to_string(length) +
+                                          "\r\nConnection: close\r\n\r\n";
         if (!write_all(ssl, response_head)) return;
         std::string first = r.body, rest;
         if (r.stall_after >= 0 && (std::size_t)r.stall_after <= r.body.size()) {
@@ -171,7 +178,8 @@ private:
     static bool write_all(SSL* ssl, const std::string& s) {
         std::size_t off = 0;
         while (off < s.size()) {
-            int n = SSL_write(ssl, s.data() + off, int(std::min<std::size_t>(s.size() - off, 16384)));
+            int n =
+                SSL_write(ssl, s.data() + off, int(std::min<std::size_t>(s.size() - off, 16384)));
             if (n <= 0) return false;
             off += std::size_t(n);
         }

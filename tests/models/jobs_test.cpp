@@ -35,22 +35,24 @@ std::size_t drain(models::JobEventReceiver& rx) {
 TEST(JobRunner, IdsCountUpAndTheOutcomeArrives) {
     models::JobRunner runner;
     std::promise<std::string> thread_name;
-    auto first = runner.start_job("download subject", [&](models::SharedJob job, models::JobEventSender events,
-                                                          models::OutcomeSender out) {
-        char name[32] = {};
-        pthread_getname_np(pthread_self(), name, sizeof name);
-        thread_name.set_value(name);
-        job->set_status({JobState::Failed, "boom"});
-        (void)events.try_send(job->id());
-        out.send(JobOutcome::failed("boom"));
-    });
+    auto first = runner.start_job(
+        "download subject",
+        [&](models::SharedJob job, models::JobEventSender events, models::OutcomeSender out) {
+            char name[32] = {};
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            thread_name.set_value(name);
+            job->set_status({JobState::Failed, "boom"});
+            (void)events.try_send(job->id());
+            out.send(JobOutcome::failed("boom"));
+        });
     EXPECT_EQ(first.job->id(), 1u);
     EXPECT_EQ(first.outcome.await(), JobOutcome::failed("boom"));
     EXPECT_EQ(thread_name.get_future().get(), "job: download s");
     EXPECT_EQ(runner.events().receive_for(5s), std::optional<std::uint64_t>(1));
 
     // A work that ends without sending: the awaiting side learns so.
-    auto second = runner.start_job("quiet", [](models::SharedJob, models::JobEventSender, models::OutcomeSender) {});
+    auto second = runner.start_job(
+        "quiet", [](models::SharedJob, models::JobEventSender, models::OutcomeSender) {});
     EXPECT_EQ(second.job->id(), 2u);
     EXPECT_EQ(second.outcome.await(), JobOutcome::failed("the job ended without a result"));
 
@@ -65,7 +67,8 @@ TEST(JobRunner, CancelReachesOnlyTheJobNamed) {
     models::JobRunner runner;
     std::promise<void> go;
     auto go_future = go.get_future().share();
-    auto work = [go_future](models::SharedJob job, models::JobEventSender, models::OutcomeSender out) {
+    auto work = [go_future](models::SharedJob job, models::JobEventSender,
+                            models::OutcomeSender out) {
         go_future.wait();
         out.send(job->cancel_requested() ? JobOutcome::cancelled() : JobOutcome::done());
     };
@@ -84,7 +87,8 @@ TEST(JobRunner, AThreadThatCannotStartIsLoggedAndEndsWithoutAResult) {
     auto old = models::set_log_sink(capture);
     models::JobRunner runner([](const std::string&, std::function<void()>) { return EAGAIN; });
     bool ran = false;
-    auto started = runner.start_job("x", [&](models::SharedJob, models::JobEventSender, models::OutcomeSender) { ran = true; });
+    auto started = runner.start_job(
+        "x", [&](models::SharedJob, models::JobEventSender, models::OutcomeSender) { ran = true; });
     EXPECT_EQ(started.outcome.await(), JobOutcome::failed("the job ended without a result"));
     EXPECT_FALSE(ran);
     EXPECT_EQ(runner.snapshot_jobs().at(0).status.state, JobState::Running);
@@ -97,9 +101,9 @@ TEST(JobRunner, AThreadThatCannotStartIsLoggedAndEndsWithoutAResult) {
 
 TEST(JobProgress, StoresEverythingAndTellsOnlyOfSteps) {
     models::JobRunner runner;
-    auto started = runner.start_job("p", [](models::SharedJob, models::JobEventSender, models::OutcomeSender out) {
-        out.send(JobOutcome::done());
-    });
+    auto started =
+        runner.start_job("p", [](models::SharedJob, models::JobEventSender,
+                                 models::OutcomeSender out) { out.send(JobOutcome::done()); });
     (void)started.outcome.await();
     models::Job& job = *started.job;
     auto tx = runner.event_sender();
@@ -109,10 +113,11 @@ TEST(JobProgress, StoresEverythingAndTellsOnlyOfSteps) {
         float value, stored;
         bool event;
     } steps[] = {
-        {-0.5f, 0.0f, false}, {1.7f, 1.0f, true},   {0.300f, 0.300f, true}, {0.305f, 0.305f, false},
-        {0.310f, 0.310f, false}, {0.25f, 0.25f, true}, {0.265f, 0.265f, true}, {0.0f, 0.0f, true},
-        {0.01f, 0.01f, true},  {0.30f, 0.30f, true},  {0.31f, 0.31f, false}, {0.30f, 0.30f, false},
-        {0.29f, 0.29f, true},  {1.0f, 1.0f, true},    {1.0f, 1.0f, true},
+        {-0.5f, 0.0f, false},    {1.7f, 1.0f, true},      {0.300f, 0.300f, true},
+        {0.305f, 0.305f, false}, {0.310f, 0.310f, false}, {0.25f, 0.25f, true},
+        {0.265f, 0.265f, true},  {0.0f, 0.0f, true},      {0.01f, 0.01f, true},
+        {0.30f, 0.30f, true},    {0.31f, 0.31f, false},   {0.30f, 0.30f, false},
+        {0.29f, 0.29f, true},    {1.0f, 1.0f, true},      {1.0f, 1.0f, true},
     };
     for (const auto& s : steps) {
         models::set_job_progress(job, tx, s.value);
@@ -123,7 +128,8 @@ TEST(JobProgress, StoresEverythingAndTellsOnlyOfSteps) {
 
 TEST(JobProgress, AFullChannelDropsTheIdAndTheStoreStillHappens) {
     models::JobRunner runner;
-    auto started = runner.start_job("p", [](models::SharedJob, models::JobEventSender, models::OutcomeSender) {});
+    auto started = runner.start_job(
+        "p", [](models::SharedJob, models::JobEventSender, models::OutcomeSender) {});
     (void)started.outcome.await();
     auto tx = runner.event_sender();
     drain(runner.events());
@@ -143,5 +149,6 @@ TEST(JobProgress, AFullChannelDropsTheIdAndTheStoreStillHappens) {
 TEST(JobRunner, ThreadNamesAreCutToFifteenBytesAtACharacterBoundary) {
     EXPECT_EQ(models::thread_name("job: download subject"), "job: download s");
     EXPECT_EQ(models::thread_name("job: ab"), "job: ab");
-    EXPECT_EQ(models::thread_name("job: abcdefghié"), "job: abcdefghi");  // é would straddle byte 15
+    EXPECT_EQ(models::thread_name("job: abcdefghié"),
+              "job: abcdefghi");  // é would straddle byte 15
 }

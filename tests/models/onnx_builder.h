@@ -9,7 +9,7 @@
 namespace test_onnx {
 
 class Message {
-public:
+  public:
     Message& varint(int field, std::uint64_t v) {
         key(field, 0);
         raw_varint(v);
@@ -29,7 +29,7 @@ public:
     }
     const std::string& str() const { return out_; }
 
-private:
+  private:
     void key(int field, int wire) { raw_varint((std::uint64_t(field) << 3) | unsigned(wire)); }
     void raw_varint(std::uint64_t v) {
         while (v >= 0x80) {
@@ -55,8 +55,10 @@ inline Message value_info(const std::string& name, const std::vector<Dim>& dims)
     Message shape;
     for (const Dim& d : dims) {
         Message dm;
-        if (d.param.empty()) dm.varint(1, std::uint64_t(d.value));
-        else dm.bytes(2, d.param);
+        if (d.param.empty())
+            dm.varint(1, std::uint64_t(d.value));
+        else
+            dm.bytes(2, d.param);
         shape.message(1, dm);
     }
     Message tensor;
@@ -96,8 +98,8 @@ struct Attr {
     }
 };
 
-inline Message node(const std::string& op, const std::vector<std::string>& in, const std::vector<std::string>& out,
-                    const std::vector<Message>& attrs = {}) {
+inline Message node(const std::string& op, const std::vector<std::string>& in,
+                    const std::vector<std::string>& out, const std::vector<Message>& attrs = {}) {
     Message n;
     for (const auto& i : in) n.bytes(1, i);
     for (const auto& o : out) n.bytes(2, o);
@@ -123,25 +125,27 @@ inline std::string model(const std::vector<Message>& nodes, const std::vector<Me
 
 // Input "image" 1x3xHxW; output "mask" 1x1xHxW, the mean of the three channels.
 inline std::string channel_mean_model() {
-    return model({node("ReduceMean", {"image"}, {"mask"}, {Attr::ints("axes", {1}), Attr::integer("keepdims", 1)})},
+    return model({node("ReduceMean", {"image"}, {"mask"},
+                       {Attr::ints("axes", {1}), Attr::integer("keepdims", 1)})},
                  {value_info("image", {{1}, {3}, {-1, "h"}, {-1, "w"}})},
                  {value_info("mask", {{1}, {1}, {-1, "h"}, {-1, "w"}})});
 }
 
 // Two outputs: "first" the channel mean, "second" its negation.
 inline std::string two_output_model() {
-    return model({node("ReduceMean", {"image"}, {"first"}, {Attr::ints("axes", {1}), Attr::integer("keepdims", 1)}),
+    return model({node("ReduceMean", {"image"}, {"first"},
+                       {Attr::ints("axes", {1}), Attr::integer("keepdims", 1)}),
                   node("Neg", {"first"}, {"second"})},
                  {value_info("image", {{1}, {3}, {-1, "h"}, {-1, "w"}})},
                  {value_info("first", {{1}, {1}, {-1, "h"}, {-1, "w"}}),
                   value_info("second", {{1}, {1}, {-1, "h"}, {-1, "w"}})});
 }
 
-
 // No input: one Constant node with a 1x1x2x2 output.
 inline std::string constant_model() {
-    return model({node("Constant", {}, {"c"}, {Attr::tensor_value("value", tensor({1, 1, 2, 2}, {0, 1, 2, 3}))})}, {},
-                 {value_info("c", {{1}, {1}, {2}, {2}})});
+    return model({node("Constant", {}, {"c"},
+                       {Attr::tensor_value("value", tensor({1, 1, 2, 2}, {0, 1, 2, 3}))})},
+                 {}, {value_info("c", {{1}, {1}, {2}, {2}})});
 }
 
 // Input "image"; output "vector", a flat tensor of H*W*3 values (Flatten with axis 0 gives

@@ -14,14 +14,16 @@ using models::ModelErrorKind;
 
 namespace {
 
-std::vector<std::uint8_t> rgba(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                               std::uint8_t a = 255) {
+std::vector<std::uint8_t> rgba(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uint8_t g,
+                               std::uint8_t b, std::uint8_t a = 255) {
     std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
-    for (std::size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = a;
+    for (std::size_t i = 0; i < px.size(); i += 4)
+        px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = a;
     return px;
 }
 
-models::ModelPicture picture(const std::vector<std::uint8_t>& px, std::uint32_t w, std::uint32_t h) {
+models::ModelPicture picture(const std::vector<std::uint8_t>& px, std::uint32_t w,
+                             std::uint32_t h) {
     return {px.data(), px.size(), w, h};
 }
 
@@ -37,7 +39,9 @@ models::PictureModelSpec identity_spec(std::uint32_t long_side, bool squash) {
     return s;
 }
 
-double sigmoid(double v) { return 1.0 / (1.0 + std::exp(-v)); }
+double sigmoid(double v) {
+    return 1.0 / (1.0 + std::exp(-v));
+}
 
 }  // namespace
 
@@ -46,7 +50,8 @@ TEST(PictureModelInput, SizesForBothResizeModes) {
     keep.size_multiple = 32;
     struct Case {
         std::uint32_t w, h, iw, ih;
-    } cases[] = {{1000, 500, 1024, 512}, {3000, 20, 1024, 32}, {20, 3000, 32, 1024}, {1, 1, 1024, 1024}};
+    } cases[] = {
+        {1000, 500, 1024, 512}, {3000, 20, 1024, 32}, {20, 3000, 32, 1024}, {1, 1, 1024, 1024}};
     for (auto c : cases) {
         auto [iw, ih] = models::model_input_size(keep, c.w, c.h);
         EXPECT_EQ(iw, c.iw) << c.w << "x" << c.h;
@@ -67,7 +72,8 @@ TEST(PictureModelInput, OnePixelFillsTheWholeInputNormalisedPerChannel) {
     const float want[3] = {(200 / 255.0f - 0.485f) / 0.229f, (100 / 255.0f - 0.456f) / 0.224f,
                            (50 / 255.0f - 0.406f) / 0.225f};
     for (int k = 0; k < 3; ++k)
-        for (std::size_t i = 0; i < plane; i += 4099) ASSERT_FLOAT_EQ(in->data[k * plane + i], want[k]) << k << " " << i;
+        for (std::size_t i = 0; i < plane; i += 4099)
+            ASSERT_FLOAT_EQ(in->data[k * plane + i], want[k]) << k << " " << i;
 
     // The fourth byte is never read.
     auto other = rgba(1, 1, 200, 100, 50, 77);
@@ -86,7 +92,8 @@ TEST(PictureModelInput, BilinearSamplesMatchABruteForceReference) {
     s.height = 4;
     auto in = models::prepare_model_input(s, picture(px, w, h));
     ASSERT_TRUE(in.ok());
-    auto sample = [&](double pos, std::uint32_t n, std::uint32_t src, std::uint32_t& i0, std::uint32_t& i1) {
+    auto sample = [&](double pos, std::uint32_t n, std::uint32_t src, std::uint32_t& i0,
+                      std::uint32_t& i1) {
         double v = std::clamp((pos + 0.5) * src / n - 0.5, 0.0, double(src - 1));
         i0 = std::uint32_t(v);
         i1 = std::min(i0 + 1, src - 1);
@@ -97,9 +104,13 @@ TEST(PictureModelInput, BilinearSamplesMatchABruteForceReference) {
             for (int k = 0; k < 3; ++k) {
                 std::uint32_t x0, x1, y0, y1;
                 double fx = sample(c, 7, w, x0, x1), fy = sample(r, 4, h, y0, y1);
-                auto at = [&](std::uint32_t x, std::uint32_t y) { return double(px[(y * w + x) * 4 + k]); };
-                double v = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
-                EXPECT_NEAR(in->data[k * 28 + r * 7 + c], v / 255, 1e-5) << r << "," << c << "," << k;
+                auto at = [&](std::uint32_t x, std::uint32_t y) {
+                    return double(px[(y * w + x) * 4 + k]);
+                };
+                double v = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) +
+                           (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+                EXPECT_NEAR(in->data[k * 28 + r * 7 + c], v / 255, 1e-5)
+                    << r << "," << c << "," << k;
             }
 }
 
@@ -108,7 +119,7 @@ TEST(PictureModelInput, PicturesOutsideTheLimitsAreRefused) {
         std::uint32_t w, h;
         bool ok;
     } cases[] = {{30000, 13334, false}, {20000, 20000, true}, {30001, 1, false}, {1, 30001, false},
-                 {0, 5, false},         {5, 0, false},         {30000, 1, true}};
+                 {0, 5, false},         {5, 0, false},        {30000, 1, true}};
     auto spec = identity_spec(8, false);
     spec.size_multiple = 8;
     for (auto c : cases) {
@@ -117,9 +128,12 @@ TEST(PictureModelInput, PicturesOutsideTheLimitsAreRefused) {
         auto r = models::prepare_model_input(spec, {&one, 1, c.w, c.h});
         ASSERT_FALSE(r.ok());
         if (c.ok) {
-            EXPECT_EQ(r.error(), models::ModelError::input("the picture data is shorter than its size")) << c.w;
+            EXPECT_EQ(r.error(),
+                      models::ModelError::input("the picture data is shorter than its size"))
+                << c.w;
         } else {
-            EXPECT_EQ(r.error(), models::ModelError::input(std::to_string(c.w) + " x " + std::to_string(c.h) + " pixels"));
+            EXPECT_EQ(r.error(), models::ModelError::input(std::to_string(c.w) + " x " +
+                                                           std::to_string(c.h) + " pixels"));
         }
     }
     auto px = rgba(3, 2, 1, 2, 3);
@@ -130,12 +144,13 @@ TEST(PictureModelInput, PicturesOutsideTheLimitsAreRefused) {
 }
 
 TEST(PictureModelOutput, ValuesBecomeBytes) {
-    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity(),
+                nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         bool squash;
         float value;
         std::uint8_t byte;
-    } cases[] = {{true, 0.0f, 128}, {true, 1e6f, 255}, {true, -1e6f, 0},  {false, 1.5f, 255},
+    } cases[] = {{true, 0.0f, 128}, {true, 1e6f, 255}, {true, -1e6f, 0},   {false, 1.5f, 255},
                  {false, nan, 0},   {false, -inf, 0},  {false, 0.5f, 128}, {true, nan, 0}};
     for (auto c : cases) {
         std::vector<float> v(4, c.value);
@@ -161,13 +176,15 @@ TEST(PictureModelOutput, ScalesBackBilinearly) {
 }
 
 class PictureModelRun : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
-    models::SharedModelSession open(const std::string& bytes, const models::PictureModelSpec& spec) {
+    models::SharedModelSession open(const std::string& bytes,
+                                    const models::PictureModelSpec& spec) {
         static int n = 0;
         fs::path p = dir.path / ("m" + std::to_string(n++) + ".onnx");
         write_file(p, bytes);
-        auto s = models::open_model_session(p, models::RuntimeLibrary{onnxruntime_library(), onnxruntime_sha256}, spec);
+        auto s = models::open_model_session(
+            p, models::RuntimeLibrary{onnxruntime_library(), onnxruntime_sha256}, spec);
         EXPECT_TRUE(s.ok()) << s.error().display();
         return s.ok() ? s.value() : nullptr;
     }
@@ -206,7 +223,9 @@ TEST_F(PictureModelRun, SubjectSpecOnOnePixelMatchesAHandComputedValue) {
     auto px = rgba(1, 1, 200, 100, 50);
     auto m = models::run_model_on_picture(*s, picture(px, 1, 1));
     ASSERT_TRUE(m.ok()) << m.error().display();
-    const double mean = ((200 / 255.0 - 0.485) / 0.229 + (100 / 255.0 - 0.456) / 0.224 + (50 / 255.0 - 0.406) / 0.225) / 3;
+    const double mean = ((200 / 255.0 - 0.485) / 0.229 + (100 / 255.0 - 0.456) / 0.224 +
+                         (50 / 255.0 - 0.406) / 0.225) /
+                        3;
     ASSERT_EQ(m->bytes.size(), 1u);
     EXPECT_NEAR(m->bytes[0], std::floor(sigmoid(mean) * 255 + 0.5), 1.0);
 }

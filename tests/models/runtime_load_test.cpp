@@ -12,10 +12,13 @@ using namespace test_models;
 
 namespace {
 
-models::RuntimeLibrary library_at(const fs::path& p) { return {p, sha256_hex(read_file(p))}; }
+models::RuntimeLibrary library_at(const fs::path& p) {
+    return {p, sha256_hex(read_file(p))};
+}
 
 // Exits 0 when the open gives `want`, else prints what it gave and exits 1.
-void expect_open(const fs::path& model, const models::RuntimeLibrary& lib, const models::ModelError& want) {
+void expect_open(const fs::path& model, const models::RuntimeLibrary& lib,
+                 const models::ModelError& want) {
     auto r = models::open_model_session(model, lib, models::subject_model_spec);
     const std::string got = r.ok() ? "<session>" : r.error().debug();
     if (got != want.debug()) {
@@ -29,7 +32,7 @@ const std::string lead = "the ONNX Runtime library could not be loaded: ";
 }  // namespace
 
 class RuntimeLoad : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
     TempDir d;
     fs::path model = d.path / "m.onnx";
@@ -41,7 +44,9 @@ TEST_F(RuntimeLoad, TooOldALibraryIsRefused) {
     EXPECT_EXIT(
         {
             setenv("LUMARA_FAKE_ORT", "old", 1);
-            expect_open(model, library_at(fake), models::ModelError::unavailable(lead + "version 1.23.0 is older than 1.24"));
+            expect_open(
+                model, library_at(fake),
+                models::ModelError::unavailable(lead + "version 1.23.0 is older than 1.24"));
             std::_Exit(models::onnx_runtime_ready() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -51,7 +56,8 @@ TEST_F(RuntimeLoad, ALibraryWithoutOurApiVersionIsRefused) {
     EXPECT_EXIT(
         {
             setenv("LUMARA_FAKE_ORT", "noapi", 1);
-            expect_open(model, library_at(fake), models::ModelError::unavailable(lead + "API version 22 is not offered"));
+            expect_open(model, library_at(fake),
+                        models::ModelError::unavailable(lead + "API version 22 is not offered"));
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -60,12 +66,14 @@ TEST_F(RuntimeLoad, ALibraryWithoutOurApiVersionIsRefused) {
 TEST_F(RuntimeLoad, ALibraryWithoutTheExportIsRefused) {
     // The test program links libsodium: a real shared library that is no runtime.
     fs::path other;
-    for (const char* p : {"/usr/lib/x86_64-linux-gnu/libsodium.so.23", "/lib/x86_64-linux-gnu/libsodium.so.23"})
+    for (const char* p :
+         {"/usr/lib/x86_64-linux-gnu/libsodium.so.23", "/lib/x86_64-linux-gnu/libsodium.so.23"})
         if (fs::exists(p)) other = fs::canonical(p);
     if (other.empty()) GTEST_SKIP() << "no libsodium.so.23";
     EXPECT_EXIT(
         {
-            expect_open(model, library_at(other), models::ModelError::unavailable(lead + "OrtGetApiBase is not exported"));
+            expect_open(model, library_at(other),
+                        models::ModelError::unavailable(lead + "OrtGetApiBase is not exported"));
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -75,7 +83,8 @@ TEST_F(RuntimeLoad, AFailedEnvironmentIsRetriedWithTheLibraryLoadedFirst) {
     EXPECT_EXIT(
         {
             setenv("LUMARA_FAKE_ORT", "envfail-once", 1);
-            expect_open(model, library_at(fake), models::ModelError::unavailable("ONNX Runtime: no environment today"));
+            expect_open(model, library_at(fake),
+                        models::ModelError::unavailable("ONNX Runtime: no environment today"));
             // The library stays loaded: a path that could not load is not even looked at now.
             expect_open(model, {d.path / "nothing-here.so", std::string(64, '0')},
                         models::ModelError::model("the fake runtime opens no session"));

@@ -12,12 +12,16 @@ using namespace test_models;
 using models::ModelErrorKind;
 
 namespace {
-models::RuntimeLibrary real_runtime() { return {onnxruntime_library(), onnxruntime_sha256}; }
+models::RuntimeLibrary real_runtime() {
+    return {onnxruntime_library(), onnxruntime_sha256};
+}
 }  // namespace
 
 TEST(ModelSession, IntraOpThreadsFollowTheProcessorCount) {
-    const std::pair<unsigned, int> cases[] = {{0, 4}, {1, 2}, {2, 2}, {6, 6}, {8, 8}, {16, 8}, {256, 8}};
-    for (auto [logical, threads] : cases) EXPECT_EQ(models::intra_op_threads(logical), threads) << logical;
+    const std::pair<unsigned, int> cases[] = {{0, 4}, {1, 2},  {2, 2},  {6, 6},
+                                              {8, 8}, {16, 8}, {256, 8}};
+    for (auto [logical, threads] : cases)
+        EXPECT_EQ(models::intra_op_threads(logical), threads) << logical;
 }
 
 TEST(ModelSession, RuntimeIsLoadedOnceFromACheckedFileAndSessionsAreShared) {
@@ -29,16 +33,20 @@ TEST(ModelSession, RuntimeIsLoadedOnceFromACheckedFileAndSessionsAreShared) {
     if (!models::onnx_runtime_ready()) {
         auto none = models::open_model_session(model, std::nullopt, models::subject_model_spec);
         ASSERT_FALSE(none.ok());
-        EXPECT_EQ(none.error(), models::ModelError::unavailable("the ONNX Runtime library is not loaded"));
+        EXPECT_EQ(none.error(),
+                  models::ModelError::unavailable("the ONNX Runtime library is not loaded"));
 
         // A file that is not a runtime library, with a matching checksum so that loading is tried.
         const std::string not_a_library = "this is not a shared object";
         write_file(d.path / "fake.so", not_a_library);
-        auto fake = models::open_model_session(model, models::RuntimeLibrary{d.path / "fake.so", sha256_hex(not_a_library)},
-                                               models::subject_model_spec);
+        auto fake = models::open_model_session(
+            model, models::RuntimeLibrary{d.path / "fake.so", sha256_hex(not_a_library)},
+            models::subject_model_spec);
         ASSERT_FALSE(fake.ok());
         EXPECT_EQ(fake.error().kind(), ModelErrorKind::Unavailable);
-        EXPECT_EQ(fake.error().text().rfind("the ONNX Runtime library could not be loaded: ", 0), 0u) << fake.error().text();
+        EXPECT_EQ(fake.error().text().rfind("the ONNX Runtime library could not be loaded: ", 0),
+                  0u)
+            << fake.error().text();
 
         // The real library under a wrong checksum, and a link to it, are refused before loading.
         fs::create_symlink(onnxruntime_library(), d.path / "link.so");
@@ -48,7 +56,9 @@ TEST(ModelSession, RuntimeIsLoadedOnceFromACheckedFileAndSessionsAreShared) {
               models::RuntimeLibrary{d.path / "missing.so", onnxruntime_sha256}}) {
             auto r = models::open_model_session(model, bad, models::subject_model_spec);
             ASSERT_FALSE(r.ok()) << bad.path;
-            EXPECT_EQ(r.error().text().rfind("the ONNX Runtime library could not be loaded: ", 0), 0u) << r.error().text();
+            EXPECT_EQ(r.error().text().rfind("the ONNX Runtime library could not be loaded: ", 0),
+                      0u)
+                << r.error().text();
         }
         EXPECT_FALSE(models::onnx_runtime_ready());
     }
@@ -79,16 +89,19 @@ TEST(ModelSession, ModelsThatCannotOpenAreReportedAndNotCached) {
     auto missing = models::open_model_session(model, real_runtime(), models::subject_model_spec);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind(), ModelErrorKind::Model);
-    EXPECT_NE(missing.error().text().find("later.onnx"), std::string::npos) << missing.error().text();
+    EXPECT_NE(missing.error().text().find("later.onnx"), std::string::npos)
+        << missing.error().text();
 
     write_file(d.path / "garbage.onnx", std::string("\x08\xff\xff\xff", 4) + "not a model");
-    auto garbage = models::open_model_session(d.path / "garbage.onnx", std::nullopt, models::subject_model_spec);
+    auto garbage = models::open_model_session(d.path / "garbage.onnx", std::nullopt,
+                                              models::subject_model_spec);
     ASSERT_FALSE(garbage.ok());
     EXPECT_EQ(garbage.error().kind(), ModelErrorKind::Model);
 
     write_file(d.path / "constant.onnx", test_onnx::constant_model());
     for (int i = 0; i < 2; ++i) {
-        auto constant = models::open_model_session(d.path / "constant.onnx", std::nullopt, models::subject_model_spec);
+        auto constant = models::open_model_session(d.path / "constant.onnx", std::nullopt,
+                                                   models::subject_model_spec);
         ASSERT_FALSE(constant.ok());
         EXPECT_EQ(constant.error(), models::ModelError::model("the model has no input"));
     }
@@ -106,7 +119,8 @@ TEST(ModelSession, ThreadsOpeningOneFileAtOnceGetOneSession) {
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < got.size(); ++i)
         threads.emplace_back([&, i] {
-            auto s = models::open_model_session(d.path / "mean.onnx", real_runtime(), models::subject_model_spec);
+            auto s = models::open_model_session(d.path / "mean.onnx", real_runtime(),
+                                                models::subject_model_spec);
             if (s.ok()) got[i] = s.value();
         });
     for (auto& t : threads) t.join();

@@ -47,8 +47,10 @@ TEST(VerifyModelFiles, FailuresNameTheirCause) {
         models::ModelError expected;
     } cases[] = {
         {"missing", [] {}, models::ModelError::not_installed("subject")},
-        {"one byte short", [&] { write_file(fp, bytes_a.substr(1)); }, models::ModelError::not_installed("subject")},
-        {"a folder", [&] { fs::create_directories(fp); }, models::ModelError::not_installed("subject")},
+        {"one byte short", [&] { write_file(fp, bytes_a.substr(1)); },
+         models::ModelError::not_installed("subject")},
+        {"a folder", [&] { fs::create_directories(fp); },
+         models::ModelError::not_installed("subject")},
         {"a link to the right file",
          [&] {
              write_file(d.path / "elsewhere", bytes_a);
@@ -113,7 +115,8 @@ TEST(DeleteModelFolder, RemovesTheTreePrunesTheRecordAndFollowsNoLink) {
     EXPECT_FALSE(fs::exists(d.path / "net"));
     EXPECT_EQ(read_file(outside.path / "keep"), "keep");
     EXPECT_FALSE(models::is_verified_file(d.path / "net" / "1" / "a.onnx", "x"));
-    EXPECT_TRUE(models::is_verified_file(d.path / "netz" / "1" / "a.onnx", "x")) << "only whole components match";
+    EXPECT_TRUE(models::is_verified_file(d.path / "netz" / "1" / "a.onnx", "x"))
+        << "only whole components match";
 
     // A folder that is not there: success, and the record is pruned all the same.
     models::remember_verified_file(d.path / "gone" / "1" / "f", "y");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "models/ort_api.h"
+#include "models/detail/ort_api.h"
 #include "models/session.h"
 
 namespace models {
@@ -18,7 +18,7 @@ struct ModelIo {
 };
 
 class ModelSession {
-public:
+  public:
     std::string input_name;
     PictureModelSpec spec;
 

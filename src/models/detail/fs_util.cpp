@@ -1,4 +1,4 @@
-#include "models/fs_util.h"
+#include "models/detail/fs_util.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,7 +45,8 @@ int remove_inside(int folder_fd, int depth) {
             }
             int r = remove_inside(sub, depth + 1);
             if (r && !result) result = r;
-            if (unlinkat(fd, n.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && !result) result = errno;
+            if (unlinkat(fd, n.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && !result)
+                result = errno;
         } else if (unlinkat(fd, n.c_str(), 0) != 0 && errno != ENOENT && !result) {
             result = errno;
         }

@@ -51,22 +51,30 @@ using RunFn = OrtStatus* (*)(OrtSession*, const OrtRunOptions*, const char* cons
 using CreateSessionOptionsFn = OrtStatus* (*)(OrtSessionOptions** out) noexcept;
 using SetIntraOpNumThreadsFn = OrtStatus* (*)(OrtSessionOptions*, int) noexcept;
 using SessionGetCountFn = OrtStatus* (*)(const OrtSession*, std::size_t* out) noexcept;
-using SessionGetTypeInfoFn = OrtStatus* (*)(const OrtSession*, std::size_t index, OrtTypeInfo** out) noexcept;
-using SessionGetNameFn = OrtStatus* (*)(const OrtSession*, std::size_t index, OrtAllocator*, char** out) noexcept;
-using CreateTensorWithDataAsOrtValueFn = OrtStatus* (*)(const OrtMemoryInfo*, void* data, std::size_t bytes,
-                                                        const std::int64_t* shape, std::size_t shape_len,
-                                                        int element_type, OrtValue** out) noexcept;
+using SessionGetTypeInfoFn = OrtStatus* (*)(const OrtSession*, std::size_t index,
+                                            OrtTypeInfo** out) noexcept;
+using SessionGetNameFn = OrtStatus* (*)(const OrtSession*, std::size_t index, OrtAllocator*,
+                                        char** out) noexcept;
+using CreateTensorWithDataAsOrtValueFn = OrtStatus* (*)(const OrtMemoryInfo*, void* data,
+                                                        std::size_t bytes,
+                                                        const std::int64_t* shape,
+                                                        std::size_t shape_len, int element_type,
+                                                        OrtValue** out) noexcept;
 using IsTensorFn = OrtStatus* (*)(const OrtValue*, int* out) noexcept;
 using GetTensorMutableDataFn = OrtStatus* (*)(OrtValue*, void** out) noexcept;
-using CastTypeInfoToTensorInfoFn = OrtStatus* (*)(const OrtTypeInfo*, const OrtTensorTypeAndShapeInfo** out) noexcept;
+using CastTypeInfoToTensorInfoFn = OrtStatus* (*)(const OrtTypeInfo*,
+                                                  const OrtTensorTypeAndShapeInfo** out) noexcept;
 using GetOnnxTypeFromTypeInfoFn = OrtStatus* (*)(const OrtTypeInfo*, int* out) noexcept;
 using GetTensorElementTypeFn = OrtStatus* (*)(const OrtTensorTypeAndShapeInfo*, int* out) noexcept;
-using GetDimensionsCountFn = OrtStatus* (*)(const OrtTensorTypeAndShapeInfo*, std::size_t* out) noexcept;
-using GetDimensionsFn = OrtStatus* (*)(const OrtTensorTypeAndShapeInfo*, std::int64_t* out, std::size_t len) noexcept;
-using GetTensorTypeAndShapeFn = OrtStatus* (*)(const OrtValue*, OrtTensorTypeAndShapeInfo** out) noexcept;
+using GetDimensionsCountFn = OrtStatus* (*)(const OrtTensorTypeAndShapeInfo*,
+                                            std::size_t* out) noexcept;
+using GetDimensionsFn = OrtStatus* (*)(const OrtTensorTypeAndShapeInfo*, std::int64_t* out,
+                                       std::size_t len) noexcept;
+using GetTensorTypeAndShapeFn = OrtStatus* (*)(const OrtValue*,
+                                               OrtTensorTypeAndShapeInfo** out) noexcept;
 using GetValueTypeFn = OrtStatus* (*)(const OrtValue*, int* out) noexcept;
-using CreateMemoryInfoFn = OrtStatus* (*)(const char* name, int allocator_type, int device_id, int mem_type,
-                                          OrtMemoryInfo** out) noexcept;
+using CreateMemoryInfoFn = OrtStatus* (*)(const char* name, int allocator_type, int device_id,
+                                          int mem_type, OrtMemoryInfo** out) noexcept;
 using AllocatorFreeFn = OrtStatus* (*)(OrtAllocator*, void*) noexcept;
 using GetAllocatorWithDefaultOptionsFn = OrtStatus* (*)(OrtAllocator** out) noexcept;
 using ReleaseEnvFn = void (*)(OrtEnv*) noexcept;
@@ -79,25 +87,29 @@ using ReleaseTensorTypeAndShapeInfoFn = void (*)(OrtTensorTypeAndShapeInfo*) noe
 using ReleaseSessionOptionsFn = void (*)(OrtSessionOptions*) noexcept;
 using GetTensorMemoryInfoFn = OrtStatus* (*)(const OrtValue*, const OrtMemoryInfo** out) noexcept;
 using MemoryInfoGetDeviceTypeFn = void (*)(const OrtMemoryInfo*, int* out) noexcept;
-using SessionOptionsSetEpSelectionPolicyFn = OrtStatus* (*)(OrtSessionOptions*, int policy) noexcept;
+using SessionOptionsSetEpSelectionPolicyFn = OrtStatus* (*)(OrtSessionOptions*,
+                                                            int policy) noexcept;
 }
 
 // Indices into the API table.
 namespace index {
 inline constexpr std::size_t CreateStatus = 0, GetErrorCode = 1, GetErrorMessage = 2, CreateEnv = 3,
-                             DisableTelemetryEvents = 6, CreateSession = 7, Run = 9, CreateSessionOptions = 10,
-                             SetIntraOpNumThreads = 24, SessionGetInputCount = 30, SessionGetOutputCount = 31,
+                             DisableTelemetryEvents = 6, CreateSession = 7, Run = 9,
+                             CreateSessionOptions = 10, SetIntraOpNumThreads = 24,
+                             SessionGetInputCount = 30, SessionGetOutputCount = 31,
                              SessionGetInputTypeInfo = 33, SessionGetOutputTypeInfo = 34,
                              SessionGetInputName = 36, SessionGetOutputName = 37,
-                             CreateTensorWithDataAsOrtValue = 49, IsTensor = 50, GetTensorMutableData = 51,
-                             CastTypeInfoToTensorInfo = 55, GetOnnxTypeFromTypeInfo = 56,
-                             GetTensorElementType = 60, GetDimensionsCount = 61, GetDimensions = 62,
+                             CreateTensorWithDataAsOrtValue = 49, IsTensor = 50,
+                             GetTensorMutableData = 51, CastTypeInfoToTensorInfo = 55,
+                             GetOnnxTypeFromTypeInfo = 56, GetTensorElementType = 60,
+                             GetDimensionsCount = 61, GetDimensions = 62,
                              GetTensorTypeAndShape = 65, GetValueType = 67, CreateMemoryInfo = 68,
-                             AllocatorFree = 76, GetAllocatorWithDefaultOptions = 78, ReleaseEnv = 92,
-                             ReleaseStatus = 93, ReleaseMemoryInfo = 94, ReleaseSession = 95, ReleaseValue = 96,
-                             ReleaseTypeInfo = 98, ReleaseTensorTypeAndShapeInfo = 99,
-                             ReleaseSessionOptions = 100, GetTensorMemoryInfo = 194,
-                             MemoryInfoGetDeviceType = 225, SessionOptionsSetEpSelectionPolicy = 305;
+                             AllocatorFree = 76, GetAllocatorWithDefaultOptions = 78,
+                             ReleaseEnv = 92, ReleaseStatus = 93, ReleaseMemoryInfo = 94,
+                             ReleaseSession = 95, ReleaseValue = 96, ReleaseTypeInfo = 98,
+                             ReleaseTensorTypeAndShapeInfo = 99, ReleaseSessionOptions = 100,
+                             GetTensorMemoryInfo = 194, MemoryInfoGetDeviceType = 225,
+                             SessionOptionsSetEpSelectionPolicy = 305;
 }
 
 // The entries we call, taken out of the table once.

@@ -1,4 +1,4 @@
-#include "models/ort_api.h"
+#include "models/detail/ort_api.h"
 
 #include <cstring>
 
