@@ -436,7 +436,8 @@ void Broker::Host::client_thread(int fd) {
 }
 
 void Broker::Host::dispatch(int fd, std::uint64_t client_id, const std::string& client_name) {
-    double tokens = 20.0;
+    const double burst = config.rate.burst, per_second = config.rate.per_second;
+    double tokens = burst;
     std::optional<Clock::time_point> previous;
     auto reply_error = [&](std::uint64_t call_id, ToolErrorCode code, std::string_view message) {
         return write_server_message(fd, Reply{call_id, ToolError{code, std::string(message)}}).ok();
@@ -454,7 +455,8 @@ void Broker::Host::dispatch(int fd, std::uint64_t client_id, const std::string& 
 
         // Two tokens a second, twenty at most; a refused call still sets the time.
         auto now = Clock::now();
-        if (previous) tokens = std::min(20.0, tokens + 2.0 * std::chrono::duration<double>(now - *previous).count());
+        if (previous)
+            tokens = std::min(burst, tokens + per_second * std::chrono::duration<double>(now - *previous).count());
         previous = now;
         if (tokens < 1.0) {
             if (!reply_error(call->id, ToolErrorCode::RateLimited,

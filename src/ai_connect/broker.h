@@ -116,6 +116,11 @@ struct BrokerConfig {
     std::span<const corvel_app::ai::AiToolSpec> tools = corvel_app::ai::ai_tool_table();
     // Called on a broker thread after each queued event (post a wake-up to the UI loop).
     std::function<void()> wake;
+    // Calls per connection: a burst of `burst` at once, then `per_second` on average.
+    struct RateLimit {
+        double burst = 20.0;
+        double per_second = 2.0;
+    } rate;
 };
 
 class Broker {

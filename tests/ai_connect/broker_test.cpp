@@ -17,6 +17,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+BrokerConfig config_of(const AiConnectEndpoint& ep, const ProgramIdentity& id) {
+    BrokerConfig c;
+    c.endpoint = ep;
+    c.identity = id;
+    return c;
+}
+
 ToolError error_of(const ToolResult& r) {
     if (auto* e = std::get_if<ToolError>(&r)) return *e;
     return ToolError{ToolErrorCode::Failed, "(output: " + std::get<ToolOutput>(r).text + ")"};
@@ -315,7 +322,7 @@ TEST(Broker, StartReplacesAStaleSocketAndRefusesALiveOne) {
         ::close(s);
         ASSERT_TRUE(fs::exists(ep.socket_path));
     }
-    auto first = Broker::start(BrokerConfig{{}, ep, id, corvel_app::ai::ai_tool_table(), {}});
+    auto first = Broker::start(config_of(ep, id));
     ASSERT_TRUE(first.ok()) << first.error();
     struct stat st {};
     ASSERT_EQ(::stat(ep.socket_path.c_str(), &st), 0);
@@ -326,7 +333,7 @@ TEST(Broker, StartReplacesAStaleSocketAndRefusesALiveOne) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     std::string secret = read_file(ep.secret_path);
 
-    auto second = Broker::start(BrokerConfig{{}, ep, id, corvel_app::ai::ai_tool_table(), {}});
+    auto second = Broker::start(config_of(ep, id));
     ASSERT_FALSE(second.ok());
     EXPECT_EQ(second.error(), "AI Connect is already on in another copy of the app");
     // The failed start left the running one's secret alone.
@@ -336,7 +343,7 @@ TEST(Broker, StartReplacesAStaleSocketAndRefusesALiveOne) {
     // A killed editor (no shutdown at all) never blocks the next start.
     pid_t child = ::fork();
     if (child == 0) {
-        auto b = Broker::start(BrokerConfig{{}, ep, id, corvel_app::ai::ai_tool_table(), {}});
+        auto b = Broker::start(config_of(ep, id));
         if (!b.ok()) ::_exit(3);
         ::pause();
         ::_exit(0);
@@ -346,7 +353,7 @@ TEST(Broker, StartReplacesAStaleSocketAndRefusesALiveOne) {
     ::kill(child, SIGKILL);
     int status;
     ::waitpid(child, &status, 0);
-    auto third = Broker::start(BrokerConfig{{}, ep, id, corvel_app::ai::ai_tool_table(), {}});
+    auto third = Broker::start(config_of(ep, id));
     ASSERT_TRUE(third.ok()) << third.error();
     EXPECT_NE(read_file(ep.secret_path), secret);
     third.value()->shutdown();
@@ -361,7 +368,7 @@ TEST(Broker, SecretIsWrittenThroughNoLinkAndRemovedWhenStartFails) {
     fs::path victim = home.root / "victim";
     { std::ofstream(victim) << "keep"; }
     fs::create_symlink(victim, ep.secret_path);
-    auto b = Broker::start(BrokerConfig{{}, ep, id, corvel_app::ai::ai_tool_table(), {}});
+    auto b = Broker::start(config_of(ep, id));
     ASSERT_TRUE(b.ok()) << b.error();
     EXPECT_FALSE(fs::is_symlink(ep.secret_path));
     EXPECT_EQ(read_file(victim), "keep");
@@ -373,7 +380,7 @@ TEST(Broker, SecretIsWrittenThroughNoLinkAndRemovedWhenStartFails) {
     // The socket path is taken by a plain file: the start fails and leaves no secret.
     fs::create_directories(ep.socket_path.parent_path());
     { std::ofstream(ep.socket_path) << "not a socket"; }
-    auto failed = Broker::start(BrokerConfig{{}, ep, id, corvel_app::ai::ai_tool_table(), {}});
+    auto failed = Broker::start(config_of(ep, id));
     ASSERT_FALSE(failed.ok());
     EXPECT_FALSE(fs::exists(ep.secret_path));
     EXPECT_EQ(read_file(ep.socket_path), "not a socket");

@@ -80,7 +80,11 @@ int editor(int argc) {
     auto endpoint = ai_connect_pipe_name(app_info().identity);
     auto identity = build_program_identity();
     if (!endpoint || !identity.ok()) return 2;
-    auto broker = Broker::start(BrokerConfig{app_info(), *endpoint, identity.value(), corvel_app::ai::ai_tool_table(), {}});
+    BrokerConfig config;
+    config.app = app_info();
+    config.endpoint = *endpoint;
+    config.identity = identity.value();
+    auto broker = Broker::start(std::move(config));
     if (!broker.ok()) {
         append(std::getenv("FAKE_EDITOR_MARKER"), "start failed: " + broker.error());
         return 3;

@@ -1,0 +1,1 @@
+lumara_fuzz(ai_connect_messages DEPS ai_connect)
