@@ -11,43 +11,13 @@ using common::Json;
 using detail::RecordJson;
 using Path = std::vector<std::string>;
 
-std::string json_kind(const Json& v) {
-    if (v.is_null()) return "null";
-    if (v.is_boolean()) return "boolean";
-    if (v.is_number_float()) return "floating point";
-    if (v.is_number()) return "integer";
-    if (v.is_string()) return "string";
-    if (v.is_array()) return "sequence";
-    return "map";
-}
-
 std::string invalid_type(const Json& v, std::string_view expected) {
-    return "invalid type: " + json_kind(v) + ", expected " + std::string(expected);
+    return "invalid type: " + detail::record_kind(v) + ", expected " + std::string(expected);
 }
 
 common::Result<std::string> read_string(const Json& v) {
     if (!v.is_string()) return common::err(invalid_type(v, "a string"));
     return v.get<std::string>();
-}
-
-// Plain JSON integers within `max`; minus zero reads as 0.
-common::Result<std::uint64_t> read_unsigned(const Json& v, std::uint64_t max,
-                                            std::string_view name) {
-    std::uint64_t n = 0;
-    if (v.is_number_unsigned()) {
-        n = v.get<std::uint64_t>();
-    } else if (v.is_number_integer()) {
-        const std::int64_t s = v.get<std::int64_t>();
-        if (s != 0)
-            return common::err("invalid value: integer `" + std::to_string(s) + "`, expected " +
-                               std::string(name));
-    } else {
-        return common::err(invalid_type(v, name));
-    }
-    if (n > max)
-        return common::err("invalid value: integer `" + std::to_string(n) + "`, expected " +
-                           std::string(name));
-    return n;
 }
 
 // Maps the members (object form) or the elements (array form) of a record onto its fields.
@@ -117,7 +87,7 @@ common::Result<Asset> read_asset(const RecordJson& doc, const Json& v, const Pat
     Asset a;
     a.url = LUMARA_TRY(read_string(*m[0]));
     a.sha256 = LUMARA_TRY(read_string(*m[1]));
-    a.size = LUMARA_TRY(read_unsigned(*m[2], UINT64_MAX, "u64"));
+    a.size = LUMARA_TRY(detail::record_unsigned(*m[2], UINT64_MAX, "u64"));
     return a;
 }
 
@@ -129,7 +99,8 @@ common::Result<Manifest> read_manifest(const RecordJson& doc) {
                             {false, false, false, true, false});
     auto m = LUMARA_TRY(shape.read(v));
     Manifest out;
-    out.format = static_cast<std::uint32_t>(LUMARA_TRY(read_unsigned(*m[0], UINT32_MAX, "u32")));
+    out.format =
+        static_cast<std::uint32_t>(LUMARA_TRY(detail::record_unsigned(*m[0], UINT32_MAX, "u32")));
     out.product = LUMARA_TRY(read_string(*m[1]));
     out.version = LUMARA_TRY(read_string(*m[2]));
     if (m[3] && !m[3]->is_null()) out.notes = LUMARA_TRY(read_string(*m[3]));

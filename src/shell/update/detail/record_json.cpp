@@ -117,6 +117,35 @@ class Builder {
 
 }  // namespace
 
+std::string record_kind(const common::Json& v) {
+    if (v.is_null()) return "null";
+    if (v.is_boolean()) return "boolean";
+    if (v.is_number_float()) return "floating point";
+    if (v.is_number()) return "integer";
+    if (v.is_string()) return "string";
+    if (v.is_array()) return "sequence";
+    return "map";
+}
+
+common::Result<std::uint64_t> record_unsigned(const common::Json& v, std::uint64_t max,
+                                              std::string_view name) {
+    std::uint64_t n = 0;
+    if (v.is_number_unsigned()) {
+        n = v.get<std::uint64_t>();
+    } else if (v.is_number_integer()) {
+        const std::int64_t s = v.get<std::int64_t>();
+        if (s != 0)
+            return common::err("invalid value: integer `" + std::to_string(s) + "`, expected " +
+                               std::string(name));
+    } else {
+        return common::err("invalid type: " + record_kind(v) + ", expected " + std::string(name));
+    }
+    if (n > max)
+        return common::err("invalid value: integer `" + std::to_string(n) + "`, expected " +
+                           std::string(name));
+    return n;
+}
+
 const std::string* RecordJson::repeat_at(const std::vector<std::string>& path) const {
     for (const Repeat& r : repeats)
         if (r.path == path) return &r.key;

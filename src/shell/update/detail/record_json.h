@@ -25,6 +25,13 @@ struct RecordJson {
     const std::string* repeat_at(const std::vector<std::string>& path) const;
 };
 
+// A plain JSON integer from 0 to `max` (minus zero reads as 0); `name` names the expected type
+// in the refusal ("u32").
+common::Result<std::uint64_t> record_unsigned(const common::Json& v, std::uint64_t max,
+                                              std::string_view name);
+// "integer", "floating point", "string", ... as refusals name a JSON value.
+std::string record_kind(const common::Json& v);
+
 // Nesting beyond `max_depth` is refused, so a hostile document cannot exhaust the stack.
 common::Result<RecordJson> parse_record_json(std::string_view text, std::size_t max_depth = 32);
 
