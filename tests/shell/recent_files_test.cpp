@@ -106,8 +106,16 @@ TEST(SettingsPreload, StoresFailIndependently) {
     EXPECT_EQ(s.window->x, -1200.0f);
     EXPECT_EQ(s.preferences.appearance, shell::AppearanceMode::dark);
 
-    spit(d.path / "preferences.json", R"({"appearance": "dark",})");
-    EXPECT_EQ(shell::load_settings(d.path).preferences, shell::Preferences{});
+    // A byte-order mark, a duplicate key, a wrong type or trailing data: the defaults, and the
+    // file stays as it was.
+    for (const char* bad :
+         {"\xEF\xBB\xBF{\"appearance\": \"dark\"}", R"({"grid": true, "grid": true})",
+          R"({"appearance": "dark", "grid": "yes"})", R"({"appearance": "dark"} {})",
+          R"({"appearance": "dark",})"}) {
+        spit(d.path / "preferences.json", bad);
+        EXPECT_EQ(shell::load_settings(d.path).preferences, shell::Preferences{}) << bad;
+        EXPECT_EQ(slurp(d.path / "preferences.json"), bad);
+    }
 }
 
 }  // namespace
