@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "helpers.h"
+#include "shell/app_record.h"
 
 using namespace test_models;
 using std::chrono::seconds;
@@ -193,4 +194,16 @@ TEST_F(Housekeeping, AFifoAmongTheCataloguesDoesNotHang) {
     version("net", "1");
     run();
     EXPECT_FALSE(fs::exists(folder / "net" / "1"));
+}
+
+TEST(ModelsFolder, ThisProgramsFolderAndHousekeeping) {
+    TempDir d;
+    EnvGuard data("XDG_DATA_HOME", d.path.c_str());
+    shell::set_app(shell::lumara_app_record());
+    const auto folder = models::model_store_dir();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, d.path / "com.orvane.models");
+    models::models_folder_housekeeping();
+    EXPECT_EQ(read_file(*folder / ".catalogues" / "com.orvane.corvel.txt"),
+              models::catalogue_text(models::model_catalogue().models));
 }
