@@ -86,7 +86,7 @@ second=$last_pid
 wait_for "$work/second.err" "single instance: no lock" 30
 took=$(elapsed "$start")
 [ "$(echo "$took >= 3" | bc)" = 1 ] || fail "started without the lock after only $took s"
-ls "$folder/inbox" | grep -q '\.json$' && fail "the hand-off file is still in the inbox"
+if compgen -G "$folder/inbox/*.json" >/dev/null; then fail "the hand-off file is still in the inbox"; fi
 wait_for "$work/second.err" "[DEBUG shell::run] main window open" 60
 stop "$second"
 kill -CONT "$holder"
