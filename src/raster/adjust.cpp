@@ -283,8 +283,20 @@ unsigned adjustment_margin(const Adjustment& a) {
     return std::holds_alternative<adj::ShadowsHighlights>(a) ? shadows_highlights_margin : 0;
 }
 
+namespace {
+
+// The kinds without a margin: the premultiplied buffer itself becomes the straight result.
+FloatBuffer adjust_without_margin(const Adjustment& a, FloatBuffer buf, ColourMode mode) {
+    unpremultiply(buf, colour_channels(mode));
+    apply_adjustment_chunks(a, buf, mode);
+    return buf;
+}
+
+}  // namespace
+
 FloatBuffer apply_adjustment_to_buffer(const Adjustment& a, const FloatBuffer& buf, ColourMode mode) {
     const std::size_t m = adjustment_margin(a);
+    if (m == 0) return adjust_without_margin(a, buf, mode);
     const std::size_t w = buf.width > 2 * m ? buf.width - 2 * m : 0;
     const std::size_t h = buf.height > 2 * m ? buf.height - 2 * m : 0;
     const unsigned cc = colour_channels(mode);
@@ -325,13 +337,20 @@ void apply_adjustment_to_image(const Adjustment& a, TiledImage& image, const Rec
 
     common::parallel_for(keys.size(), [&](std::size_t i) {
         const Rect t = keys[i].rect();
-        FloatBuffer before = image.read_rect(t);
         const Rect g{sat_add(t.x0, -m), sat_add(t.y0, -m), sat_add(t.x1, m), sat_add(t.y1, m)};
         FloatBuffer grown = image.read_rect(g);
         premultiply(grown, cc);
-        FloatBuffer adjusted = apply_adjustment_to_buffer(a, grown, mode);
+        FloatBuffer adjusted = m == 0 ? adjust_without_margin(a, std::move(grown), mode)
+                                      : apply_adjustment_to_buffer(a, grown, mode);
         // Near the 32-bit limits the grown rect saturates; such a tile is left as it is.
-        if (adjusted.width != before.width || adjusted.height != before.height) return;
+        if (adjusted.width != t.width() || adjusted.height != t.height()) return;
+        // A tile wholly inside the rect without a selection takes the adjusted samples as they
+        // are: the adjustment leaves alpha and the extra channels alone.
+        if (!selection && r.contains(t)) {
+            results[i] = std::move(adjusted);
+            return;
+        }
+        FloatBuffer before = image.read_rect(t);
         const std::size_t ch = before.channels;
         std::optional<FloatBuffer> cover;
         if (selection) cover = selection->read_rect(t);

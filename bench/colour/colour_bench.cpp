@@ -1,0 +1,115 @@
+// RGB -> CMYK -> RGB of a 24-megapixel RGBA float plane on all cores, beside bare
+// cmsDoTransform of the same pixels with the same profiles, chunking and thread count.
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "common/pool.h"
+#include "raster/colour_mode.h"
+
+using namespace raster;
+namespace colour = picture_io::colour;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t kW = 6000, kH = 4000;
+constexpr const char* kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+constexpr std::size_t kRows = 16;  // rows per work item, the same for both sides
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+std::vector<std::uint8_t> read_file(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+FloatBuffer photo() {
+    FloatBuffer b = FloatBuffer::filled(kW, kH, 4, 1.0f);
+    std::uint32_t x = 12345;
+    for (std::size_t i = 0; i < kW * kH; ++i) {
+        x = x * 1664525u + 1013904223u;
+        float* p = &b.data[i * 4];
+        p[0] = float(i % kW) / float(kW);
+        p[1] = float(i / kW) / float(kH);
+        p[2] = float(x >> 24) / 255.0f;
+    }
+    return b;
+}
+
+// Row bands of the plane over the worker pool.
+template <class F>
+void bands(F&& f) {
+    common::parallel_for((kH + kRows - 1) / kRows, [&](std::size_t band) {
+        std::size_t y0 = band * kRows, y1 = std::min(kH, y0 + kRows);
+        f(y0, y1);
+    });
+}
+
+FloatBuffer rows_of(const FloatBuffer& b, std::size_t y0, std::size_t y1) {
+    FloatBuffer r;
+    r.width = b.width;
+    r.height = y1 - y0;
+    r.channels = b.channels;
+    r.data.assign(b.pixel(0, y0), b.pixel(0, y0) + r.width * r.height * r.channels);
+    return r;
+}
+
+void BM_RgbToCmykToRgb(benchmark::State& state) {
+    auto bytes = read_file(kCmykProfile);
+    auto cmyk = colour::parse_icc_profile(bytes);
+    if (!cmyk.ok()) {
+        state.SkipWithError("no CMYK profile installed (libgs-common)");
+        return;
+    }
+    auto to = make_colour_transform(ColourMode::rgb, colour::srgb_profile(), ColourMode::cmyk, *cmyk, true,
+                                    RenderingIntent::relative_colorimetric);
+    auto from = make_colour_transform(ColourMode::cmyk, *cmyk, ColourMode::rgb, colour::srgb_profile(), true,
+                                      RenderingIntent::relative_colorimetric);
+    // The bare library: the same two profiles, float layouts, intent and flags.
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE ink = cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
+    const cmsUInt32Number flags = cmsFLAGS_NOCACHE | cmsFLAGS_BLACKPOINTCOMPENSATION;
+    cmsHTRANSFORM bare_to = cmsCreateTransform(srgb, TYPE_RGBA_FLT, ink, TYPE_CMYK_FLT, INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsHTRANSFORM bare_from = cmsCreateTransform(ink, TYPE_CMYK_FLT, srgb, TYPE_RGBA_FLT, INTENT_RELATIVE_COLORIMETRIC, flags);
+
+    const FloatBuffer plane = photo();
+    std::vector<float> ink_plane(kW * kH * 4);
+    FloatBuffer bare_back = plane;
+    std::vector<FloatBuffer> ours_back((kH + kRows - 1) / kRows);
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        bands([&](std::size_t y0, std::size_t y1) {
+            auto c = convert_buffer_colour_mode(rows_of(plane, y0, y1), ColourMode::rgb, *to);
+            auto r = convert_buffer_colour_mode(*c, ColourMode::cmyk, *from);
+            ours_back[y0 / kRows] = std::move(*r);
+        });
+        auto t1 = Clock::now();
+        bands([&](std::size_t y0, std::size_t y1) {
+            cmsDoTransform(bare_to, plane.pixel(0, y0), &ink_plane[y0 * kW * 4], cmsUInt32Number((y1 - y0) * kW));
+            cmsDoTransform(bare_from, &ink_plane[y0 * kW * 4], bare_back.pixel(0, y0), cmsUInt32Number((y1 - y0) * kW));
+        });
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(ours_back.data());
+        benchmark::DoNotOptimize(bare_back.data.data());
+        ours += seconds(t0, t1);
+        base += seconds(t1, t2);
+    }
+    const double mp = double(kW * kH) * double(state.iterations()) / 1e6;
+    state.counters["ours_MPps"] = mp / ours;
+    state.counters["lcms_MPps"] = mp / base;
+    state.counters["ratio"] = ours / base;  // goal: at most 1.3
+    std::printf("RGB->CMYK->RGB %zu x %zu on %zu threads: ours %.1f MP/s, bare lcms2 %.1f MP/s, ratio %.2f\n", kW,
+                kH, common::worker_count(), mp / ours, mp / base, ours / base);
+    cmsDeleteTransform(bare_to);
+    cmsDeleteTransform(bare_from);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(ink);
+}
+BENCHMARK(BM_RgbToCmykToRgb)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

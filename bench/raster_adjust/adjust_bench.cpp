@@ -1,0 +1,86 @@
+// Each adjustment kind applied to a 24-megapixel RGBA float image on all cores, in megapixels
+// per second, beside a memcpy of the same plane's bytes measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "common/pool.h"
+#include "raster/adjust.h"
+
+using namespace raster;
+namespace adjust = records::adjust;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::int32_t kW = 6000, kH = 4000;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+const TiledImage& source() {
+    static const TiledImage img = [] {
+        TiledImage t = TiledImage::new_layer_image(TilePool::create(TilePool::unlimited), ColourMode::rgb, SampleDepth::f32);
+        FloatBuffer b = FloatBuffer::filled(kW, kH, 4, 1.0f);
+        std::uint32_t x = 99;
+        for (std::size_t i = 0; i < b.data.size(); i += 4) {
+            x = x * 1664525u + 1013904223u;
+            b.data[i] = float(i / 4 % kW) / kW;
+            b.data[i + 1] = float(x >> 24) / 255.0f;
+            b.data[i + 2] = 0.3f;
+        }
+        t.write_buffer(0, 0, b);
+        return t;
+    }();
+    return img;
+}
+
+void run(benchmark::State& state, const records::Adjustment& a) {
+    const TiledImage& src = source();
+    const std::size_t bytes = std::size_t(kW) * kH * 4 * sizeof(float);
+    std::vector<float> from(bytes / sizeof(float), 0.5f), to(bytes / sizeof(float));
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        TiledImage img = src;
+        auto t0 = Clock::now();
+        apply_adjustment_to_image(a, img, {0, 0, kW, kH}, nullptr, ColourMode::rgb);
+        auto t1 = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(to.data());
+        ours += seconds(t0, t1);
+        base += seconds(t1, t2);
+    }
+    const double mp = double(kW) * kH * double(state.iterations()) / 1e6;
+    state.counters["MPps"] = mp / ours;
+    state.counters["memcpy_MPps"] = mp / base;
+    state.counters["ratio"] = ours / base;
+    std::printf("%-20s %8.1f MP/s   memcpy %8.1f MP/s   ratio %6.1f   (%zu threads)\n",
+                std::string(records::adjustment_kind_name(records::kind_of(a))).c_str(), mp / ours, mp / base,
+                ours / base, common::worker_count());
+}
+
+#define KIND(name, value) \
+    void BM_##name(benchmark::State& s) { run(s, value); } \
+    BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+KIND(Levels, (adjust::Levels{{{0.1f, 0.9f, 1.3f, 0, 1}, {0, 1, 0.8f, 0.1f, 1}}}))
+KIND(Curves, (adjust::Curves{{{{0, 0.1f}, {0.4f, 0.6f}, {1, 0.9f}}}}))
+KIND(BrightnessContrast, (adjust::BrightnessContrast{20, 30, false}))
+KIND(HueSaturation, (adjust::HueSaturation{30, 20, -10, false, {{{0, 20, 60, 90}, 15, 10, 5}}}))
+KIND(Vibrance, (adjust::Vibrance{50, 10}))
+KIND(ColorBalance, (adjust::ColorBalance{{10, 0, -10}, {0, 10, 0}, {-10, 0, 10}, true}))
+KIND(BlackWhite, (adjust::BlackWhite{{40, 60, 40, 60, 20, 80}, records::Triple{0.9f, 0.8f, 0.6f}}))
+KIND(Exposure, (adjust::Exposure{0.5f, 0.01f, 1.1f}))
+KIND(Invert, (adjust::Invert{}))
+KIND(Threshold, (adjust::Threshold{0.5f}))
+KIND(Posterize, (adjust::Posterize{4}))
+KIND(GradientMap, (adjust::GradientMap{{{0, {0, 0, 0.3f}}, {1, {1, 0.9f, 0.5f}}}, false}))
+KIND(PhotoFilter, (adjust::PhotoFilter{{0.9f, 0.6f, 0.2f}, 0.3f, true}))
+KIND(ChannelMixer, (adjust::ChannelMixer{{{{90, 10, 0, 0}, {0, 100, 0, 0}, {0, 20, 80, 0}}}, false}))
+KIND(SelectiveColor, (adjust::SelectiveColor{1, {10, -20, 30, 0}}))
+KIND(ReplaceColor, (adjust::ReplaceColor{30, 40, 60, -10, 10}))
+KIND(ShadowsHighlights, (adjust::ShadowsHighlights{40, 30}))
+
+}  // namespace

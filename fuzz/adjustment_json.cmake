@@ -1,0 +1,1 @@
+lumara_fuzz(adjustment_json DEPS raster)

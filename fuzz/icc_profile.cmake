@@ -1,0 +1,1 @@
+lumara_fuzz(icc_profile DEPS colour)
