@@ -28,6 +28,10 @@ class Downloads : public ::testing::Test {
     models::JobEventSender events;
 
     void SetUp() override {
+        // The agent takes proxies from the environment; the loopback server is reached directly.
+        for (const char* v :
+             {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"})
+            unsetenv(v);
         if (!test_https::make_test_ca(certs.path)) GTEST_SKIP() << "the openssl tool is missing";
         server = std::make_unique<test_https::HttpsServer>(certs.path / "server.pem",
                                                            certs.path / "server.key");
