@@ -16,8 +16,13 @@ fi
 rm -rf "$dest.new"
 mkdir -p "$dest.new"
 echo '{"name":"lumara-mcp-oracle","private":true}' > "$dest.new/package.json"
-npm install --prefix "$dest.new" --no-audit --no-fund --ignore-scripts --silent \
-  "@modelcontextprotocol/sdk@$sdk" "ajv@$ajv" >/dev/null
+# A failed fetch only skips the interoperability test; it must not stop the whole setup.
+if ! npm install --prefix "$dest.new" --no-audit --no-fund --ignore-scripts --silent \
+  "@modelcontextprotocol/sdk@$sdk" "ajv@$ajv" >/dev/null; then
+  rm -rf "$dest.new"
+  echo "mcp-sdk: npm install failed; the MCP interoperability test will be skipped" >&2
+  exit 0
+fi
 echo "$want" > "$dest.new/.versions"
 rm -rf "$dest"
 mv "$dest.new" "$dest"

@@ -329,8 +329,9 @@ void Broker::Host::accept_loop() {
         reap(false);
         enum { Serve, Refuse, Drop } what;
         {
+            // Checked under the lock shutdown takes, so no connection slips past its cut.
             std::lock_guard lock(conns_mutex);
-            if (unregistered >= max_unregistered_connections)
+            if (stop.load() || unregistered >= max_unregistered_connections)
                 what = Drop;
             else
                 what = clients.size() >= max_registered_clients ? Refuse : Serve;

@@ -45,10 +45,10 @@ TEST(BridgeClient, KeepsOneConnectionWithRisingIds) {
     TestEditor ed;
     ASSERT_TRUE(ed.broker);
     std::vector<std::uint64_t> ids;
-    ed.behaviour = [&](const ToolCallRequest& r) -> std::optional<ToolResult> {
+    ed.set_behaviour([&](const ToolCallRequest& r) -> std::optional<ToolResult> {
         ids.push_back(r.call_id);
         return ToolOutput{"ok", std::nullopt, std::nullopt};
-    };
+    });
     auto b = make_bridge(ed.endpoint);
     EXPECT_EQ(text(forward_tool_call(*b, "Claude", "app_status", Json::object(), *token())), "ok");
     EXPECT_EQ(text(forward_tool_call(*b, "Claude", "app_status", Json::object(), *token())), "ok");

@@ -206,11 +206,11 @@ TEST(Broker, TwentyCallsPassThenTheRateLimitHolds) {
 TEST(Broker, CallLimits) {
     TestEditor ed;
     ASSERT_TRUE(ed.broker);
-    ed.behaviour = [](const ToolCallRequest& r) -> std::optional<ToolResult> {
+    ed.set_behaviour([](const ToolCallRequest& r) -> std::optional<ToolResult> {
         if (r.tool == "get_image_size")  // one byte over the editor's frame limit
             return ToolOutput{std::string(8388608, 'z'), std::nullopt, std::nullopt};
         return ToolOutput{"ok", std::nullopt, std::nullopt};
-    };
+    });
     auto args_of = [](std::size_t compact_size) {
         Json j = Json::object();
         j["p"] = std::string(compact_size - 8, 'a');  // {"p":""} is 8 bytes
@@ -255,7 +255,7 @@ TEST(Broker, CallLimits) {
 TEST(Broker, DroppedRequestAnswersCancelled) {
     TestEditor ed;
     ASSERT_TRUE(ed.broker);
-    ed.behaviour = [](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; };
+    ed.set_behaviour([](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
     RawClient c(ed.endpoint.socket_path);
     ASSERT_TRUE(c.greet(ed.secret).ok());
     std::thread drop([&] {
@@ -268,7 +268,7 @@ TEST(Broker, DroppedRequestAnswersCancelled) {
                          "The app stopped this request, for example because AI Connect was turned off."}));
     drop.join();
     // The session's reply slot: first answer counts; a dropped slot answers cancelled.
-    ed.behaviour = [](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; };
+    ed.set_behaviour([](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
     std::thread via_reply([&] {
         ed.wait_for([&] { return !ed.held.empty(); });
         std::lock_guard lock(ed.mutex);
@@ -284,7 +284,7 @@ TEST(Broker, DroppedRequestAnswersCancelled) {
 TEST(Broker, ShutdownUnblocksEveryThreadAndDeletesTheSecret) {
     TestEditor ed;
     ASSERT_TRUE(ed.broker);
-    ed.behaviour = [](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; };
+    ed.set_behaviour([](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
     RawClient waiting(ed.endpoint.socket_path);
     ASSERT_TRUE(waiting.greet(ed.secret).ok());
     waiting.send(Call{1, "crop", Json::object()});

@@ -161,6 +161,10 @@ struct TestEditor {
             }
         }
     }
+    void set_behaviour(std::function<std::optional<ToolResult>(const ToolCallRequest&)> b) {
+        std::lock_guard lock(mutex);
+        behaviour = std::move(b);
+    }
     template <class T>
     std::vector<T> events_of() {
         std::lock_guard lock(mutex);
