@@ -121,6 +121,27 @@ TEST_F(SingleInstance, UntakenHandOffIsDeletedAndStartsWithoutTheLock) {
     EXPECT_TRUE(fs::is_empty(data() / "inbox"));
 }
 
+// Nobody took the files and they cannot be deleted: exiting would lose them, so start instead.
+TEST_F(SingleInstance, UndeletableUntakenHandOffStartsWithoutTheLock) {
+    auto first = shell::take_single_instance(data(), {});
+    ASSERT_EQ(first.kind, Kind::holder);
+    std::thread blocker([&] {
+        for (int i = 0; i < 500; ++i) {
+            for (const auto& e : fs::directory_iterator(data() / "inbox"))
+                if (e.path().extension() == ".json") {
+                    fs::rename(e.path(), dir.path / "taken-aside");
+                    fs::create_directory(e.path());  // unlink(2) cannot remove a folder
+                    return;
+                }
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    auto second =
+        shell::take_single_instance(data(), {"/x.png"}, {.deadline = 300ms, .poll = 10ms});
+    blocker.join();
+    EXPECT_EQ(second.kind, Kind::no_lock);
+}
+
 TEST_F(SingleInstance, UnusableDataFolderStartsWithoutTheLock) {
     EXPECT_EQ(shell::take_single_instance(std::nullopt, {}).kind, Kind::no_lock);
     spit(dir.path / "file", "x");
