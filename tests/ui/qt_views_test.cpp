@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "l10n/l10n.h"
+#include "ui/components/appearance.h"
+#include "ui/components/assets.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/components/toast_view.h"
+#include "ui/components/tooltip.h"
+
+using namespace std::chrono_literals;
+using namespace ui;
+using namespace ui::components;
+
+namespace {
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "ui-test";
+    static char* argv[] = {name, nullptr};
+    // No display in tests, whatever the environment says.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// A fake clock for the application's toast state.
+struct FakeClock {
+    std::chrono::milliseconds now{0};
+    std::multimap<std::chrono::milliseconds, std::function<void()>> tasks;
+    void advance(std::chrono::milliseconds d) {
+        const auto end = now + d;
+        while (!tasks.empty() && tasks.begin()->first <= end) {
+            auto node = tasks.extract(tasks.begin());
+            now = node.key();
+            node.mapped()();
+        }
+        now = end;
+    }
+};
+
+const char* const x_icon =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' fill='none' "
+    "stroke='currentColor' stroke-width='2'><path d='M18 6 6 18'/><path d='m6 6 12 12'/></svg>";
+}  // namespace
+
+TEST(TextMeasure, EmptyTextIsOnePixelAndSideSpaceCountsTwice) {
+    app();
+    EXPECT_EQ(measure_text_width(QString(), 13, 400, 0), 1.0f);
+    EXPECT_EQ(measure_text_width(QString(), 13, 400, 5), 11.0f);
+    const float a = measure_text_width(QStringLiteral("Crop"), 13, 400, 0);
+    EXPECT_EQ(a, std::floor(a));
+    EXPECT_GT(measure_text_width(QStringLiteral("Crop and straighten"), 13, 400, 0), a);
+}
+
+TEST(TipView, WidthRuleAndLines) {
+    app();
+    apply_theme(true);
+    TipView only_title(Tip{"Crop", std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(only_title.content_width(), qRound(measure_text_width(QStringLiteral("Crop"), 13, 600) + 22));
+    EXPECT_FALSE(only_title.findChild<QLabel*>(QStringLiteral("tip-description")));
+    EXPECT_FALSE(only_title.findChild<QWidget*>(QStringLiteral("tip-kbd")));
+
+    TipView with_key(Tip{"Crop", std::nullopt, std::string("ctrl-shift-s"), std::nullopt});
+    EXPECT_EQ(with_key.content_width(), only_title.content_width() + 60);
+    auto* kbd = with_key.findChild<QLabel*>(QStringLiteral("tip-kbd"));
+    ASSERT_TRUE(kbd);
+    EXPECT_EQ(kbd->text(), QStringLiteral("Ctrl+Shift+S"));
+
+    TipView long_tip(Tip{"Heal", std::string(400, 'w'), std::nullopt, std::string("Clone")});
+    EXPECT_EQ(long_tip.content_width(), 300);
+    auto* also = long_tip.findChild<QLabel*>(QStringLiteral("tip-also-called"));
+    ASSERT_TRUE(also);
+    EXPECT_EQ(also->text(), QStringLiteral("Also called: Clone"));
+    l10n::set_ui_language(2);
+    TipView french(Tip{"Heal", std::nullopt, std::nullopt, std::string("Clone")});
+    EXPECT_EQ(french.findChild<QLabel*>(QStringLiteral("tip-also-called"))->text(),
+              QStringLiteral("Aussi appelé : Clone"));
+    l10n::set_ui_language(0);
+    auto* title = only_title.findChild<QLabel*>(QStringLiteral("tip-title"));
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(QStringLiteral("#f4f4f5")));
+    apply_theme(false);
+    TipView light(Tip{"Crop", std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(light.findChild<QLabel*>(QStringLiteral("tip-title"))->palette().color(QPalette::WindowText),
+              QColor(QStringLiteral("#18181b")));
+}
+
+TEST(ToastLayer, ShowsReplacesAndExpiresOnTheFakeClock) {
+    app();
+    set_asset_source([](const QString& p) -> std::optional<QByteArray> {
+        if (p == QLatin1String("icons/x.svg") || p == QLatin1String("icons/circle-alert.svg"))
+            return QByteArray(x_icon);
+        return std::nullopt;
+    });
+    FakeClock clock;
+    set_toast_scheduler([&clock](std::chrono::milliseconds d, std::function<void()> f) {
+        clock.tasks.emplace(clock.now + d, std::move(f));
+    });
+    QWidget window;
+    window.resize(1000, 700);
+    auto* layer = new ToastLayer(&window);
+    window.show();
+    EXPECT_FALSE(layer->isVisible());
+
+    show_toast(Toast{"Saved.", std::nullopt, false});
+    ASSERT_TRUE(layer->isVisible());
+    auto* text = layer->findChild<QLabel*>(QStringLiteral("toast-text"));
+    auto* action = layer->findChild<QAbstractButton*>(QStringLiteral("toast-action"));
+    auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("toast-close"));
+    auto* alert = layer->findChild<QLabel*>(QStringLiteral("toast-alert"));
+    ASSERT_TRUE(text && action && close && alert);
+    EXPECT_EQ(text->text(), QStringLiteral("Saved."));
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Dismiss"));
+    // Near the bottom edge: 20 px above it, centred, at most 560 wide.
+    auto* card = layer->findChild<QWidget*>(QStringLiteral("toast-card"));
+    QTest::qWait(250);  // past the entrance
+    const QRect g(card->mapTo(&window, QPoint(0, 0)), card->size());
+    EXPECT_EQ(window.height() - g.bottom() - 1, 20);
+    EXPECT_LE(g.width(), 560);
+    EXPECT_NEAR(g.center().x(), window.width() / 2, 1);
+
+    clock.advance(3s);
+    show_toast(Toast{"Choose a layer first.", std::nullopt, true});
+    EXPECT_EQ(text->text(), QStringLiteral("Choose a layer first."));
+    EXPECT_TRUE(alert->isVisible());
+    clock.advance(30s);
+    EXPECT_TRUE(layer->isVisible());  // sticky
+
+    int undone = 0;
+    auto cb = std::make_shared<const std::function<void()>>([&] { ++undone; });
+    show_toast(Toast{"Auto tone", ToastAction{"Undo", cb}, false});
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_EQ(action->text(), QStringLiteral("Undo"));
+    // Modified Enter does nothing; plain Space acts.
+    action->setFocus();
+    QTest::keyClick(action, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(layer->isVisible());
+    QTest::keyClick(action, Qt::Key_Space);
+    EXPECT_FALSE(layer->isVisible());
+    EXPECT_EQ(undone, 1);
+
+    show_toast(Toast{"Done.", std::nullopt, false});
+    clock.advance(7999ms);
+    EXPECT_TRUE(layer->isVisible());
+    clock.advance(1ms);
+    EXPECT_FALSE(layer->isVisible());
+
+    show_toast(Toast{"x", std::nullopt, false});
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(layer->isVisible());
+}
+
+TEST(KbdView, TintAndPalette) {
+    app();
+    apply_theme(false);
+    Kbd plain(QStringLiteral("Ctrl+Z"));
+    EXPECT_EQ(plain.height(), 18);
+    plain.resize(plain.sizeHint());
+    QImage img(plain.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    plain.render(&img);
+    // The sunken fill (black at 5 %) darkens the white behind the cap's middle edge.
+    EXPECT_LT(qRed(img.pixel(2, 9)), 255);
+    Kbd tinted(QStringLiteral("Q"), QColor(0, 0, 255));
+    tinted.resize(tinted.sizeHint());
+    QImage t(tinted.size(), QImage::Format_ARGB32_Premultiplied);
+    t.fill(Qt::white);
+    tinted.render(&t);
+    const QColor edge = QColor::fromRgb(t.pixel(2, 9));
+    // A fifth of the tint's alpha over white.
+    EXPECT_NEAR(edge.red(), 204, 2);
+    EXPECT_EQ(edge.blue(), 255);
+}
