@@ -1,14 +1,11 @@
 #include "models/catalogue.h"
-#include "models/detail/text_util.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
-#include <mutex>
 
 #include <toml++/toml.h>
 
+#include "models/detail/text_util.h"
 #include "shell/crash.h"
 
 namespace models {
