@@ -23,6 +23,9 @@ using corvel_app::ai::ToolErrorCode;
 namespace {
 
 constexpr std::size_t max_line_bytes = 16777216;
+// Forwarded calls wait one behind the other; an assistant that floods us gets refusals rather
+// than a thread each.
+constexpr std::size_t max_calls_in_flight = 64;
 // Arguments nest at most this deep in an MCP message, so they still fit a pipe frame.
 constexpr std::size_t mcp_depth = 128;
 
@@ -253,6 +256,9 @@ void Server::handle_request(const Json& id, const std::string& method, const Jso
 }
 
 void Server::start_call(const Json& id, const std::string& tool, Json args) {
+    if (jobs_.size() >= max_calls_in_flight)
+        return respond(id, tool_result_to_mcp(ToolError{ToolErrorCode::RateLimited,
+                                                        "Too many requests in a short time. Wait a moment and try again."}));
     auto token = std::make_shared<CallToken>();
     token->id = next_job_++;
     token->deadline = Clock::now() + b_->options.call_timeout;
