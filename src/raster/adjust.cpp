@@ -328,7 +328,9 @@ FloatBuffer apply_adjustment_to_buffer(const Adjustment& a, const FloatBuffer& b
 void apply_adjustment_to_image(const Adjustment& a, TiledImage& image, const Rect& rect,
                                const TiledImage* selection, ColourMode mode) {
     Rect r = rect;
-    if (selection) r = r.intersect(selection->content_bounds());
+    // A selection that reads 0 outside its tiles selects nothing there; one with another
+    // default selects beyond its content too, so its bounds would cut away selected pixels.
+    if (selection && !(selection->default_value() > 0)) r = r.intersect(selection->content_bounds());
     if (r.empty()) return;
     const std::int32_t m = std::int32_t(adjustment_margin(a));
     const unsigned cc = colour_channels(mode);

@@ -256,6 +256,12 @@ TEST(AdjustImage, SelectionWeightsTheChange) {
     TiledImage a = source;
     apply_adjustment_to_image(adjust::Invert{}, a, r, &empty_sel, ColourMode::rgb);
     EXPECT_TRUE(a.read_rect(r) == source.read_rect(r));
+    // A selection that reads 1 everywhere without a stored tile selects everything.
+    TiledImage all = TiledImage::new_mask_filled(source.pool(), 1.0f);
+    TiledImage c = source, d = source;
+    apply_adjustment_to_image(adjust::Invert{}, c, r, &all, ColourMode::rgb);
+    apply_adjustment_to_image(adjust::Invert{}, d, r, nullptr, ColourMode::rgb);
+    EXPECT_TRUE(c.read_rect(r) == d.read_rect(r));
     // A selection of 0.5 over part of the picture gives half the change there, none outside.
     TiledImage half = TiledImage::new_selection(source.pool());
     half.write_buffer(0, 0, FloatBuffer::filled(100, 100, 1, 0.5f));
