@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 
 #include "test_server.h"
 
@@ -38,8 +39,10 @@ class HttpAgentTest : public ::testing::Test {
 };
 
 TEST_F(HttpAgentTest, SendsUserAgentAndHeadersInOrderAndReturnsTheBody) {
+    std::mutex mutex;
     std::vector<std::string> seen;
     TestServer server(TestServer::Mode::tls, [&](const Request& r, Connection& c) {
+        std::lock_guard lock(mutex);
         seen = r.header_lines;
         c.send(answer(200, "{\"a\":1}"));
     });
@@ -51,6 +54,7 @@ TEST_F(HttpAgentTest, SendsUserAgentAndHeadersInOrderAndReturnsTheBody) {
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->body, "{\"a\":1}");
     EXPECT_EQ(r->content_length, 7u);
+    std::lock_guard lock(mutex);
     auto pos = [&](const std::string& line) {
         return std::find(seen.begin(), seen.end(), line) - seen.begin();
     };
@@ -121,7 +125,7 @@ TEST_F(HttpAgentTest, PlainHttpIsRefusedUnlessLocalAddressesAreAllowed) {
 }
 
 TEST_F(HttpAgentTest, AServerTheSystemStoreDoesNotTrustIsRefused) {
-    bool answered = false;
+    std::atomic<bool> answered{false};
     TestServer server(TestServer::Mode::tls, [&](const Request&, Connection& c) {
         answered = true;
         c.send(answer(200, "secret"));
@@ -129,7 +133,7 @@ TEST_F(HttpAgentTest, AServerTheSystemStoreDoesNotTrustIsRefused) {
     auto r = build_http_agent("t", false).get(server.url("/"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, HttpErrorKind::Network);
-    EXPECT_FALSE(answered);
+    EXPECT_FALSE(answered.load());
 }
 
 TEST_F(HttpAgentTest, ConnectLimitEndsAHandshakeThatNeverComes) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 #include "signing.h"
 #include "test_server.h"
@@ -202,6 +203,8 @@ class UpdateServer {
   public:
     std::map<std::string, std::string> bodies;
     std::atomic<int> requests{0};
+    // Written by the server's thread; the socket orders it, the lock tells thread checkers so.
+    std::mutex mutex;
     std::string last_user_agent, last_accept, last_cache_control;
     TestServer server{TestServer::Mode::tls,
                       [this](const Request& r, Connection& c) { serve(r, c); }};
@@ -209,9 +212,11 @@ class UpdateServer {
   private:
     void serve(const Request& r, Connection& c) {
         ++requests;
+        std::unique_lock lock(mutex);
         last_user_agent = r.header("User-Agent");
         last_accept = r.header("Accept");
         last_cache_control = r.header("Cache-Control");
+        lock.unlock();
         if (r.path.starts_with("/r")) {
             const int n = std::atoi(r.path.c_str() + 2);
             c.send(answer(
@@ -247,9 +252,12 @@ TEST_F(UpdateFetchTest, OverHttpsFromALoopbackServer) {
 
     auto good = fetch("/good");
     ASSERT_TRUE(std::holds_alternative<Available>(good)) << describe(good);
-    EXPECT_EQ(s.last_user_agent, "orvane-corvel/1.2.1 (linux-x64)");
-    EXPECT_EQ(s.last_accept, "application/json");
-    EXPECT_EQ(s.last_cache_control, "no-cache");
+    {
+        std::lock_guard lock(s.mutex);
+        EXPECT_EQ(s.last_user_agent, "orvane-corvel/1.2.1 (linux-x64)");
+        EXPECT_EQ(s.last_accept, "application/json");
+        EXPECT_EQ(s.last_cache_control, "no-cache");
+    }
     EXPECT_TRUE(std::holds_alternative<UpToDate>(fetch("/same")));
     EXPECT_TRUE(std::holds_alternative<Available>(fetch("/exact")));
     EXPECT_EQ(error_of(fetch("/over")), UpdateError::unreadable("too large"));

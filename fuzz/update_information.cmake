@@ -1,0 +1,1 @@
+lumara_fuzz(update_information DEPS shell_update)
