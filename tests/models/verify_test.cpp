@@ -1,5 +1,6 @@
 #include "models/verify.h"
 
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -139,4 +140,33 @@ TEST(VerifiedFiles, PathsCompareComponentByComponent) {
     models::remember_verified_file("/m/net/1/a", "s");  // an equal pair changes nothing
     ASSERT_TRUE(models::delete_model_folder("/nonexistent-lumara-root", "x").ok());
     EXPECT_TRUE(models::is_verified_file("/m/net/1/a", "s"));
+}
+
+TEST(VerifyModelFiles, HashMatchesAnIndependentDigestAndReadFailuresAreReported) {
+    TempDir d;
+    // Larger than the 1 MiB read buffer, so the digest spans several reads.
+    std::string big(3 * (1 << 20) + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = char(i * 131 % 251);
+    write_file(d.path / "big", big);
+    int fd = ::open((d.path / "big").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    auto digest = models::sha256_of_fd(fd);
+    ::close(fd);
+    ASSERT_TRUE(digest.ok());
+    // coreutils' sha256sum as the independent oracle.
+    std::string oracle;
+    if (FILE* p = ::popen(("sha256sum '" + (d.path / "big").string() + "'").c_str(), "r")) {
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, p)) oracle.assign(line, 64);
+        ::pclose(p);
+    }
+    ASSERT_EQ(oracle.size(), 64u);
+    EXPECT_EQ(*digest, oracle);
+
+    int dir_fd = ::open(d.path.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir_fd, 0);
+    auto failed = models::sha256_of_fd(dir_fd);
+    ::close(dir_fd);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "Is a directory");
 }
