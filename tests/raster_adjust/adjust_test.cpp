@@ -207,12 +207,13 @@ std::vector<Adjustment> one_of_each() {
 }
 
 TEST(AdjustImage, WholeEqualsStitchedFromTilesForEveryKind) {
-    const Rect r{-40, -25, 560, 500};  // spans 3 x 3 tiles, none aligned
-    for (ColourMode mode : {ColourMode::rgb, ColourMode::gray}) {
-        const TiledImage source = noise_image(mode, 600, 525, 3);
+    const Rect r{-40, -25, 480, 275};  // spans 3 x 3 tiles, none aligned
+    for (ColourMode mode : {ColourMode::rgb, ColourMode::gray, ColourMode::cmyk, ColourMode::lab}) {
+        const TiledImage source = noise_image(mode, 520, 300, 3);
         for (const Adjustment& a : one_of_each()) {
-            // Gray pixels take the same formulas; a few kinds show the gray path holds.
-            if (mode == ColourMode::gray && !std::holds_alternative<adjust::ShadowsHighlights>(a) &&
+            // The other modes take the same formulas through their own conversions; a few kinds
+            // show that those paths stitch too.
+            if (mode != ColourMode::rgb && !std::holds_alternative<adjust::ShadowsHighlights>(a) &&
                 !std::holds_alternative<adjust::Levels>(a) && !std::holds_alternative<adjust::HueSaturation>(a))
                 continue;
             std::string name(records::adjustment_kind_name(records::kind_of(a)));
