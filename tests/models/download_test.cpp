@@ -148,7 +148,8 @@ TEST_F(Downloads, BadAnswersFailTheFileAndLeaveNothingBehind) {
 TEST_F(Downloads, CancelMidTransferEndsAfterTheCurrentPieceAndKeepsFinishedFiles) {
     server->route("/m/net/2/net.onnx", {200, model_bytes, -1, 150});
     std::thread canceller([&] {
-        for (int i = 0; i < 1000 && !server->stalled(); ++i)
+        // Once the first part of the body has arrived, while the server holds back the rest.
+        for (int i = 0; i < 1000 && !(server->stalled() && job->progress() > 0.25f); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         runner.request_job_cancel(job->id());
     });
