@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -99,7 +100,20 @@ void write_panic_report(std::string_view location, std::string_view message) noe
     char folder[sizeof g_folder];
     std::memcpy(folder, g_folder, sizeof folder);
     make_folders(folder);
-    int fd = ::open(g_report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Each thread writes its own temporary and renames it over the report, so reports of
+    // threads failing at the same time never mix: the last rename wins.
+    char temporary[sizeof g_report + 32];
+    std::size_t t = std::strlen(g_report);
+    std::memcpy(temporary, g_report, t);
+    temporary[t++] = '.';
+    char tid_digits[24];
+    std::size_t td = 0;
+    for (unsigned long tid = static_cast<unsigned long>(::syscall(SYS_gettid)); td == 0 || tid != 0;
+         tid /= 10)
+        tid_digits[td++] = char('0' + tid % 10);
+    while (td > 0) temporary[t++] = tid_digits[--td];
+    std::memcpy(temporary + t, ".tmp", 5);
+    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
 
     char buf[64];
@@ -132,6 +146,7 @@ void write_panic_report(std::string_view location, std::string_view message) noe
     write_all(fd, message.data(), message.size());
     write_all(fd, "\n", 1);
     ::close(fd);
+    if (::rename(temporary, g_report) != 0) ::unlink(temporary);
 }
 
 std::string format_location(const SourceLocation& where) {

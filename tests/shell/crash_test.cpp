@@ -77,6 +77,7 @@ TEST_F(CrashReport, FatalWritesThreeLinesIntoAFreshDataFolder) {
     EXPECT_EQ(r.message, "the current step is never spilled");
     std::string text = slurp(data() / "last-panic.txt");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(data()), fs::directory_iterator()), 1);
 }
 
 TEST_F(CrashReport, UncaughtExceptionOnAnotherThreadReportsItsText) {
