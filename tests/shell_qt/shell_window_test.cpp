@@ -263,6 +263,21 @@ TEST(ShellWindow, LanguageChangeSwitchesTheAboutBoxAtOnce) {
     l10n::set_ui_language(0);
 }
 
+TEST(ShellWindow, FollowingTheSystemLanguageAgainDetectsItAtOnce) {
+    start(1);
+    update_preferences<Prefs>([](Prefs& p) { p.language = 1; });
+    EXPECT_EQ(l10n::current_index(), 1);
+    setenv("LANGUAGE", "sk_SK", 1);
+    update_preferences<Prefs>([](Prefs& p) { p.language = std::nullopt; });
+    EXPECT_EQ(l10n::current_index(), 5);
+    // Staying with the system does nothing to the index.
+    l10n::set_ui_language(3);
+    update_preferences<Prefs>([](Prefs& p) { p.advanced = !p.advanced; });
+    EXPECT_EQ(l10n::current_index(), 3);
+    unsetenv("LANGUAGE");
+    l10n::set_ui_language(0);
+}
+
 TEST(ShellWindow, PreferenceChangesApplyOnceAndSaveOnce) {
     auto& s = start(1);
     const int saves = s.saves;

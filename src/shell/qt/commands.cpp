@@ -51,6 +51,15 @@ std::optional<std::string> key_name(int key, const QString& text) {
         case Qt::Key_Apostrophe: return "'";
         case Qt::Key_Slash: return "/";
         case Qt::Key_Backslash: return "\\";
+        // Shifted punctuation of a US layout names its key, the shift stays a modifier.
+        case Qt::Key_BraceLeft: return "[";
+        case Qt::Key_BraceRight: return "]";
+        case Qt::Key_Colon: return ";";
+        case Qt::Key_QuoteDbl: return "'";
+        case Qt::Key_Question: return "/";
+        case Qt::Key_Less: return ",";
+        case Qt::Key_Greater: return ".";
+        case Qt::Key_Underscore: return "-";
         default: break;
     }
     if (text.size() == 1 && text[0].isPrint()) return text.toLower().toStdString();
@@ -67,8 +76,8 @@ std::optional<keymap::Keystroke> keystroke_from_event(const QKeyEvent& e) {
     k.alt = m & Qt::AltModifier;
     k.shift = m & Qt::ShiftModifier;
     k.super = m & Qt::MetaModifier;
-    // "+" and the shifted punctuation arrive with shift already spent on the character.
-    if (*name == "+" ) k.shift = false;
+    // "+" is a key of its own in the bindings ("ctrl-+"), though a US layout needs shift for it.
+    if (*name == "+") k.shift = false;
     k.key = std::move(*name);
     return k;
 }

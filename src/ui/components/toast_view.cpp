@@ -196,10 +196,11 @@ void ToastLayer::place() {
     const int w = qMin(max_w, hint.width());
     const int h = card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : hint.height();
     const int lift = reduced_motion() ? 0 : qRound((1 - eased_) * 12);
-    // The layer reaches 12 px below the card's resting place, room for the rise.
+    // The layer is the card's column and reaches 12 px below its resting place, room for the
+    // rise; only the card blocks the pointer, the rest of the window stays reachable.
     const int layer_h = h + 12;
-    setGeometry(0, p->height() - 20 - h, p->width(), layer_h);
-    card_->setGeometry((width() - w) / 2, lift, w, h);
+    setGeometry((p->width() - w) / 2, p->height() - 20 - h, w, layer_h);
+    card_->setGeometry(0, lift, w, h);
     card_->update();
 }
 
