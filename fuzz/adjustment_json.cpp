@@ -9,7 +9,8 @@
 #include "records/adjustment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto a = records::read_adjustment_json_text(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto a = records::read_adjustment_json_text(
+        std::string_view(reinterpret_cast<const char*>(data), size));
     if (!a.ok()) return 0;
     common::JsonWriter w(common::JsonWriter::Layout::compact);
     records::write_adjustment_json(w, *a);
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records::write_adjustment_json(w2, *again);
     if (w2.str() != w.str()) std::abort();
     if (!records::read_adjustment_json(records::adjustment_to_json(*a)).ok()) std::abort();
-    for (auto mode : {raster::ColourMode::gray, raster::ColourMode::rgb, raster::ColourMode::cmyk, raster::ColourMode::lab}) {
+    for (auto mode : {raster::ColourMode::gray, raster::ColourMode::rgb, raster::ColourMode::cmyk,
+                      raster::ColourMode::lab}) {
         raster::CompiledAdjustment c = raster::compile_adjustment(*a, mode);
         float px[4] = {0.2f, 0.7f, 0.4f, 0.9f};
         raster::apply_compiled_adjustment(c, px, raster::colour_channels(mode), mode);

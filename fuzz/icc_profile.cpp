@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int intent = 0; intent < 4; ++intent) {
         auto ri = colour::RenderingIntent(intent);
         (void)colour::profile_black_point(*p, ri);
-        if (auto to_lab = colour::PixelTransform::make(p, colour::lab_profile(), true, ri); to_lab.ok())
+        if (auto to_lab = colour::PixelTransform::make(p, colour::lab_profile(), true, ri);
+            to_lab.ok())
             (void)(*to_lab)->run(device, lab, 64);
-        if (auto from_srgb = colour::PixelTransform::make(colour::srgb_profile(), p, true, ri); from_srgb.ok())
+        if (auto from_srgb = colour::PixelTransform::make(colour::srgb_profile(), p, true, ri);
+            from_srgb.ok())
             (void)(*from_srgb)->run(device, device, 64 * 3 / 4);
     }
     return 0;

@@ -20,7 +20,9 @@ constexpr std::size_t kW = 6000, kH = 4000;
 constexpr const char* kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 constexpr std::size_t kRows = 16;  // rows per work item, the same for both sides
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 std::vector<std::uint8_t> read_file(const char* path) {
     std::ifstream f(path, std::ios::binary);
@@ -65,16 +67,19 @@ void BM_RgbToCmykToRgb(benchmark::State& state) {
         state.SkipWithError("no CMYK profile installed (libgs-common)");
         return;
     }
-    auto to = make_colour_transform(ColourMode::rgb, colour::srgb_profile(), ColourMode::cmyk, *cmyk, true,
-                                    RenderingIntent::relative_colorimetric);
-    auto from = make_colour_transform(ColourMode::cmyk, *cmyk, ColourMode::rgb, colour::srgb_profile(), true,
-                                      RenderingIntent::relative_colorimetric);
+    auto to = make_colour_transform(ColourMode::rgb, colour::srgb_profile(), ColourMode::cmyk,
+                                    *cmyk, true, RenderingIntent::relative_colorimetric);
+    auto from =
+        make_colour_transform(ColourMode::cmyk, *cmyk, ColourMode::rgb, colour::srgb_profile(),
+                              true, RenderingIntent::relative_colorimetric);
     // The bare library: the same two profiles, float layouts, intent and flags.
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHPROFILE ink = cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
     const cmsUInt32Number flags = cmsFLAGS_NOCACHE | cmsFLAGS_BLACKPOINTCOMPENSATION;
-    cmsHTRANSFORM bare_to = cmsCreateTransform(srgb, TYPE_RGBA_FLT, ink, TYPE_CMYK_FLT, INTENT_RELATIVE_COLORIMETRIC, flags);
-    cmsHTRANSFORM bare_from = cmsCreateTransform(ink, TYPE_CMYK_FLT, srgb, TYPE_RGBA_FLT, INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsHTRANSFORM bare_to = cmsCreateTransform(srgb, TYPE_RGBA_FLT, ink, TYPE_CMYK_FLT,
+                                               INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsHTRANSFORM bare_from = cmsCreateTransform(ink, TYPE_CMYK_FLT, srgb, TYPE_RGBA_FLT,
+                                                 INTENT_RELATIVE_COLORIMETRIC, flags);
 
     const FloatBuffer plane = photo();
     std::vector<float> ink_plane(kW * kH * 4);
@@ -90,8 +95,10 @@ void BM_RgbToCmykToRgb(benchmark::State& state) {
         });
         auto t1 = Clock::now();
         bands([&](std::size_t y0, std::size_t y1) {
-            cmsDoTransform(bare_to, plane.pixel(0, y0), &ink_plane[y0 * kW * 4], cmsUInt32Number((y1 - y0) * kW));
-            cmsDoTransform(bare_from, &ink_plane[y0 * kW * 4], bare_back.pixel(0, y0), cmsUInt32Number((y1 - y0) * kW));
+            cmsDoTransform(bare_to, plane.pixel(0, y0), &ink_plane[y0 * kW * 4],
+                           cmsUInt32Number((y1 - y0) * kW));
+            cmsDoTransform(bare_from, &ink_plane[y0 * kW * 4], bare_back.pixel(0, y0),
+                           cmsUInt32Number((y1 - y0) * kW));
         });
         auto t2 = Clock::now();
         benchmark::DoNotOptimize(ours_back.data());
@@ -103,8 +110,10 @@ void BM_RgbToCmykToRgb(benchmark::State& state) {
     state.counters["ours_MPps"] = mp / ours;
     state.counters["lcms_MPps"] = mp / base;
     state.counters["ratio"] = ours / base;  // goal: at most 1.3
-    std::printf("RGB->CMYK->RGB %zu x %zu on %zu threads: ours %.1f MP/s, bare lcms2 %.1f MP/s, ratio %.2f\n", kW,
-                kH, common::worker_count(), mp / ours, mp / base, ours / base);
+    std::printf(
+        "RGB->CMYK->RGB %zu x %zu on %zu threads: ours %.1f MP/s, bare lcms2 %.1f MP/s, ratio "
+        "%.2f\n",
+        kW, kH, common::worker_count(), mp / ours, mp / base, ours / base);
     cmsDeleteTransform(bare_to);
     cmsDeleteTransform(bare_from);
     cmsCloseProfile(srgb);

@@ -17,11 +17,14 @@ namespace {
 
 constexpr std::int32_t kW = 6000, kH = 4000;
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 const TiledImage& source() {
     static const TiledImage img = [] {
-        TiledImage t = TiledImage::new_layer_image(TilePool::create(TilePool::unlimited), ColourMode::rgb, SampleDepth::f32);
+        TiledImage t = TiledImage::new_layer_image(TilePool::create(TilePool::unlimited),
+                                                   ColourMode::rgb, SampleDepth::f32);
         FloatBuffer b = FloatBuffer::filled(kW, kH, 4, 1.0f);
         std::uint32_t x = 99;
         for (std::size_t i = 0; i < b.data.size(); i += 4) {
@@ -57,12 +60,14 @@ void run(benchmark::State& state, const records::Adjustment& a) {
     state.counters["memcpy_MPps"] = mp / base;
     state.counters["ratio"] = ours / base;
     std::printf("%-20s %8.1f MP/s   memcpy %8.1f MP/s   ratio %6.1f   (%zu threads)\n",
-                std::string(records::adjustment_kind_name(records::kind_of(a))).c_str(), mp / ours, mp / base,
-                ours / base, common::worker_count());
+                std::string(records::adjustment_kind_name(records::kind_of(a))).c_str(), mp / ours,
+                mp / base, ours / base, common::worker_count());
 }
 
-#define KIND(name, value) \
-    void BM_##name(benchmark::State& s) { run(s, value); } \
+#define KIND(name, value)                 \
+    void BM_##name(benchmark::State& s) { \
+        run(s, value);                    \
+    }                                     \
     BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 KIND(Levels, (adjust::Levels{{{0.1f, 0.9f, 1.3f, 0, 1}, {0, 1, 0.8f, 0.1f, 1}}}))
@@ -78,7 +83,8 @@ KIND(Threshold, (adjust::Threshold{0.5f}))
 KIND(Posterize, (adjust::Posterize{4}))
 KIND(GradientMap, (adjust::GradientMap{{{0, {0, 0, 0.3f}}, {1, {1, 0.9f, 0.5f}}}, false}))
 KIND(PhotoFilter, (adjust::PhotoFilter{{0.9f, 0.6f, 0.2f}, 0.3f, true}))
-KIND(ChannelMixer, (adjust::ChannelMixer{{{{90, 10, 0, 0}, {0, 100, 0, 0}, {0, 20, 80, 0}}}, false}))
+KIND(ChannelMixer,
+     (adjust::ChannelMixer{{{{90, 10, 0, 0}, {0, 100, 0, 0}, {0, 20, 80, 0}}}, false}))
 KIND(SelectiveColor, (adjust::SelectiveColor{1, {10, -20, 30, 0}}))
 KIND(ReplaceColor, (adjust::ReplaceColor{30, 40, 60, -10, 10}))
 KIND(ShadowsHighlights, (adjust::ShadowsHighlights{40, 30}))

@@ -11,11 +11,14 @@ using records::Adjustment;
 
 namespace {
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 // ---- buffer helpers: crop, straight/premultiplied colour, the three-pass box blur ----
 
-FloatBuffer crop(const FloatBuffer& src, std::size_t x, std::size_t y, std::size_t w, std::size_t h) {
+FloatBuffer crop(const FloatBuffer& src, std::size_t x, std::size_t y, std::size_t w,
+                 std::size_t h) {
     FloatBuffer out = FloatBuffer::filled(w, h, src.channels, 0.0f);
     for (std::size_t row = 0; row < h; ++row)
         std::copy_n(src.pixel(x, y + row), w * src.channels, out.pixel(0, row));
@@ -39,7 +42,8 @@ void unpremultiply(FloatBuffer& b, unsigned cc) {
 FloatBuffer transpose(const FloatBuffer& b) {
     FloatBuffer t = FloatBuffer::filled(b.height, b.width, b.channels, 0.0f);
     for (std::size_t y = 0; y < b.height; ++y)
-        for (std::size_t x = 0; x < b.width; ++x) std::copy_n(b.pixel(x, y), b.channels, t.pixel(y, x));
+        for (std::size_t x = 0; x < b.width; ++x)
+            std::copy_n(b.pixel(x, y), b.channels, t.pixel(y, x));
     return t;
 }
 
@@ -77,10 +81,18 @@ void box_blur_buffer(FloatBuffer& b, unsigned r) {
 
 // ---- Lab <-> sRGB for the formula kinds in Lab documents (D50) ----
 
-float lab_f_inv(float f) { return f > 0.20689656f ? f * f * f : (f - 0.13793103f) * 0.12841856f; }
-float lab_f(float t) { return t > 0.008856453f ? std::cbrt(t) : t / 0.12841856f + 0.13793103f; }
-float encode(float v) { return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f; }
-float decode(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+float lab_f_inv(float f) {
+    return f > 0.20689656f ? f * f * f : (f - 0.13793103f) * 0.12841856f;
+}
+float lab_f(float t) {
+    return t > 0.008856453f ? std::cbrt(t) : t / 0.12841856f + 0.13793103f;
+}
+float encode(float v) {
+    return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+}
+float decode(float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
 
 // ---- the formula kinds over one pixel of any mode ----
 
@@ -92,14 +104,18 @@ void formula_pixel(const K& k, const CompiledAdjustment& c, float* v, ColourMode
             v[0] = o[0], v[1] = o[1], v[2] = o[2];
             break;
         }
-        case ColourMode::gray: v[0] = lum(detail::apply_formula(k, Rgb{v[0], v[0], v[0]})); break;
+        case ColourMode::gray:
+            v[0] = lum(detail::apply_formula(k, Rgb{v[0], v[0], v[0]}));
+            break;
         case ColourMode::cmyk: {
             Rgb o = detail::apply_formula(k, Rgb{v[0], v[1], v[2]});
             v[0] = o[0], v[1] = o[1], v[2] = o[2];
             if (c.grey_response) v[3] = c.grey_response->lookup(v[3]);
             break;
         }
-        case ColourMode::lab: srgb_to_lab(detail::apply_formula(k, lab_to_srgb(v)), v); break;
+        case ColourMode::lab:
+            srgb_to_lab(detail::apply_formula(k, lab_to_srgb(v)), v);
+            break;
     }
 }
 
@@ -151,7 +167,8 @@ Lut levels_lut(const records::LevelsChannel& c) {
             const auto& ch = *static_cast<const records::LevelsChannel*>(p);
             float w = std::max(ch.in_white - ch.in_black, 1e-6f);
             float v = clamp01((x - ch.in_black) / w);
-            if (std::fabs(ch.gamma - 1) > 1e-6f) v = std::pow(v, 1 / std::clamp(ch.gamma, 0.01f, 10.0f));
+            if (std::fabs(ch.gamma - 1) > 1e-6f)
+                v = std::pow(v, 1 / std::clamp(ch.gamma, 0.01f, 10.0f));
             return ch.out_black + v * (ch.out_white - ch.out_black);
         },
         &c);
@@ -167,7 +184,8 @@ CurveSpline build_curve_spline(const std::vector<records::CurvePoint>& pts) {
     for (std::size_t i = 1; i + 1 < n; ++i) {
         diag[i] = (h(i - 1) + h(i)) / 3;
         upper[i] = h(i) / 6;
-        rhs[i] = (double(pts[i + 1].y) - pts[i].y) / h(i) - (double(pts[i].y) - pts[i - 1].y) / h(i - 1);
+        rhs[i] =
+            (double(pts[i + 1].y) - pts[i].y) / h(i) - (double(pts[i].y) - pts[i - 1].y) / h(i - 1);
     }
     for (std::size_t i = 2; i + 1 < n; ++i) {
         double f = (h(i - 1) / 6) / diag[i - 1];
@@ -186,10 +204,14 @@ Lut sample_curve_lut(const CurveSpline& s) {
     const auto& p = s.points;
     for (int i = 0; i < Lut::size; ++i) {
         double x = double(i) / 4096, v;
-        if (p.empty()) v = x;
-        else if (p.size() == 1) v = p[0].y;
-        else if (x <= p.front().x) v = p.front().y;
-        else if (x >= p.back().x) v = p.back().y;
+        if (p.empty())
+            v = x;
+        else if (p.size() == 1)
+            v = p[0].y;
+        else if (x <= p.front().x)
+            v = p.front().y;
+        else if (x >= p.back().x)
+            v = p.back().y;
         else {
             std::size_t lo = 0, hi = p.size() - 1;  // p[lo].x <= x < p[hi].x
             while (hi - lo > 1) {
@@ -215,14 +237,16 @@ CompiledAdjustment compile_adjustment(const Adjustment& a, ColourMode mode) {
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<K, adj::Levels>) {
-                c.master = levels_lut(k.channels.empty() ? records::LevelsChannel{} : k.channels[0]);
+                c.master =
+                    levels_lut(k.channels.empty() ? records::LevelsChannel{} : k.channels[0]);
                 for (unsigned ch = 0; ch < cc; ++ch)
                     if (ch + 1 < k.channels.size() && !k.channels[ch + 1].is_identity())
                         c.per_channel[ch] = levels_lut(k.channels[ch + 1]);
                 c.master_on_all = mode != ColourMode::lab;
             } else if constexpr (std::is_same_v<K, adj::Curves>) {
                 static const std::vector<records::CurvePoint> straight{{0, 0}, {1, 1}};
-                c.master = sample_curve_lut(build_curve_spline(k.curves.empty() ? straight : k.curves[0]));
+                c.master =
+                    sample_curve_lut(build_curve_spline(k.curves.empty() ? straight : k.curves[0]));
                 for (unsigned ch = 0; ch < cc; ++ch)
                     if (ch + 1 < k.curves.size() && k.curves[ch + 1].size() > 1)
                         c.per_channel[ch] = sample_curve_lut(build_curve_spline(k.curves[ch + 1]));
@@ -250,12 +274,14 @@ CompiledAdjustment compile_adjustment(const Adjustment& a, ColourMode mode) {
     return c;
 }
 
-void apply_compiled_adjustment(const CompiledAdjustment& c, float* values, unsigned n, ColourMode mode) {
+void apply_compiled_adjustment(const CompiledAdjustment& c, float* values, unsigned n,
+                               ColourMode mode) {
     if (c.master) return lut_pixel(c, values, n);
     if (n < colour_channels(mode)) return;
     std::visit(
         [&](const auto& k) {
-            if constexpr (!table_driven<std::decay_t<decltype(k)>>) formula_pixel(k, c, values, mode);
+            if constexpr (!table_driven<std::decay_t<decltype(k)>>)
+                formula_pixel(k, c, values, mode);
         },
         c.adjustment.variant());
 }
@@ -294,7 +320,8 @@ FloatBuffer adjust_without_margin(const Adjustment& a, FloatBuffer buf, ColourMo
 
 }  // namespace
 
-FloatBuffer apply_adjustment_to_buffer(const Adjustment& a, const FloatBuffer& buf, ColourMode mode) {
+FloatBuffer apply_adjustment_to_buffer(const Adjustment& a, const FloatBuffer& buf,
+                                       ColourMode mode) {
     const std::size_t m = adjustment_margin(a);
     if (m == 0) return adjust_without_margin(a, buf, mode);
     const std::size_t w = buf.width > 2 * m ? buf.width - 2 * m : 0;
@@ -315,7 +342,8 @@ FloatBuffer apply_adjustment_to_buffer(const Adjustment& a, const FloatBuffer& b
             if (mode == ColourMode::gray) {
                 v[0] = shadows_highlights_with(*sh, Rgb{v[0], v[0], v[0]}, b[0])[0];
             } else {
-                Rgb o = shadows_highlights_with(*sh, Rgb{v[0], v[1], v[2]}, lum(Rgb{b[0], b[1], b[2]}));
+                Rgb o =
+                    shadows_highlights_with(*sh, Rgb{v[0], v[1], v[2]}, lum(Rgb{b[0], b[1], b[2]}));
                 v[0] = o[0], v[1] = o[1], v[2] = o[2];
             }
         }
@@ -330,7 +358,8 @@ void apply_adjustment_to_image(const Adjustment& a, TiledImage& image, const Rec
     Rect r = rect;
     // A selection that reads 0 outside its tiles selects nothing there; one with another
     // default selects beyond its content too, so its bounds would cut away selected pixels.
-    if (selection && !(selection->default_value() > 0)) r = r.intersect(selection->content_bounds());
+    if (selection && !(selection->default_value() > 0))
+        r = r.intersect(selection->content_bounds());
     if (r.empty()) return;
     const std::int32_t m = std::int32_t(adjustment_margin(a));
     const unsigned cc = colour_channels(mode);

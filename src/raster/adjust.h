@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "raster/adjust_pixel.h"
 #include "raster/float_buffer.h"
 #include "raster/pixel_layout.h"
 #include "raster/tiled_image.h"
-#include "raster/adjust_pixel.h"
 #include "records/adjustment.h"
 
 namespace raster {
@@ -32,7 +32,7 @@ struct Lut {
 struct CompiledAdjustment {
     std::optional<Lut> master;
     std::array<std::optional<Lut>, 4> per_channel;
-    bool master_on_all = true;  // clear: the master applies to the first channel only
+    bool master_on_all = true;         // clear: the master applies to the first channel only
     std::optional<Lut> grey_response;  // black of cmyk documents, formula kinds only
     records::Adjustment adjustment;
 };
@@ -48,7 +48,8 @@ Lut levels_lut(const records::LevelsChannel& c);
 
 CompiledAdjustment compile_adjustment(const records::Adjustment& a, ColourMode mode);
 // Changes the n colour values of one pixel (straight colour) in place.
-void apply_compiled_adjustment(const CompiledAdjustment& c, float* values, unsigned n, ColourMode mode);
+void apply_compiled_adjustment(const CompiledAdjustment& c, float* values, unsigned n,
+                               ColourMode mode);
 
 // Straight colour, at least the mode's colour channels per pixel; compiles once.
 void apply_adjustment_chunks(const records::Adjustment& a, FloatBuffer& buffer, ColourMode mode);
@@ -59,8 +60,8 @@ unsigned adjustment_margin(const records::Adjustment& a);
 
 // A premultiplied buffer in, straight adjusted colour out. For shadows-highlights the input is
 // the wanted rect grown by the margin on every side and the result is the inner rect.
-FloatBuffer apply_adjustment_to_buffer(const records::Adjustment& a, const FloatBuffer& premultiplied,
-                                       ColourMode mode);
+FloatBuffer apply_adjustment_to_buffer(const records::Adjustment& a,
+                                       const FloatBuffer& premultiplied, ColourMode mode);
 
 // Adjusts `image` in place inside `rect`, weighted by the selection when there is one.
 void apply_adjustment_to_image(const records::Adjustment& a, TiledImage& image, const Rect& rect,

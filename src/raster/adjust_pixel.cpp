@@ -12,7 +12,9 @@ namespace adj = records::adjust;
 
 namespace {
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 // x modulo m, made non-negative.
 float wrap(float x, float m) {
     float r = std::fmod(x, m);
@@ -28,9 +30,12 @@ Hsl rgb_to_hsl(const Rgb& c) {
     if (chroma < 1e-7f) return {0, 0, l};
     float s = l <= 0.5f ? chroma / (mx + mn) : chroma / (2 - mx - mn);
     float h;
-    if (mx == c[0]) h = 60 * ((c[1] - c[2]) / chroma + (c[1] < c[2] ? 6 : 0));
-    else if (mx == c[1]) h = 60 * ((c[2] - c[0]) / chroma + 2);
-    else h = 60 * ((c[0] - c[1]) / chroma + 4);
+    if (mx == c[0])
+        h = 60 * ((c[1] - c[2]) / chroma + (c[1] < c[2] ? 6 : 0));
+    else if (mx == c[1])
+        h = 60 * ((c[2] - c[0]) / chroma + 2);
+    else
+        h = 60 * ((c[0] - c[1]) / chroma + 4);
     return {h, s, l};
 }
 
@@ -44,14 +49,21 @@ HueSat rgb_hue_sat(const Rgb& c) {
     float chroma = mx - mn;
     if (!(chroma > 1e-6f)) return {false, 0, 0};
     float h;
-    if (mx == c[0]) h = wrap((c[1] - c[2]) / chroma, 6) * 60;
-    else if (mx == c[1]) h = 60 * ((c[2] - c[0]) / chroma + 2);
-    else h = 60 * ((c[0] - c[1]) / chroma + 4);
+    if (mx == c[0])
+        h = wrap((c[1] - c[2]) / chroma, 6) * 60;
+    else if (mx == c[1])
+        h = 60 * ((c[2] - c[0]) / chroma + 2);
+    else
+        h = 60 * ((c[0] - c[1]) / chroma + 4);
     return {true, h, chroma / std::max(mx, 1e-6f)};
 }
 
-float srgb_decode(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float srgb_encode(float v) { return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f; }
+float srgb_decode(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float srgb_encode(float v) {
+    return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+}
 
 Rgb lightness_last(Rgb c, float dl) {
     float l = bring_into(dl, -100, 100, 0) / 100;
@@ -125,10 +137,11 @@ Rgb apply_formula(const adj::HueSaturation& a, Rgb p) {
     float dh = a.hue, ds = a.saturation, dl = a.lightness;
     if (hsl.s > 0)
         for (const auto& r : a.ranges) {
-            float rise = wrap(r.bounds[1] - r.bounds[0], 360), top = wrap(r.bounds[2] - r.bounds[1], 360);
+            float rise = wrap(r.bounds[1] - r.bounds[0], 360),
+                  top = wrap(r.bounds[2] - r.bounds[1], 360);
             float fall = wrap(r.bounds[3] - r.bounds[2], 360), x = wrap(hsl.h - r.bounds[0], 360);
-            float w = x < rise               ? x / rise
-                      : x <= rise + top        ? 1.0f
+            float w = x < rise                ? x / rise
+                      : x <= rise + top       ? 1.0f
                       : x < rise + top + fall ? 1 - (x - rise - top) / fall
                                               : 0.0f;
             dh += w * r.hue;
@@ -141,7 +154,8 @@ Rgb apply_formula(const adj::HueSaturation& a, Rgb p) {
 }
 
 Rgb apply_formula(const adj::Vibrance& a, Rgb p) {
-    float v = bring_into(a.vibrance, -100, 100, 0) / 100, s = bring_into(a.saturation, -100, 100, 0) / 100;
+    float v = bring_into(a.vibrance, -100, 100, 0) / 100,
+          s = bring_into(a.saturation, -100, 100, 0) / 100;
     float mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
     float f = std::max(0.0f, (1 + v * (1 - (mx - mn))) * (1 + s));
     float l = lum(p);
@@ -154,7 +168,8 @@ Rgb apply_formula(const adj::ColorBalance& a, Rgb p) {
     float ws = (1 - l) * (1 - l), wh = l * l, wm = 1 - ws - wh;
     Rgb out;
     for (int i = 0; i < 3; ++i) {
-        float shift = wh * bring_into(a.highlights[i], -100, 100, 0) + wm * bring_into(a.midtones[i], -100, 100, 0) +
+        float shift = wh * bring_into(a.highlights[i], -100, 100, 0) +
+                      wm * bring_into(a.midtones[i], -100, 100, 0) +
                       ws * bring_into(a.shadows[i], -100, 100, 0);
         out[i] = clamp01(p[i] + shift / 100 * 0.5f);
     }
@@ -203,7 +218,8 @@ Rgb apply_formula(const adj::GradientMap& a, Rgb p) {
         if (t <= s[i + 1].position) {
             float f = (t - s[i].position) / std::max(s[i + 1].position - s[i].position, 1e-6f);
             Rgb out;
-            for (int c = 0; c < 3; ++c) out[c] = s[i].color[c] + (s[i + 1].color[c] - s[i].color[c]) * f;
+            for (int c = 0; c < 3; ++c)
+                out[c] = s[i].color[c] + (s[i + 1].color[c] - s[i].color[c]) * f;
             return out;
         }
     return s.back().color;
@@ -232,15 +248,24 @@ Rgb apply_formula(const adj::SelectiveColor& a, Rgb p) {
     HueSat hs = rgb_hue_sat(p);
     float w = 0;
     switch (a.family) {
-        case 6: w = clamp01((l - 0.7f) / 0.3f); break;
-        case 7: w = (1 - 2 * std::fabs(l - 0.5f)) * (1 - hs.s); break;
-        case 8: w = clamp01((0.3f - l) / 0.3f); break;
+        case 6:
+            w = clamp01((l - 0.7f) / 0.3f);
+            break;
+        case 7:
+            w = (1 - 2 * std::fabs(l - 0.5f)) * (1 - hs.s);
+            break;
+        case 8:
+            w = clamp01((0.3f - l) / 0.3f);
+            break;
         default:
             if (a.family < 6 && hs.has_hue)
-                w = hs.s * clamp01(1 - std::fabs(wrap(hs.h - 60.0f * a.family + 540, 360) - 180) / 60);
+                w = hs.s *
+                    clamp01(1 - std::fabs(wrap(hs.h - 60.0f * a.family + 540, 360) - 180) / 60);
     }
-    float c = bring_into(a.cmyk[0], -100, 100, 0) / 100, m = bring_into(a.cmyk[1], -100, 100, 0) / 100;
-    float y = bring_into(a.cmyk[2], -100, 100, 0) / 100, k = bring_into(a.cmyk[3], -100, 100, 0) / 100;
+    float c = bring_into(a.cmyk[0], -100, 100, 0) / 100,
+          m = bring_into(a.cmyk[1], -100, 100, 0) / 100;
+    float y = bring_into(a.cmyk[2], -100, 100, 0) / 100,
+          k = bring_into(a.cmyk[3], -100, 100, 0) / 100;
     return {clamp01(p[0] + (-c - k) * w * 0.5f), clamp01(p[1] + (-m - k) * w * 0.5f),
             clamp01(p[2] + (-y - k) * w * 0.5f)};
 }
@@ -258,7 +283,9 @@ Rgb apply_formula(const adj::ReplaceColor& a, Rgb p) {
     return {p[0] + (q[0] - p[0]) * w, p[1] + (q[1] - p[1]) * w, p[2] + (q[2] - p[2]) * w};
 }
 
-Rgb apply_formula(const adj::ShadowsHighlights& a, Rgb p) { return shadows_highlights_with(a, p, lum(p)); }
+Rgb apply_formula(const adj::ShadowsHighlights& a, Rgb p) {
+    return shadows_highlights_with(a, p, lum(p));
+}
 
 }  // namespace detail
 

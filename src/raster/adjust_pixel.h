@@ -10,7 +10,9 @@ namespace raster {
 using Rgb = std::array<float, 3>;
 
 // The luminance of the adjustments and blend modes: 0.3 R + 0.59 G + 0.11 B.
-inline float lum(const Rgb& c) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; }
+inline float lum(const Rgb& c) {
+    return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+}
 // Adds l - Lum(c) to each channel, then pulls the colour back into 0..1 around l.
 Rgb set_lum(const Rgb& c, float l);
 Rgb clip_color(const Rgb& c);

@@ -17,24 +17,34 @@ ImageWriteError conversion_error(const colour::ColourError& e) {
 
 bool is_white(const float* v, ColourMode mode) {
     switch (mode) {
-        case ColourMode::gray: return v[0] >= 0.999999f;
-        case ColourMode::rgb: return v[0] >= 0.999999f && v[1] >= 0.999999f && v[2] >= 0.999999f;
-        case ColourMode::cmyk: return v[0] <= 1e-6f && v[1] <= 1e-6f && v[2] <= 1e-6f && v[3] <= 1e-6f;
-        case ColourMode::lab: return false;
+        case ColourMode::gray:
+            return v[0] >= 0.999999f;
+        case ColourMode::rgb:
+            return v[0] >= 0.999999f && v[1] >= 0.999999f && v[2] >= 0.999999f;
+        case ColourMode::cmyk:
+            return v[0] <= 1e-6f && v[1] <= 1e-6f && v[2] <= 1e-6f && v[3] <= 1e-6f;
+        case ColourMode::lab:
+            return false;
     }
     return false;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
 SharedProfile default_profile_for_mode(ColourMode mode) {
     switch (mode) {
-        case ColourMode::gray: return colour::gray_gamma_profile(2.2f);
-        case ColourMode::cmyk: return colour::cmyk_working_profile();
-        case ColourMode::lab: return colour::lab_profile();
-        default: return colour::srgb_profile();
+        case ColourMode::gray:
+            return colour::gray_gamma_profile(2.2f);
+        case ColourMode::cmyk:
+            return colour::cmyk_working_profile();
+        case ColourMode::lab:
+            return colour::lab_profile();
+        default:
+            return colour::srgb_profile();
     }
 }
 
@@ -48,7 +58,8 @@ common::Result<ColourTransform, ImageWriteError> make_colour_transform(
     SharedProfile src = profile_or_default_for_mode(source_profile, source_mode);
     SharedProfile dst = profile_or_default_for_mode(target_profile, target_mode);
     // A profile of another colour space would misread every pixel.
-    if (src->space() != colour_space_of(source_mode) || dst->space() != colour_space_of(target_mode))
+    if (src->space() != colour_space_of(source_mode) ||
+        dst->space() != colour_space_of(target_mode))
         return common::err(conversion_error(colour::ColourError::format_mismatch()));
     ColourTransform t{source_mode, target_mode, nullptr, std::nullopt};
     if (source_mode == target_mode && src->same_as(*dst)) return t;
@@ -61,9 +72,12 @@ common::Result<ColourTransform, ImageWriteError> make_colour_transform(
     return t;
 }
 
-common::Status<ImageWriteError> convert_colour_mode(const ColourTransform& t, std::span<const float> source,
+common::Status<ImageWriteError> convert_colour_mode(const ColourTransform& t,
+                                                    std::span<const float> source,
                                                     std::span<float> target) {
-    const auto mismatch = [] { return common::err(conversion_error(colour::ColourError::buffer_size_mismatch())); };
+    const auto mismatch = [] {
+        return common::err(conversion_error(colour::ColourError::buffer_size_mismatch()));
+    };
     if (!t.prepared) {
         if (source.size() < target.size()) return mismatch();
         std::copy_n(source.begin(), target.size(), target.begin());
@@ -165,15 +179,18 @@ struct ModeChange {
             if (auto* g = std::get_if<GroupContent>(&layer.kind)) LUMARA_TRY(layers(g->children));
             if (auto* f = std::get_if<FillContent>(&layer.kind); f && f->fill) {
                 Fill fill = *f->fill;
-                if (auto* s = std::get_if<SolidFill>(&fill)) s->color = LUMARA_TRY(colour(s->color));
+                if (auto* s = std::get_if<SolidFill>(&fill))
+                    s->color = LUMARA_TRY(colour(s->color));
                 if (auto* gr = std::get_if<Gradient>(&fill))
                     for (ColorStop& stop : gr->stops) stop.color = LUMARA_TRY(colour(stop.color));
-                if (auto* p = std::get_if<PatternFill>(&fill)) p->image = LUMARA_TRY(image(p->image));
+                if (auto* p = std::get_if<PatternFill>(&fill))
+                    p->image = LUMARA_TRY(image(p->image));
                 f->fill = std::make_shared<const Fill>(std::move(fill));
             }
             if (layer.mask && layer.mask->image.depth() != SampleDepth::u8) {
                 const TiledImage& old = layer.mask->image;
-                TiledImage m8(old.pool(), old.mode(), SampleDepth::u8, old.extra_channels(), old.default_value());
+                TiledImage m8(old.pool(), old.mode(), SampleDepth::u8, old.extra_channels(),
+                              old.default_value());
                 for (const TileKey& k : old.tile_coords()) {
                     const Rect r = k.rect();
                     m8.write_buffer(r.x0, r.y0, old.read_rect(r));
@@ -190,10 +207,10 @@ struct ModeChange {
 common::Result<Document, ImageWriteError> change_mode(const Document& doc, ColourMode target_mode,
                                                       SampleDepth target_depth,
                                                       const SharedProfile& target_profile) {
-    ColourTransform t = LUMARA_TRY(make_colour_transform(
-        doc.mode, profile_or_default_for_mode(doc.profile, doc.mode), target_mode,
-        profile_or_default_for_mode(target_profile, target_mode), true,
-        RenderingIntent::relative_colorimetric));
+    ColourTransform t = LUMARA_TRY(
+        make_colour_transform(doc.mode, profile_or_default_for_mode(doc.profile, doc.mode),
+                              target_mode, profile_or_default_for_mode(target_profile, target_mode),
+                              true, RenderingIntent::relative_colorimetric));
     Document out = doc.shallow_clone();
     out.mode = target_mode;
     out.depth = target_depth;

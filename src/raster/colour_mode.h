@@ -20,7 +20,9 @@ namespace raster {
 using SharedProfile = picture_io::colour::SharedProfile;
 using picture_io::colour::RenderingIntent;
 
-inline ColourMode colour_mode_of(picture_io::colour::ColourSpace s) { return ColourMode(std::uint8_t(s)); }
+inline ColourMode colour_mode_of(picture_io::colour::ColourSpace s) {
+    return ColourMode(std::uint8_t(s));
+}
 inline picture_io::colour::ColourSpace colour_space_of(ColourMode m) {
     return picture_io::colour::ColourSpace(std::uint8_t(m));
 }
@@ -46,7 +48,8 @@ common::Result<ColourTransform, ImageWriteError> make_colour_transform(
 
 // Colour channels only, pixel after pixel, in the stored form. A size mismatch or a failing
 // transform is an error and leaves `target` unspecified; non-finite results become 0.
-common::Status<ImageWriteError> convert_colour_mode(const ColourTransform& t, std::span<const float> source,
+common::Status<ImageWriteError> convert_colour_mode(const ColourTransform& t,
+                                                    std::span<const float> source,
                                                     std::span<float> target);
 
 // A buffer of the same size in the target mode with one alpha channel: the source's first

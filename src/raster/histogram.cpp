@@ -65,8 +65,8 @@ records::LevelsChannel record_of(const Histograms::Bins& bins, double clip) {
 
 }  // namespace
 
-std::vector<records::LevelsChannel> auto_levels_from_histogram(const Histograms& h, bool per_channel,
-                                                               double clip) {
+std::vector<records::LevelsChannel> auto_levels_from_histogram(const Histograms& h,
+                                                               bool per_channel, double clip) {
     std::vector<records::LevelsChannel> out{records::LevelsChannel{}};
     if (per_channel) {
         for (const auto& bins : h.channels) out.push_back(record_of(bins, clip));

@@ -25,7 +25,7 @@ Histograms histogram_of_buffer(const FloatBuffer& buffer, ColourMode mode);
 
 // [0] composite, then one entry per colour channel when per_channel; the clip fraction of the
 // pixels at each end of an array is cut away.
-std::vector<records::LevelsChannel> auto_levels_from_histogram(const Histograms& h, bool per_channel,
-                                                               double clip);
+std::vector<records::LevelsChannel> auto_levels_from_histogram(const Histograms& h,
+                                                               bool per_channel, double clip);
 
 }  // namespace raster

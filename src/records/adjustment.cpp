@@ -6,15 +6,27 @@
 namespace records {
 namespace {
 
-using common::Json;
 using common::err;
+using common::Json;
 using Status = common::Status<>;
 
-constexpr std::string_view kind_names[adjustment_kind_count] = {
-    "levels",       "curves",         "brightness-contrast", "hue-saturation", "vibrance",
-    "color-balance", "black-white",   "exposure",            "invert",         "threshold",
-    "posterize",    "gradient-map",   "photo-filter",        "channel-mixer",  "selective-color",
-    "replace-color", "shadows-highlights"};
+constexpr std::string_view kind_names[adjustment_kind_count] = {"levels",
+                                                                "curves",
+                                                                "brightness-contrast",
+                                                                "hue-saturation",
+                                                                "vibrance",
+                                                                "color-balance",
+                                                                "black-white",
+                                                                "exposure",
+                                                                "invert",
+                                                                "threshold",
+                                                                "posterize",
+                                                                "gradient-map",
+                                                                "photo-filter",
+                                                                "channel-mixer",
+                                                                "selective-color",
+                                                                "replace-color",
+                                                                "shadows-highlights"};
 
 // The range a setting is brought into when it is not finite (see bring_into).
 struct Lim {
@@ -24,84 +36,167 @@ constexpr Lim percent{-100, 100, 0};
 
 // ---- the fields of every record, in declaration (and key) order ----
 
-template <class F> void fields(LevelsChannel& c, F&& f) {
-    f("in_black", c.in_black); f("in_white", c.in_white); f("gamma", c.gamma, Lim{0.01f, 10, 1});
-    f("out_black", c.out_black); f("out_white", c.out_white);
+template <class F>
+void fields(LevelsChannel& c, F&& f) {
+    f("in_black", c.in_black);
+    f("in_white", c.in_white);
+    f("gamma", c.gamma, Lim{0.01f, 10, 1});
+    f("out_black", c.out_black);
+    f("out_white", c.out_white);
 }
-template <class F> void fields(HueRange& r, F&& f) {
-    f("bounds", r.bounds); f("hue", r.hue); f("saturation", r.saturation); f("lightness", r.lightness);
+template <class F>
+void fields(HueRange& r, F&& f) {
+    f("bounds", r.bounds);
+    f("hue", r.hue);
+    f("saturation", r.saturation);
+    f("lightness", r.lightness);
 }
-template <class F> void fields(MapStop& s, F&& f) { f("position", s.position); f("color", s.color); }
-template <class F> void fields(adjust::Levels& a, F&& f) { f("channels", a.channels); }
-template <class F> void fields(adjust::Curves& a, F&& f) { f("curves", a.curves); }
-template <class F> void fields(adjust::BrightnessContrast& a, F&& f) {
-    f("brightness", a.brightness, Lim{-150, 150, 0}); f("contrast", a.contrast, Lim{-50, 100, 0});
+template <class F>
+void fields(MapStop& s, F&& f) {
+    f("position", s.position);
+    f("color", s.color);
+}
+template <class F>
+void fields(adjust::Levels& a, F&& f) {
+    f("channels", a.channels);
+}
+template <class F>
+void fields(adjust::Curves& a, F&& f) {
+    f("curves", a.curves);
+}
+template <class F>
+void fields(adjust::BrightnessContrast& a, F&& f) {
+    f("brightness", a.brightness, Lim{-150, 150, 0});
+    f("contrast", a.contrast, Lim{-50, 100, 0});
     f("legacy", a.legacy);
 }
-template <class F> void fields(adjust::HueSaturation& a, F&& f) {
-    f("hue", a.hue); f("saturation", a.saturation, percent); f("lightness", a.lightness, percent);
-    f("colorize", a.colorize); f("ranges", a.ranges);
+template <class F>
+void fields(adjust::HueSaturation& a, F&& f) {
+    f("hue", a.hue);
+    f("saturation", a.saturation, percent);
+    f("lightness", a.lightness, percent);
+    f("colorize", a.colorize);
+    f("ranges", a.ranges);
 }
-template <class F> void fields(adjust::Vibrance& a, F&& f) {
-    f("vibrance", a.vibrance, percent); f("saturation", a.saturation, percent);
+template <class F>
+void fields(adjust::Vibrance& a, F&& f) {
+    f("vibrance", a.vibrance, percent);
+    f("saturation", a.saturation, percent);
 }
-template <class F> void fields(adjust::ColorBalance& a, F&& f) {
-    f("shadows", a.shadows, percent); f("midtones", a.midtones, percent);
-    f("highlights", a.highlights, percent); f("preserve_luminosity", a.preserve_luminosity);
+template <class F>
+void fields(adjust::ColorBalance& a, F&& f) {
+    f("shadows", a.shadows, percent);
+    f("midtones", a.midtones, percent);
+    f("highlights", a.highlights, percent);
+    f("preserve_luminosity", a.preserve_luminosity);
 }
-template <class F> void fields(adjust::BlackWhite& a, F&& f) { f("weights", a.weights); f("tint", a.tint); }
-template <class F> void fields(adjust::Exposure& a, F&& f) {
-    f("exposure", a.exposure, Lim{-20, 20, 0}); f("offset", a.offset); f("gamma", a.gamma, Lim{0.01f, 9.99f, 1});
+template <class F>
+void fields(adjust::BlackWhite& a, F&& f) {
+    f("weights", a.weights);
+    f("tint", a.tint);
 }
-template <class F> void fields(adjust::Invert&, F&&) {}
-template <class F> void fields(adjust::Threshold& a, F&& f) { f("level", a.level, Lim{0, 1, 0.5f}); }
-template <class F> void fields(adjust::Posterize& a, F&& f) { f("levels", a.levels); }
-template <class F> void fields(adjust::GradientMap& a, F&& f) { f("stops", a.stops); f("reverse", a.reverse); }
-template <class F> void fields(adjust::PhotoFilter& a, F&& f) {
-    f("color", a.color); f("density", a.density, Lim{0, 1, 0}); f("preserve_luminosity", a.preserve_luminosity);
+template <class F>
+void fields(adjust::Exposure& a, F&& f) {
+    f("exposure", a.exposure, Lim{-20, 20, 0});
+    f("offset", a.offset);
+    f("gamma", a.gamma, Lim{0.01f, 9.99f, 1});
 }
-template <class F> void fields(adjust::ChannelMixer& a, F&& f) { f("rows", a.rows); f("monochrome", a.monochrome); }
-template <class F> void fields(adjust::SelectiveColor& a, F&& f) { f("family", a.family); f("cmyk", a.cmyk, percent); }
-template <class F> void fields(adjust::ReplaceColor& a, F&& f) {
-    f("hue", a.hue); f("tolerance", a.tolerance); f("shift", a.shift);
-    f("saturation", a.saturation, percent); f("brightness", a.brightness, percent);
+template <class F>
+void fields(adjust::Invert&, F&&) {}
+template <class F>
+void fields(adjust::Threshold& a, F&& f) {
+    f("level", a.level, Lim{0, 1, 0.5f});
 }
-template <class F> void fields(adjust::ShadowsHighlights& a, F&& f) {
-    f("shadows", a.shadows, Lim{0, 100, 0}); f("highlights", a.highlights, Lim{0, 100, 0});
+template <class F>
+void fields(adjust::Posterize& a, F&& f) {
+    f("levels", a.levels);
+}
+template <class F>
+void fields(adjust::GradientMap& a, F&& f) {
+    f("stops", a.stops);
+    f("reverse", a.reverse);
+}
+template <class F>
+void fields(adjust::PhotoFilter& a, F&& f) {
+    f("color", a.color);
+    f("density", a.density, Lim{0, 1, 0});
+    f("preserve_luminosity", a.preserve_luminosity);
+}
+template <class F>
+void fields(adjust::ChannelMixer& a, F&& f) {
+    f("rows", a.rows);
+    f("monochrome", a.monochrome);
+}
+template <class F>
+void fields(adjust::SelectiveColor& a, F&& f) {
+    f("family", a.family);
+    f("cmyk", a.cmyk, percent);
+}
+template <class F>
+void fields(adjust::ReplaceColor& a, F&& f) {
+    f("hue", a.hue);
+    f("tolerance", a.tolerance);
+    f("shift", a.shift);
+    f("saturation", a.saturation, percent);
+    f("brightness", a.brightness, percent);
+}
+template <class F>
+void fields(adjust::ShadowsHighlights& a, F&& f) {
+    f("shadows", a.shadows, Lim{0, 100, 0});
+    f("highlights", a.highlights, Lim{0, 100, 0});
 }
 
-template <class T> struct is_record : std::false_type {};
-template <> struct is_record<LevelsChannel> : std::true_type {};
-template <> struct is_record<HueRange> : std::true_type {};
-template <> struct is_record<MapStop> : std::true_type {};
-template <class T> struct is_vector : std::false_type {};
-template <class T> struct is_vector<std::vector<T>> : std::true_type {};
-template <class T> struct is_float_array : std::false_type {};
-template <std::size_t N> struct is_float_array<std::array<float, N>> : std::true_type {};
+template <class T>
+struct is_record : std::false_type {};
+template <>
+struct is_record<LevelsChannel> : std::true_type {};
+template <>
+struct is_record<HueRange> : std::true_type {};
+template <>
+struct is_record<MapStop> : std::true_type {};
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_float_array : std::false_type {};
+template <std::size_t N>
+struct is_float_array<std::array<float, N>> : std::true_type {};
 
 // Settings that may be left out: an empty hue range list and an absent tint.
-template <class T> constexpr bool optional_on_absence =
+template <class T>
+constexpr bool optional_on_absence =
     std::is_same_v<T, std::vector<HueRange>> || std::is_same_v<T, std::optional<Triple>>;
 
 // ---- error texts of the mapping ----
 
 std::string found(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::number_float: return "a number with a fraction";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::number_float:
+            return "a number with a fraction";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        default: return "an unsupported value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        default:
+            return "an unsupported value";
     }
 }
 std::string wrong_type(std::string_view key, std::string_view expected, const Json& v) {
     return std::string(key) + ": expected " + std::string(expected) + ", found " + found(v);
 }
-std::string missing(std::string_view key) { return "missing key \"" + std::string(key) + "\""; }
+std::string missing(std::string_view key) {
+    return "missing key \"" + std::string(key) + "\"";
+}
 
 // ---- reading the value forms ----
 
@@ -116,10 +211,14 @@ float narrow(double d) {
 }
 
 Status read_value(const Json& v, std::string_view key, float& out) {
-    if (v.is_number_unsigned()) out = float(v.get<std::uint64_t>());
-    else if (v.is_number_integer()) out = float(v.get<std::int64_t>());
-    else if (v.is_number_float()) out = narrow(v.get<double>());
-    else return err(wrong_type(key, "a number", v));
+    if (v.is_number_unsigned())
+        out = float(v.get<std::uint64_t>());
+    else if (v.is_number_integer())
+        out = float(v.get<std::int64_t>());
+    else if (v.is_number_float())
+        out = narrow(v.get<double>());
+    else
+        return err(wrong_type(key, "a number", v));
     return common::ok();
 }
 Status read_value(const Json& v, std::string_view key, bool& out) {
@@ -132,7 +231,8 @@ Status read_unsigned(const Json& v, std::string_view key, U& out, std::uint64_t 
     if (v.is_number_unsigned()) {
         std::uint64_t n = v.get<std::uint64_t>();
         if (n > max)
-            return err(std::string(key) + ": " + std::to_string(n) + " is out of range 0.." + std::to_string(max));
+            return err(std::string(key) + ": " + std::to_string(n) + " is out of range 0.." +
+                       std::to_string(max));
         out = U(n);
         return common::ok();
     }
@@ -149,7 +249,8 @@ Status read_value(const Json& v, std::string_view key, std::uint8_t& out) {
 }
 template <std::size_t N>
 Status read_value(const Json& v, std::string_view key, std::array<float, N>& out) {
-    if (!v.is_array()) return err(wrong_type(key, "an array of " + std::to_string(N) + " numbers", v));
+    if (!v.is_array())
+        return err(wrong_type(key, "an array of " + std::to_string(N) + " numbers", v));
     if (v.size() != N)
         return err(std::string(key) + ": expected an array of " + std::to_string(N) +
                    " numbers, found " + std::to_string(v.size()) + " elements");
@@ -189,8 +290,10 @@ Status read_value(const Json& v, std::string_view key, std::vector<T>& out) {
     out.reserve(v.size());
     for (const Json& e : v) {
         T item{};
-        if constexpr (is_record<T>::value) LUMARA_TRY(read_record(e, key, item));
-        else LUMARA_TRY(read_value(e, key, item));
+        if constexpr (is_record<T>::value)
+            LUMARA_TRY(read_record(e, key, item));
+        else
+            LUMARA_TRY(read_value(e, key, item));
         out.push_back(std::move(item));
     }
     return common::ok();
@@ -242,7 +345,7 @@ Status read_record(const Json& v, std::string_view key, T& out) {
 
 // Builds a Json value through the JsonWriter's calls; numbers become doubles.
 class JsonBuilder {
-public:
+  public:
     JsonBuilder& begin_object() { return open(Json::object()); }
     JsonBuilder& begin_array() { return open(Json::array()); }
     JsonBuilder& end_object() { return close(); }
@@ -258,7 +361,7 @@ public:
     JsonBuilder& null() { return put(Json(nullptr)); }
     Json take() { return std::move(root_); }
 
-private:
+  private:
     JsonBuilder& open(Json v) {
         stack_.push_back({std::move(v), std::move(key_)});
         return *this;
@@ -270,9 +373,12 @@ private:
         return put(std::move(v));
     }
     JsonBuilder& put(Json v) {
-        if (stack_.empty()) root_ = std::move(v);
-        else if (stack_.back().first.is_object()) stack_.back().first[key_] = std::move(v);
-        else stack_.back().first.push_back(std::move(v));
+        if (stack_.empty())
+            root_ = std::move(v);
+        else if (stack_.back().first.is_object())
+            stack_.back().first[key_] = std::move(v);
+        else
+            stack_.back().first.push_back(std::move(v));
         return *this;
     }
     std::vector<std::pair<Json, std::string>> stack_;
@@ -280,39 +386,64 @@ private:
     Json root_;
 };
 
-float storable(float v, Lim lim) { return std::isfinite(v) ? v : bring_into(v, lim.lo, lim.hi, lim.nan); }
+float storable(float v, Lim lim) {
+    return std::isfinite(v) ? v : bring_into(v, lim.lo, lim.hi, lim.nan);
+}
 
-template <class W> void write_value(W& w, float v, Lim lim) { w.f32(storable(v, lim)); }
-template <class W> void write_value(W& w, bool v, Lim) { w.boolean(v); }
-template <class W> void write_value(W& w, std::uint32_t v, Lim) { w.u64(v); }
-template <class W> void write_value(W& w, std::uint8_t v, Lim) { w.u64(v); }
-template <class W, std::size_t N> void write_value(W& w, const std::array<float, N>& v, Lim lim) {
+template <class W>
+void write_value(W& w, float v, Lim lim) {
+    w.f32(storable(v, lim));
+}
+template <class W>
+void write_value(W& w, bool v, Lim) {
+    w.boolean(v);
+}
+template <class W>
+void write_value(W& w, std::uint32_t v, Lim) {
+    w.u64(v);
+}
+template <class W>
+void write_value(W& w, std::uint8_t v, Lim) {
+    w.u64(v);
+}
+template <class W, std::size_t N>
+void write_value(W& w, const std::array<float, N>& v, Lim lim) {
     w.begin_array();
     for (float f : v) write_value(w, f, lim);
     w.end_array();
 }
-template <class W> void write_value(W& w, const std::optional<Triple>& v, Lim lim) {
-    if (v) write_value(w, *v, lim);
-    else w.null();
+template <class W>
+void write_value(W& w, const std::optional<Triple>& v, Lim lim) {
+    if (v)
+        write_value(w, *v, lim);
+    else
+        w.null();
 }
-template <class W> void write_value(W& w, const std::array<Quad, 3>& v, Lim lim) {
+template <class W>
+void write_value(W& w, const std::array<Quad, 3>& v, Lim lim) {
     w.begin_array();
     for (const auto& q : v) write_value(w, q, lim);
     w.end_array();
 }
-template <class W> void write_value(W& w, const CurvePoint& p, Lim lim) {
+template <class W>
+void write_value(W& w, const CurvePoint& p, Lim lim) {
     write_value(w, std::array<float, 2>{p.x, p.y}, lim);
 }
-template <class W, class T> void write_record(W& w, const T& rec);
-template <class W, class T> void write_value(W& w, const std::vector<T>& v, Lim lim) {
+template <class W, class T>
+void write_record(W& w, const T& rec);
+template <class W, class T>
+void write_value(W& w, const std::vector<T>& v, Lim lim) {
     w.begin_array();
     for (const auto& e : v) {
-        if constexpr (is_record<T>::value) write_record(w, e);
-        else write_value(w, e, lim);
+        if constexpr (is_record<T>::value)
+            write_record(w, e);
+        else
+            write_value(w, e, lim);
     }
     w.end_array();
 }
-template <class W, class T> void write_fields(W& w, const T& rec) {
+template <class W, class T>
+void write_fields(W& w, const T& rec) {
     fields(const_cast<T&>(rec), [&](std::string_view key, const auto& member, Lim lim = {}) {
         using M = std::remove_cvref_t<decltype(member)>;
         if constexpr (std::is_same_v<M, std::vector<HueRange>>)
@@ -321,13 +452,15 @@ template <class W, class T> void write_fields(W& w, const T& rec) {
         write_value(w, member, lim);
     });
 }
-template <class W, class T> void write_record(W& w, const T& rec) {
+template <class W, class T>
+void write_record(W& w, const T& rec) {
     w.begin_object();
     write_fields(w, rec);
     w.end_object();
 }
 
-template <class W> void write_adjustment(W& w, const Adjustment& a) {
+template <class W>
+void write_adjustment(W& w, const Adjustment& a) {
     w.begin_object();
     w.key("kind");
     w.string(adjustment_kind_name(kind_of(a)));
@@ -379,7 +512,9 @@ Json adjustment_to_json(const Adjustment& a) {
     return b.take();
 }
 
-void write_adjustment_json(common::JsonWriter& out, const Adjustment& a) { write_adjustment(out, a); }
+void write_adjustment_json(common::JsonWriter& out, const Adjustment& a) {
+    write_adjustment(out, a);
+}
 
 common::Result<Adjustment> read_adjustment_json(const Json& value) {
     if (!value.is_object()) return err(wrong_type("adjustment", "an object", value));

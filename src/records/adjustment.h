@@ -166,7 +166,9 @@ enum class AdjustmentKind : std::uint8_t {
 };
 inline constexpr int adjustment_kind_count = 17;
 
-inline AdjustmentKind kind_of(const Adjustment& a) { return AdjustmentKind(a.index()); }
+inline AdjustmentKind kind_of(const Adjustment& a) {
+    return AdjustmentKind(a.index());
+}
 // "levels", "brightness-contrast", ...
 std::string_view adjustment_kind_name(AdjustmentKind kind);
 // A kind name exactly as written; anything else fails with the unknown-name or wrong-type error.

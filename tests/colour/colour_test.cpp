@@ -77,20 +77,17 @@ TEST(ParseIccProfile, MediaWhiteIsUsedOnlyWhenPlausible) {
     struct Row {
         cmsCIEXYZ white;
         bool used;
-    } rows[] = {{{0.95, 1.0, 1.08}, true},
-                {{0.95, 1.5, 1.08}, true},
-                {{0.95, 0.05, 1.08}, false},
-                {{0.0, 1.0, 1.08}, false},
-                {{0.95, 1.0, 0.0}, false},
-                {{0.95, 2.0, 1.0}, false}};
+    } rows[] = {{{0.95, 1.0, 1.08}, true}, {{0.95, 1.5, 1.08}, true}, {{0.95, 0.05, 1.08}, false},
+                {{0.0, 1.0, 1.08}, false}, {{0.95, 1.0, 0.0}, false}, {{0.95, 2.0, 1.0}, false}};
     for (const auto& r : rows) {
         cmsHPROFILE h = cmsCreate_sRGBProfile();
         cmsWriteTag(h, cmsSigMediaWhitePointTag, &r.white);
         auto p = colour::parse_icc_profile(save(h));
         ASSERT_TRUE(p.ok());
         colour::Xyz w = (*p)->white();
-        colour::Xyz expect = r.used ? colour::Xyz{float(r.white.X), float(r.white.Y), float(r.white.Z)}
-                                    : colour::d50_white;
+        colour::Xyz expect = r.used
+                                 ? colour::Xyz{float(r.white.X), float(r.white.Y), float(r.white.Z)}
+                                 : colour::d50_white;
         // The tag stores 16.16 fixed point.
         EXPECT_NEAR(w.x, expect.x, 1e-4);
         EXPECT_NEAR(w.y, expect.y, 1e-4);
@@ -104,12 +101,15 @@ TEST(ParseIccProfile, NameFromTheDescription) {
         std::vector<std::uint8_t> bytes;
         std::string expected;
     } rows[] = {
-        {"english entry wins", srgb_with_description({{"de", "DE", L"Farbraum"}, {"en", "US", L"Colour space"}}), "Colour space"},
+        {"english entry wins",
+         srgb_with_description({{"de", "DE", L"Farbraum"}, {"en", "US", L"Colour space"}}),
+         "Colour space"},
         {"first entry otherwise", srgb_with_description({{"fr", "FR", L"Espace"}}), "Espace"},
         {"trimmed", srgb_with_description({{"en", "US", L" \t\u3000Wide\u00a0 "}}), "Wide"},
         {"only spaces", srgb_with_description({{"en", "US", L"   "}}), ""},
         {"non-ascii kept", srgb_with_description({{"en", "US", L"Fárba ő"}}), "Fárba ő"},
-        {"cut to 256 characters", srgb_with_description({{"en", "US", std::wstring(300, L'é')}}), [] {
+        {"cut to 256 characters", srgb_with_description({{"en", "US", std::wstring(300, L'é')}}),
+         [] {
              std::string s;
              for (int i = 0; i < 256; ++i) s += "é";
              return s;
@@ -172,7 +172,8 @@ TEST(CmykWorkingProfile, AProfileFileThatIsNotCmykFallsBackToGenericCmyk) {
             bool set = colour::set_cmyk_profile_file("/usr/share/color/icc/colord/sRGB.icc");
             bool generic = colour::cmyk_working_profile()->name() == "Generic CMYK";
             // Decided at first use: a later setting changes nothing.
-            bool late = colour::set_cmyk_profile_file("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+            bool late =
+                colour::set_cmyk_profile_file("/usr/share/color/icc/ghostscript/default_cmyk.icc");
             bool still = colour::cmyk_working_profile()->name() == "Generic CMYK";
             std::exit(set && generic && !late && still ? 0 : 1);
         },
@@ -191,13 +192,17 @@ TEST(CmykWorkingProfile, ACmykProfileFileIsUsed) {
         {
             bool set = colour::set_cmyk_profile_file(path);
             auto p = colour::cmyk_working_profile();
-            std::exit(set && p->kind() == colour::ProfileKind::icc && p->space() == ColourSpace::cmyk ? 0 : 1);
+            std::exit(set && p->kind() == colour::ProfileKind::icc &&
+                              p->space() == ColourSpace::cmyk
+                          ? 0
+                          : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LabStages, ConnectionSpaceFormulas) {
-    auto conv = colour::PcsConverter::build(*colour::lab_profile(), RenderingIntent::relative_colorimetric, true, true);
+    auto conv = colour::PcsConverter::build(*colour::lab_profile(),
+                                            RenderingIntent::relative_colorimetric, true, true);
     ASSERT_TRUE(conv.ok());
     float lab[3] = {100, 0, 0}, xyz[3];
     ASSERT_TRUE(conv->to_pcs(lab, 3, xyz, 3).ok());
@@ -220,13 +225,15 @@ TEST(LabStages, ConnectionSpaceFormulas) {
 }
 
 TEST(IccStages, MissingStageAndXyzClamp) {
-    auto only_to = colour::PcsConverter::build(*colour::srgb_profile(), RenderingIntent::relative_colorimetric, true, false);
+    auto only_to = colour::PcsConverter::build(*colour::srgb_profile(),
+                                               RenderingIntent::relative_colorimetric, true, false);
     ASSERT_TRUE(only_to.ok());
     float xyz[3] = {0.5f, 0.5f, 0.5f}, rgb[3];
     EXPECT_EQ(only_to->from_pcs(xyz, 3, rgb, 3).error().message(),
               "the pixel format does not match the profile's colour space");
 
-    auto both = colour::PcsConverter::build(*colour::srgb_profile(), RenderingIntent::relative_colorimetric, true, true);
+    auto both = colour::PcsConverter::build(*colour::srgb_profile(),
+                                            RenderingIntent::relative_colorimetric, true, true);
     ASSERT_TRUE(both.ok());
     float white[3] = {1, 1, 1}, to[3];
     ASSERT_TRUE(both->to_pcs(white, 3, to, 3).ok());
@@ -243,27 +250,37 @@ TEST(IccStages, MissingStageAndXyzClamp) {
 TEST(BlackPoints, LabIsZeroAndOthersAreCached) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(*colour::profile_black_point(*colour::lab_profile(), RenderingIntent(i)), 0.0f);
-    float srgb = *colour::profile_black_point(*colour::srgb_profile(), RenderingIntent::relative_colorimetric);
+    float srgb = *colour::profile_black_point(*colour::srgb_profile(),
+                                              RenderingIntent::relative_colorimetric);
     EXPECT_NEAR(srgb, 0.0f, 1e-4);
-    float generic = *colour::profile_black_point(*colour::generic_cmyk_profile(), RenderingIntent::relative_colorimetric);
+    float generic = *colour::profile_black_point(*colour::generic_cmyk_profile(),
+                                                 RenderingIntent::relative_colorimetric);
     EXPECT_GT(generic, 0.0f);
     EXPECT_LT(generic, 0.1f);
-    EXPECT_EQ(*colour::profile_black_point(*colour::generic_cmyk_profile(), RenderingIntent::relative_colorimetric), generic);
+    EXPECT_EQ(*colour::profile_black_point(*colour::generic_cmyk_profile(),
+                                           RenderingIntent::relative_colorimetric),
+              generic);
 }
 
 TEST(PcsAdjustment, IntentsAndBlackPointCompensation) {
     auto generic = colour::generic_cmyk_profile(), srgb = colour::srgb_profile();
-    auto abs = colour::pcs_adjustment(*generic, *srgb, true, RenderingIntent::absolute_colorimetric);
+    auto abs =
+        colour::pcs_adjustment(*generic, *srgb, true, RenderingIntent::absolute_colorimetric);
     ASSERT_TRUE(abs.ok());
     EXPECT_FLOAT_EQ(abs->scale_x, 0.8448159f / 0.9642f);
     EXPECT_FLOAT_EQ(abs->scale_y, 0.8761833f);
     EXPECT_FLOAT_EQ(abs->scale_z, 0.7456608f / 0.8249f);
     EXPECT_EQ(abs->offset_x, 0.0f);
 
-    EXPECT_TRUE(colour::pcs_adjustment(*generic, *srgb, false, RenderingIntent::relative_colorimetric)->is_identity());
+    EXPECT_TRUE(
+        colour::pcs_adjustment(*generic, *srgb, false, RenderingIntent::relative_colorimetric)
+            ->is_identity());
     // sRGB and Lab both reach black 0: compensation changes nothing.
-    EXPECT_TRUE(colour::pcs_adjustment(*colour::lab_profile(), *srgb, true, RenderingIntent::relative_colorimetric)->is_identity());
-    auto bpc = colour::pcs_adjustment(*srgb, *generic, true, RenderingIntent::relative_colorimetric);
+    EXPECT_TRUE(colour::pcs_adjustment(*colour::lab_profile(), *srgb, true,
+                                       RenderingIntent::relative_colorimetric)
+                    ->is_identity());
+    auto bpc =
+        colour::pcs_adjustment(*srgb, *generic, true, RenderingIntent::relative_colorimetric);
     ASSERT_TRUE(bpc.ok());
     EXPECT_FALSE(bpc->is_identity());
 
@@ -276,11 +293,15 @@ TEST(PcsAdjustment, IntentsAndBlackPointCompensation) {
 }
 
 TEST(PixelTransform, GenericCmykRoundTripKeepsColours) {
-    auto there = colour::PixelTransform::make(colour::srgb_profile(), colour::generic_cmyk_profile(), true, RenderingIntent::relative_colorimetric);
-    auto back = colour::PixelTransform::make(colour::generic_cmyk_profile(), colour::srgb_profile(), true, RenderingIntent::relative_colorimetric);
+    auto there =
+        colour::PixelTransform::make(colour::srgb_profile(), colour::generic_cmyk_profile(), true,
+                                     RenderingIntent::relative_colorimetric);
+    auto back = colour::PixelTransform::make(colour::generic_cmyk_profile(), colour::srgb_profile(),
+                                             true, RenderingIntent::relative_colorimetric);
     ASSERT_TRUE(there.ok() && back.ok());
     EXPECT_FALSE((*there)->is_direct());
-    std::vector<float> rgb = {0.5f, 0.5f, 0.5f, 0.8f, 0.4f, 0.3f, 0.3f, 0.5f, 0.7f, 0.9f, 0.85f, 0.6f};
+    std::vector<float> rgb = {0.5f, 0.5f, 0.5f, 0.8f, 0.4f,  0.3f,
+                              0.3f, 0.5f, 0.7f, 0.9f, 0.85f, 0.6f};
     std::vector<float> cmyk(16), again(12);
     ASSERT_TRUE((*there)->run(rgb.data(), cmyk.data(), 4).ok());
     ASSERT_TRUE((*back)->run(cmyk.data(), again.data(), 4).ok());

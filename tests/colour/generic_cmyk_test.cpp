@@ -92,7 +92,8 @@ TEST(GenericCmykLookup, GridPointsEdgesAndInversion) {
     for (float v : nan_ink) EXPECT_TRUE(v >= 0 && v <= 1);
 
     // The grid inverts the forward model: in-gamut colours come back within a few dE.
-    const float colours[][3] = {{70, 0, 0}, {50, 20, -20}, {60, -20, 30}, {80, 5, 40}, {40, 30, 10}};
+    const float colours[][3] = {
+        {70, 0, 0}, {50, 20, -20}, {60, -20, 30}, {80, 5, 40}, {40, 30, 10}};
     for (const auto& lab : colours) {
         float ink[4];
         m.lookup(xyz_of(lab[0], lab[1], lab[2]), ink);

@@ -16,8 +16,8 @@ using colour::ColourSpace;
 
 namespace {
 
-const char* srgb_icc = "/usr/share/color/icc/sRGB.icc";               // icc-profiles-free
-const char* colord_srgb = "/usr/share/color/icc/colord/sRGB.icc";     // colord-data
+const char* srgb_icc = "/usr/share/color/icc/sRGB.icc";            // icc-profiles-free
+const char* colord_srgb = "/usr/share/color/icc/colord/sRGB.icc";  // colord-data
 const char* adobe_icc = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 const char* cmyk_icc = "/usr/share/color/icc/ghostscript/default_cmyk.icc";  // libgs-common
 
@@ -44,9 +44,12 @@ Side side(const std::string& spec) {
 // inks 0..1, Lab real units).
 double tool_scale(ColourSpace s) {
     switch (s) {
-        case ColourSpace::cmyk: return 100;
-        case ColourSpace::lab: return 1;
-        default: return 255;
+        case ColourSpace::cmyk:
+            return 100;
+        case ColourSpace::lab:
+            return 1;
+        default:
+            return 255;
     }
 }
 
@@ -59,7 +62,8 @@ double tolerance(ColourSpace s, int channel) {
 std::vector<double> run_transicc(const Side& in, const Side& out,
                                  const std::vector<std::vector<double>>& colours, int intent,
                                  bool bpc) {
-    auto dir = std::filesystem::temp_directory_path() / ("lumara-transicc-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("lumara-transicc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto input = dir / "in.txt";
     {

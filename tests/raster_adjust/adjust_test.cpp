@@ -35,8 +35,8 @@ TEST(AdjustLuts, LevelsPointsAndGamma) {
 }
 
 TEST(AdjustLuts, IdentityLevelsAndCurvesAreExactAndInvertTwiceRestores) {
-    const Adjustment identities[] = {adjust::Levels{}, adjust::Levels{{{}, {}, {}, {}}}, adjust::Curves{},
-                                     adjust::Curves{{{{0, 0}, {1, 1}}}}};
+    const Adjustment identities[] = {adjust::Levels{}, adjust::Levels{{{}, {}, {}, {}}},
+                                     adjust::Curves{}, adjust::Curves{{{{0, 0}, {1, 1}}}}};
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(0, 1);
     std::vector<float> values = {0, 1, 0.5f, 1.0f / 255, 254.0f / 255, 1.0f / 65535};
@@ -99,12 +99,14 @@ TEST(AdjustModes, LabCmykAndGray) {
     EXPECT_EQ(lab[2], 0.3f);
     // Brightness-contrast 0/0 keeps a lab pixel up to float rounding.
     float mid[3] = {0.5f, 0.5f, 0.5f};
-    apply_compiled_adjustment(compile_adjustment(adjust::BrightnessContrast{0, 0, false}, ColourMode::lab), mid, 3,
-                              ColourMode::lab);
+    apply_compiled_adjustment(
+        compile_adjustment(adjust::BrightnessContrast{0, 0, false}, ColourMode::lab), mid, 3,
+        ColourMode::lab);
     for (float v : mid) EXPECT_NEAR(v, 0.5f, 1e-4);
     // Invert in cmyk inverts black too; formula kinds map black through the grey response.
     float ink[4] = {0.1f, 0.2f, 0.3f, 0.4f};
-    apply_compiled_adjustment(compile_adjustment(adjust::Invert{}, ColourMode::cmyk), ink, 4, ColourMode::cmyk);
+    apply_compiled_adjustment(compile_adjustment(adjust::Invert{}, ColourMode::cmyk), ink, 4,
+                              ColourMode::cmyk);
     EXPECT_NEAR(ink[3], 0.6f, 1e-6);
     adjust::Exposure e{1, 0, 1};
     CompiledAdjustment ce = compile_adjustment(e, ColourMode::cmyk);
@@ -115,11 +117,13 @@ TEST(AdjustModes, LabCmykAndGray) {
     EXPECT_NEAR(k[0], adjust_rgb(e, {0.2f, 0.3f, 0.4f})[0], 1e-6);
     // Gray: the luminance of the adjusted grey.
     adjust::PhotoFilter pf{{1, 0.5f, 0}, 1, false};
-    EXPECT_NEAR(apply1(pf, 0.6f, ColourMode::gray), raster::lum(adjust_rgb(pf, {0.6f, 0.6f, 0.6f})), 1e-6);
+    EXPECT_NEAR(apply1(pf, 0.6f, ColourMode::gray), raster::lum(adjust_rgb(pf, {0.6f, 0.6f, 0.6f})),
+                1e-6);
 }
 
 TEST(AdjustModes, LabRoundTripOfSrgbColours) {
-    for (Rgb c : {Rgb{0.2f, 0.5f, 0.8f}, Rgb{0.9f, 0.1f, 0.1f}, Rgb{0.5f, 0.5f, 0.5f}, Rgb{1, 1, 1}}) {
+    for (Rgb c :
+         {Rgb{0.2f, 0.5f, 0.8f}, Rgb{0.9f, 0.1f, 0.1f}, Rgb{0.5f, 0.5f, 0.5f}, Rgb{1, 1, 1}}) {
         float lab[3];
         srgb_to_lab(c, lab);
         Rgb back = lab_to_srgb(lab);
@@ -130,7 +134,8 @@ TEST(AdjustModes, LabRoundTripOfSrgbColours) {
 // A premultiplied buffer with alpha; the result is straight colour with alpha unchanged.
 TEST(AdjustBuffer, UnpremultipliesAndKeepsAlpha) {
     FloatBuffer b = FloatBuffer::filled(2, 1, 4, 0);
-    float px[8] = {0.2f, 0.1f, 0.05f, 0.5f, 0.3f, 0.3f, 0.3f, 0};  // straight (0.4, 0.2, 0.1) at 0.5
+    float px[8] = {0.2f, 0.1f, 0.05f, 0.5f,
+                   0.3f, 0.3f, 0.3f,  0};  // straight (0.4, 0.2, 0.1) at 0.5
     std::copy_n(px, 8, b.data.data());
     FloatBuffer out = apply_adjustment_to_buffer(adjust::Invert{}, b, ColourMode::rgb);
     EXPECT_NEAR(out.data[0], 0.6f, 1e-6);
@@ -139,28 +144,35 @@ TEST(AdjustBuffer, UnpremultipliesAndKeepsAlpha) {
     EXPECT_NEAR(out.data[4], 1.0f, 1e-6);  // alpha 0: colour 0, inverted to 1
     // Shadows-highlights returns the inner rect.
     FloatBuffer big = FloatBuffer::filled(2 * 91 + 5, 2 * 91 + 3, 4, 0.5f);
-    FloatBuffer inner = apply_adjustment_to_buffer(adjust::ShadowsHighlights{50, 50}, big, ColourMode::rgb);
+    FloatBuffer inner =
+        apply_adjustment_to_buffer(adjust::ShadowsHighlights{50, 50}, big, ColourMode::rgb);
     EXPECT_EQ(inner.width, 5u);
     EXPECT_EQ(inner.height, 3u);
     FloatBuffer small = FloatBuffer::filled(100, 100, 4, 0.5f);
-    EXPECT_EQ(apply_adjustment_to_buffer(adjust::ShadowsHighlights{50, 50}, small, ColourMode::rgb).width, 0u);
+    EXPECT_EQ(
+        apply_adjustment_to_buffer(adjust::ShadowsHighlights{50, 50}, small, ColourMode::rgb).width,
+        0u);
 }
 
 // ---- whole images, tile by tile ----
 
-std::shared_ptr<TilePool> pool() { return TilePool::create(std::uint64_t(1) << 31); }
+std::shared_ptr<TilePool> pool() {
+    return TilePool::create(std::uint64_t(1) << 31);
+}
 
 TiledImage noise_image(ColourMode mode, std::int32_t w, std::int32_t h, unsigned seed) {
     TiledImage img = TiledImage::new_layer_image(pool(), mode, SampleDepth::f32);
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(0, 1);
-    FloatBuffer b = FloatBuffer::filled(std::size_t(w), std::size_t(h), colour_channels(mode) + 1, 0);
+    FloatBuffer b =
+        FloatBuffer::filled(std::size_t(w), std::size_t(h), colour_channels(mode) + 1, 0);
     for (std::size_t y = 0; y < b.height; ++y)
         for (std::size_t x = 0; x < b.width; ++x) {
             float* p = b.pixel(x, y);
             // Smooth shapes plus noise, some of it transparent.
             for (unsigned c = 0; c < colour_channels(mode); ++c)
-                p[c] = 0.5f + 0.4f * std::sin(float(x) * 0.02f * float(c + 1) + float(y) * 0.013f) * u(rng);
+                p[c] = 0.5f + 0.4f * std::sin(float(x) * 0.02f * float(c + 1) + float(y) * 0.013f) *
+                                  u(rng);
             p[colour_channels(mode)] = (x / 37 + y / 41) % 5 == 0 ? 0.0f : 0.3f + 0.7f * u(rng);
         }
     img.write_buffer(-40, -25, b);
@@ -173,7 +185,8 @@ void premultiply(FloatBuffer& b, unsigned cc) {
 }
 
 // One buffer holding the whole picture with its margin, adjusted at once.
-FloatBuffer whole_reference(const Adjustment& a, const TiledImage& img, const Rect& r, ColourMode mode) {
+FloatBuffer whole_reference(const Adjustment& a, const TiledImage& img, const Rect& r,
+                            ColourMode mode) {
     const std::int32_t m = std::int32_t(adjustment_margin(a));
     FloatBuffer grown = img.read_rect({r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m});
     premultiply(grown, colour_channels(mode));
@@ -214,7 +227,8 @@ TEST(AdjustImage, WholeEqualsStitchedFromTilesForEveryKind) {
             // The other modes take the same formulas through their own conversions; a few kinds
             // show that those paths stitch too.
             if (mode != ColourMode::rgb && !std::holds_alternative<adjust::ShadowsHighlights>(a) &&
-                !std::holds_alternative<adjust::Levels>(a) && !std::holds_alternative<adjust::HueSaturation>(a))
+                !std::holds_alternative<adjust::Levels>(a) &&
+                !std::holds_alternative<adjust::HueSaturation>(a))
                 continue;
             std::string name(records::adjustment_kind_name(records::kind_of(a)));
             TiledImage img = source;
@@ -227,7 +241,8 @@ TEST(AdjustImage, WholeEqualsStitchedFromTilesForEveryKind) {
             for (std::size_t i = 0; i < whole.data.size(); ++i)
                 if (!(std::fabs(tiled.data[i] - whole.data[i]) <= tol)) ++bad;
             EXPECT_EQ(bad, 0u) << name << " in mode " << int(mode);
-            EXPECT_TRUE(source.read_rect(r) != tiled || std::holds_alternative<adjust::Levels>(a)) << name;
+            EXPECT_TRUE(source.read_rect(r) != tiled || std::holds_alternative<adjust::Levels>(a))
+                << name;
         }
     }
 }
@@ -245,8 +260,10 @@ TEST(AdjustImage, ShadowsHighlightsReadsItsNeighbourhood) {
     adjust::ShadowsHighlights sh{100, 0};
     apply_adjustment_to_image(sh, img, {0, 0, 256, 256}, nullptr, ColourMode::rgb);
     apply_adjustment_to_image(sh, lit, {0, 0, 256, 256}, nullptr, ColourMode::rgb);
-    EXPECT_LT(lit.read_rect({250, 100, 251, 101}).data[0], img.read_rect({250, 100, 251, 101}).data[0]);
-    EXPECT_EQ(lit.read_rect({100, 100, 101, 101}).data[0], img.read_rect({100, 100, 101, 101}).data[0]);
+    EXPECT_LT(lit.read_rect({250, 100, 251, 101}).data[0],
+              img.read_rect({250, 100, 251, 101}).data[0]);
+    EXPECT_EQ(lit.read_rect({100, 100, 101, 101}).data[0],
+              img.read_rect({100, 100, 101, 101}).data[0]);
 }
 
 TEST(AdjustImage, SelectionWeightsTheChange) {
@@ -276,7 +293,8 @@ TEST(AdjustImage, SelectionWeightsTheChange) {
             bool inside = x >= 0 && x < 100 && y >= 0 && y < 100;
             const float w = 128.0f / 255;  // 0.5 in an 8-bit selection
             float want = inside ? p[0] + ((1 - p[0]) - p[0]) * w : p[0];
-            if (inside && p[3] <= 0) want = p[0] + (1.0f - p[0]) * w;  // colour under alpha 0 reads 0
+            if (inside && p[3] <= 0)
+                want = p[0] + (1.0f - p[0]) * w;  // colour under alpha 0 reads 0
             EXPECT_NEAR(q[0], want, 1e-5) << x << ',' << y;
             EXPECT_EQ(q[3], p[3]);
         }

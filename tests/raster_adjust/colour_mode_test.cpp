@@ -12,7 +12,8 @@ namespace colour = picture_io::colour;
 
 namespace {
 
-ColourTransform transform(ColourMode from, ColourMode to, RenderingIntent intent = RenderingIntent::relative_colorimetric,
+ColourTransform transform(ColourMode from, ColourMode to,
+                          RenderingIntent intent = RenderingIntent::relative_colorimetric,
                           SharedProfile src = nullptr, SharedProfile dst = nullptr) {
     auto t = make_colour_transform(from, src, to, dst, true, intent);
     EXPECT_TRUE(t.ok()) << (t.ok() ? "" : t.error().message());
@@ -39,16 +40,19 @@ TEST(ColourTransforms, SameSidesCopyAndMismatchesAreErrors) {
     auto r = convert_colour_mode(t, ten, out);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(),
-              "colour conversion failed: the source and destination buffers hold different numbers of pixels");
+              "colour conversion failed: the source and destination buffers hold different numbers "
+              "of pixels");
     std::vector<float> nine(9, 0.5f), eight(8);
     EXPECT_FALSE(convert_colour_mode(t, nine, eight).ok());
 
     // A profile of another colour space than the mode cannot make a transform.
-    auto wrong = make_colour_transform(ColourMode::rgb, colour::generic_cmyk_profile(), ColourMode::lab, nullptr, true,
-                                       RenderingIntent::relative_colorimetric);
+    auto wrong =
+        make_colour_transform(ColourMode::rgb, colour::generic_cmyk_profile(), ColourMode::lab,
+                              nullptr, true, RenderingIntent::relative_colorimetric);
     ASSERT_FALSE(wrong.ok());
-    EXPECT_EQ(wrong.error().message(),
-              "colour conversion failed: the pixel format does not match the profile's colour space");
+    EXPECT_EQ(
+        wrong.error().message(),
+        "colour conversion failed: the pixel format does not match the profile's colour space");
 }
 
 TEST(ColourTransforms, StorageRulesAtTheBoundary) {
@@ -80,16 +84,23 @@ TEST(ColourTransforms, StorageRulesAtTheBoundary) {
 
 TEST(ColourTransforms, WhitePreservation) {
     // rgb and gray white become no ink at all, whatever the profile's paper needs.
-    EXPECT_EQ(convert(transform(ColourMode::rgb, ColourMode::cmyk), {1, 1, 1}), (std::vector<float>{1, 1, 1, 1}));
-    EXPECT_EQ(convert(transform(ColourMode::gray, ColourMode::cmyk), {1}), (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(convert(transform(ColourMode::rgb, ColourMode::cmyk), {1, 1, 1}),
+              (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(convert(transform(ColourMode::gray, ColourMode::cmyk), {1}),
+              (std::vector<float>{1, 1, 1, 1}));
     EXPECT_EQ(transform(ColourMode::rgb, ColourMode::cmyk).white_preservation, ColourMode::rgb);
     // Not for lab sources, nor with absolute colorimetric.
     EXPECT_FALSE(transform(ColourMode::lab, ColourMode::cmyk).white_preservation);
-    EXPECT_FALSE(transform(ColourMode::rgb, ColourMode::cmyk, RenderingIntent::absolute_colorimetric).white_preservation);
-    auto absolute = convert(transform(ColourMode::rgb, ColourMode::cmyk, RenderingIntent::absolute_colorimetric), {1, 1, 1});
+    EXPECT_FALSE(
+        transform(ColourMode::rgb, ColourMode::cmyk, RenderingIntent::absolute_colorimetric)
+            .white_preservation);
+    auto absolute = convert(
+        transform(ColourMode::rgb, ColourMode::cmyk, RenderingIntent::absolute_colorimetric),
+        {1, 1, 1});
     EXPECT_NE(absolute, (std::vector<float>{1, 1, 1, 1}));
     // Round trip: a colour through cmyk and back stays near; white stays white.
-    ColourTransform to = transform(ColourMode::rgb, ColourMode::cmyk), from = transform(ColourMode::cmyk, ColourMode::rgb);
+    ColourTransform to = transform(ColourMode::rgb, ColourMode::cmyk),
+                    from = transform(ColourMode::cmyk, ColourMode::rgb);
     auto again = convert(from, convert(to, {1, 1, 1, 0.6f, 0.4f, 0.3f}));
     EXPECT_NEAR(again[0], 1, 1e-2);
     EXPECT_NEAR(again[3], 0.6f, 0.05);
@@ -111,13 +122,15 @@ TEST(ColourTransforms, NonFiniteAndOutOfRangeResults) {
 TEST(ColourBuffers, AlphaIsCarriedAndExtrasDropped) {
     FloatBuffer src = FloatBuffer::filled(2, 1, 5, 0);
     src.data = {1, 1, 1, 0.25f, 0.9f, 0, 0, 0, 0.75f, 0.1f};
-    auto out = convert_buffer_colour_mode(src, ColourMode::rgb, transform(ColourMode::rgb, ColourMode::cmyk));
+    auto out = convert_buffer_colour_mode(src, ColourMode::rgb,
+                                          transform(ColourMode::rgb, ColourMode::cmyk));
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out->channels, 5u);
     EXPECT_EQ(out->data[4], 0.25f);
     EXPECT_EQ(out->data[9], 0.75f);
     FloatBuffer opaque = FloatBuffer::filled(1, 1, 3, 0.5f);
-    auto o = convert_buffer_colour_mode(opaque, ColourMode::rgb, transform(ColourMode::rgb, ColourMode::gray));
+    auto o = convert_buffer_colour_mode(opaque, ColourMode::rgb,
+                                        transform(ColourMode::rgb, ColourMode::gray));
     ASSERT_TRUE(o.ok());
     EXPECT_EQ(o->channels, 2u);
     EXPECT_EQ(o->data[1], 1.0f);
@@ -131,7 +144,9 @@ Document sample_document() {
     d.height = 300;
     d.mode = ColourMode::rgb;
     d.depth = SampleDepth::u8;
-    Layer px = Layer::make(1, "Photo", PixelContent{TiledImage::new_layer_image(d.pool, ColourMode::rgb, SampleDepth::u8)});
+    Layer px = Layer::make(
+        1, "Photo",
+        PixelContent{TiledImage::new_layer_image(d.pool, ColourMode::rgb, SampleDepth::u8)});
     FloatBuffer b = FloatBuffer::filled(300, 200, 4, 0);
     for (std::size_t i = 0; i < b.data.size(); i += 4) {
         b.data[i] = 0.3f + 0.5f * float(i % 255) / 255;  // inside the print gamut
@@ -172,27 +187,35 @@ TEST(ChangeMode, ConvertsLayersAndKeepsTheirSettings) {
     EXPECT_EQ(img.depth(), SampleDepth::u16);
     EXPECT_EQ(img.tile_coords(), old_img.tile_coords());  // empty tiles stay empty
     // A two-value stop in an rgb document becomes zeros; a whole one is converted.
-    const auto& fill = std::get<FillContent>(std::get<GroupContent>(c.layers[1].kind).children[0].kind);
+    const auto& fill =
+        std::get<FillContent>(std::get<GroupContent>(c.layers[1].kind).children[0].kind);
     const Gradient& g = std::get<Gradient>(*fill.fill);
     EXPECT_EQ(g.stops[1].color, (std::vector<float>(4, 0.0f)));
     EXPECT_EQ(g.stops[0].color.size(), 4u);
     // The source document is untouched.
     EXPECT_EQ(doc.mode, ColourMode::rgb);
-    EXPECT_EQ(std::get<Gradient>(*std::get<FillContent>(std::get<GroupContent>(doc.layers[1].kind).children[0].kind).fill)
-                  .stops[1].color.size(), 2u);
+    EXPECT_EQ(std::get<Gradient>(*std::get<FillContent>(
+                                      std::get<GroupContent>(doc.layers[1].kind).children[0].kind)
+                                      .fill)
+                  .stops[1]
+                  .color.size(),
+              2u);
     // And back to rgb the picture is close to what it was.
     auto back = change_mode(c, ColourMode::rgb, SampleDepth::u8, nullptr);
     ASSERT_TRUE(back.ok());
     FloatBuffer was = old_img.read_rect({10, 20, 310, 220});
-    FloatBuffer now = std::get<PixelContent>(back->layers[0].kind).image.read_rect({10, 20, 310, 220});
+    FloatBuffer now =
+        std::get<PixelContent>(back->layers[0].kind).image.read_rect({10, 20, 310, 220});
     double worst = 0;
-    for (std::size_t i = 0; i < was.data.size(); ++i) worst = std::max(worst, double(std::fabs(was.data[i] - now.data[i])));
+    for (std::size_t i = 0; i < was.data.size(); ++i)
+        worst = std::max(worst, double(std::fabs(was.data[i] - now.data[i])));
     EXPECT_LT(worst, 0.05);
 }
 
 TEST(ChangeMode, AFailedTransformChangesNothing) {
     Document doc = sample_document();
-    auto r = change_mode(doc, ColourMode::lab, SampleDepth::u8, colour::srgb_profile());  // rgb profile for lab
+    auto r = change_mode(doc, ColourMode::lab, SampleDepth::u8,
+                         colour::srgb_profile());  // rgb profile for lab
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, ImageWriteError::Kind::colour_conversion);
     EXPECT_EQ(doc.mode, ColourMode::rgb);
@@ -206,7 +229,8 @@ TEST(ChangeMode, IccProfilesOfTheDocumentAreUsed) {
     auto adobe = colour::parse_icc_profile(bytes);
     ASSERT_TRUE(adobe.ok());
     // The same pure green reads differently in Adobe RGB and sRGB.
-    ColourTransform a = transform(ColourMode::rgb, ColourMode::lab, RenderingIntent::relative_colorimetric, *adobe);
+    ColourTransform a =
+        transform(ColourMode::rgb, ColourMode::lab, RenderingIntent::relative_colorimetric, *adobe);
     ColourTransform s = transform(ColourMode::rgb, ColourMode::lab);
     EXPECT_GT(std::fabs(convert(a, {0, 1, 0})[1] - convert(s, {0, 1, 0})[1]), 0.05f);
 }

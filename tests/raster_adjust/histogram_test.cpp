@@ -25,11 +25,15 @@ TEST(Histogram, BinsAlphaAndLuminosity) {
     EXPECT_EQ(histogram_bin(0.49f / 255), 0);
     EXPECT_EQ(histogram_bin(NAN), 0);
 
-    Histograms transparent = histogram_of_buffer(grey_pixels({0.2f, 0.7f}, true, 0), ColourMode::gray);
-    EXPECT_EQ(std::accumulate(transparent.channels[0].begin(), transparent.channels[0].end(), std::uint64_t(0)), 0u);
+    Histograms transparent =
+        histogram_of_buffer(grey_pixels({0.2f, 0.7f}, true, 0), ColourMode::gray);
+    EXPECT_EQ(std::accumulate(transparent.channels[0].begin(), transparent.channels[0].end(),
+                              std::uint64_t(0)),
+              0u);
     EXPECT_EQ(auto_levels_from_histogram(transparent, false, 0.01)[0], records::LevelsChannel{});
 
-    Histograms counted = histogram_of_buffer(grey_pixels({0.2f, 0.7f, 0.7f}, false), ColourMode::gray);
+    Histograms counted =
+        histogram_of_buffer(grey_pixels({0.2f, 0.7f, 0.7f}, false), ColourMode::gray);
     EXPECT_EQ(counted.channels[0][51], 1u);
     EXPECT_EQ(counted.channels[0][179], 2u);
     EXPECT_EQ(counted.luminosity[179], 2u);
@@ -51,22 +55,26 @@ TEST(Histogram, BinsAlphaAndLuminosity) {
 TEST(AutoLevels, BlackAndWhitePoints) {
     std::vector<float> spread;
     for (int b = 50; b <= 200; ++b) spread.push_back(float(b) / 255);
-    auto levels = auto_levels_from_histogram(histogram_of_buffer(grey_pixels(spread, false), ColourMode::gray), false, 0);
+    auto levels = auto_levels_from_histogram(
+        histogram_of_buffer(grey_pixels(spread, false), ColourMode::gray), false, 0);
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_FLOAT_EQ(levels[0].in_black, 50.0f / 255);
     EXPECT_FLOAT_EQ(levels[0].in_white, 200.0f / 255);
     EXPECT_EQ(levels[0].gamma, 1);
 
-    auto flat = auto_levels_from_histogram(histogram_of_buffer(grey_pixels({100.0f / 255, 100.0f / 255}, false), ColourMode::gray), false, 0);
+    auto flat = auto_levels_from_histogram(
+        histogram_of_buffer(grey_pixels({100.0f / 255, 100.0f / 255}, false), ColourMode::gray),
+        false, 0);
     EXPECT_FLOAT_EQ(flat[0].in_black, 100.0f / 255);
     EXPECT_FLOAT_EQ(flat[0].in_white, 101.0f / 255);
 
     // 1000 pixels, f = 0.01: the ten darkest and ten brightest are clipped.
     std::vector<float> thousand;
-    for (int i = 0; i < 1000; ++i) thousand.push_back(float(i % 250 + 3) / 255);  // bins 3..252, four each
+    for (int i = 0; i < 1000; ++i)
+        thousand.push_back(float(i % 250 + 3) / 255);  // bins 3..252, four each
     Histograms h = histogram_of_buffer(grey_pixels(thousand, false), ColourMode::gray);
     auto clipped = auto_levels_from_histogram(h, false, 0.01);
-    EXPECT_FLOAT_EQ(clipped[0].in_black, 5.0f / 255);   // the eleventh darkest sits in bin 5
+    EXPECT_FLOAT_EQ(clipped[0].in_black, 5.0f / 255);  // the eleventh darkest sits in bin 5
     EXPECT_FLOAT_EQ(clipped[0].in_white, 250.0f / 255);
     auto all = auto_levels_from_histogram(h, false, 1.0);
     EXPECT_EQ(all[0].in_black, 0);
@@ -83,7 +91,8 @@ TEST(AutoLevels, BlackAndWhitePoints) {
     EXPECT_FLOAT_EQ(per[2].in_white, 103.0f / 255);  // one bin: white is black + 1
     Histograms empty;
     empty.channels.assign(3, Histograms::Bins{});
-    for (const auto& c : auto_levels_from_histogram(empty, true, 0.01)) EXPECT_TRUE(c.is_identity());
+    for (const auto& c : auto_levels_from_histogram(empty, true, 0.01))
+        EXPECT_TRUE(c.is_identity());
 }
 
 }  // namespace

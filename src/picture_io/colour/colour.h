@@ -13,9 +13,12 @@ enum class ColourSpace : std::uint8_t { gray = 0, rgb = 1, cmyk = 2, lab = 3 };
 
 constexpr int channel_count(ColourSpace s) {
     switch (s) {
-        case ColourSpace::gray: return 1;
-        case ColourSpace::cmyk: return 4;
-        default: return 3;
+        case ColourSpace::gray:
+            return 1;
+        case ColourSpace::cmyk:
+            return 4;
+        default:
+            return 3;
     }
 }
 
@@ -48,7 +51,7 @@ struct XyzAdjustment {
 inline constexpr std::uint64_t max_profile_bytes = 8388607;
 
 class ColourError {
-public:
+  public:
     enum class Kind : std::uint8_t {
         profile_too_large,
         profile_unreadable,
@@ -70,7 +73,7 @@ public:
     Kind kind() const { return kind_; }
     std::string message() const;
 
-private:
+  private:
     ColourError(Kind k, std::string detail) : kind_(k), detail_(std::move(detail)) {}
     Kind kind_;
     std::string detail_;

@@ -19,7 +19,9 @@ constexpr float ink_factor[4][3] = {
     {0.012104941f, 0.012104939f, 0.011360265f},
 };
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 struct Lab {
     float l, a, b;

@@ -8,7 +8,7 @@
 namespace picture_io::colour {
 
 class GenericCmykModel {
-public:
+  public:
     static constexpr int grid_side = 17;
     static constexpr int grid_size = grid_side * grid_side * grid_side;
 
@@ -28,7 +28,7 @@ public:
 
     GenericCmykModel();  // builds the grid; use get() outside tests
 
-private:
+  private:
     std::array<std::array<float, 3>, 16> primaries_{};
     std::array<std::array<float, 4>, grid_size> grid_{};
 };

@@ -16,7 +16,8 @@ std::string ColourError::message() const {
     switch (kind_) {
         case Kind::profile_too_large:
             return "the colour profile is larger than " + detail_ + " bytes";
-        case Kind::profile_unreadable: return "the colour profile could not be read: " + detail_;
+        case Kind::profile_unreadable:
+            return "the colour profile could not be read: " + detail_;
         case Kind::unsupported_colour_space:
             return "profiles of this colour space are not supported";
         case Kind::format_mismatch:
@@ -30,7 +31,9 @@ std::string ColourError::message() const {
 namespace {
 constexpr float lab_epsilon = 0.008856452f;
 constexpr float lab_kappa = 903.2963f;
-float lab_f(float t) { return t > lab_epsilon ? std::cbrt(t) : (lab_kappa * t + 16) / 116; }
+float lab_f(float t) {
+    return t > lab_epsilon ? std::cbrt(t) : (lab_kappa * t + 16) / 116;
+}
 }  // namespace
 
 void xyz_to_lab(const float xyz[3], float lab[3]) {
@@ -65,7 +68,9 @@ cmsContext context() {
     }();
     return ctx;
 }
-void clear_library_error() { g_last_error.clear(); }
+void clear_library_error() {
+    g_last_error.clear();
+}
 std::string library_error() {
     return g_last_error.empty() ? std::string("the colour library gave no reason") : g_last_error;
 }
@@ -136,7 +141,8 @@ std::string profile_description(cmsHPROFILE h) {
     cmsUInt32Number bytes = cmsMLUgetWide(mlu, "en", cmsNoCountry, nullptr, 0);
     if (bytes == 0) return {};
     std::vector<wchar_t> buf(bytes / sizeof(wchar_t) + 1, 0);
-    cmsMLUgetWide(mlu, "en", cmsNoCountry, buf.data(), cmsUInt32Number(buf.size() * sizeof(wchar_t)));
+    cmsMLUgetWide(mlu, "en", cmsNoCountry, buf.data(),
+                  cmsUInt32Number(buf.size() * sizeof(wchar_t)));
     std::u32string text;
     for (wchar_t w : buf) {
         if (w == 0) break;
@@ -166,8 +172,8 @@ ColourResult<SharedProfile> parse_icc_profile(std::span<const std::uint8_t> byte
     if (bytes.size() > max_profile_bytes)
         return common::err(ColourError::profile_too_large(max_profile_bytes + 1));
     detail::clear_library_error();
-    cmsHPROFILE h = cmsOpenProfileFromMemTHR(detail::context(), bytes.data(),
-                                             cmsUInt32Number(bytes.size()));
+    cmsHPROFILE h =
+        cmsOpenProfileFromMemTHR(detail::context(), bytes.data(), cmsUInt32Number(bytes.size()));
     if (!h) return common::err(ColourError::profile_unreadable(detail::library_error()));
     detail::LibraryProfile owner(h);
 
@@ -175,18 +181,27 @@ ColourResult<SharedProfile> parse_icc_profile(std::span<const std::uint8_t> byte
         case cmsSigInputClass:
         case cmsSigDisplayClass:
         case cmsSigOutputClass:
-        case cmsSigColorSpaceClass: break;
-        default: return common::err(ColourError::unsupported_colour_space());
+        case cmsSigColorSpaceClass:
+            break;
+        default:
+            return common::err(ColourError::unsupported_colour_space());
     }
     cmsColorSpaceSignature pcs = cmsGetPCS(h);
     if (pcs != cmsSigXYZData && pcs != cmsSigLabData)
         return common::err(ColourError::unsupported_colour_space());
     ColourSpace space;
     switch (cmsGetColorSpace(h)) {
-        case cmsSigRgbData: space = ColourSpace::rgb; break;
-        case cmsSigGrayData: space = ColourSpace::gray; break;
-        case cmsSigCmykData: space = ColourSpace::cmyk; break;
-        default: return common::err(ColourError::unsupported_colour_space());
+        case cmsSigRgbData:
+            space = ColourSpace::rgb;
+            break;
+        case cmsSigGrayData:
+            space = ColourSpace::gray;
+            break;
+        case cmsSigCmykData:
+            space = ColourSpace::cmyk;
+            break;
+        default:
+            return common::err(ColourError::unsupported_colour_space());
     }
 
     Xyz white = d50_white;
@@ -197,7 +212,8 @@ ColourResult<SharedProfile> parse_icc_profile(std::span<const std::uint8_t> byte
     auto p = ProfileMaker::make(ProfileKind::icc, profile_description(h), space);
     owner.handle = nullptr;
     ProfileMaker::set_library(*p, h);
-    ProfileMaker::set_bytes(*p, std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+    ProfileMaker::set_bytes(
+        *p, std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
     ProfileMaker::set_white(*p, white);
     return SharedProfile(std::move(p));
 }
@@ -208,9 +224,14 @@ namespace {
 SharedProfile profile_from_library(cmsHPROFILE h, std::string name) {
     ColourSpace space = ColourSpace::rgb;
     switch (cmsGetColorSpace(h)) {
-        case cmsSigGrayData: space = ColourSpace::gray; break;
-        case cmsSigCmykData: space = ColourSpace::cmyk; break;
-        default: break;
+        case cmsSigGrayData:
+            space = ColourSpace::gray;
+            break;
+        case cmsSigCmykData:
+            space = ColourSpace::cmyk;
+            break;
+        default:
+            break;
     }
     auto p = ProfileMaker::make(ProfileKind::icc, std::move(name), space);
     ProfileMaker::set_bytes(*p, write_library_bytes(h));
@@ -230,7 +251,8 @@ SharedProfile read_cmyk_profile_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     std::vector<std::uint8_t> bytes(size);
-    if (size && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return nullptr;
+    if (size && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+        return nullptr;
     auto parsed = parse_icc_profile(bytes);
     // A working profile that is not CMYK would misread every CMYK document.
     if (!parsed.ok() || (*parsed)->space() != ColourSpace::cmyk) return nullptr;
@@ -263,7 +285,8 @@ SharedProfile gray_gamma_profile(float gamma) {
 }
 
 SharedProfile lab_profile() {
-    static const SharedProfile p = ProfileMaker::make(ProfileKind::lab_d50, "Lab D50", ColourSpace::lab);
+    static const SharedProfile p =
+        ProfileMaker::make(ProfileKind::lab_d50, "Lab D50", ColourSpace::lab);
     return p;
 }
 

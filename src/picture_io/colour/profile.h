@@ -25,7 +25,7 @@ using ProfileBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 // Immutable after construction except for the black-point cache; shared between documents,
 // history steps and worker threads.
 class ColourProfile {
-public:
+  public:
     ProfileKind kind() const { return kind_; }
     const std::string& name() const { return name_; }
     std::uint64_t serial() const { return serial_; }
@@ -45,7 +45,7 @@ public:
     ColourProfile(const ColourProfile&) = delete;
     ColourProfile& operator=(const ColourProfile&) = delete;
 
-private:
+  private:
     friend struct ProfileMaker;
     ColourProfile() = default;
 

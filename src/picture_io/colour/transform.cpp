@@ -11,10 +11,14 @@ namespace detail {
 
 cmsUInt32Number float_format(ColourSpace space) {
     switch (space) {
-        case ColourSpace::gray: return TYPE_GRAY_FLT;
-        case ColourSpace::cmyk: return TYPE_CMYK_FLT;
-        case ColourSpace::lab: return TYPE_Lab_FLT;
-        default: return TYPE_RGB_FLT;
+        case ColourSpace::gray:
+            return TYPE_GRAY_FLT;
+        case ColourSpace::cmyk:
+            return TYPE_CMYK_FLT;
+        case ColourSpace::lab:
+            return TYPE_Lab_FLT;
+        default:
+            return TYPE_RGB_FLT;
     }
 }
 
@@ -82,9 +86,9 @@ ColourResult<std::shared_ptr<const detail::LibraryTransform>> make_library_trans
     std::lock_guard g(detail::creation_lock());
     detail::clear_library_error();
     // No cache: the one-pixel cache is shared state and the transform runs on many threads.
-    t->handle = cmsCreateTransformTHR(detail::context(), in, detail::float_format(in_space), out,
-                                      detail::float_format(out_space), intent,
-                                      flags | cmsFLAGS_NOCACHE);
+    t->handle =
+        cmsCreateTransformTHR(detail::context(), in, detail::float_format(in_space), out,
+                              detail::float_format(out_space), intent, flags | cmsFLAGS_NOCACHE);
     if (!t->handle) return common::err(ColourError::profile_unreadable(detail::library_error()));
     return std::shared_ptr<const detail::LibraryTransform>(std::move(t));
 }
@@ -95,9 +99,8 @@ std::size_t pixel_count(std::size_t values, ColourSpace space) {
 
 }  // namespace
 
-ColourResult<PcsConverter> PcsConverter::build(const ColourProfile& profile,
-                                               RenderingIntent intent, bool to_pcs,
-                                               bool from_pcs) {
+ColourResult<PcsConverter> PcsConverter::build(const ColourProfile& profile, RenderingIntent intent,
+                                               bool to_pcs, bool from_pcs) {
     PcsConverter c;
     c.kind_ = profile.kind();
     c.space_ = profile.space();
@@ -105,9 +108,11 @@ ColourResult<PcsConverter> PcsConverter::build(const ColourProfile& profile,
     cmsHPROFILE h = profile.library()->handle;
     cmsUInt32Number li = library_intent(intent);
     if (to_pcs)
-        c.to_ = LUMARA_TRY(make_library_transform(h, c.space_, hub_profile(), ColourSpace::rgb, li, 0));
+        c.to_ =
+            LUMARA_TRY(make_library_transform(h, c.space_, hub_profile(), ColourSpace::rgb, li, 0));
     if (from_pcs)
-        c.from_ = LUMARA_TRY(make_library_transform(hub_profile(), ColourSpace::rgb, h, c.space_, li, 0));
+        c.from_ =
+            LUMARA_TRY(make_library_transform(hub_profile(), ColourSpace::rgb, h, c.space_, li, 0));
     return c;
 }
 
@@ -142,7 +147,8 @@ ColourStatus PcsConverter::from_pcs(float* xyz, std::size_t xyz_values, float* d
     switch (kind_) {
         case ProfileKind::icc:
             if (!from_) return common::err(ColourError::format_mismatch());
-            for (std::size_t i = 0; i < n * 3; ++i)  // NaN as 0: the library would turn it into garbage
+            for (std::size_t i = 0; i < n * 3;
+                 ++i)  // NaN as 0: the library would turn it into garbage
                 xyz[i] = xyz[i] > 0 ? (xyz[i] < 1 ? xyz[i] : 1.0f) : 0.0f;
             from_->run(xyz, device, n);
             break;

@@ -15,7 +15,7 @@ struct LibraryTransform;  // one Little CMS transform, immutable once built
 }
 
 class PcsConverter {
-public:
+  public:
     ProfileKind kind() const { return kind_; }
     ColourSpace space() const { return space_; }
 
@@ -30,7 +30,7 @@ public:
     ColourStatus from_pcs(float* xyz, std::size_t xyz_values, float* device,
                           std::size_t device_values) const;
 
-private:
+  private:
     ProfileKind kind_ = ProfileKind::icc;
     ColourSpace space_ = ColourSpace::rgb;
     std::shared_ptr<const detail::LibraryTransform> to_, from_;
@@ -40,7 +40,7 @@ private:
 // transform between two ICC profiles, else the connection stages with the XYZ adjustment
 // between them. Safe to run from many threads at once.
 class PixelTransform {
-public:
+  public:
     static ColourResult<std::shared_ptr<const PixelTransform>> make(const SharedProfile& source,
                                                                     const SharedProfile& target,
                                                                     bool bpc,
@@ -54,7 +54,7 @@ public:
     // `src` is not changed.
     ColourStatus run(const float* src, float* dst, std::size_t pixels) const;
 
-private:
+  private:
     ColourSpace source_space_ = ColourSpace::rgb, target_space_ = ColourSpace::rgb;
     std::shared_ptr<const detail::LibraryTransform> direct_;
     std::optional<PcsConverter> source_stage_, target_stage_;
