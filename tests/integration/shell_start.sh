@@ -14,7 +14,11 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null || true; kill -KILL "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do
+    kill -CONT "$p" 2>/dev/null || true
+    kill -KILL "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -109,7 +113,7 @@ stop "$pid"
 echo "- no display: non-zero exit and a crash report"
 data=$work/nodisplay
 rc=0
-HOME=$(new_home) XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb "$bin" >"$work/nodisplay.err" 2>&1 || rc=$?
+(HOME=$(new_home) XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb "$bin" >"$work/nodisplay.err" 2>&1; exit $?) 2>/dev/null || rc=$?
 [ "$rc" != 0 ] || fail "the editor ended with 0 without a display"
 report=$data/com.orvane.corvel/last-panic.txt
 [ -f "$report" ] || fail "no last-panic.txt"
