@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "models/folder.h"
+#include "support/corpus.h"
+
 namespace {
 using models::parse_model_manifest;
 
@@ -216,4 +219,23 @@ TEST(ModelCatalogue, BuiltInManifestPassesItsChecks) {
     ASSERT_NE(runtime, nullptr);
     EXPECT_EQ(runtime->kind, models::ModelKind::runtime);
     EXPECT_TRUE(subject->is_for_this_computer(cat.models));
+}
+
+TEST(ModelManifest, FuzzCorpusReplays) {
+    std::size_t accepted = 0;
+    const std::size_t n =
+        test_support::replay_corpus("model_manifest", [&](const std::uint8_t* d, std::size_t size) {
+            std::string_view text(reinterpret_cast<const char*>(d), size);
+            (void)models::catalogue_lines(text);
+            auto cat = parse_model_manifest(text);
+            if (!cat.ok()) return;
+            ++accepted;
+            for (const auto& m : cat->models) {
+                if (m.needs) {
+                    EXPECT_NE(models::find_catalogue_model(cat->models, *m.needs), nullptr);
+                }
+            }
+        });
+    EXPECT_GE(n, 4u);
+    EXPECT_GE(accepted, 2u);
 }

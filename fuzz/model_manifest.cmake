@@ -1,0 +1,1 @@
+lumara_fuzz(model_manifest DEPS models)
