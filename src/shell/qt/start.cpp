@@ -60,8 +60,10 @@ MainWindow* run_shell(StartOptions o) {
     if (o.desktop_bus) {
         auto* desktop = new ui::DesktopSettings(*o.desktop_bus, qApp);
         appearance.attach_desktop(desktop);
-        QObject::connect(desktop, &ui::DesktopSettings::animationsOffChanged, qApp,
-                         [](bool) { refresh_reduced_motion(); });
+        QObject::connect(desktop, &ui::DesktopSettings::animationsOffChanged, qApp, [](bool) {
+            refresh_reduced_motion();
+            ui::components::set_reduced_motion(reduced_motion());
+        });
     }
     appearance.set_appearance_mode(sw.appearance);
 
