@@ -114,6 +114,7 @@ struct Node {
     float total = 0;
     float ratio = 0;
     std::uint32_t hyphen_run = 0;
+    bool overfull_seen = false;
 };
 
 std::optional<std::vector<LineBreak>> optimal_pass(Context& c, float tolerance, bool hyphens, bool emergency) {
@@ -154,18 +155,25 @@ std::optional<std::vector<LineBreak>> optimal_pass(Context& c, float tolerance, 
             if (r >= -1) {
                 if (!forcing(bi)) next_active.push_back(ai);
             } else if (emergency && !forcing(bi)) {
+                // A node ends at most one overfull line, at the first break where its line
+                // overflows; otherwise the cheapest answer would pile the rest of the paragraph
+                // onto one overfull line whenever every other line would overflow too.
+                if (nodes[ai].overfull_seen) continue;
+                nodes[ai].overfull_seen = true;
                 next_active.push_back(ai);
             }
             const bool flagged = bi.kind == BreakItem::Penalty && bi.flagged;
             if (flagged && !emergency && max_hyphens > 0 && a.hyphen_run >= max_hyphens) continue;
             float d;
             if (r >= -1) {
-                if (!emergency && r > tolerance) continue;
+                // The pass tolerances are badness limits (100 |r|^3), as in total-fit breaking;
+                // read as limits on the ratio they would admit spaces stretched a hundredfold.
+                const float bad = std::fabs(r) >= 10000
+                                      ? 10000.0f
+                                      : std::min(100.0f * std::fabs(r) * std::fabs(r) * std::fabs(r), 10000.0f);
+                if (!emergency && bad > tolerance) continue;
                 if (std::fabs(r) >= 10000) d = 1.002001e8f;
-                else {
-                    const float bad = std::min(100.0f * std::fabs(r) * std::fabs(r) * std::fabs(r), 10000.0f);
-                    d = (bad + 10) * (bad + 10);
-                }
+                else d = (bad + 10) * (bad + 10);
             } else {
                 if (!emergency) continue;
                 d = 1000000000.0f + 10000.0f * (w - L);

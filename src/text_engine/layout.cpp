@@ -24,7 +24,9 @@ struct Bounds {
 std::optional<Bounds> path_bounds(const Path& path) {
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     bool any = false;
+    bool finite = true;
     auto take = [&](double x, double y) {
+        finite = finite && std::isfinite(x) && std::isfinite(y);
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
@@ -38,6 +40,8 @@ std::optional<Bounds> path_bounds(const Path& path) {
         if (e.kind == PathElement::Cubic) take(e.c2x, e.c2y);
     }
     if (!any) return std::nullopt;
+    // A point that is not finite makes the whole box unusable.
+    if (!finite) return Bounds{NAN, NAN, NAN, NAN};
     return Bounds{x0, y0, x1, y1};
 }
 
@@ -86,23 +90,7 @@ bool enforce_ranges(Paragraph& p) {
     return changed;
 }
 
-TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& frame, FontContext& ctx,
-                       const HyphenationSettings& hyph, const LayoutStart& start) {
-    TextLayout out;
-    // 1. range enforcement, copying only paragraphs that need it
-    std::vector<Paragraph> corrected(input.size());
-    std::vector<const Paragraph*> paras(input.size());
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        Paragraph copy = input[i];
-        if (enforce_ranges(copy)) {
-            corrected[i] = std::move(copy);
-            paras[i] = &corrected[i];
-        } else {
-            paras[i] = &input[i];
-        }
-    }
-
-    // 2. column regions
+std::vector<ColumnRegion> column_regions(const LayoutFrame& frame) {
     std::vector<ColumnRegion> regions;
     double bx0, by0, bx1, by1;
     std::optional<Polygon> frame_poly;
@@ -155,6 +143,27 @@ TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& f
             }
         }
     }
+    return regions;
+}
+
+TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& frame, FontContext& ctx,
+                       const HyphenationSettings& hyph, const LayoutStart& start) {
+    TextLayout out;
+    // 1. range enforcement, copying only paragraphs that need it
+    std::vector<Paragraph> corrected(input.size());
+    std::vector<const Paragraph*> paras(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        Paragraph copy = input[i];
+        if (enforce_ranges(copy)) {
+            corrected[i] = std::move(copy);
+            paras[i] = &corrected[i];
+        } else {
+            paras[i] = &input[i];
+        }
+    }
+
+    // 2. column regions
+    const std::vector<ColumnRegion> regions = column_regions(frame);
     const std::uint64_t region_count = regions.size();
 
     // 3. start state

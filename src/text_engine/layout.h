@@ -50,6 +50,9 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t paragraph_index, 
                       bool paragraph_controls, FontContext& ctx, const HyphenationSettings& hyphenation,
                       TextLayout& layout);
 
+// The column regions of a frame (empty when the frame has no usable area).
+std::vector<ColumnRegion> column_regions(const LayoutFrame& frame);
+
 // Brings every numeric style value into range; true when something had to change.
 bool enforce_ranges(Paragraph& paragraph);
 

@@ -264,15 +264,20 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
                 items.push_back(pen);
             }
         } else {
+            // At a mandatory break both items start where the separator starts, so the line
+            // that ends there does not contain it.
+            const std::uint64_t at = op.mandatory ? e : o;
             if (!(o == len && para.align == 3 && !op.mandatory) || (op.mandatory && o < len)) {
                 BreakItem fill;
-                fill.start = fill.end = o;
+                fill.start = at;
+                fill.end = o;
                 fill.kind = BreakItem::Glue;
                 fill.value = 1000000;
                 items.push_back(fill);
             }
             BreakItem forced;
-            forced.start = forced.end = o;
+            forced.start = at;
+            forced.end = o;
             forced.kind = BreakItem::Penalty;
             forced.value = -10000;
             items.push_back(forced);
