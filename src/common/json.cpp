@@ -106,6 +106,9 @@ Result<Json> parse_json_strict(std::string_view text, JsonReadOptions options) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         return err("byte-order mark before JSON");
+    // No JSON text holds a raw zero byte; the parser would take one for the end of its input.
+    if (auto z = text.find('\0'); z != std::string_view::npos)
+        return err("invalid JSON at byte " + std::to_string(z) + ": a zero byte");
     StrictSax sax(options.max_depth, options.duplicate_message);
     bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json,
                               /*strict=*/true, /*ignore_comments=*/false);
@@ -278,6 +281,12 @@ JsonWriter& JsonWriter::string(std::string_view s) {
     append_json_string(out_, s);
     return *this;
 }
+JsonWriter& JsonWriter::raw_number(std::string_view text) {
+    before_value();
+    out_ += text;
+    return *this;
+}
+
 JsonWriter& JsonWriter::value(const Json& v) {
     switch (v.type()) {
         case Json::value_t::object:

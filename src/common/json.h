@@ -62,6 +62,8 @@ public:
     JsonWriter& f32(float f);
     JsonWriter& f64(double f);
     JsonWriter& string(std::string_view s);
+    // A number already in its JSON text form (records with their own number notation).
+    JsonWriter& raw_number(std::string_view text);
     // A value already in JSON form (a nested record), re-indented to fit.
     JsonWriter& value(const Json& v);
 

@@ -70,11 +70,20 @@ inline R<double> f64(const Json& v, std::string_view key) {
     if (!v.is_number()) return err(wrong_type(v, "a number", key));
     return v.get<double>();
 }
-// Any number rounded to single precision; beyond its range it becomes an infinity.
+// Rounds to single precision; beyond its range (past half a step above the largest float) the
+// value becomes an infinity rather than undefined behaviour.
+inline float to_f32(double d) {
+    constexpr double limit = 3.4028235677973366e+38;
+    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+    if (d >= limit) return std::numeric_limits<float>::infinity();
+    if (d <= -limit) return -std::numeric_limits<float>::infinity();
+    return float(d);
+}
+// Any number rounded to single precision.
 inline R<float> f32(const Json& v, std::string_view key) {
     auto d = f64(v, key);
     if (!d) return err(d.error());
-    return float(*d);
+    return to_f32(*d);
 }
 inline R<ChunkId> chunk_id(const Json& v, std::string_view key) {
     if (!v.is_string()) return err(wrong_type(v, "a chunk id", key));

@@ -20,6 +20,7 @@ TEST(StrictJson, RefusesWhatALenientParserAccepts) {
         {"trailing garbage", "[1]x", "invalid JSON"},
         {"empty", "", "invalid JSON"},
         {"comment", "{} // c", "invalid JSON"},
+        {"zero byte after the value", std::string("{}\0", 3), "a zero byte"},
     };
     for (const auto& c : cases) {
         auto r = parse_json_strict(c.text);

@@ -1,0 +1,1 @@
+lumara_fuzz(document_json DEPS records)

@@ -1,0 +1,1 @@
+lumara_fuzz(extra_records DEPS records)
