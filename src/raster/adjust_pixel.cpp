@@ -178,8 +178,14 @@ Rgb apply_formula(const adj::ColorBalance& a, Rgb p) {
 
 Rgb apply_formula(const adj::BlackWhite& a, Rgb p) {
     // Order the channels; weights: 0 reds, 1 yellows, 2 greens, 3 cyans, 4 blues, 5 magentas.
+    // A sorting network: no comparator contract for std::sort to break on NaN samples.
     int order[3] = {0, 1, 2};
-    std::sort(order, order + 3, [&](int x, int y) { return p[x] > p[y]; });
+    auto order_pair = [&](int i, int j) {
+        if (p[order[j]] > p[order[i]]) std::swap(order[i], order[j]);
+    };
+    order_pair(0, 1);
+    order_pair(1, 2);
+    order_pair(0, 1);
     static constexpr int primary[3] = {0, 2, 4};
     auto secondary = [](int x, int y) {
         int lo = std::min(x, y), hi = std::max(x, y);

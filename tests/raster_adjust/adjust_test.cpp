@@ -14,6 +14,8 @@ namespace adjust = records::adjust;
 
 namespace {
 
+std::vector<Adjustment> one_of_each();
+
 float apply1(const Adjustment& a, float v, ColourMode mode = ColourMode::rgb) {
     float px[4] = {v, v, v, v};
     CompiledAdjustment c = compile_adjustment(a, mode);
@@ -244,6 +246,34 @@ TEST(AdjustImage, WholeEqualsStitchedFromTilesForEveryKind) {
             EXPECT_TRUE(source.read_rect(r) != tiled || std::holds_alternative<adjust::Levels>(a))
                 << name;
         }
+    }
+}
+
+TEST(AdjustModes, HostilePixelsAndSettingsStayHarmless) {
+    // Float documents may hold any value; every kind in every mode takes them without harm and
+    // leaves in-range results for in-range pixels.
+    const float odd[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 2.5f, -0.5f};
+    for (const Adjustment& a : one_of_each())
+        for (ColourMode mode : {ColourMode::gray, ColourMode::rgb, ColourMode::cmyk, ColourMode::lab}) {
+            CompiledAdjustment c = compile_adjustment(a, mode);
+            for (float v : odd) {
+                float px[4] = {v, 0.5f, v, 0.2f};
+                apply_compiled_adjustment(c, px, colour_channels(mode), mode);
+            }
+            float px[4] = {0.3f, 0.6f, 0.9f, 0.1f};
+            apply_compiled_adjustment(c, px, colour_channels(mode), mode);
+            if (std::holds_alternative<adjust::Exposure>(a)) continue;  // may go above 1
+            for (unsigned i = 0; i < colour_channels(mode); ++i) {
+                EXPECT_TRUE(px[i] >= -1e-6f && px[i] <= 1 + 1e-6f)
+                    << records::adjustment_kind_name(records::kind_of(a)) << " mode " << int(mode);
+            }
+        }
+    adjust::Posterize huge{4294967295u};
+    EXPECT_NEAR(apply1(huge, 0.5f), apply1(adjust::Posterize{255}, 0.5f), 0);
+    adjust::Curves unsorted{{{{0.9f, 0.1f}, {0.1f, 0.9f}, {0.5f, 0.5f}}}};
+    for (int i = 0; i <= 10; ++i) {
+        float v = apply1(unsorted, float(i) / 10);
+        EXPECT_TRUE(v >= 0 && v <= 1);
     }
 }
 
