@@ -138,6 +138,13 @@ std::optional<UpdateVersion> parse_update_version(std::string_view text) {
 }
 
 std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
+    // libsodium 1.0.18 takes some bytes above 0x7F for alphabet characters, so the alphabet is
+    // checked here first.
+    for (char c : text) {
+        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+        if (!alphabet) return std::nullopt;
+    }
     if (sodium_init() < 0) return std::nullopt;
     std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
     std::size_t len = 0;
