@@ -623,6 +623,19 @@ common::Status<> write_secret(const fs::path& path, const std::string& secret) {
 
 }  // namespace
 
+common::Result<BrokerConfig> broker_config_for(const AiConnectAppInfo& app, std::function<void()> wake) {
+    auto endpoint = ai_connect_pipe_name(app.identity);
+    if (!endpoint) return common::err("there is no data folder");
+    auto identity = build_program_identity();
+    if (!identity.ok()) return common::err("cannot find this program's file: " + identity.error());
+    BrokerConfig c;
+    c.app = app;
+    c.endpoint = std::move(*endpoint);
+    c.identity = std::move(identity).value();
+    c.wake = std::move(wake);
+    return c;
+}
+
 common::Result<std::shared_ptr<Broker>> Broker::start(BrokerConfig config) {
     auto host = std::make_shared<Host>();
     host->config = std::move(config);

@@ -123,6 +123,10 @@ struct BrokerConfig {
     } rate;
 };
 
+// The configuration for this running program: the endpoint derived from `app.identity` and
+// this executable's identity. Fails when there is no data folder or no executable path.
+common::Result<BrokerConfig> broker_config_for(const AiConnectAppInfo& app, std::function<void()> wake = {});
+
 class Broker {
 public:
     // Creates the folders, takes the socket (a stale one from a killed editor is replaced,

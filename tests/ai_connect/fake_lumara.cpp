@@ -77,14 +77,9 @@ int editor(int argc) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return 0;
     }
-    auto endpoint = ai_connect_pipe_name(app_info().identity);
-    auto identity = build_program_identity();
-    if (!endpoint || !identity.ok()) return 2;
-    BrokerConfig config;
-    config.app = app_info();
-    config.endpoint = *endpoint;
-    config.identity = identity.value();
-    auto broker = Broker::start(std::move(config));
+    auto config = broker_config_for(app_info());
+    if (!config.ok()) return 2;
+    auto broker = Broker::start(std::move(config).value());
     if (!broker.ok()) {
         append(std::getenv("FAKE_EDITOR_MARKER"), "start failed: " + broker.error());
         return 3;
