@@ -287,3 +287,11 @@ TEST_F(DownloadJob, AGoneReceiverStillGetsTheStatusWrittenAndTheEventSent) {
     EXPECT_EQ(j->status().state, models::JobState::Done);
     EXPECT_GE(drain(), 1u);
 }
+
+TEST_F(DownloadJob, AllFilesPresentEndsDoneAtOnceWithoutARequest) {
+    install(folder, catalogue[0], {{"lib.so", runtime_bytes}});
+    auto s = start();
+    EXPECT_EQ(s.outcome.await(), models::JobOutcome::done());
+    EXPECT_FLOAT_EQ(s.job->progress(), 1.0f);
+    EXPECT_TRUE(server->requests().empty());
+}
