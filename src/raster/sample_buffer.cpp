@@ -7,7 +7,46 @@
 
 #include "raster/half.h"
 
+#include <emmintrin.h>
+
 namespace raster {
+
+namespace {
+
+// Sixteen floats to bytes per step; max/min with 0 first turn NaN into 0 as the scalar rule does.
+void floats_to_u8(const float* f, std::uint8_t* d, std::size_t n) {
+    std::size_t i = 0;
+    const __m128 k = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+    for (; i + 16 <= n; i += 16) {
+        __m128i q[4];
+        for (int j = 0; j < 4; ++j) {
+            __m128 t = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(f + i + 4 * j), k), half);
+            t = _mm_min_ps(_mm_max_ps(t, zero), k);
+            q[j] = _mm_cvttps_epi32(t);
+        }
+        const __m128i lo = _mm_packs_epi32(q[0], q[1]), hi = _mm_packs_epi32(q[2], q[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) d[i] = float_to_u8(f[i]);
+}
+
+void floats_to_u16(const float* f, std::uint16_t* d, std::size_t n) {
+    std::size_t i = 0;
+    const __m128 k = _mm_set1_ps(65535.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+    const __m128i bias = _mm_set1_epi32(32768), flip = _mm_set1_epi16(std::int16_t(0x8000));
+    for (; i + 8 <= n; i += 8) {
+        __m128i q[2];
+        for (int j = 0; j < 2; ++j) {
+            __m128 t = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(f + i + 4 * j), k), half);
+            t = _mm_min_ps(_mm_max_ps(t, zero), k);
+            q[j] = _mm_sub_epi32(_mm_cvttps_epi32(t), bias);  // into the signed 16-bit range
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_xor_si128(_mm_packs_epi32(q[0], q[1]), flip));
+    }
+    for (; i < n; ++i) d[i] = float_to_u16(f[i]);
+}
+
+}  // namespace
 
 static_assert(std::endian::native == std::endian::little, "samples are kept little-endian in memory");
 
@@ -102,23 +141,11 @@ std::size_t SampleBuffer::write_f32_at(std::size_t start, std::span<const float>
     const float* f = in.data();
     switch (depth()) {
     case SampleDepth::u8: {
-        std::uint8_t* d = u8().data() + start;
-        for (std::size_t i = 0; i < n; ++i) {
-            float t = f[i] * 255.0f + 0.5f;
-            t = t > 0.0f ? t : 0.0f;
-            t = t < 255.0f ? t : 255.0f;
-            d[i] = std::uint8_t(int(t));
-        }
+        floats_to_u8(f, u8().data() + start, n);
         break;
     }
     case SampleDepth::u16: {
-        std::uint16_t* d = u16().data() + start;
-        for (std::size_t i = 0; i < n; ++i) {
-            float t = f[i] * 65535.0f + 0.5f;
-            t = t > 0.0f ? t : 0.0f;
-            t = t < 65535.0f ? t : 65535.0f;
-            d[i] = std::uint16_t(int(t));
-        }
+        floats_to_u16(f, u16().data() + start, n);
         break;
     }
     case SampleDepth::f16: floats_to_halves(f, f16().data() + start, n); break;

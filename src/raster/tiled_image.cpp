@@ -1,5 +1,7 @@
 #include "raster/tiled_image.h"
 
+#include "common/pool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +12,17 @@ namespace raster {
 namespace {
 
 [[noreturn]] void programming_error() { std::abort(); }
+
+// Small rects stay on the calling thread: handing a few tiles to the worker pool costs more
+// than it saves, and single-pixel readers (samplers, tools) are the common case.
+template <class F>
+void run_per_tile(std::size_t n, F&& f) {
+    if (n <= 4) {
+        for (std::size_t i = 0; i < n; ++i) f(i);
+    } else {
+        common::parallel_for(n, f);
+    }
+}
 
 const TiledImage::TileMap& empty_map() {
     static const TiledImage::TileMap m;
@@ -113,23 +126,32 @@ bool TiledImage::rows_empty(const float* base, std::size_t stride) const {
     return true;
 }
 
-void TiledImage::put_tile_rows(TileKey key, const float* base, std::size_t stride) {
-    if (rows_empty(base, stride)) {
-        if (tiles_ && tiles_->count(key)) {
-            TileRef old;  // released after the map has let go, outside any lock
-            auto& m = tiles_mut();
-            auto it = m.find(key);
-            old = std::move(it->second);
-            m.erase(it);
-        }
-        return;
-    }
+TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride) const {
+    if (rows_empty(base, stride)) return nullptr;
     const std::size_t row_len = std::size_t(tile_size) * samples_per_pixel();
     SampleBuffer sb(depth_, tile_sample_count());
     for (int r = 0; r < tile_size; ++r)
         sb.write_f32_at(std::size_t(r) * row_len, std::span<const float>(base + std::size_t(r) * stride, row_len));
-    TileRef t = Tile::make(pool_, std::move(sb));
-    tiles_mut()[key] = std::move(t);
+    return Tile::make(pool_, std::move(sb));
+}
+
+void TiledImage::replace_tile(TileKey key, TileRef tile) {
+    TileRef old;  // released after the map has let go, outside any lock
+    if (!tile) {
+        if (!tiles_ || !tiles_->count(key)) return;
+        auto& m = tiles_mut();
+        auto it = m.find(key);
+        old = std::move(it->second);
+        m.erase(it);
+        return;
+    }
+    auto& slot = tiles_mut()[key];
+    old = std::move(slot);
+    slot = std::move(tile);
+}
+
+void TiledImage::put_tile_rows(TileKey key, const float* base, std::size_t stride) {
+    replace_tile(key, make_tile_rows(base, stride));
 }
 
 void TiledImage::put_tile(std::int32_t col, std::int32_t row, std::span<const float> samples) {
@@ -144,10 +166,13 @@ void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuff
         buffer.data.size() < buffer.width * buffer.height * buffer.channels)
         programming_error();
     const float def = image.default_value();
-    for (const TileKey& key : TiledImage::tiles_in_rect(rect)) {
+    const std::vector<TileKey> keys = TiledImage::tiles_in_rect(rect);
+    // Each tile fills its own part of the buffer.
+    auto one = [&](std::size_t i) {
+        const TileKey key = keys[i];
         const Rect tr = key.rect();
         const Rect part = tr.intersect(rect);
-        if (part.empty()) continue;
+        if (part.empty()) return;
         const std::size_t n = std::size_t(part.width()) * spp;
         TileRef tile = image.tile(key);
         if (tile) {
@@ -167,7 +192,8 @@ void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuff
                 std::fill(out, out + n, def);
             }
         }
-    }
+    };
+    run_per_tile(keys.size(), one);
 }
 
 FloatBuffer TiledImage::read_rect(const Rect& rect) const {
@@ -183,16 +209,18 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
     const Rect covered{x, y, sat_i32(std::int64_t(x) + std::int64_t(std::min<std::size_t>(buffer.width, 1ULL << 33))),
                        sat_i32(std::int64_t(y) + std::int64_t(std::min<std::size_t>(buffer.height, 1ULL << 33)))};
     const std::size_t stride = buffer.width * spp;
-    FloatBuffer scratch;
-    for (const TileKey& key : tiles_in_rect(covered)) {
+    const std::vector<TileKey> keys = tiles_in_rect(covered);
+    std::vector<TileRef> made(keys.size());
+    // Tiles are built in parallel from the unchanged map, then stored in key order here.
+    run_per_tile(keys.size(), [&](std::size_t i) {
+        const TileKey key = keys[i];
         const Rect tr = key.rect();
         const bool whole = tr.width() == std::uint32_t(tile_size) && tr.height() == std::uint32_t(tile_size);
         if (whole && covered.contains(tr)) {
-            put_tile_rows(key, buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)), stride);
-            continue;
+            made[i] = make_tile_rows(buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)), stride);
+            return;
         }
-        if (scratch.data.empty()) scratch = FloatBuffer::filled(tile_size, tile_size, spp, default_);
-        else std::fill(scratch.data.begin(), scratch.data.end(), default_);
+        FloatBuffer scratch = FloatBuffer::filled(tile_size, tile_size, spp, default_);
         read_tiles_into_buffer(*this, tr, scratch);
         const Rect part = tr.intersect(covered);
         const std::size_t n = std::size_t(part.width()) * spp;
@@ -200,8 +228,11 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
             std::memcpy(scratch.pixel(std::size_t(part.x0 - tr.x0), std::size_t(yy - tr.y0)),
                         buffer.pixel(std::size_t(std::int64_t(part.x0) - x), std::size_t(std::int64_t(yy) - y)),
                         n * sizeof(float));
-        put_tile_rows(key, scratch.data.data(), std::size_t(tile_size) * spp);
-    }
+        made[i] = make_tile_rows(scratch.data.data(), std::size_t(tile_size) * spp);
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) replace_tile(keys[i], std::move(made[i]));
+    // Workers may have added tiles while another evicted; settle the budget once all are in.
+    if (pool_ && keys.size() > 1) pool_->evict_tiles_to_scratch();
 }
 
 Rect TiledImage::content_bounds() const {

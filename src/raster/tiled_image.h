@@ -88,6 +88,10 @@ private:
     friend void read_tiles_into_buffer(const TiledImage&, const Rect&, FloatBuffer&);
     // Stores the tile whose 256 rows start at base + r * stride floats.
     void put_tile_rows(TileKey key, const float* base, std::size_t stride);
+    // The tile for those rows, or none when they equal the default.
+    TileRef make_tile_rows(const float* base, std::size_t stride) const;
+    // Stores `tile` under `key`, or removes the key when `tile` is none.
+    void replace_tile(TileKey key, TileRef tile);
     bool rows_empty(const float* base, std::size_t stride) const;
 
     std::shared_ptr<TileMap> tiles_;

@@ -195,3 +195,22 @@ TEST(DecodeLimits, RefusesInTheOrderOfTheTests) {
     EXPECT_EQ(prev.max_layers, 256u);
     EXPECT_EQ(open.max_block_bytes, 67'108'864u);
 }
+
+// Long runs take the vector paths; they must give what the one-sample rule gives.
+TEST(SampleBuffer, RunsConvertLikeSingleSamples) {
+    std::mt19937 rng(5);
+    std::vector<float> in(4099);
+    const float specials[] = {NAN, -NAN, INFINITY, -INFINITY, -0.0f, 1.0f, 0.5f / 255, 0.5f / 65535, 1e30f, -1e30f};
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = i % 7 == 0 ? specials[(i / 7) % 10] : std::uniform_real_distribution<float>(-0.2f, 1.2f)(rng);
+    for (SampleDepth d : {SampleDepth::u8, SampleDepth::u16, SampleDepth::f16}) {
+        SampleBuffer run(d, in.size()), single(d, in.size());
+        run.write_f32(in);
+        for (std::size_t i = 0; i < in.size(); ++i) single.set_f32(i, in[i]);
+        ASSERT_EQ(run, single) << depth_name(d);
+        std::vector<float> a(in.size()), b(in.size());
+        run.read_f32(0, a.data(), a.size());
+        for (std::size_t i = 0; i < in.size(); ++i) b[i] = single.get_f32(i);
+        for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(bits(a[i]), bits(b[i])) << depth_name(d) << " " << i;
+    }
+}

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -226,16 +227,18 @@ TEST(TilePoolStress, GigabyteLayerUnderAQuarterGigabyteBudget) {
     };
     std::uint64_t wrote = 0, read = 0;
     FloatBuffer band = FloatBuffer::filled(side, 256, 4, 0.0f);
+    SampleBuffer bytes(SampleDepth::u8, band.data.size());
     std::uint64_t peak = 0;
     for (int y = 0; y < side; y += 256) {
-        for (std::size_t i = 0; i < band.data.size(); i += 8) {
+        for (std::size_t i = 0; i < bytes.size(); i += 8) {
             std::uint64_t r = next();
             // Fully transparent pixels would be dropped; keep every alpha above 0.
             for (int k = 3; k < 8; k += 4)
                 if (((r >> (8 * k)) & 0xff) == 0) r |= std::uint64_t(1) << (8 * k);
-            for (int k = 0; k < 8; ++k) band.data[i + k] = float((r >> (8 * k)) & 0xff) / 255.0f;
+            std::memcpy(bytes.u8().data() + i, &r, 8);
             wrote = mix(wrote, r);
         }
+        bytes.read_f32(0, band.data.data(), band.data.size());
         img.write_buffer(0, y, band);
         peak = std::max(peak, pool->resident_bytes());
         ASSERT_LE(pool->resident_bytes(), budget);
@@ -243,10 +246,11 @@ TEST(TilePoolStress, GigabyteLayerUnderAQuarterGigabyteBudget) {
     EXPECT_EQ(img.tile_count(), 64u * 64u);
     EXPECT_GT(pool->tiles_written(), 3000u);
     for (int y = 0; y < side; y += 256) {
-        FloatBuffer b = img.read_rect({0, y, side, y + 256});
-        for (std::size_t i = 0; i < b.data.size(); i += 8) {
-            std::uint64_t r = 0;
-            for (int k = 0; k < 8; ++k) r |= std::uint64_t(float_to_u8(b.data[i + k])) << (8 * k);
+        FlatPicture back = img.export_samples({0, y, side, y + 256});
+        ASSERT_EQ(back.samples.size(), bytes.size());
+        for (std::size_t i = 0; i < back.samples.size(); i += 8) {
+            std::uint64_t r;
+            std::memcpy(&r, back.samples.u8().data() + i, 8);
             read = mix(read, r);
         }
         ASSERT_LE(pool->resident_bytes(), budget);
