@@ -240,3 +240,37 @@ TEST(BridgeClient, ClosedKeptConnectionIsReplacedBeforeTheCallIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every place in the backlog taken and nobody accepting: three attempts of two seconds each.
+TEST(BridgeClient, BusyEndpointAfterThreeAttempts) {
+    TempHome home;
+    auto ep = ai_connect_pipe_name("com.orvane.corvel").value();
+    fs::create_directories(ep.ai_dir);
+    { std::ofstream(ep.secret_path) << "s"; }
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, ep.socket_path.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int f = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(f);
+    }
+    auto b = make_bridge(ep);
+    b->app_info.display_name = "Orvane Lumara";
+    auto t0 = Clock::now();
+    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token(30000))),
+              "failed: Could not reach Orvane Lumara: the app's endpoint is busy");
+    double took = std::chrono::duration<double>(Clock::now() - t0).count();
+    EXPECT_GE(took, 5.5);
+    EXPECT_LT(took, 9.0);
+    for (int f : fillers) ::close(f);
+    ::close(listener);
+}
+
+}  // namespace

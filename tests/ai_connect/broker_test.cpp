@@ -459,6 +459,17 @@ TEST(Endpoint, DerivedAlikeAndWithinTheSocketLimit) {
     ::chmod((home.root / "run").c_str(), 0755);
     auto open_run = ai_connect_pipe_name("com.orvane.corvel").value();
     EXPECT_EQ(open_run.socket_path.parent_path(), open_run.ai_dir);
+    // A runtime folder whose path leaves no room for the name falls back as well; when the
+    // data folder leaves none either, there is no endpoint.
+    fs::path deep = home.root / std::string(90, 'r');
+    fs::create_directories(deep);
+    ::chmod(deep.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    auto long_run = ai_connect_pipe_name("com.orvane.corvel").value();
+    EXPECT_EQ(long_run.socket_path.parent_path(), long_run.ai_dir);
+    EXPECT_LE(long_run.socket_path.string().size(), max_socket_path_bytes);
+    ::setenv("XDG_DATA_HOME", (home.root / std::string(90, 'd')).c_str(), 1);
+    EXPECT_FALSE(ai_connect_pipe_name("com.orvane.corvel").has_value());
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("HOME");
     EXPECT_FALSE(ai_connect_pipe_name("com.orvane.corvel").has_value());
