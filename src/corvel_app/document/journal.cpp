@@ -8,6 +8,7 @@
 
 #include "common/files.h"
 #include "common/pool.h"
+#include "shell/file_helpers.h"
 
 namespace corvel_app::document {
 namespace fs = std::filesystem;
@@ -17,46 +18,6 @@ namespace {
 
 std::string chunk_file_name(const ChunkId& id, std::string_view kind) {
     return id.text() + "." + std::string(kind);
-}
-
-// Reads a whole file, refusing before allocation when it is over `limit`, and never reading
-// more than limit + 1 bytes of a file that grows meanwhile.
-JResult<std::vector<std::uint8_t>> read_limited(const fs::path& path, std::uint64_t limit) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return err(JournalError::io(common::system_error_text("open " + path.string(), errno)));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return err(JournalError::io(common::system_error_text("stat " + path.string(), errno)));
-    std::uint64_t size = std::uint64_t(st.st_size);
-    if (size > limit)
-        return err(JournalError::over_limit(path.string() + " is " + std::to_string(size) + " bytes"));
-    std::vector<std::uint8_t> buf;
-    try {
-        buf.resize(size);
-    } catch (const std::bad_alloc&) {
-        return err(JournalError::over_limit("does not fit in memory"));
-    }
-    std::uint64_t got = 0;
-    for (;;) {
-        if (got == buf.size()) {
-            if (got > limit) break;
-            buf.resize(std::min<std::uint64_t>(limit + 1, got + 65536));
-        }
-        ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return err(JournalError::io(common::system_error_text("read " + path.string(), errno)));
-        }
-        if (n == 0) break;
-        got += std::uint64_t(n);
-    }
-    if (got > limit) return err(JournalError::over_limit(path.string() + " grew while read"));
-    buf.resize(got);
-    return buf;
 }
 
 }  // namespace
@@ -209,7 +170,7 @@ JResult<JournalState> check_journal(ContainerEntries entries) {
 }
 
 JResult<JournalState> read_journal_state(const fs::path& folder, const JournalLimits& limits) {
-    auto state_bytes = read_limited(folder / "state.json", limits.state_bytes);
+    auto state_bytes = shell::read_file_limited(folder / "state.json", limits.state_bytes);
     if (!state_bytes) return err(std::move(state_bytes).error());
     std::string_view text(reinterpret_cast<const char*>(state_bytes->data()), state_bytes->size());
     auto parsed = parse_container_json(text);
@@ -257,7 +218,7 @@ JResult<JournalState> read_journal_state(const fs::path& folder, const JournalLi
     for (const auto& [key, info] : m->chunks) {
         auto id = ChunkId::parse(key);
         if (!id) return err(JournalError::damaged("chunk id " + key));
-        auto bytes = read_limited(folder / "chunks" / chunk_file_name(*id, info.kind), limits.chunk_bytes);
+        auto bytes = shell::read_file_limited(folder / "chunks" / chunk_file_name(*id, info.kind), limits.chunk_bytes);
         if (!bytes) return err(std::move(bytes).error());
         sum = bytes->size() > UINT64_MAX - sum ? UINT64_MAX : sum + bytes->size();
         if (sum > limits.total_chunk_bytes)
