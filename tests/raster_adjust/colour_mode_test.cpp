@@ -82,6 +82,35 @@ TEST(ColourTransforms, StorageRulesAtTheBoundary) {
     for (float v : rgb_of_no_ink) EXPECT_NEAR(v, 1.0f, 1e-2);
 }
 
+TEST(ColourTransforms, StoredValuesSurviveRoundTrips) {
+    struct Row {
+        ColourMode a, b;
+        std::vector<float> stored;  // in mode a
+        float tolerance;
+    } rows[] = {
+        {ColourMode::rgb,
+         ColourMode::lab,
+         {0.1f, 0.5f, 0.9f, 0.7f, 0.2f, 0.3f, 0, 0, 0, 1, 1, 1},
+         1.0f / 255},
+        {ColourMode::lab,
+         ColourMode::rgb,
+         {0.5f, 128.0f / 255, 128.0f / 255, 0.7f, 0.45f, 0.6f},
+         1.0f / 255},
+        {ColourMode::gray, ColourMode::rgb, {0, 0.25f, 0.5f, 0.8f, 1}, 1.0f / 255},
+        {ColourMode::gray, ColourMode::lab, {0, 0.25f, 0.5f, 0.8f, 1}, 1.0f / 255},
+        // Stored cmyk through rgb: within the print gamut the inks come back close.
+        {ColourMode::cmyk, ColourMode::lab, {0.8f, 0.7f, 0.9f, 0.95f, 1, 1, 1, 1}, 0.05f},
+    };
+    for (const Row& r : rows) {
+        auto there = convert(transform(r.a, r.b), r.stored);
+        auto back = convert(transform(r.b, r.a), there);
+        ASSERT_EQ(back.size(), r.stored.size());
+        for (std::size_t i = 0; i < back.size(); ++i)
+            EXPECT_NEAR(back[i], r.stored[i], r.tolerance)
+                << int(r.a) << " via " << int(r.b) << " value " << i;
+    }
+}
+
 TEST(ColourTransforms, WhitePreservation) {
     // rgb and gray white become no ink at all, whatever the profile's paper needs.
     EXPECT_EQ(convert(transform(ColourMode::rgb, ColourMode::cmyk), {1, 1, 1}),
