@@ -48,11 +48,23 @@ TEST(Base64, StrictFormTable) {
         const char* text;
         const char* decoded;  // nullptr: refused
     } cases[] = {
-        {"", ""},           {"QQ==", "A"},         {"QUI=", "AB"},
-        {"QUJD", "ABC"},    {"+/8=", "\xfb\xff"},  {"QR==", nullptr},
-        {"QUJ=", nullptr},  {"QQ", nullptr},       {"QQ=", nullptr},
-        {"QQ===", nullptr}, {"QUJD\n", nullptr},   {"QU JD", nullptr},
-        {"-_8=", nullptr},  {"QQ==QQ==", nullptr}, {"=QQ=", nullptr},
+        {"", ""},
+        {"QQ==", "A"},
+        {"QUI=", "AB"},
+        {"QUJD", "ABC"},
+        {"+/8=", "\xfb\xff"},
+        {"QR==", nullptr},
+        {"QUJ=", nullptr},
+        {"QQ", nullptr},
+        {"QQ=", nullptr},
+        {"QQ===", nullptr},
+        {"QUJD\n", nullptr},
+        {"QU JD", nullptr},
+        {"-_8=", nullptr},
+        {"QQ==QQ==", nullptr},
+        {"=QQ=", nullptr},
+        {"\xe8UJJ", nullptr},
+        {"UJJ\xe8", nullptr},
     };
     for (const Case& c : cases) {
         const auto r = decode_base64(c.text);

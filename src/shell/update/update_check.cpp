@@ -1,11 +1,11 @@
 #include "shell/update/update_check.h"
 
 #include <ctime>
+#include <fstream>
 
 #include "common/json.h"
 #include "l10n/shell_texts.h"
 #include "shell/app_record.h"
-#include "shell/file_helpers.h"
 #include "shell/json_store.h"
 #include "shell/log.h"
 #include "shell/preferences.h"
@@ -15,6 +15,17 @@ namespace shell::update {
 namespace {
 
 constexpr std::string_view log_target = "shell::update";
+
+// The whole file when it holds at most `limit` bytes; never reads more than limit + 1.
+std::optional<std::string> read_small_file(const std::filesystem::path& p, std::size_t limit) {
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return std::nullopt;
+    std::string text(limit + 1, '\0');
+    f.read(text.data(), std::streamsize(text.size()));
+    if (f.bad() || std::size_t(f.gcount()) > limit) return std::nullopt;
+    text.resize(std::size_t(f.gcount()));
+    return text;
+}
 
 std::string version_text(const UpdateVersion& v) {
     return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
@@ -50,7 +61,7 @@ std::string update_stamp_json(std::uint64_t last_check) {
 std::uint64_t read_update_stamp(const std::optional<std::filesystem::path>& data_dir) {
     if (!data_dir) return 0;
     // The stamp is a few bytes; anything much larger is not a stamp.
-    auto text = read_text_limited(*data_dir / update_stamp_file, 4096);
+    const auto text = read_small_file(*data_dir / update_stamp_file, 4096);
     if (!text) return 0;
     return parse_update_stamp(*text).value_or(0);
 }
@@ -79,7 +90,7 @@ std::optional<std::filesystem::path> UpdateHost::data_dir() {
 std::optional<bool> UpdateHost::check_updates_preference() {
     const auto dir = data_dir();
     if (!dir) return std::nullopt;
-    auto text = read_text_limited(*dir / "preferences.json", 1u << 20);
+    const auto text = read_small_file(*dir / "preferences.json", 1u << 20);
     if (!text) return std::nullopt;
     auto prefs = read_preferences(*text);
     if (!prefs) return std::nullopt;
