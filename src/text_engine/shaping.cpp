@@ -79,6 +79,8 @@ std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, 
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
     out.reserve(n);
     const float sx = params.scale * params.horizontal_scale;
+    hb_codepoint_t space = 0;
+    hb_font_get_nominal_glyph(font.hb_font, 0x20, &space);
     for (unsigned i = 0; i < n; ++i) {
         ShapedGlyph g;
         if (params.upper_case) {
@@ -92,7 +94,13 @@ std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, 
         g.x_offset = float(pos[i].x_offset) * sx;
         g.y_offset = -float(pos[i].y_offset) * params.scale;
         g.unsafe_to_break = (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) ? 1 : 0;
-        if (g.cluster < text.size() && is_break_char(decode_utf8(text, g.cluster))) g.x_advance = 0;
+        if (g.cluster < text.size()) {
+            const char32_t c = decode_utf8(text, g.cluster);
+            if (is_break_char(c)) g.x_advance = 0;
+            // A tab or break character the font does not map would draw as the missing-glyph
+            // box; it takes the font's space glyph (or nothing) and keeps its advance.
+            if (g.glyph_id == 0 && (c == 0x09 || is_break_char(c))) g.glyph_id = space ? space : kEmptyGlyph;
+        }
         out.push_back(g);
     }
     hb_buffer_destroy(buf);

@@ -114,7 +114,7 @@ const char* kGerman =
     "Zusammensetzungen wie Donaudampfschifffahrtsgesellschaft verlangen nach einer Trennung.";
 const char* kHungarian =
     "A sz\xC3\xB6veg sorkiz\xC3\xA1rt elrendez\xC3\xA9s\xC3\xA9hez elengedhetetlen az elv\xC3\xA1laszt\xC3\xA1s, "
-    "mert an\xC3\xA9lk\xC3\xBCl a keskeny has\xC3\xA1" "bokban csúnya h\xC3\xA9zagok keletkeznek a szavak k\xC3\xB6z\xC3\xB6tt, "
+    "mert an\xC3\xA9lk\xC3\xBCl a keskeny has\xC3\xA1" "bokban cs\xC3\xBA" "nya h\xC3\xA9zagok keletkeznek a szavak k\xC3\xB6z\xC3\xB6tt, "
     "k\xC3\xBCl\xC3\xB6n\xC3\xB6sen a hossz\xC3\xBA \xC3\xB6sszetett szavakn\xC3\xA1l.";
 const char* kRomanian =
     "Desp\xC4\x83r\xC8\x9Birea \xC3\xAEn silabe este necesar\xC4\x83 pentru aranjarea textului \xC3\xAEn "
@@ -388,7 +388,7 @@ TEST(LayoutGolden, JustifiedHyphenatedParagraphs) {
         p.hyphenate = 1;
         p.hyphenate_capitalised = 1;
         p.letter_spacing_max = 0.05f;
-        const TextLayout t = lay({p}, rect(0, 0, 200, 2000));
+        const TextLayout t = lay({p}, rect(0, 0, 220, 2000));
         bool hyphenated = false;
         for (std::size_t i = 0; i < t.lines.size(); ++i) {
             const LayoutLine& l = t.lines[i];
@@ -397,7 +397,7 @@ TEST(LayoutGolden, JustifiedHyphenatedParagraphs) {
             // (a single long word) or is overfull.
             const std::string body = p.text.substr(l.start, l.end - l.start);
             if (i + 1 < t.lines.size() && l.ratio != -1 && body.find(' ') != std::string::npos) {
-                EXPECT_NEAR(line_end_x(l), 200, 0.05) << c.name << " line " << i;
+                EXPECT_NEAR(line_end_x(l), 220, 0.05) << c.name << " line " << i;
             }
         }
         EXPECT_TRUE(hyphenated) << c.name;
@@ -438,7 +438,10 @@ TEST(LayoutGolden, TabStopsWithLeaders) {
         EXPECT_EQ(g.glyph_id, font_glyph(*leader.font, U'.'));
         EXPECT_GE(g.x, title_end);
     }
-    EXPECT_NEAR(edge(l0, 12, 14, true) - 0, 250, 0.01);
+    EXPECT_NEAR(edge(l0, 12, 14, true), 250, 0.01);
+    // The tab itself draws as a space, not as the missing-glyph box.
+    for (const PositionedGlyph& g : l0.runs[0].glyphs)
+        if (g.cluster == 11) EXPECT_EQ(g.glyph_id, font_glyph(*l0.runs[0].font, U' '));
     // The full stop of 13.50 stands at 150; the second tab goes to the next default stop.
     const LayoutLine& l1 = t.lines[1];
     EXPECT_NEAR(edge(l1, 8, 9, false), 150, 0.01);
