@@ -441,7 +441,9 @@ TEST(LayoutGolden, TabStopsWithLeaders) {
     EXPECT_NEAR(edge(l0, 12, 14, true), 250, 0.01);
     // The tab itself draws as a space, not as the missing-glyph box.
     for (const PositionedGlyph& g : l0.runs[0].glyphs)
-        if (g.cluster == 11) EXPECT_EQ(g.glyph_id, font_glyph(*l0.runs[0].font, U' '));
+        if (g.cluster == 11) {
+            EXPECT_EQ(g.glyph_id, font_glyph(*l0.runs[0].font, U' '));
+        }
     // The full stop of 13.50 stands at 150; the second tab goes to the next default stop.
     const LayoutLine& l1 = t.lines[1];
     EXPECT_NEAR(edge(l1, 8, 9, false), 150, 0.01);
