@@ -1,0 +1,118 @@
+// Layout of a 10,000-character mixed-script paragraph at 300 px: the first run on a new font
+// context (empty caches) and a run with warm caches, beside HarfBuzz alone shaping the same
+// text with one font (the bare library on the same input).
+#include <benchmark/benchmark.h>
+#include <hb.h>
+
+#include <chrono>
+#include <string>
+
+#include "text_engine/layout.h"
+#include "text_engine/unicode.h"
+
+using namespace text_engine;
+
+namespace {
+
+std::string mixed_text() {
+    const char* words[] = {"layout", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", "typesetting",
+                           "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xE6\xBC\xA2\xE5\xAD\x97\xE6\x96\x87",
+                           "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7",
+                           "paragraph", "\xF0\x9F\x98\x80", "composition", "1234", "\xE3\x81\x8B\xE3\x81\xAA"};
+    std::string t;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; chars < 10000; ++i) {
+        const std::string w = words[i % std::size(words)];
+        t += w;
+        t += ' ';
+        chars += utf8_to_chars(w).size() + 1;
+    }
+    return t;
+}
+
+const std::string& text() {
+    static const std::string t = mixed_text();
+    return t;
+}
+
+Paragraph paragraph() {
+    Paragraph p;
+    p.text = text();
+    p.align = 0;
+    p.hyphenate = 1;
+    TextStyle st;
+    st.family = "DejaVu Sans";
+    st.size = 12;
+    p.spans.push_back({st, p.text.size()});
+    return p;
+}
+
+LayoutFrame frame() {
+    LayoutFrame f;
+    f.shape = RectShape{0, 0, 300, 0};
+    f.unbounded = 1;
+    return f;
+}
+
+double g_baseline_ms = 0;
+
+void report(benchmark::State& state, double ms_per_iter) {
+    state.counters["ms"] = ms_per_iter;
+    if (g_baseline_ms > 0) state.counters["x_hb_shape"] = ms_per_iter / g_baseline_ms;
+}
+
+void BM_BareHarfBuzzShape(benchmark::State& state) {
+    FontContextLease ctx;
+    FontRef f = resolve_font(*ctx, FontKey{"DejaVu Sans", 400, 100, 0});
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        hb_buffer_t* b = hb_buffer_create();
+        hb_buffer_add_utf8(b, text().data(), int(text().size()), 0, -1);
+        hb_buffer_guess_segment_properties(b);
+        hb_shape(f->hb_font, b, nullptr, 0);
+        benchmark::DoNotOptimize(hb_buffer_get_length(b));
+        hb_buffer_destroy(b);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    g_baseline_ms = total / double(state.iterations());
+    report(state, g_baseline_ms);
+}
+
+void BM_LayoutFirstRun(benchmark::State& state) {
+    const Paragraph p = paragraph();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ctx = open_system_fonts();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        TextLayout t = layout_text({p}, frame(), *ctx, {}, {});
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(t.lines.size());
+        state.PauseTiming();
+        ctx.reset();
+        state.ResumeTiming();
+    }
+    report(state, total / double(state.iterations()));
+}
+
+void BM_LayoutCachedRun(benchmark::State& state) {
+    const Paragraph p = paragraph();
+    FontContextLease ctx;
+    benchmark::DoNotOptimize(layout_text({p}, frame(), *ctx, {}, {}).lines.size());
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        TextLayout t = layout_text({p}, frame(), *ctx, {}, {});
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(t.lines.size());
+    }
+    report(state, total / double(state.iterations()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareHarfBuzzShape)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutFirstRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LayoutCachedRun)->Unit(benchmark::kMillisecond);
