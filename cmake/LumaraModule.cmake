@@ -25,7 +25,10 @@ function(lumara_test name)
   endif()
   include(GoogleTest)
   # An empty LABELS value would swallow the next property name, so add it only when given.
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMARA_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  # The environment (QT_QPA_PLATFORM, LSAN_OPTIONS) comes from scripts/test.sh; the source
+  # folder is compiled in, so a test finds its fixtures however it is started.
+  target_compile_definitions(${name} PRIVATE LUMARA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(props)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

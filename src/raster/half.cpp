@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <cpuid.h>
 #include <immintrin.h>
 
 namespace raster {
@@ -44,8 +45,22 @@ float half_to_float_portable(std::uint16_t h) {
     return std::bit_cast<float>(sign | ((e + 112u) << 23) | (m << 13));
 }
 
+namespace {
+
+bool detect_f16c() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool osxsave = c & (1u << 27), avx = c & (1u << 28), f16c = c & (1u << 29);
+    if (!(osxsave && avx && f16c)) return false;
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    return (lo & 6u) == 6u;  // the system saves the vector registers
+}
+
+}  // namespace
+
 bool has_hardware_half() {
-    static const bool yes = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+    static const bool yes = detect_f16c();
     return yes;
 }
 

@@ -11,8 +11,12 @@
 namespace test_support {
 
 inline std::filesystem::path source_dir() {
-    const char* s = std::getenv("LUMARA_SOURCE_DIR");
-    return s ? std::filesystem::path(s) : std::filesystem::current_path();
+    if (const char* s = std::getenv("LUMARA_SOURCE_DIR")) return s;
+#ifdef LUMARA_SOURCE_DIR
+    return LUMARA_SOURCE_DIR;
+#else
+    return std::filesystem::current_path();
+#endif
 }
 
 // Returns the number of files replayed.
