@@ -1,0 +1,1 @@
+lumara_fuzz(exif_block DEPS raster)
