@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +156,11 @@ TEST(ToastLayer, ShowsReplacesAndExpiresOnTheFakeClock) {
     EXPECT_FALSE(layer->isVisible());
 
     show_toast(Toast{"x", std::nullopt, false});
+    // The close button's tooltip is a tip titled "Dismiss".
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), close->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(close, &help);
+    ASSERT_TRUE(shown_tip());
+    EXPECT_EQ(shown_tip()->findChild<QLabel*>(QStringLiteral("tip-title"))->text(), QStringLiteral("Dismiss"));
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(layer->isVisible());
 }

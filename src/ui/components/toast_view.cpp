@@ -13,6 +13,7 @@
 #include "ui/components/assets.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace ui::components {
 
@@ -129,6 +130,9 @@ ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
     row_->addWidget(action_, 0);
     row_->addWidget(close_, 0);
     connect(close_, &QAbstractButton::clicked, this, [] { dismiss_toast(); });
+    set_tip(close_, [] {
+        return Tip{std::string(l10n::ui().dismiss), std::nullopt, std::nullopt, std::nullopt};
+    });
     connect(action_, &QAbstractButton::clicked, this, [] { toasts().activate_action(); });
     fade_ = new QGraphicsOpacityEffect(card_);
     card_->setGraphicsEffect(fade_);
@@ -172,7 +176,6 @@ void ToastLayer::refresh() {
     }
     const QString dismiss = QString::fromUtf8(l10n::ui().dismiss.data(), qsizetype(l10n::ui().dismiss.size()));
     close_->setAccessibleName(dismiss);
-    close_->setToolTip(dismiss);
     show();
     raise();
     if (is_new) {

@@ -1,6 +1,8 @@
 #include "ui/components/tooltip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -106,5 +108,51 @@ void TipView::paintEvent(QPaintEvent*) {
     p.setBrush(to_qcolor(pal[pal::raised_surface]));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
+
+namespace {
+QPointer<QWidget>& tip_window() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
+class TipFilter : public QObject {
+public:
+    TipFilter(QWidget* owner, std::function<Tip()> make) : QObject(owner), make_(std::move(make)) {
+        setObjectName(QString::fromLatin1(name));
+    }
+    static constexpr const char* name = "lumara-tip-filter";
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::ToolTip) {
+            delete tip_window().data();
+            auto* popup = new TipView(make_());
+            popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+            popup->setAttribute(Qt::WA_TranslucentBackground);
+            popup->setAttribute(Qt::WA_DeleteOnClose);
+            popup->adjustSize();
+            const QPoint below = w->mapToGlobal(QPoint(0, w->height() + 6));
+            popup->move(below);
+            popup->show();
+            tip_window() = popup;
+            return true;
+        }
+        if (e->type() == QEvent::Leave || e->type() == QEvent::Hide || e->type() == QEvent::MouseButtonPress)
+            if (tip_window()) tip_window()->close();
+        return false;
+    }
+
+private:
+    std::function<Tip()> make_;
+};
+}  // namespace
+
+void set_tip(QWidget* w, std::function<Tip()> tip) {
+    // Found by name: the filter has no meta-object of its own for a typed search.
+    for (QObject* old : w->findChildren<QObject*>(QString::fromLatin1(TipFilter::name), Qt::FindDirectChildrenOnly))
+        delete old;
+    w->installEventFilter(new TipFilter(w, std::move(tip)));
+}
+
+QWidget* shown_tip() { return tip_window().data(); }
 
 }  // namespace ui::components

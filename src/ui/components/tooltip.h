@@ -3,6 +3,7 @@
 // palette of the current mode.
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "ui/core/palette.h"
@@ -39,5 +40,11 @@ private:
     Tip tip_;
     int width_ = 0;
 };
+
+// Shows `tip` (built afresh each time, so texts follow the language) as the tooltip of `w`
+// whenever Qt asks for one; replaces any tip given before.
+void set_tip(QWidget* w, std::function<Tip()> tip);
+// The tooltip window on screen, or null.
+QWidget* shown_tip();
 
 }  // namespace ui::components
