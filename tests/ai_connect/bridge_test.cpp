@@ -240,6 +240,8 @@ TEST(Bridge, TimedOutCallCutsOnlyItsOwnExchange) {
     b.child.send(call(2, "resize_canvas", R"({"width":10,"height":10})"));
     for (int i = 0; i < 300 && read_file(home.root / "calls").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Sent well after the first, so it still has time left when the first one's time runs out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     b.child.send(call(3, "list_layers"));
     auto first = b.child.read_message(6000);
     ASSERT_TRUE(first);
