@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/corpus.h"
 #include "text_engine/font_context.h"
 #include "text_engine/records.h"
 
@@ -397,4 +398,23 @@ TEST(FontContext, OneContextPerThread) {
     FontContextLease b;
     EXPECT_EQ(&*b, first);
     EXPECT_DEATH({ FontContextLease again; }, "font context");
+}
+
+TEST(FontData, FuzzCorpusReplays) {
+    const std::size_t n = test_support::replay_corpus("text_engine_font", [](const std::uint8_t* d, std::size_t size) {
+        const std::span<const std::uint8_t> raw(d, size);
+        const std::vector<AxisSetting> settings = {{make_tag('w', 'g', 'h', 't'), 700}};
+        (void)normalise_variations(raw, raw, settings);
+        std::vector<std::int32_t> coords = {16384, -32768, 65536};
+        apply_avar(raw, coords);
+        FaceHandle face = FontData::from_bytes(std::vector<std::uint8_t>(d, d + size), 0);
+        if (!face) return;
+        TableBytes fv = face->table(make_tag('f', 'v', 'a', 'r'));
+        TableBytes av = face->table(make_tag('a', 'v', 'a', 'r'));
+        FontRef font = build_font_instance(face, 1, 0, normalise_variations(fv.bytes(), av.bytes(), settings), true, true, 12);
+        (void)font_has_colour_glyphs(*font);
+        OutlinePathPen pen;
+        (void)draw_glyph_outline(*font, 0, pen);
+    });
+    EXPECT_GE(n, 3u);
 }

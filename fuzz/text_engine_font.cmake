@@ -1,0 +1,1 @@
+lumara_fuzz(text_engine_font DEPS text_engine)
