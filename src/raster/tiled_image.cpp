@@ -315,15 +315,19 @@ TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
         have = true;
     }
     const Rect moved{sat_add(u.x0, dx), sat_add(u.y0, dy), sat_add(u.x1, dx), sat_add(u.y1, dy)};
-    FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, samples_per_pixel(), default_);
-    for (const TileKey& key : tiles_in_rect(moved)) {
-        const Rect tr = key.rect();
+    const std::vector<TileKey> keys = tiles_in_rect(moved);
+    std::vector<TileRef> made(keys.size());
+    const std::size_t stride = std::size_t(tile_size) * samples_per_pixel();
+    run_per_tile(keys.size(), [&](std::size_t i) {
+        const Rect tr = keys[i].rect();
         const Rect src{sat_i32(std::int64_t(tr.x0) - dx), sat_i32(std::int64_t(tr.y0) - dy),
                        sat_i32(std::int64_t(tr.x1) - dx), sat_i32(std::int64_t(tr.y1) - dy)};
-        std::fill(buf.data.begin(), buf.data.end(), default_);
+        FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, samples_per_pixel(), default_);
         read_tiles_into_buffer(*this, src, buf);
-        out.put_tile(key.col, key.row, buf.data);
-    }
+        made[i] = out.make_tile_rows(buf.data.data(), stride);
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) out.replace_tile(keys[i], std::move(made[i]));
+    if (pool_ && keys.size() > 1) pool_->evict_tiles_to_scratch();
     return out;
 }
 

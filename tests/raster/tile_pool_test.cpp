@@ -110,6 +110,8 @@ TEST(TilePool, ReleasingTilesGivesBackTheFile) {
     ASSERT_TRUE(s.exists);
     EXPECT_EQ(s.file_length, s.end_offset);
     const std::uint64_t full = s.file_length;
+    // The scratch file has no name in the folder; it goes away with the pool.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
     EXPECT_GT(full, 3 * kTile);  // random bytes do not compress
     a.reset();
     b.reset();
