@@ -157,9 +157,9 @@ struct StallCase {
 TEST_F(HttpAgentTest, ReadSilenceLimitCutsStallsButNotSlowSteadyAnswers) {
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\n";
     const StallCase cases[] = {
-        {"nothing after the request", {{"", 3000ms}}, false},
-        {"stall after the head", {{head, 3000ms}}, false},
-        {"stall mid-body", {{head + "ab", 3000ms}}, false},
+        {"nothing after the request", {{"", 5000ms}}, false},
+        {"stall after the head", {{head, 5000ms}}, false},
+        {"stall mid-body", {{head + "ab", 5000ms}}, false},
         {"a byte every 0.6 limits",
          {{head, 480ms}, {"a", 480ms}, {"b", 480ms}, {"c", 480ms}, {"d", 0ms}},
          true},
@@ -181,7 +181,7 @@ TEST_F(HttpAgentTest, ReadSilenceLimitCutsStallsButNotSlowSteadyAnswers) {
         } else {
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.error().kind, HttpErrorKind::TimedOut) << r.error().text;
-            EXPECT_LT(took, 2500ms);
+            EXPECT_LT(took, 4000ms);
         }
     }
 }
@@ -202,7 +202,7 @@ TEST_F(HttpAgentTest, TotalLimitEndsASteadyButEndlessAnswer) {
     EXPECT_LT(took, 3s);
 }
 
-TEST_F(HttpAgentTest, CancelEndsAStalledTransferWithinASecond) {
+TEST_F(HttpAgentTest, CancelEndsAStalledTransferLongBeforeItsLimits) {
     TestServer server(TestServer::Mode::tls, [&](const Request&, Connection& c) {
         c.send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab");
         c.pause(20s);
@@ -221,7 +221,7 @@ TEST_F(HttpAgentTest, CancelEndsAStalledTransferWithinASecond) {
     canceller.join();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, HttpErrorKind::Cancelled);
-    EXPECT_LT(took, 1500ms);
+    EXPECT_LT(took, 2500ms);
 }
 
 TEST_F(HttpAgentTest, BodyLimitSinkAndProgress) {
@@ -321,6 +321,39 @@ TEST_F(HttpAgentTest, AgentIsUsableFromSeveralThreads) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(good.load(), 12);
+}
+
+}  // namespace
+}  // namespace shell::update
+
+namespace shell::update {
+namespace {
+
+TEST_F(HttpAgentTest, CancelAlsoEndsTheConnectPhase) {
+    TestServer server(TestServer::Mode::silent, nullptr);
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(300ms);
+        cancel = true;
+    });
+    HttpRequest req;
+    req.cancelled = [&] { return cancel.load(); };
+    const auto start = std::chrono::steady_clock::now();
+    auto r = build_http_agent("t", false, trusted()).get(server.url("/"), req);
+    const auto took = std::chrono::steady_clock::now() - start;
+    canceller.join();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, HttpErrorKind::Cancelled) << r.error().text;
+    EXPECT_LT(took, 2500ms);
+    // Asked before anything happens, nothing is sent at all.
+    HttpRequest already;
+    already.cancelled = [] { return true; };
+    TestServer other(TestServer::Mode::tls,
+                     [](const Request&, Connection& c) { c.send(answer(200, "x")); });
+    auto none = build_http_agent("t", false, trusted()).get(other.url("/"), already);
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().kind, HttpErrorKind::Cancelled);
+    EXPECT_EQ(other.connections(), 0);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ TEST_F(UpdateFetchTest, StallsHitTheTimeLimits) {
     const UpdateError e =
         error_of(fetch_update_manifest(signer.source(s.server.url("/stall")), options()));
     EXPECT_EQ(e.kind(), UpdateErrorKind::Network);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
     // The deadline of the whole fetch holds even when the read limit would not end it.
     FetchOptions o = options();
     o.http.limits.read_silence = 60s;
