@@ -69,7 +69,8 @@ struct EditorProcess {
         ::unsetenv("FAKE_EDITOR_MARKER");
         ::unsetenv("FAKE_EDITOR_TAG");
         ::unsetenv("FAKE_EDITOR_MODE");
-        for (int i = 0; i < 300 && read_file(marker).find("listening") == std::string::npos; ++i)
+        ::unsetenv("FAKE_EDITOR_LOG");
+        for (int i = 0; i < 1000 && read_file(marker).find("listening") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     int stop() {

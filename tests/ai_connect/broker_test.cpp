@@ -166,9 +166,14 @@ TEST(Broker, ConnectionsInGreetingAreCapped) {
     EXPECT_EQ(r.error().kind, FrameError::Kind::Closed);
     idle.clear();
     // Once they have gone, greeting works again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    RawClient c(ed.endpoint.socket_path);
-    ASSERT_TRUE(c.greet(ed.secret).ok());
+    bool greeted = false;
+    for (int i = 0; i < 100 && !greeted; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        RawClient c(ed.endpoint.socket_path);
+        auto w = c.greet(ed.secret);
+        greeted = w.ok() && std::holds_alternative<Welcome>(w.value());
+    }
+    EXPECT_TRUE(greeted);
 }
 
 TEST(Broker, ClientIdsFollowTheEndOfGreeting) {

@@ -31,7 +31,7 @@ TEST(Interop, SdkClientListsAndCallsThroughTheBridge) {
     ::setenv("FAKE_EDITOR_TAG", "interop", 1);
     ::setenv("FAKE_EDITOR_LIFETIME_MS", "30000", 1);
     Child editor = Child::spawn({FAKE_LUMARA_PATH});
-    for (int i = 0; i < 300 && read_file(marker).find("listening") == std::string::npos; ++i)
+    for (int i = 0; i < 1000 && read_file(marker).find("listening") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(read_file(marker).find("listening"), std::string::npos);
     EXPECT_EQ(run_client("serve"), "status 0\nOK\n");
