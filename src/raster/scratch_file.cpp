@@ -14,9 +14,10 @@ namespace raster {
 
 namespace {
 
-common::Result<int> open_in(const std::filesystem::path& folder) {
+common::Result<int> open_in(const std::filesystem::path& folder, bool create) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
+        if (!create) return common::err(std::string(std::strerror(ENOENT)));
         auto made = common::create_folders(folder, 0700);
         if (!made.ok()) return common::err(made.error());
     }
@@ -41,18 +42,20 @@ common::Result<int> open_in(const std::filesystem::path& folder) {
 }  // namespace
 
 common::Result<std::unique_ptr<ScratchFile>> ScratchFile::open(const std::optional<std::filesystem::path>& folder) {
-    std::vector<std::filesystem::path> candidates;
+    // A given folder and the cache folders are made when missing; $TMPDIR and /tmp only used.
+    std::vector<std::pair<std::filesystem::path, bool>> candidates;
     if (folder) {
-        candidates.push_back(*folder);
+        candidates.emplace_back(*folder, true);
     } else {
-        if (const char* t = std::getenv("TMPDIR"); t && *t) candidates.emplace_back(t);
-        if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c) candidates.emplace_back(c);
-        if (const char* h = std::getenv("HOME"); h && *h) candidates.push_back(std::filesystem::path(h) / ".cache");
-        candidates.emplace_back("/tmp");
+        if (const char* t = std::getenv("TMPDIR"); t && *t) candidates.emplace_back(t, false);
+        if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c) candidates.emplace_back(c, true);
+        if (const char* h = std::getenv("HOME"); h && *h)
+            candidates.emplace_back(std::filesystem::path(h) / ".cache", true);
+        candidates.emplace_back("/tmp", false);
     }
     std::string last = "no folder for the scratch file";
-    for (const auto& c : candidates) {
-        auto fd = open_in(c);
+    for (const auto& [c, create] : candidates) {
+        auto fd = open_in(c, create);
         if (fd.ok()) return std::unique_ptr<ScratchFile>(new ScratchFile(*fd));
         last = fd.error();
     }

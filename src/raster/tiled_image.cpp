@@ -194,6 +194,8 @@ void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuff
         }
     };
     run_per_tile(keys.size(), one);
+    // Workers read back tiles side by side; settle the budget once all are in.
+    if (keys.size() > 4 && image.pool()) image.pool()->evict_tiles_to_scratch();
 }
 
 FloatBuffer TiledImage::read_rect(const Rect& rect) const {

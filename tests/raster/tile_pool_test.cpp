@@ -297,3 +297,26 @@ TEST(TilePoolStress, ConcurrentReadersWhileEvicting) {
     EXPECT_LE(pool->resident_bytes(), 16 * kTile);
     EXPECT_GT(pool->tiles_written(), 0u);
 }
+
+TEST(TilePool, ScratchFileGoesToTheFirstUsableFolder) {
+    TempFolder home;
+    auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto tmpdir = keep("TMPDIR"), cache = keep("XDG_CACHE_HOME");
+    // A missing $TMPDIR is passed over (not made); the cache folder is made when missing.
+    setenv("TMPDIR", (home.path / "no-such-tmp").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path / "cache").c_str(), 1);
+    {
+        auto pool = TilePool::create(kTile);
+        TileRef a = Tile::make(pool, patterned(kTile, 1)), b = Tile::make(pool, patterned(kTile, 2));
+        EXPECT_TRUE(pool->scratch_stats().exists);
+        EXPECT_EQ(pool->first_failure(), std::nullopt);
+        EXPECT_FALSE(std::filesystem::exists(home.path / "no-such-tmp"));
+        EXPECT_TRUE(std::filesystem::is_directory(home.path / "cache"));
+        EXPECT_EQ(*a->load(), patterned(kTile, 1));
+    }
+    tmpdir ? setenv("TMPDIR", tmpdir->c_str(), 1) : unsetenv("TMPDIR");
+    cache ? setenv("XDG_CACHE_HOME", cache->c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+}
