@@ -309,3 +309,36 @@ TEST_F(UpdatesTest, RealFetchAgainstALoopbackServer) {
 
 }  // namespace
 }  // namespace shell::update
+
+namespace shell::update {
+namespace {
+
+TEST_F(UpdatesTest, LoopTicksAfterEightSecondsThenHourlyAndEndsWithTheEntity) {
+    auto u = make({UpToDate{}, UpToDate{}});
+    // A deque: a timer that runs adds the next one without moving itself.
+    std::deque<std::pair<std::chrono::seconds, std::function<void()>>> timers;
+    start_update_check_loop(
+        u, [&](std::chrono::seconds d, std::function<void()> t) { timers.emplace_back(d, t); });
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].first, std::chrono::seconds(8));
+    EXPECT_TRUE(host->background.empty());
+    timers[0].second();  // no stamp yet: due
+    EXPECT_TRUE(u->is_checking());
+    host->run_one_check();
+    ASSERT_EQ(timers.size(), 2u);
+    EXPECT_EQ(timers[1].first, std::chrono::seconds(3600));
+    timers[1].second();  // checked a moment ago: not due
+    EXPECT_TRUE(host->background.empty());
+    host->now = *host->now + 86'400;
+    timers[2].second();
+    EXPECT_TRUE(u->is_checking());
+    host->run_one_check();
+    EXPECT_TRUE(host->messages.empty()) << "automatic checks show nothing";
+    u.reset();
+    const std::size_t before = timers.size();
+    timers.back().second();
+    EXPECT_EQ(timers.size(), before) << "the loop ends with the entity";
+}
+
+}  // namespace
+}  // namespace shell::update

@@ -219,4 +219,24 @@ bool Updates::loop_tick() {
     return is_checking();
 }
 
+namespace {
+void loop_step(std::weak_ptr<Updates> updates, RunAfter run_after) {
+    auto self = updates.lock();
+    if (!self) return;
+    self->loop_tick();
+    self.reset();
+    RunAfter again = run_after;
+    again(update_loop_interval, [updates = std::move(updates), run_after = std::move(run_after)] {
+        loop_step(updates, run_after);
+    });
+}
+}  // namespace
+
+void start_update_check_loop(std::weak_ptr<Updates> updates, RunAfter run_after) {
+    RunAfter first = run_after;
+    first(update_loop_first_tick, [updates = std::move(updates), run_after = std::move(run_after)] {
+        loop_step(updates, run_after);
+    });
+}
+
 }  // namespace shell::update

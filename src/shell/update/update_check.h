@@ -116,4 +116,12 @@ class Updates : public std::enable_shared_from_this<Updates> {
     std::size_t next_observer_ = 1;
 };
 
+// Runs `task` on the main thread after `delay`.
+using RunAfter = std::function<void(std::chrono::seconds delay, std::function<void()> task)>;
+
+// The hourly loop of the start routine: a first tick update_loop_first_tick after the start,
+// then one every update_loop_interval, each a loop_tick of the entity. It holds the entity
+// weakly and ends for good at the first tick that finds it gone.
+void start_update_check_loop(std::weak_ptr<Updates> updates, RunAfter run_after);
+
 }  // namespace shell::update
