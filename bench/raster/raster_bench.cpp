@@ -4,9 +4,9 @@
 // runs on one thread); eviction and reload through the scratch file beside raw
 // LZ4_compress_default / LZ4_decompress_safe of the same tile bytes.
 #include <benchmark/benchmark.h>
+#include <lz4.h>
 #include <chrono>
 #include <cstring>
-#include <lz4.h>
 
 #include "raster/tiled_image.h"
 
@@ -34,10 +34,12 @@ FloatBuffer photo(std::size_t w, std::size_t h) {
     return b;
 }
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
-void report(benchmark::State& state, const char* ours_name, double ours_s, const char* base_name, double base_s,
-            double bytes) {
+void report(benchmark::State& state, const char* ours_name, double ours_s, const char* base_name,
+            double base_s, double bytes) {
     state.counters[std::string(ours_name) + "_MBps"] = bytes / ours_s / 1e6;
     state.counters[std::string(base_name) + "_MBps"] = bytes / base_s / 1e6;
     state.counters["ratio"] = ours_s / base_s;  // how many times slower than the baseline
@@ -62,7 +64,8 @@ void BM_ReadTilesIntoBuffer(benchmark::State& state) {
         ours += seconds(t0, t1);
         base += seconds(t1, t2);
     }
-    report(state, "read", ours, "memcpy", base, double(src.data.size() * sizeof(float)) * double(state.iterations()));
+    report(state, "read", ours, "memcpy", base,
+           double(src.data.size() * sizeof(float)) * double(state.iterations()));
 }
 BENCHMARK(BM_ReadTilesIntoBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -82,7 +85,8 @@ void BM_WriteBuffer(benchmark::State& state) {
         ours += seconds(t0, t1);
         base += seconds(t1, t2);
     }
-    report(state, "write", ours, "memcpy", base, double(src.data.size() * sizeof(float)) * double(state.iterations()));
+    report(state, "write", ours, "memcpy", base,
+           double(src.data.size() * sizeof(float)) * double(state.iterations()));
 }
 BENCHMARK(BM_WriteBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -99,19 +103,23 @@ void BM_SwapThroughScratch(benchmark::State& state) {
         img.write_buffer(0, 0, src);
         auto t0 = Clock::now();
         pool->set_budget(1);  // every tile compressed and written
-        for (const TileKey& k : img.tile_coords()) benchmark::DoNotOptimize(img.tile(k)->load().get());
+        for (const TileKey& k : img.tile_coords())
+            benchmark::DoNotOptimize(img.tile(k)->load().get());
         auto t1 = Clock::now();
         for (const TileKey& k : img.tile_coords()) {
             auto s = img.tile(k)->load();
-            const int n = LZ4_compress_default(reinterpret_cast<const char*>(s->raw_bytes()), block.data(),
-                                               int(s->byte_size()), int(block.size()));
-            benchmark::DoNotOptimize(LZ4_decompress_safe(block.data(), back.data(), n, int(back.size())));
+            const int n =
+                LZ4_compress_default(reinterpret_cast<const char*>(s->raw_bytes()), block.data(),
+                                     int(s->byte_size()), int(block.size()));
+            benchmark::DoNotOptimize(
+                LZ4_decompress_safe(block.data(), back.data(), n, int(back.size())));
         }
         auto t2 = Clock::now();
         ours += seconds(t0, t1);
         base += seconds(t1, t2);
         bytes += double(img.tile_count()) * 65536 * 4;
-        if (pool->tiles_written() != img.tile_count()) state.SkipWithError("not every tile went through the file");
+        if (pool->tiles_written() != img.tile_count())
+            state.SkipWithError("not every tile went through the file");
     }
     report(state, "swap", ours, "raw_lz4", base, bytes);
 }

@@ -37,13 +37,16 @@ TiledImage* Layer::content_image() {
     if (auto* s = std::get_if<SmartContent>(&kind)) return &s->image;
     return nullptr;
 }
-const TiledImage* Layer::content_image() const { return const_cast<Layer*>(this)->content_image(); }
+const TiledImage* Layer::content_image() const {
+    return const_cast<Layer*>(this)->content_image();
+}
 
 bool Layer::holds_lost_tile() const {
     if (const TiledImage* img = content_image(); img && img->has_lost_tile()) return true;
     if (mask && mask->image.has_lost_tile()) return true;
     if (auto* f = std::get_if<FillContent>(&kind); f && f->fill)
-        if (auto* pat = std::get_if<PatternFill>(f->fill.get()); pat && pat->image.has_lost_tile()) return true;
+        if (auto* pat = std::get_if<PatternFill>(f->fill.get()); pat && pat->image.has_lost_tile())
+            return true;
     return false;
 }
 
@@ -116,7 +119,8 @@ std::uint32_t max_layer_id(const std::vector<Layer>& layers, std::uint32_t runni
 std::uint32_t adjustment_render_margin(const std::vector<Layer>& layers, std::uint32_t running) {
     constexpr std::uint32_t margin = 91;
     for (const auto& l : layers) {
-        if (auto* a = std::get_if<AdjustmentContent>(&l.kind); a && a->kind == AdjustmentContent::shadows_highlights_kind)
+        if (auto* a = std::get_if<AdjustmentContent>(&l.kind);
+            a && a->kind == AdjustmentContent::shadows_highlights_kind)
             running = running > std::numeric_limits<std::uint32_t>::max() - margin
                           ? std::numeric_limits<std::uint32_t>::max()
                           : running + margin;
@@ -155,7 +159,8 @@ bool Document::move_layer(std::uint32_t id, std::int64_t delta) {
     return true;
 }
 
-bool Document::insert_layer_at(bool into_group, std::uint32_t group_id, std::size_t index, Layer layer) {
+bool Document::insert_layer_at(bool into_group, std::uint32_t group_id, std::size_t index,
+                               Layer layer) {
     std::vector<Layer>* list = &layers;
     if (into_group) {
         Layer* g = layer_by_id_mut(group_id);
@@ -175,7 +180,8 @@ std::optional<Layer> Document::remove_layer(std::uint32_t id) {
     return l;
 }
 
-void visit_layer_stores(std::vector<Layer>& layers, const StoreOp& store, const VectorMaskOp& vector_mask) {
+void visit_layer_stores(std::vector<Layer>& layers, const StoreOp& store,
+                        const VectorMaskOp& vector_mask) {
     for (auto& l : layers) {
         if (TiledImage* img = l.content_image()) *img = store(*img);
         if (l.mask) l.mask->image = store(l.mask->image);
@@ -190,16 +196,20 @@ std::int32_t anchor_offset(float anchor, std::uint32_t new_size, std::uint32_t o
     double a = double(anchor);
     if (std::isnan(a)) return 0;
     a = std::clamp(a, 0.0, 1.0);
-    const double v = std::round(a * (double(new_size) - double(old_size)));  // halves away from zero
+    const double v =
+        std::round(a * (double(new_size) - double(old_size)));  // halves away from zero
     if (std::isnan(v)) return 0;
-    if (v >= double(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-    if (v <= double(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    if (v >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (v <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
     return std::int32_t(v);
 }
 
 }  // namespace
 
-void Document::resize_canvas(std::uint32_t new_width, std::uint32_t new_height, float anchor_x, float anchor_y) {
+void Document::resize_canvas(std::uint32_t new_width, std::uint32_t new_height, float anchor_x,
+                             float anchor_y) {
     const std::int32_t dx = anchor_offset(anchor_x, new_width, width);
     const std::int32_t dy = anchor_offset(anchor_y, new_height, height);
     visit_layer_stores(
@@ -220,7 +230,8 @@ Document Document::shallow_clone() const {
     d.kept_resources.reserve(kept_resources.size());
     for (const auto& r : kept_resources)
         d.kept_resources.push_back(
-            {r.id, r.bytes ? std::make_shared<const std::vector<std::uint8_t>>(*r.bytes) : nullptr});
+            {r.id,
+             r.bytes ? std::make_shared<const std::vector<std::uint8_t>>(*r.bytes) : nullptr});
     d.pool = pool;
     d.profile = profile;
     d.resolution = resolution;

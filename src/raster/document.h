@@ -19,8 +19,12 @@
 
 // Defined by the colour library and the adjustment records; held here only by shared handle.
 // Both must stay class types (not aliases) for these declarations to hold.
-namespace picture_io::colour { class ColourProfile; }
-namespace records { struct Adjustment; }
+namespace picture_io::colour {
+class ColourProfile;
+}
+namespace records {
+struct Adjustment;
+}
 
 namespace raster {
 
@@ -107,8 +111,8 @@ struct KeptAdjustmentContent {
 };
 
 // In this order: Pixel, Group, Adjustment, Fill, Text, Smart, KeptAdjustment.
-using LayerKind = std::variant<PixelContent, GroupContent, AdjustmentContent, FillContent, TextContent,
-                               SmartContent, KeptAdjustmentContent>;
+using LayerKind = std::variant<PixelContent, GroupContent, AdjustmentContent, FillContent,
+                               TextContent, SmartContent, KeptAdjustmentContent>;
 
 struct Layer {
     std::string name;
@@ -149,7 +153,8 @@ struct Document {
     std::vector<Layer> layers;  // top level, index 0 the lowest
     std::vector<ImageResource> kept_resources;
     std::shared_ptr<TilePool> pool;
-    std::shared_ptr<const picture_io::colour::ColourProfile> profile;  // none: the standard profile of the mode
+    std::shared_ptr<const picture_io::colour::ColourProfile>
+        profile;  // none: the standard profile of the mode
     double resolution = 72.0;
     std::uint32_t width = 0, height = 0;
     std::uint32_t next_layer_id = 1;
@@ -161,7 +166,8 @@ struct Document {
     bool move_layer(std::uint32_t id, std::int64_t delta);
     bool insert_layer_at(bool into_group, std::uint32_t group_id, std::size_t index, Layer layer);
     std::optional<Layer> remove_layer(std::uint32_t id);
-    void resize_canvas(std::uint32_t new_width, std::uint32_t new_height, float anchor_x, float anchor_y);
+    void resize_canvas(std::uint32_t new_width, std::uint32_t new_height, float anchor_x,
+                       float anchor_y);
     FloatBuffer blank_rect_buffer(const Rect& rect) const;
     // A copy whose layers share their tile stores, with metadata and kept resources copied and
     // the profile and pool shared.
@@ -169,7 +175,8 @@ struct Document {
 };
 
 std::optional<LayerPath> find_layer_path(const std::vector<Layer>& layers, std::uint32_t id);
-inline std::optional<LayerPath> layer_path_by_id(const std::vector<Layer>& layers, std::uint32_t id) {
+inline std::optional<LayerPath> layer_path_by_id(const std::vector<Layer>& layers,
+                                                 std::uint32_t id) {
     return find_layer_path(layers, id);
 }
 const Layer* find_layer_by_id(const Document& doc, std::uint32_t id);
@@ -184,7 +191,8 @@ using StoreOp = std::function<TiledImage(const TiledImage&)>;
 using VectorMaskOp = std::function<void(VectorMask&)>;
 // Depth first: each pixel store (content image, then mask image) is replaced by the store op's
 // result; each vector mask is handed to the vector-mask op.
-void visit_layer_stores(std::vector<Layer>& layers, const StoreOp& store, const VectorMaskOp& vector_mask);
+void visit_layer_stores(std::vector<Layer>& layers, const StoreOp& store,
+                        const VectorMaskOp& vector_mask);
 
 // A copy of `store` in which every sample outside `rect` is the default.
 TiledImage clear_outside_rect(const TiledImage& store, const Rect& rect);

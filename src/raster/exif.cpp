@@ -7,11 +7,24 @@ namespace raster {
 
 unsigned exif_type_size(std::uint16_t type) {
     switch (type) {
-    case 1: case 2: case 6: case 7: return 1;
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: return 4;
-    case 5: case 10: case 12: return 8;
-    default: return 0;
+        case 1:
+        case 2:
+        case 6:
+        case 7:
+            return 1;
+        case 3:
+        case 8:
+            return 2;
+        case 4:
+        case 9:
+        case 11:
+            return 4;
+        case 5:
+        case 10:
+        case 12:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -22,18 +35,24 @@ std::uint16_t ExifBlock::u16(std::uint64_t at) const {
 
 std::uint32_t ExifBlock::u32(std::uint64_t at) const {
     const std::uint8_t* p = b_.data() + at;
-    return le_ ? std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24)
-               : (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+    return le_ ? std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                     (std::uint32_t(p[3]) << 24)
+               : (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
+                     (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 
 common::Result<ExifBlock, PictureError> ExifBlock::parse(std::span<const std::uint8_t> bytes) {
     ExifBlock e;
     e.b_ = bytes;
     if (bytes.size() < 2) return common::err(PictureError::damaged("not an EXIF block"));
-    if (bytes[0] == 'I' && bytes[1] == 'I') e.le_ = true;
-    else if (bytes[0] == 'M' && bytes[1] == 'M') e.le_ = false;
-    else return common::err(PictureError::damaged("not an EXIF block"));
-    if (bytes.size() < 4 || e.u16(2) != 42) return common::err(PictureError::damaged("not an EXIF block"));
+    if (bytes[0] == 'I' && bytes[1] == 'I')
+        e.le_ = true;
+    else if (bytes[0] == 'M' && bytes[1] == 'M')
+        e.le_ = false;
+    else
+        return common::err(PictureError::damaged("not an EXIF block"));
+    if (bytes.size() < 4 || e.u16(2) != 42)
+        return common::err(PictureError::damaged("not an EXIF block"));
     if (bytes.size() < 8) return common::err(PictureError::damaged("short EXIF block"));
     e.first_ifd_ = e.u32(4);
     return e;
@@ -80,9 +99,12 @@ std::u32string decode_utf8(const std::uint8_t* s, std::size_t n) {
         }
         int len = 0;
         char32_t cp = 0, min = 0;
-        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F, min = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F, min = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07, min = 0x10000;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F, min = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F, min = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07, min = 0x10000;
         if (len == 0) {
             out.push_back(0xFFFD);
             ++i;
@@ -115,17 +137,20 @@ std::u32string decode_utf8(const std::uint8_t* s, std::size_t n) {
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
 }
 
 void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) out.push_back(char(c));
-    else if (c < 0x800) out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-    else if (c < 0x10000) out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    if (c < 0x80)
+        out.push_back(char(c));
+    else if (c < 0x800)
+        out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    else if (c < 0x10000)
+        out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
     else
-        out += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
-                char(0x80 | (c & 0x3F))};
+        out += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
+                char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
 }
 
 }  // namespace
@@ -176,7 +201,8 @@ FlatPicture apply_exif_orientation(FlatPicture pic, std::uint32_t v) {
     if (W == 0 || H == 0) return out;
     const std::size_t bps = bytes_per_sample(pic.samples.depth());
     const std::size_t px = std::size_t(pic.samples_per_pixel()) * bps;
-    if (pic.samples.byte_size() < std::size_t(W) * H * px) return out;  // short buffer: leave as copied
+    if (pic.samples.byte_size() < std::size_t(W) * H * px)
+        return out;  // short buffer: leave as copied
     const std::uint8_t* src = pic.samples.raw_bytes();
     std::uint8_t* dst = const_cast<std::uint8_t*>(out.samples.raw_bytes());
     const std::uint32_t W2 = out.width;
@@ -184,15 +210,37 @@ FlatPicture apply_exif_orientation(FlatPicture pic, std::uint32_t v) {
         for (std::uint32_t x = 0; x < W; ++x) {
             std::uint32_t nx = x, ny = y;
             switch (v) {
-            case 2: nx = W - 1 - x; ny = y; break;
-            case 3: nx = W - 1 - x; ny = H - 1 - y; break;
-            case 4: nx = x; ny = H - 1 - y; break;
-            case 5: nx = y; ny = x; break;
-            case 6: nx = H - 1 - y; ny = x; break;
-            case 7: nx = H - 1 - y; ny = W - 1 - x; break;
-            case 8: nx = y; ny = W - 1 - x; break;
+                case 2:
+                    nx = W - 1 - x;
+                    ny = y;
+                    break;
+                case 3:
+                    nx = W - 1 - x;
+                    ny = H - 1 - y;
+                    break;
+                case 4:
+                    nx = x;
+                    ny = H - 1 - y;
+                    break;
+                case 5:
+                    nx = y;
+                    ny = x;
+                    break;
+                case 6:
+                    nx = H - 1 - y;
+                    ny = x;
+                    break;
+                case 7:
+                    nx = H - 1 - y;
+                    ny = W - 1 - x;
+                    break;
+                case 8:
+                    nx = y;
+                    ny = W - 1 - x;
+                    break;
             }
-            std::memcpy(dst + (std::size_t(ny) * W2 + nx) * px, src + (std::size_t(y) * W + x) * px, px);
+            std::memcpy(dst + (std::size_t(ny) * W2 + nx) * px, src + (std::size_t(y) * W + x) * px,
+                        px);
         }
     return out;
 }

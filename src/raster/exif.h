@@ -23,7 +23,7 @@ struct ExifEntry {
 unsigned exif_type_size(std::uint16_t type);
 
 class ExifBlock {
-public:
+  public:
     // `bytes` is the TIFF structure itself (after any "Exif\0\0" header); it must outlive the view.
     static common::Result<ExifBlock, PictureError> parse(std::span<const std::uint8_t> bytes);
 
@@ -36,7 +36,7 @@ public:
     std::uint16_t u16(std::uint64_t at) const;
     std::uint32_t u32(std::uint64_t at) const;
 
-private:
+  private:
     std::span<const std::uint8_t> b_;
     bool le_ = true;
     std::uint32_t first_ifd_ = 0;
@@ -45,7 +45,8 @@ private:
 // Turns or mirrors a decoded picture as EXIF orientation `v` says (2..8; others unchanged).
 FlatPicture apply_exif_orientation(FlatPicture picture, std::uint32_t v);
 
-// A copy of `bytes` whose IFD0 Orientation (SHORT) says 1; unparsable blocks come back as they were.
+// A copy of `bytes` whose IFD0 Orientation (SHORT) says 1; unparsable blocks come back as they
+// were.
 std::vector<std::uint8_t> exif_with_orientation_reset(std::span<const std::uint8_t> bytes);
 
 }  // namespace raster

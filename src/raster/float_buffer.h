@@ -12,7 +12,8 @@ struct FloatBuffer {
     std::size_t channels = 0;
 
     // width x height x channels samples, all `value` (zero gives a zero-filled allocation).
-    static FloatBuffer filled(std::size_t width, std::size_t height, std::size_t channels, float value);
+    static FloatBuffer filled(std::size_t width, std::size_t height, std::size_t channels,
+                              float value);
 
     std::size_t row_stride() const { return width * channels; }
     float* pixel(std::size_t x, std::size_t y) { return data.data() + (y * width + x) * channels; }

@@ -1,9 +1,9 @@
 #include "raster/half.h"
 
-#include <bit>
-#include <cstring>
 #include <cpuid.h>
 #include <immintrin.h>
+#include <bit>
+#include <cstring>
 
 namespace raster {
 
@@ -17,7 +17,7 @@ std::uint16_t float_to_half_portable(float f) {
     }
     if (a >= 0x477ff000u) return std::uint16_t(sign | 0x7c00u);  // 65520 and up round to infinity
     if (a < 0x38800000u) {                                       // below the smallest normal half
-        if (a < 0x33000000u) return std::uint16_t(sign);        // at most a quarter unit
+        if (a < 0x33000000u) return std::uint16_t(sign);         // at most a quarter unit
         const std::uint32_t e = a >> 23;
         const std::uint32_t m = (a & 0x7fffffu) | 0x800000u;
         const std::uint32_t shift = 126u - e;
@@ -37,7 +37,8 @@ float half_to_float_portable(std::uint16_t h) {
     const std::uint32_t sign = std::uint32_t(h & 0x8000u) << 16;
     const std::uint32_t e = (h >> 10) & 0x1fu;
     const std::uint32_t m = h & 0x3ffu;
-    if (e == 0x1f) return std::bit_cast<float>(sign | 0x7f800000u | (m ? (0x400000u | (m << 13)) : 0u));
+    if (e == 0x1f)
+        return std::bit_cast<float>(sign | 0x7f800000u | (m ? (0x400000u | (m << 13)) : 0u));
     if (e == 0) {
         const float v = float(m) * 0x1p-24f;
         return sign ? -v : v;
@@ -66,7 +67,8 @@ bool has_hardware_half() {
 
 namespace {
 
-__attribute__((target("avx,f16c"))) void f2h_hw(const float* in, std::uint16_t* out, std::size_t n) {
+__attribute__((target("avx,f16c"))) void f2h_hw(const float* in, std::uint16_t* out,
+                                                std::size_t n) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256 v = _mm256_loadu_ps(in + i);
@@ -76,7 +78,8 @@ __attribute__((target("avx,f16c"))) void f2h_hw(const float* in, std::uint16_t* 
     for (; i < n; ++i) out[i] = float_to_half_portable(in[i]);
 }
 
-__attribute__((target("avx,f16c"))) void h2f_hw(const std::uint16_t* in, float* out, std::size_t n) {
+__attribute__((target("avx,f16c"))) void h2f_hw(const std::uint16_t* in, float* out,
+                                                std::size_t n) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
@@ -87,8 +90,12 @@ __attribute__((target("avx,f16c"))) void h2f_hw(const std::uint16_t* in, float* 
 
 }  // namespace
 
-std::uint16_t float_to_half(float f) { return float_to_half_portable(f); }
-float half_to_float(std::uint16_t h) { return half_to_float_portable(h); }
+std::uint16_t float_to_half(float f) {
+    return float_to_half_portable(f);
+}
+float half_to_float(std::uint16_t h) {
+    return half_to_float_portable(h);
+}
 
 void floats_to_halves(const float* in, std::uint16_t* out, std::size_t n) {
     if (has_hardware_half()) return f2h_hw(in, out, n);

@@ -24,9 +24,15 @@ struct ImageWriteError {
     static ImageWriteError unsupported() { return {Kind::unsupported, {}, {}}; }
     static ImageWriteError damaged(std::string t) { return {Kind::damaged, std::move(t), {}}; }
     static ImageWriteError too_large(std::string t) { return {Kind::too_large, std::move(t), {}}; }
-    static ImageWriteError write_failed(std::string t) { return {Kind::write_failed, std::move(t), {}}; }
-    static ImageWriteError no_codec(std::string kind) { return {Kind::no_codec, std::move(kind), {}}; }
-    static ImageWriteError colour_conversion(std::string t) { return {Kind::colour_conversion, std::move(t), {}}; }
+    static ImageWriteError write_failed(std::string t) {
+        return {Kind::write_failed, std::move(t), {}};
+    }
+    static ImageWriteError no_codec(std::string kind) {
+        return {Kind::no_codec, std::move(kind), {}};
+    }
+    static ImageWriteError colour_conversion(std::string t) {
+        return {Kind::colour_conversion, std::move(t), {}};
+    }
     static ImageWriteError other(std::string t) { return {Kind::other, std::move(t), {}}; }
     static ImageWriteError lost_pixels(std::vector<std::string> names) {
         return {Kind::lost_pixels, {}, std::move(names)};

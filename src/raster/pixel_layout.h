@@ -14,20 +14,28 @@ enum class SampleDepth : std::uint8_t { u8 = 0, u16 = 1, f16 = 2, f32 = 3 };
 
 constexpr unsigned colour_channels(ColourMode m) {
     switch (m) {
-    case ColourMode::gray: return 1;
-    case ColourMode::rgb: return 3;
-    case ColourMode::cmyk: return 4;
-    case ColourMode::lab: return 3;
+        case ColourMode::gray:
+            return 1;
+        case ColourMode::rgb:
+            return 3;
+        case ColourMode::cmyk:
+            return 4;
+        case ColourMode::lab:
+            return 3;
     }
     return 3;
 }
 
 constexpr unsigned bytes_per_sample(SampleDepth d) {
     switch (d) {
-    case SampleDepth::u8: return 1;
-    case SampleDepth::u16: return 2;
-    case SampleDepth::f16: return 2;
-    case SampleDepth::f32: return 4;
+        case SampleDepth::u8:
+            return 1;
+        case SampleDepth::u16:
+            return 2;
+        case SampleDepth::f16:
+            return 2;
+        case SampleDepth::f32:
+            return 4;
     }
     return 4;
 }
@@ -44,14 +52,20 @@ constexpr std::int32_t sat_i32(std::int64_t v) {
            : v < std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::min()
                                                           : std::int32_t(v);
 }
-constexpr std::int32_t sat_add(std::int32_t a, std::int32_t b) { return sat_i32(std::int64_t(a) + b); }
+constexpr std::int32_t sat_add(std::int32_t a, std::int32_t b) {
+    return sat_i32(std::int64_t(a) + b);
+}
 
 // Half-open pixel rect: x1 and y1 are exclusive.
 struct Rect {
     std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 
-    constexpr std::uint32_t width() const { return x1 > x0 ? std::uint32_t(std::int64_t(x1) - x0) : 0; }
-    constexpr std::uint32_t height() const { return y1 > y0 ? std::uint32_t(std::int64_t(y1) - y0) : 0; }
+    constexpr std::uint32_t width() const {
+        return x1 > x0 ? std::uint32_t(std::int64_t(x1) - x0) : 0;
+    }
+    constexpr std::uint32_t height() const {
+        return y1 > y0 ? std::uint32_t(std::int64_t(y1) - y0) : 0;
+    }
     constexpr bool empty() const { return x1 <= x0 || y1 <= y0; }
     constexpr Rect intersect(const Rect& o) const {
         return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};

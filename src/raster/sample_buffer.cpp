@@ -41,21 +41,27 @@ void floats_to_u16(const float* f, std::uint16_t* d, std::size_t n) {
             t = _mm_min_ps(_mm_max_ps(t, zero), k);
             q[j] = _mm_sub_epi32(_mm_cvttps_epi32(t), bias);  // into the signed 16-bit range
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_xor_si128(_mm_packs_epi32(q[0], q[1]), flip));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_xor_si128(_mm_packs_epi32(q[0], q[1]), flip));
     }
     for (; i < n; ++i) d[i] = float_to_u16(f[i]);
 }
 
 }  // namespace
 
-static_assert(std::endian::native == std::endian::little, "samples are kept little-endian in memory");
+static_assert(std::endian::native == std::endian::little,
+              "samples are kept little-endian in memory");
 
 const char* depth_name(SampleDepth d) {
     switch (d) {
-    case SampleDepth::u8: return "u8";
-    case SampleDepth::u16: return "u16";
-    case SampleDepth::f16: return "f16";
-    case SampleDepth::f32: return "f32";
+        case SampleDepth::u8:
+            return "u8";
+        case SampleDepth::u16:
+            return "u16";
+        case SampleDepth::f16:
+            return "f16";
+        case SampleDepth::f32:
+            return "f32";
     }
     return "f32";
 }
@@ -82,24 +88,37 @@ std::uint16_t float_to_u16(float f) {
 
 float quantise(SampleDepth depth, float f) {
     switch (depth) {
-    case SampleDepth::u8: return u8_to_float(float_to_u8(f));
-    case SampleDepth::u16: return u16_to_float(float_to_u16(f));
-    case SampleDepth::f16: return half_to_float(float_to_half(f));
-    case SampleDepth::f32: return f;
+        case SampleDepth::u8:
+            return u8_to_float(float_to_u8(f));
+        case SampleDepth::u16:
+            return u16_to_float(float_to_u16(f));
+        case SampleDepth::f16:
+            return half_to_float(float_to_half(f));
+        case SampleDepth::f32:
+            return f;
     }
     return f;
 }
 
 SampleBuffer::SampleBuffer(SampleDepth depth, std::size_t n) {
     switch (depth) {
-    case SampleDepth::u8: s_.emplace<0>(n, std::uint8_t(0)); break;
-    case SampleDepth::u16: s_.emplace<1>(n, std::uint16_t(0)); break;
-    case SampleDepth::f16: s_.emplace<2>(n, std::uint16_t(0)); break;
-    case SampleDepth::f32: s_.emplace<3>(n, 0.0f); break;
+        case SampleDepth::u8:
+            s_.emplace<0>(n, std::uint8_t(0));
+            break;
+        case SampleDepth::u16:
+            s_.emplace<1>(n, std::uint16_t(0));
+            break;
+        case SampleDepth::f16:
+            s_.emplace<2>(n, std::uint16_t(0));
+            break;
+        case SampleDepth::f32:
+            s_.emplace<3>(n, 0.0f);
+            break;
     }
 }
 
-common::Result<SampleBuffer, PictureError> SampleBuffer::new_zeroed(SampleDepth depth, std::uint64_t n,
+common::Result<SampleBuffer, PictureError> SampleBuffer::new_zeroed(SampleDepth depth,
+                                                                    std::uint64_t n,
                                                                     std::uint64_t byte_limit) {
     if (saturating_mul(n, bytes_per_sample(depth)) > byte_limit ||
         n > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) / 4)
@@ -116,20 +135,22 @@ std::size_t SampleBuffer::read_f32(std::size_t start, float* out, std::size_t co
     if (start > len) std::abort();  // a programming error
     const std::size_t n = std::min(count, len - start);
     switch (depth()) {
-    case SampleDepth::u8: {
-        const std::uint8_t* s = u8().data() + start;
-        for (std::size_t i = 0; i < n; ++i) out[i] = float(s[i]) * (1.0f / 255.0f);
-        break;
-    }
-    case SampleDepth::u16: {
-        const std::uint16_t* s = u16().data() + start;
-        for (std::size_t i = 0; i < n; ++i) out[i] = float(s[i]) * (1.0f / 65535.0f);
-        break;
-    }
-    case SampleDepth::f16: halves_to_floats(f16().data() + start, out, n); break;
-    case SampleDepth::f32:
-        if (n) std::memcpy(out, f32().data() + start, n * sizeof(float));
-        break;
+        case SampleDepth::u8: {
+            const std::uint8_t* s = u8().data() + start;
+            for (std::size_t i = 0; i < n; ++i) out[i] = float(s[i]) * (1.0f / 255.0f);
+            break;
+        }
+        case SampleDepth::u16: {
+            const std::uint16_t* s = u16().data() + start;
+            for (std::size_t i = 0; i < n; ++i) out[i] = float(s[i]) * (1.0f / 65535.0f);
+            break;
+        }
+        case SampleDepth::f16:
+            halves_to_floats(f16().data() + start, out, n);
+            break;
+        case SampleDepth::f32:
+            if (n) std::memcpy(out, f32().data() + start, n * sizeof(float));
+            break;
     }
     return n;
 }
@@ -140,18 +161,20 @@ std::size_t SampleBuffer::write_f32_at(std::size_t start, std::span<const float>
     const std::size_t n = std::min(in.size(), len - start);
     const float* f = in.data();
     switch (depth()) {
-    case SampleDepth::u8: {
-        floats_to_u8(f, u8().data() + start, n);
-        break;
-    }
-    case SampleDepth::u16: {
-        floats_to_u16(f, u16().data() + start, n);
-        break;
-    }
-    case SampleDepth::f16: floats_to_halves(f, f16().data() + start, n); break;
-    case SampleDepth::f32:
-        if (n) std::memcpy(f32().data() + start, f, n * sizeof(float));
-        break;
+        case SampleDepth::u8: {
+            floats_to_u8(f, u8().data() + start, n);
+            break;
+        }
+        case SampleDepth::u16: {
+            floats_to_u16(f, u16().data() + start, n);
+            break;
+        }
+        case SampleDepth::f16:
+            floats_to_halves(f, f16().data() + start, n);
+            break;
+        case SampleDepth::f32:
+            if (n) std::memcpy(f32().data() + start, f, n * sizeof(float));
+            break;
     }
     return n;
 }
@@ -178,7 +201,8 @@ void SampleBuffer::truncate_and_shrink(std::size_t n) {
 }
 
 const std::uint8_t* SampleBuffer::raw_bytes() const {
-    return std::visit([](const auto& v) { return reinterpret_cast<const std::uint8_t*>(v.data()); }, s_);
+    return std::visit([](const auto& v) { return reinterpret_cast<const std::uint8_t*>(v.data()); },
+                      s_);
 }
 
 void SampleBuffer::append_le_bytes(std::vector<std::uint8_t>& out) const {
@@ -186,11 +210,12 @@ void SampleBuffer::append_le_bytes(std::vector<std::uint8_t>& out) const {
     out.insert(out.end(), p, p + byte_size());
 }
 
-SampleBuffer SampleBuffer::from_le_bytes(SampleDepth depth, const std::uint8_t* bytes, std::size_t nbytes,
-                                         std::size_t count) {
+SampleBuffer SampleBuffer::from_le_bytes(SampleDepth depth, const std::uint8_t* bytes,
+                                         std::size_t nbytes, std::size_t count) {
     const std::size_t n = std::min(count, nbytes / bytes_per_sample(depth));
     SampleBuffer b(depth, n);
-    if (n) std::memcpy(const_cast<std::uint8_t*>(b.raw_bytes()), bytes, n * bytes_per_sample(depth));
+    if (n)
+        std::memcpy(const_cast<std::uint8_t*>(b.raw_bytes()), bytes, n * bytes_per_sample(depth));
     return b;
 }
 

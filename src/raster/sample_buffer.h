@@ -20,7 +20,7 @@ inline constexpr std::uint64_t no_memory_limit = std::numeric_limits<std::uint64
 std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b);
 
 class SampleBuffer {
-public:
+  public:
     SampleBuffer() : SampleBuffer(SampleDepth::u8, 0) {}
     // n zero samples; no limit applies.
     SampleBuffer(SampleDepth depth, std::size_t n);
@@ -52,8 +52,8 @@ public:
     void append_le_bytes(std::vector<std::uint8_t>& out) const;
     const std::uint8_t* raw_bytes() const;  // the samples in memory (little-endian host)
     // Rebuilds samples from little-endian bytes: min(count, bytes / bytes-per-sample) samples.
-    static SampleBuffer from_le_bytes(SampleDepth depth, const std::uint8_t* bytes, std::size_t nbytes,
-                                      std::size_t count);
+    static SampleBuffer from_le_bytes(SampleDepth depth, const std::uint8_t* bytes,
+                                      std::size_t nbytes, std::size_t count);
 
     std::vector<std::uint8_t>& u8() { return std::get<0>(s_); }
     std::vector<std::uint16_t>& u16() { return std::get<1>(s_); }
@@ -66,7 +66,7 @@ public:
 
     friend bool operator==(const SampleBuffer&, const SampleBuffer&) = default;
 
-private:
+  private:
     using Storage = std::variant<std::vector<std::uint8_t>, std::vector<std::uint16_t>,
                                  std::vector<std::uint16_t>, std::vector<float>>;
     Storage s_;
@@ -75,8 +75,12 @@ private:
 // Single-sample conversions, exactly the rules of the buffer.
 std::uint8_t float_to_u8(float f);
 std::uint16_t float_to_u16(float f);
-inline float u8_to_float(std::uint8_t s) { return float(s) * (1.0f / 255.0f); }
-inline float u16_to_float(std::uint16_t s) { return float(s) * (1.0f / 65535.0f); }
+inline float u8_to_float(std::uint8_t s) {
+    return float(s) * (1.0f / 255.0f);
+}
+inline float u16_to_float(std::uint16_t s) {
+    return float(s) * (1.0f / 65535.0f);
+}
 // The value a float becomes when stored at `depth` and read back.
 float quantise(SampleDepth depth, float f);
 

@@ -1,11 +1,11 @@
 #include "raster/scratch_file.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/files.h"
@@ -41,14 +41,16 @@ common::Result<int> open_in(const std::filesystem::path& folder, bool create) {
 
 }  // namespace
 
-common::Result<std::unique_ptr<ScratchFile>> ScratchFile::open(const std::optional<std::filesystem::path>& folder) {
+common::Result<std::unique_ptr<ScratchFile>> ScratchFile::open(
+    const std::optional<std::filesystem::path>& folder) {
     // A given folder and the cache folders are made when missing; $TMPDIR and /tmp only used.
     std::vector<std::pair<std::filesystem::path, bool>> candidates;
     if (folder) {
         candidates.emplace_back(*folder, true);
     } else {
         if (const char* t = std::getenv("TMPDIR"); t && *t) candidates.emplace_back(t, false);
-        if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c) candidates.emplace_back(c, true);
+        if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c)
+            candidates.emplace_back(c, true);
         if (const char* h = std::getenv("HOME"); h && *h)
             candidates.emplace_back(std::filesystem::path(h) / ".cache", true);
         candidates.emplace_back("/tmp", false);
@@ -62,7 +64,9 @@ common::Result<std::unique_ptr<ScratchFile>> ScratchFile::open(const std::option
     return common::err(last);
 }
 
-ScratchFile::~ScratchFile() { ::close(fd_); }
+ScratchFile::~ScratchFile() {
+    ::close(fd_);
+}
 
 bool ScratchFile::write_at(std::uint64_t offset, const std::uint8_t* data, std::uint64_t length) {
     while (length > 0) {
@@ -94,7 +98,9 @@ bool ScratchFile::read_at(std::uint64_t offset, std::uint8_t* data, std::uint64_
     return true;
 }
 
-bool ScratchFile::truncate(std::uint64_t length) { return ::ftruncate(fd_, off_t(length)) == 0; }
+bool ScratchFile::truncate(std::uint64_t length) {
+    return ::ftruncate(fd_, off_t(length)) == 0;
+}
 
 std::uint64_t ScratchFile::length() const {
     struct stat st {};

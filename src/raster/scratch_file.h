@@ -12,10 +12,11 @@
 namespace raster {
 
 class ScratchFile {
-public:
+  public:
     // In `folder` when given, else the first usable of $TMPDIR, $XDG_CACHE_HOME, ~/.cache, /tmp.
     // The error is the system's text.
-    static common::Result<std::unique_ptr<ScratchFile>> open(const std::optional<std::filesystem::path>& folder);
+    static common::Result<std::unique_ptr<ScratchFile>> open(
+        const std::optional<std::filesystem::path>& folder);
     ~ScratchFile();
 
     bool write_at(std::uint64_t offset, const std::uint8_t* data, std::uint64_t length);
@@ -27,7 +28,7 @@ public:
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
-private:
+  private:
     explicit ScratchFile(int fd) : fd_(fd) {}
     int fd_;
 };

@@ -1,9 +1,9 @@
 #include "raster/tile_pool.h"
 
+#include <lz4.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <lz4.h>
 
 #include "raster/scratch_file.h"
 
@@ -29,7 +29,8 @@ Tile::Tile(Private, std::weak_ptr<TilePool> pool, std::shared_ptr<const SampleBu
       pool_(std::move(pool)),
       depth_(samples_->depth()) {}
 
-std::shared_ptr<const Tile> Tile::make(const std::shared_ptr<TilePool>& pool, SampleBuffer samples) {
+std::shared_ptr<const Tile> Tile::make(const std::shared_ptr<TilePool>& pool,
+                                       SampleBuffer samples) {
     auto shared = std::make_shared<const SampleBuffer>(std::move(samples));
     auto tile = std::make_shared<const Tile>(Private{}, pool, std::move(shared));
     if (!pool) return tile;
@@ -87,15 +88,16 @@ std::shared_ptr<const SampleBuffer> Tile::load() const {
                 extent_->length <= std::uint64_t(std::numeric_limits<int>::max())) {
                 std::vector<std::uint8_t> raw(size_bytes_);
                 int n = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
-                                            reinterpret_cast<char*>(raw.data()), int(extent_->length),
-                                            int(size_bytes_));
+                                            reinterpret_cast<char*>(raw.data()),
+                                            int(extent_->length), int(size_bytes_));
                 if (n >= 0) {
-                    rebuilt = SampleBuffer::from_le_bytes(depth_, raw.data(), std::size_t(n), sample_count_);
+                    rebuilt = SampleBuffer::from_le_bytes(depth_, raw.data(), std::size_t(n),
+                                                          sample_count_);
                     // A short block would leave the tile shorter than its samples; pad with zeros.
                     if (rebuilt.size() < sample_count_) {
                         SampleBuffer full(depth_, sample_count_);
-                        std::memcpy(const_cast<std::uint8_t*>(full.raw_bytes()), rebuilt.raw_bytes(),
-                                    rebuilt.byte_size());
+                        std::memcpy(const_cast<std::uint8_t*>(full.raw_bytes()),
+                                    rebuilt.raw_bytes(), rebuilt.byte_size());
                         rebuilt = std::move(full);
                     }
                     ok = true;
@@ -125,7 +127,8 @@ TilePool::TilePool(Private, std::uint64_t budget, std::optional<std::filesystem:
 
 TilePool::~TilePool() = default;
 
-std::shared_ptr<TilePool> TilePool::create(std::uint64_t budget, std::optional<std::filesystem::path> folder) {
+std::shared_ptr<TilePool> TilePool::create(std::uint64_t budget,
+                                           std::optional<std::filesystem::path> folder) {
     return std::make_shared<TilePool>(Private{}, budget, std::move(folder));
 }
 
@@ -200,7 +203,8 @@ void TilePool::evict_tiles_to_scratch() {
             std::lock_guard sg(scratch_lock_);
             if (!ensure_scratch_locked()) continue;
             const std::uint64_t offset = allocate_locked(std::uint64_t(n));
-            if (take_fault(faults_.write) || !scratch_->write_at(offset, block.data(), std::uint64_t(n))) {
+            if (take_fault(faults_.write) ||
+                !scratch_->write_at(offset, block.data(), std::uint64_t(n))) {
                 free_locked(offset, std::uint64_t(n));
                 record_failure("the scratch file could not be written");
                 continue;

@@ -26,9 +26,10 @@ class TilePool;
 class ScratchFile;
 
 class Tile {
-public:
+  public:
     // Makes a resident tile of `samples` in `pool` (which may run an eviction pass).
-    static std::shared_ptr<const Tile> make(const std::shared_ptr<TilePool>& pool, SampleBuffer samples);
+    static std::shared_ptr<const Tile> make(const std::shared_ptr<TilePool>& pool,
+                                            SampleBuffer samples);
 
     // The samples, read back from the scratch file when they were moved out. A tile that cannot
     // be read back becomes lost: zeros from then on, and its lost flag set.
@@ -46,14 +47,14 @@ public:
     Tile& operator=(const Tile&) = delete;
     ~Tile();
 
-private:
+  private:
     friend class TilePool;
     struct Private {};
 
-public:
+  public:
     Tile(Private, std::weak_ptr<TilePool> pool, std::shared_ptr<const SampleBuffer> samples);
 
-private:
+  private:
     struct Extent {
         std::uint64_t offset = 0, length = 0;
     };
@@ -78,14 +79,14 @@ struct ScratchFaults {
 };
 
 class TilePool : public std::enable_shared_from_this<TilePool> {
-public:
+  public:
     static constexpr std::uint64_t unlimited = std::numeric_limits<std::uint64_t>::max();
     static constexpr std::uint64_t preview_budget = 268'435'456ULL;
 
     // A pool with `budget` resident bytes. The scratch file goes into `scratch_folder`, else
     // $TMPDIR, else $XDG_CACHE_HOME, else ~/.cache, else /tmp.
-    static std::shared_ptr<TilePool> create(std::uint64_t budget,
-                                            std::optional<std::filesystem::path> scratch_folder = {});
+    static std::shared_ptr<TilePool> create(
+        std::uint64_t budget, std::optional<std::filesystem::path> scratch_folder = {});
     // The editor's budget from the preference memory_gb: 0 means 1 GiB, at most 64 GiB.
     static std::uint64_t budget_from_memory_gb(std::uint64_t gb);
 
@@ -118,14 +119,14 @@ public:
     std::uint64_t allocate_extent_for_test(std::uint64_t length);
     void free_extent_for_test(std::uint64_t offset, std::uint64_t length);
 
-private:
+  private:
     friend class Tile;
     struct Private {};
 
-public:
+  public:
     TilePool(Private, std::uint64_t budget, std::optional<std::filesystem::path> folder);
 
-private:
+  private:
     std::uint64_t stamp() { return clock_.fetch_add(1, std::memory_order_relaxed); }
     void register_tile(const std::shared_ptr<const Tile>& t);
     // Under the scratch lock.

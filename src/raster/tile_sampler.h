@@ -10,7 +10,7 @@
 namespace raster {
 
 class TileSampler {
-public:
+  public:
     // The cache holds at most max(capacity, 4) tiles. With `premultiply`, cached tiles and the
     // default pixel have every sample but the last multiplied by the last.
     TileSampler(const TiledImage& image, std::size_t capacity, bool premultiply);
@@ -21,7 +21,7 @@ public:
     std::size_t cached_tiles() const { return cache_.size(); }
     std::size_t cache_limit() const { return limit_; }
 
-private:
+  private:
     const TiledImage& image_;
     std::vector<float> default_pixel_;
     std::unordered_map<TileKey, FloatBuffer, TileKeyHash> cache_;

@@ -11,7 +11,9 @@ namespace raster {
 
 namespace {
 
-[[noreturn]] void programming_error() { std::abort(); }
+[[noreturn]] void programming_error() {
+    std::abort();
+}
 
 // Small rects stay on the calling thread: handing a few tiles to the worker pool costs more
 // than it saves, and single-pixel readers (samplers, tools) are the common case.
@@ -31,7 +33,8 @@ const TiledImage::TileMap& empty_map() {
 
 }  // namespace
 
-FloatBuffer FloatBuffer::filled(std::size_t width, std::size_t height, std::size_t channels, float value) {
+FloatBuffer FloatBuffer::filled(std::size_t width, std::size_t height, std::size_t channels,
+                                float value) {
     FloatBuffer b;
     b.width = width;
     b.height = height;
@@ -49,7 +52,8 @@ TiledImage::TiledImage(std::shared_ptr<TilePool> pool, ColourMode mode, SampleDe
       mode_(mode),
       depth_(depth) {}
 
-TiledImage TiledImage::new_layer_image(std::shared_ptr<TilePool> pool, ColourMode mode, SampleDepth depth) {
+TiledImage TiledImage::new_layer_image(std::shared_ptr<TilePool> pool, ColourMode mode,
+                                       SampleDepth depth) {
     return TiledImage(std::move(pool), mode, depth, 1, 0.0f);
 }
 TiledImage TiledImage::new_mask(std::shared_ptr<TilePool> pool) {
@@ -58,15 +62,16 @@ TiledImage TiledImage::new_mask(std::shared_ptr<TilePool> pool) {
 TiledImage TiledImage::new_mask_filled(std::shared_ptr<TilePool> pool, float value) {
     return TiledImage(std::move(pool), ColourMode::gray, SampleDepth::u8, 0, value);
 }
-TiledImage TiledImage::mask_from_buffer(std::shared_ptr<TilePool> pool, std::int32_t x, std::int32_t y,
-                                        const FloatBuffer& buffer) {
+TiledImage TiledImage::mask_from_buffer(std::shared_ptr<TilePool> pool, std::int32_t x,
+                                        std::int32_t y, const FloatBuffer& buffer) {
     TiledImage m = new_mask(std::move(pool));
     m.write_buffer(x, y, buffer);
     return m;
 }
 
 Mask Mask::create(std::shared_ptr<TilePool> pool, bool reveal) {
-    return Mask{TiledImage::new_mask_filled(std::move(pool), reveal ? 1.0f : 0.0f), 1.0f, true, true};
+    return Mask{TiledImage::new_mask_filled(std::move(pool), reveal ? 1.0f : 0.0f), 1.0f, true,
+                true};
 }
 
 std::vector<TileKey> TiledImage::tiles_in_rect(const Rect& r) {
@@ -76,7 +81,8 @@ std::vector<TileKey> TiledImage::tiles_in_rect(const Rect& r) {
     const std::int32_t r0 = r.y0 >> tile_shift, r1 = (r.y1 - 1) >> tile_shift;
     out.reserve(std::size_t(std::int64_t(c1) - c0 + 1) * std::size_t(std::int64_t(r1) - r0 + 1));
     for (std::int64_t row = r0; row <= r1; ++row)
-        for (std::int64_t col = c0; col <= c1; ++col) out.push_back({std::int32_t(col), std::int32_t(row)});
+        for (std::int64_t col = c0; col <= c1; ++col)
+            out.push_back({std::int32_t(col), std::int32_t(row)});
     return out;
 }
 
@@ -95,7 +101,9 @@ TileRef TiledImage::tile(TileKey key) const {
     return it == tiles_->end() ? nullptr : it->second;
 }
 
-const TiledImage::TileMap& TiledImage::tiles() const { return tiles_ ? *tiles_ : empty_map(); }
+const TiledImage::TileMap& TiledImage::tiles() const {
+    return tiles_ ? *tiles_ : empty_map();
+}
 
 TiledImage::TileMap& TiledImage::tiles_mut() {
     if (!tiles_)
@@ -113,7 +121,8 @@ bool TiledImage::rows_empty(const float* base, std::size_t stride) const {
         for (int r = 0; r < tile_size; ++r) {
             const float* p = base + std::size_t(r) * stride;
             bool ok = true;
-            for (std::size_t i = 0; i < row_len; ++i) ok &= std::fabs(p[i] - d) <= default_tolerance;
+            for (std::size_t i = 0; i < row_len; ++i)
+                ok &= std::fabs(p[i] - d) <= default_tolerance;
             if (!ok) return false;
         }
         return true;
@@ -131,7 +140,8 @@ TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride) const 
     const std::size_t row_len = std::size_t(tile_size) * samples_per_pixel();
     SampleBuffer sb(depth_, tile_sample_count());
     for (int r = 0; r < tile_size; ++r)
-        sb.write_f32_at(std::size_t(r) * row_len, std::span<const float>(base + std::size_t(r) * stride, row_len));
+        sb.write_f32_at(std::size_t(r) * row_len,
+                        std::span<const float>(base + std::size_t(r) * stride, row_len));
     return Tile::make(pool_, std::move(sb));
 }
 
@@ -207,9 +217,12 @@ FloatBuffer TiledImage::read_rect(const Rect& rect) const {
 void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer& buffer) {
     const unsigned spp = samples_per_pixel();
     if (buffer.width == 0 || buffer.height == 0) return;
-    if (buffer.channels != spp || buffer.data.size() < buffer.width * buffer.height * spp) programming_error();
-    const Rect covered{x, y, sat_i32(std::int64_t(x) + std::int64_t(std::min<std::size_t>(buffer.width, 1ULL << 33))),
-                       sat_i32(std::int64_t(y) + std::int64_t(std::min<std::size_t>(buffer.height, 1ULL << 33)))};
+    if (buffer.channels != spp || buffer.data.size() < buffer.width * buffer.height * spp)
+        programming_error();
+    const Rect covered{
+        x, y,
+        sat_i32(std::int64_t(x) + std::int64_t(std::min<std::size_t>(buffer.width, 1ULL << 33))),
+        sat_i32(std::int64_t(y) + std::int64_t(std::min<std::size_t>(buffer.height, 1ULL << 33)))};
     const std::size_t stride = buffer.width * spp;
     const std::vector<TileKey> keys = tiles_in_rect(covered);
     std::vector<TileRef> made(keys.size());
@@ -217,9 +230,11 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
     run_per_tile(keys.size(), [&](std::size_t i) {
         const TileKey key = keys[i];
         const Rect tr = key.rect();
-        const bool whole = tr.width() == std::uint32_t(tile_size) && tr.height() == std::uint32_t(tile_size);
+        const bool whole =
+            tr.width() == std::uint32_t(tile_size) && tr.height() == std::uint32_t(tile_size);
         if (whole && covered.contains(tr)) {
-            made[i] = make_tile_rows(buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)), stride);
+            made[i] = make_tile_rows(buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)),
+                                     stride);
             return;
         }
         FloatBuffer scratch = FloatBuffer::filled(tile_size, tile_size, spp, default_);
@@ -228,7 +243,8 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
         const std::size_t n = std::size_t(part.width()) * spp;
         for (std::int32_t yy = part.y0; yy < part.y1; ++yy)
             std::memcpy(scratch.pixel(std::size_t(part.x0 - tr.x0), std::size_t(yy - tr.y0)),
-                        buffer.pixel(std::size_t(std::int64_t(part.x0) - x), std::size_t(std::int64_t(yy) - y)),
+                        buffer.pixel(std::size_t(std::int64_t(part.x0) - x),
+                                     std::size_t(std::int64_t(yy) - y)),
                         n * sizeof(float));
         made[i] = make_tile_rows(scratch.data.data(), std::size_t(tile_size) * spp);
     });
@@ -248,8 +264,9 @@ Rect TiledImage::content_bounds() const {
         auto samples = tile(key)->load();
         int minx = tile_size, miny = tile_size, maxx = -1, maxy = -1;
         for (int y = 0; y < tile_size; ++y) {
-            const std::size_t got = samples->read_f32(std::min<std::size_t>(std::size_t(y) * row.size(), samples->size()),
-                                                      row.data(), row.size());
+            const std::size_t got = samples->read_f32(
+                std::min<std::size_t>(std::size_t(y) * row.size(), samples->size()), row.data(),
+                row.size());
             if (got < row.size()) std::fill(row.begin() + std::ptrdiff_t(got), row.end(), 0.0f);
             for (int x = 0; x < tile_size; ++x) {
                 const float* p = row.data() + std::size_t(x) * spp;
@@ -258,7 +275,8 @@ Rect TiledImage::content_bounds() const {
                     content = p[spp - 1] > 0.0f;
                 } else {
                     content = false;
-                    for (unsigned c = 0; c < checked; ++c) content |= std::fabs(p[c] - default_) > 1e-6f;
+                    for (unsigned c = 0; c < checked; ++c)
+                        content |= std::fabs(p[c] - default_) > 1e-6f;
                 }
                 if (content) {
                     minx = std::min(minx, x);
@@ -269,14 +287,16 @@ Rect TiledImage::content_bounds() const {
             }
         }
         if (maxx < 0) continue;
-        const std::int64_t left = std::int64_t(key.col) * tile_size, top = std::int64_t(key.row) * tile_size;
-        const Rect r{sat_i32(left + minx), sat_i32(top + miny), sat_i32(left + maxx + 1), sat_i32(top + maxy + 1)};
+        const std::int64_t left = std::int64_t(key.col) * tile_size,
+                           top = std::int64_t(key.row) * tile_size;
+        const Rect r{sat_i32(left + minx), sat_i32(top + miny), sat_i32(left + maxx + 1),
+                     sat_i32(top + maxy + 1)};
         if (!have) {
             result = r;
             have = true;
         } else {
-            result = {std::min(result.x0, r.x0), std::min(result.y0, r.y0), std::max(result.x1, r.x1),
-                      std::max(result.y1, r.y1)};
+            result = {std::min(result.x0, r.x0), std::min(result.y0, r.y0),
+                      std::max(result.x1, r.x1), std::max(result.y1, r.y1)};
         }
     }
     return result;
@@ -291,7 +311,8 @@ TiledImage TiledImage::alpha_mask() const {
             FloatBuffer src = read_rect(key.rect());
             std::fill(out.begin(), out.end(), 0.0f);
             for (std::size_t y = 0; y < src.height; ++y)
-                for (std::size_t x = 0; x < src.width; ++x) out[y * tile_size + x] = src.pixel(x, y)[spp - 1];
+                for (std::size_t x = 0; x < src.width; ++x)
+                    out[y * tile_size + x] = src.pixel(x, y)[spp - 1];
         } else {
             std::fill(out.begin(), out.end(), 1.0f);
         }
@@ -306,14 +327,17 @@ TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
     if (dx % tile_size == 0 && dy % tile_size == 0) {
         auto& m = out.tiles_mut();
         m.reserve(tiles_->size());
-        for (const auto& [k, t] : *tiles_) m.emplace(TileKey{k.col + dx / tile_size, k.row + dy / tile_size}, t);
+        for (const auto& [k, t] : *tiles_)
+            m.emplace(TileKey{k.col + dx / tile_size, k.row + dy / tile_size}, t);
         return out;
     }
     Rect u;
     bool have = false;
     for (const auto& [k, t] : *tiles_) {
         const Rect r = k.rect();
-        u = have ? Rect{std::min(u.x0, r.x0), std::min(u.y0, r.y0), std::max(u.x1, r.x1), std::max(u.y1, r.y1)} : r;
+        u = have ? Rect{std::min(u.x0, r.x0), std::min(u.y0, r.y0), std::max(u.x1, r.x1),
+                        std::max(u.y1, r.y1)}
+                 : r;
         have = true;
     }
     const Rect moved{sat_add(u.x0, dx), sat_add(u.y0, dy), sat_add(u.x1, dx), sat_add(u.y1, dy)};
@@ -333,18 +357,21 @@ TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
     return out;
 }
 
-FloatBuffer picture_rows_to_floats(const FlatPicture& pic, std::uint32_t first_row, std::uint32_t count,
-                                   const PlaneLayout& layout) {
+FloatBuffer picture_rows_to_floats(const FlatPicture& pic, std::uint32_t first_row,
+                                   std::uint32_t count, const PlaneLayout& layout) {
     const unsigned tcc = colour_channels(layout.mode);
     const unsigned target = tcc + layout.extra_channels;
     const unsigned pspp = pic.samples_per_pixel();
     unsigned copied = tcc;
-    if (pic.mode == ColourMode::gray) copied = 1;
-    else if (pic.mode == ColourMode::rgb || pic.mode == ColourMode::lab) copied = std::min(copied, 3u);
+    if (pic.mode == ColourMode::gray)
+        copied = 1;
+    else if (pic.mode == ColourMode::rgb || pic.mode == ColourMode::lab)
+        copied = std::min(copied, 3u);
     copied = std::min(copied, colour_channels(pic.mode));
     FloatBuffer out = FloatBuffer::filled(pic.width, count, target, 0.0f);
     const std::size_t row_samples = std::size_t(pic.width) * pspp;
-    const bool same = pspp == target && copied == tcc && (layout.extra_channels == 0 || pic.extra_channels == 1);
+    const bool same =
+        pspp == target && copied == tcc && (layout.extra_channels == 0 || pic.extra_channels == 1);
     std::vector<float> row(same ? 0 : row_samples);
     for (std::uint32_t r = 0; r < count; ++r) {
         const std::size_t start = (std::size_t(first_row) + r) * row_samples;
@@ -366,7 +393,8 @@ FloatBuffer picture_rows_to_floats(const FlatPicture& pic, std::uint32_t first_r
     return out;
 }
 
-TiledImage TiledImage::from_picture(std::shared_ptr<TilePool> pool, const FlatPicture& pic, const PlaneLayout& layout) {
+TiledImage TiledImage::from_picture(std::shared_ptr<TilePool> pool, const FlatPicture& pic,
+                                    const PlaneLayout& layout) {
     TiledImage img(std::move(pool), layout.mode, layout.depth, layout.extra_channels, 0.0f);
     for (std::uint32_t y = 0; y < pic.height; y += tile_size) {
         const std::uint32_t n = std::min<std::uint32_t>(tile_size, pic.height - y);
@@ -375,7 +403,8 @@ TiledImage TiledImage::from_picture(std::shared_ptr<TilePool> pool, const FlatPi
     return img;
 }
 
-TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&& pic, const PlaneLayout& layout) {
+TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&& pic,
+                                    const PlaneLayout& layout) {
     TiledImage img(std::move(pool), layout.mode, layout.depth, layout.extra_channels, 0.0f);
     if (pic.height == 0 || pic.width == 0) {
         pic.samples.truncate_and_shrink(0);

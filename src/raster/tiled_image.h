@@ -19,7 +19,7 @@ namespace raster {
 inline constexpr float default_tolerance = 7.629511e-6f;
 
 class TiledImage {
-public:
+  public:
     using TileMap = std::unordered_map<TileKey, TileRef, TileKeyHash>;
 
     TiledImage() = default;
@@ -28,15 +28,18 @@ public:
                std::uint8_t extra_channels, float default_value);
 
     // Mode and depth with one alpha channel, default 0 (transparent).
-    static TiledImage new_layer_image(std::shared_ptr<TilePool> pool, ColourMode mode, SampleDepth depth);
+    static TiledImage new_layer_image(std::shared_ptr<TilePool> pool, ColourMode mode,
+                                      SampleDepth depth);
     // Gray, 8-bit, no extra channel, default 0.
     static TiledImage new_mask(std::shared_ptr<TilePool> pool);
     // As new_mask, reading as `value` everywhere without storing a tile.
     static TiledImage new_mask_filled(std::shared_ptr<TilePool> pool, float value);
-    static TiledImage mask_from_buffer(std::shared_ptr<TilePool> pool, std::int32_t x, std::int32_t y,
-                                       const FloatBuffer& buffer);
+    static TiledImage mask_from_buffer(std::shared_ptr<TilePool> pool, std::int32_t x,
+                                       std::int32_t y, const FloatBuffer& buffer);
     // A selection: gray, 8-bit, default 0; 1.0 is fully selected.
-    static TiledImage new_selection(std::shared_ptr<TilePool> pool) { return new_mask(std::move(pool)); }
+    static TiledImage new_selection(std::shared_ptr<TilePool> pool) {
+        return new_mask(std::move(pool));
+    }
 
     const std::shared_ptr<TilePool>& pool() const { return pool_; }
     ColourMode mode() const { return mode_; }
@@ -55,7 +58,9 @@ public:
     const TileMap& tiles() const;
     // The map for change: copied first (tile references only) unless this image holds it alone.
     TileMap& tiles_mut();
-    bool shares_tiles_with(const TiledImage& other) const { return tiles_ && tiles_ == other.tiles_; }
+    bool shares_tiles_with(const TiledImage& other) const {
+        return tiles_ && tiles_ == other.tiles_;
+    }
 
     // Stores one whole tile of float samples (tile_sample_count() of them), or removes the key
     // when the tile equals the default.
@@ -84,7 +89,7 @@ public:
     // Whether any stored tile is marked lost.
     bool has_lost_tile() const;
 
-private:
+  private:
     friend void read_tiles_into_buffer(const TiledImage&, const Rect&, FloatBuffer&);
     // Stores the tile whose 256 rows start at base + r * stride floats.
     void put_tile_rows(TileKey key, const float* base, std::size_t stride);
@@ -107,8 +112,8 @@ private:
 void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuffer& buffer);
 
 // `count` rows of the picture from `first_row` in the layout's channels.
-FloatBuffer picture_rows_to_floats(const FlatPicture& picture, std::uint32_t first_row, std::uint32_t count,
-                                   const PlaneLayout& layout);
+FloatBuffer picture_rows_to_floats(const FlatPicture& picture, std::uint32_t first_row,
+                                   std::uint32_t count, const PlaneLayout& layout);
 
 // A layer mask.
 struct Mask {

@@ -1,5 +1,5 @@
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "raster/document.h"
 
@@ -8,7 +8,9 @@ using namespace raster;
 namespace {
 
 Layer pixel(std::shared_ptr<TilePool> pool, std::uint32_t id, std::string name) {
-    return Layer::make(id, std::move(name), PixelContent{TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8)});
+    return Layer::make(
+        id, std::move(name),
+        PixelContent{TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8)});
 }
 
 Layer group(std::uint32_t id, std::string name, std::vector<Layer> children) {
@@ -109,12 +111,10 @@ TEST(LayerTree, MoveLayerStaysInItsOwnList) {
         bool moved;
         std::vector<std::string> top;
     } cases[] = {
-        {6, -5, true, {"D", "A", "G"}},       // index 2 by -5: to index 0
-        {6, -1, false, {"D", "A", "G"}},      // the bottom layer down: nothing
-        {6, 99, true, {"A", "G", "D"}},
-        {1, 0, false, {"A", "G", "D"}},
-        {42, 1, false, {"A", "G", "D"}},
-        {1, INT64_MAX, true, {"G", "D", "A"}},
+        {6, -5, true, {"D", "A", "G"}},   // index 2 by -5: to index 0
+        {6, -1, false, {"D", "A", "G"}},  // the bottom layer down: nothing
+        {6, 99, true, {"A", "G", "D"}},        {1, 0, false, {"A", "G", "D"}},
+        {42, 1, false, {"A", "G", "D"}},       {1, INT64_MAX, true, {"G", "D", "A"}},
         {1, INT64_MIN, true, {"A", "G", "D"}},
     };
     for (const auto& c : cases) {
@@ -150,11 +150,13 @@ TEST(LayerTree, InsertAndRemove) {
 
 TEST(LayerTree, AdjustmentMarginCountsShadowsHighlightsEverywhere) {
     std::vector<Layer> layers;
-    layers.push_back(Layer::make(1, "SH", AdjustmentContent{nullptr, AdjustmentContent::shadows_highlights_kind}));
+    layers.push_back(Layer::make(
+        1, "SH", AdjustmentContent{nullptr, AdjustmentContent::shadows_highlights_kind}));
     layers.back().visible = false;
     layers.push_back(Layer::make(2, "Levels", AdjustmentContent{nullptr, 1}));
     std::vector<Layer> inner;
-    inner.push_back(Layer::make(3, "SH", AdjustmentContent{nullptr, AdjustmentContent::shadows_highlights_kind}));
+    inner.push_back(Layer::make(
+        3, "SH", AdjustmentContent{nullptr, AdjustmentContent::shadows_highlights_kind}));
     layers.push_back(group(4, "G", std::move(inner)));
     EXPECT_EQ(adjustment_render_margin(layers, 0), 182u);
     EXPECT_EQ(adjustment_render_margin(layers, 0xFFFFFFF0u), std::uint32_t(INT32_MAX));
@@ -167,12 +169,9 @@ TEST(Document, ResizeCanvasMovesEveryStoreByTheRoundedAnchor) {
         float ax;
         std::int32_t dx;
     } cases[] = {
-        {301, 0.5f, 101},  // 100.5 rounds away from zero
-        {301, 1.0f, 201},
-        {301, 0.0f, 0},
-        {301, 7.0f, 201},  // clamped to 1
-        {301, NAN, 0},
-        {99, 0.5f, -1},   // -0.5 rounds away from zero
+        {301, 0.5f, 101},                                    // 100.5 rounds away from zero
+        {301, 1.0f, 201}, {301, 0.0f, 0}, {301, 7.0f, 201},  // clamped to 1
+        {301, NAN, 0},    {99, 0.5f, -1},                    // -0.5 rounds away from zero
         {50, 1.0f, -50},
     };
     for (const auto& c : cases) {
@@ -187,10 +186,12 @@ TEST(Document, ResizeCanvasMovesEveryStoreByTheRoundedAnchor) {
         d.resize_canvas(c.new_w, 80, c.ax, 0.5f);
         EXPECT_EQ(d.width, c.new_w);
         const Layer& a2 = *find_layer_by_id(d, 1);
-        EXPECT_EQ(a2.content_image()->content_bounds(), (Rect{10 + c.dx, 20, 11 + c.dx, 21})) << c.new_w << " " << c.ax;
+        EXPECT_EQ(a2.content_image()->content_bounds(), (Rect{10 + c.dx, 20, 11 + c.dx, 21}))
+            << c.new_w << " " << c.ax;
         EXPECT_EQ(a2.mask->image.read_rect({10 + c.dx, 20, 11 + c.dx, 21}).data[0], 1.0f);
         EXPECT_EQ(a2.vector_mask->path[0].pts[0], (PointF{1.0 + c.dx, 2}));
-        EXPECT_EQ(find_layer_by_id(d, 5)->content_image()->content_bounds(), (Rect{c.dx, 0, c.dx + 1, 1}));
+        EXPECT_EQ(find_layer_by_id(d, 5)->content_image()->content_bounds(),
+                  (Rect{c.dx, 0, c.dx + 1, 1}));
     }
     // Growing by whole tiles moves no samples.
     Document d = sample(pool);
@@ -217,9 +218,11 @@ TEST(Document, ClearOutsideRect) {
 TEST(Document, ShallowCloneSharesStoresAndCopiesRecords) {
     auto pool = TilePool::create(TilePool::unlimited);
     Document d = sample(pool);
-    d.layer_by_id_mut(5)->content_image()->write_buffer(0, 0, FloatBuffer::filled(600, 300, 4, 0.5f));
+    d.layer_by_id_mut(5)->content_image()->write_buffer(0, 0,
+                                                        FloatBuffer::filled(600, 300, 4, 0.5f));
     d.metadata.exif = std::vector<std::uint8_t>{1, 2, 3};
-    d.kept_resources.push_back({1036, std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{9})});
+    d.kept_resources.push_back(
+        {1036, std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{9})});
     d.resolution = 300;
     d.mode = ColourMode::cmyk;
     const std::uint64_t bytes = pool->resident_bytes();
@@ -233,14 +236,16 @@ TEST(Document, ShallowCloneSharesStoresAndCopiesRecords) {
     ASSERT_EQ(c.kept_resources.size(), 1u);
     EXPECT_NE(c.kept_resources[0].bytes, d.kept_resources[0].bytes);
     EXPECT_EQ(*c.kept_resources[0].bytes, *d.kept_resources[0].bytes);
-    EXPECT_TRUE(find_layer_by_id(c, 5)->content_image()->shares_tiles_with(*find_layer_by_id(d, 5)->content_image()));
+    EXPECT_TRUE(find_layer_by_id(c, 5)->content_image()->shares_tiles_with(
+        *find_layer_by_id(d, 5)->content_image()));
 
     // Changing the copy leaves the original alone.
     c.layer_by_id_mut(5)->content_image()->write_buffer(0, 0, FloatBuffer::filled(1, 1, 4, 1.0f));
     c.layer_by_id_mut(5)->name = "changed";
     c.remove_layer(1);
     EXPECT_EQ(find_layer_by_id(d, 5)->name, "C");
-    EXPECT_EQ(find_layer_by_id(d, 5)->content_image()->read_rect({0, 0, 1, 1}).data[3], 128.0f / 255);
+    EXPECT_EQ(find_layer_by_id(d, 5)->content_image()->read_rect({0, 0, 1, 1}).data[3],
+              128.0f / 255);
     EXPECT_EQ(ids(d.layers), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(pool->resident_bytes(), bytes + 65536 * 4);  // only the changed tile is new
 
@@ -253,8 +258,12 @@ TEST(Document, VisitLayerStoresReachesEveryPlane) {
     auto pool = TilePool::create(TilePool::unlimited);
     Document d = sample(pool);
     d.layer_by_id_mut(3)->mask = Mask::create(pool, true);
-    d.layers.push_back(Layer::make(9, "T", TextContent{TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8), "hi", nullptr}));
-    d.layers.push_back(Layer::make(10, "Fill", FillContent{std::make_shared<const Fill>(SolidFill{{1, 0, 0}})}));
+    d.layers.push_back(
+        Layer::make(9, "T",
+                    TextContent{TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8),
+                                "hi", nullptr}));
+    d.layers.push_back(
+        Layer::make(10, "Fill", FillContent{std::make_shared<const Fill>(SolidFill{{1, 0, 0}})}));
     int stores = 0, paths = 0;
     d.layers[0].vector_mask = VectorMask{};
     visit_layer_stores(

@@ -16,14 +16,21 @@ struct Tiff {
         u32(8);
     }
     void u16(std::uint32_t v) {
-        if (le) b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
-        else b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+        if (le)
+            b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+        else
+            b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
     }
     void u32(std::uint32_t v) {
-        if (le) b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
-        else b.insert(b.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
+        if (le)
+            b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                               std::uint8_t(v >> 24)});
+        else
+            b.insert(b.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                               std::uint8_t(v)});
     }
-    void entry(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value_field) {
+    void entry(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+               std::uint32_t value_field) {
         u16(tag);
         u16(type);
         u32(count);
@@ -50,7 +57,9 @@ FlatPicture numbered(std::uint32_t w, std::uint32_t h) {
     return p;
 }
 
-std::uint16_t at(const FlatPicture& p, std::uint32_t x, std::uint32_t y) { return p.samples.u16()[2 * (y * p.width + x)]; }
+std::uint16_t at(const FlatPicture& p, std::uint32_t x, std::uint32_t y) {
+    return p.samples.u16()[2 * (y * p.width + x)];
+}
 
 }  // namespace
 
@@ -106,10 +115,10 @@ TEST(Exif, AsciiValues) {
     Tiff t(true);
     t.u16(4);
     const std::uint32_t data = 8 + 2 + 4 * 12;
-    t.entry(1, 2, 2000, data);        // count beyond 1024: the first 1024 bytes
-    t.entry(2, 2, 8, data + 1100);    // text then zeros
-    t.entry(3, 2, 6, data + 1200);    // spaces only
-    t.entry(4, 2, 12, data + 1300);   // invalid UTF-8 and padding
+    t.entry(1, 2, 2000, data);       // count beyond 1024: the first 1024 bytes
+    t.entry(2, 2, 8, data + 1100);   // text then zeros
+    t.entry(3, 2, 6, data + 1200);   // spaces only
+    t.entry(4, 2, 12, data + 1300);  // invalid UTF-8 and padding
     t.b.resize(data + 2100, 'a');
     t.b[data + 1500] = 'b';  // past 1024 bytes: not read
     const char text[] = "Canon\0\0\0";
@@ -133,7 +142,8 @@ TEST(Exif, AsciiValues) {
 }
 
 TEST(Exif, RationalValues) {
-    auto gps = [](std::vector<std::pair<std::uint32_t, std::uint32_t>> parts, std::uint16_t type = 5) {
+    auto gps = [](std::vector<std::pair<std::uint32_t, std::uint32_t>> parts,
+                  std::uint16_t type = 5) {
         Tiff t(false);
         t.u16(1);
         t.entry(2, type, std::uint32_t(parts.size()), 8 + 2 + 12);
@@ -164,22 +174,28 @@ TEST(Exif, OrientationMovesWholePixels) {
     FlatPicture r = src;
     for (int i = 0; i < 4; ++i) r = apply_exif_orientation(std::move(r), 6);
     EXPECT_EQ(r.samples, src.samples);
-    EXPECT_EQ(apply_exif_orientation(apply_exif_orientation(src, 6), 6).samples, apply_exif_orientation(src, 3).samples);
-    FlatPicture r8 = apply_exif_orientation(apply_exif_orientation(apply_exif_orientation(src, 6), 6), 6);
+    EXPECT_EQ(apply_exif_orientation(apply_exif_orientation(src, 6), 6).samples,
+              apply_exif_orientation(src, 3).samples);
+    FlatPicture r8 =
+        apply_exif_orientation(apply_exif_orientation(apply_exif_orientation(src, 6), 6), 6);
     FlatPicture e8 = apply_exif_orientation(src, 8);
     EXPECT_EQ(r8.samples, e8.samples);
     EXPECT_EQ(e8.width, 2u);
     // Mirrors undo themselves; 5 is the transpose; 7 is the transpose of the half turn.
     for (std::uint32_t v : {2u, 4u, 5u, 7u})
-        EXPECT_EQ(apply_exif_orientation(apply_exif_orientation(src, v), v).samples, src.samples) << v;
+        EXPECT_EQ(apply_exif_orientation(apply_exif_orientation(src, v), v).samples, src.samples)
+            << v;
     FlatPicture five = apply_exif_orientation(src, 5);
     for (std::uint32_t y = 0; y < 2; ++y)
         for (std::uint32_t x = 0; x < 4; ++x) {
             EXPECT_EQ(at(five, y, x), at(src, x, y));
-            EXPECT_EQ(five.samples.u16()[2 * (x * 2 + y) + 1], src.samples.u16()[2 * (y * 4 + x) + 1]);  // alpha goes along
+            EXPECT_EQ(five.samples.u16()[2 * (x * 2 + y) + 1],
+                      src.samples.u16()[2 * (y * 4 + x) + 1]);  // alpha goes along
         }
-    EXPECT_EQ(apply_exif_orientation(src, 7).samples, apply_exif_orientation(apply_exif_orientation(src, 3), 5).samples);
-    for (std::uint32_t v : {0u, 1u, 9u}) EXPECT_EQ(apply_exif_orientation(src, v).samples, src.samples);
+    EXPECT_EQ(apply_exif_orientation(src, 7).samples,
+              apply_exif_orientation(apply_exif_orientation(src, 3), 5).samples);
+    for (std::uint32_t v : {0u, 1u, 9u})
+        EXPECT_EQ(apply_exif_orientation(src, v).samples, src.samples);
     FlatPicture empty = numbered(0, 3);
     FlatPicture e = apply_exif_orientation(empty, 6);
     EXPECT_EQ(e.width, 3u);
@@ -199,9 +215,12 @@ TEST(Exif, OrientationResetTouchesOnlyTheValue) {
         ASSERT_EQ(out.size(), block->size());
         const std::size_t pos = (block == &with_header ? 6 : 0) + 8 + 2 + 8;
         for (std::size_t i = 0; i < out.size(); ++i) {
-            if (i == pos) EXPECT_EQ(out[i], 0);
-            else if (i == pos + 1) EXPECT_EQ(out[i], 1);
-            else EXPECT_EQ(out[i], (*block)[i]) << i;
+            if (i == pos)
+                EXPECT_EQ(out[i], 0);
+            else if (i == pos + 1)
+                EXPECT_EQ(out[i], 1);
+            else
+                EXPECT_EQ(out[i], (*block)[i]) << i;
         }
         EXPECT_EQ((*block)[pos + 1], 6);
     }

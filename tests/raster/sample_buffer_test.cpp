@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <random>
 
 #include "raster/decode_limits.h"
@@ -12,7 +12,9 @@ using namespace raster;
 
 namespace {
 
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 }  // namespace
 
@@ -22,12 +24,14 @@ TEST(SampleBuffer, IntegerDepthsRoundAsTheTableSays) {
         float in;
         std::uint32_t stored;
     } cases[] = {
-        {SampleDepth::u8, 0.5f, 128},      {SampleDepth::u8, 0.998f, 254},  {SampleDepth::u8, 0.999f, 255},  {SampleDepth::u8, -0.2f, 0},
-        {SampleDepth::u8, 1.7f, 255},      {SampleDepth::u8, 127.4f / 255, 127},
-        {SampleDepth::u8, 127.5f / 255, 128}, {SampleDepth::u8, NAN, 0},    {SampleDepth::u8, -INFINITY, 0},
-        {SampleDepth::u8, INFINITY, 255},  {SampleDepth::u16, 0.5f, 32768}, {SampleDepth::u16, 1.0f, 65535},
-        {SampleDepth::u16, 2.0f, 65535},   {SampleDepth::u16, -1.0f, 0},    {SampleDepth::u16, NAN, 0},
-        {SampleDepth::u16, 1.0f / 65535, 1},
+        {SampleDepth::u8, 0.5f, 128},         {SampleDepth::u8, 0.998f, 254},
+        {SampleDepth::u8, 0.999f, 255},       {SampleDepth::u8, -0.2f, 0},
+        {SampleDepth::u8, 1.7f, 255},         {SampleDepth::u8, 127.4f / 255, 127},
+        {SampleDepth::u8, 127.5f / 255, 128}, {SampleDepth::u8, NAN, 0},
+        {SampleDepth::u8, -INFINITY, 0},      {SampleDepth::u8, INFINITY, 255},
+        {SampleDepth::u16, 0.5f, 32768},      {SampleDepth::u16, 1.0f, 65535},
+        {SampleDepth::u16, 2.0f, 65535},      {SampleDepth::u16, -1.0f, 0},
+        {SampleDepth::u16, NAN, 0},           {SampleDepth::u16, 1.0f / 65535, 1},
     };
     for (const auto& c : cases) {
         SampleBuffer b(c.depth, 1);
@@ -102,16 +106,16 @@ TEST(Half, KnownValues) {
         {-70000.0f, 0xfc00},
         {65504.0f, 0x7bff},
         {65519.0f, 0x7bff},
-        {65520.0f, 0x7c00},  // the tie above the largest half rounds to even: infinity
-        {1.0f + 0x1p-11f, 0x3c00},          // tie, down to even
-        {1.0f + 3 * 0x1p-11f, 0x3c02},      // tie, up to even
-        {0x1p-24f, 0x0001},                 // smallest subnormal
-        {0x1p-25f, 0x0000},                 // tie with zero: even
-        {0x1.8p-24f, 0x0002},               // tie between 1 and 2 units: even
+        {65520.0f, 0x7c00},             // the tie above the largest half rounds to even: infinity
+        {1.0f + 0x1p-11f, 0x3c00},      // tie, down to even
+        {1.0f + 3 * 0x1p-11f, 0x3c02},  // tie, up to even
+        {0x1p-24f, 0x0001},             // smallest subnormal
+        {0x1p-25f, 0x0000},             // tie with zero: even
+        {0x1.8p-24f, 0x0002},           // tie between 1 and 2 units: even
         {0x1p-25f * 1.0000001f, 0x0001},
         {-0.0f, 0x8000},
         {0x1p-14f, 0x0400},
-        {0x1.ffcp-15f, 0x0400},             // rounds up into the normals
+        {0x1.ffcp-15f, 0x0400},  // rounds up into the normals
     };
     for (const auto& c : cases) EXPECT_EQ(float_to_half(c.in), c.out) << c.in;
     EXPECT_EQ(half_to_float(0x7c00), INFINITY);
@@ -189,9 +193,11 @@ TEST(DecodeLimits, RefusesInTheOrderOfTheTests) {
     }
     const DecodeLimits prev = DecodeLimits::preview();
     EXPECT_TRUE(check_decode_limits(prev, 2000, 2000, 64).ok());
-    EXPECT_EQ(check_decode_limits(prev, 4097, 10, 4).error().message, "one side is longer than allowed");
+    EXPECT_EQ(check_decode_limits(prev, 4097, 10, 4).error().message,
+              "one side is longer than allowed");
     EXPECT_EQ(check_decode_limits(prev, 4000, 1001, 4).error().message, "more pixels than allowed");
-    EXPECT_EQ(check_decode_limits(prev, 2000, 2000, 68).error().message, "decoded pixels exceed the memory limit");
+    EXPECT_EQ(check_decode_limits(prev, 2000, 2000, 68).error().message,
+              "decoded pixels exceed the memory limit");
     EXPECT_EQ(prev.max_layers, 256u);
     EXPECT_EQ(open.max_block_bytes, 67'108'864u);
 }
@@ -200,9 +206,11 @@ TEST(DecodeLimits, RefusesInTheOrderOfTheTests) {
 TEST(SampleBuffer, RunsConvertLikeSingleSamples) {
     std::mt19937 rng(5);
     std::vector<float> in(4099);
-    const float specials[] = {NAN, -NAN, INFINITY, -INFINITY, -0.0f, 1.0f, 0.5f / 255, 0.5f / 65535, 1e30f, -1e30f};
+    const float specials[] = {NAN,  -NAN,       INFINITY,     -INFINITY, -0.0f,
+                              1.0f, 0.5f / 255, 0.5f / 65535, 1e30f,     -1e30f};
     for (std::size_t i = 0; i < in.size(); ++i)
-        in[i] = i % 7 == 0 ? specials[(i / 7) % 10] : std::uniform_real_distribution<float>(-0.2f, 1.2f)(rng);
+        in[i] = i % 7 == 0 ? specials[(i / 7) % 10]
+                           : std::uniform_real_distribution<float>(-0.2f, 1.2f)(rng);
     for (SampleDepth d : {SampleDepth::u8, SampleDepth::u16, SampleDepth::f16}) {
         SampleBuffer run(d, in.size()), single(d, in.size());
         run.write_f32(in);
@@ -211,6 +219,7 @@ TEST(SampleBuffer, RunsConvertLikeSingleSamples) {
         std::vector<float> a(in.size()), b(in.size());
         run.read_f32(0, a.data(), a.size());
         for (std::size_t i = 0; i < in.size(); ++i) b[i] = single.get_f32(i);
-        for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(bits(a[i]), bits(b[i])) << depth_name(d) << " " << i;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(bits(a[i]), bits(b[i])) << depth_name(d) << " " << i;
     }
 }

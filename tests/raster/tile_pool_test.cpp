@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <random>
 #include <thread>
 
@@ -61,7 +61,8 @@ TEST(TilePool, EvictsOldestFirstOnlyBeyondTheBudgetDownToThreeQuarters) {
     pool->set_budget(1);
     EXPECT_EQ(pool->resident_bytes(), 0u);
     EXPECT_EQ(pool->tiles_written(), written + 2);
-    for (std::uint32_t i : {0u, 1u, 2u, 3u, 5u}) EXPECT_EQ(*t[i]->load(), patterned(kTile, i == 5 ? 5 : i)) << i;
+    for (std::uint32_t i : {0u, 1u, 2u, 3u, 5u})
+        EXPECT_EQ(*t[i]->load(), patterned(kTile, i == 5 ? 5 : i)) << i;
     EXPECT_EQ(pool->lost_tiles(), 0u);
     EXPECT_EQ(pool->first_failure(), std::nullopt);
     t.clear();
@@ -73,7 +74,8 @@ TEST(TilePool, ExtentsAreBestFitAndJoinWithTheirNeighbours) {
     auto pool = TilePool::create(TilePool::unlimited);
     using V = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
     std::vector<std::uint64_t> off;
-    for (std::uint64_t len : {80, 10, 120, 10, 150, 10}) off.push_back(pool->allocate_extent_for_test(len));
+    for (std::uint64_t len : {80, 10, 120, 10, 150, 10})
+        off.push_back(pool->allocate_extent_for_test(len));
     EXPECT_EQ(off, (std::vector<std::uint64_t>{0, 80, 90, 210, 220, 370}));
     pool->free_extent_for_test(0, 80);
     pool->free_extent_for_test(90, 120);
@@ -84,7 +86,7 @@ TEST(TilePool, ExtentsAreBestFitAndJoinWithTheirNeighbours) {
     // Among equal lengths the lowest offset wins.
     EXPECT_EQ(pool->allocate_extent_for_test(20), 190u);
     pool->free_extent_for_test(190, 20);
-    pool->free_extent_for_test(80, 10);   // joins the one before
+    pool->free_extent_for_test(80, 10);  // joins the one before
     EXPECT_EQ(pool->scratch_stats().free_extents, (V{{0, 90}, {190, 20}, {220, 150}}));
     pool->free_extent_for_test(90, 100);  // joins both sides
     EXPECT_EQ(pool->scratch_stats().free_extents, (V{{0, 210}, {220, 150}}));
@@ -166,11 +168,16 @@ TEST(TilePool, InjectedReadFailureLosesOnlyThatTileAndItsDocument) {
         d.pool = pool;
         d.width = d.height = 512;
         d.mode = ColourMode::gray;
-        Layer l = Layer::make(1, name, PixelContent{TiledImage::new_layer_image(pool, ColourMode::gray, SampleDepth::u8)});
-        std::get<PixelContent>(l.kind).image.write_buffer(0, 0, FloatBuffer::filled(512, 512, 2, value));
+        Layer l = Layer::make(
+            1, name,
+            PixelContent{TiledImage::new_layer_image(pool, ColourMode::gray, SampleDepth::u8)});
+        std::get<PixelContent>(l.kind).image.write_buffer(0, 0,
+                                                          FloatBuffer::filled(512, 512, 2, value));
         Layer g = Layer::make(2, "Group", GroupContent{});
         g.children()->push_back(std::move(l));
-        d.layers.push_back(Layer::make(3, "Background", PixelContent{TiledImage::new_layer_image(pool, ColourMode::gray, SampleDepth::u8)}));
+        d.layers.push_back(Layer::make(
+            3, "Background",
+            PixelContent{TiledImage::new_layer_image(pool, ColourMode::gray, SampleDepth::u8)}));
         d.layers.push_back(std::move(g));
         return d;
     };
@@ -189,7 +196,8 @@ TEST(TilePool, InjectedReadFailureLosesOnlyThatTileAndItsDocument) {
 
     auto refused = list_layers_with_lost_tiles(one);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().message(), "some pixels could not be read back from the scratch file (Layer 1)");
+    EXPECT_EQ(refused.error().message(),
+              "some pixels could not be read back from the scratch file (Layer 1)");
     EXPECT_TRUE(list_layers_with_lost_tiles(two).ok());  // holds no lost tile: still saveable
     EXPECT_FALSE(list_layers_with_lost_tiles(one.shallow_clone()).ok());
 
@@ -198,8 +206,9 @@ TEST(TilePool, InjectedReadFailureLosesOnlyThatTileAndItsDocument) {
     EXPECT_EQ(pool->tiles_written(), written);
     EXPECT_EQ(img.read_rect({0, 0, 1, 1}).data[1], 128.0f / 255);
     EXPECT_TRUE(img.tile({0, 0})->lost());  // the mark stays for life
-    EXPECT_EQ(two.layers[1].children()->at(0).content_image()->read_rect({300, 300, 301, 301}).data[0],
-              quantise(SampleDepth::u8, 0.25f));
+    EXPECT_EQ(
+        two.layers[1].children()->at(0).content_image()->read_rect({300, 300, 301, 301}).data[0],
+        quantise(SampleDepth::u8, 0.25f));
 }
 
 TEST(TilePool, BudgetFromPreference) {
@@ -272,7 +281,9 @@ TEST(TilePoolStress, ConcurrentReadersWhileEvicting) {
     constexpr int n = 8;  // 8 x 8 tiles, four times the budget
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            img.write_buffer(c * 256, r * 256, FloatBuffer::filled(256, 256, 1, u8_to_float(std::uint8_t(r * n + c + 1))));
+            img.write_buffer(
+                c * 256, r * 256,
+                FloatBuffer::filled(256, 256, 1, u8_to_float(std::uint8_t(r * n + c + 1))));
     std::atomic<int> bad{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
@@ -310,7 +321,8 @@ TEST(TilePool, ScratchFileGoesToTheFirstUsableFolder) {
     setenv("XDG_CACHE_HOME", (home.path / "cache").c_str(), 1);
     {
         auto pool = TilePool::create(kTile);
-        TileRef a = Tile::make(pool, patterned(kTile, 1)), b = Tile::make(pool, patterned(kTile, 2));
+        TileRef a = Tile::make(pool, patterned(kTile, 1)),
+                b = Tile::make(pool, patterned(kTile, 2));
         EXPECT_TRUE(pool->scratch_stats().exists);
         EXPECT_EQ(pool->first_failure(), std::nullopt);
         EXPECT_FALSE(std::filesystem::exists(home.path / "no-such-tmp"));

@@ -8,18 +8,24 @@ using namespace raster;
 
 namespace {
 
-std::shared_ptr<TilePool> unlimited_pool() { return TilePool::create(TilePool::unlimited); }
+std::shared_ptr<TilePool> unlimited_pool() {
+    return TilePool::create(TilePool::unlimited);
+}
 
-std::vector<float> whole_tile(const TiledImage& img, float v) { return std::vector<float>(img.tile_sample_count(), v); }
+std::vector<float> whole_tile(const TiledImage& img, float v) {
+    return std::vector<float>(img.tile_sample_count(), v);
+}
 
 // A dense reference of an image over a window, holding what the samples must read as.
 struct Reference {
     Rect window;
     unsigned spp;
     std::vector<float> v;
-    Reference(Rect w, unsigned s, float def) : window(w), spp(s), v(std::size_t(w.width()) * w.height() * s, def) {}
+    Reference(Rect w, unsigned s, float def)
+        : window(w), spp(s), v(std::size_t(w.width()) * w.height() * s, def) {}
     float* at(std::int32_t x, std::int32_t y) {
-        return v.data() + (std::size_t(y - window.y0) * window.width() + std::size_t(x - window.x0)) * spp;
+        return v.data() +
+               (std::size_t(y - window.y0) * window.width() + std::size_t(x - window.x0)) * spp;
     }
 };
 
@@ -74,21 +80,26 @@ TEST(TiledImage, PutTileStoresOnlyWhatDiffersFromTheStoredDefault) {
 TEST(TiledImage, ReadsAndWritesMatchADenseReferenceAtEveryDepth) {
     auto pool = unlimited_pool();
     std::mt19937 rng(42);
-    for (SampleDepth depth : {SampleDepth::u8, SampleDepth::u16, SampleDepth::f16, SampleDepth::f32}) {
+    for (SampleDepth depth :
+         {SampleDepth::u8, SampleDepth::u16, SampleDepth::f16, SampleDepth::f32}) {
         TiledImage img = TiledImage::new_layer_image(pool, ColourMode::gray, depth);
         const Rect window{-600, -300, 700, 500};
         Reference ref(window, 2, 0.0f);
         for (int step = 0; step < 25; ++step) {
             const std::int32_t w = std::int32_t(rng() % 400) + 1, h = std::int32_t(rng() % 300) + 1;
-            const std::int32_t x = window.x0 + std::int32_t(rng() % std::uint32_t(window.width() - w));
-            const std::int32_t y = window.y0 + std::int32_t(rng() % std::uint32_t(window.height() - h));
+            const std::int32_t x =
+                window.x0 + std::int32_t(rng() % std::uint32_t(window.width() - w));
+            const std::int32_t y =
+                window.y0 + std::int32_t(rng() % std::uint32_t(window.height() - h));
             FloatBuffer b = FloatBuffer::filled(std::size_t(w), std::size_t(h), 2, 0.0f);
             const bool clear = step % 7 == 6;  // sometimes wipe a region transparent
             for (auto& s : b.data) s = clear ? 0.0f : float(rng() % 1000) / 999.0f;
             img.write_buffer(x, y, b);
             for (std::int32_t yy = 0; yy < h; ++yy)
                 for (std::int32_t xx = 0; xx < w; ++xx)
-                    for (int c = 0; c < 2; ++c) ref.at(x + xx, y + yy)[c] = quantise(depth, b.pixel(std::size_t(xx), std::size_t(yy))[c]);
+                    for (int c = 0; c < 2; ++c)
+                        ref.at(x + xx, y + yy)[c] =
+                            quantise(depth, b.pixel(std::size_t(xx), std::size_t(yy))[c]);
         }
         FloatBuffer all = img.read_rect(window);
         ASSERT_EQ(all.data.size(), ref.v.size());
@@ -147,7 +158,8 @@ TEST(TiledImage, OffsetCopyByWholeTilesSharesAndOtherwiseMatchesTheMovedPixels) 
 
     TiledImage moved = img.offset_copy(256, -512);
     EXPECT_EQ(pool->resident_bytes(), bytes);
-    for (const TileKey& k : img.tile_coords()) EXPECT_EQ(moved.tile({k.col + 1, k.row - 2}), img.tile(k));
+    for (const TileKey& k : img.tile_coords())
+        EXPECT_EQ(moved.tile({k.col + 1, k.row - 2}), img.tile(k));
 
     for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-37, 300}, std::pair{255, -1}}) {
         TiledImage m = img.offset_copy(dx, dy);
@@ -174,7 +186,8 @@ TEST(TiledImage, AlphaMaskAndMaskFromBuffer) {
     EXPECT_EQ(a.depth(), SampleDepth::u8);
     EXPECT_EQ(a.extra_channels(), 0);
     FloatBuffer r = a.read_rect({-1, 0, 3, 1});
-    EXPECT_EQ(r.data, (std::vector<float>{quantise(SampleDepth::u8, 0.9f), 128.0f / 255, quantise(SampleDepth::u8, 0.9f), 0.0f}));
+    EXPECT_EQ(r.data, (std::vector<float>{quantise(SampleDepth::u8, 0.9f), 128.0f / 255,
+                                          quantise(SampleDepth::u8, 0.9f), 0.0f}));
     TiledImage gray(pool, ColourMode::gray, SampleDepth::u8, 0, 0.0f);
     gray.write_buffer(0, 0, FloatBuffer::filled(1, 1, 1, 0.5f));
     FloatBuffer g = gray.alpha_mask().read_rect({0, 0, 2, 1});
@@ -205,8 +218,10 @@ TEST(TiledImage, CopyOnWriteLeavesTheOriginalAndSharesUnchangedTiles) {
     EXPECT_EQ(pool->resident_bytes(), bytes + 65536 * 4);
     for (auto k : before) {
         EXPECT_EQ(img.tile(k), (tiles[{k.col, k.row}]));  // the original's map is untouched
-        if (k.col == 1 && k.row == 0) EXPECT_NE(copy.tile(k), img.tile(k));
-        else EXPECT_EQ(copy.tile(k), img.tile(k));
+        if (k.col == 1 && k.row == 0)
+            EXPECT_NE(copy.tile(k), img.tile(k));
+        else
+            EXPECT_EQ(copy.tile(k), img.tile(k));
     }
     EXPECT_EQ(img.read_rect({300, 10, 301, 11}).data[3], quantise(SampleDepth::u8, 0.5f));
     EXPECT_EQ(copy.read_rect({300, 10, 301, 11}).data[3], 1.0f);
@@ -233,7 +248,8 @@ TEST(TiledImage, PicturesBecomeBandsAndComeBack) {
     ASSERT_EQ(back.samples.size(), 300u * 600 * 4);
     EXPECT_EQ(b.export_samples({0, 0, 300, 600}).samples, back.samples);
     for (std::size_t p = 0; p < 300 * 600; p += 997) {
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(back.samples.u16()[p * 4 + c], pic.samples.u16()[p * 3 + c]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(back.samples.u16()[p * 4 + c], pic.samples.u16()[p * 3 + c]);
         EXPECT_EQ(back.samples.u16()[p * 4 + 3], 65535);  // no extra channel: opaque
     }
     EXPECT_EQ(a.content_bounds(), (Rect{0, 0, 300, 600}));
