@@ -521,7 +521,7 @@ TEST(LayoutRobustness, RandomInputAlwaysEnds) {
     const std::vector<std::string> pieces = {"a", " ", "\t", "\n", "\xE2\x80\xA8", "\xC2\xAD", "-", "\xD9\x85",
                                              "\xD7\xA9", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80", "\xE2\x80\x8D", "\xEF\xB8\x8F",
                                              "\xE2\x80\xAE", "\xE2\x81\xA6", "\xCC\x81", "\xFF", "\xC3", "word", "1.5"};
-    for (int iter = 0; iter < 120; ++iter) {
+    for (int iter = 0; iter < 400; ++iter) {
         std::vector<Paragraph> ps(std::size_t(pick(3)));
         for (Paragraph& p : ps) {
             const int n = pick(40);
