@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "common/utf8.h"
 #include "picture_io/colour/profile.h"
 #include "raster/svg_path.h"
 #include "records/adjustment.h"
@@ -39,31 +40,11 @@ constexpr std::size_t kMaxVectorPath = 4'194'304;
 float clamp01_or_one(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
 float scale_fix(float v) { return std::isfinite(v) ? std::clamp(v, 0.01f, 100.0f) : 1.0f; }
 
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = s[i];
-        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (n < 0 || i + std::size_t(n) >= s.size() + (n == 0 ? 1 : 0)) return false;
-        std::uint32_t cp = n == 0 ? c : c & (0x3F >> n);
-        for (int k = 1; k <= n; ++k) {
-            unsigned char d = s[i + k];
-            if ((d & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (d & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += std::size_t(n) + 1;
-    }
-    return true;
-}
-
 // A block key as text: UTF-8 when its bytes are, else each byte as the code point U+00XX, so
 // that foreign keys read back as the same four bytes.
 std::string key_text(const std::array<char, 4>& key) {
     std::string_view k(key.data(), 4);
-    if (valid_utf8(k)) return std::string(k);
+    if (common::is_valid_utf8(k)) return std::string(k);
     std::string s;
     for (char c : k) {
         unsigned char u = static_cast<unsigned char>(c);

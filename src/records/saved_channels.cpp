@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/utf8.h"
 #include "records/layer_extra.h"
 
 namespace records {
@@ -19,34 +20,6 @@ void put32(std::vector<std::uint8_t>& o, std::uint32_t v) {
 }
 std::uint32_t get16(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
 std::uint32_t get32(const std::uint8_t* p) { return get16(p) << 16 | get16(p + 2); }
-
-// Invalid UTF-8 sequences become U+FFFD.
-std::string repair_utf8(std::string_view s) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = s[i];
-        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        bool ok = n >= 0 && i + std::size_t(n) < s.size() + (n == 0 ? 1 : 0);
-        std::uint32_t cp = ok ? (n == 0 ? c : c & (0x3F >> n)) : 0;
-        for (int k = 1; ok && k <= n; ++k) {
-            unsigned char d = s[i + k];
-            if ((d & 0xC0) != 0x80) ok = false;
-            else cp = cp << 6 | (d & 0x3F);
-        }
-        if (ok && ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-                   (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
-        if (ok) {
-            out.append(s.substr(i, std::size_t(n) + 1));
-            i += std::size_t(n) + 1;
-        } else {
-            out += "\xEF\xBF\xBD";
-            i += 1;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -64,7 +37,7 @@ std::vector<SavedChannel> read_saved_channels(const std::vector<raster::ImageRes
         std::size_t name_len = get16(&b[at]);
         at += 2;
         if (b.size() - at < name_len) break;
-        std::string name = repair_utf8({reinterpret_cast<const char*>(&b[at]), name_len});
+        std::string name = common::utf8_lossy({reinterpret_cast<const char*>(&b[at]), name_len});
         at += name_len;
         if (b.size() - at < 12) break;
         std::uint32_t w = get32(&b[at]), h = get32(&b[at + 4]), d = get32(&b[at + 8]);

@@ -1,13 +1,7 @@
 #pragma once
-// UTF-8 checks for texts that come from the file system or other processes.
-#include <string>
-#include <string_view>
+#include "common/utf8.h"
 
 namespace shell {
-
-bool is_valid_utf8(std::string_view s);
-
-// `s` with every invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view s);
-
+using common::is_valid_utf8;
+using common::utf8_lossy;
 }  // namespace shell

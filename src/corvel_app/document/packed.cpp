@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/utf8.h"
 
 namespace corvel_app::document {
 namespace {
@@ -33,26 +34,6 @@ struct Entry {
     std::uint16_t method = 0;
     std::uint64_t packed = 0, unpacked = 0, local_offset = 0;
 };
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = s[i];
-        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (n < 0 || i + std::size_t(n) >= s.size()) return false;
-        std::uint32_t cp = n == 0 ? c : c & (0x3F >> n);
-        for (int k = 1; k <= n; ++k) {
-            unsigned char d = s[i + k];
-            if ((d & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (d & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
 
 JournalError damaged(std::string t) { return JournalError::damaged(std::move(t)); }
 
@@ -135,7 +116,7 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
             std::string text(en.unpacked, '\0');
             if (!read_at(en.local_offset + 30 + le16(local + 26) + le16(local + 28), text.data(), text.size()))
                 return err(JournalError::not_project_file());
-            if (text.size() < 20 || !valid_utf8(text) || !text.starts_with("application/x-suite-") ||
+            if (text.size() < 20 || !common::is_valid_utf8(text) || !text.starts_with("application/x-suite-") ||
                 !text.ends_with("+zip"))
                 return err(JournalError::not_project_file());
         } else if (en.name == "thumbnail.png" && !thumbnail) {

@@ -1,8 +1,8 @@
-#include "shell/utf8.h"
+#include "common/utf8.h"
 
 #include <cstdint>
 
-namespace shell {
+namespace common {
 namespace {
 
 // Length of the valid sequence starting at `i`, or 0 when none starts there.
@@ -64,4 +64,4 @@ std::string utf8_lossy(std::string_view s) {
     return out;
 }
 
-}  // namespace shell
+}  // namespace common
