@@ -16,6 +16,7 @@
 
 #include "l10n/l10n.h"
 #include "main_window.h"
+#include "ai_connect/bridge.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/preferences_value.h"
@@ -244,8 +245,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     shell::set_app(shell::lumara_app_record());
     if (shell::is_bridge_role(args)) {
-        // The bridge arrives with AI Connect; until then it refuses without reading its input.
-        return 1;
+        // The assistant's process: no window, no lock, no log; its identity comes from the record.
+        const shell::AppRecord& app = shell::app();
+        ai_connect::AiConnectAppInfo info;
+        info.server_name = std::string(app.short_name);
+        info.display_name = std::string(app.display_name);
+        info.identity = std::string(app.identity);
+        info.version = std::string(shell::app_version);
+        return ai_connect::mcp_bridge_main(info);
     }
 
     // No library search path to trim on Linux: the loader never looks in the current folder.
