@@ -276,7 +276,7 @@ TEST_F(HttpAgentTest, BodyLimitSinkAndProgress) {
 TEST_F(HttpAgentTest, SocksProxyFromTheEnvironmentIsUsed) {
     TestServer server(TestServer::Mode::tls,
                       [](const Request&, Connection& c) { c.send(answer(200, "via")); });
-    test_update::Socks5Proxy proxy;
+    test_update::TestProxy proxy;  // SOCKS5
     for (const char* var : {"ALL_PROXY", "https_proxy", "HTTP_PROXY"}) {
         SCOPED_TRACE(var);
         SetUp();
@@ -287,6 +287,17 @@ TEST_F(HttpAgentTest, SocksProxyFromTheEnvironmentIsUsed) {
         EXPECT_EQ(r->body, "via");
         EXPECT_EQ(proxy.connections(), before + 1);
     }
+}
+
+TEST_F(HttpAgentTest, HttpProxyTunnelsHttpsRequests) {
+    TestServer server(TestServer::Mode::tls,
+                      [](const Request&, Connection& c) { c.send(answer(200, "tunnelled")); });
+    test_update::TestProxy proxy(/*http_connect=*/true);
+    ::setenv("HTTPS_PROXY", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+    auto r = build_http_agent("t", false, trusted()).get(server.url("/"));
+    ASSERT_TRUE(r.ok()) << r.error().text;
+    EXPECT_EQ(r->body, "tunnelled");
+    EXPECT_EQ(proxy.connections(), 1);
 }
 
 TEST_F(HttpAgentTest, AnUnreachableSocksProxyFailsInsteadOfGoingDirect) {

@@ -247,12 +247,12 @@ void TestServer::serve(int fd) {
     ::close(fd);
 }
 
-Socks5Proxy::Socks5Proxy() {
+TestProxy::TestProxy(bool http_connect) : http_connect_(http_connect) {
     listen_fd_ = listen_loopback(port_);
     acceptor_ = std::thread([this] { accept_loop(); });
 }
 
-Socks5Proxy::~Socks5Proxy() {
+TestProxy::~TestProxy() {
     stop_ = true;
     acceptor_.join();
     {
@@ -262,7 +262,7 @@ Socks5Proxy::~Socks5Proxy() {
     ::close(listen_fd_);
 }
 
-void Socks5Proxy::accept_loop() {
+void TestProxy::accept_loop() {
     while (!stop_) {
         int fd = accept_some(listen_fd_);
         if (fd < 0) continue;
@@ -293,30 +293,48 @@ bool write_all(int fd, const unsigned char* p, std::size_t n) {
 }
 }  // namespace
 
-void Socks5Proxy::relay(int fd) {
+void TestProxy::relay(int fd) {
     set_timeouts(fd);
     int up = -1;
     [&] {
-        unsigned char b[262];
-        if (!read_exact(fd, b, 2) || b[0] != 5 || !read_exact(fd, b + 2, b[1])) return;
-        const unsigned char no_auth[2] = {5, 0};
-        if (!write_all(fd, no_auth, 2) || !read_exact(fd, b, 4) || b[0] != 5 || b[1] != 1) return;
         std::string host;
-        if (b[3] == 1) {
-            if (!read_exact(fd, b, 4)) return;
-            host = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) +
-                   "." + std::to_string(b[3]);
-        } else if (b[3] == 3) {
-            if (!read_exact(fd, b, 1)) return;
-            std::size_t n = b[0];
-            if (!read_exact(fd, b, n)) return;
-            host.assign(reinterpret_cast<char*>(b), n);
+        std::uint16_t port = 0;
+        if (http_connect_) {
+            // "CONNECT host:port HTTP/1.1" and headers, up to the empty line.
+            std::string head;
+            unsigned char c;
+            while (head.find("\r\n\r\n") == std::string::npos && head.size() < 8192) {
+                if (!read_exact(fd, &c, 1)) return;
+                head.push_back(char(c));
+            }
+            if (!head.starts_with("CONNECT ")) return;
+            const std::string target = head.substr(8, head.find(' ', 8) - 8);
+            const auto colon = target.rfind(':');
+            if (colon == std::string::npos) return;
+            host = target.substr(0, colon);
+            port = std::uint16_t(std::atoi(target.c_str() + colon + 1));
         } else {
-            return;
+            unsigned char b[262];
+            if (!read_exact(fd, b, 2) || b[0] != 5 || !read_exact(fd, b + 2, b[1])) return;
+            const unsigned char no_auth[2] = {5, 0};
+            if (!write_all(fd, no_auth, 2) || !read_exact(fd, b, 4) || b[0] != 5 || b[1] != 1)
+                return;
+            if (b[3] == 1) {
+                if (!read_exact(fd, b, 4)) return;
+                host = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." +
+                       std::to_string(b[2]) + "." + std::to_string(b[3]);
+            } else if (b[3] == 3) {
+                if (!read_exact(fd, b, 1)) return;
+                std::size_t n = b[0];
+                if (!read_exact(fd, b, n)) return;
+                host.assign(reinterpret_cast<char*>(b), n);
+            } else {
+                return;
+            }
+            unsigned char pb[2];
+            if (!read_exact(fd, pb, 2)) return;
+            port = std::uint16_t(pb[0] << 8 | pb[1]);
         }
-        unsigned char pb[2];
-        if (!read_exact(fd, pb, 2)) return;
-        const std::uint16_t port = std::uint16_t(pb[0] << 8 | pb[1]);
         if (host != "127.0.0.1" && host != "localhost") return;
         up = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -324,9 +342,17 @@ void Socks5Proxy::relay(int fd) {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(port);
         const bool connected = ::connect(up, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        const unsigned char reply[10] = {5, std::uint8_t(connected ? 0 : 5), 0, 1, 0, 0, 0, 0, 0,
-                                         0};
-        if (!write_all(fd, reply, sizeof reply) || !connected) return;
+        if (http_connect_) {
+            const std::string reply = connected
+                                          ? "HTTP/1.1 200 Connection established\r\n\r\n"
+                                          : "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+            const auto* bytes = reinterpret_cast<const unsigned char*>(reply.data());
+            if (!write_all(fd, bytes, reply.size()) || !connected) return;
+        } else {
+            const unsigned char reply[10] = {
+                5, std::uint8_t(connected ? 0 : 5), 0, 1, 0, 0, 0, 0, 0, 0};
+            if (!write_all(fd, reply, sizeof reply) || !connected) return;
+        }
         // Bounded: ends when either side closes, the proxy stops or 30 s pass.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!stop_ && std::chrono::steady_clock::now() < end) {

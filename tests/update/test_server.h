@@ -81,13 +81,13 @@ class TestServer {
     std::thread acceptor_;
 };
 
-// A SOCKS5 proxy without authentication that connects only to 127.0.0.1.
-class Socks5Proxy {
+// A proxy without authentication that connects only to 127.0.0.1: SOCKS5, or HTTP CONNECT.
+class TestProxy {
   public:
-    Socks5Proxy();
-    ~Socks5Proxy();
-    Socks5Proxy(const Socks5Proxy&) = delete;
-    Socks5Proxy& operator=(const Socks5Proxy&) = delete;
+    explicit TestProxy(bool http_connect = false);
+    ~TestProxy();
+    TestProxy(const TestProxy&) = delete;
+    TestProxy& operator=(const TestProxy&) = delete;
     std::uint16_t port() const { return port_; }
     int connections() const { return connections_.load(); }
 
@@ -95,6 +95,7 @@ class Socks5Proxy {
     void accept_loop();
     void relay(int fd);
 
+    bool http_connect_ = false;
     int listen_fd_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
