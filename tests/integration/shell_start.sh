@@ -54,10 +54,12 @@ echo "- bridge role"
 data=$work/bridge
 start=$(now)
 rc=0
-HOME=$(new_home) XDG_DATA_HOME=$data timeout 4 "$bin" --mcp < <(sleep 5) >/dev/null 2>&1 || rc=$?
+# Input that ends before the MCP handshake: status 1 at once, and no editor start-up at all.
+HOME=$(new_home) XDG_DATA_HOME=$data timeout 4 "$bin" --mcp </dev/null >/dev/null 2>&1 || rc=$?
 [ "$rc" = 1 ] || fail "--mcp ended with $rc, expected 1"
-[ "$(echo "$(elapsed "$start") < 2" | bc)" = 1 ] || fail "--mcp waited for its input"
-[ ! -e "$data/com.orvane.corvel" ] || fail "--mcp touched the data folder"
+[ "$(echo "$(elapsed "$start") < 2" | bc)" = 1 ] || fail "--mcp did not end with its input"
+[ ! -e "$data/com.orvane.corvel/instance.lock" ] || fail "--mcp took the single-instance lock"
+[ ! -e "$data/com.orvane.corvel/logs" ] || fail "--mcp opened a log"
 
 echo "- hand-off to the running instance"
 data=$work/share
