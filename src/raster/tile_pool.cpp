@@ -87,19 +87,21 @@ std::shared_ptr<const SampleBuffer> Tile::load() const {
             if (read && size_bytes_ <= std::uint64_t(std::numeric_limits<int>::max()) &&
                 extent_->length <= std::uint64_t(std::numeric_limits<int>::max())) {
                 std::vector<std::uint8_t> raw(size_bytes_);
-                int n = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
-                                            reinterpret_cast<char*>(raw.data()),
-                                            int(extent_->length), int(size_bytes_));
-                if (n >= 0) {
+                int got = int(extent_->length);
+                if (take_fault(pool->faults_.short_block)) {
+                    const std::vector<char> half(size_bytes_ / 2, 0);
+                    block.resize(std::size_t(LZ4_compressBound(int(half.size()))));
+                    got = LZ4_compress_default(half.data(), reinterpret_cast<char*>(block.data()),
+                                               int(half.size()), int(block.size()));
+                }
+                int n =
+                    LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
+                                        reinterpret_cast<char*>(raw.data()), got, int(size_bytes_));
+                // A block that yields fewer bytes than the tile holds is as damaged as one
+                // that does not decompress: the tile is lost rather than silently cut short.
+                if (n >= 0 && std::uint64_t(n) == size_bytes_) {
                     rebuilt = SampleBuffer::from_le_bytes(depth_, raw.data(), std::size_t(n),
                                                           sample_count_);
-                    // A short block would leave the tile shorter than its samples; pad with zeros.
-                    if (rebuilt.size() < sample_count_) {
-                        SampleBuffer full(depth_, sample_count_);
-                        std::memcpy(const_cast<std::uint8_t*>(full.raw_bytes()),
-                                    rebuilt.raw_bytes(), rebuilt.byte_size());
-                        rebuilt = std::move(full);
-                    }
                     ok = true;
                 }
             }

@@ -76,6 +76,7 @@ struct ScratchFaults {
     std::atomic<std::uint32_t> create{0};
     std::atomic<std::uint32_t> write{0};
     std::atomic<std::uint32_t> read{0};
+    std::atomic<std::uint32_t> short_block{0};  // a read that returns a sound block of half a tile
 };
 
 class TilePool : public std::enable_shared_from_this<TilePool> {

@@ -332,3 +332,18 @@ TEST(TilePool, ScratchFileGoesToTheFirstUsableFolder) {
     tmpdir ? setenv("TMPDIR", tmpdir->c_str(), 1) : unsetenv("TMPDIR");
     cache ? setenv("XDG_CACHE_HOME", cache->c_str(), 1) : unsetenv("XDG_CACHE_HOME");
 }
+
+// A block that decodes to less than the tile (here: a sound block of half a tile) loses the tile
+// instead of cutting it short.
+TEST(TilePool, DamagedBlockLosesTheTile) {
+    TempFolder dir;
+    auto pool = TilePool::create(TilePool::unlimited - 1, dir.path);
+    TileRef t = Tile::make(pool, patterned(kTile, 4));
+    pool->set_budget(1);
+    ASSERT_FALSE(t->resident());
+    pool->faults().short_block = 1;
+    EXPECT_EQ(*t->load(), SampleBuffer(SampleDepth::u8, kTile));
+    EXPECT_TRUE(t->lost());
+    EXPECT_EQ(pool->lost_tiles(), 1u);
+    EXPECT_EQ(pool->first_failure(), "a tile could not be read back from the scratch file");
+}
