@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include <openssl/err.h>
@@ -153,6 +154,15 @@ const TestCa& test_ca() {
             " -out server.pem -days 2 -extfile ext.cnf 2>/dev/null");
         return c;
     }();
+    // Each test process makes its own CA; it goes when the process ends.
+    static const bool cleanup = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(test_ca().folder, ec);
+        });
+        return true;
+    }();
+    (void)cleanup;
     return ca;
 }
 
