@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "support/corpus.h"
 #include "text_engine/layout.h"
@@ -120,6 +121,11 @@ const char* kRomanian =
     "Desp\xC4\x83r\xC8\x9Birea \xC3\xAEn silabe este necesar\xC4\x83 pentru aranjarea textului \xC3\xAEn "
     "coloane \xC3\xAEnguste, deoarece altfel apar spa\xC8\x9Bii mari \xC3\xAEntre cuvinte, mai ales la "
     "cuvintele lungi precum independent, calculator \xC8\x99i comunicare.";
+
+std::string kMixedForThreads() {
+    return "Hello, \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80 and "
+           "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D with \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 again.";
+}
 
 }  // namespace
 
@@ -597,4 +603,21 @@ TEST(LayoutRobustness, RandomInputAlwaysEnds) {
         }
         EXPECT_EQ(t.frames.size(), 1u);
     }
+}
+
+TEST(LayoutThreads, EachThreadWithItsOwnContextGetsTheSameLayout) {
+    Paragraph p = para(kEnglish, style("DejaVu Serif", 12));
+    p.align = 0;
+    p.hyphenate = 1;
+    Paragraph q = para(kMixedForThreads(), style("DejaVu Sans", 12));
+    std::vector<std::string> dumps(3);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < dumps.size(); ++i)
+        threads.emplace_back([&, i] {
+            FontContextLease ctx;
+            dumps[i] = dump(layout_text({p, q}, rect(0, 0, 230, 5000), *ctx, {}, {}));
+        });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 1; i < dumps.size(); ++i) EXPECT_EQ(dumps[i], dumps[0]);
+    EXPECT_NE(dumps[0].find("line 5"), std::string::npos);
 }

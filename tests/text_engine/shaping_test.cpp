@@ -376,3 +376,54 @@ TEST(RunShaping, OpticalKerningNarrowsWideGaps) {
     EXPECT_NEAR(kerned.glyphs[0].x_advance - plain.glyphs[0].x_advance, want, 1e-3);
     EXPECT_EQ(kerned.glyphs[1].x_advance, plain.glyphs[1].x_advance);
 }
+
+TEST(RunShaping, VariationInstanceOfAVariableFace) {
+    // A small variable face: 'fvar' with a weight axis 100..900 (default 400), no 'avar'.
+    auto be16 = [](std::vector<std::uint8_t>& b, int v) {
+        b.push_back(std::uint8_t(v >> 8));
+        b.push_back(std::uint8_t(v));
+    };
+    auto be32 = [](std::vector<std::uint8_t>& b, std::uint32_t v) {
+        for (int i = 3; i >= 0; --i) b.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    std::vector<std::uint8_t> fvar;
+    for (int v : {1, 0, 16, 2, 1, 20, 0, 0}) be16(fvar, v);
+    be32(fvar, tag("wght"));
+    for (int v : {100, 400, 900}) be32(fvar, std::uint32_t(v) << 16);
+    be16(fvar, 0);
+    be16(fvar, 256);
+    std::vector<std::uint8_t> head(54, 0);
+    head[18] = 0x03;
+    head[19] = 0xE8;  // 1000 units per em
+    std::vector<std::uint8_t> maxp = {0, 0, 0x50, 0, 0, 1};
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> tables = {
+        {tag("fvar"), fvar}, {tag("head"), head}, {tag("maxp"), maxp}};
+    std::vector<std::uint8_t> font;
+    be32(font, 0x00010000);
+    be16(font, 3);
+    for (int i = 0; i < 3; ++i) be16(font, 0);
+    std::uint32_t offset = 12 + 16 * 3;
+    std::vector<std::uint8_t> body;
+    for (auto& [t, d] : tables) {
+        be32(font, t);
+        be32(font, 0);
+        be32(font, offset + std::uint32_t(body.size()));
+        be32(font, std::uint32_t(d.size()));
+        body.insert(body.end(), d.begin(), d.end());
+        while (body.size() % 4) body.push_back(0);
+    }
+    font.insert(font.end(), body.begin(), body.end());
+    FaceHandle face = FontData::from_bytes(font, 0);
+    ASSERT_TRUE(face);
+    const FontRef base = build_font_instance(face, 77, 0, {}, false, false, 0);
+    const FontRef v = variation_instance(base, {{tag("wght"), 700}});
+    ASSERT_NE(v.get(), base.get());
+    ASSERT_EQ(v->coords.size(), 1u);
+    EXPECT_NEAR(v->coords[0], 0.6 * 16384, 1);
+    EXPECT_NE(v->source_id, base->source_id);
+    EXPECT_EQ(v->face_index, base->face_index);
+    // The default value gives no coordinates; an axis the face lacks changes nothing.
+    EXPECT_TRUE(variation_instance(base, {{tag("wght"), 400}})->coords.empty());
+    EXPECT_TRUE(variation_instance(base, {{tag("wdth"), 50}})->coords.empty());
+    EXPECT_EQ(variation_instance(base, {}).get(), base.get());
+}
