@@ -131,6 +131,9 @@ struct Layer {
     // Opacities 1, visible, not clipped, pass-through for a group and normal otherwise.
     static Layer make(std::uint32_t id, std::string name, LayerKind kind);
 
+    // A copy of the record whose images share their tiles with this one's.
+    Layer clone() const { return *this; }
+
     bool is_group() const { return std::holds_alternative<GroupContent>(kind); }
     std::vector<Layer>* children();
     const std::vector<Layer>* children() const;

@@ -242,6 +242,10 @@ TEST(TiledImage, PicturesBecomeBandsAndComeBack) {
     FlatPicture copy = pic;
     TiledImage b = TiledImage::from_samples(pool, std::move(copy), layout);
     EXPECT_EQ(copy.samples.size(), 0u);
+    // Bands go in from the bottom: the tiles of row 2 (rows 512 to 599) were made first.
+    auto stamp = [&](int col, int row) { return b.tile({col, row})->last_use(); };
+    EXPECT_LT(std::max(stamp(0, 2), stamp(1, 2)), std::min(stamp(0, 1), stamp(1, 1)));
+    EXPECT_LT(std::max(stamp(0, 1), stamp(1, 1)), std::min(stamp(0, 0), stamp(1, 0)));
     FlatPicture back = a.export_samples({0, 0, 300, 600});
     EXPECT_EQ(back.width, 300u);
     EXPECT_EQ(back.extra_channels, 1);
