@@ -93,7 +93,7 @@ bool enforce_ranges(Paragraph& p) {
 std::vector<ColumnRegion> column_regions(const LayoutFrame& frame) {
     std::vector<ColumnRegion> regions;
     double bx0, by0, bx1, by1;
-    std::optional<Polygon> frame_poly;
+    std::shared_ptr<const Polygon> frame_poly;
     bool is_rect = std::holds_alternative<RectShape>(frame.shape);
     bool have_bounds = true;
     if (is_rect) {
@@ -105,7 +105,7 @@ std::vector<ColumnRegion> column_regions(const LayoutFrame& frame) {
         have_bounds = b.has_value();
         if (b) {
             bx0 = b->x0, by0 = b->y0, bx1 = b->x1, by1 = b->y1;
-            if (usable(*b)) frame_poly = flatten_to_edges(path);
+            if (usable(*b)) frame_poly = std::make_shared<const Polygon>(flatten_to_edges(path));
             else have_bounds = false;
         }
     }
@@ -118,10 +118,10 @@ std::vector<ColumnRegion> column_regions(const LayoutFrame& frame) {
         for (double v : {left, right, top, bottom})
             if (!std::isfinite(v) || std::fabs(v) > 1e8) ok = false;
         if (ok && right - left > 0 && (bottom > top || frame.unbounded)) {
-            std::vector<Polygon> exclusions;
+            auto exclusions = std::make_shared<std::vector<Polygon>>();
             for (const Path& ex : frame.exclusions) {
                 auto b = path_bounds(ex);
-                if (b && usable(*b)) exclusions.push_back(flatten_to_edges(ex));
+                if (b && usable(*b)) exclusions->push_back(flatten_to_edges(ex));
             }
             const std::uint64_t n = frame.columns == 0 ? 1 : frame.columns;
             const double gap = std::isfinite(frame.column_gap) ? std::clamp(double(frame.column_gap), 0.0, 1e8) : 0.0;

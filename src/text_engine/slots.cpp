@@ -131,7 +131,8 @@ Intervals free_intervals(const ColumnRegion& r, double top, double bottom) {
         cur = intersect(first, scanline_intervals(*r.frame_polygon, samples[1]));
         cur = intersect(cur, scanline_intervals(*r.frame_polygon, samples[2]));
     }
-    for (const Polygon& ex : r.exclusions) {
+    static const std::vector<Polygon> none;
+    for (const Polygon& ex : r.exclusions ? *r.exclusions : none) {
         double c = std::numeric_limits<double>::infinity(), e = -c;
         auto take = [&](double x) {
             c = std::min(c, x);
@@ -189,6 +190,9 @@ LineSlot line_slot(LineSlotFinder& f, std::uint64_t n) {
         bool give_up = false;
         for (std::uint64_t ri = cur.region; ri < count && !slot.found && !give_up; ++ri) {
             const ColumnRegion& r = (*f.regions)[ri];
+            // Every interval lies within the column, so a column narrower than the minimum
+            // width can hold no line; skipping it saves up to 20,000 tries.
+            if (!(float(double(r.x1) - double(r.x0)) >= f.min_width)) continue;
             const bool continuing = ri == cur.region && cur.started;
             double y = continuing ? double(cur.last_baseline) + m.line_height + (k == 0 ? f.space_before : 0.0f)
                                   : double(r.top) + m.ascent;

@@ -1,6 +1,7 @@
 #pragma once
 // Column regions, polygons and the line slots that tell where each line of a paragraph goes.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,9 +15,10 @@ struct PolygonEdge {
 };
 using Polygon = std::vector<PolygonEdge>;
 
+// The polygons are shared by all columns of a frame (computed once per layout call).
 struct ColumnRegion {
-    std::vector<Polygon> exclusions;
-    std::optional<Polygon> frame_polygon;
+    std::shared_ptr<const std::vector<Polygon>> exclusions;
+    std::shared_ptr<const Polygon> frame_polygon;  // none for a rectangular frame
     std::uint64_t frame_index = 0;
     std::uint64_t column_index = 0;
     std::optional<BaselineGrid> baseline_grid;

@@ -121,7 +121,7 @@ TEST(LineSlots, RegionBreakHintAndColumns) {
 TEST(LineSlots, TriangleAndExclusion) {
     // A triangle with its apex up: higher lines are narrower.
     ColumnRegion tri = rect_region(0, 200, 0, 200);
-    tri.frame_polygon = flatten_to_edges(polygon({{100, 0}, {200, 200}, {0, 200}}));
+    tri.frame_polygon = std::make_shared<const Polygon>(flatten_to_edges(polygon({{100, 0}, {200, 200}, {0, 200}})));
     Finder fd({tri});
     float prev = 0;
     for (std::uint64_t n = 0; n < 10; ++n) {
@@ -136,7 +136,8 @@ TEST(LineSlots, TriangleAndExclusion) {
     }
     // An exclusion square in the middle of a wide column leaves two equal sides: the right one wins.
     ColumnRegion col = rect_region(0, 300, 0, 300);
-    col.exclusions.push_back(flatten_to_edges(polygon({{120, 20}, {180, 20}, {180, 80}, {120, 80}})));
+    col.exclusions = std::make_shared<const std::vector<Polygon>>(
+        std::vector<Polygon>{flatten_to_edges(polygon({{120, 20}, {180, 20}, {180, 80}, {120, 80}}))});
     Finder fe({col});
     fe.f.min_width = 50;
     bool hit = false;
@@ -154,7 +155,7 @@ TEST(LineSlots, TriangleAndExclusion) {
     EXPECT_TRUE(hit);
     // A circle left of the middle: the wider right side holds the line, clear of the ink.
     ColumnRegion off = rect_region(0, 300, 0, 300);
-    off.exclusions.push_back(flatten_to_edges(circle(100, 50, 30)));
+    off.exclusions = std::make_shared<const std::vector<Polygon>>(std::vector<Polygon>{flatten_to_edges(circle(100, 50, 30))});
     Finder fc({off});
     const LineSlot s = line_slot(fc.f, 4);  // baseline 56, band 48..58 through the centre
     EXPECT_NEAR(s.x_start, 130, 0.3);

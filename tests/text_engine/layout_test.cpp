@@ -621,3 +621,14 @@ TEST(LayoutThreads, EachThreadWithItsOwnContextGetsTheSameLayout) {
     for (std::size_t i = 1; i < dumps.size(); ++i) EXPECT_EQ(dumps[i], dumps[0]);
     EXPECT_NE(dumps[0].find("line 5"), std::string::npos);
 }
+
+TEST(LayoutRobustness, ManyNarrowColumnsEndQuickly) {
+    // 65,535 columns of width 1 can hold no line: the text overflows at once.
+    LayoutFrame f = rect(0, 0, 100, 100000);
+    f.columns = 65535;
+    f.column_gap = 0;
+    const TextLayout t = lay({para("word")}, f);
+    EXPECT_TRUE(t.lines.empty());
+    ASSERT_TRUE(t.overflow);
+    EXPECT_EQ(t.end_cursor.region, 65535u);
+}
