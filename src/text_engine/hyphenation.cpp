@@ -53,10 +53,7 @@ const char* const kDictionaryFiles[10][3] = {
     {"hyph_sk_SK.dic", "hyph_sk.dic", nullptr}, {"hyph_es_ES.dic", "hyph_es.dic", nullptr},
 };
 
-std::filesystem::path dictionary_folder() {
-    if (const char* d = std::getenv("LUMARA_HYPHEN_DIR")) return d;
-    return "/usr/share/hyphen";
-}
+const std::filesystem::path kDictionaryFolder = "/usr/share/hyphen";
 
 // Loaded once per process and only read afterwards.
 const Dictionary& dictionary(DictionaryLanguage lang) {
@@ -66,7 +63,7 @@ const Dictionary& dictionary(DictionaryLanguage lang) {
     std::call_once(once[i], [i] {
         for (const char* name : kDictionaryFiles[i]) {
             if (!name) continue;
-            const std::filesystem::path p = dictionary_folder() / name;
+            const std::filesystem::path p = kDictionaryFolder / name;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(p, ec)) continue;
             std::ifstream f(p);
