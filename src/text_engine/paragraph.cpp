@@ -10,10 +10,6 @@ namespace text_engine {
 
 namespace {
 
-struct Measured {
-    LineMetrics metrics;
-};
-
 // Ascent, descent and line height of the text [lo, hi) (runs and spans overlapping it).
 LineMetrics measure(const ShapedParagraph& sp, const Paragraph& p, std::uint64_t lo, std::uint64_t hi) {
     float asc = 0, desc = 0;
