@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "common/json.h"
+#include "common/files.h"
 #include "shell/file_helpers.h"
+#include "shell/utf8.h"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -50,6 +52,20 @@ std::optional<JournalInfo> read_journal_info(std::string_view text) {
         else if (!original->is_null())
             return std::nullopt;
     }
+    if (!info.original) {
+        auto raw = o.find("original_bytes");
+        if (raw != o.end() && raw->is_string() && raw->get_ref<const std::string&>().size() % 2 == 0) {
+            const std::string& hex = raw->get_ref<const std::string&>();
+            std::string bytes;
+            for (std::size_t i = 0; i < hex.size(); i += 2) {
+                auto nib = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+                int hi = nib(hex[i]), lo = nib(hex[i + 1]);
+                if (hi < 0 || lo < 0) return std::nullopt;
+                bytes.push_back(char(hi << 4 | lo));
+            }
+            info.original = std::move(bytes);
+        }
+    }
     return info;
 }
 
@@ -81,6 +97,44 @@ std::vector<RecoveryEntry> scan_journal_entries(const fs::path& folder) {
         out.push_back({folder, document, info_path, info->name, info->original, info->saved_at});
     }
     return out;
+}
+
+std::string journal_info_json(const JournalInfo& info) {
+    common::JsonWriter w;
+    w.begin_object();
+    w.key("name").string(utf8_lossy(info.name));
+    w.key("original");
+    if (!info.original) {
+        w.null();
+    } else if (is_valid_utf8(*info.original)) {
+        w.string(*info.original);
+    } else {
+        static const char* hex = "0123456789abcdef";
+        std::string h;
+        for (unsigned char c : *info.original) {
+            h.push_back(hex[c >> 4]);
+            h.push_back(hex[c & 15]);
+        }
+        w.null();
+        w.key("original_bytes").string(h);
+    }
+    w.key("saved_at").i64(info.saved_at);
+    w.end_object();
+    return w.take();
+}
+
+common::Status<> write_journal_entry_info(const fs::path& own_folder, std::uint32_t id, const JournalInfo& info) {
+    auto made = common::create_folders(own_folder);
+    if (!made) return made;
+    return common::write_file_atomically(own_folder / (std::to_string(id) + ".json"), journal_info_json(info));
+}
+
+void remove_journal_entry(const fs::path& own_folder, std::uint32_t id) {
+    std::error_code ec;
+    const std::string n = std::to_string(id);
+    fs::remove(own_folder / (n + ".json"), ec);
+    fs::remove(own_folder / (n + ".pdf"), ec);
+    fs::remove_all(own_folder / (n + ".journal"), ec);
 }
 
 void discard_journal_entry(const RecoveryEntry& entry) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace shell {
 
 struct JournalInfo {
@@ -34,5 +36,18 @@ std::vector<RecoveryEntry> scan_journal_entries(const std::filesystem::path& fol
 
 // Deletes the entry, and its instance folder when no entry is left in it. Failures are ignored.
 void discard_journal_entry(const RecoveryEntry& entry);
+
+// The record as stored: pretty-printed, name, original, saved_at. An original path that is not
+// UTF-8 is stored as null with its bytes in hexadecimal under "original_bytes", so the
+// document can still be found again.
+std::string journal_info_json(const JournalInfo& info);
+
+// Writes "<id>.json" into this instance's own folder. Its failure is the autosave's failure: an
+// entry that is not on disk is not safe.
+common::Status<> write_journal_entry_info(const std::filesystem::path& own_folder, std::uint32_t id,
+                                          const JournalInfo& info);
+
+// Deletes "<id>.json", "<id>.pdf" and the folder "<id>.journal"; failures are ignored.
+void remove_journal_entry(const std::filesystem::path& own_folder, std::uint32_t id);
 
 }  // namespace shell
