@@ -55,8 +55,10 @@ void words_of(const std::uint8_t* bytes, std::uint32_t w[16]) {
                std::uint32_t(bytes[4 * i + 2]) << 16 | std::uint32_t(bytes[4 * i + 3]) << 24;
 }
 
+}  // namespace
+
 // The node that is still to be compressed: a chunk's last block or a parent.
-struct Output {
+struct Blake3Hasher::Output {
     std::uint32_t cv[8];
     std::uint32_t block[16];
     std::uint64_t counter;
@@ -69,8 +71,10 @@ struct Output {
     }
 };
 
-Output parent_output(const std::uint32_t left[8], const std::uint32_t right[8]) {
-    Output o{};
+namespace {
+
+Blake3Hasher::Output parent_output(const std::uint32_t left[8], const std::uint32_t right[8]) {
+    Blake3Hasher::Output o{};
     std::memcpy(o.cv, kIv, 32);
     std::memcpy(o.block, left, 32);
     std::memcpy(o.block + 8, right, 32);
@@ -81,6 +85,17 @@ Output parent_output(const std::uint32_t left[8], const std::uint32_t right[8]) 
 }
 
 }  // namespace
+
+// A chunk's last block, still to be compressed with CHUNK_END (and ROOT when it is the root).
+Blake3Hasher::Output Blake3Hasher::chunk_output(const Chunk& c) {
+    Output o{};
+    std::memcpy(o.cv, c.cv, 32);
+    words_of(c.block, o.block);
+    o.counter = c.counter;
+    o.block_len = c.block_len;
+    o.flags = CHUNK_END | (c.blocks_done == 0 ? CHUNK_START : 0);
+    return o;
+}
 
 Blake3Hasher::Blake3Hasher() { start_chunk(0); }
 
@@ -129,14 +144,8 @@ void Blake3Hasher::update(std::span<const std::uint8_t> bytes) {
     while (n > 0) {
         // A full chunk is closed only once more input arrives: the last chunk may be the root.
         if (chunk_.len() == 1024) {
-            Output o{};
-            std::memcpy(o.cv, chunk_.cv, 32);
-            words_of(chunk_.block, o.block);
-            o.counter = chunk_.counter;
-            o.block_len = chunk_.block_len;
-            o.flags = CHUNK_END | (chunk_.blocks_done == 0 ? CHUNK_START : 0);
             std::uint32_t cv[8];
-            o.chaining_value(cv);
+            chunk_output(chunk_).chaining_value(cv);
             std::uint64_t total = chunk_.counter + 1;
             push_chunk_cv(cv, total);
             start_chunk(total);
@@ -149,12 +158,7 @@ void Blake3Hasher::update(std::span<const std::uint8_t> bytes) {
 }
 
 Blake3Digest Blake3Hasher::finalize() const {
-    Output o{};
-    std::memcpy(o.cv, chunk_.cv, 32);
-    words_of(chunk_.block, o.block);
-    o.counter = chunk_.counter;
-    o.block_len = chunk_.block_len;
-    o.flags = CHUNK_END | (chunk_.blocks_done == 0 ? CHUNK_START : 0);
+    Output o = chunk_output(chunk_);
     for (std::size_t i = stack_len_; i > 0; --i) {
         std::uint32_t cv[8];
         o.chaining_value(cv);

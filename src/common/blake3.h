@@ -20,6 +20,8 @@ public:
     }
     Blake3Digest finalize() const;
 
+    struct Output;
+
 private:
     struct Chunk {
         std::uint32_t cv[8];
@@ -29,6 +31,7 @@ private:
         std::uint32_t blocks_done;
         std::size_t len() const { return 64u * blocks_done + block_len; }
     };
+    static Output chunk_output(const Chunk& c);
     void start_chunk(std::uint64_t counter);
     void chunk_update(const std::uint8_t* p, std::size_t n);
     void push_chunk_cv(const std::uint32_t cv[8], std::uint64_t total_chunks);
