@@ -427,3 +427,22 @@ TEST(RunShaping, VariationInstanceOfAVariableFace) {
     EXPECT_TRUE(variation_instance(base, {{tag("wdth"), 50}})->coords.empty());
     EXPECT_EQ(variation_instance(base, {}).get(), base.get());
 }
+
+TEST(Itemisation, LayoutOnlyCharactersStayInTheSpanFont) {
+    FontContextLease ctx;
+    const ShapedParagraph sp = shape_with_fallback(para("a\tb\xC2\xA0" "c\xE2\x80\x8D" "d\xE2\x80\xA8" "e", dejavu()), *ctx);
+    ASSERT_EQ(sp.runs.size(), 1u);
+    EXPECT_NE(sp.runs[0].font->face->path().find("DejaVuSans.ttf"), std::string::npos);
+    for (char32_t c : {U'\t', char32_t(0xA0), char32_t(0x200D), char32_t(0x2028)})
+        EXPECT_FALSE(fallback_cache_get(ctx->fallback_cache, FallbackKey{std::nullopt, c, 400, false, 0})) << std::uint32_t(c);
+    // A currency sign the span font lacks goes to the symbol list (its script is Common).
+    TextStyle st = dejavu();
+    st.family = "DejaVu Sans Mono";
+    const ShapedParagraph sym = shape_with_fallback(para("x\xE2\x82\xBF", st), *ctx);  // U+20BF bitcoin sign
+    ASSERT_FALSE(sym.runs.empty());
+    const auto hit = fallback_cache_get(ctx->fallback_cache, FallbackKey{std::nullopt, 0x20BF, 400, false, 0});
+    ASSERT_TRUE(hit);
+    if (*hit) {
+        EXPECT_TRUE(font_has_char(**hit, 0x20BF));
+    }
+}
