@@ -3,6 +3,10 @@
 # from src/, so every module sees the others by their folder names.
 function(lumara_module name)
   cmake_parse_arguments(M "QT" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT M_SOURCES)
+    message(STATUS "${name}: no sources yet")
+    return()
+  endif()
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
