@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/pool.h"
+#include "raster/kernels.h"
 
 namespace raster {
 
@@ -15,7 +16,7 @@ float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
-// ---- buffer helpers: crop, straight/premultiplied colour, the three-pass box blur ----
+// ---- buffer helpers: crop, straight/premultiplied colour (the box blur is in kernels.h) ----
 
 FloatBuffer crop(const FloatBuffer& src, std::size_t x, std::size_t y, std::size_t w,
                  std::size_t h) {
@@ -37,46 +38,6 @@ void unpremultiply(FloatBuffer& b, unsigned cc) {
         float a = b.data[i + cc];
         for (unsigned c = 0; c < cc; ++c) b.data[i + c] = a > 0 ? b.data[i + c] / a : 0.0f;
     }
-}
-
-FloatBuffer transpose(const FloatBuffer& b) {
-    FloatBuffer t = FloatBuffer::filled(b.height, b.width, b.channels, 0.0f);
-    for (std::size_t y = 0; y < b.height; ++y)
-        for (std::size_t x = 0; x < b.width; ++x)
-            std::copy_n(b.pixel(x, y), b.channels, t.pixel(y, x));
-    return t;
-}
-
-// Each row becomes its running mean over 2r + 1 pixels, edges replicated.
-void box_blur_rows(FloatBuffer& b, unsigned r) {
-    const std::size_t w = b.width, ch = b.channels;
-    if (w == 0) return;
-    std::vector<float> row(w * ch);
-    const float scale = 1.0f / float(2 * r + 1);
-    auto at = [&](std::int64_t x, std::size_t c) {
-        x = std::clamp<std::int64_t>(x, 0, std::int64_t(w) - 1);
-        return row[std::size_t(x) * ch + c];
-    };
-    for (std::size_t y = 0; y < b.height; ++y) {
-        float* out = b.pixel(0, y);
-        std::copy_n(out, w * ch, row.data());
-        for (std::size_t c = 0; c < ch; ++c) {
-            float sum = 0;
-            for (std::int64_t j = -std::int64_t(r); j <= std::int64_t(r); ++j) sum += at(j, c);
-            for (std::size_t x = 0; x < w; ++x) {
-                out[x * ch + c] = sum * scale;
-                sum += at(std::int64_t(x) + r + 1, c) - at(std::int64_t(x) - std::int64_t(r), c);
-            }
-        }
-    }
-}
-
-void box_blur_buffer(FloatBuffer& b, unsigned r) {
-    if (r == 0) return;
-    box_blur_rows(b, r);
-    FloatBuffer t = transpose(b);
-    box_blur_rows(t, r);
-    b = transpose(t);
 }
 
 // ---- Lab <-> sRGB for the formula kinds in Lab documents (D50) ----

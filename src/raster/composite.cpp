@@ -1,0 +1,443 @@
+#include "raster/composite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "common/pool.h"
+#include "raster/adjust.h"
+#include "raster/blend.h"
+#include "raster/fill_render.h"
+#include "raster/kernels.h"
+
+namespace raster {
+
+namespace {
+
+Rect grow(const Rect& r, std::int32_t m) {
+    return {sat_add(r.x0, -m), sat_add(r.y0, -m), sat_add(r.x1, m), sat_add(r.y1, m)};
+}
+
+FloatBuffer zero_buffer(const Rect& r, unsigned cc) {
+    return FloatBuffer::filled(r.width(), r.height(), cc + 1, 0.0f);
+}
+
+// `inner` cut out of `outer`, a buffer of `outer_rect` that contains it.
+FloatBuffer crop_to(const FloatBuffer& outer, const Rect& outer_rect, const Rect& inner) {
+    return crop_buffer(outer, std::size_t(std::int64_t(inner.x0) - outer_rect.x0),
+                       std::size_t(std::int64_t(inner.y0) - outer_rect.y0), inner.width(),
+                       inner.height());
+}
+
+void premultiply(FloatBuffer& b, unsigned cc) {
+    if (b.channels <= cc) return;
+    const std::size_t ch = b.channels;
+    for (std::size_t i = 0; i + ch <= b.data.size(); i += ch)
+        for (unsigned c = 0; c < cc; ++c) b.data[i + c] *= b.data[i + cc];
+}
+
+void unpremultiply(FloatBuffer& b, unsigned cc) {
+    if (b.channels <= cc) return;
+    const std::size_t ch = b.channels;
+    for (std::size_t i = 0; i + ch <= b.data.size(); i += ch) {
+        const float a = b.data[i + cc];
+        for (unsigned c = 0; c < cc; ++c) b.data[i + c] = a > 0 ? b.data[i + c] / a : 0.0f;
+    }
+}
+
+const records::Adjustment* adjustment_of(const Layer& l) {
+    const auto* a = std::get_if<AdjustmentContent>(&l.kind);
+    return a ? a->adjustment.get() : nullptr;
+}
+
+bool is_pass_through_group(const Layer& l) {
+    return l.is_group() && l.blend == BlendMode::pass_through;
+}
+
+struct Run {
+    std::size_t base;  // index of the base layer
+    std::size_t end;   // one past the last clipped layer
+};
+
+std::vector<Run> split_runs(std::span<const Layer> layers) {
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (i == 0 || !layers[i].clipped)
+            runs.push_back({i, i + 1});
+        else
+            runs.back().end = i + 1;
+    }
+    return runs;
+}
+
+// Laying one premultiplied content buffer onto the backdrop with the base's opacity and mode.
+void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, BlendMode blend,
+                 ColourMode mode, const Rect& rect) {
+    const unsigned n = colour_channels(mode);
+    const std::size_t ch = n + 1, count = std::size_t(rect.width()) * rect.height();
+    if (blend == BlendMode::pass_through) blend = BlendMode::normal;
+    float* d = backdrop.data.data();
+    const float* s = content.data.data();
+    if (blend == BlendMode::normal) {
+        // The "over" of composite_pixel, without the per-pixel dispatch.
+        for (std::size_t i = 0; i < count; ++i, d += ch, s += ch) {
+            const float as = t * s[n];
+            if (!(as > 0)) continue;
+            const float k = 1 - as;
+            for (unsigned c = 0; c < n; ++c) d[c] = s[c] * t + d[c] * k;
+            d[n] = as + d[n] * k;
+        }
+        return;
+    }
+    const std::size_t w = rect.width();
+    for (std::size_t i = 0; i < count; ++i, d += ch, s += ch)
+        composite_pixel(d, s, t, blend, mode, rect.x0 + std::int32_t(i % w),
+                        rect.y0 + std::int32_t(i / w));
+}
+
+class LevelCompositor {
+  public:
+    LevelCompositor(const Document& doc, std::span<const Layer> layers, const Rect& rect,
+                    const BackdropSource& source)
+        : doc_(doc), layers_(layers), rect_(rect), source_(source) {}
+
+    void run(FloatBuffer& backdrop);
+
+  private:
+    // What lies below the run now being composited, over any rect.
+    FloatBuffer backdrop_below(const Rect& r) const;
+    BackdropSource backdrop_source() const {
+        return [this](const Rect& r) { return backdrop_below(r); };
+    }
+
+    const Document& doc_;
+    std::span<const Layer> layers_;
+    Rect rect_;
+    const BackdropSource& source_;
+    std::size_t current_base_ = 0;
+    std::size_t current_run_ = 0;
+    struct Kept {
+        Rect rect;
+        std::size_t run;
+        FloatBuffer buffer;
+    };
+    std::optional<Kept> kept_;
+};
+
+FloatBuffer LevelCompositor::backdrop_below(const Rect& r) const {
+    if (kept_ && kept_->run == current_run_ && kept_->rect.contains(r))
+        return crop_to(kept_->buffer, kept_->rect, r);
+    FloatBuffer b = source_(r);
+    composite_layers(doc_, layers_.first(current_base_), r, b, source_);
+    return b;
+}
+
+void LevelCompositor::run(FloatBuffer& backdrop) {
+    const ColourMode mode = doc_.mode;
+    const unsigned cc = colour_channels(mode);
+    const std::vector<Run> runs = split_runs(layers_);
+    std::size_t first = 0;
+
+    // The margin pass: below the highest run that reads around its pixels, composite once over
+    // the grown rect and keep that for the run.
+    for (std::size_t k = runs.size(); k-- > 0;) {
+        const Run& run = runs[k];
+        const Layer& b = layers_[run.base];
+        if (!b.visible) continue;
+        std::int32_t m = 0;
+        if (is_shadows_highlights(b)) {
+            m = std::int32_t(shadows_highlights_margin);
+        } else if (is_pass_through_group(b) && run.end == run.base + 1 && !b.children()->empty()) {
+            m = layer_render_margin(*b.children());
+        }
+        if (m <= 0) continue;
+        const Rect g = grow(rect_, m);
+        FloatBuffer grown = source_(g);
+        composite_layers(doc_, layers_.first(run.base), g, grown, source_);
+        backdrop = crop_to(grown, g, rect_);
+        kept_ = Kept{g, k, std::move(grown)};
+        first = k;
+        break;
+    }
+
+    for (std::size_t k = first; k < runs.size(); ++k) {
+        const Run& run = runs[k];
+        const Layer& b = layers_[run.base];
+        current_run_ = k;
+        current_base_ = run.base;
+        if (!b.visible) continue;
+        const float t = b.opacity * b.fill_opacity;
+        if (is_pass_through_group(b) && run.end == run.base + 1) {
+            FloatBuffer copy = backdrop;
+            const BackdropSource below = backdrop_source();
+            composite_layers(doc_, *b.children(), rect_, copy, below);
+            const auto c = layer_mask_coverage(b, rect_);
+            if (t >= 1 && !c) {
+                backdrop = std::move(copy);
+            } else {
+                const std::size_t ch = cc + 1, count = std::size_t(rect_.width()) * rect_.height();
+                for (std::size_t i = 0; i < count; ++i) {
+                    const float w = t * (c ? (*c)[i] : 1.0f);
+                    float* d = &backdrop.data[i * ch];
+                    const float* s = &copy.data[i * ch];
+                    for (std::size_t j = 0; j < ch; ++j) d[j] = d[j] + (s[j] - d[j]) * w;
+                }
+            }
+            continue;
+        }
+        if (std::holds_alternative<AdjustmentContent>(b.kind)) {
+            if (const auto* a = adjustment_of(b))
+                apply_adjustment_layer(mode, b, *a, rect_, backdrop, backdrop_source());
+            continue;
+        }
+        if (std::holds_alternative<KeptAdjustmentContent>(b.kind)) continue;
+        std::optional<FloatBuffer> content = render_layer_content(doc_, b, rect_);
+        if (!content) continue;
+        composite_clip_run(doc_, b, layers_.subspan(run.base + 1, run.end - run.base - 1), rect_,
+                           *content);
+        if (t > 0) lay_content(*content, backdrop, t, b.blend, mode, rect_);
+    }
+}
+
+}  // namespace
+
+bool is_shadows_highlights(const Layer& layer) {
+    const auto* a = adjustment_of(layer);
+    return a && adjustment_margin(*a) > 0;
+}
+
+BackdropSource transparent_backdrop(const Document& doc) {
+    const unsigned cc = colour_channels(doc.mode);
+    return [cc](const Rect& r) { return zero_buffer(r, cc); };
+}
+
+void composite_layers(const Document& doc, std::span<const Layer> layers, const Rect& rect,
+                      FloatBuffer& backdrop, const BackdropSource& source) {
+    if (rect.empty() || layers.empty()) return;
+    LevelCompositor(doc, layers, rect, source).run(backdrop);
+}
+
+std::optional<FloatBuffer> render_layer_content(const Document& doc, const Layer& layer,
+                                                const Rect& rect) {
+    const unsigned cc = colour_channels(doc.mode);
+    std::optional<FloatBuffer> out;
+    if (const TiledImage* img = layer.content_image()) {
+        bool any = false;
+        for (const TileKey k : TiledImage::tiles_in_rect(rect))
+            if (img->tile(k)) {
+                any = true;
+                break;
+            }
+        if (!any) return std::nullopt;
+        FloatBuffer b = img->read_rect(rect);
+        const unsigned icc = colour_channels(img->mode());
+        if (b.channels == cc + 1 && icc == cc) {
+            premultiply(b, cc);
+            out = std::move(b);
+        } else {
+            // An image whose layout differs from the document's: its colour channels as far as
+            // they go, its first extra channel as alpha (opaque without one).
+            FloatBuffer r = zero_buffer(rect, cc);
+            const std::size_t count = std::size_t(rect.width()) * rect.height();
+            for (std::size_t i = 0; i < count; ++i) {
+                const float* s = &b.data[i * b.channels];
+                float* d = &r.data[i * (cc + 1)];
+                for (unsigned c = 0; c < cc; ++c) d[c] = c < icc ? s[c] : 0.0f;
+                d[cc] = b.channels > icc ? s[icc] : 1.0f;
+            }
+            premultiply(r, cc);
+            out = std::move(r);
+        }
+    } else if (const auto* f = std::get_if<FillContent>(&layer.kind)) {
+        if (!f->fill) return std::nullopt;
+        FloatBuffer b = render_gradient_fill(*f->fill, rect, cc, doc.width, doc.height);
+        premultiply(b, cc);
+        out = std::move(b);
+    } else if (const auto* children = layer.children()) {
+        FloatBuffer b = zero_buffer(rect, cc);
+        composite_layers(doc, *children, rect, b, transparent_backdrop(doc));
+        out = std::move(b);
+    } else {
+        return std::nullopt;
+    }
+    if (auto c = layer_mask_coverage(layer, rect)) {
+        const std::size_t ch = out->channels;
+        for (std::size_t i = 0; i < c->size(); ++i)
+            for (std::size_t j = 0; j < ch; ++j) out->data[i * ch + j] *= (*c)[i];
+    }
+    return out;
+}
+
+void composite_clip_run(const Document& doc, const Layer& base, std::span<const Layer> clipped,
+                        const Rect& rect, FloatBuffer& content) {
+    const ColourMode mode = doc.mode;
+    const unsigned n = colour_channels(mode);
+    const std::size_t ch = n + 1, count = std::size_t(rect.width()) * rect.height();
+    for (std::size_t li = 0; li < clipped.size(); ++li) {
+        const Layer& L = clipped[li];
+        if (!L.visible) continue;
+        if (std::holds_alternative<AdjustmentContent>(L.kind)) {
+            const auto* a = adjustment_of(L);
+            if (!a) continue;
+            const BackdropSource below = [&doc, &base, clipped, li](const Rect& r) {
+                std::optional<FloatBuffer> b = render_layer_content(doc, base, r);
+                FloatBuffer out = b ? std::move(*b) : zero_buffer(r, colour_channels(doc.mode));
+                composite_clip_run(doc, base, clipped.first(li), r, out);
+                return out;
+            };
+            apply_adjustment_layer(mode, L, *a, rect, content, below);
+            continue;
+        }
+        if (std::holds_alternative<KeptAdjustmentContent>(L.kind)) continue;
+        const std::optional<FloatBuffer> s = render_layer_content(doc, L, rect);
+        if (!s) continue;
+        const float lo = L.opacity * L.fill_opacity;
+        BlendMode blend = L.blend;
+        if (blend == BlendMode::dissolve || blend == BlendMode::pass_through)
+            blend = BlendMode::normal;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float* sp = &s->data[i * ch];
+            float* d = &content.data[i * ch];
+            const float aL = sp[n];
+            if (!(aL > 0)) continue;
+            const float m = aL * lo;
+            const float aC = d[n];
+            if (!(m > 0) || !(aC > 0)) continue;
+            float cs[4], cb[4], B[4];
+            for (unsigned c = 0; c < n; ++c) cs[c] = sp[c] / aL, cb[c] = d[c] / aC;
+            blend_pixels(blend, mode, cb, cs, B);
+            for (unsigned c = 0; c < n; ++c) d[c] = (cb[c] + (B[c] - cb[c]) * m) * aC;
+        }
+    }
+}
+
+void apply_adjustment_layer(ColourMode mode, const Layer& layer,
+                            const records::Adjustment& adjustment, const Rect& rect,
+                            FloatBuffer& backdrop, const BackdropSource& source) {
+    const float t = layer.opacity * layer.fill_opacity;
+    if (!(t > 0) || rect.empty()) return;
+    const unsigned n = colour_channels(mode);
+    FloatBuffer adjusted;
+    const std::int32_t m = std::int32_t(adjustment_margin(adjustment));
+    if (m > 0) {
+        const FloatBuffer around = source(grow(rect, m));
+        adjusted = apply_adjustment_to_buffer(adjustment, around, mode);
+        // Near the 32-bit limits the grown rect saturates; nothing is adjusted there.
+        if (adjusted.width != rect.width() || adjusted.height != rect.height()) return;
+    } else {
+        adjusted = apply_adjustment_to_buffer(adjustment, backdrop, mode);
+    }
+    const auto c = layer_mask_coverage(layer, rect);
+    const std::size_t count = std::size_t(rect.width()) * rect.height();
+    const std::size_t ach = adjusted.channels;
+    for (std::size_t i = 0; i < count; ++i)
+        blend_adjusted_pixels(&backdrop.data[i * (n + 1)], &adjusted.data[i * ach],
+                              c ? t * (*c)[i] : t, layer.blend, mode);
+}
+
+std::int32_t layer_render_margin(std::span<const Layer> layers) {
+    std::int64_t sum = 0;
+    for (const Layer& l : layers) {
+        if (l.clipped || !l.visible) continue;
+        if (is_shadows_highlights(l))
+            sum += shadows_highlights_margin;
+        else if (is_pass_through_group(l))
+            sum += layer_render_margin(*l.children());
+        sum = std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max());
+    }
+    return std::int32_t(sum);
+}
+
+FloatBuffer composite_rect(const Document& doc, const Rect& rect) {
+    const unsigned cc = colour_channels(doc.mode);
+    FloatBuffer b = zero_buffer(rect, cc);
+    if (rect.empty()) return b;
+    composite_layers(doc, doc.layers, rect, b, transparent_backdrop(doc));
+    const Rect canvas{0, 0, sat_i32(doc.width), sat_i32(doc.height)};
+    const Rect in = rect.intersect(canvas);
+    const std::size_t ch = cc + 1, w = rect.width();
+    for (std::size_t y = 0; y < rect.height(); ++y) {
+        const std::int64_t py = std::int64_t(rect.y0) + std::int64_t(y);
+        float* row = b.pixel(0, y);
+        if (in.empty() || py < in.y0 || py >= in.y1) {
+            std::fill_n(row, w * ch, 0.0f);
+            continue;
+        }
+        const std::size_t left = std::size_t(std::int64_t(in.x0) - rect.x0);
+        const std::size_t right = std::size_t(std::int64_t(in.x1) - rect.x0);
+        std::fill_n(row, left * ch, 0.0f);
+        std::fill(row + right * ch, row + w * ch, 0.0f);
+    }
+    return b;
+}
+
+TiledImage composite_all(const Document& doc) {
+    TiledImage out(doc.pool, doc.mode, doc.depth, 1, 0.0f);
+    const unsigned cc = colour_channels(doc.mode);
+    const std::vector<TileKey> keys =
+        TiledImage::tiles_in_rect({0, 0, sat_i32(doc.width), sat_i32(doc.height)});
+    // In batches, so that the finished buffers waiting to be stored stay bounded.
+    const std::size_t batch = std::max<std::size_t>(common::worker_count() * 4, 8);
+    std::vector<FloatBuffer> results;
+    for (std::size_t start = 0; start < keys.size(); start += batch) {
+        const std::size_t count = std::min(batch, keys.size() - start);
+        results.assign(count, FloatBuffer{});
+        common::parallel_for(count, [&](std::size_t i) {
+            FloatBuffer b = composite_rect(doc, keys[start + i].rect());
+            unpremultiply(b, cc);
+            results[i] = std::move(b);
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            const TileKey k = keys[start + i];
+            if (results[i].width == std::size_t(tile_size) &&
+                results[i].height == std::size_t(tile_size))
+                out.put_tile(k.col, k.row, results[i].data);
+            else
+                out.write_buffer(k.rect().x0, k.rect().y0, results[i]);
+        }
+    }
+    return out;
+}
+
+bool merge_layer_pair(Document& doc, std::uint32_t id) {
+    const auto path = find_layer_path(doc.layers, id);
+    if (!path || path->empty() || path->back() == 0) return false;
+    std::vector<Layer>* list = &doc.layers;
+    for (std::size_t i = 0; i + 1 < path->size(); ++i) {
+        if ((*path)[i] >= list->size()) return false;
+        std::vector<Layer>* ch = (*list)[(*path)[i]].children();
+        if (!ch) return false;
+        list = ch;
+    }
+    const std::size_t idx = path->back();
+    if (idx >= list->size()) return false;
+    Layer lower = (*list)[idx - 1];
+    Layer upper = (*list)[idx];
+    if (!std::holds_alternative<PixelContent>(lower.kind)) return false;
+
+    Document tmp;
+    tmp.pool = doc.pool;
+    tmp.width = doc.width;
+    tmp.height = doc.height;
+    tmp.mode = doc.mode;
+    tmp.depth = doc.depth;
+    tmp.resolution = 72.0;
+    tmp.next_layer_id = 1;
+    lower.opacity = 1.0f;
+    lower.fill_opacity = 1.0f;
+    lower.blend = BlendMode::normal;
+    lower.clipped = false;
+    upper.clipped = false;
+    tmp.layers = {lower, upper};
+    TiledImage merged = composite_all(tmp);
+
+    list->erase(list->begin() + std::ptrdiff_t(idx));
+    Layer& target = (*list)[idx - 1];
+    target.kind = PixelContent{std::move(merged)};
+    target.mask.reset();
+    target.vector_mask.reset();
+    return true;
+}
+
+}  // namespace raster

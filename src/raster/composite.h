@@ -1,0 +1,50 @@
+#pragma once
+// The compositor: turns a document's layer tree into premultiplied pixels over any rect, or
+// into a new image of the whole canvas. Visibility, clipping runs, isolated and pass-through
+// groups, masks, opacities, blend modes and adjustment layers all take effect here. It only
+// reads the document and may run on many threads at once.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "raster/document.h"
+#include "raster/float_buffer.h"
+
+namespace raster {
+
+// Given a rect, a new premultiplied buffer of what lies below the layer list being composited.
+using BackdropSource = std::function<FloatBuffer(const Rect&)>;
+
+// A zero buffer of the rect with the document's colour channels and one alpha.
+BackdropSource transparent_backdrop(const Document& doc);
+
+// The merged picture over `rect`, premultiplied; zero outside the canvas.
+FloatBuffer composite_rect(const Document& doc, const Rect& rect);
+// The straight merged picture of the whole canvas, in the document's mode, depth and pool.
+TiledImage composite_all(const Document& doc);
+
+// Lays `layers` (bottom first) onto `backdrop`, a buffer of `rect`.
+void composite_layers(const Document& doc, std::span<const Layer> layers, const Rect& rect,
+                      FloatBuffer& backdrop, const BackdropSource& source);
+// The layer's own pixels over `rect`, premultiplied and weighted by its masks; none when it has
+// nothing there.
+std::optional<FloatBuffer> render_layer_content(const Document& doc, const Layer& layer,
+                                                const Rect& rect);
+// Lays the clipped layers onto the base's content (source-atop: the content's alpha stays).
+void composite_clip_run(const Document& doc, const Layer& base, std::span<const Layer> clipped,
+                        const Rect& rect, FloatBuffer& content);
+void apply_adjustment_layer(ColourMode mode, const Layer& layer,
+                            const records::Adjustment& adjustment, const Rect& rect,
+                            FloatBuffer& backdrop, const BackdropSource& source);
+
+// The margin the compositor composites around a rect for this layer list.
+std::int32_t layer_render_margin(std::span<const Layer> layers);
+
+// Merge Down: the layer with `id` into the pixel layer just below it in the same list.
+bool merge_layer_pair(Document& doc, std::uint32_t id);
+
+// Whether the layer is a shadows-highlights adjustment (which reads around each pixel).
+bool is_shadows_highlights(const Layer& layer);
+
+}  // namespace raster

@@ -1,0 +1,34 @@
+#pragma once
+// Separable blurs and sampling on one FloatBuffer, single-threaded; every channel (alpha too)
+// is treated alike and pixel edges are replicated. Callers parallelise over tiles.
+#include <cstddef>
+#include <span>
+
+#include "raster/float_buffer.h"
+
+namespace raster {
+
+// Columns x..x+width and rows y..y+height of `src`; the rect must lie inside it (else the
+// process stops).
+FloatBuffer crop_buffer(const FloatBuffer& src, std::size_t x, std::size_t y, std::size_t width,
+                        std::size_t height);
+// Pixel (x, y) of the result is pixel (y, x) of `src`.
+FloatBuffer transpose_buffer(const FloatBuffer& src);
+
+// Every row convolved with `kernel` (centred on index K / 2); an empty kernel gives zeros.
+void convolve_rows(FloatBuffer& buffer, std::span<const float> kernel);
+// Every row replaced by its mean over 2r + 1 pixels. The window sums are kept in fixed point
+// so a pixel's mean does not depend on where its row starts: a tile blurred with a margin
+// equals the same pixels of a whole picture blurred at once, bit for bit.
+void box_blur_rows(FloatBuffer& buffer, unsigned radius);
+void box_blur_buffer(FloatBuffer& buffer, unsigned radius);
+// Exact kernel up to sigma 8, three boxes above; sigma below 0.3 changes nothing.
+void gaussian_blur_buffer(FloatBuffer& buffer, float sigma);
+// The three box radii used for a sigma above 8.
+void gaussian_box_radii(float sigma, unsigned radii[3]);
+
+// Bilinear value of every channel at (x, y) in buffer pixel units (no half-pixel offset);
+// `out` holds at least the buffer's channels.
+void sample_bilinear(const FloatBuffer& buffer, float x, float y, std::span<float> out);
+
+}  // namespace raster

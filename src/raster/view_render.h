@@ -1,0 +1,122 @@
+#pragma once
+// The view renderer: the 8-bit picture of a document at any zoom and rotation, from view tiles
+// of 256 x 256 on a pyramid of mip levels kept in a ViewCache under a byte budget. A render
+// carries a stamp (render generation); a tile rendered before a newer invalidation of its area
+// is used by that render but never cached.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "raster/colour_mode.h"
+#include "raster/document.h"
+
+namespace raster {
+
+inline constexpr std::uint32_t view_levels = 21;
+inline constexpr std::size_t view_tile_bytes = 256 * 256 * 4;
+
+// 256 x 256 premultiplied R, G, B, A bytes, row-major; never changed once made.
+using ViewTile = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+struct ViewRenderOptions {
+    std::optional<unsigned> channel;  // one colour channel shown alone as grey
+    SharedProfile display_profile;    // none: sRGB
+    RenderingIntent intent = RenderingIntent::relative_colorimetric;
+    bool bpc = true;
+    enum class Background : std::uint8_t { checkerboard = 0, solid = 1, none = 2 };
+    Background background = Background::checkerboard;
+    std::array<std::array<std::uint8_t, 3>, 2> colours{{{255, 255, 255}, {214, 214, 220}}};
+    std::uint32_t square = 8;  // checker square in output pixels; 0 counts as 1
+    std::array<std::uint8_t, 4> outside{0, 0, 0, 0};  // bytes written as they are
+    bool smooth = false;  // bilinear when magnified
+};
+
+// Maps document (x, y) to output (a x + c y + e, b x + d y + f).
+struct ViewTransform {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    double scale() const;
+    static ViewTransform scaled(double s) { return {s, 0, 0, s, 0, 0}; }
+};
+
+struct ViewTileKey {
+    std::uint32_t level = 0;
+    std::int32_t col = 0, row = 0;
+    friend bool operator==(const ViewTileKey&, const ViewTileKey&) = default;
+};
+struct ViewTileKeyHash {
+    std::size_t operator()(const ViewTileKey& k) const noexcept;
+};
+
+class ViewCache {
+  public:
+    static constexpr std::uint64_t tab_budget = 256ull << 20;
+    static constexpr std::uint64_t preview_budget = 64ull << 20;
+    static constexpr std::uint64_t thumbnail_budget = 32ull << 20;
+    static constexpr std::uint64_t startup_budget = 1ull << 20;
+
+    explicit ViewCache(std::uint64_t budget);
+
+    void invalidate_rect(const Rect& rect, std::uint64_t stamp);
+    void invalidate_all(std::uint64_t stamp);
+    std::uint64_t dirty_stamp(std::uint32_t level, std::int32_t col, std::int32_t row) const;
+
+    std::uint64_t bytes_in_use() const;
+    std::size_t cached_tiles() const;
+    bool is_cached(std::uint32_t level, std::int32_t col, std::int32_t row) const;
+    const ViewTile& blank_tile() const { return blank_; }
+
+  private:
+    friend ViewTile render_view_tile(ViewCache&, const Document&, std::uint64_t, std::uint32_t,
+                                     std::int32_t, std::int32_t, const ViewRenderOptions&);
+    friend std::optional<ColourTransform> display_transform(ViewCache&, const SharedProfile&,
+                                                            ColourMode,
+                                                            const ViewRenderOptions&);
+    struct Entry {
+        ViewTile tile;
+        std::uint64_t stamp = 0;
+        std::uint64_t last_use = 0;
+    };
+    std::uint64_t dirty_stamp_locked(const ViewTileKey& k) const;
+    std::optional<ViewTile> lookup(const ViewTileKey& k);
+    void store(const ViewTileKey& k, ViewTile tile, std::uint64_t stamp);
+
+    ViewTile blank_;
+    mutable std::mutex lock_;
+    std::unordered_map<ViewTileKey, Entry, ViewTileKeyHash> tiles_;
+    std::unordered_map<ViewTileKey, std::uint64_t, ViewTileKeyHash> dirty_;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t clock_ = 0;
+    std::uint64_t budget_;
+
+    std::mutex transform_lock_;
+    struct TransformEntry {
+        ColourMode mode;
+        SharedProfile source, target;
+        std::optional<ColourTransform> transform;
+    };
+    std::optional<TransformEntry> transform_;
+};
+
+// The smallest level whose tile side reaches the document's larger side (at most 20).
+std::uint32_t top_view_level(const Document& doc);
+
+// width x height pixels of B, G, R, A bytes.
+std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document& doc,
+                                                std::uint64_t stamp, const ViewTransform& view,
+                                                std::uint32_t width, std::uint32_t height,
+                                                const ViewRenderOptions& options);
+ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                          std::uint32_t level, std::int32_t col, std::int32_t row,
+                          const ViewRenderOptions& options);
+// None when the document's colours go to the screen as they are.
+std::optional<ColourTransform> display_transform(ViewCache& cache,
+                                                 const SharedProfile& document_profile,
+                                                 ColourMode mode,
+                                                 const ViewRenderOptions& options);
+
+}  // namespace raster
