@@ -268,3 +268,33 @@ TEST(JournalCheck, FuzzCorpusReplays) {
         (void)check_journal(std::move(e));
     });
 }
+
+#include <thread>
+
+// Two writers on one folder (a background journal and the quit-time one) take turns, so the
+// folder always holds every chunk its state names.
+TEST(JournalWriter, TwoWritersOnOneFolderTakeTurns) {
+    TempDir d;
+    const fs::path folder = d.path / "j";
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 2; ++t)
+        writers.emplace_back([&, t] {
+            auto set = open_chunk_set_at(folder).value();
+            for (int g = 0; g < 15; ++g) (void)write_journal(set, sample_state(t * 100 + g));
+        });
+    for (auto& w : writers) w.join();
+    auto r = read_journal_state(folder);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+}
+
+TEST(JournalWriter, RefusesWhatTheReaderWouldRefuse) {
+    TempDir d;
+    auto set = open_chunk_set_at(d.path / "j").value();
+    JournalState s;
+    s.document = Json(0);
+    for (int i = 0; i < 200001; ++i) s.add_chunk("bin", bytes_of(std::to_string(i)));
+    auto r = write_journal(set, s);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "over a limit: 200001 chunks");
+    EXPECT_FALSE(fs::exists(set.folder / "state.json"));
+}

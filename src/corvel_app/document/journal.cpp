@@ -1,6 +1,7 @@
 #include "corvel_app/document/journal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +43,48 @@ common::Result<ChunkSet> open_journal_chunk_set(const fs::path& recovery_folder,
     return open_chunk_set_at(recovery_folder / (std::to_string(id) + ".journal"));
 }
 
+namespace {
+
+// One journal folder has one writer at a time: the autosave, the background journal and the
+// quit-time journal of a tab take turns on this lock instead of deleting each other's chunks.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder) {
+        fd_ = ::open((folder / ".writer.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// What the reader would refuse is not written: a journal that cannot be read back is no journal.
+std::optional<JournalError> over_reader_limits(const JournalState& state, const JournalLimits& limits) {
+    if (state.chunks.size() > limits.chunk_count)
+        return JournalError::over_limit(std::to_string(state.chunks.size()) + " chunks");
+    std::uint64_t sum = 0;
+    for (const auto& [id, chunk] : state.chunks) {
+        if (chunk.bytes->size() > limits.chunk_bytes)
+            return JournalError::over_limit("a chunk of " + std::to_string(chunk.bytes->size()) + " bytes");
+        sum += chunk.bytes->size();
+    }
+    if (sum > limits.total_chunk_bytes) return JournalError::over_limit(std::to_string(sum) + " bytes of chunks");
+    return std::nullopt;
+}
+
+}  // namespace
+
 JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
+    const JournalLimits limits;
+    if (auto refused = over_reader_limits(state, limits)) return err(*refused);
+    FolderLock lock(set.folder);
+    if (!lock.held()) return err(JournalError::io(common::system_error_text("lock " + set.folder.string(), errno)));
     const fs::path chunk_folder = set.folder / "chunks";
     WriteStats stats;
     for (const auto& [id, chunk] : state.chunks) {
@@ -92,6 +134,8 @@ JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
     w.end_object();
     w.end_object();
     std::string text = w.take();
+    if (text.size() > limits.state_bytes)
+        return err(JournalError::over_limit("a state of " + std::to_string(text.size()) + " bytes"));
     auto written = common::write_file_atomically(set.folder / "state.json", text);
     if (!written) return err(JournalError::io(written.error()));
     stats.bytes += text.size();
