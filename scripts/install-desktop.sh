@@ -15,7 +15,7 @@ mkdir -p "$apps" "$icons"
 awk '/constexpr std::string_view logo =/{on=1; next} on{ if (match($0, /"(.*)"/)) { s=substr($0, RSTART+1, RLENGTH-2); gsub(/\\"/, "\"", s); printf "%s", s } if ($0 ~ /;[[:space:]]*$/) exit }' \
   "$root/src/shell/app_record.cpp" >"$icons/$id.svg.new"
 if grep -q '</svg>' "$icons/$id.svg.new"; then mv "$icons/$id.svg.new" "$icons/$id.svg"; else rm -f "$icons/$id.svg.new"; fi
-# Exec takes the path quoted as the desktop entry specification asks: backslash, double quote,
+# Exec takes the path quoted as desktop entries require: backslash, double quote,
 # dollar and backtick escaped inside double quotes.
 exec_path=$(printf '%s' "$bin" | sed -e 's/[\\"`$]/\\\\&/g')
 tmp=$(mktemp "$apps/.$id.XXXXXX")

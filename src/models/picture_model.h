@@ -37,7 +37,7 @@ struct ModelInput {
 inline constexpr std::uint32_t max_picture_side = 30000;
 inline constexpr std::uint64_t max_picture_pixels = 400000000;
 
-// The input size the spec gives for a picture of `width` x `height`.
+// The input size a PictureModelSpec gives for a picture of `width` x `height`.
 std::pair<std::uint32_t, std::uint32_t> model_input_size(const PictureModelSpec& spec,
                                                          std::uint32_t width, std::uint32_t height);
 
