@@ -17,6 +17,9 @@
 #include "l10n/l10n.h"
 #include "main_window.h"
 #include "ai_connect/bridge.h"
+#include "models/folder.h"
+#include "shell/update/leftovers.h"
+#include "shell/update/update_keys.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/preferences_value.h"
@@ -207,6 +210,9 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
         return 1;
     }
     shell::log_debug("shell::run", "main window open");
+    // Housekeeping that must never slow the start: detached, failures dropped.
+    std::thread([] { models::models_folder_housekeeping(); }).detach();
+    if (shell::update::update_key_usable()) std::thread([] { shell::update::remove_old_update_files(); }).detach();
     open_paths(*main, paths);
 
     QPointer<shell::qt::MainWindow> target(main);
