@@ -1,0 +1,1 @@
+lumara_fuzz(flat_picture DEPS picture_io)

@@ -1,0 +1,700 @@
+#include "picture_io/decode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <cstring>
+#include <string>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include "picture_io/decode_detail.h"
+
+namespace picture_io {
+
+using raster::FlatPicture;
+using raster::SampleDepth;
+using detail::Layout;
+
+namespace detail {
+
+unsigned layout_channels(Layout l) {
+    switch (l) {
+    case Layout::grey8:
+    case Layout::grey16: return 1;
+    case Layout::grey_alpha8:
+    case Layout::grey_alpha16: return 2;
+    case Layout::rgb8:
+    case Layout::rgb16:
+    case Layout::rgb_f32: return 3;
+    default: return 4;
+    }
+}
+
+SampleDepth layout_depth(Layout l) {
+    switch (l) {
+    case Layout::grey8:
+    case Layout::grey_alpha8:
+    case Layout::rgb8:
+    case Layout::rgba8: return SampleDepth::u8;
+    case Layout::rgb_f32:
+    case Layout::rgba_f32: return SampleDepth::f32;
+    default: return SampleDepth::u16;
+    }
+}
+
+common::Status<ImageWriteError> check_announced(const DecodeLimits& limits, std::uint32_t width,
+                                                std::uint32_t height, std::uint64_t bytes_per_pixel) {
+    auto s = raster::check_decode_limits(limits, width, height, bytes_per_pixel);
+    if (s.ok()) return common::ok();
+    const raster::PictureError& e = s.error();
+    if (e.kind == raster::PictureError::Kind::damaged) return common::err(ImageWriteError::damaged(e.message));
+    return common::err(ImageWriteError::too_large(e.message));
+}
+
+common::Result<FlatPicture, ImageWriteError> new_picture(std::uint32_t width, std::uint32_t height, Layout layout,
+                                                         const DecodeLimits& limits) {
+    const unsigned ch = layout_channels(layout);
+    auto buf = raster::SampleBuffer::new_zeroed(layout_depth(layout), std::uint64_t(width) * height * ch,
+                                                limits.max_decoded_bytes);
+    if (!buf.ok()) return common::err(ImageWriteError::too_large(buf.error().message));
+    FlatPicture p;
+    p.samples = std::move(buf).value();
+    p.width = width;
+    p.height = height;
+    p.mode = ch >= 3 ? raster::ColourMode::rgb : raster::ColourMode::gray;
+    p.extra_channels = (ch == 2 || ch == 4) ? 1 : 0;
+    return p;
+}
+
+}  // namespace detail
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
+using Block = std::optional<std::vector<std::uint8_t>>;
+
+std::atomic<PsdMergedReader> psd_reader{nullptr};
+
+Block block_of(const void* p, std::size_t n) {
+    if (!p || n == 0) return std::nullopt;
+    auto b = static_cast<const std::uint8_t*>(p);
+    return std::vector<std::uint8_t>(b, b + n);
+}
+
+// Cuts a leading "Exif\0\0" so every road keeps the bare TIFF structure.
+Block exif_block(const std::uint8_t* p, std::size_t n) {
+    if (n >= 6 && std::memcmp(p, "Exif\0\0", 6) == 0) {
+        p += 6;
+        n -= 6;
+    }
+    return block_of(p, n);
+}
+
+// The final check on the decoded picture and the metadata step.
+DecodeResult finish(FlatPicture p, PictureMetadata m, const DecodeLimits& limits) {
+    auto s = detail::check_announced(limits, p.width, p.height, 4);
+    if (!s.ok()) return common::err(std::move(s).error());
+    take_metadata_within_limit(m, limits.max_block_bytes);
+    return finish_decoded_picture(std::move(p), std::move(m));
+}
+
+ImageWriteError damaged(std::string text) {
+    return picture_error_from_codec({CodecError::Kind::decoding, std::move(text)});
+}
+
+// ---- PNG ----
+
+struct PngState {
+    Bytes bytes;
+    std::size_t pos = 0;
+    std::string error;
+    std::jmp_buf jump;
+    FlatPicture picture;
+    PictureMetadata metadata;
+    std::vector<png_bytep> rows;
+    ImageWriteError failure;
+    bool failed_ourselves = false;
+};
+
+void png_fail(png_structp png, png_const_charp msg) {
+    auto* s = static_cast<PngState*>(png_get_error_ptr(png));
+    s->error = msg ? msg : "PNG error";
+    std::longjmp(s->jump, 1);
+}
+void png_warn(png_structp, png_const_charp) {}
+void png_read_mem(png_structp png, png_bytep out, png_size_t n) {
+    auto* s = static_cast<PngState*>(png_get_io_ptr(png));
+    if (s->bytes.size() - s->pos < n) png_error(png, "unexpected end of the file");
+    std::memcpy(out, s->bytes.data() + s->pos, n);
+    s->pos += n;
+}
+
+void png_take_text(png_structp png, png_infop info, PngState& s) {
+    png_textp text = nullptr;
+    int n = 0;
+    if (png_get_text(png, info, &text, &n) > 0)
+        for (int i = 0; i < n; ++i)
+            if (text[i].key && std::strcmp(text[i].key, "XML:com.adobe.xmp") == 0 && !s.metadata.xmp) {
+                std::size_t len = text[i].compression >= 1 ? text[i].itxt_length : text[i].text_length;
+                s.metadata.xmp = block_of(text[i].text, len);
+            }
+    png_uint_32 exif_n = 0;
+    png_bytep exif = nullptr;
+    if (!s.metadata.exif && png_get_eXIf_1(png, info, &exif_n, &exif)) s.metadata.exif = exif_block(exif, exif_n);
+}
+
+// Separate from the C++ caller so that longjmp skips no destructor.
+bool png_run(PngState& s, const DecodeLimits& limits) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, png_fail, png_warn);
+    if (!png) {
+        s.error = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(s.jump)) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &s, png_read_mem);
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    png_set_chunk_malloc_max(png, png_alloc_size_t(std::min<std::uint64_t>(limits.max_decoded_bytes, PNG_SIZE_MAX)));
+    png_read_info(png, info);
+    const int colour = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_swap(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const unsigned channels = png_get_channels(png, info);
+    const bool sixteen = png_get_bit_depth(png, info) == 16;
+    static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8, Layout::rgba8};
+    static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16, Layout::rgba16};
+    if (channels < 1 || channels > 4) png_error(png, "unexpected channel count");
+    const Layout layout = sixteen ? l16[channels - 1] : l8[channels - 1];
+    const std::uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    auto checked = detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout));
+    if (!checked.ok()) {
+        s.failure = std::move(checked).error();
+        s.failed_ourselves = true;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profile_n = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_n)) s.metadata.icc = block_of(profile, profile_n);
+    png_take_text(png, info, s);
+    auto pic = detail::new_picture(w, h, layout, limits);
+    if (!pic.ok()) {
+        s.failure = std::move(pic).error();
+        s.failed_ourselves = true;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    s.picture = std::move(pic).value();
+    s.rows.resize(h);
+    auto* base = const_cast<std::uint8_t*>(s.picture.samples.raw_bytes());
+    const std::size_t stride = std::size_t(w) * channels * (sixteen ? 2 : 1);
+    for (std::uint32_t y = 0; y < h; ++y) s.rows[y] = base + y * stride;
+    png_read_image(png, s.rows.data());
+    png_read_end(png, info);
+    png_take_text(png, info, s);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
+    // libpng refuses a zero side with a text of its own; the size check speaks first.
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        const auto be32 = [&](std::size_t at) {
+            return std::uint32_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+        };
+        if (be32(16) == 0 || be32(20) == 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
+    }
+    PngState s;
+    s.bytes = bytes;
+    if (!png_run(s, limits)) {
+        if (s.failed_ourselves) return common::err(std::move(s.failure));
+        return common::err(damaged(s.error));
+    }
+    return finish(std::move(s.picture), std::move(s.metadata), limits);
+}
+
+// ---- JPEG ----
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char text[JMSG_LENGTH_MAX] = {};
+};
+
+void jpeg_fail(j_common_ptr c) {
+    auto* e = reinterpret_cast<JpegError*>(c->err);
+    (*c->err->format_message)(c, e->text);
+    std::longjmp(e->jump, 1);
+}
+void jpeg_quiet(j_common_ptr, int) {}
+
+struct JpegState {
+    Bytes bytes;
+    FlatPicture picture;
+    PictureMetadata metadata;
+    ImageWriteError failure;
+    bool failed_ourselves = false;
+    std::vector<std::uint8_t> cmyk_row;
+    std::string error;
+};
+
+// The IPTC record inside a Photoshop APP13 segment (image resource 0x0404).
+Block iptc_from_app13(const std::uint8_t* p, std::size_t n) {
+    static constexpr char sig[] = "Photoshop 3.0";
+    if (n < sizeof sig || std::memcmp(p, sig, sizeof sig) != 0) return std::nullopt;
+    std::size_t at = sizeof sig;
+    while (at + 12 <= n && std::memcmp(p + at, "8BIM", 4) == 0) {
+        const unsigned id = p[at + 4] << 8 | p[at + 5];
+        std::size_t name = p[at + 6];
+        std::size_t pos = at + 6 + ((name + 2) & ~std::size_t(1));
+        if (pos + 4 > n) break;
+        const std::size_t len = std::size_t(p[pos]) << 24 | p[pos + 1] << 16 | p[pos + 2] << 8 | p[pos + 3];
+        pos += 4;
+        if (len > n - pos) break;
+        if (id == 0x0404) return block_of(p + pos, len);
+        at = pos + len + (len & 1);
+    }
+    return std::nullopt;
+}
+
+bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
+    jpeg_decompress_struct c;
+    JpegError err;
+    c.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpeg_fail;
+    err.mgr.emit_message = jpeg_quiet;
+    jpeg_create_decompress(&c);
+    if (setjmp(err.jump)) {
+        s.error = err.text;
+        jpeg_destroy_decompress(&c);
+        return false;
+    }
+    c.mem->max_memory_to_use = long(std::min<std::uint64_t>(limits.max_decoded_bytes, 0x7fffffffffffffffULL));
+    jpeg_mem_src(&c, s.bytes.data(), static_cast<unsigned long>(s.bytes.size()));
+    jpeg_save_markers(&c, JPEG_APP0 + 1, 0xffff);
+    jpeg_save_markers(&c, JPEG_APP0 + 2, 0xffff);
+    jpeg_save_markers(&c, JPEG_APP0 + 13, 0xffff);
+    jpeg_read_header(&c, TRUE);
+    const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+    const bool grey = c.num_components == 1;
+    c.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+    const Layout layout = grey ? Layout::grey8 : Layout::rgb8;
+    auto checked = detail::check_announced(limits, c.image_width, c.image_height, detail::layout_bytes_per_pixel(layout));
+    if (!checked.ok()) {
+        s.failure = std::move(checked).error();
+        s.failed_ourselves = true;
+        jpeg_destroy_decompress(&c);
+        return false;
+    }
+    for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0 &&
+            !s.metadata.exif)
+            s.metadata.exif = exif_block(m->data, m->data_length);
+        static constexpr char xmp_sig[] = "http://ns.adobe.com/xap/1.0/";
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= sizeof xmp_sig &&
+            std::memcmp(m->data, xmp_sig, sizeof xmp_sig) == 0 && !s.metadata.xmp)
+            s.metadata.xmp = block_of(m->data + sizeof xmp_sig, m->data_length - sizeof xmp_sig);
+        if (m->marker == JPEG_APP0 + 13 && !s.metadata.iptc) s.metadata.iptc = iptc_from_app13(m->data, m->data_length);
+    }
+    JOCTET* icc = nullptr;
+    unsigned icc_n = 0;
+    if (jpeg_read_icc_profile(&c, &icc, &icc_n)) {
+        s.metadata.icc = block_of(icc, icc_n);
+        std::free(icc);
+    }
+    auto pic = detail::new_picture(c.image_width, c.image_height, layout, limits);
+    if (!pic.ok()) {
+        s.failure = std::move(pic).error();
+        s.failed_ourselves = true;
+        jpeg_destroy_decompress(&c);
+        return false;
+    }
+    s.picture = std::move(pic).value();
+    jpeg_start_decompress(&c);
+    const std::size_t stride = std::size_t(c.output_width) * (grey ? 1 : 3);
+    auto* base = const_cast<std::uint8_t*>(s.picture.samples.raw_bytes());
+    if (cmyk) s.cmyk_row.resize(std::size_t(c.output_width) * 4);
+    // Adobe writes CMYK inverted; a plain CMYK file holds ink amounts.
+    const bool inverted = c.saw_Adobe_marker;
+    while (c.output_scanline < c.output_height) {
+        std::uint8_t* row = base + std::size_t(c.output_scanline) * stride;
+        JSAMPROW target = cmyk ? s.cmyk_row.data() : row;
+        if (jpeg_read_scanlines(&c, &target, 1) != 1) break;
+        if (cmyk)
+            for (std::size_t x = 0; x < c.output_width; ++x) {
+                const std::uint8_t* k = &s.cmyk_row[x * 4];
+                for (int i = 0; i < 3; ++i) {
+                    unsigned v = inverted ? k[i] : 255u - k[i];
+                    unsigned kk = inverted ? k[3] : 255u - k[3];
+                    row[x * 3 + i] = std::uint8_t((v * kk + 127) / 255);
+                }
+            }
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return true;
+}
+
+DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
+    JpegState s;
+    s.bytes = bytes;
+    if (!jpeg_run(s, limits)) {
+        if (s.failed_ourselves) return common::err(std::move(s.failure));
+        return common::err(damaged(s.error));
+    }
+    return finish(std::move(s.picture), std::move(s.metadata), limits);
+}
+
+// ---- TIFF ----
+
+struct TiffMemory {
+    Bytes bytes;
+    std::uint64_t pos = 0;
+    std::string error;
+};
+
+tmsize_t tiff_read(thandle_t h, void* out, tmsize_t n) {
+    auto* m = static_cast<TiffMemory*>(h);
+    if (n < 0 || m->pos >= m->bytes.size()) return 0;
+    const std::uint64_t k = std::min<std::uint64_t>(std::uint64_t(n), m->bytes.size() - m->pos);
+    std::memcpy(out, m->bytes.data() + m->pos, k);
+    m->pos += k;
+    return tmsize_t(k);
+}
+tmsize_t tiff_no_write(thandle_t, void*, tmsize_t) { return 0; }
+toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
+    auto* m = static_cast<TiffMemory*>(h);
+    std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
+    m->pos = base + off;
+    return m->pos;
+}
+int tiff_close(thandle_t) { return 0; }
+toff_t tiff_size(thandle_t h) { return static_cast<TiffMemory*>(h)->bytes.size(); }
+int tiff_map(thandle_t h, void** base, toff_t* size) {
+    auto* m = static_cast<TiffMemory*>(h);
+    *base = const_cast<std::uint8_t*>(m->bytes.data());
+    *size = m->bytes.size();
+    return 1;
+}
+void tiff_unmap(thandle_t, void*, toff_t) {}
+int tiff_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
+    auto* m = static_cast<TiffMemory*>(user);
+    if (m->error.empty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, fmt, ap);
+        m->error = text;
+    }
+    return 1;
+}
+int tiff_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// libtiff reports its allocation limit only in its message text.
+ImageWriteError tiff_failure(const TiffMemory& m, const char* fallback) {
+    if (m.error.find("byte limit") != std::string::npos)
+        return picture_error_from_codec({CodecError::Kind::limits, m.error});
+    return damaged(m.error.empty() ? fallback : m.error);
+}
+
+struct TiffCloser {
+    TIFF* t;
+    ~TiffCloser() {
+        if (t) TIFFClose(t);
+    }
+};
+
+DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
+    TiffMemory mem{bytes, 0, {}};
+    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(std::min<std::uint64_t>(limits.max_decoded_bytes, INT64_MAX)));
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_error, &mem);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_warning, &mem);
+    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read, tiff_no_write, tiff_seek, tiff_close, tiff_size,
+                                tiff_map, tiff_unmap, opts);
+    TIFFOpenOptionsFree(opts);
+    if (!t) return common::err(tiff_failure(mem, "not a TIFF file"));
+    TiffCloser closer{t};
+    std::uint32_t w = 0, h = 0;
+    std::uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
+    if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = PHOTOMETRIC_MINISBLACK;
+    std::uint16_t extra_n = 0;
+    std::uint16_t* extra = nullptr;
+    TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &extra_n, &extra);
+    const bool grey_photo = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    const bool grey = grey_photo && spp - extra_n == 1;
+    const bool alpha = extra_n > 0;
+
+    // Direct roads keep 16-bit and float samples; everything else goes through the RGBA reader.
+    const bool plain = planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(t) &&
+                       (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
+                       ((grey && spp <= 2) || (photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4)));
+    const bool direct8 = plain && bps == 8 && format == SAMPLEFORMAT_UINT;
+    const bool direct16 = plain && bps == 16 && format == SAMPLEFORMAT_UINT;
+    const bool direct_float = plain && bps == 32 && format == SAMPLEFORMAT_IEEEFP && !grey;
+    Layout layout;
+    if (direct8) {
+        static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8, Layout::rgba8};
+        layout = l8[spp - 1];
+    } else if (direct16) {
+        static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16, Layout::rgba16};
+        layout = l16[spp - 1];
+    } else if (direct_float) {
+        layout = spp == 4 ? Layout::rgba_f32 : Layout::rgb_f32;
+    } else if (grey) {
+        layout = alpha ? Layout::grey_alpha8 : Layout::grey8;
+    } else {
+        layout = alpha ? Layout::rgba8 : Layout::rgb8;
+    }
+    LUMARA_TRY(detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout)));
+
+    PictureMetadata m;
+    std::uint32_t n = 0;
+    void* p = nullptr;
+    if (TIFFGetField(t, TIFFTAG_ICCPROFILE, &n, &p)) m.icc = block_of(p, n);
+    if (TIFFGetField(t, TIFFTAG_XMLPACKET, &n, &p)) m.xmp = block_of(p, n);
+    if (TIFFGetField(t, TIFFTAG_RICHTIFFIPTC, &n, &p)) m.iptc = block_of(p, std::size_t(n) * 4);
+
+    FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, layout, limits));
+    auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
+    if (direct8 || direct16 || direct_float) {
+        const std::size_t stride = std::size_t(w) * spp * (bps / 8);
+        if (std::uint64_t(TIFFScanlineSize64(t)) != stride) return common::err(damaged("unexpected scanline size"));
+        for (std::uint32_t y = 0; y < h; ++y)
+            if (TIFFReadScanline(t, base + y * stride, y, 0) < 0)
+                return common::err(tiff_failure(mem, "a row could not be read"));
+    } else {
+        char why[1024] = {};
+        if (!TIFFRGBAImageOK(t, why)) return common::err(ImageWriteError::unsupported());
+        LUMARA_TRY(detail::check_announced(limits, w, h, 4));
+        std::vector<std::uint32_t> rgba(std::size_t(w) * h);
+        if (!TIFFReadRGBAImageOriented(t, w, h, rgba.data(), ORIENTATION_TOPLEFT, 0))
+            return common::err(tiff_failure(mem, "the pixels could not be read"));
+        const unsigned ch = detail::layout_channels(layout);
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            const std::uint32_t v = rgba[i];
+            std::uint8_t px[4] = {std::uint8_t(TIFFGetR(v)), std::uint8_t(TIFFGetG(v)), std::uint8_t(TIFFGetB(v)),
+                                  std::uint8_t(TIFFGetA(v))};
+            // The RGBA reader premultiplies; the picture keeps straight alpha.
+            if (alpha && px[3] != 0 && px[3] != 255)
+                for (int k = 0; k < 3; ++k) px[k] = std::uint8_t(std::min(255, (px[k] * 255 + px[3] / 2) / px[3]));
+            std::uint8_t* o = base + i * ch;
+            if (ch == 1) o[0] = px[0];
+            else if (ch == 2) o[0] = px[0], o[1] = px[3];
+            else std::memcpy(o, px, ch);
+        }
+    }
+    return finish(std::move(pic), std::move(m), limits);
+}
+
+// ---- WebP ----
+
+DecodeResult decode_webp(Bytes bytes, const DecodeLimits& limits) {
+    WebPBitstreamFeatures f;
+    const VP8StatusCode st = WebPGetFeatures(bytes.data(), bytes.size(), &f);
+    if (st == VP8_STATUS_UNSUPPORTED_FEATURE) return common::err(ImageWriteError::unsupported());
+    if (st != VP8_STATUS_OK) return common::err(damaged("not a readable WebP file"));
+    if (f.has_animation) return common::err(ImageWriteError::unsupported());
+    const Layout layout = f.has_alpha ? Layout::rgba8 : Layout::rgb8;
+    if (f.width < 0 || f.height < 0) return common::err(damaged("negative size"));
+    LUMARA_TRY(detail::check_announced(limits, std::uint32_t(f.width), std::uint32_t(f.height),
+                                       detail::layout_bytes_per_pixel(layout)));
+    PictureMetadata m;
+    WebPData data{bytes.data(), bytes.size()};
+    if (WebPDemuxer* dmux = WebPDemux(&data)) {
+        WebPChunkIterator it;
+        if (WebPDemuxGetChunk(dmux, "ICCP", 1, &it)) m.icc = block_of(it.chunk.bytes, it.chunk.size);
+        WebPDemuxReleaseChunkIterator(&it);
+        if (WebPDemuxGetChunk(dmux, "EXIF", 1, &it)) m.exif = exif_block(it.chunk.bytes, it.chunk.size);
+        WebPDemuxReleaseChunkIterator(&it);
+        if (WebPDemuxGetChunk(dmux, "XMP ", 1, &it)) m.xmp = block_of(it.chunk.bytes, it.chunk.size);
+        WebPDemuxReleaseChunkIterator(&it);
+        WebPDemuxDelete(dmux);
+    }
+    FlatPicture pic = LUMARA_TRY(detail::new_picture(std::uint32_t(f.width), std::uint32_t(f.height), layout, limits));
+    auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
+    const int stride = f.width * (f.has_alpha ? 4 : 3);
+    const std::size_t size = pic.samples.byte_size();
+    const bool done = f.has_alpha ? WebPDecodeRGBAInto(bytes.data(), bytes.size(), base, size, stride) != nullptr
+                                  : WebPDecodeRGBInto(bytes.data(), bytes.size(), base, size, stride) != nullptr;
+    if (!done) return common::err(damaged("the WebP pixels could not be decoded"));
+    return finish(std::move(pic), std::move(m), limits);
+}
+
+// ---- GIF ----
+
+struct GifMemory {
+    Bytes bytes;
+    std::size_t pos = 0;
+};
+int gif_read(GifFileType* g, GifByteType* out, int n) {
+    auto* m = static_cast<GifMemory*>(g->UserData);
+    const std::size_t k = std::min<std::size_t>(std::size_t(std::max(n, 0)), m->bytes.size() - m->pos);
+    std::memcpy(out, m->bytes.data() + m->pos, k);
+    m->pos += k;
+    return int(k);
+}
+struct GifCloser {
+    GifFileType* g;
+    ~GifCloser() {
+        int e = 0;
+        if (g) DGifCloseFile(g, &e);
+    }
+};
+
+DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
+    GifMemory mem{bytes, 0};
+    int error = 0;
+    GifFileType* g = DGifOpen(&mem, gif_read, &error);
+    if (!g) return common::err(damaged(GifErrorString(error) ? GifErrorString(error) : "not a GIF file"));
+    GifCloser closer{g};
+    const auto gif_damaged = [&] {
+        const char* t = GifErrorString(g->Error);
+        return common::err(damaged(t ? t : "the GIF data is damaged"));
+    };
+    const std::uint32_t w = std::uint32_t(std::max(g->SWidth, 0)), h = std::uint32_t(std::max(g->SHeight, 0));
+    LUMARA_TRY(detail::check_announced(limits, w, h, 4));
+    int transparent = -1;
+    GifRecordType type;
+    do {
+        if (DGifGetRecordType(g, &type) == GIF_ERROR) return gif_damaged();
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(g, &code, &ext) == GIF_ERROR) return gif_damaged();
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) transparent = (ext[1] & 1) ? ext[4] : -1;
+            while (ext) {
+                if (DGifGetExtensionNext(g, &ext) == GIF_ERROR) return gif_damaged();
+            }
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(g) == GIF_ERROR) return gif_damaged();
+            const GifImageDesc& d = g->Image;
+            const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
+            if (!map) return common::err(damaged("the GIF has no colour table"));
+            if (d.Width <= 0 || d.Height <= 0) return common::err(damaged("the image has no pixels"));
+            FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, Layout::rgba8, limits));
+            auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
+            std::vector<GifPixelType> line(std::size_t(d.Width));
+            std::vector<int> order(std::size_t(d.Height));
+            if (d.Interlace) {
+                std::size_t k = 0;
+                for (int pass = 0; pass < 4; ++pass) {
+                    static constexpr int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+                    for (int y = start[pass]; y < d.Height; y += step[pass]) order[k++] = y;
+                }
+            } else {
+                for (int y = 0; y < d.Height; ++y) order[std::size_t(y)] = y;
+            }
+            for (int i = 0; i < d.Height; ++i) {
+                if (DGifGetLine(g, line.data(), d.Width) == GIF_ERROR) return gif_damaged();
+                const std::int64_t y = std::int64_t(d.Top) + order[std::size_t(i)];
+                if (y < 0 || y >= std::int64_t(h)) continue;
+                for (int x = 0; x < d.Width; ++x) {
+                    const std::int64_t cx = std::int64_t(d.Left) + x;
+                    if (cx < 0 || cx >= std::int64_t(w)) continue;
+                    const int idx = line[std::size_t(x)];
+                    if (idx == transparent || idx >= map->ColorCount) continue;
+                    std::uint8_t* o = base + (std::size_t(y) * w + std::size_t(cx)) * 4;
+                    o[0] = map->Colors[idx].Red;
+                    o[1] = map->Colors[idx].Green;
+                    o[2] = map->Colors[idx].Blue;
+                    o[3] = 255;
+                }
+            }
+            return finish(std::move(pic), {}, limits);
+        }
+    } while (type != TERMINATE_RECORD_TYPE);
+    return common::err(damaged("the GIF holds no image"));
+}
+
+// ---- stb roads: BMP, Targa, Radiance HDR ----
+
+DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::StbFormat& fmt, bool is_float) {
+    detail::StbInfo info;
+    if (!fmt.info(bytes, info)) return common::err(damaged("the header could not be read"));
+    if (info.width < 0 || info.height < 0) return common::err(damaged("negative size"));
+    int comp = is_float ? (info.comp == 4 ? 4 : 3) : std::clamp(info.comp, 1, 4);
+    static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8, Layout::rgba8};
+    const Layout layout = is_float ? (comp == 4 ? Layout::rgba_f32 : Layout::rgb_f32) : l8[comp - 1];
+    LUMARA_TRY(detail::check_announced(limits, std::uint32_t(info.width), std::uint32_t(info.height),
+                                       detail::layout_bytes_per_pixel(layout)));
+    const char* failure = nullptr;
+    void* samples = fmt.load(bytes, comp, limits.max_decoded_bytes, failure);
+    if (!samples) {
+        if (failure && std::strcmp(failure, "outofmem") == 0)
+            return common::err(picture_error_from_codec({CodecError::Kind::limits, failure}));
+        return common::err(damaged(failure ? failure : "the pixels could not be decoded"));
+    }
+    struct Free {
+        const detail::StbFormat& f;
+        void* p;
+        ~Free() { f.free_samples(p); }
+    } guard{fmt, samples};
+    FlatPicture pic = LUMARA_TRY(detail::new_picture(std::uint32_t(info.width), std::uint32_t(info.height), layout, limits));
+    std::memcpy(const_cast<std::uint8_t*>(pic.samples.raw_bytes()), samples, pic.samples.byte_size());
+    return finish(std::move(pic), {}, limits);
+}
+
+}  // namespace
+
+common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const std::uint8_t> bytes,
+                                                               const DecodeLimits& limits);
+
+ImageWriteError picture_error_from_codec(CodecError e) {
+    switch (e.kind) {
+    case CodecError::Kind::limits: return ImageWriteError::too_large("decoder limits");
+    case CodecError::Kind::unsupported_format:
+    case CodecError::Kind::unsupported_feature: return ImageWriteError::unsupported();
+    case CodecError::Kind::encoding: return ImageWriteError::write_failed(std::move(e.text));
+    case CodecError::Kind::decoding:
+    case CodecError::Kind::parameter:
+    case CodecError::Kind::io: break;
+    }
+    return ImageWriteError::damaged(std::move(e.text));
+}
+
+void set_psd_merged_reader(PsdMergedReader reader) { psd_reader.store(reader); }
+
+common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(std::span<const std::uint8_t> bytes,
+                                                                    PictureKind kind, const DecodeLimits& limits) {
+    switch (kind) {
+    case PictureKind::png: return decode_png(bytes, limits);
+    case PictureKind::jpeg: return decode_jpeg(bytes, limits);
+    case PictureKind::tiff: return decode_tiff(bytes, limits);
+    case PictureKind::webp: return decode_webp(bytes, limits);
+    case PictureKind::gif: return decode_gif(bytes, limits);
+    case PictureKind::bmp: return decode_stb(bytes, limits, detail::stb_bmp(), false);
+    case PictureKind::targa: return decode_stb(bytes, limits, detail::stb_tga(), false);
+    case PictureKind::openexr: return decode_openexr(bytes, limits);
+    case PictureKind::radiance_hdr: return decode_stb(bytes, limits, detail::stb_hdr(), true);
+    case PictureKind::heif: return detail::decode_heif(bytes, limits);
+    case PictureKind::psd:
+        if (auto reader = psd_reader.load()) return reader(bytes, limits);
+        return common::err(ImageWriteError::unsupported());
+    case PictureKind::unknown: break;
+    }
+    return common::err(ImageWriteError::unsupported());
+}
+
+}  // namespace picture_io

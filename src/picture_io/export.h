@@ -1,0 +1,55 @@
+#pragma once
+// The export formats and the export encoder: one flat picture into the bytes of a whole file.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "picture_io/picture_kind.h"
+#include "raster/document.h"
+#include "raster/flat_picture.h"
+#include "raster/image_write_error.h"
+
+namespace picture_io {
+
+enum class ExportFormat : std::uint8_t { png = 0, jpeg = 1, webp = 2, tiff = 3, psd = 4, heic = 5, gif = 6, bmp = 7 };
+
+// ASCII letters compare without case; no trimming, no leading dot.
+std::optional<ExportFormat> parse_export_format(std::string_view name);
+std::string_view extension(ExportFormat format);
+// The kind each format is encoded as; none for psd (the PSD writer's own).
+std::optional<PictureKind> picture_kind_of(ExportFormat format);
+
+struct EncodeOptions {
+    raster::PictureMetadata metadata;  // only icc and exif are written
+    std::uint8_t quality = 90;         // JPEG only
+};
+
+enum class SampleLayout : std::uint8_t { grey8, grey_alpha8, rgb8, rgb_alpha8, grey16, grey_alpha16, rgb16, rgb_alpha16 };
+
+struct InterleavedSamples {
+    std::vector<std::uint8_t> bytes;  // 16-bit samples little-endian
+    SampleLayout layout = SampleLayout::rgb8;
+    unsigned channels() const;
+    bool sixteen_bit() const;
+};
+
+InterleavedSamples to_interleaved_samples(const raster::FlatPicture& picture, bool sixteen_bit, bool keep_alpha,
+                                          bool over_white);
+raster::FlatPicture grey_to_rgb_picture(const raster::FlatPicture& picture);
+
+// Kinds png, jpeg, tiff, webp, gif, bmp and heif; radiance_hdr, targa, openexr, psd and
+// unknown are refused as unsupported.
+common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encode_export_picture(
+    const raster::FlatPicture& picture, PictureKind kind, const EncodeOptions& options);
+
+// NeuQuant (sampling factor 1..30) over RGB triples: a palette of `colours` entries and the
+// index of each pixel.
+struct QuantisedPicture {
+    std::vector<std::uint8_t> palette;  // rgb triples
+    std::vector<std::uint8_t> indices;
+};
+QuantisedPicture neuquant(const std::uint8_t* rgb, std::size_t pixels, int colours, int sample_factor);
+
+}  // namespace picture_io

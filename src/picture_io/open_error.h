@@ -1,0 +1,38 @@
+#pragma once
+// The open failures the user sees, and the probe of the HEIF/HEVC decoders behind one of them.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "raster/image_write_error.h"
+
+namespace picture_io {
+
+// 0: no HEIF image decoder; 1: a HEIF decoder but no HEVC decoder; 2: both.
+enum class HeicDecodeSupport : std::uint8_t { heif = 0, hevc = 1, none = 2 };
+
+struct PictureOpenError {
+    enum class Kind : std::uint8_t { damaged, unsupported, too_large, no_codec, unreadable };
+    Kind kind = Kind::damaged;
+    HeicDecodeSupport missing = HeicDecodeSupport::none;  // no_codec only
+    std::string detail;                                   // unreadable only
+    friend bool operator==(const PictureOpenError&, const PictureOpenError&) = default;
+};
+
+// "Damaged", "NoCodec(Some(Hevc))", "Unreadable(...)": the form log lines print.
+std::string debug_name(const PictureOpenError& e);
+// The localised text the editor shows.
+std::string open_error_text(const PictureOpenError& e);
+
+PictureOpenError classify_picture_error(raster::ImageWriteError e);
+
+// Computed once per process on a thread of its own.
+HeicDecodeSupport hevc_codec_available();
+
+// Where the refusal line of classify_picture_error goes (level, target, message); the program
+// points it at its log. By default it is dropped.
+using LogSink = std::function<void(std::string_view level, std::string_view target, std::string_view message)>;
+void set_log_sink(LogSink sink);
+
+}  // namespace picture_io
