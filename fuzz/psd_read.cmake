@@ -1,0 +1,1 @@
+lumara_fuzz(psd_read DEPS psd)

@@ -1,0 +1,356 @@
+// Import of crafted files: the layer tree, ids, kinds, masks and the document fields.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "psd/import.h"
+#include "psd_builder.h"
+#include "records/adjustment.h"
+
+using namespace psd_test;
+
+namespace {
+
+std::shared_ptr<raster::TilePool> pool() {
+    static auto p = raster::TilePool::create(raster::TilePool::unlimited);
+    return p;
+}
+
+psd::ReadResult<raster::Document> import(const Bytes& b,
+                                         const raster::DecodeLimits& lim = raster::DecodeLimits::opening()) {
+    return psd::import_psd_document(b, lim, pool());
+}
+
+Record divider() {
+    Record r;
+    r.name = "</Layer group>";
+    r.blocks.push_back({"lsct", section_block(3)});
+    return r;
+}
+Record folder(const std::string& name, std::uint32_t type = 1, const char* blend = nullptr) {
+    Record r;
+    r.name = name;
+    r.blocks.push_back({"lsct", section_block(type, blend)});
+    return r;
+}
+
+}  // namespace
+
+TEST(PsdImport, GroupsNestAndIdsRunChildrenFirst) {
+    File f;
+    f.width = 8;
+    f.height = 4;
+    f.layers = {rgba_layer("bottom", 0, 0, 2, 2, 1, 2, 3, 255), divider(),
+                rgba_layer("a", 0, 0, 1, 1, 0, 0, 0, 255), divider(),
+                rgba_layer("b", 0, 0, 1, 1, 0, 0, 0, 255), folder("inner", 2, "pass"),
+                folder("outer", 1)};
+    f.layers[6].blend = "mul ";
+    auto doc = import(build(f));
+    ASSERT_TRUE(doc.ok()) << doc.error().message;
+    ASSERT_EQ(doc->layers.size(), 2u);
+    EXPECT_EQ(doc->layers[0].name, "bottom");
+    EXPECT_EQ(doc->layers[0].id, 1u);
+    const raster::Layer& outer = doc->layers[1];
+    EXPECT_EQ(outer.name, "outer");
+    EXPECT_EQ(outer.blend, raster::BlendMode::multiply);
+    ASSERT_TRUE(outer.is_group());
+    const auto& kids = *outer.children();
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(kids[0].name, "a");
+    EXPECT_EQ(kids[0].id, 2u);
+    EXPECT_EQ(kids[1].name, "inner");
+    EXPECT_EQ(kids[1].blend, raster::BlendMode::pass_through);
+    EXPECT_FALSE(std::get<raster::GroupContent>(kids[1].kind).open);
+    EXPECT_EQ((*kids[1].children())[0].id, 3u);
+    EXPECT_EQ(kids[1].id, 4u);
+    EXPECT_EQ(outer.id, 5u);
+    EXPECT_EQ(doc->next_layer_id, 6u);
+}
+
+TEST(PsdImport, UnmatchedSectionsAndTheBackground) {
+    File lone;
+    lone.layers = {rgba_layer("x", 0, 0, 1, 1, 0, 0, 0, 255), folder("empty")};
+    auto d1 = import(build(lone));
+    ASSERT_TRUE(d1.ok());
+    ASSERT_EQ(d1->layers.size(), 2u);
+    EXPECT_TRUE(d1->layers[1].children()->empty());
+
+    File open_divider;
+    open_divider.layers = {rgba_layer("x", 0, 0, 1, 1, 0, 0, 0, 255), divider(),
+                           rgba_layer("y", 0, 0, 1, 1, 0, 0, 0, 255)};
+    auto d2 = import(build(open_divider));
+    ASSERT_TRUE(d2.ok());
+    ASSERT_EQ(d2->layers.size(), 2u);
+    EXPECT_EQ(d2->layers[1].name, "y");
+
+    File only_dividers;
+    only_dividers.width = 2;
+    only_dividers.height = 1;
+    only_dividers.layers = {divider()};
+    only_dividers.image_data = {0, 0, 10, 20, 30, 40, 50, 60};
+    auto d3 = import(build(only_dividers));
+    ASSERT_TRUE(d3.ok()) << d3.error().message;
+    ASSERT_EQ(d3->layers.size(), 1u);
+    EXPECT_EQ(d3->layers[0].name, "Background");
+    EXPECT_EQ(d3->layers[0].blend, raster::BlendMode::normal);
+    raster::FloatBuffer px = d3->layers[0].content_image()->read_rect({0, 0, 2, 1});
+    EXPECT_NEAR(px.data[0], 10 / 255.0f, 1e-6);
+    EXPECT_NEAR(px.data[4], 20 / 255.0f, 1e-6);
+    EXPECT_EQ(px.data[3], 1.0f);
+    EXPECT_EQ(d3->next_layer_id, 2u);
+}
+
+TEST(PsdImport, GroupNestingLimit) {
+    auto nested = [](int depth) {
+        File f;
+        for (int i = 0; i < depth; ++i) f.layers.push_back(divider());
+        f.layers.push_back(rgba_layer("core", 0, 0, 1, 1, 0, 0, 0, 255));
+        for (int i = 0; i < depth; ++i) f.layers.push_back(folder("g" + std::to_string(i)));
+        return build(f);
+    };
+    EXPECT_TRUE(import(nested(64)).ok());
+    auto deep = import(nested(65));
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error(), psd::ReadError::limit("groups are nested too deeply"));
+    EXPECT_TRUE(import(nested(16), raster::DecodeLimits::preview()).ok());
+    EXPECT_FALSE(import(nested(17), raster::DecodeLimits::preview()).ok());
+}
+
+TEST(PsdImport, RecordFieldsBecomeLayerFields) {
+    File f;
+    Record r = rgba_layer("r", 0, 0, 2, 2, 0, 0, 0, 255);
+    r.blend = "smud";
+    r.opacity = 128;
+    r.flags = 2;
+    r.clipping = 1;
+    r.blocks.push_back({"lspf", {0x80, 0, 0, 4}});
+    r.blocks.push_back({"iOpa", {51, 0, 0, 0}});
+    r.blocks.push_back({"qvlx", {'{', '}'}});
+    r.blocks.push_back({"lyid", {0, 0, 0, 9}});
+    r.blocks.push_back({"Patt", {1}});
+    f.layers = {r};
+    const std::vector<std::pair<std::string, raster::BlendMode>> keys = {
+        {"idiv", raster::BlendMode::color_burn}, {"div ", raster::BlendMode::color_dodge},
+        {"xxxx", raster::BlendMode::normal}, {"lum ", raster::BlendMode::luminosity}};
+    auto doc = import(build(f));
+    ASSERT_TRUE(doc.ok()) << doc.error().message;
+    const raster::Layer& L = doc->layers[0];
+    EXPECT_EQ(L.blend, raster::BlendMode::exclusion);
+    EXPECT_FLOAT_EQ(L.opacity, 128 / 255.0f);
+    EXPECT_FLOAT_EQ(L.fill_opacity, 0.2f);
+    EXPECT_FALSE(L.visible);
+    EXPECT_TRUE(L.clipped);
+    EXPECT_EQ(L.locks, (raster::LayerLocks{false, false, true, true}));
+    ASSERT_EQ(L.kept_blocks.size(), 2u);
+    EXPECT_EQ(L.kept_blocks[0].key, psd::key_of("qvlx"));
+    EXPECT_EQ(*L.kept_blocks[0].bytes, (std::vector<std::uint8_t>{'{', '}'}));
+    EXPECT_EQ(L.kept_blocks[1].key, psd::key_of("Patt"));
+    for (const auto& [key, mode] : keys) EXPECT_EQ(psd::blend_mode_from_key({key[0], key[1], key[2], key[3]}), mode);
+    for (int m = 0; m < raster::blend_mode_count; ++m)
+        EXPECT_EQ(psd::blend_mode_from_key(psd::blend_mode_key(raster::BlendMode(m))), raster::BlendMode(m));
+}
+
+TEST(PsdImport, MasksAndVectorMasks) {
+    File f;
+    f.width = 100;
+    f.height = 50;
+    Record r = rgba_layer("m", 0, 0, 4, 4, 0, 0, 0, 255);
+    Out m;
+    for (int v : {1, 1, 3, 3}) m.u32(std::uint32_t(v));  // top, left, bottom, right
+    m.u8(255);
+    m.u8(2);
+    m.u16(0);
+    r.mask = m.b;
+    r.channels.push_back({-2, raw_plane({0, 128, 255, 64})});
+    Out vm;
+    vm.u32(3);
+    vm.u32(1);  // inverted
+    auto rec = [&](unsigned sel, double x, double y) {
+        vm.u16(sel);
+        for (int p = 0; p < 3; ++p) {
+            vm.u32(std::uint32_t(std::int32_t(std::lround(y * (1 << 24)))));
+            vm.u32(std::uint32_t(std::int32_t(std::lround(x * (1 << 24)))));
+        }
+    };
+    vm.u16(0);
+    vm.b.insert(vm.b.end(), 24, 0);
+    rec(1, 0.1, 0.2);
+    rec(2, 0.5, 0.2);
+    rec(1, 0.5, 0.8);
+    r.blocks.push_back({"vmsk", vm.b});
+    Record off = rgba_layer("hide", 0, 0, 1, 1, 0, 0, 0, 255);
+    Out m0;
+    for (int v : {0, 0, 0, 0}) m0.u32(std::uint32_t(v));
+    m0.u8(0);
+    m0.u8(0);
+    m0.u16(0);
+    off.mask = m0.b;
+    f.layers = {r, off};
+    auto doc = import(build(f));
+    ASSERT_TRUE(doc.ok()) << doc.error().message;
+    const raster::Layer& L = doc->layers[0];
+    ASSERT_TRUE(L.mask);
+    EXPECT_FALSE(L.mask->enabled);
+    raster::FloatBuffer mb = L.mask->image.read_rect({0, 0, 4, 4});
+    EXPECT_EQ(mb.data[0], 1.0f);  // outside the mask rectangle: its default
+    EXPECT_EQ(mb.data[1 * 4 + 1], 0.0f);
+    EXPECT_NEAR(mb.data[1 * 4 + 2], 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(mb.data[2 * 4 + 2], 64 / 255.0f, 1e-6);
+    ASSERT_TRUE(L.vector_mask);
+    EXPECT_TRUE(L.vector_mask->inverted);
+    using K = raster::PathElement::Kind;
+    ASSERT_EQ(L.vector_mask->path.size(), 5u);
+    EXPECT_EQ(L.vector_mask->path[0].kind, K::move);
+    EXPECT_NEAR(L.vector_mask->path[0].pts[0].x, 10, 1e-5);
+    EXPECT_NEAR(L.vector_mask->path[0].pts[0].y, 10, 1e-5);
+    EXPECT_EQ(L.vector_mask->path[3].kind, K::cubic);
+    EXPECT_EQ(L.vector_mask->path[4].kind, K::close);
+    ASSERT_TRUE(doc->layers[1].mask);
+    EXPECT_EQ(doc->layers[1].mask->image.read_rect({0, 0, 1, 1}).data[0], 0.0f);
+}
+
+TEST(PsdImport, LayerKindsFromBlocks) {
+    auto qvaj = [](std::vector<std::uint8_t> head, std::vector<float> values) {
+        Out o;
+        o.bytes(head);
+        for (float v : values) o.f32(v);
+        return o.b;
+    };
+    File f;
+    auto with = [](const char* name, std::vector<Block> blocks) {
+        Record r;
+        r.name = name;
+        r.blocks = std::move(blocks);
+        return r;
+    };
+    f.layers = {
+        with("selective", {{"qvaj", qvaj({1, 1, 12}, {150, -150, 0, 20})}}),
+        with("replace", {{"qvaj", qvaj({1, 2}, {-30, 1, 0, 0, 0})}}),
+        with("shadows", {{"qvaj", qvaj({1, 3}, {120, -5})}}),
+        with("v2 ignored", {{"qvaj", qvaj({2, 3}, {1, 1})}, {"thrs", {0, 128}}}),
+        with("kept", {{"selc", {0, 1, 2}}}),
+        with("text", {{"qvtx", {'h', 'i', 0, 0}}}),
+        with("smart", {{"SoLd", {1, 2, 3}}}),
+        with("levels", {{"levl", [] { Out o; o.u16(2); for (int i = 0; i < 7 * 5; ++i) o.u16(100); return o.b; }()}}),
+    };
+    auto doc = import(build(f));
+    ASSERT_TRUE(doc.ok()) << doc.error().message;
+    auto adj = [&](std::size_t i) {
+        return *std::get<raster::AdjustmentContent>(doc->layers[i].kind).adjustment;
+    };
+    auto sel = std::get<records::adjust::SelectiveColor>(adj(0));
+    EXPECT_EQ(sel.family, 8);
+    EXPECT_EQ(sel.cmyk, (records::Quad{100, -100, 0, 20}));
+    auto rep = std::get<records::adjust::ReplaceColor>(adj(1));
+    EXPECT_EQ(rep.hue, 330);
+    EXPECT_EQ(rep.tolerance, 5);
+    auto sh = std::get<records::adjust::ShadowsHighlights>(adj(2));
+    EXPECT_EQ(sh.shadows, 100);
+    EXPECT_EQ(sh.highlights, 0);
+    EXPECT_FLOAT_EQ(std::get<records::adjust::Threshold>(adj(3)).level, 128 / 255.0f);
+    const auto& kept = std::get<raster::KeptAdjustmentContent>(doc->layers[4].kind);
+    EXPECT_EQ(*kept.bytes, (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_TRUE(doc->layers[4].kept_blocks.empty());
+    EXPECT_EQ(std::get<raster::TextContent>(doc->layers[5].kind).text, "hi");
+    EXPECT_TRUE(doc->layers[5].kept_blocks.empty());
+    EXPECT_EQ(std::get<raster::SmartContent::Embedded>(std::get<raster::SmartContent>(doc->layers[6].kind).source).name, "smart");
+    EXPECT_EQ(std::get<records::adjust::Levels>(adj(7)).channels.size(), 5u);
+}
+
+TEST(PsdImport, DocumentFieldsAndKeptResources) {
+    File f;
+    f.mode = 1;
+    f.channels = 1;
+    for (std::uint16_t id : {1005, 1028, 1039, 1058, 1059, 1060, 4077, 1036, 4078, 4077})
+        resource(f.resources, id, id == 1005 ? Bytes{0, 0x96, 0, 0, 0, 1, 0, 1, 0, 0x96, 0, 0, 0, 1, 0, 1} : Bytes{std::uint8_t(id)});
+    f.layers = {rgba_layer("g", 0, 0, 1, 1, 0, 0, 0, 255)};
+    auto doc = import(build(f));
+    ASSERT_TRUE(doc.ok()) << doc.error().message;
+    EXPECT_EQ(doc->mode, raster::ColourMode::gray);
+    EXPECT_EQ(doc->depth, raster::SampleDepth::u8);
+    EXPECT_EQ(doc->resolution, 150.0);
+    EXPECT_FALSE(doc->metadata.icc);  // not a profile
+    EXPECT_FALSE(doc->profile);
+    ASSERT_EQ(doc->kept_resources.size(), 4u);
+    EXPECT_EQ(doc->kept_resources[0].id, 4077);
+    EXPECT_EQ(doc->kept_resources[1].id, 1036);
+    EXPECT_EQ(doc->kept_resources[2].id, 4078);
+    EXPECT_EQ(doc->kept_resources[3].id, 4077);
+
+    struct ModeCase {
+        std::uint16_t mode, channels, depth;
+        raster::ColourMode want;
+        raster::SampleDepth depth_want;
+    };
+    for (const auto& c : std::vector<ModeCase>{{8, 1, 8, raster::ColourMode::gray, raster::SampleDepth::u8},
+                                               {4, 4, 8, raster::ColourMode::cmyk, raster::SampleDepth::u8},
+                                               {9, 3, 32, raster::ColourMode::lab, raster::SampleDepth::f32},
+                                               {3, 3, 16, raster::ColourMode::rgb, raster::SampleDepth::u16}}) {
+        File g;
+        g.mode = c.mode;
+        g.channels = c.channels;
+        g.depth = c.depth;
+        g.has_layer_section = false;
+        auto d = import(build(g));
+        ASSERT_TRUE(d.ok()) << d.error().message;
+        EXPECT_EQ(d->mode, c.want);
+        EXPECT_EQ(d->depth, c.depth_want);
+        EXPECT_EQ(d->resolution, 72.0);
+    }
+    EXPECT_EQ(import(Bytes{'G', 'I', 'F', '8', '9', 'a'}).error().kind, psd::ReadError::Kind::unsupported);
+}
+
+TEST(PsdImport, ChannelPlanesGoIntoTilesBandByBand) {
+    // A 16-bit layer from (-3, -300) to (2, 10): bands from -300 to -256, then 256 rows.
+    File f;
+    f.depth = 16;
+    f.width = 4;
+    f.height = 10;
+    Record r;
+    r.name = "tall";
+    r.left = -3;
+    r.top = -300;
+    r.right = 2;
+    r.bottom = 10;
+    const std::size_t n = 5 * 310;
+    Bytes red, green;
+    for (std::size_t i = 0; i < n; ++i) {
+        red.push_back(std::uint8_t(i >> 8)); red.push_back(std::uint8_t(i));
+        green.push_back(0xFF); green.push_back(0xFF);
+    }
+    r.channels = {{0, raw_plane(red)}, {1, raw_plane(green)}, {2, {0}}};  // blue absent: 1 byte
+    f.layers = {r};
+    auto doc = import(build(f));
+    ASSERT_TRUE(doc.ok()) << doc.error().message;
+    raster::FloatBuffer px = doc->layers[0].content_image()->read_rect({-3, -300, 2, 10});
+    for (std::size_t i = 0; i < n; i += 97) {
+        EXPECT_FLOAT_EQ(px.data[i * 4 + 0], float(i) / 65535.0f) << i;
+        EXPECT_EQ(px.data[i * 4 + 1], 1.0f);
+        EXPECT_EQ(px.data[i * 4 + 2], 0.0f);
+        EXPECT_EQ(px.data[i * 4 + 3], 1.0f);  // no transparency plane: opaque
+    }
+    raster::DecodeLimits lim = raster::DecodeLimits::opening();
+    lim.max_height = 309;
+    Bytes b = build(f);
+    auto fails = import(b, lim);
+    ASSERT_FALSE(fails.ok());
+    EXPECT_EQ(fails.error().message, "one side is longer than allowed");
+    // Damaged plane data ends the import with the decoder's message.
+    f.layers[0].channels[0].data = {0, 1, 0};
+    EXPECT_EQ(import(build(f)).error().message, "short RLE table");
+}
+
+TEST(PsdImport, FillColoursInTheDocumentsMode) {
+    psd::PsdColour lab{psd::PsdColour::Space::lab, {50, 0, 0, 0}};
+    auto in_lab = psd::psd_colour_to_mode(lab, raster::ColourMode::lab);
+    ASSERT_EQ(in_lab.size(), 3u);
+    EXPECT_FLOAT_EQ(in_lab[0], 0.5f);
+    EXPECT_FLOAT_EQ(in_lab[1], 128 / 255.0f);
+    psd::PsdColour red{psd::PsdColour::Space::rgb, {1, 0, 0, 0}};
+    auto cmyk = psd::psd_colour_to_mode(red, raster::ColourMode::cmyk);
+    ASSERT_EQ(cmyk.size(), 4u);
+    EXPECT_LT(cmyk[1], 0.3f);  // much magenta ink (stored inverted)
+    EXPECT_GT(cmyk[0], 0.7f);  // little cyan
+    psd::PsdColour ink{psd::PsdColour::Space::gray, {0.25, 0, 0, 0}};
+    EXPECT_EQ(psd::psd_colour_to_mode(ink, raster::ColourMode::gray), (std::vector<float>{0.75f}));
+}
