@@ -376,3 +376,21 @@ TEST(SvgPath, ReadsWhatItWritesAndCommonForms) {
     auto again = parse_svg_path(path_to_svg(*p));
     EXPECT_EQ(*again, *p);
 }
+
+TEST(DocumentJson, ProfileTravelsAsAChunkAndParsesBack) {
+    Document d = rich_document(ColourMode::rgb, SampleDepth::u16);
+    d.profile = picture_io::colour::srgb_profile();
+    ASSERT_TRUE(d.profile->icc_bytes());
+    auto j = write_document_json(d, std::nullopt, nullptr).value();
+    ASSERT_TRUE(j.document["profile"].is_string());
+    auto back = read_document_json(j.document, j.chunks, pool()).value();
+    ASSERT_TRUE(back.document.profile);
+    EXPECT_EQ(*back.document.profile->icc_bytes(), *d.profile->icc_bytes());
+    // A profile that does not parse is dropped without an error.
+    auto bad = j;
+    auto id = ChunkId::parse(j.document["profile"].get<std::string>()).value();
+    bad.chunks.at(id).bytes = make_shared_bytes({1, 2, 3});
+    auto dropped = read_document_json(bad.document, bad.chunks, pool());
+    ASSERT_TRUE(dropped.ok()) << dropped.error();
+    EXPECT_FALSE(dropped->document.profile);
+}
