@@ -392,7 +392,8 @@ R<bool> read_kind_part(LayerRec& l, const Entries& rest, std::size_t nesting) {
     const auto& mine = keys[std::size_t(l.kind)];
     std::vector<bool> seen(mine.size());
     for (auto [k, x] : rest) {
-        auto at = std::find_if(mine.begin(), mine.end(), [&](const char* n) { return *k == n; });
+        const std::string& key = *k;  // clang 14 cannot capture a structured binding
+        auto at = std::find_if(mine.begin(), mine.end(), [&](const char* n) { return key == n; });
         if (at == mine.end()) continue;
         std::size_t i = std::size_t(at - mine.begin());
         if (seen[i]) return err(duplicate(*k));
