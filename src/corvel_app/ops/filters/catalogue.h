@@ -1,0 +1,90 @@
+#pragma once
+// The thirty filters as data: kind number, stable id, menu group and settings. The filter
+// sheet, the Filter menu, recorded actions and the AI tool all read this one table.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace corvel_app::ops::filters {
+
+using FilterKind = std::uint8_t;  // 0 to 29
+inline constexpr FilterKind filter_count = 30;
+inline constexpr FilterKind unknown_filter = 255;
+
+enum class FilterGroup : std::uint8_t {
+    blur = 0,
+    sharpen = 1,
+    grain = 2,
+    stylise = 3,
+    distort = 4,
+    pixels_and_dots = 5,
+    draw = 6
+};
+inline constexpr std::uint8_t filter_group_count = 7;
+
+// Label slots of the setting labels (see l10n/filter_texts.h), in table order.
+enum class SettingLabel : std::uint8_t {
+    radius,
+    distance,
+    angle,
+    strength,
+    centre_across,
+    centre_down,
+    blur_amount,
+    band_position,
+    band_width,
+    amount,
+    leave_alone_below,
+    one_colour_only,
+    keep_detail,
+    height,
+    steps,
+    outlines,
+    wave_height,
+    wave_length,
+    distortion,
+    across,
+    down,
+    wrap_around,
+    cell_size,
+    dot_size,
+    scale
+};
+
+struct FilterSetting {
+    SettingLabel label;
+    std::string_view unit;  // "px", "°", "%" or empty
+    std::uint8_t decimals;  // 0 or 1
+    float minimum, maximum, default_value;
+    bool toggle;  // a check box: 0 or 1, on above 0.5
+
+    std::string_view label_text() const;  // in the current UI language
+};
+
+struct AnyFilter {
+    FilterKind kind = 0;
+    std::vector<float> values;  // one per setting, in setting order
+};
+
+// The kind whose stable id equals `id` byte for byte, else 255.
+FilterKind filter_index_from_id(std::string_view id);
+// Stable id ("gaussian_blur"); empty for kinds beyond the catalogue.
+std::string_view filter_id(FilterKind kind);
+// The name recorded actions write: the stable id, except "unsharp" and "halftone".
+std::string_view filter_recorded_name(FilterKind kind);
+FilterGroup filter_group(FilterKind kind);
+// In the current UI language.
+std::string_view filter_display_name(FilterKind kind);
+std::string_view filter_group_name(FilterGroup group);
+// Empty for Find edges, Solarize and kinds beyond the catalogue.
+std::span<const FilterSetting> filter_setting_specs(FilterKind kind);
+AnyFilter filter_default_values(FilterKind kind);
+// Exactly one value per setting: missing and non-finite values become the default, the rest
+// are clamped to the setting's range.
+AnyFilter clamp_filter_values(const AnyFilter& filter);
+
+// The kinds of a group in kind order, as the Filter menu lists them.
+std::vector<FilterKind> filters_in_group(FilterGroup group);
+
+}  // namespace corvel_app::ops::filters

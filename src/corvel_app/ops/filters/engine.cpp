@@ -1,0 +1,481 @@
+#include "corvel_app/ops/filters/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "common/pool.h"
+#include "corvel_app/ops/filters/kernels.h"
+
+namespace corvel_app::ops::filters {
+namespace {
+
+using raster::FloatBuffer;
+using raster::Rect;
+using raster::TileKey;
+using raster::TiledImage;
+
+using TileFn = std::function<void(const TileInput&, TileKey, FloatBuffer&)>;
+
+FloatBuffer read_tile(const TiledImage& img, TileKey key) {
+    FloatBuffer b = FloatBuffer::filled(raster::tile_size, raster::tile_size,
+                                        img.samples_per_pixel(), img.default_value());
+    raster::read_tiles_into_buffer(img, key.rect(), b);
+    return b;
+}
+
+// Tiles per parallel batch: results wait in a staging plane of the same pool, so memory stays
+// bounded by the tile budget however large the rectangle is.
+std::size_t batch_size() { return std::max<std::size_t>(common::worker_count() * 4, 16); }
+
+// Moves the listed tiles of `staging` into `image` (absent there: removed from `image`).
+void adopt_tiles(TiledImage& image, const TiledImage& staging, const std::vector<TileKey>& keys) {
+    auto& map = image.tiles_mut();
+    for (const TileKey& k : keys) {
+        if (raster::TileRef t = staging.tile(k))
+            map[k] = std::move(t);
+        else
+            map.erase(k);
+    }
+}
+
+// One kernel pass: every tile of `rect` computed from the unchanged plane, mixed with its old
+// samples by the selection, and written back after the last tile is done.
+void kernel_pass(TiledImage& image, const TiledImage* copy, const TiledImage* selection,
+                 const Rect& rect, const TileFn& fn) {
+    if (rect.empty()) return;
+    const std::vector<TileKey> keys = TiledImage::tiles_in_rect(rect);
+    const TileInput in{image, copy, raster::colour_channels(image.mode()),
+                       image.samples_per_pixel()};
+    TiledImage staging(image.pool(), image.mode(), image.depth(), image.extra_channels(),
+                       image.default_value());
+    const std::size_t step = batch_size();
+    for (std::size_t b = 0; b < keys.size(); b += step) {
+        const std::size_t e = std::min(b + step, keys.size());
+        std::vector<FloatBuffer> results(e - b);
+        common::parallel_for(e - b, [&](std::size_t i) {
+            const TileKey key = keys[b + i];
+            FloatBuffer old = read_tile(image, key);
+            FloatBuffer out = old;
+            fn(in, key, out);
+            if (selection) {
+                const FloatBuffer sel = read_tile(*selection, key);
+                const std::size_t sc = sel.channels;
+                for (std::size_t p = 0; p < raster::tile_pixels; ++p) {
+                    const float s = sel.data[p * sc];
+                    for (unsigned c = 0; c < in.n; ++c) {
+                        const std::size_t at = p * in.n + c;
+                        out.data[at] = old.data[at] + (out.data[at] - old.data[at]) * s;
+                    }
+                }
+            }
+            results[i] = std::move(out);
+        });
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            staging.put_tile(keys[b + i].col, keys[b + i].row, results[i].data);
+            results[i] = {};
+        }
+    }
+    adopt_tiles(image, staging, keys);
+}
+
+Rect kernel_rect(const TiledImage* selection, std::uint32_t width, std::uint32_t height) {
+    const std::int32_t w = std::int32_t(std::min<std::uint32_t>(width, INT32_MAX));
+    const std::int32_t h = std::int32_t(std::min<std::uint32_t>(height, INT32_MAX));
+    Rect r{0, 0, w, h};
+    if (selection) {
+        const Rect b = selection->content_bounds();
+        r = {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, w), std::min(b.y1, h)};
+    }
+    return r;
+}
+
+float nearest(float x) { return std::round(x); }
+
+NeighbourhoodOp gaussian(float sigma) {
+    NeighbourhoodOp op;
+    op.variant = NeighbourhoodOp::Variant::gaussian;
+    op.f1 = sigma;
+    return op;
+}
+NeighbourhoodOp with_u(NeighbourhoodOp::Variant v, std::uint32_t u, float f1 = 0, float f2 = 0,
+                       float f3 = 0) {
+    NeighbourhoodOp op;
+    op.variant = v;
+    op.u1 = u;
+    op.f1 = f1;
+    op.f2 = f2;
+    op.f3 = f3;
+    return op;
+}
+
+// A tile-sharing copy with the ops applied to it whole, without selection.
+TiledImage prefiltered(const TiledImage& image, std::initializer_list<NeighbourhoodOp> ops) {
+    TiledImage copy = image;
+    for (const NeighbourhoodOp& op : ops) apply_neighbourhood_op(copy, op, nullptr);
+    return copy;
+}
+
+void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std::uint32_t width,
+               std::uint32_t height, const FilterColours& colours) {
+    using V = NeighbourhoodOp::Variant;
+    const std::vector<float>& v = f.values;
+    auto s = [&](std::size_t i) { return i < v.size() ? v[i] : 0.0f; };
+    const double W = width, H = height;
+    const Rect rect = kernel_rect(sel, width, height);
+    auto pass = [&](const TiledImage* copy, auto&& kernel) {
+        kernel_pass(image, copy, sel, rect, kernel);
+    };
+    switch (f.kind) {
+        case 0:
+            apply_neighbourhood_op(image, gaussian(s(0)), sel);
+            return;
+        case 1:
+            apply_neighbourhood_op(image, with_u(V::box, to_u32(s(0))), sel);
+            return;
+        case 2:
+            apply_neighbourhood_op(image, with_u(V::motion, 0, s(1), s(0)), sel);
+            return;
+        case 3: {
+            const RadialBlurParams p{double(s(0)) / 100.0 * 0.3, W * s(1) / 100.0,
+                                     H * s(2) / 100.0};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                radial_blur_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 4:
+            apply_neighbourhood_op(
+                image, with_u(V::box, to_u32(std::max(nearest(0.6f * s(0)), 1.0f))), sel);
+            apply_neighbourhood_op(image, gaussian(0.35f * s(0)), sel);
+            return;
+        case 5: {
+            const TiledImage copy = prefiltered(image, {gaussian(s(0))});
+            const TiltShiftParams p{double(s(1)) * H / 100.0, double(s(2)) * H / 200.0,
+                                    std::max(0.15 * H, 1.0)};
+            pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                tilt_shift_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 6:
+            apply_neighbourhood_op(image, with_u(V::unsharp, 0, s(0), s(1), s(2)), sel);
+            return;
+        case 7:
+            apply_neighbourhood_op(image, with_u(V::unsharp, 0, s(0), s(1), 2.0f), sel);
+            return;
+        case 8:
+            apply_neighbourhood_op(image, with_u(V::high_pass, 0, s(0)), sel);
+            return;
+        case 9: {
+            NeighbourhoodOp op = with_u(V::noise, 7, s(0));
+            op.gaussian_noise = true;
+            op.one_colour = s(1) > 0.5f;
+            apply_neighbourhood_op(image, op, sel);
+            return;
+        }
+        case 10: {
+            const TiledImage copy = prefiltered(
+                image, {with_u(V::median, to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
+                        gaussian(s(0) * 0.3f)});
+            const ReduceNoiseParams p{0.6f * std::clamp(0.5f * s(1), 0.0f, 1.0f)};
+            pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                reduce_noise_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 11:
+            apply_neighbourhood_op(image, with_u(V::median, to_u32(s(0))), sel);
+            return;
+        case 12:
+        case 16: {
+            const ComicParams p = f.kind == 12
+                                      ? ComicParams{false, 1.0f, 0.0f}
+                                      : ComicParams{true, std::max(s(0), 2.0f) - 1.0f, s(1) / 100.0f};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                comic_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 13:
+            apply_neighbourhood_op(image, with_u(V::emboss, to_u32(s(1)), s(0), 0, s(2)), sel);
+            return;
+        case 14:
+        case 15: {
+            const TiledImage copy = prefiltered(image, {gaussian(s(0))});
+            const GlowParams p{f.kind == 14, s(1) / 100.0f};
+            pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                glow_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 17:
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                solarize_tile(in, k, o);
+            });
+            return;
+        case 18: {
+            const double cx = W * 0.5, cy = H * 0.5;
+            const VignetteParams p{cx, cy, std::sqrt(cx * cx + cy * cy) * s(1) / 100.0,
+                                   s(0) / 100.0f};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                vignette_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 19: {
+            const TwirlParams p{W / 2, H / 2, double(s(1)) * std::min(W, H) * 0.5 / 100.0,
+                                double(s(0)) * M_PI / 180.0};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                twirl_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 20: {
+            const PinchParams p{W / 2, H / 2, double(s(1)) * std::min(W, H) * 0.5 / 100.0,
+                                double(s(0))};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                pinch_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 21: {
+            const WaveParams p{double(s(0)), double(s(1))};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                wave_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 22: {
+            const GlassParams p{double(s(0))};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                glass_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 23: {
+            const OffsetParams p{double(s(0)), double(s(1)), s(2) > 0.5f, W, H};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                offset_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 24:
+            apply_neighbourhood_op(image, with_u(V::mosaic, to_u32(s(0))), sel);
+            return;
+        case 25: {
+            const CellParams p{double(s(0))};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                cell_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 26: {
+            const DotsParams p{double(s(0)), colours.second};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                pointillize_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 27: {
+            const HalftoneParams p{double(s(0)), double(s(1)) * 0.017453292519943295};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                halftone_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 28: {
+            const CloudsParams p{double(s(0)) * 160.0 / 100.0, colours.main, colours.second};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                clouds_tile(in, p, k, o);
+            });
+            return;
+        }
+        case 29: {
+            const LensFlareParams p{double(s(1)) * W / 100.0, double(s(2)) * H / 100.0,
+                                    W * 0.5,  H * 0.5, std::max(W, H) * 0.25, std::max(W, H),
+                                    s(0) / 100.0f};
+            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
+                lens_flare_tile(in, p, k, o);
+            });
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// Converts the colour channels of one tile buffer through `t` into a buffer of `target_cc`
+// colour channels, copying the extra channels.
+bool convert_tile(const raster::ColourTransform& t, const FloatBuffer& src, unsigned src_cc,
+                  unsigned target_cc, FloatBuffer& dst) {
+    const unsigned extra = unsigned(src.channels) - src_cc;
+    std::vector<float> a(raster::tile_pixels * src_cc), b(raster::tile_pixels * target_cc);
+    for (std::size_t p = 0; p < raster::tile_pixels; ++p)
+        std::copy_n(src.data.data() + p * src.channels, src_cc, a.data() + p * src_cc);
+    if (!raster::convert_colour_mode(t, a, b).ok()) return false;
+    dst = FloatBuffer::filled(raster::tile_size, raster::tile_size, target_cc + extra, 0.0f);
+    for (std::size_t p = 0; p < raster::tile_pixels; ++p) {
+        std::copy_n(b.data() + p * target_cc, target_cc, dst.data.data() + p * dst.channels);
+        std::copy_n(src.data.data() + p * src.channels + src_cc, extra,
+                    dst.data.data() + p * dst.channels + target_cc);
+    }
+    return true;
+}
+
+// Runs an intensity filter on the RGB form of a Lab or CMYK plane; pixels the filter left
+// alone keep their stored values exactly (no round trip through RGB).
+bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel,
+                 std::uint32_t width, std::uint32_t height, const FilterColours& colours,
+                 const raster::SharedProfile& profile) {
+    using raster::ColourMode;
+    const ColourMode mode = image.mode();
+    const auto mode_profile = raster::profile_or_default_for_mode(profile, mode);
+    const auto rgb_profile = raster::default_profile_for_mode(ColourMode::rgb);
+    auto to = raster::make_colour_transform(mode, mode_profile, ColourMode::rgb, rgb_profile,
+                                            true, raster::RenderingIntent::relative_colorimetric);
+    auto back = raster::make_colour_transform(ColourMode::rgb, rgb_profile, mode, mode_profile,
+                                              true, raster::RenderingIntent::relative_colorimetric);
+    if (!to.ok() || !back.ok()) return false;
+    const unsigned cc = raster::colour_channels(mode);
+
+    TiledImage rgb(image.pool(), ColourMode::rgb, raster::SampleDepth::f32,
+                   image.extra_channels(), image.default_value());
+    const std::vector<TileKey> stored = image.tile_coords();
+    bool failed = false;
+    const std::size_t step = batch_size();
+    for (std::size_t b = 0; b < stored.size() && !failed; b += step) {
+        const std::size_t e = std::min(b + step, stored.size());
+        std::vector<FloatBuffer> out(e - b);
+        std::vector<char> okay(e - b, 1);
+        common::parallel_for(e - b, [&](std::size_t i) {
+            okay[i] = convert_tile(*to, read_tile(image, stored[b + i]), cc, 3, out[i]);
+        });
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (!okay[i]) failed = true;
+            if (!failed) rgb.put_tile(stored[b + i].col, stored[b + i].row, out[i].data);
+        }
+    }
+    if (failed) return false;
+
+    const TiledImage before = rgb;
+    run_plain(rgb, f, sel, width, height, colours);
+
+    std::set<TileKey> keys;
+    for (const TileKey& k : rgb.tile_coords()) keys.insert(k);
+    for (const TileKey& k : before.tile_coords()) keys.insert(k);
+    std::vector<TileKey> changed;
+    for (const TileKey& k : keys)
+        if (rgb.tile(k) != before.tile(k)) changed.push_back(k);
+
+    const unsigned n = image.samples_per_pixel(), rn = rgb.samples_per_pixel();
+    for (std::size_t b = 0; b < changed.size(); b += step) {
+        const std::size_t e = std::min(b + step, changed.size());
+        std::vector<FloatBuffer> out(e - b);
+        common::parallel_for(e - b, [&](std::size_t i) {
+            const TileKey k = changed[b + i];
+            FloatBuffer orig = read_tile(image, k);
+            const FloatBuffer now = read_tile(rgb, k), was = read_tile(before, k);
+            FloatBuffer conv;
+            if (convert_tile(*back, now, 3, cc, conv)) {
+                for (std::size_t p = 0; p < raster::tile_pixels; ++p)
+                    if (std::memcmp(now.data.data() + p * rn, was.data.data() + p * rn,
+                                    rn * sizeof(float)) != 0)
+                        std::copy_n(conv.data.data() + p * n, n, orig.data.data() + p * n);
+            }
+            out[i] = std::move(orig);
+        });
+        for (std::size_t i = 0; i < out.size(); ++i)
+            image.put_tile(changed[b + i].col, changed[b + i].row, out[i].data);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t to_u32(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 4294967295.0f) return 4294967295u;
+    return std::uint32_t(v);
+}
+
+bool filter_needs_rgb(FilterKind kind) {
+    switch (kind) {
+        case 12:  // find edges
+        case 13:  // emboss (raised edge)
+        case 14:  // glow
+        case 17:  // solarize
+        case 18:  // vignette
+        case 27:  // colour dots
+        case 29:  // lens flare
+            return true;
+        default:
+            return false;
+    }
+}
+
+void run_filter(TiledImage& image, const AnyFilter& filter, const TiledImage* selection,
+                std::uint32_t width, std::uint32_t height, const FilterColours& colours,
+                const raster::SharedProfile& profile) {
+    const AnyFilter f = clamp_filter_values(filter);
+    if (f.kind >= filter_count) return;
+    const raster::ColourMode m = image.mode();
+    if (filter_needs_rgb(f.kind) && (m == raster::ColourMode::lab || m == raster::ColourMode::cmyk))
+        if (run_via_rgb(image, f, selection, width, height, colours, profile)) return;
+    run_plain(image, f, selection, width, height, colours);
+}
+
+common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::uint32_t layer_id,
+                                                  bool edit_mask,
+                                                  const raster::TiledImage* selection,
+                                                  const AnyFilter& filter,
+                                                  const FilterColours& colours) {
+    bool keep_alpha = false;
+    if (!edit_mask)
+        if (const raster::Layer* l = raster::find_layer_by_id(doc, layer_id))
+            keep_alpha = l->locks.transparency;
+    auto target = paint_target(doc, layer_id, edit_mask);
+    if (!target.ok()) return common::err(target.error());
+    TiledImage& plane = **target;
+    if (!keep_alpha || plane.samples_per_pixel() < 2) {
+        run_filter(plane, filter, selection, doc.width, doc.height, colours, doc.profile);
+        return common::ok();
+    }
+    const TiledImage before = plane;
+    run_filter(plane, filter, selection, doc.width, doc.height, colours, doc.profile);
+    // Every tile that either side stores: a filter that moves content out of a tile (Shift,
+    // Twirl) leaves it empty in the result, and its alpha must come back all the same.
+    std::set<TileKey> keys;
+    for (const TileKey& k : plane.tile_coords()) keys.insert(k);
+    for (const TileKey& k : before.tile_coords()) keys.insert(k);
+    std::vector<TileKey> changed;
+    for (const TileKey& k : keys)
+        if (plane.tile(k) != before.tile(k)) changed.push_back(k);
+    const unsigned n = plane.samples_per_pixel();
+    const std::size_t step = batch_size();
+    for (std::size_t b = 0; b < changed.size(); b += step) {
+        const std::size_t e = std::min(b + step, changed.size());
+        std::vector<FloatBuffer> out(e - b);
+        common::parallel_for(e - b, [&](std::size_t i) {
+            FloatBuffer now = read_tile(plane, changed[b + i]);
+            const FloatBuffer was = read_tile(before, changed[b + i]);
+            for (std::size_t p = 0; p < raster::tile_pixels; ++p)
+                now.data[p * n + n - 1] = was.data[p * n + n - 1];
+            out[i] = std::move(now);
+        });
+        for (std::size_t i = 0; i < out.size(); ++i)
+            plane.put_tile(changed[b + i].col, changed[b + i].row, out[i].data);
+    }
+    return common::ok();
+}
+
+// The raster engine's neighbourhood operations land in raster/tile_filters.h; until then the op
+// routes have nothing to call.
+bool neighbourhood_ops_available() { return false; }
+
+void apply_neighbourhood_op(raster::TiledImage&, const NeighbourhoodOp&,
+                            const raster::TiledImage*) {}
+
+}  // namespace corvel_app::ops::filters

@@ -1,0 +1,66 @@
+#pragma once
+// The filter engine: applies one filter with its values to a picture plane, limited to a
+// selection, and to a layer of a document (its pixels or its mask, keeping the alpha of a
+// layer whose transparency is locked).
+#include <cstdint>
+#include <vector>
+
+#include "common/result.h"
+#include "corvel_app/ops/filters/catalogue.h"
+#include "corvel_app/ops/filters/target.h"
+#include "raster/colour_mode.h"
+#include "raster/document.h"
+
+namespace corvel_app::ops::filters {
+
+// The raster engine's neighbourhood operations as the filters use them.
+struct NeighbourhoodOp {
+    enum class Variant : std::uint8_t {
+        gaussian = 0,
+        box = 1,
+        motion = 2,
+        unsharp = 3,
+        high_pass = 4,
+        noise = 5,
+        median = 6,
+        emboss = 7,
+        mosaic = 8
+    };
+    Variant variant = Variant::gaussian;
+    float f1 = 0, f2 = 0, f3 = 0;  // sigma, angle, amount ... by variant
+    std::uint32_t u1 = 0;          // radius, height, cell size, seed by variant
+    bool gaussian_noise = false, one_colour = false;
+};
+
+// Whether the raster engine's neighbourhood operations are linked in; without them the op
+// routes change nothing and the prefiltered copies are the unfiltered plane.
+bool neighbourhood_ops_available();
+void apply_neighbourhood_op(raster::TiledImage& image, const NeighbourhoodOp& op,
+                            const raster::TiledImage* selection);
+
+// Setting value to unsigned 32 bits: truncated, 0 below zero, saturating above.
+std::uint32_t to_u32(float v);
+
+struct FilterColours {
+    std::vector<float> main;    // the main colour in the document's colour mode
+    std::vector<float> second;  // the second colour
+};
+
+// Applies the filter to `image`. The values are repaired first (clamp_filter_values). `width`
+// and `height` are the picture's. On a Lab or CMYK plane the kinds whose formula treats each
+// channel as an intensity run on its RGB form (through `profile`, or the mode's standard one)
+// and only their changed pixels are converted back.
+void run_filter(raster::TiledImage& image, const AnyFilter& filter,
+                const raster::TiledImage* selection, std::uint32_t width, std::uint32_t height,
+                const FilterColours& colours, const raster::SharedProfile& profile = {});
+
+// Whether the kind runs on RGB when the plane is Lab or CMYK.
+bool filter_needs_rgb(FilterKind kind);
+
+common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::uint32_t layer_id,
+                                                  bool edit_mask,
+                                                  const raster::TiledImage* selection,
+                                                  const AnyFilter& filter,
+                                                  const FilterColours& colours);
+
+}  // namespace corvel_app::ops::filters
