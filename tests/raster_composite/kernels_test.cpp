@@ -1,0 +1,161 @@
+// Blur and sampling kernels against brute-force references with replicated edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "raster/kernels.h"
+
+using namespace raster;
+
+namespace {
+
+FloatBuffer noise(std::size_t w, std::size_t h, std::size_t ch, unsigned seed) {
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<float> u(0, 1);
+    FloatBuffer b = FloatBuffer::filled(w, h, ch, 0.0f);
+    for (float& v : b.data) v = u(g);
+    return b;
+}
+
+double at(const FloatBuffer& b, long x, long y, std::size_t c) {
+    x = std::clamp<long>(x, 0, long(b.width) - 1);
+    y = std::clamp<long>(y, 0, long(b.height) - 1);
+    return b.pixel(std::size_t(x), std::size_t(y))[c];
+}
+
+// The separable blur of one pass along x then one along y, in double.
+FloatBuffer reference_separable(const FloatBuffer& src, const std::vector<double>& k) {
+    const long half = long(k.size() / 2);
+    FloatBuffer tmp = src, out = src;
+    for (std::size_t y = 0; y < src.height; ++y)
+        for (std::size_t x = 0; x < src.width; ++x)
+            for (std::size_t c = 0; c < src.channels; ++c) {
+                double s = 0;
+                for (long i = 0; i < long(k.size()); ++i) s += k[std::size_t(i)] * at(src, long(x) + i - half, long(y), c);
+                tmp.pixel(x, y)[c] = float(s);
+            }
+    for (std::size_t y = 0; y < src.height; ++y)
+        for (std::size_t x = 0; x < src.width; ++x)
+            for (std::size_t c = 0; c < src.channels; ++c) {
+                double s = 0;
+                for (long i = 0; i < long(k.size()); ++i) s += k[std::size_t(i)] * at(tmp, long(x), long(y) + i - half, c);
+                out.pixel(x, y)[c] = float(s);
+            }
+    return out;
+}
+
+void expect_near(const FloatBuffer& a, const FloatBuffer& b, float tol) {
+    ASSERT_EQ(a.data.size(), b.data.size());
+    for (std::size_t i = 0; i < a.data.size(); ++i) ASSERT_NEAR(a.data[i], b.data[i], tol) << i;
+}
+
+}  // namespace
+
+TEST(Kernels, GaussianMatchesDirectConvolution) {
+    for (float sigma : {0.3f, 1.0f, 2.5f, 8.0f}) {
+        const FloatBuffer src = noise(37, 23, 2, 7);
+        FloatBuffer b = src;
+        gaussian_blur_buffer(b, sigma);
+        const int R = int(std::ceil(3 * sigma));
+        std::vector<double> k;
+        double sum = 0;
+        for (int i = -R; i <= R; ++i) k.push_back(std::exp(-double(i * i) / (2.0 * sigma * sigma))), sum += k.back();
+        for (double& v : k) v /= sum;
+        expect_near(b, reference_separable(src, k), 2e-5f);
+    }
+    // Below 0.3 (and for a negative or NaN sigma) nothing changes.
+    for (float sigma : {0.29f, -4.0f, NAN}) {
+        FloatBuffer b = noise(9, 9, 1, 3);
+        const FloatBuffer src = b;
+        gaussian_blur_buffer(b, sigma);
+        EXPECT_EQ(b, src);
+    }
+}
+
+TEST(Kernels, BoxBlurMatchesRunningMeanAndIsPositionIndependent) {
+    for (unsigned r : {1u, 3u, 12u, 40u}) {
+        const FloatBuffer src = noise(31, 17, 3, r);
+        FloatBuffer b = src;
+        box_blur_buffer(b, r);
+        expect_near(b, reference_separable(src, std::vector<double>(2 * r + 1, 1.0 / (2 * r + 1))), 1e-5f);
+    }
+    // A pixel's mean does not depend on where its buffer starts: an inner part blurred with a
+    // margin of three radii equals the whole picture blurred at once, bit for bit.
+    const FloatBuffer big = noise(300, 200, 4, 11);
+    FloatBuffer whole = big;
+    for (unsigned r : {29u, 29u, 30u}) box_blur_buffer(whole, r);
+    FloatBuffer part = crop_buffer(big, 37, 51, 200, 140);
+    for (unsigned r : {29u, 29u, 30u}) box_blur_buffer(part, r);
+    for (std::size_t y = 91; y < 140 - 91; ++y)
+        ASSERT_EQ(0, std::memcmp(part.pixel(91, y), whole.pixel(37 + 91, 51 + y), 18 * 4 * sizeof(float))) << y;
+    // Radius 0 changes nothing.
+    FloatBuffer same = big;
+    box_blur_buffer(same, 0);
+    EXPECT_EQ(same, big);
+}
+
+TEST(Kernels, LargeSigmaUsesThreeBoxes) {
+    struct Case {
+        float sigma;
+        unsigned r[3];
+    };
+    for (const Case& c : {Case{10, {9, 9, 10}}, Case{8.01f, {7, 8, 8}}, Case{100, {99, 99, 100}}}) {
+        unsigned r[3];
+        gaussian_box_radii(c.sigma, r);
+        EXPECT_EQ(r[0], c.r[0]) << c.sigma;
+        EXPECT_EQ(r[1], c.r[1]) << c.sigma;
+        EXPECT_EQ(r[2], c.r[2]) << c.sigma;
+    }
+    // The three boxes come close to the true Gaussian away from the edges.
+    FloatBuffer impulse = FloatBuffer::filled(201, 1, 1, 0.0f);
+    impulse.data[100] = 1;
+    gaussian_blur_buffer(impulse, 12.0f);
+    double var = 0, mass = 0;
+    for (std::size_t x = 0; x < 201; ++x) mass += impulse.data[x], var += impulse.data[x] * (double(x) - 100) * (double(x) - 100);
+    EXPECT_NEAR(mass, 1.0, 1e-5);
+    EXPECT_NEAR(std::sqrt(var / mass), 12.0, 0.6);
+}
+
+TEST(Kernels, ConstantsSmallBuffersAndEmptyKernel) {
+    for (float sigma : {0.5f, 4.0f, 20.0f}) {
+        FloatBuffer b = FloatBuffer::filled(40, 30, 2, 0.625f);
+        gaussian_blur_buffer(b, sigma);
+        for (float v : b.data) ASSERT_NEAR(v, 0.625f, 1e-6) << sigma;
+        FloatBuffer one = FloatBuffer::filled(1, 1, 3, 0.3f);
+        gaussian_blur_buffer(one, sigma);
+        for (float v : one.data) ASSERT_NEAR(v, 0.3f, 1e-6);
+    }
+    // One pixel wide: only the length blurs.
+    FloatBuffer column = noise(1, 50, 1, 5);
+    FloatBuffer c2 = column;
+    box_blur_buffer(c2, 2);
+    FloatBuffer rows = transpose_buffer(column);
+    box_blur_rows(rows, 2);
+    expect_near(c2, transpose_buffer(rows), 1e-7f);
+    FloatBuffer z = noise(5, 5, 1, 1);
+    convolve_rows(z, {});
+    EXPECT_EQ(z, FloatBuffer::filled(5, 5, 1, 0.0f));
+}
+
+TEST(Kernels, SampleBilinearCropAndTranspose) {
+    FloatBuffer b = FloatBuffer::filled(3, 2, 2, 0.0f);
+    for (std::size_t i = 0; i < b.data.size(); ++i) b.data[i] = float(i);
+    float out[2];
+    sample_bilinear(b, -5, -5, out);
+    EXPECT_EQ(out[0], 0.0f);
+    sample_bilinear(b, 2, 1, out);
+    EXPECT_EQ(out[1], b.pixel(2, 1)[1]);
+    sample_bilinear(b, 0.5f, 0, out);
+    EXPECT_FLOAT_EQ(out[0], (b.pixel(0, 0)[0] + b.pixel(1, 0)[0]) / 2);
+    sample_bilinear(b, 1.25f, 0.5f, out);
+    EXPECT_FLOAT_EQ(out[0], 0.5f * (2.5f) + 0.5f * (8.5f));
+    const FloatBuffer c = crop_buffer(b, 1, 1, 2, 1);
+    EXPECT_EQ(c.data, (std::vector<float>{8, 9, 10, 11}));
+    const FloatBuffer t = transpose_buffer(b);
+    EXPECT_EQ(t.width, 2u);
+    EXPECT_EQ(t.height, 3u);
+    EXPECT_EQ(t.pixel(1, 2)[1], b.pixel(2, 1)[1]);
+    EXPECT_DEATH(crop_buffer(b, 2, 0, 2, 1), "");
+}
