@@ -1,0 +1,124 @@
+#include "corvel_app/actions/replay.h"
+
+#include <memory>
+
+#include "l10n/actions_texts.h"
+
+namespace corvel_app::actions {
+namespace {
+
+using common::err;
+using records::AdjustmentKind;
+
+std::optional<std::uint32_t> topmost(const raster::Document& doc) {
+    if (doc.layers.empty()) return std::nullopt;
+    return doc.layers.back().id;
+}
+
+}  // namespace
+
+std::string adjustment_layer_name(const records::Adjustment& a) {
+    const auto& t = l10n::actions();
+    switch (records::kind_of(a)) {
+        case AdjustmentKind::levels: return std::string(t.layer_levels);
+        case AdjustmentKind::curves: return std::string(t.layer_curves);
+        case AdjustmentKind::brightness_contrast: return std::string(t.layer_brightness_contrast);
+        case AdjustmentKind::hue_saturation: {
+            const auto& h = std::get<records::adjust::HueSaturation>(a.variant());
+            bool removes = h.hue == 0 && h.lightness == 0 && h.saturation <= -100 && !h.colorize;
+            return std::string(removes ? t.layer_remove_colour : t.layer_hue_saturation);
+        }
+        case AdjustmentKind::vibrance: return std::string(t.layer_vibrance);
+        case AdjustmentKind::color_balance: return std::string(t.layer_colour_balance);
+        case AdjustmentKind::black_white: return std::string(t.layer_black_white);
+        case AdjustmentKind::exposure: return std::string(t.layer_exposure);
+        case AdjustmentKind::invert: return std::string(t.layer_invert);
+        case AdjustmentKind::threshold: return std::string(t.layer_threshold);
+        case AdjustmentKind::posterize: return std::string(t.layer_posterize);
+        case AdjustmentKind::gradient_map: return std::string(t.layer_gradient_map);
+        case AdjustmentKind::photo_filter: return std::string(t.layer_photo_filter);
+        case AdjustmentKind::channel_mixer: return std::string(t.layer_channel_mixer);
+        case AdjustmentKind::selective_color: return std::string(t.layer_selective_color);
+        case AdjustmentKind::replace_color: return std::string(t.layer_replace_color);
+        case AdjustmentKind::shadows_highlights: return std::string(t.layer_shadows_highlights);
+    }
+    return std::string(t.layer_levels);
+}
+
+raster::Layer make_adjustment_layer(const records::Adjustment& a, std::string name) {
+    raster::AdjustmentContent content;
+    content.adjustment = std::make_shared<const records::Adjustment>(a);
+    content.kind = std::uint8_t(a.index());
+    return raster::Layer::make(0, std::move(name), raster::LayerKind(std::move(content)));
+}
+
+bool image_size_allowed(std::uint32_t width, std::uint32_t height) {
+    return width >= 1 && width <= 300000 && height >= 1 && height <= 300000 &&
+           std::uint64_t(width) * height <= 1000000000ull;
+}
+
+common::Result<std::optional<std::uint32_t>, EditRefusal> apply_recorded_step(
+    raster::Document& doc, std::optional<std::uint32_t> active, const std::vector<Step>& steps,
+    const Colours& colours, StepOperations& ops) {
+    if (!active) active = topmost(doc);
+    for (const Step& s : steps) {
+        // Steps bound to a layer refuse without one; a set layer is checked by the operation.
+        auto need_layer = [&]() -> EditStatus {
+            if (!active) return err(EditRefusal::choose_layer_first);
+            return common::ok();
+        };
+        EditStatus done = std::visit(
+            [&](const auto& k) -> EditStatus {
+                using K = std::decay_t<decltype(k)>;
+                if constexpr (std::is_same_v<K, step::Adjust>) {
+                    if (const auto* a = std::get_if<records::Adjustment>(&k.adjust)) {
+                        if (k.as_layer) {
+                            active = ops.insert_layer(
+                                doc, active, make_adjustment_layer(*a, adjustment_layer_name(*a)));
+                            return common::ok();
+                        }
+                        LUMARA_TRY(need_layer());
+                        return ops.apply_adjustment_to_layer(doc, *active, *a);
+                    }
+                    LUMARA_TRY(need_layer());
+                    LUMARA_TRY(ops.check_paint_target(doc, *active));
+                    // Direct corrections work on colour pictures only and change nothing else.
+                    if (doc.mode == raster::ColourMode::rgb)
+                        ops.apply_local_adjustment(doc, *active, std::get<Local>(k.adjust));
+                    return common::ok();
+                } else if constexpr (std::is_same_v<K, step::Filter>) {
+                    LUMARA_TRY(need_layer());
+                    return ops.apply_filter_to_layer(doc, *active, k.filter, colours);
+                } else if constexpr (std::is_same_v<K, step::Auto>) {
+                    const auto& t = l10n::actions();
+                    std::string name(k.how == AutoHow::improve ? t.layer_auto_improve
+                                                               : t.layer_auto_tone);
+                    for (const records::Adjustment& a : ops.compute_auto_adjustment(doc, k.how))
+                        active = ops.insert_layer(doc, active, make_adjustment_layer(a, name));
+                    return common::ok();
+                } else if constexpr (std::is_same_v<K, step::ImageSize>) {
+                    if (!image_size_allowed(k.width, k.height)) return err(EditRefusal::too_large);
+                    ops.resize_image(doc, k.width, k.height, k.method);
+                    return common::ok();
+                } else if constexpr (std::is_same_v<K, step::Turn>) {
+                    ops.turn(doc, k.how);
+                    return common::ok();
+                } else if constexpr (std::is_same_v<K, step::Rotate>) {
+                    return ops.rotate_by_degrees(doc, k.degrees);
+                } else if constexpr (std::is_same_v<K, step::Grayscale>) {
+                    if (doc.mode != raster::ColourMode::gray && !ops.convert_to_grey(doc))
+                        return err(EditRefusal::nothing_to_change);
+                    return common::ok();
+                } else {
+                    active = ops.flatten(doc);
+                    return common::ok();
+                }
+            },
+            s);
+        if (!done.ok()) return err(done.error());
+        if (active && !raster::find_layer_by_id(doc, *active)) active = topmost(doc);
+    }
+    return active;
+}
+
+}  // namespace corvel_app::actions
