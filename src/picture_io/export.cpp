@@ -99,7 +99,8 @@ bool png_write_run(PngOut& s, const InterleavedSamples& in, std::uint32_t w, std
     png_write_info(png, info);
     if (in.sixteen_bit()) png_set_swap(png);
     png_write_image(png, rows.data());
-    png_write_end(png, info);
+    // No info here: chunks given before IDAT would be written a second time after it.
+    png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }

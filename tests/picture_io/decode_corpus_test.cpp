@@ -26,8 +26,8 @@ struct Case {
     ColourMode mode;
     int extra;
     SampleDepth depth;
-    int tolerance;  // in 8-bit steps against ImageMagick; -1: against the RGBA source; -2: linear
-                    // floats, encoded as sRGB, against the source
+    int tolerance;  // in 8-bit steps against ImageMagick; -1: against the RGBA source; -2: float
+                    // samples against the source
 };
 
 std::vector<Case> cases() {
@@ -114,14 +114,13 @@ TEST(DecodeCorpus, EveryKindDepthAndLayout) {
         EXPECT_EQ(p.samples.depth(), c.depth);
         EXPECT_EQ(p.samples.size(), 13u * 7u * p.samples_per_pixel());
         if (c.tolerance == -2) {
-            // ImageMagick stores these as linear light; the source is sRGB.
+            // Float formats: the source's values as they were, within the formats' precision.
             std::vector<std::uint8_t> encoded;
             const unsigned step = p.samples_per_pixel();
             for (std::size_t i = 0; i < 13u * 7u; ++i) {
                 for (unsigned k = 0; k < 3; ++k) {
                     const float v = std::clamp(p.samples.get_f32(i * step + k), 0.0f, 1.0f);
-                    const float e = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
-                    encoded.push_back(raster::float_to_u8(e));
+                    encoded.push_back(raster::float_to_u8(v));
                 }
                 encoded.push_back(p.extra_channels ? raster::float_to_u8(p.samples.get_f32(i * step + 3)) : 255);
             }

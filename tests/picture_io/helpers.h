@@ -30,14 +30,14 @@ inline fs::path scratch() {
     return dir;
 }
 
-struct Run {
+struct Output {
     int status = -1;
     std::string out;
 };
 
 // Runs a shell command (tools only, fixed arguments built by the tests) and collects stdout.
-inline Run run(const std::string& cmd) {
-    Run r;
+inline Output run(const std::string& cmd) {
+    Output r;
     FILE* f = popen((cmd + " 2>/dev/null").c_str(), "r");
     if (!f) return r;
     std::array<char, 4096> buf;

@@ -148,7 +148,12 @@ TEST(Metadata, DecodeKeepsTheBlocksWithinMaxBlock) {
     ASSERT_TRUE(kept->metadata.icc.has_value());
     EXPECT_EQ(*kept->metadata.icc, read_file(icc));
     EXPECT_TRUE(kept->metadata.exif.has_value());
-    EXPECT_TRUE(kept->metadata.xmp.has_value());
+    // exiftool pads its XMP packet beyond this small limit.
+    EXPECT_FALSE(kept->metadata.xmp.has_value());
+    auto opened = decode_file(f);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(opened->metadata.xmp.has_value());
+    EXPECT_NE(std::string(opened->metadata.xmp->begin(), opened->metadata.xmp->end()).find("<dc:title>"), std::string::npos);
     limits.max_block_bytes = icc_size - 1;
     auto dropped = decode_file(f, limits);
     ASSERT_TRUE(dropped.ok());

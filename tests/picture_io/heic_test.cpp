@@ -1,0 +1,66 @@
+// HEIC: writing is available here, exports read back, and a turned picture is turned once.
+#include <gtest/gtest.h>
+
+#include "helpers.h"
+#include "picture_io/export.h"
+#include "picture_io/heic.h"
+#include "picture_io/metadata.h"
+#include "picture_io/open_error.h"
+
+namespace {
+
+using namespace pio_test;
+
+TEST(Heic, EncodingAvailableAndReadBack) {
+    EXPECT_TRUE(picture_io::heic_encoding_available());
+    EXPECT_EQ(picture_io::hevc_codec_available(), picture_io::HeicDecodeSupport::none);
+    raster::FlatPicture p;
+    p.width = p.height = 16;
+    p.mode = raster::ColourMode::gray;
+    p.samples = raster::SampleBuffer(raster::SampleDepth::f32, 256);
+    for (float& v : p.samples.f32()) v = 0.5f;
+    auto bytes = picture_io::encode_export_picture(p, picture_io::PictureKind::heif, {});
+    ASSERT_TRUE(bytes.ok()) << bytes.error().message();
+    const fs::path f = scratch() / "grey.heic";
+    write_file(f, *bytes);
+    EXPECT_EQ(run("heif-info " + q(f)).status, 0);
+    EXPECT_EQ(picture_io::sniff_picture_kind(*bytes), picture_io::PictureKind::heif);
+    auto back = decode_file(f);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_EQ(back->picture.samples.depth(), raster::SampleDepth::u16);
+    EXPECT_EQ(back->picture.extra_channels, 1);
+    const auto rgba = as_rgba8(back->picture);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        EXPECT_NEAR(rgba[i], 128, 3);
+        EXPECT_EQ(rgba[i + 3], 255);
+    }
+}
+
+TEST(Heic, OrientationAppliedOnceAndMetadataKept) {
+    const fs::path dir = scratch() / "heic";
+    fs::create_directories(dir);
+    const fs::path jpg = dir / "o6.jpg", heic = dir / "o6.heic";
+    ASSERT_EQ(run("convert -size 32x16 xc:red -size 32x16 xc:blue -append -quality 98 " + q(jpg)).status, 0);
+    ASSERT_EQ(run("exiftool -q -overwrite_original -n -Orientation=6 " + q(jpg)).status, 0);
+    ASSERT_EQ(run("heif-enc -q 95 " + q(jpg) + " -o " + q(heic) + " >/dev/null").status, 0);
+    auto r = decode_file(heic);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r->picture.width, 32u);
+    EXPECT_EQ(r->picture.height, 32u * 1);
+    // Red on top turned clockwise goes to the right.
+    const auto rgba = as_rgba8(r->picture);
+    const auto at = [&](std::uint32_t x, std::uint32_t y) { return &rgba[(std::size_t(y) * r->picture.width + x) * 4]; };
+    EXPECT_GT(at(28, 16)[0], 200);
+    EXPECT_LT(at(3, 16)[0], 60);
+    if (r->metadata.exif) EXPECT_EQ(picture_io::exif_orientation(*r->metadata.exif), 1);
+}
+
+TEST(Heic, DamagedBytesAreTheMissingCodecCase) {
+    std::vector<std::uint8_t> bytes = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f', 0, 0, 0, 0, 'm', 'i', 'f', '1', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(picture_io::sniff_picture_kind(bytes), picture_io::PictureKind::heif);
+    auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::heif, raster::DecodeLimits::opening());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), raster::ImageWriteError::no_codec("HEIF"));
+}
+
+}  // namespace
