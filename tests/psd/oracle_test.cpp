@@ -263,7 +263,7 @@ TEST(PsdOracle, ImageMagickFilesMatchItsOwnDecodeExactly) {
         {"gray16.psd", "-size 29x17 gradient: -colorspace Gray -depth 16", "gray", 16, raster::ColourMode::gray, false},
         {"cmyk8.psd", "-size 31x19 gradient:orange-teal -colorspace CMYK -depth 8", "cmyk", 8, raster::ColourMode::cmyk, true},
         {"big.psb", "-size 41x13 plasma:fractal -seed 3 -depth 8", "rgb", 8, raster::ColourMode::rgb, false},
-        {"rle.psd", "-size 64x40 xc:red -fill blue -draw 'rectangle 10,10 40,30' -depth 8 -compress RLE", "rgb", 8, raster::ColourMode::rgb, false},
+        {"rle.psd", "-size 64x40 xc:red -fill blue -draw 'rectangle 10,10 40,30' -alpha off -depth 8 -compress RLE", "rgb", 8, raster::ColourMode::rgb, false},
         {"zip.psd", "-size 64x40 gradient:red-blue -depth 8 -compress Zip", "rgb", 8, raster::ColourMode::rgb, false},
     };
     for (const Case& c : cases) {
