@@ -394,3 +394,57 @@ TEST(DocumentJson, ProfileTravelsAsAChunkAndParsesBack) {
     ASSERT_TRUE(dropped.ok()) << dropped.error();
     EXPECT_FALSE(dropped->document.profile);
 }
+
+// Each limit of the layer model: the value at the limit reads, one past it is refused.
+TEST(DocumentJson, LayerModelLimitsAtAndPastTheEdge) {
+    Document d = rich_document(ColourMode::rgb, SampleDepth::u8);
+    const auto base = write_document_json(d, std::nullopt, nullptr).value();
+    auto stops = [](std::size_t n) {
+        Json a = Json::array();
+        for (std::size_t i = 0; i < n; ++i) a.push_back(Json::object({{"position", 0.5}, {"color", Json::array({0, 0, 0})}}));
+        return a;
+    };
+    auto pairs = [](std::size_t n) {
+        Json a = Json::array();
+        for (std::size_t i = 0; i < n; ++i) a.push_back(Json::array({0.5, 1}));
+        return a;
+    };
+    auto curve = [](std::size_t points) {
+        Json c = Json::array();
+        for (std::size_t i = 0; i < points; ++i) c.push_back(Json::array({double(i) / 300, 0.5}));
+        return c;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> at_limit, past_limit;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"colour stops", [&](Json& j) { j["layers"][3]["fill"]["gradient"]["stops"] = stops(256); },
+         [&](Json& j) { j["layers"][3]["fill"]["gradient"]["stops"] = stops(257); }, "a gradient has no stops or too many"},
+        {"opacity stops", [&](Json& j) { j["layers"][3]["fill"]["gradient"]["opacity"] = pairs(256); },
+         [&](Json& j) { j["layers"][3]["fill"]["gradient"]["opacity"] = pairs(257); }, "a gradient has no stops or too many"},
+        {"pattern size", [](Json& j) { j["layers"][4]["fill"]["height"] = 8192; },
+         [](Json& j) { j["layers"][4]["fill"]["height"] = 8193; }, "a pattern has a bad size"},
+        {"curve points",
+         [&](Json& j) { j["layers"][1]["adjustment"] = Json::object({{"kind", "curves"}, {"curves", Json::array({curve(256)})}}); },
+         [&](Json& j) { j["layers"][1]["adjustment"] = Json::object({{"kind", "curves"}, {"curves", Json::array({curve(257)})}}); },
+         "an adjustment does not hold together"},
+        {"vector mask length",
+         [](Json& j) { j["layers"][0]["vector_mask"]["path"] = "M0,0" + std::string(4194304 - 4, ' '); },
+         [](Json& j) { j["layers"][0]["vector_mask"]["path"] = "M0,0" + std::string(4194305 - 4, ' '); }, "a vector mask is too long"},
+        {"tile reach", [](Json& j) { j["layers"][0]["image"]["tiles"][0][0] = -1048576; },
+         [](Json& j) { j["layers"][0]["image"]["tiles"][0][0] = -1048577; }, "a tile lies too far out"},
+    };
+    for (const auto& c : cases) {
+        Json ok = base.document;
+        c.at_limit(ok);
+        auto r = read_document_json(ok, base.chunks, pool());
+        EXPECT_TRUE(r.ok()) << c.name << ": " << (r.ok() ? "" : r.error());
+        Json bad = base.document;
+        c.past_limit(bad);
+        auto e = read_document_json(bad, base.chunks, pool());
+        ASSERT_FALSE(e.ok()) << c.name;
+        EXPECT_EQ(e.error(), c.error) << c.name;
+    }
+}
