@@ -1,0 +1,9 @@
+// Prints how long ag-psd takes to read a PSD or PSB file with its layer pixels, in milliseconds.
+// Usage: node agpsd_read.js MODULES_DIR FILE
+const path = require('path');
+const fs = require('fs');
+const agpsd = require(path.join(process.argv[2], 'ag-psd'));
+const buf = fs.readFileSync(process.argv[3]);
+const t0 = process.hrtime.bigint();
+agpsd.readPsd(buf, { useImageData: true, skipCompositeImageData: true, skipThumbnail: true });
+console.log(Number(process.hrtime.bigint() - t0) / 1e6);

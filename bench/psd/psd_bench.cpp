@@ -1,0 +1,180 @@
+// Opening large layered files: a 100-layer 4000 x 3000 PSD and a 2-layer 16000 x 12000 PSB,
+// each with a tile budget below the document's size, so that tiles must move to the scratch
+// file. Baselines: a memcpy of the decoded bytes, and ag-psd reading the same file in node.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "psd/import.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Out {
+    Bytes b;
+    bool psb = false;
+    void u8(unsigned v) { b.push_back(std::uint8_t(v)); }
+    void u16(unsigned v) { u8(v >> 8); u8(v); }
+    void u32(std::uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); }
+    void len(std::uint64_t v) {
+        if (psb) { u32(std::uint32_t(v >> 32)); u32(std::uint32_t(v)); } else u32(std::uint32_t(v));
+    }
+    void key(const char* k) { b.insert(b.end(), k, k + 4); }
+};
+
+// One PackBits plane: each row repeats runs of 128 samples whose value follows x, y and seed.
+Bytes rle_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool psb) {
+    Out table, rows;
+    table.psb = psb;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        std::size_t start = rows.b.size();
+        for (std::uint32_t x = 0; x < w; x += 128) {
+            std::uint32_t n = std::min<std::uint32_t>(128, w - x);
+            rows.u8(std::uint8_t(257 - n));
+            rows.u8((x / 128 * 13 + y + seed * 29) & 255);
+        }
+        std::size_t n = rows.b.size() - start;
+        psb ? table.u32(std::uint32_t(n)) : table.u16(unsigned(n));
+    }
+    Bytes out{0, 1};
+    out.insert(out.end(), table.b.begin(), table.b.end());
+    out.insert(out.end(), rows.b.begin(), rows.b.end());
+    return out;
+}
+
+// A layered RGB file; the merged image is one PackBits plane per channel too.
+Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, std::uint32_t lh, bool psb) {
+    Out o;
+    o.psb = psb;
+    o.key("8BPS"); o.u16(psb ? 2 : 1);
+    for (int i = 0; i < 6; ++i) o.u8(0);
+    o.u16(4); o.u32(H); o.u32(W); o.u16(8); o.u16(3);
+    o.u32(0); o.u32(0);
+    Out info;
+    info.psb = psb;
+    info.u16(std::uint16_t(-layers));
+    std::vector<std::vector<Bytes>> planes(layers);
+    for (int i = 0; i < layers; ++i) {
+        std::int32_t left = std::int32_t((i * 37) % std::max<std::uint32_t>(1, W - lw + 1));
+        std::int32_t top = std::int32_t((i * 53) % std::max<std::uint32_t>(1, H - lh + 1));
+        info.u32(std::uint32_t(top)); info.u32(std::uint32_t(left));
+        info.u32(std::uint32_t(top) + lh); info.u32(std::uint32_t(left) + lw);
+        info.u16(4);
+        const std::int16_t ids[4] = {0, 1, 2, -1};
+        for (int c = 0; c < 4; ++c) {
+            planes[i].push_back(rle_plane(lw, lh, unsigned(i * 4 + c), psb));
+            info.u16(std::uint16_t(ids[c]));
+            info.len(planes[i].back().size());
+        }
+        info.key("8BIM"); info.key("norm"); info.u8(255); info.u8(0); info.u8(0); info.u8(0);
+        std::string name = "Layer " + std::to_string(i + 1);
+        std::size_t pad = (4 - (1 + name.size()) % 4) % 4;
+        info.u32(std::uint32_t(4 + 4 + 1 + name.size() + pad));
+        info.u32(0); info.u32(0); info.u8(unsigned(name.size()));
+        info.b.insert(info.b.end(), name.begin(), name.end());
+        for (std::size_t k = 0; k < pad; ++k) info.u8(0);
+    }
+    for (auto& l : planes)
+        for (auto& p : l) info.b.insert(info.b.end(), p.begin(), p.end());
+    Out section;
+    section.psb = psb;
+    section.len(info.b.size());
+    section.b.insert(section.b.end(), info.b.begin(), info.b.end());
+    section.u32(0);
+    o.len(section.b.size());
+    o.b.insert(o.b.end(), section.b.begin(), section.b.end());
+    // Merged image: one table for all channels, then the rows.
+    Out table, rows;
+    for (int c = 0; c < 4; ++c) {
+        Bytes p = rle_plane(W, H, unsigned(900 + c), psb);
+        std::size_t t = std::size_t(H) * (psb ? 4 : 2);
+        table.b.insert(table.b.end(), p.begin() + 2, p.begin() + 2 + std::ptrdiff_t(t));
+        rows.b.insert(rows.b.end(), p.begin() + 2 + std::ptrdiff_t(t), p.end());
+    }
+    o.u16(1);
+    o.b.insert(o.b.end(), table.b.begin(), table.b.end());
+    o.b.insert(o.b.end(), rows.b.begin(), rows.b.end());
+    return o.b;
+}
+
+std::uint64_t peak_rss_kib() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
+    return 0;
+}
+void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double agpsd_ms(const Bytes& file, const char* name) {
+    namespace fs = std::filesystem;
+    fs::path modules = fs::path(LUMARA_SOURCE_DIR) / ".deps" / "node-psd" / "node_modules";
+    if (!fs::is_directory(modules / "ag-psd")) return -1;
+    fs::path tmp = fs::temp_directory_path() / name;
+    std::ofstream(tmp, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::string cmd = "node --max-old-space-size=8192 '" + (fs::path(LUMARA_SOURCE_DIR) / "bench/psd/agpsd_read.js").string() +
+                      "' '" + modules.string() + "' '" + tmp.string() + "' 2>/dev/null";
+    double ms = -1;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        if (std::fscanf(p, "%lf", &ms) != 1) ms = -1;
+        pclose(p);
+    }
+    fs::remove(tmp);
+    return ms;
+}
+
+void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw,
+               std::uint32_t lh, bool psb, const char* name) {
+    const Bytes file = make_file(W, H, layers, lw, lh, psb);
+    const std::uint64_t decoded = std::uint64_t(layers) * lw * lh * 4;
+    // Below the document's size: the import must swap tiles out, not fail.
+    const std::uint64_t budget = decoded / 4;
+    double seconds = 0;
+    std::uint64_t peak = 0;
+    for (auto _ : state) {
+        auto pool = raster::TilePool::create(budget);
+        reset_peak();
+        auto t0 = std::chrono::steady_clock::now();
+        auto doc = psd::import_psd_document(file, raster::DecodeLimits::opening(), pool);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        peak = std::max(peak, peak_rss_kib());
+        if (!doc.ok()) state.SkipWithError(doc.error().message.c_str());
+        benchmark::DoNotOptimize(doc);
+    }
+    // Baseline: copying the decoded bytes once.
+    std::vector<std::uint8_t> a(std::min<std::uint64_t>(decoded, 1ull << 30), 1), b(a.size());
+    auto t0 = std::chrono::steady_clock::now();
+    for (std::uint64_t done = 0; done < decoded; done += a.size()) std::memcpy(b.data(), a.data(), a.size());
+    benchmark::DoNotOptimize(b.data());
+    double memcpy_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double ours = seconds / double(state.iterations());
+    state.counters["MB/s"] = double(decoded) / ours / 1e6;
+    state.counters["memcpy_MB/s"] = double(decoded) / memcpy_s / 1e6;
+    state.counters["vs_memcpy"] = memcpy_s / ours;
+    state.counters["peak_MiB"] = double(peak) / 1024;
+    state.counters["budget_MiB"] = double(budget) / (1 << 20);
+    const double ag = agpsd_ms(file, name);
+    state.counters["agpsd_ms"] = ag;
+    state.counters["ours_ms"] = ours * 1000;
+}
+
+void BM_Open100LayerPsd(benchmark::State& state) {
+    open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100.psd");
+}
+void BM_Open2LayerPsb(benchmark::State& state) {
+    open_file(state, 16000, 12000, 2, 16000, 12000, true, "lumara-bench-2.psb");
+}
+
+}  // namespace
+
+BENCHMARK(BM_Open100LayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open2LayerPsb)->Unit(benchmark::kMillisecond)->Iterations(1);
