@@ -1,0 +1,354 @@
+#include "raster/transform.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include "common/pool.h"
+#include "raster/tile_sampler.h"
+
+namespace raster {
+
+namespace {
+
+bool is_float_depth(SampleDepth d) { return d == SampleDepth::f16 || d == SampleDepth::f32; }
+
+Rect stored_bounds(const TiledImage& img) {
+    bool any = false;
+    Rect r;
+    for (const auto& [key, tile] : img.tiles()) {
+        const Rect t = key.rect();
+        r = any ? Rect{std::min(r.x0, t.x0), std::min(r.y0, t.y0), std::max(r.x1, t.x1),
+                       std::max(r.y1, t.y1)}
+                : t;
+        any = true;
+    }
+    return r;
+}
+
+TiledImage empty_like(const TiledImage& s) {
+    return TiledImage(s.pool(), s.mode(), s.depth(), s.extra_channels(), s.default_value());
+}
+
+struct Built {
+    TileKey key;
+    std::vector<float> samples;
+};
+
+// Builds the listed tiles on the worker pool and stores them in list order.
+template <class F>
+void build_tiles(TiledImage& out, const std::vector<TileKey>& keys, F&& make) {
+    std::vector<std::vector<float>> made(keys.size());
+    common::parallel_for(keys.size(), [&](std::size_t i) { made[i] = make(keys[i]); });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!made[i].empty()) out.put_tile(keys[i].col, keys[i].row, made[i]);
+}
+
+}  // namespace
+
+void divide_resampled_alpha(std::span<float> s, unsigned n, SampleDepth depth) {
+    // Alpha that the depth stores as 0 (a far kernel tap's rounding noise) gets colour 0, or
+    // noise divided by noise would give a transparent pixel a colour.
+    for (std::size_t p = 0; p + n <= s.size(); p += n) {
+        const float a = quantise(depth, s[p + n - 1]) > 0 ? s[p + n - 1] : 0.0f;
+        const float inv = a > 0 ? 1.0f / a : 0.0f;
+        for (unsigned c = 0; c + 1 < n; ++c) s[p + c] = a > 0 ? s[p + c] * inv : 0.0f;
+    }
+}
+
+namespace {
+
+float keys_weight(int tap, float t) {
+    switch (tap) {
+        case -1:
+            return -0.5f * t * t * t + t * t - 0.5f * t;
+        case 0:
+            return 1.5f * t * t * t - 2.5f * t * t + 1.0f;
+        case 1:
+            return -1.5f * t * t * t + 2.0f * t * t + 0.5f * t;
+        default:
+            return 0.5f * t * t * t - 0.5f * t * t;
+    }
+}
+
+PointF map_point(const Matrix3& m, double x, double y, bool& valid) {
+    const double w = m[6] * x + m[7] * y + m[8];
+    valid = !(w < 0 || std::abs(w) < 1e-12);
+    if (!valid) return {};
+    return {(m[0] * x + m[1] * y + m[2]) / w, (m[3] * x + m[4] * y + m[5]) / w};
+}
+
+}  // namespace
+
+void clamp_resampled_samples(std::span<float> s, unsigned n, bool has_alpha, bool is_float) {
+    if (is_float || n == 0) return;
+    for (std::size_t p = 0; p + n <= s.size(); p += n) {
+        if (has_alpha) {
+            float& a = s[p + n - 1];
+            a = std::clamp(a, 0.0f, 1.0f);
+            for (unsigned c = 0; c + 1 < n; ++c) s[p + c] = std::clamp(s[p + c], 0.0f, a);
+        } else {
+            for (unsigned c = 0; c < n; ++c) s[p + c] = std::clamp(s[p + c], 0.0f, 1.0f);
+        }
+    }
+}
+
+TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std::int32_t H) {
+    TiledImage out = empty_like(src);
+    const Rect sb = stored_bounds(src);
+    if (sb.empty()) return out;
+    const std::int64_t x0 = sb.x0, y0 = sb.y0, x1 = sb.x1, y1 = sb.y1;
+    std::int64_t d[4];
+    switch (kind) {
+        case TurnKind::cw:
+            d[0] = H - y1, d[1] = x0, d[2] = H - y0, d[3] = x1;
+            break;
+        case TurnKind::ccw:
+            d[0] = y0, d[1] = W - x1, d[2] = y1, d[3] = W - x0;
+            break;
+        case TurnKind::half:
+            d[0] = W - x1, d[1] = H - y1, d[2] = W - x0, d[3] = H - y0;
+            break;
+        case TurnKind::mirror_x:
+            d[0] = W - x1, d[1] = y0, d[2] = W - x0, d[3] = y1;
+            break;
+        default:
+            d[0] = x0, d[1] = H - y1, d[2] = x1, d[3] = H - y0;
+            break;
+    }
+    const Rect db{sat_i32(d[0]), sat_i32(d[1]), sat_i32(d[2]), sat_i32(d[3])};
+    const unsigned n = src.samples_per_pixel();
+    build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key) {
+        TileSampler sampler(src, 16, false);
+        std::vector<float> buf(tile_pixels * n);
+        const Rect tr = key.rect();
+        for (int y = 0; y < tile_size; ++y)
+            for (int x = 0; x < tile_size; ++x) {
+                const std::int64_t dx = std::int64_t(tr.x0) + x, dy = std::int64_t(tr.y0) + y;
+                std::int64_t sx, sy;
+                switch (kind) {
+                    case TurnKind::cw:
+                        sx = dy, sy = H - 1 - dx;
+                        break;
+                    case TurnKind::ccw:
+                        sx = W - 1 - dy, sy = dx;
+                        break;
+                    case TurnKind::half:
+                        sx = W - 1 - dx, sy = H - 1 - dy;
+                        break;
+                    case TurnKind::mirror_x:
+                        sx = W - 1 - dx, sy = dy;
+                        break;
+                    default:
+                        sx = dx, sy = H - 1 - dy;
+                        break;
+                }
+                sampler.fetch(sat_i32(sx), sat_i32(sy),
+                              std::span<float>(buf.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n, n));
+            }
+        return buf;
+    });
+    return out;
+}
+
+common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, const Matrix3& m,
+                                                     ResampleFilter filter) {
+    TiledImage out = empty_like(src);
+    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    if (!std::isfinite(det) || std::abs(det) < 1e-15) return out;
+    const Matrix3 inv{(m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det,
+                      (m[1] * m[5] - m[2] * m[4]) / det, (m[5] * m[6] - m[3] * m[8]) / det,
+                      (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
+                      (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det,
+                      (m[0] * m[4] - m[1] * m[3]) / det};
+    const Rect sb = src.content_bounds();
+    if (sb.empty()) return out;
+    bool any = false;
+    std::int64_t bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    const double cx[2] = {double(sb.x0), double(sb.x1)}, cy[2] = {double(sb.y0), double(sb.y1)};
+    for (double yy : cy)
+        for (double xx : cx) {
+            bool ok;
+            const PointF p = map_point(m, xx, yy, ok);
+            if (!ok || !(std::abs(p.x) <= 1e7) || !(std::abs(p.y) <= 1e7)) continue;
+            const std::int64_t a = std::int64_t(std::floor(p.x)), b = std::int64_t(std::ceil(p.x)) + 1;
+            const std::int64_t c = std::int64_t(std::floor(p.y)), d = std::int64_t(std::ceil(p.y)) + 1;
+            if (!any)
+                bx0 = a, bx1 = b, by0 = c, by1 = d;
+            else
+                bx0 = std::min(bx0, a), bx1 = std::max(bx1, b), by0 = std::min(by0, c),
+                by1 = std::max(by1, d);
+            any = true;
+        }
+    if (!any) return out;
+    if (std::uint64_t(bx1 - bx0) * std::uint64_t(by1 - by0) > max_warp_pixels)
+        return common::err(RasterOpError::too_large);
+    const Rect db{sat_i32(bx0), sat_i32(by0), sat_i32(bx1), sat_i32(by1)};
+    const unsigned n = src.samples_per_pixel();
+    const bool has_extra = src.extra_channels() > 0;
+    const bool one_alpha = src.extra_channels() == 1;
+    const bool flt = is_float_depth(src.depth());
+    build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key) {
+        TileSampler sampler(src, 32, has_extra);
+        std::vector<float> buf(tile_pixels * n, 0.0f);
+        std::vector<float> acc(n), tap(n), val(n);
+        const Rect tr = key.rect();
+        auto sample = [&](double sx, double sy, float* o) {
+            if (filter == ResampleFilter::nearest) {
+                sampler.fetch(sat_i32(std::int64_t(std::floor(sx))),
+                              sat_i32(std::int64_t(std::floor(sy))), std::span<float>(o, n));
+                return;
+            }
+            const double u = sx - 0.5, v = sy - 0.5;
+            const double fu = std::floor(u), fv = std::floor(v);
+            const std::int64_t iu = std::int64_t(fu), iv = std::int64_t(fv);
+            if (filter == ResampleFilter::bicubic || filter == ResampleFilter::lanczos3) {
+                const float tx = float(u - fu), ty = float(v - fv);
+                std::fill(o, o + n, 0.0f);
+                for (int j = -1; j <= 2; ++j)
+                    for (int i = -1; i <= 2; ++i) {
+                        const float wgt = keys_weight(i, tx) * keys_weight(j, ty);
+                        sampler.fetch(sat_i32(iu + i), sat_i32(iv + j), tap);
+                        for (unsigned c = 0; c < n; ++c) o[c] += wgt * tap[c];
+                    }
+                if (one_alpha && n > 1) {
+                    float& a = o[n - 1];
+                    a = std::clamp(a, 0.0f, 1.0f);
+                    const float hi = flt ? std::numeric_limits<float>::max() : a;
+                    for (unsigned c = 0; c + 1 < n; ++c) o[c] = std::clamp(o[c], 0.0f, hi);
+                }
+                return;
+            }
+            const float fx = float(u - fu), fy = float(v - fv);
+            std::vector<float>& p00 = val;
+            sampler.fetch(sat_i32(iu), sat_i32(iv), p00);
+            sampler.fetch(sat_i32(iu + 1), sat_i32(iv), tap);
+            float top[8], bottom[8];
+            for (unsigned c = 0; c < n && c < 8; ++c) top[c] = p00[c] + (tap[c] - p00[c]) * fx;
+            sampler.fetch(sat_i32(iu), sat_i32(iv + 1), p00);
+            sampler.fetch(sat_i32(iu + 1), sat_i32(iv + 1), tap);
+            for (unsigned c = 0; c < n && c < 8; ++c)
+                bottom[c] = p00[c] + (tap[c] - p00[c]) * fx;
+            for (unsigned c = 0; c < n && c < 8; ++c) o[c] = top[c] + (bottom[c] - top[c]) * fy;
+        };
+        std::vector<float> sub(n);
+        for (int y = 0; y < tile_size; ++y)
+            for (int x = 0; x < tile_size; ++x) {
+                const double px = double(tr.x0) + x, py = double(tr.y0) + y;
+                bool ok;
+                const PointF c0 = map_point(inv, px + 0.5, py + 0.5, ok);
+                if (!ok) continue;
+                int f = 1;
+                if (filter != ResampleFilter::nearest) {
+                    bool ok1, ok2;
+                    const PointF c1 = map_point(inv, px + 1.5, py + 0.5, ok1);
+                    const PointF c2 = map_point(inv, px + 0.5, py + 1.5, ok2);
+                    if (ok1 && ok2) {
+                        const double dist = std::max(std::hypot(c1.x - c0.x, c1.y - c0.y),
+                                                     std::hypot(c2.x - c0.x, c2.y - c0.y));
+                        f = int(std::clamp(std::ceil(dist), 1.0, 4.0));
+                    }
+                }
+                std::fill(acc.begin(), acc.end(), 0.0f);
+                for (int j = 0; j < f; ++j)
+                    for (int i = 0; i < f; ++i) {
+                        bool oks;
+                        const PointF s = map_point(inv, px + (i + 0.5) / f, py + (j + 0.5) / f, oks);
+                        if (!oks) continue;
+                        sample(s.x, s.y, sub.data());
+                        for (unsigned c = 0; c < n; ++c) acc[c] += sub[c];
+                    }
+                float* o = buf.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n;
+                const float inv_f2 = 1.0f / float(f * f);
+                for (unsigned c = 0; c < n; ++c) o[c] = acc[c] * inv_f2;
+            }
+        clamp_resampled_samples(buf, n, has_extra, flt);
+        if (n > 1 && has_extra) divide_resampled_alpha(buf, n, src.depth());
+        return buf;
+    });
+    return out;
+}
+
+std::optional<Matrix3> solve_perspective_transform(std::span<const PointF, 4> from,
+                                                   std::span<const PointF, 4> to) {
+    double a[8][9];
+    for (int i = 0; i < 4; ++i) {
+        const double x = from[i].x, y = from[i].y, u = to[i].x, v = to[i].y;
+        double* r0 = a[2 * i];
+        double* r1 = a[2 * i + 1];
+        const double row0[9] = {x, y, 1, 0, 0, 0, -u * x, -u * y, u};
+        const double row1[9] = {0, 0, 0, x, y, 1, -v * x, -v * y, v};
+        std::copy_n(row0, 9, r0);
+        std::copy_n(row1, 9, r1);
+    }
+    for (int i = 0; i < 8; ++i) {
+        int best = i;
+        for (int r = i + 1; r < 8; ++r)
+            if (std::abs(a[r][i]) >= std::abs(a[best][i])) best = r;
+        if (best != i)
+            for (int c = 0; c < 9; ++c) std::swap(a[i][c], a[best][c]);
+        const double piv = a[i][i];
+        if (!(std::abs(piv) >= 1e-12)) return std::nullopt;
+        for (int r = 0; r < 8; ++r) {
+            if (r == i) continue;
+            const double f = a[r][i] / piv;
+            if (f == 0) continue;
+            for (int c = i; c < 9; ++c) a[r][c] -= f * a[i][c];
+        }
+    }
+    Matrix3 m{};
+    for (int k = 0; k < 8; ++k) m[std::size_t(k)] = a[k][8] / a[k][k];
+    m[8] = 1;
+    return m;
+}
+
+void turn_document(Document& doc, TurnKind kind) {
+    const std::int32_t W = sat_i32(doc.width), H = sat_i32(doc.height);
+    const double w = doc.width, h = doc.height;
+    visit_layer_stores(
+        doc.layers, [&](const TiledImage& s) { return turn_image(s, kind, W, H); },
+        [&](VectorMask& vm) {
+            for (PathElement& e : vm.path)
+                for (PointF& p : e.pts) {
+                    const PointF q = p;
+                    switch (kind) {
+                        case TurnKind::cw:
+                            p = {h - q.y, q.x};
+                            break;
+                        case TurnKind::ccw:
+                            p = {q.y, w - q.x};
+                            break;
+                        case TurnKind::half:
+                            p = {w - q.x, h - q.y};
+                            break;
+                        case TurnKind::mirror_x:
+                            p = {w - q.x, q.y};
+                            break;
+                        default:
+                            p = {q.x, h - q.y};
+                            break;
+                    }
+                }
+        });
+    if (kind == TurnKind::cw || kind == TurnKind::ccw) std::swap(doc.width, doc.height);
+}
+
+void crop_canvas(Document& doc, const Rect& rect, bool delete_outside) {
+    if (rect.empty()) return;
+    const std::int32_t dx = sat_i32(-std::int64_t(rect.x0)), dy = sat_i32(-std::int64_t(rect.y0));
+    visit_layer_stores(
+        doc.layers, [&](const TiledImage& s) { return s.offset_copy(dx, dy); },
+        [&](VectorMask& vm) { vm.translate(dx, dy); });
+    doc.width = rect.width();
+    doc.height = rect.height();
+    if (delete_outside) {
+        const Rect canvas{0, 0, sat_i32(doc.width), sat_i32(doc.height)};
+        visit_layer_stores(
+            doc.layers, [&](const TiledImage& s) { return clear_outside_rect(s, canvas); },
+            [](VectorMask&) {});
+    }
+}
+
+}  // namespace raster

@@ -1,0 +1,250 @@
+// Turns, mirrors, warps, the perspective solve, crops, resampling and document resize.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "common/pool.h"
+#include "helpers.h"
+#include "raster/resample.h"
+#include "raster/transform.h"
+
+using namespace rops_test;
+
+namespace {
+
+// An RGBA u8 image of w x h with distinct values per pixel, at (ox, oy).
+TiledImage pattern(const std::shared_ptr<TilePool>& p, int w, int h, int ox = 0, int oy = 0,
+                   bool opaque = false) {
+    TiledImage img = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+    FloatBuffer b = FloatBuffer::filled(std::size_t(w), std::size_t(h), 4, 0.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float* v = b.pixel(std::size_t(x), std::size_t(y));
+            v[0] = float((x * 7 + y * 3) % 256) / 255;
+            v[1] = float((x * 13 + y * 29) % 256) / 255;
+            v[2] = float((x + y) % 2);
+            v[3] = opaque ? 1.0f : float(128 + (x * y) % 128) / 255;
+        }
+    img.write_buffer(ox, oy, b);
+    return img;
+}
+
+TEST(Turn, KnownPixelsAndIdentities) {
+    auto p = pool();
+    const int W = 300, H = 200;
+    TiledImage img = pattern(p, W, H);
+    TiledImage cw = turn_image(img, TurnKind::cw, W, H);
+    EXPECT_EQ(cw.read_rect({H - 1, 0, H, 1}), img.read_rect({0, 0, 1, 1}));
+    TiledImage ccw = turn_image(img, TurnKind::ccw, W, H);
+    EXPECT_EQ(ccw.read_rect({0, W - 1, 1, W}), img.read_rect({0, 0, 1, 1}));
+    // Four clockwise turns, each with the previous result's size; mirrors twice.
+    TiledImage t = img;
+    int w = W, h = H;
+    for (int i = 0; i < 4; ++i) {
+        t = turn_image(t, TurnKind::cw, w, h);
+        std::swap(w, h);
+    }
+    EXPECT_TRUE(same_over(t, img, {0, 0, W, H}));
+    for (TurnKind k : {TurnKind::mirror_x, TurnKind::mirror_y, TurnKind::half}) {
+        TiledImage twice = turn_image(turn_image(img, k, W, H), k, W, H);
+        EXPECT_TRUE(same_over(twice, img, {-10, -10, W + 10, H + 10})) << int(k);
+    }
+    EXPECT_EQ(turn_image(TiledImage::new_mask(p), TurnKind::cw, W, H).tile_count(), 0u);
+}
+
+TEST(Turn, SameWithOneThreadOrMany) {
+    auto p = pool();
+    TiledImage img = pattern(p, 520, 300, 13, 7);
+    common::set_worker_count(1);
+    TiledImage one = turn_image(img, TurnKind::ccw, 540, 310);
+    common::set_worker_count(0);
+    TiledImage many = turn_image(img, TurnKind::ccw, 540, 310);
+    EXPECT_TRUE(same_over(one, many, {-20, -20, 600, 600}));
+}
+
+TEST(Warp, IdentityIsExactForNearestAndBilinear) {
+    auto p = pool();
+    TiledImage img = pattern(p, 70, 50, 3, 4);
+    const Matrix3 id{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (ResampleFilter f : {ResampleFilter::nearest, ResampleFilter::bilinear}) {
+        TiledImage w = warp_image(img, id, f).value();
+        EXPECT_TRUE(same_over(w, img, {0, 0, 80, 60})) << int(f);
+    }
+    const Matrix3 singular{1, 2, 0, 2, 4, 0, 0, 0, 1};
+    EXPECT_EQ(warp_image(img, singular, ResampleFilter::bilinear).value().tile_count(), 0u);
+}
+
+TEST(Warp, ReductionAveragesAndOvershootIsClamped) {
+    auto p = pool();
+    // A 3x reduction of a checkerboard averages 3 x 3 sub-samples per pixel.
+    TiledImage board(p, ColourMode::gray, SampleDepth::f32, 0, 0.0f);
+    FloatBuffer b = FloatBuffer::filled(30, 30, 1, 0.0f);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) b.data[std::size_t(y * 30 + x)] = float((x + y) % 2);
+    board.write_buffer(0, 0, b);
+    const Matrix3 third{1.0 / 3, 0, 0, 0, 1.0 / 3, 0, 0, 0, 1};
+    TiledImage r = warp_image(board, third, ResampleFilter::bilinear).value();
+    EXPECT_NEAR(at(r, 4, 4), 4.0f / 9, 1e-6f);
+    EXPECT_NEAR(at(r, 5, 4), 5.0f / 9, 1e-6f);
+    // Bicubic over a hard edge rings; an 8-bit RGBA result stays in range with colour <= alpha.
+    TiledImage edge = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+    FloatBuffer e = FloatBuffer::filled(20, 20, 4, 1.0f);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x) std::fill_n(e.pixel(std::size_t(x), std::size_t(y)), 3, 0.0f);
+    edge.write_buffer(0, 0, e);
+    const Matrix3 shift{1.3, 0, 0.37, 0, 1.3, 0.21, 0, 0, 1};
+    FloatBuffer out = warp_image(edge, shift, ResampleFilter::bicubic).value().read_rect({0, 0, 30, 30});
+    for (std::size_t i = 0; i < out.data.size(); i += 4)
+        for (int c = 0; c < 4; ++c) ASSERT_TRUE(out.data[i + std::size_t(c)] >= 0 && out.data[i + std::size_t(c)] <= 1);
+    // A negative w over part of the destination leaves it at 0.
+    const Matrix3 persp{1, 0, 0, 0, 1, 0, -0.05, 0, 1};
+    TiledImage pw = warp_image(edge, persp, ResampleFilter::nearest).value();
+    EXPECT_FLOAT_EQ(at(pw, -30, 5, 3), 0.0f);
+}
+
+TEST(Warp, HugeDestinationIsRefused) {
+    auto p = pool();
+    TiledImage img = pattern(p, 10, 10);
+    // 10 x 10 pixels scaled by 4000 in both directions is 1.6e9 pixels.
+    const Matrix3 big{4000, 0, 0, 0, 4000, 0, 0, 0, 1};
+    auto r = warp_image(img, big, ResampleFilter::nearest);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), RasterOpError::too_large);
+}
+
+TEST(Perspective, SolvesCornersAndRefusesDegenerateQuads) {
+    const PointF sq[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const PointF dbl[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    Matrix3 m = solve_perspective_transform(sq, sq).value();
+    const Matrix3 id{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[std::size_t(i)], id[std::size_t(i)], 1e-12);
+    m = solve_perspective_transform(sq, dbl).value();
+    EXPECT_NEAR(m[0], 2, 1e-12);
+    EXPECT_NEAR(m[4], 2, 1e-12);
+    EXPECT_NEAR(m[1] * m[1] + m[2] * m[2] + m[3] * m[3] + m[5] * m[5] + m[6] * m[6] + m[7] * m[7], 0, 1e-20);
+    const PointF from[4] = {{10, 20}, {410, 15}, {395, 300}, {5, 280}};
+    const PointF to[4] = {{0, 0}, {500, 40}, {480, 420}, {-30, 390}};
+    m = solve_perspective_transform(from, to).value();
+    for (int i = 0; i < 4; ++i) {
+        const double x = from[i].x, y = from[i].y, w = m[6] * x + m[7] * y + m[8];
+        EXPECT_NEAR((m[0] * x + m[1] * y + m[2]) / w, to[i].x, 1e-9);
+        EXPECT_NEAR((m[3] * x + m[4] * y + m[5]) / w, to[i].y, 1e-9);
+    }
+    const PointF line[4] = {{0, 0}, {1, 1}, {2, 2}, {3, 7}};
+    EXPECT_FALSE(solve_perspective_transform(line, sq).has_value());
+    const PointF repeated[4] = {{0, 0}, {0, 0}, {1, 1}, {0, 1}};
+    EXPECT_FALSE(solve_perspective_transform(repeated, sq).has_value());
+}
+
+Document doc_with(const std::shared_ptr<TilePool>& p, std::uint32_t w, std::uint32_t h) {
+    Document d;
+    d.pool = p;
+    d.width = w, d.height = h;
+    Layer l = Layer::make(1, "a", PixelContent{pattern(p, int(w), int(h), 0, 0, true)});
+    VectorMask vm;
+    PathElement e;
+    e.pts[0] = {10, 20};
+    vm.path.push_back(e);
+    l.vector_mask = vm;
+    d.layers.push_back(std::move(l));
+    return d;
+}
+
+TEST(DocumentGeometry, TurnCropAndResize) {
+    auto p = pool();
+    Document d = doc_with(p, 300, 200);
+    const FloatBuffer px = d.layers[0].content_image()->read_rect({10, 20, 11, 21});
+    Document t = d.shallow_clone();
+    turn_document(t, TurnKind::cw);
+    EXPECT_EQ(t.width, 200u);
+    EXPECT_EQ(t.height, 300u);
+    EXPECT_EQ(t.layers[0].vector_mask->path[0].pts[0], (PointF{180, 10}));
+    Document m = d.shallow_clone();
+    turn_document(m, TurnKind::mirror_x);
+    EXPECT_EQ(m.width, 300u);
+
+    Document c = d.shallow_clone();
+    crop_canvas(c, {10, 20, 110, 220}, true);
+    EXPECT_EQ(c.width, 100u);
+    EXPECT_EQ(c.height, 200u);
+    EXPECT_EQ(c.layers[0].content_image()->read_rect({0, 0, 1, 1}), px);
+    EXPECT_EQ(c.layers[0].vector_mask->path[0].pts[0], (PointF{0, 0}));
+    EXPECT_FLOAT_EQ(at(*c.layers[0].content_image(), 150, 5, 3), 0.0f);
+
+    Document r = d.shallow_clone();
+    ASSERT_TRUE(resize_document_image(r, 0, 50, ResampleFilter::bilinear).ok());
+    EXPECT_EQ(r.width, 300u);
+    ASSERT_TRUE(resize_document_image(r, 300, 200, ResampleFilter::nearest).ok());
+    EXPECT_TRUE(same_over(*r.layers[0].content_image(), *d.layers[0].content_image(), {0, 0, 300, 200}));
+    ASSERT_TRUE(resize_document_image(r, 150, 100, ResampleFilter::lanczos3).ok());
+    EXPECT_EQ(r.width, 150u);
+    EXPECT_EQ(r.layers[0].vector_mask->path[0].pts[0], (PointF{5, 10}));
+    // An opaque picture keeps its border opaque; nothing survives outside the canvas.
+    FloatBuffer border = r.layers[0].content_image()->read_rect({0, 0, 150, 100});
+    for (std::size_t i = 3; i < border.data.size(); i += 4) ASSERT_FLOAT_EQ(border.data[i], 1.0f);
+    EXPECT_FLOAT_EQ(at(*r.layers[0].content_image(), 150, 0, 3), 0.0f);
+}
+
+TEST(Resample, KernelsMatchTheirFormulas) {
+    for (double x : {0.0, 0.25, 0.5, 0.9, 1.0, 1.5, 1.99, 2.5, 2.999, 3.5}) {
+        const double ax = std::abs(x);
+        const double cubic = ax < 1 ? 1.5 * ax * ax * ax - 2.5 * ax * ax + 1
+                             : ax < 2 ? -0.5 * ax * ax * ax + 2.5 * ax * ax - 4 * ax + 2 : 0;
+        EXPECT_NEAR(resample_kernel(ResampleFilter::bicubic, x), cubic, 1e-12);
+        EXPECT_NEAR(resample_kernel(ResampleFilter::bicubic, -x), cubic, 1e-12);
+        // Lanczos-3 as sinc(x) sinc(x / 3).
+        auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(std::numbers::pi * v) / (std::numbers::pi * v); };
+        const double lz = ax < 3 ? sinc(x) * sinc(x / 3) : 0;
+        EXPECT_NEAR(resample_kernel(ResampleFilter::lanczos3, x), lz, 1e-12);
+    }
+    EXPECT_DOUBLE_EQ(resample_kernel(ResampleFilter::lanczos3, 1), 0.0 + resample_kernel(ResampleFilter::lanczos3, 1));
+    EXPECT_NEAR(resample_kernel(ResampleFilter::lanczos3, 1), 0, 1e-15);
+}
+
+TEST(Resample, HalvingBilinearWeightsAndDoublingNearest) {
+    const TapList t = filter_weights(0, 8, 0.5, ResampleFilter::bilinear);
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto& e = t.entries[i];
+        ASSERT_EQ(e.weights.size(), 4u);
+        EXPECT_EQ(t.start + e.offset, std::int32_t(2 * i) - 1);
+        const float want[] = {0.125f, 0.375f, 0.375f, 0.125f};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(e.weights[std::size_t(k)], want[k], 1e-7f);
+    }
+    const TapList n = filter_weights(0, 10, 2.0, ResampleFilter::nearest);
+    for (std::size_t i = 0; i < 10; ++i) {
+        const auto& e = n.entries[i];
+        for (std::size_t k = 0; k < e.weights.size(); ++k) {
+            if (e.weights[k] == 1.0f) {
+                EXPECT_EQ(n.start + e.offset + std::int32_t(k), std::int32_t(i / 2));
+            }
+        }
+    }
+}
+
+TEST(Resample, ScaleOneReproducesAndRangeHolds) {
+    auto p = pool();
+    TiledImage img = pattern(p, 60, 40, 5, 5);
+    for (ResampleFilter f : {ResampleFilter::nearest, ResampleFilter::bilinear,
+                             ResampleFilter::bicubic, ResampleFilter::lanczos3}) {
+        TiledImage r = resample_image(img, 1, 1, f, std::nullopt).value();
+        FloatBuffer a = r.read_rect({0, 0, 70, 50}), b = img.read_rect({0, 0, 70, 50});
+        for (std::size_t i = 0; i < a.data.size(); ++i)
+            ASSERT_NEAR(a.data[i], b.data[i], 1.0f / 255) << int(f) << " at " << i / 4 % 70 << "," << i / 4 / 70;
+    }
+    // Ringing of a hard edge stays in 0..1 in 8 bits and keeps its overshoot in f32.
+    for (SampleDepth d : {SampleDepth::u8, SampleDepth::f32}) {
+        TiledImage g(p, ColourMode::gray, d, 0, 0.0f);
+        FloatBuffer e = FloatBuffer::filled(20, 1, 1, 1.0f);
+        for (int x = 0; x < 10; ++x) e.data[std::size_t(x)] = 0;
+        g.write_buffer(0, 0, e);
+        FloatBuffer out = resample_image(g, 2.7, 1, ResampleFilter::lanczos3, Rect{0, 0, 20, 1}).value().read_rect({0, 0, 54, 1});
+        const float lo = *std::min_element(out.data.begin(), out.data.end());
+        if (d == SampleDepth::u8)
+            EXPECT_GE(lo, 0.0f);
+        else
+            EXPECT_LT(lo, 0.0f);
+    }
+}
+
+}  // namespace
