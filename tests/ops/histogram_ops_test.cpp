@@ -1,0 +1,132 @@
+#include "corvel_app/ops/histogram_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixtures.h"
+
+using namespace corvel_app::ops;
+using namespace ops_test;
+using raster::ColourMode;
+
+namespace {
+
+// A document of n x 1 grey pixels (plus alpha) with the given values.
+raster::Document grey_doc(const std::vector<float>& values, float alpha = 1.0f) {
+    raster::Document d = document(std::uint32_t(values.size()), 1, ColourMode::gray);
+    raster::TiledImage img = raster::TiledImage::new_layer_image(pool(), ColourMode::gray, raster::SampleDepth::f32);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(values.size(), 1, 2, alpha);
+    for (std::size_t i = 0; i < values.size(); ++i) b.data[i * 2] = values[i];
+    img.write_buffer(0, 0, b);
+    add_pixel_layer(d, img);
+    return d;
+}
+
+const records::adjust::Levels& levels(const records::Adjustment& a) {
+    return std::get<records::adjust::Levels>(a.variant());
+}
+
+}  // namespace
+
+TEST(Histogram, CountsTheCompositeAndSkipsTransparent) {
+    raster::Document d = document(600, 2);
+    raster::TiledImage img = raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::f32);
+    raster::FloatBuffer b = raster::FloatBuffer::filled(600, 2, 4, 0.0f);
+    for (std::size_t i = 0; i < 600; ++i) {
+        float* p = b.pixel(i, 0);
+        p[0] = 1.0f, p[1] = 0.5f, p[2] = 0.0f, p[3] = i < 300 ? 1.0f : 0.5f;  // half-transparent counts
+    }
+    b.pixel(0, 1)[3] = 0.0f;  // row 1: alpha 0, not counted
+    img.write_buffer(0, 0, b);
+    add_pixel_layer(d, img);
+    const raster::Histograms h = compute_histogram(d);
+    ASSERT_EQ(h.channels.size(), 3u);
+    EXPECT_EQ(h.channels[0][255], 600u);
+    EXPECT_EQ(h.channels[1][128], 600u);
+    EXPECT_EQ(h.channels[2][0], 600u);
+    std::uint64_t total = 0;
+    for (auto v : h.luminosity) total += v;
+    EXPECT_EQ(total, 600u);
+    EXPECT_EQ(h.luminosity[raster::histogram_bin(0.3f + 0.59f * 0.5f)], 600u);
+}
+
+TEST(AutoCorrections, ClipOfTheSingleDarkPixel) {
+    // Under 1,000 pixels the dark pixel sets black at bin 0; from 1,000 on it is clipped, and
+    // the rest is flat white, which must stay an identity instead of a zero input range.
+    std::vector<float> small(999, 1.0f), large(1000, 1.0f);
+    small[0] = large[0] = 0.0f;
+    const auto a = compute_auto_adjustment(grey_doc(small), AutoCorrection::tone);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(levels(a[0]).channels.size(), 2u);
+    EXPECT_EQ(levels(a[0]).channels[1].in_black, 0.0f);
+    EXPECT_EQ(levels(a[0]).channels[1].in_white, 1.0f);
+    const auto b = compute_auto_adjustment(grey_doc(large), AutoCorrection::tone);
+    for (const auto& ch : levels(b[0]).channels) {
+        EXPECT_LT(ch.in_black, ch.in_white);
+        EXPECT_TRUE(ch.is_identity());
+    }
+}
+
+TEST(AutoCorrections, FlatAndEmptyPicturesChangeNothing) {
+    for (float v : {0.0f, 0.4f, 1.0f}) {
+        for (auto how : {AutoCorrection::tone, AutoCorrection::contrast, AutoCorrection::colour,
+                         AutoCorrection::improve}) {
+            SCOPED_TRACE(testing::Message() << v << " how " << int(how));
+            const auto out = compute_auto_adjustment(grey_doc(std::vector<float>(50, v)), how);
+            for (const auto& ch : levels(out[0]).channels) {
+                EXPECT_EQ(ch.in_black, 0.0f);
+                EXPECT_EQ(ch.in_white, 1.0f);
+                EXPECT_FALSE(std::isnan(ch.gamma));
+            }
+        }
+    }
+    const auto empty = compute_auto_adjustment(document(10, 10), AutoCorrection::improve);
+    ASSERT_EQ(empty.size(), 2u);
+    EXPECT_TRUE(levels(empty[0]).channels[0].is_identity());
+    EXPECT_EQ(std::get<records::adjust::Vibrance>(empty[1].variant()).vibrance, 18.0f);
+}
+
+TEST(AutoCorrections, ToneStretchesChannelsContrastOnlyTheComposite) {
+    raster::Histograms h;
+    h.channels.assign(3, raster::Histograms::Bins{});
+    for (int b = 50; b <= 200; ++b) h.channels[0][b] = 10;
+    for (int b = 20; b <= 100; ++b) h.channels[1][b] = 10;
+    for (int b = 0; b <= 255; ++b) h.channels[2][b] = 10;
+    for (int b = 40; b <= 180; ++b) h.luminosity[b] = 10;
+    const auto tone = auto_adjustment_from_histogram(h, AutoCorrection::tone);
+    const auto& t = levels(tone[0]).channels;
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_TRUE(t[0].is_identity());
+    EXPECT_FLOAT_EQ(t[1].in_black, 50 / 255.0f);
+    EXPECT_FLOAT_EQ(t[1].in_white, 200 / 255.0f);
+    EXPECT_FLOAT_EQ(t[2].in_white, 100 / 255.0f);
+    EXPECT_TRUE(t[3].is_identity());  // a full range: s = 2 is below one bin's 10
+    const auto contrast = auto_adjustment_from_histogram(h, AutoCorrection::contrast);
+    const auto& c = levels(contrast[0]).channels;
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_FLOAT_EQ(c[0].in_black, 40 / 255.0f);
+    EXPECT_FLOAT_EQ(c[0].in_white, 180 / 255.0f);
+}
+
+TEST(AutoCorrections, ColourGammasMoveMediansTowardTheMean) {
+    raster::Histograms h;
+    h.channels.assign(3, raster::Histograms::Bins{});
+    h.channels[0][51] = 100;   // median 0.2
+    h.channels[1][102] = 100;  // median 0.4
+    h.channels[2][255] = 100;  // median 1: gamma 2 (ratio -inf held to 0.5)
+    h.channels[0][0] = h.channels[1][0] = h.channels[2][0] = 1;
+    const auto out = auto_adjustment_from_histogram(h, AutoCorrection::colour);
+    const auto& ch = levels(out[0]).channels;
+    const double mean = (51 + 102 + 255) / 255.0 / 3;
+    auto gamma = [&](double m) { return std::clamp(1.0 / std::clamp(std::log(mean) / std::log(m), 0.5, 2.0), 0.5, 2.0); };
+    EXPECT_NEAR(ch[1].gamma, gamma(0.2), 1e-6);
+    EXPECT_NEAR(ch[2].gamma, gamma(0.4), 1e-6);
+    EXPECT_EQ(ch[3].gamma, 2.0f);
+    // Equal medians leave every gamma at 1.
+    raster::Histograms e;
+    e.channels.assign(3, raster::Histograms::Bins{});
+    for (auto& c : e.channels) c[0] = 1, c[128] = 50, c[200] = 1;
+    const auto eq = auto_adjustment_from_histogram(e, AutoCorrection::colour);
+    for (const auto& r : levels(eq[0]).channels) EXPECT_EQ(r.gamma, 1.0f);
+}
