@@ -10,6 +10,7 @@
 
 #include "common/json.h"
 #include "psd/import.h"
+#include "raster/composite.h"
 #include "support/corpus.h"
 
 namespace fs = std::filesystem;
@@ -329,5 +330,38 @@ TEST(PsdOracle, ImageMagickLayersMatchItsOwnDecodeOfEachLayer) {
         EXPECT_EQ(parsed->layers[1].left, 30);
         EXPECT_EQ(parsed->layers[1].top, 12);
     }
+    fs::remove_all(dir);
+}
+
+TEST(PsdOracle, CompositeOfTheLayersMatchesTheMergedImage) {
+    if (!run("command -v convert")) GTEST_SKIP() << "ImageMagick convert is not installed";
+    const fs::path dir = temp_dir("magick-composite");
+    const fs::path file = dir / "flattened.psd";
+    // ImageMagick writes the first image as the merged one: here its own flatten of the layers.
+    const std::string cmd =
+        "convert -size 48x32 xc:'rgb(200,100,50)' "
+        "\\( -size 20x12 gradient:red-green -repage +3+4 \\) "
+        "\\( -size 17x9 plasma:fractal -seed 5 -alpha set -channel A -evaluate set 60% +channel -repage +25+14 \\) "
+        "\\( -clone 0--1 -background none -flatten \\) -insert 0 -depth 8 '" + file.string() + "'";
+    ASSERT_TRUE(run(cmd)) << cmd;
+    const Bytes bytes = slurp(file);
+    auto doc = psd::import_psd_document(bytes, raster::DecodeLimits::opening(), pool());
+    ASSERT_TRUE(doc.ok()) << doc.error().message;
+    ASSERT_EQ(doc->layers.size(), 3u);
+    auto flat = psd::read_psd_flat_picture(bytes, raster::DecodeLimits::opening());
+    ASSERT_TRUE(flat.ok()) << flat.error().message;
+    const unsigned spp = flat->picture.samples_per_pixel();
+    raster::FloatBuffer comp = raster::composite_rect(*doc, {0, 0, std::int32_t(doc->width), std::int32_t(doc->height)});
+    ASSERT_EQ(comp.channels, 4u);
+    float worst = 0;
+    for (std::uint32_t i = 0; i < doc->width * doc->height; ++i) {
+        const float a = comp.data[i * 4 + 3];
+        EXPECT_NEAR(a, 1.0f, 1e-5);
+        for (unsigned c = 0; c < 3; ++c) {
+            float want = flat->picture.samples.u8()[i * spp + c] / 255.0f;
+            worst = std::max(worst, std::abs(comp.data[i * 4 + c] / a - want));
+        }
+    }
+    EXPECT_LE(worst, 2.5f / 255.0f);
     fs::remove_all(dir);
 }
