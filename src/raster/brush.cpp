@@ -1,0 +1,241 @@
+#include "raster/brush.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace raster {
+
+namespace {
+
+constexpr double deg = 0.017453292;
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+            std::max(a.y1, b.y1)};
+}
+
+std::int32_t sat_floor(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(std::floor(v));
+}
+
+float dab_size(const BrushStroke& s, float pressure) {
+    float size = std::clamp(s.size, 0.5f, 5000.0f);
+    if (s.size_curve)
+        size *= std::max(eval_pressure_curve(*s.size_curve, pressure),
+                         std::clamp(s.min_size, 0.0f, 1.0f));
+    return size;
+}
+
+float curve_factor(const std::optional<PressureCurve>& c, float p) {
+    return c ? eval_pressure_curve(*c, p) : 1.0f;
+}
+
+struct DabShape {
+    double r, q, soft, cs, sn, hard;
+};
+
+DabShape shape_of(const BrushStroke& s, float size) {
+    DabShape d;
+    d.r = size / 2.0;
+    d.q = std::clamp(double(s.roundness), 0.01, 1.0);
+    d.hard = std::clamp(double(s.hardness), 0.0, 1.0);
+    d.soft = std::max((1.0 - d.hard) * d.r, 1.0);
+    d.cs = std::cos(double(s.angle) * deg);
+    d.sn = std::sin(double(s.angle) * deg);
+    return d;
+}
+
+float coverage(const DabShape& d, double dx, double dy) {
+    const double u = d.cs * dx + d.sn * dy;
+    const double w = (d.cs * dy - d.sn * dx) / d.q;
+    const double dist = std::sqrt(u * u + w * w);
+    const double t = std::clamp((d.r - dist) / d.soft + 0.5, 0.0, 1.0);
+    return float(t * t * (3.0 - 2.0 * t));
+}
+
+}  // namespace
+
+float BrushStroke::mask_at(std::int32_t x, std::int32_t y) const {
+    const auto it = mask_tiles.find({x >> tile_shift, y >> tile_shift});
+    if (it == mask_tiles.end()) return 0;
+    return it->second[std::size_t(y & 255) * tile_size + std::size_t(x & 255)];
+}
+
+float eval_pressure_curve(std::span<const PressurePoint> pts, float x) {
+    x = std::clamp(x, 0.0f, 1.0f);
+    if (pts.empty()) return x;
+    if (pts.size() == 1) return pts[0].y;
+    const std::size_t n = pts.size();
+    std::size_t i = std::size_t(std::upper_bound(pts.begin(), pts.end(), x,
+                                                 [](float v, const PressurePoint& p) {
+                                                     return v < p.x;
+                                                 }) -
+                                pts.begin());
+    i = std::clamp<std::size_t>(i, 1, n - 1);
+    const PressurePoint a = pts[i - 1], b = pts[i];
+    const float t = std::clamp((x - a.x) / std::max(b.x - a.x, 0.000001f), 0.0f, 1.0f);
+    return std::clamp(a.y + (b.y - a.y) * t, 0.0f, 1.0f);
+}
+
+Rect brush_dab_rect(const BrushStroke& s, double x, double y, float size) {
+    const DabShape d = shape_of(s, size);
+    // Coverage is 0 from distance r + soft / 2 on; that ellipse's axis-aligned half extents.
+    const double a = d.r + d.soft / 2, b = a * d.q;
+    const double ex = std::sqrt(a * a * d.cs * d.cs + b * b * d.sn * d.sn);
+    const double ey = std::sqrt(a * a * d.sn * d.sn + b * b * d.cs * d.cs);
+    // Pixel centres strictly inside (x - ex, x + ex), with a pixel to spare for rounding.
+    return {sat_add(sat_floor(x - ex - 0.5), -1), sat_add(sat_floor(y - ey - 0.5), -1), sat_add(sat_floor(x + ex - 0.5), 2),
+            sat_add(sat_floor(y + ey - 0.5), 2)};
+}
+
+float brush_dab_coverage(const BrushStroke& s, double x, double y, float size, std::int32_t px,
+                         std::int32_t py) {
+    return coverage(shape_of(s, size), px + 0.5 - x, py + 0.5 - y);
+}
+
+void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
+    const float size = dab_size(s, dab.pressure);
+    const DabShape d = shape_of(s, size);
+    const Rect rect = brush_dab_rect(s, dab.x, dab.y, size);
+    const float F = std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, dab.pressure);
+    const float V =
+        std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
+    if (!std::holds_alternative<BrushSmudge>(s.mode)) {
+        for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
+            const Rect part = key.rect().intersect(rect);
+            std::vector<float>* tile = nullptr;
+            for (std::int32_t py = part.y0; py < part.y1; ++py)
+                for (std::int32_t px = part.x0; px < part.x1; ++px) {
+                    const float k = coverage(d, px + 0.5 - dab.x, py + 0.5 - dab.y) * F;
+                    if (!(k > 0)) continue;
+                    if (!tile) {
+                        auto [it, _] = s.mask_tiles.try_emplace(key);
+                        if (it->second.empty()) it->second.assign(tile_pixels, 0.0f);
+                        tile = &it->second;
+                    }
+                    float& M = (*tile)[std::size_t(py & 255) * tile_size + std::size_t(px & 255)];
+                    if (V > M) M += k * (V - M);
+                }
+        }
+    } else if (s.working_copy) {
+        TiledImage& wc = *s.working_copy;
+        const unsigned n = wc.samples_per_pixel();
+        FloatBuffer buf = FloatBuffer::filled(rect.width(), rect.height(), n, wc.default_value());
+        read_tiles_into_buffer(wc, rect, buf);
+        auto premultiply = [n](FloatBuffer& b) {
+            if (n > 1)
+                for (std::size_t p = 0; p < b.data.size(); p += n)
+                    for (unsigned c = 0; c + 1 < n; ++c) b.data[p + c] *= b.data[p + n - 1];
+        };
+        premultiply(buf);
+        std::vector<float> cov(std::size_t(rect.width()) * rect.height());
+        double W = 0;
+        std::vector<double> picked(n, 0.0);
+        for (std::uint32_t y = 0; y < rect.height(); ++y)
+            for (std::uint32_t x = 0; x < rect.width(); ++x) {
+                const float c = coverage(d, double(rect.x0) + x + 0.5 - dab.x,
+                                         double(rect.y0) + y + 0.5 - dab.y);
+                cov[std::size_t(y) * rect.width() + x] = c;
+                W += c;
+                const float* p = buf.pixel(x, y);
+                for (unsigned k = 0; k < n; ++k) picked[k] += double(p[k]) * c;
+            }
+        if (W > 0) {
+            std::vector<float> pick(n);
+            for (unsigned k = 0; k < n; ++k) pick[k] = float(picked[k] / W);
+            if (!s.carried_colour) {
+                s.carried_colour = pick;
+            } else {
+                const float str = std::clamp(
+                    std::get<BrushSmudge>(s.mode).strength, 0.0f, 1.0f);
+                std::vector<float>& carried = *s.carried_colour;
+                const FloatBuffer before = s.selection ? buf : FloatBuffer{};
+                const std::size_t both = std::min<std::size_t>(n, carried.size());
+                for (std::size_t i = 0; i < cov.size(); ++i) {
+                    float* p = buf.data.data() + i * n;
+                    for (std::size_t k = 0; k < both; ++k)
+                        p[k] += (carried[k] - p[k]) * cov[i] * str;
+                }
+                if (s.selection) {
+                    FloatBuffer sel = FloatBuffer::filled(rect.width(), rect.height(),
+                                                          s.selection->samples_per_pixel(),
+                                                          s.selection->default_value());
+                    read_tiles_into_buffer(*s.selection, rect, sel);
+                    for (std::size_t i = 0; i < cov.size(); ++i) {
+                        const float m = sel.data[i * sel.channels];
+                        for (unsigned k = 0; k < n; ++k) {
+                            const float b = before.data[i * n + k];
+                            buf.data[i * n + k] = b + (buf.data[i * n + k] - b) * m;
+                        }
+                    }
+                }
+                if (n > 1)
+                    for (std::size_t p = 0; p < buf.data.size(); p += n) {
+                        const float a = buf.data[p + n - 1];
+                        for (unsigned c = 0; c + 1 < n; ++c)
+                            buf.data[p + c] = a > 0 ? buf.data[p + c] / a : 0.0f;
+                    }
+                wc.write_buffer(rect.x0, rect.y0, buf);
+                for (std::size_t k = 0; k < both; ++k)
+                    carried[k] = carried[k] + (pick[k] - carried[k]) * (1.0f - str);
+            }
+        }
+    }
+    s.pending_rect = unite(s.pending_rect, rect);
+    s.stroke_rect = unite(s.stroke_rect, rect);
+    ++s.dabs_placed;
+    s.last_dab = dab;
+}
+
+Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
+    PointF pos{sample.x, sample.y};
+    const double L = double(std::clamp(s.smoothing, 0.0f, 1.0f)) * 40.0;
+    if (L > 0) {
+        PointF P = s.smoothed_valid ? s.smoothed_position : pos;
+        const double dx = pos.x - P.x, dy = pos.y - P.y, len = std::hypot(dx, dy);
+        if (len > L) {
+            const double k = (len - L) / len;
+            P = {P.x + dx * k, P.y + dy * k};
+        }
+        s.smoothed_valid = true;
+        s.smoothed_position = P;
+        pos = P;
+    }
+    if (!s.has_last) {
+        paint_brush_dab(s, {pos.x, pos.y, sample.pressure});
+        s.carried_distance = 0;
+    } else {
+        const PointF a = s.last_position;
+        const float p0 = s.last_pressure, p1 = sample.pressure;
+        const double l = std::hypot(pos.x - a.x, pos.y - a.y);
+        double m = 0;
+        for (;;) {
+            double size = std::clamp(s.size, 0.5f, 5000.0f);
+            if (s.size_curve) {
+                const float p = l > 0 ? p0 + float(m / l) * (p1 - p0) : p1;
+                size *= std::max(eval_pressure_curve(*s.size_curve, p),
+                                 std::clamp(s.min_size, 0.0f, 1.0f));
+            }
+            const double step = std::max(double(std::clamp(s.spacing, 0.01f, 10.0f)) * size, 0.5);
+            const double v = step - s.carried_distance + m;
+            if (v > l || !std::isfinite(v)) break;
+            s.carried_distance = 0;
+            const double w = l > 0 ? v / l : 1.0;
+            paint_brush_dab(s, {a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y),
+                                p0 + float(w) * (p1 - p0)});
+            m = v;
+        }
+        s.carried_distance = l - m + s.carried_distance;
+    }
+    s.has_last = true;
+    s.last_position = pos;
+    s.last_pressure = sample.pressure;
+    return s.pending_rect;
+}
+
+}  // namespace raster

@@ -1,0 +1,86 @@
+#pragma once
+// Brush strokes: pointer samples become evenly spaced dabs that raise a per-stroke coverage
+// mask (or, when smudging, move colour in a working copy). Main thread only.
+#include <map>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "raster/blend_mode.h"
+#include "raster/document.h"
+#include "raster/tiled_image.h"
+
+namespace raster {
+
+struct BrushSample {
+    double x = 0, y = 0;
+    float pressure = 1.0f;
+};
+
+struct PressurePoint {
+    float x = 0, y = 0;
+};
+using PressureCurve = std::vector<PressurePoint>;  // ascending x
+
+struct BrushPaint {
+    std::vector<float> colour;  // one per colour channel; missing ones count as 0
+};
+struct BrushErase {};
+struct BrushClone {
+    std::int32_t dx = 0, dy = 0;  // target (x, y) takes source (x + dx, y + dy)
+    TiledImage source;
+};
+struct BrushHeal {
+    std::int32_t dx = 0, dy = 0;
+    TiledImage source;
+};
+struct BrushSmudge {
+    float strength = 0.5f;
+};
+// In this order: Paint, Erase, Clone, Heal, Smudge.
+using BrushMode = std::variant<BrushPaint, BrushErase, BrushClone, BrushHeal, BrushSmudge>;
+
+struct BrushStroke {
+    bool has_last = false;
+    PointF last_position;
+    float last_pressure = 0;
+    bool smoothed_valid = false;
+    PointF smoothed_position;
+    std::optional<PressureCurve> size_curve, opacity_curve, flow_curve;
+    float min_size = 0;
+    BrushMode mode;
+    float size = 10, hardness = 1, spacing = 0.25f, angle = 0, roundness = 1, flow = 1,
+          opacity = 1, smoothing = 0;
+    BlendMode blend_mode = BlendMode::normal;
+    std::optional<std::vector<float>> carried_colour;
+    TiledImage snapshot;
+    std::optional<TiledImage> working_copy;
+    std::optional<TiledImage> selection;
+    std::map<TileKey, std::vector<float>> mask_tiles;  // 65,536 values each
+    double carried_distance = 0;
+    Rect pending_rect, stroke_rect;
+    // Dabs placed so far and the last of them, for the tools' cursor and for tests.
+    std::uint64_t dabs_placed = 0;
+    BrushSample last_dab;
+
+    // The mask value at (x, y); 0 where no dab reached.
+    float mask_at(std::int32_t x, std::int32_t y) const;
+};
+
+float eval_pressure_curve(std::span<const PressurePoint> points, float x);
+
+// The pixel rect a dab at (x, y) can touch with diameter `size`: the rotated soft ellipse's
+// extent, ceil(r + soft / 2) along each axis, not the circle around its long axis.
+Rect brush_dab_rect(const BrushStroke& stroke, double x, double y, float size);
+
+// Adds one dab.
+void paint_brush_dab(BrushStroke& stroke, const BrushSample& dab);
+// Places the dabs up to this sample; returns pending_rect.
+Rect brush_stroke_advance(BrushStroke& stroke, const BrushSample& sample);
+
+// The coverage of a dab of this stroke at pixel (px, py); exposed for tests.
+float brush_dab_coverage(const BrushStroke& stroke, double x, double y, float size,
+                         std::int32_t px, std::int32_t py);
+
+}  // namespace raster

@@ -1,0 +1,160 @@
+#include "raster/stroke_render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "raster/blend.h"
+#include "raster/kernels.h"
+#include "raster/tile_sampler.h"
+
+namespace raster {
+
+namespace {
+
+const TiledImage* clone_source(const BrushMode& m, std::int32_t& dx, std::int32_t& dy) {
+    if (const auto* c = std::get_if<BrushClone>(&m)) {
+        dx = c->dx, dy = c->dy;
+        return &c->source;
+    }
+    if (const auto* h = std::get_if<BrushHeal>(&m)) {
+        dx = h->dx, dy = h->dy;
+        return &h->source;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+common::Status<RasterOpError> render_brush_dabs(const BrushStroke& s, TiledImage& target,
+                                                const Rect& rect,
+                                                const HealCorrection* corr) {
+    if (rect.empty()) return common::ok();
+    if (s.working_copy) {
+        for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
+            if (TileRef t = s.working_copy->tile(key))
+                target.tiles_mut()[key] = std::move(t);
+            else if (target.tile(key))
+                target.tiles_mut().erase(key);
+        }
+        return common::ok();
+    }
+    if (s.mask_tiles.empty()) return common::ok();
+    const ColourMode mode = s.snapshot.mode();
+    const unsigned cc = colour_channels(mode);
+    const unsigned n = s.snapshot.samples_per_pixel();
+    const bool alpha = s.snapshot.extra_channels() > 0;
+    std::int32_t dx = 0, dy = 0;
+    const TiledImage* source = clone_source(s.mode, dx, dy);
+    if (source && colour_channels(source->mode()) < cc)
+        return common::err(RasterOpError::source_channels);
+    std::optional<TileSampler> sampler;
+    if (source) sampler.emplace(*source, 64, false);
+    const unsigned sn = source ? source->samples_per_pixel() : 0;
+    const bool src_alpha = source && source->extra_channels() > 0;
+    const std::vector<float>* paint = nullptr;
+    if (const auto* p = std::get_if<BrushPaint>(&s.mode)) paint = &p->colour;
+    std::vector<float> spx(std::max(sn, 1u)), srcp(cc + 1), dstp(cc + 1);
+    for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
+        const auto mt = s.mask_tiles.find(key);
+        if (mt == s.mask_tiles.end()) continue;
+        const Rect tr = key.rect();
+        FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, n, s.snapshot.default_value());
+        read_tiles_into_buffer(s.snapshot, tr, buf);
+        FloatBuffer sel;
+        if (s.selection) {
+            sel = FloatBuffer::filled(tile_size, tile_size, s.selection->samples_per_pixel(),
+                                      s.selection->default_value());
+            read_tiles_into_buffer(*s.selection, tr, sel);
+        }
+        for (int y = 0; y < tile_size; ++y)
+            for (int x = 0; x < tile_size; ++x) {
+                const std::size_t i = std::size_t(y) * tile_size + std::size_t(x);
+                const float S = mt->second[i] * (s.selection ? sel.data[i * sel.channels] : 1.0f);
+                if (!(S > 0)) continue;
+                float* v = buf.data.data() + i * n;
+                const std::int32_t ax = tr.x0 + x, ay = tr.y0 + y;
+                // The source pixel to lay on, straight, colour channels then alpha.
+                bool have_src = false;
+                if (paint) {
+                    for (unsigned c = 0; c < cc; ++c)
+                        srcp[c] = c < paint->size() ? (*paint)[c] : 0.0f;
+                    srcp[cc] = 1.0f;
+                    have_src = true;
+                } else if (std::holds_alternative<BrushErase>(s.mode)) {
+                    if (alpha) v[n - 1] *= 1.0f - S;
+                    continue;
+                } else if (source) {
+                    sampler->fetch(sat_add(ax, dx), sat_add(ay, dy), spx);
+                    for (unsigned c = 0; c < cc; ++c) srcp[c] = spx[c];
+                    srcp[cc] = src_alpha ? spx[sn - 1] : 1.0f;
+                    if (corr && ax >= corr->rect.x0 && ax < corr->rect.x1 && ay >= corr->rect.y0 &&
+                        ay < corr->rect.y1) {
+                        const float* k = corr->buffer.pixel(std::size_t(ax - corr->rect.x0),
+                                                            std::size_t(ay - corr->rect.y0));
+                        const unsigned m = std::min<unsigned>(cc, unsigned(corr->buffer.channels));
+                        for (unsigned c = 0; c < m; ++c)
+                            srcp[c] = std::clamp(srcp[c] + k[c], 0.0f, 1.0f);
+                    }
+                    have_src = true;
+                }
+                if (!have_src) continue;
+                if (!alpha) {
+                    // Without alpha the colour mixes straight toward the source by the mask.
+                    for (unsigned c = 0; c < cc; ++c) v[c] += (srcp[c] - v[c]) * S;
+                    continue;
+                }
+                const float da = v[n - 1];
+                for (unsigned c = 0; c < cc; ++c) dstp[c] = v[c] * da;
+                dstp[cc] = da;
+                for (unsigned c = 0; c < cc; ++c) srcp[c] *= srcp[cc];
+                composite_pixel(dstp.data(), srcp.data(), S, s.blend_mode, mode, ax, ay);
+                const float E = dstp[cc];
+                for (unsigned c = 0; c < cc; ++c) v[c] = E > 0 ? dstp[c] / E : 0.0f;
+                v[n - 1] = E;
+            }
+        target.put_tile(key.col, key.row, buf.data);
+    }
+    return common::ok();
+}
+
+common::Result<Rect, RasterOpError> finish_brush_stroke(BrushStroke&& s, TiledImage& target) {
+    BrushStroke stroke = std::move(s);
+    stroke.pending_rect = {};
+    const Rect sr = stroke.stroke_rect;
+    if (const auto* heal = std::get_if<BrushHeal>(&stroke.mode); heal && !sr.empty() &&
+                                                                 !stroke.mask_tiles.empty()) {
+        const unsigned cc = colour_channels(stroke.snapshot.mode());
+        if (colour_channels(heal->source.mode()) < cc)
+            return common::err(RasterOpError::source_channels);
+        const float sigma = std::clamp(stroke.size * 0.25f, 2.0f, 64.0f);
+        const std::int32_t m = std::int32_t(std::ceil(3.0f * sigma));
+        const Rect G{sat_add(sr.x0, -m), sat_add(sr.y0, -m), sat_add(sr.x1, m), sat_add(sr.y1, m)};
+        const std::uint64_t px = std::uint64_t(G.width()) * G.height();
+        const std::uint64_t per_px = 4ull * (stroke.snapshot.samples_per_pixel() +
+                                            heal->source.samples_per_pixel() + cc) * 2;
+        if (px > working_memory_limit(stroke.snapshot.pool().get()) / per_px)
+            return common::err(RasterOpError::too_large);
+        FloatBuffer A = FloatBuffer::filled(G.width(), G.height(),
+                                            stroke.snapshot.samples_per_pixel(),
+                                            stroke.snapshot.default_value());
+        read_tiles_into_buffer(stroke.snapshot, G, A);
+        const Rect Gs{sat_add(G.x0, heal->dx), sat_add(G.y0, heal->dy), sat_add(G.x1, heal->dx),
+                      sat_add(G.y1, heal->dy)};
+        FloatBuffer B = FloatBuffer::filled(G.width(), G.height(),
+                                            heal->source.samples_per_pixel(),
+                                            heal->source.default_value());
+        read_tiles_into_buffer(heal->source, Gs, B);
+        gaussian_blur_buffer(A, sigma);
+        gaussian_blur_buffer(B, sigma);
+        HealCorrection corr{FloatBuffer::filled(G.width(), G.height(), cc, 0.0f), G};
+        for (std::size_t p = 0; p < std::size_t(G.width()) * G.height(); ++p)
+            for (unsigned c = 0; c < cc; ++c)
+                corr.buffer.data[p * cc + c] = A.data[p * A.channels + c] - B.data[p * B.channels + c];
+        LUMARA_TRY(render_brush_dabs(stroke, target, sr, &corr));
+        return sr;
+    }
+    LUMARA_TRY(render_brush_dabs(stroke, target, sr, nullptr));
+    return sr;
+}
+
+}  // namespace raster

@@ -1,0 +1,28 @@
+#pragma once
+// Draws a brush stroke into its target from the stroke's snapshot and coverage mask, and
+// finishes it (with the colour correction of heal strokes).
+#include <optional>
+
+#include "common/result.h"
+#include "raster/brush.h"
+#include "raster/raster_ops_error.h"
+
+namespace raster {
+
+// Per pixel of `rect`, one value per colour channel of the target: added to cloned colour.
+struct HealCorrection {
+    FloatBuffer buffer;
+    Rect rect;
+};
+
+// Recomputes every tile of `rect` that holds stroke data. A clone or heal source with fewer
+// colour channels than the target is refused (source_channels) and nothing changes.
+common::Status<RasterOpError> render_brush_dabs(const BrushStroke& stroke, TiledImage& target,
+                                                const Rect& rect,
+                                                const HealCorrection* correction = nullptr);
+
+// Draws the whole stroke and returns its rect; the stroke is consumed. too_large when the
+// heal correction's area would exceed the working-memory limit.
+common::Result<Rect, RasterOpError> finish_brush_stroke(BrushStroke&& stroke, TiledImage& target);
+
+}  // namespace raster
