@@ -592,7 +592,10 @@ DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
             const GifImageDesc& d = g->Image;
             const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
             if (!map) return common::err(damaged("the GIF has no colour table"));
-            if (d.Width <= 0 || d.Height <= 0) return common::err(damaged("the image has no pixels"));
+            // The frame is decoded line by line even where it lies off the canvas, so its own
+            // size answers to the limits as well.
+            if (d.Width <= 0 || d.Height <= 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
+            LUMARA_TRY(detail::check_announced(limits, std::uint32_t(d.Width), std::uint32_t(d.Height), 1));
             FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, Layout::rgba8, limits));
             auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
             std::vector<GifPixelType> line(std::size_t(d.Width));

@@ -115,9 +115,9 @@ common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std:
     take_metadata_within_limit(m, limits.max_block_bytes);
 
     // When EXIF carries a turn, the metadata step applies it and libheif must not turn as well.
-    const auto orientation = m.exif ? exif_orientation(*m.exif) : std::nullopt;
+    const std::uint16_t orientation = m.exif ? exif_orientation(*m.exif).value_or(1) : 1;
     heif_decoding_options* options = heif_decoding_options_alloc();
-    options->ignore_transformations = orientation && *orientation >= 2 && *orientation <= 8;
+    options->ignore_transformations = orientation >= 2 && orientation <= 8;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.h) > 8;
     Image img;
     const heif_error e = heif_decode_image(handle.h, &img.i, heif_colorspace_RGB,

@@ -35,11 +35,35 @@ class MemoryStream : public Imf::IStream {
     std::uint64_t pos_ = 0;
 };
 
+// The library allocates each header attribute at the size the file states; a size that the
+// bytes cannot hold is refused before it gets there.
+bool header_sizes_fit(std::span<const std::uint8_t> b) {
+    std::size_t at = 8;
+    const auto text = [&]() -> std::size_t {
+        const std::size_t start = at;
+        while (at < b.size() && b[at] != 0 && at - start < 256) ++at;
+        if (at >= b.size() || b[at] != 0) return std::size_t(-1);
+        return at++ - start;
+    };
+    for (int n = 0; n < 100000; ++n) {
+        const std::size_t name = text();
+        if (name == std::size_t(-1)) return false;
+        if (name == 0) return true;
+        if (text() == std::size_t(-1) || b.size() - at < 4) return false;
+        const std::uint32_t size = std::uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
+        at += 4;
+        if (size > b.size() - at) return false;
+        at += size;
+    }
+    return false;
+}
+
 }  // namespace
 
 common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const std::uint8_t> bytes,
                                                                const DecodeLimits& limits) {
     try {
+        if (!header_sizes_fit(bytes)) return common::err(ImageWriteError::damaged("the header is damaged"));
         // The header alone first: the file object reads the whole offset table.
         MemoryStream header_stream(bytes);
         char start[8];
