@@ -18,6 +18,12 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return q;
 }
 
+// std::floor without the library call (exact for the magnitudes of view coordinates).
+inline double floor_fast(double v) {
+    const double t = double(std::int64_t(v));
+    return t > v ? t - 1 : t;
+}
+
 std::uint8_t to_byte(float v) {
     const float c = std::clamp(v + 0.5f, 0.0f, 255.0f);
     return std::uint8_t(c);
@@ -121,6 +127,24 @@ void ViewCache::store(const ViewTileKey& k, ViewTile tile, std::uint64_t stamp) 
     }
     bytes_ += tile->size();
     tiles_[k] = Entry{std::move(tile), stamp, ++clock_};
+    evict_locked(dropped);
+}
+
+void ViewCache::retain(const ViewTileKey& k, const ViewTile& tile, std::uint64_t stamp) {
+    std::vector<ViewTile> dropped;
+    std::lock_guard g(lock_);
+    const std::uint64_t K = dirty_stamp_locked(k);
+    if (auto it = tiles_.find(k); it != tiles_.end()) {
+        if (it->second.stamp >= K) it->second.last_use = ++clock_;
+        return;
+    }
+    if (stamp < K) return;
+    bytes_ += tile->size();
+    tiles_[k] = Entry{tile, stamp, ++clock_};
+    evict_locked(dropped);
+}
+
+void ViewCache::evict_locked(std::vector<ViewTile>& dropped) {
     if (bytes_ <= budget_) return;
     std::vector<std::pair<std::uint64_t, ViewTileKey>> order;
     order.reserve(tiles_.size());
@@ -308,6 +332,15 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
         tiles[i] = render_view_tile(cache, doc, stamp, L, std::int32_t(col), std::int32_t(row),
                                     options);
     });
+    // Building missing tiles stores their lower levels too, and under a tight budget those
+    // stores can push out level tiles this render fetched earlier; keeping the frame's own
+    // tiles as the most recent lets the next frame of the same view hit them all.
+    if (L > 0)
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            if (tiles[i] != cache.blank_)
+                cache.retain({L, std::int32_t(tc0 + std::int64_t(i) % tcols),
+                              std::int32_t(tr0 + std::int64_t(i) / tcols)},
+                             tiles[i], stamp);
     // One view-tile pixel of the render's level, as floats 0..255.
     auto texel = [&](std::int64_t x, std::int64_t y, float* px) {
         const std::int64_t col = (x >> 8) - tc0, row = (y >> 8) - tr0;
@@ -320,6 +353,7 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
         px[0] = p[0], px[1] = p[1], px[2] = p[2], px[3] = p[3];
     };
 
+    const double inv_u = 1.0 / u;  // a power of two: exact
     common::parallel_for(height, [&](std::size_t j) {
         std::uint8_t* o = out.data() + j * std::size_t(width) * 4;
         for (std::uint32_t i = 0; i < width; ++i, o += 4) {
@@ -331,10 +365,10 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
             }
             float px[4];
             if (!bilinear) {
-                texel(std::int64_t(std::floor(x / u)), std::int64_t(std::floor(y / u)), px);
+                texel(std::int64_t(x * inv_u), std::int64_t(y * inv_u), px);
             } else {
-                const double X = x / u - 0.5, Y = y / u - 0.5;
-                const double fx0 = std::floor(X), fy0 = std::floor(Y);
+                const double X = x * inv_u - 0.5, Y = y * inv_u - 0.5;
+                const double fx0 = floor_fast(X), fy0 = floor_fast(Y);
                 const float fx = float(X - fx0), fy = float(Y - fy0);
                 const std::int64_t ix = std::int64_t(fx0), iy = std::int64_t(fy0);
                 const std::int64_t xa = std::clamp<std::int64_t>(ix, 0, max_x),
@@ -342,10 +376,22 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
                                    ya = std::clamp<std::int64_t>(iy, 0, max_y),
                                    yb = std::clamp<std::int64_t>(iy + 1, 0, max_y);
                 float p00[4], p10[4], p01[4], p11[4];
-                texel(xa, ya, p00);
-                texel(xb, ya, p10);
-                texel(xa, yb, p01);
-                texel(xb, yb, p11);
+                if ((xa >> 8) == (xb >> 8) && (ya >> 8) == (yb >> 8)) {
+                    // All four in one tile: one lookup.
+                    const std::int64_t col = (xa >> 8) - tc0, row = (ya >> 8) - tr0;
+                    const std::uint8_t* t = tiles[std::size_t(row * tcols + col)]->data();
+                    const std::uint8_t* a0 = t + (((ya & 255) << 8) + (xa & 255)) * 4;
+                    const std::uint8_t* a1 = t + (((ya & 255) << 8) + (xb & 255)) * 4;
+                    const std::uint8_t* b0 = t + (((yb & 255) << 8) + (xa & 255)) * 4;
+                    const std::uint8_t* b1 = t + (((yb & 255) << 8) + (xb & 255)) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        p00[c] = a0[c], p10[c] = a1[c], p01[c] = b0[c], p11[c] = b1[c];
+                } else {
+                    texel(xa, ya, p00);
+                    texel(xb, ya, p10);
+                    texel(xa, yb, p01);
+                    texel(xb, yb, p11);
+                }
                 for (int c = 0; c < 4; ++c) {
                     const float top = p00[c] + (p10[c] - p00[c]) * fx;
                     const float bottom = p01[c] + (p11[c] - p01[c]) * fx;
@@ -358,8 +404,8 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
                 const float a = px[3] / 255.0f;
                 std::size_t k = 0;
                 if (checker) {
-                    const std::int64_t sum =
-                        std::int64_t(std::floor(y / q)) + std::int64_t(std::floor(x / q));
+                    // x and y are not negative here, so truncation is the floor.
+                    const std::int64_t sum = std::int64_t(y / q) + std::int64_t(x / q);
                     k = std::size_t(((sum % 2) + 2) % 2);
                 }
                 for (int c = 0; c < 3; ++c) rgb[c] = float(options.colours[k][c]) * (1 - a) + rgb[c];

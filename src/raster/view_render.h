@@ -71,6 +71,10 @@ class ViewCache {
     const ViewTile& blank_tile() const { return blank_; }
 
   private:
+    friend std::vector<std::uint8_t> render_view_mipmapped(ViewCache&, const Document&,
+                                                           std::uint64_t, const ViewTransform&,
+                                                           std::uint32_t, std::uint32_t,
+                                                           const ViewRenderOptions&);
     friend ViewTile render_view_tile(ViewCache&, const Document&, std::uint64_t, std::uint32_t,
                                      std::int32_t, std::int32_t, const ViewRenderOptions&);
     friend std::optional<ColourTransform> display_transform(ViewCache&, const SharedProfile&,
@@ -84,6 +88,10 @@ class ViewCache {
     std::uint64_t dirty_stamp_locked(const ViewTileKey& k) const;
     std::optional<ViewTile> lookup(const ViewTileKey& k);
     void store(const ViewTileKey& k, ViewTile tile, std::uint64_t stamp);
+    // Marks a tile a render has just used as the most recent one, putting it back when the
+    // render's own later stores pushed it out.
+    void retain(const ViewTileKey& k, const ViewTile& tile, std::uint64_t stamp);
+    void evict_locked(std::vector<ViewTile>& dropped);
 
     ViewTile blank_;
     mutable std::mutex lock_;

@@ -1,0 +1,149 @@
+// Compositing and view rendering, each beside a baseline measured in the same run:
+// - a 24-megapixel document of 10 normal RGBA u8 layers, and of 10 layers in mixed blend modes
+//   with one adjustment layer, composited whole (Document composite_all) in megapixels per
+//   second, beside a memcpy of all the layers' stored bytes (goal: normal within 4x);
+// - a 100-megapixel document at fit zoom into a 2560 x 1440 view, time per frame once the mip
+//   levels exist (goal under 16 ms), beside a memcpy of the frame's bytes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "raster/composite.h"
+#include "raster/view_render.h"
+#include "records/adjustment.h"
+
+using namespace raster;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Photo-like content written in bands, so the float staging stays small.
+TiledImage photo_layer(const std::shared_ptr<TilePool>& pool, int w, int h, unsigned seed,
+                       bool holes) {
+    TiledImage img = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
+    std::uint32_t x = 12345 + seed * 7777;
+    for (int y0 = 0; y0 < h; y0 += 256) {
+        const int rows = std::min(256, h - y0);
+        FloatBuffer b = FloatBuffer::filled(std::size_t(w), std::size_t(rows), 4, 0.0f);
+        for (int y = 0; y < rows; ++y)
+            for (int i = 0; i < w; ++i) {
+                x = x * 1664525u + 1013904223u;
+                float* p = b.pixel(std::size_t(i), std::size_t(y));
+                const float n = float(x >> 28) / 255.0f;
+                p[0] = float((i + int(seed) * 97) % 1024) / 1024.0f + n;
+                p[1] = float((y0 + y) % 512) / 512.0f;
+                p[2] = 0.5f + n;
+                p[3] = holes ? 0.5f + 0.5f * std::sin(float(i) * 0.01f + float(seed)) : 1.0f;
+            }
+        img.write_buffer(0, y0, b);
+    }
+    return img;
+}
+
+struct Bench24 {
+    Document doc;
+    std::vector<std::uint8_t> src, dst;  // one layer's stored bytes, copied once per layer
+};
+
+Bench24 make_doc24(bool mixed) {
+    constexpr int W = 6000, H = 4000;
+    Bench24 b;
+    b.doc.pool = TilePool::create(TilePool::unlimited);
+    b.doc.width = W;
+    b.doc.height = H;
+    b.doc.mode = ColourMode::rgb;
+    b.doc.depth = SampleDepth::u8;
+    const TiledImage base = photo_layer(b.doc.pool, W, H, 1, false);
+    const TiledImage top = photo_layer(b.doc.pool, W, H, 2, true);
+    const BlendMode modes[] = {BlendMode::multiply, BlendMode::screen,     BlendMode::overlay,
+                               BlendMode::soft_light, BlendMode::difference, BlendMode::color,
+                               BlendMode::linear_dodge, BlendMode::hard_light, BlendMode::luminosity};
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        Layer l = Layer::make(i + 1, "layer", PixelContent{i == 0 ? base : top});
+        if (mixed && i > 0) l.blend = modes[(i - 1) % 9];
+        b.doc.layers.push_back(std::move(l));
+    }
+    if (mixed) {
+        records::adjust::HueSaturation hs;
+        hs.hue = 30;
+        hs.saturation = 20;
+        AdjustmentContent a;
+        a.kind = std::uint8_t(records::AdjustmentKind::hue_saturation);
+        a.adjustment = std::make_shared<const records::Adjustment>(hs);
+        b.doc.layers.insert(b.doc.layers.begin() + 5, Layer::make(20, "adjust", a));
+    }
+    b.src.assign(std::size_t(W) * H * 4, 7);
+    b.dst.assign(b.src.size(), 0);
+    return b;
+}
+
+void run_composite(benchmark::State& state, bool mixed) {
+    Bench24 b = make_doc24(mixed);
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        TiledImage out = composite_all(b.doc);
+        auto t1 = Clock::now();
+        for (int i = 0; i < 10; ++i) {
+            std::memcpy(b.dst.data(), b.src.data(), b.src.size());
+            benchmark::ClobberMemory();
+        }
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(out.tile_count());
+        ours += seconds(t0, t1);
+        base += seconds(t1, t2);
+    }
+    const double mp = 24.0 * double(state.iterations());
+    state.counters["composite_MPps"] = mp / ours;
+    state.counters["memcpy_MPps"] = mp / base;
+    state.counters["ratio"] = ours / base;  // goal for normal layers: at most 4
+}
+
+void BM_CompositeNormal10(benchmark::State& state) { run_composite(state, false); }
+void BM_CompositeMixed10(benchmark::State& state) { run_composite(state, true); }
+BENCHMARK(BM_CompositeNormal10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CompositeMixed10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ViewFit100MP(benchmark::State& state) {
+    constexpr int W = 12500, H = 8000;
+    constexpr std::uint32_t VW = 2560, VH = 1440;
+    Document doc;
+    doc.pool = TilePool::create(TilePool::unlimited);
+    doc.width = W;
+    doc.height = H;
+    doc.layers.push_back(Layer::make(1, "photo", PixelContent{photo_layer(doc.pool, W, H, 3, false)}));
+    ViewCache cache(ViewCache::tab_budget);
+    const double s = std::min(double(VW) / W, double(VH) / H);
+    const ViewTransform t{s, 0, 0, s, (VW - W * s) / 2, (VH - H * s) / 2};
+    ViewRenderOptions o;
+    const auto first0 = Clock::now();
+    auto frame = render_view_mipmapped(cache, doc, 1, t, VW, VH, o);  // builds the mip levels
+    state.counters["first_frame_ms"] = seconds(first0, Clock::now()) * 1e3;
+    std::vector<std::uint8_t> copy(frame.size());
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        frame = render_view_mipmapped(cache, doc, 1, t, VW, VH, o);
+        auto t1 = Clock::now();
+        std::memcpy(copy.data(), frame.data(), frame.size());
+        benchmark::ClobberMemory();
+        auto t2 = Clock::now();
+        ours += seconds(t0, t1);
+        base += seconds(t1, t2);
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = ours / n * 1e3;  // goal: under 16
+    state.counters["memcpy_frame_ms"] = base / n * 1e3;
+    state.counters["ratio"] = ours / base;
+}
+BENCHMARK(BM_ViewFit100MP)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+}  // namespace
