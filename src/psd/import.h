@@ -75,4 +75,9 @@ ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::Deco
 ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,
                                                              const raster::DecodeLimits& limits);
 
+// The same road in the form the flat-picture decoder takes it
+// (picture_io::set_psd_merged_reader): limits become too_large, damage damaged.
+common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for_flat_decoder(
+    std::span<const std::uint8_t> bytes, const raster::DecodeLimits& limits);
+
 }  // namespace psd

@@ -164,6 +164,16 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
                     }
                     have = true;
                 }
+                if (have && P.src.x0 == rect.x0 && P.src.x1 == rect.x1) {
+                    // The common case: the plane covers the row exactly.
+                    const std::uint8_t* s = row.data();
+                    if (bps == 1) {
+                        for (std::uint64_t x = 0; x < w; ++x) out[x * nch + i] = s[x] * (1.0f / 255.0f);
+                    } else {
+                        for (std::uint64_t x = 0; x < w; ++x) out[x * nch + i] = sample_to_float(s + x * bps, bps);
+                    }
+                    continue;
+                }
                 for (std::uint64_t x = 0; x < w; ++x) {
                     std::int64_t xx = rect.x0 + std::int64_t(x);
                     float v = def;
@@ -634,6 +644,19 @@ ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,
     out.picture = LUMARA_TRY(read_psd_merged_image(f, limits.max_decoded_bytes));
     out.metadata = read_psd_resolution(f.resources, limits.max_block_bytes);
     return out;
+}
+
+common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for_flat_decoder(
+    std::span<const std::uint8_t> bytes, const raster::DecodeLimits& limits) {
+    auto r = read_psd_flat_picture(bytes, limits);
+    if (r.ok()) return std::move(*r);
+    const ReadError& e = r.error();
+    switch (e.kind) {
+        case ReadError::Kind::unsupported: return common::err(raster::ImageWriteError::unsupported());
+        case ReadError::Kind::limit: return common::err(raster::ImageWriteError::too_large(e.message));
+        case ReadError::Kind::damaged: break;
+    }
+    return common::err(raster::ImageWriteError::damaged(e.message));
 }
 
 ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,

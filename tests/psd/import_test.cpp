@@ -354,3 +354,26 @@ TEST(PsdImport, FillColoursInTheDocumentsMode) {
     psd::PsdColour ink{psd::PsdColour::Space::gray, {0.25, 0, 0, 0}};
     EXPECT_EQ(psd::psd_colour_to_mode(ink, raster::ColourMode::gray), (std::vector<float>{0.75f}));
 }
+
+TEST(PsdImport, FlatDecoderRoadKeepsTheErrorClasses) {
+    File f;
+    f.width = 2;
+    f.height = 1;
+    f.has_layer_section = false;
+    f.image_data = {0, 0, 1, 2, 3, 4, 5, 6};
+    resource(f.resources, 1060, {'x'});
+    auto ok = psd::read_psd_for_flat_decoder(build(f), raster::DecodeLimits::opening());
+    ASSERT_TRUE(ok.ok());
+    EXPECT_EQ(ok->picture.samples.u8(), (std::vector<std::uint8_t>{1, 3, 5, 2, 4, 6}));
+    EXPECT_EQ(ok->metadata.xmp, (std::vector<std::uint8_t>{'x'}));
+    File wide;
+    wide.width = 5000;
+    EXPECT_EQ(psd::read_psd_for_flat_decoder(build(wide), raster::DecodeLimits::preview()).error(),
+              raster::ImageWriteError::too_large("one side is longer than allowed"));
+    EXPECT_EQ(psd::read_psd_for_flat_decoder(Bytes{'8', 'B'}, raster::DecodeLimits::preview()).error(),
+              raster::ImageWriteError::damaged("the file ends early"));
+    File indexed;
+    indexed.mode = 2;
+    EXPECT_EQ(psd::read_psd_for_flat_decoder(build(indexed), raster::DecodeLimits::preview()).error().kind,
+              raster::ImageWriteError::Kind::unsupported);
+}
