@@ -178,7 +178,7 @@ std::string folder_run_report(const FolderRunResult& r,
     if (r.failed)
         return std::string(r.reason == 0 ? t.choose_different_folder : t.folder_not_opened);
     std::string out =
-        l10n::fill_placeholders(t.pictures_done, {{"{n}", std::to_string(r.done)}});
+        l10n::fill_placeholders(t.pictures_done, {{"n", std::to_string(r.done)}});
     if (r.skipped.empty()) return out;
     out += "\n";
     out += t.pictures_skipped;
@@ -189,13 +189,13 @@ std::string folder_run_report(const FolderRunResult& r,
             case SkippedPicture::Why::refused:
                 why = l10n::fill_placeholders(
                     t.skip_refused,
-                    {{"{reason}", s.refusal && refusal_text ? refusal_text(*s.refusal) : ""}});
+                    {{"reason", s.refusal && refusal_text ? refusal_text(*s.refusal) : ""}});
                 break;
             case SkippedPicture::Why::not_encoded: why = t.skip_not_encoded; break;
             case SkippedPicture::Why::not_written: why = t.skip_not_written; break;
         }
         out += "\n";
-        out += l10n::fill_placeholders(t.skipped_line, {{"{name}", s.name}, {"{reason}", why}});
+        out += l10n::fill_placeholders(t.skipped_line, {{"name", s.name}, {"reason", why}});
     }
     return out;
 }

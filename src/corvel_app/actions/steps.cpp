@@ -1,5 +1,6 @@
 #include "corvel_app/actions/steps.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -108,9 +109,12 @@ Result<float> read_f32(const Json& v) {
     // A null stands for a number that was not finite; the record's owner brings it into range.
     if (v.is_null()) return std::numeric_limits<float>::quiet_NaN();
     if (!v.is_number()) return err(wrong_type(v, "f32"));
+    // The nearest f32; beyond its range an infinity, which its owner brings into range.
     double d = v.get<double>();
-    if (d > FLT_MAX || d < -FLT_MAX) return err(wrong_value(found(v), "f32"));
-    return float(d);
+    constexpr double limit = double(FLT_MAX) + 0x1p103;
+    if (d >= limit) return std::numeric_limits<float>::infinity();
+    if (d <= -limit) return -std::numeric_limits<float>::infinity();
+    return float(std::clamp(d, -double(FLT_MAX), double(FLT_MAX)));
 }
 Result<double> read_f64(const Json& v) {
     if (v.is_null()) return std::numeric_limits<double>::quiet_NaN();
@@ -188,7 +192,7 @@ std::string elements(std::string_view record, std::size_t n) {
 
 // The tag of an internally tagged record: its "step" or "kind" member, or the array's first.
 Result<std::size_t> read_tag(const Json& v, std::string_view tag, std::string_view what,
-                             const auto& names) {
+                             const auto& names, bool index_allowed) {
     if (v.is_array()) {
         if (v.empty()) return err(missing(tag));
         return read_choice(v[0], names);
@@ -196,7 +200,7 @@ Result<std::size_t> read_tag(const Json& v, std::string_view tag, std::string_vi
     if (!v.is_object()) return err(wrong_type(v, what));
     auto it = v.find(std::string(tag));
     if (it == v.end()) return err(missing(tag));
-    if (!it->is_string()) return err(wrong_type(*it, "variant identifier"));
+    if (!it->is_string() && !index_allowed) return err(wrong_type(*it, "variant identifier"));
     return read_choice(*it, names);
 }
 
@@ -476,7 +480,7 @@ Result<records::Adjustment> read_layer_adjustment(const Json& v) {
 }
 
 Result<Local> read_local(const Json& v) {
-    std::size_t kind = LUMARA_TRY(read_tag(v, "kind", "internally tagged enum Local", local_names));
+    std::size_t kind = LUMARA_TRY(read_tag(v, "kind", "internally tagged enum Local", local_names, true));
     switch (kind) {
         case 0: {
             Members m(v, 1, 2, 0, elements("Local::SelectiveColor", 2));
@@ -525,7 +529,7 @@ Result<AnyFilter> read_filter(const Json& v) {
 }
 
 Result<Step> read_step(const Json& v) {
-    std::size_t kind = LUMARA_TRY(read_tag(v, "step", "internally tagged enum Step", step_names));
+    std::size_t kind = LUMARA_TRY(read_tag(v, "step", "internally tagged enum Step", step_names, false));
     switch (kind) {
         case 0: {
             Members m(v, 1, 2, 0, elements("Step::Adjust", 2));

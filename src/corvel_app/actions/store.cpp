@@ -175,7 +175,7 @@ FinishedRecording finish_recording(std::vector<Action>& actions, std::vector<Ste
     if (recording.size() > max_steps) recording.resize(max_steps);
     f.kind = FinishedRecording::Kind::added;
     f.name = l10n::fill_placeholders(l10n::actions().action_n,
-                                     {{"{n}", std::to_string(actions.size() + 1)}});
+                                     {{"n", std::to_string(actions.size() + 1)}});
     actions.push_back(Action{f.name, std::move(recording)});
     return f;
 }
@@ -191,7 +191,7 @@ std::string finish_message(const FinishedRecording& f, const common::Status<>& s
             break;
     }
     return l10n::fill_placeholders(saved.ok() ? t.saved_action : t.save_failed,
-                                   {{"{name}", f.name}});
+                                   {{"name", f.name}});
 }
 
 bool delete_step(std::vector<Action>& actions, std::size_t action, std::size_t step) {

@@ -1,0 +1,1 @@
+lumara_fuzz(actions_json DEPS actions)
