@@ -63,9 +63,10 @@ Bench24 make_doc24(bool mixed) {
     b.doc.depth = SampleDepth::u8;
     const TiledImage base = photo_layer(b.doc.pool, W, H, 1, false);
     const TiledImage top = photo_layer(b.doc.pool, W, H, 2, true);
-    const BlendMode modes[] = {BlendMode::multiply, BlendMode::screen,     BlendMode::overlay,
-                               BlendMode::soft_light, BlendMode::difference, BlendMode::color,
-                               BlendMode::linear_dodge, BlendMode::hard_light, BlendMode::luminosity};
+    const BlendMode modes[] = {
+        BlendMode::multiply,     BlendMode::screen,     BlendMode::overlay,
+        BlendMode::soft_light,   BlendMode::difference, BlendMode::color,
+        BlendMode::linear_dodge, BlendMode::hard_light, BlendMode::luminosity};
     for (std::uint32_t i = 0; i < 10; ++i) {
         Layer l = Layer::make(i + 1, "layer", PixelContent{i == 0 ? base : top});
         if (mixed && i > 0) l.blend = modes[(i - 1) % 9];
@@ -107,8 +108,12 @@ void run_composite(benchmark::State& state, bool mixed) {
     state.counters["ratio"] = ours / base;  // goal for normal layers: at most 4
 }
 
-void BM_CompositeNormal10(benchmark::State& state) { run_composite(state, false); }
-void BM_CompositeMixed10(benchmark::State& state) { run_composite(state, true); }
+void BM_CompositeNormal10(benchmark::State& state) {
+    run_composite(state, false);
+}
+void BM_CompositeMixed10(benchmark::State& state) {
+    run_composite(state, true);
+}
 BENCHMARK(BM_CompositeNormal10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CompositeMixed10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -119,7 +124,8 @@ void BM_ViewFit100MP(benchmark::State& state) {
     doc.pool = TilePool::create(TilePool::unlimited);
     doc.width = W;
     doc.height = H;
-    doc.layers.push_back(Layer::make(1, "photo", PixelContent{photo_layer(doc.pool, W, H, 3, false)}));
+    doc.layers.push_back(
+        Layer::make(1, "photo", PixelContent{photo_layer(doc.pool, W, H, 3, false)}));
     ViewCache cache(ViewCache::tab_budget);
     const double s = std::min(double(VW) / W, double(VH) / H);
     const ViewTransform t{s, 0, 0, s, (VW - W * s) / 2, (VH - H * s) / 2};

@@ -8,7 +8,9 @@ namespace raster {
 
 namespace {
 
-inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+inline float clamp01(float v) {
+    return std::min(std::max(v, 0.0f), 1.0f);
+}
 
 inline float burn(float cb, float cs) {
     if (cb >= 1) return 1;
@@ -23,14 +25,22 @@ inline float dodge(float cb, float cs) {
 
 inline float separable(BlendMode m, float cb, float cs) {
     switch (m) {
-        case BlendMode::darken: return std::min(cb, cs);
-        case BlendMode::multiply: return cb * cs;
-        case BlendMode::color_burn: return burn(cb, cs);
-        case BlendMode::linear_burn: return std::max(0.0f, cb + cs - 1);
-        case BlendMode::lighten: return std::max(cb, cs);
-        case BlendMode::screen: return cb + cs - cb * cs;
-        case BlendMode::color_dodge: return dodge(cb, cs);
-        case BlendMode::linear_dodge: return cb + cs;
+        case BlendMode::darken:
+            return std::min(cb, cs);
+        case BlendMode::multiply:
+            return cb * cs;
+        case BlendMode::color_burn:
+            return burn(cb, cs);
+        case BlendMode::linear_burn:
+            return std::max(0.0f, cb + cs - 1);
+        case BlendMode::lighten:
+            return std::max(cb, cs);
+        case BlendMode::screen:
+            return cb + cs - cb * cs;
+        case BlendMode::color_dodge:
+            return dodge(cb, cs);
+        case BlendMode::linear_dodge:
+            return cb + cs;
         case BlendMode::overlay:
             return cb <= 0.5f ? 2 * cb * cs : cs + (2 * cb - 1) - (2 * cb - 1) * cs;
         case BlendMode::soft_light:
@@ -40,17 +50,23 @@ inline float separable(BlendMode m, float cb, float cs) {
             return cs <= 0.5f ? 2 * cb * cs : cb + (2 * cs - 1) - (2 * cs - 1) * cb;
         case BlendMode::vivid_light:
             return cs <= 0.5f ? burn(cb, 2 * cs) : dodge(cb, 2 * (cs - 0.5f));
-        case BlendMode::linear_light: return clamp01(cb + 2 * cs - 1);
+        case BlendMode::linear_light:
+            return clamp01(cb + 2 * cs - 1);
         case BlendMode::pin_light:
             return cs <= 0.5f ? std::min(cb, 2 * cs) : std::max(cb, 2 * cs - 1);
-        case BlendMode::hard_mix: return cb + cs >= 1 ? 1.0f : 0.0f;
-        case BlendMode::difference: return std::abs(cb - cs);
-        case BlendMode::exclusion: return cb + cs - 2 * cb * cs;
-        case BlendMode::subtract: return std::max(0.0f, cb - cs);
+        case BlendMode::hard_mix:
+            return cb + cs >= 1 ? 1.0f : 0.0f;
+        case BlendMode::difference:
+            return std::abs(cb - cs);
+        case BlendMode::exclusion:
+            return cb + cs - 2 * cb * cs;
+        case BlendMode::subtract:
+            return std::max(0.0f, cb - cs);
         case BlendMode::divide:
             if (cs <= 0) return cb > 0 ? 1.0f : 0.0f;
             return std::min(1.0f, cb / cs);
-        default: return cs;  // pass-through, normal, dissolve
+        default:
+            return cs;  // pass-through, normal, dissolve
     }
 }
 
@@ -62,9 +78,15 @@ struct C3 {
     float v[3];
 };
 
-inline float lum3(const C3& c) { return 0.3f * c.v[0] + 0.59f * c.v[1] + 0.11f * c.v[2]; }
-inline float max3(const C3& c) { return std::max(c.v[0], std::max(c.v[1], c.v[2])); }
-inline float min3(const C3& c) { return std::min(c.v[0], std::min(c.v[1], c.v[2])); }
+inline float lum3(const C3& c) {
+    return 0.3f * c.v[0] + 0.59f * c.v[1] + 0.11f * c.v[2];
+}
+inline float max3(const C3& c) {
+    return std::max(c.v[0], std::max(c.v[1], c.v[2]));
+}
+inline float min3(const C3& c) {
+    return std::min(c.v[0], std::min(c.v[1], c.v[2]));
+}
 
 C3 clip_color3(C3 c) {
     const float l = lum3(c), n = min3(c), x = max3(c);
@@ -97,8 +119,7 @@ C3 set_sat3(C3 c, float s) {
 }
 
 // rgb and cmyk: the first three channels, clamped; the fourth (cmyk black) is copied.
-void non_separable_rgb(BlendMode m, bool cmyk, const float* cb_in, const float* cs_in,
-                       float* out) {
+void non_separable_rgb(BlendMode m, bool cmyk, const float* cb_in, const float* cs_in, float* out) {
     C3 cb{{clamp01(cb_in[0]), clamp01(cb_in[1]), clamp01(cb_in[2])}};
     C3 cs{{clamp01(cs_in[0]), clamp01(cs_in[1]), clamp01(cs_in[2])}};
     C3 r;
@@ -112,11 +133,15 @@ void non_separable_rgb(BlendMode m, bool cmyk, const float* cb_in, const float* 
             black_from_source = lum3(cs) > lum3(cb);
             r = black_from_source ? cs : cb;
             break;
-        case BlendMode::hue: r = set_lum3(set_sat3(cs, max3(cb) - min3(cb)), lum3(cb)); break;
+        case BlendMode::hue:
+            r = set_lum3(set_sat3(cs, max3(cb) - min3(cb)), lum3(cb));
+            break;
         case BlendMode::saturation:
             r = set_lum3(set_sat3(cb, max3(cs) - min3(cs)), lum3(cb));
             break;
-        case BlendMode::color: r = set_lum3(cs, lum3(cb)); break;
+        case BlendMode::color:
+            r = set_lum3(cs, lum3(cb));
+            break;
         default:  // luminosity
             r = set_lum3(cb, lum3(cs));
             black_from_source = true;
@@ -130,8 +155,12 @@ void non_separable_lab(BlendMode m, const float* cb, const float* cs, float* out
     auto chroma = [](const float* p) { return std::hypot(p[1] - 0.5f, p[2] - 0.5f); };
     auto hue = [](const float* p) { return std::atan2(p[2] - 0.5f, p[1] - 0.5f); };
     switch (m) {
-        case BlendMode::darker_color: std::copy_n(cs[0] < cb[0] ? cs : cb, 3, out); return;
-        case BlendMode::lighter_color: std::copy_n(cs[0] > cb[0] ? cs : cb, 3, out); return;
+        case BlendMode::darker_color:
+            std::copy_n(cs[0] < cb[0] ? cs : cb, 3, out);
+            return;
+        case BlendMode::lighter_color:
+            std::copy_n(cs[0] > cb[0] ? cs : cb, 3, out);
+            return;
         case BlendMode::hue: {
             const float c = chroma(cb), h = hue(cs);
             out[0] = cb[0], out[1] = 0.5f + c * std::cos(h), out[2] = 0.5f + c * std::sin(h);
@@ -142,8 +171,12 @@ void non_separable_lab(BlendMode m, const float* cb, const float* cs, float* out
             out[0] = cb[0], out[1] = 0.5f + c * std::cos(h), out[2] = 0.5f + c * std::sin(h);
             break;
         }
-        case BlendMode::color: out[0] = cb[0], out[1] = cs[1], out[2] = cs[2]; break;
-        default: out[0] = cs[0], out[1] = cb[1], out[2] = cb[2]; break;  // luminosity
+        case BlendMode::color:
+            out[0] = cb[0], out[1] = cs[1], out[2] = cs[2];
+            break;
+        default:
+            out[0] = cs[0], out[1] = cb[1], out[2] = cb[2];
+            break;  // luminosity
     }
     out[1] = clamp01(out[1]);
     out[2] = clamp01(out[2]);
@@ -161,8 +194,12 @@ void blend_pixels(BlendMode m, ColourMode mode, const float* cb, const float* cs
                          : m == BlendMode::luminosity    ? cs[0]
                                                          : cb[0];
                 return;
-            case ColourMode::lab: non_separable_lab(m, cb, cs, out); return;
-            default: non_separable_rgb(m, mode == ColourMode::cmyk, cb, cs, out); return;
+            case ColourMode::lab:
+                non_separable_lab(m, cb, cs, out);
+                return;
+            default:
+                non_separable_rgb(m, mode == ColourMode::cmyk, cb, cs, out);
+                return;
         }
     }
     if (blend_clamps_inputs(m)) {
@@ -173,8 +210,8 @@ void blend_pixels(BlendMode m, ColourMode mode, const float* cb, const float* cs
 }
 
 float dissolve_noise(std::int32_t x, std::int32_t y) {
-    std::uint32_t h = (std::uint32_t(x) * 0x9E3779B1u) ^ (std::uint32_t(y) * 0x85EBCA77u) ^
-                      0xDB65B479u;
+    std::uint32_t h =
+        (std::uint32_t(x) * 0x9E3779B1u) ^ (std::uint32_t(y) * 0x85EBCA77u) ^ 0xDB65B479u;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -183,8 +220,8 @@ float dissolve_noise(std::int32_t x, std::int32_t y) {
     return float(h >> 8) * (1.0f / 16777216.0f);
 }
 
-void composite_pixel(float* dst, const float* src, float opacity, BlendMode blend,
-                     ColourMode mode, std::int32_t x, std::int32_t y) {
+void composite_pixel(float* dst, const float* src, float opacity, BlendMode blend, ColourMode mode,
+                     std::int32_t x, std::int32_t y) {
     const unsigned n = colour_channels(mode);
     const float as = opacity * src[n];
     const float ab = dst[n];

@@ -20,8 +20,8 @@ void blend_pixels(BlendMode blend, ColourMode mode, const float* cb, const float
 
 // Lays the premultiplied `src` (colour channels, then alpha) onto the premultiplied `dst` with
 // `opacity`. x and y are document coordinates, read only by the dissolve noise.
-void composite_pixel(float* dst, const float* src, float opacity, BlendMode blend,
-                     ColourMode mode, std::int32_t x, std::int32_t y);
+void composite_pixel(float* dst, const float* src, float opacity, BlendMode blend, ColourMode mode,
+                     std::int32_t x, std::int32_t y);
 
 // Mixes an adjusted straight colour into the premultiplied `dst`; its alpha stays.
 void blend_adjusted_pixels(float* dst, const float* adjusted, float opacity, BlendMode blend,

@@ -40,12 +40,13 @@ std::size_t segments_for(double second_derivative_bound) {
     return std::size_t(std::clamp(n, 1.0, 65536.0));
 }
 
-double norm(double x, double y) { return std::hypot(x, y); }
+double norm(double x, double y) {
+    return std::hypot(x, y);
+}
 
 }  // namespace
 
-FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
-                               const Rect& rect) {
+FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd, const Rect& rect) {
     const std::size_t w = rect.width(), h = rect.height();
     FloatBuffer out = FloatBuffer::filled(w, h, 1, 0.0f);
     if (w == 0 || h == 0) return out;
@@ -131,7 +132,9 @@ std::vector<Polygon> flatten_path(std::span<const PathElement> path) {
                 out.push_back(Polygon{e.pts[0]});
                 cur = e.pts[0];
                 break;
-            case PathElement::Kind::line: line_to(e.pts[0]); break;
+            case PathElement::Kind::line:
+                line_to(e.pts[0]);
+                break;
             case PathElement::Kind::quad: {
                 const PointF p0 = cur, p1 = e.pts[0], p2 = e.pts[1];
                 const std::size_t n =

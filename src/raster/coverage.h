@@ -16,8 +16,7 @@ using Polygon = std::vector<PointF>;  // closed implicitly
 inline constexpr double flatten_tolerance = 0.02;
 
 // One channel of rect.width() x rect.height() values in [0, 1].
-FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
-                               const Rect& rect);
+FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd, const Rect& rect);
 std::vector<Polygon> flatten_path(std::span<const PathElement> path);
 // flatten_path, then the nonzero rule.
 FloatBuffer path_coverage(std::span<const PathElement> path, const Rect& rect);

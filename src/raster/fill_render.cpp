@@ -74,15 +74,23 @@ float gradient_parameter(const Gradient& g, std::int32_t x, std::int32_t y, std:
     const float u = dx * c - dy * s, v = dx * s + dy * c;
     float t = 0;
     switch (g.kind) {
-        case GradientKind::linear: t = u / L + 0.5f; break;
-        case GradientKind::radial: t = std::sqrt(dx * dx + dy * dy) / half; break;
+        case GradientKind::linear:
+            t = u / L + 0.5f;
+            break;
+        case GradientKind::radial:
+            t = std::sqrt(dx * dx + dy * dy) / half;
+            break;
         case GradientKind::angle: {
             t = std::atan2(-v, u) / 6.2831855f;
             t = t - std::floor(t);
             break;
         }
-        case GradientKind::reflected: t = std::abs(u) / half; break;
-        case GradientKind::diamond: t = (std::abs(u) + std::abs(v)) / half; break;
+        case GradientKind::reflected:
+            t = std::abs(u) / half;
+            break;
+        case GradientKind::diamond:
+            t = (std::abs(u) + std::abs(v)) / half;
+            break;
     }
     if (!(t == t)) t = 0;
     t = std::clamp(t, 0.0f, 1.0f);
@@ -109,9 +117,9 @@ FloatBuffer render_gradient_fill(const Fill& fill, const Rect& rect, unsigned n,
             }
     } else if (const auto* p = std::get_if<PatternFill>(&fill)) {
         const std::uint32_t tw = std::max(p->width, 1u), th = std::max(p->height, 1u);
-        const FloatBuffer tile = p->image.read_rect(
-            {0, 0, std::int32_t(std::min<std::uint32_t>(tw, 0x7fffffff)),
-             std::int32_t(std::min<std::uint32_t>(th, 0x7fffffff))});
+        const FloatBuffer tile =
+            p->image.read_rect({0, 0, std::int32_t(std::min<std::uint32_t>(tw, 0x7fffffff)),
+                                std::int32_t(std::min<std::uint32_t>(th, 0x7fffffff))});
         const std::size_t pc = tile.channels;
         if (tile.width == 0 || tile.height == 0) return out;
         const double k = std::max(double(p->scale), 0.01);

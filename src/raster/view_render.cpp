@@ -206,7 +206,8 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
         const float a = p[cc];
         for (unsigned c = 0; c < cc; ++c) colour[i * cc + c] = a > 0 ? p[c] / a : 0.0f;
     }
-    const std::optional<ColourTransform> t = display_transform(cache, doc.profile, doc.mode, options);
+    const std::optional<ColourTransform> t =
+        display_transform(cache, doc.profile, doc.mode, options);
     if (options.channel && *options.channel < cc) {
         const unsigned k = *options.channel;
         for (std::size_t i = 0; i < count; ++i) {
@@ -329,8 +330,8 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
     std::vector<ViewTile> tiles(tcols > 0 && trows > 0 ? std::size_t(tcols * trows) : 0);
     common::parallel_for(tiles.size(), [&](std::size_t i) {
         const std::int64_t col = tc0 + std::int64_t(i) % tcols, row = tr0 + std::int64_t(i) / tcols;
-        tiles[i] = render_view_tile(cache, doc, stamp, L, std::int32_t(col), std::int32_t(row),
-                                    options);
+        tiles[i] =
+            render_view_tile(cache, doc, stamp, L, std::int32_t(col), std::int32_t(row), options);
     });
     // Building missing tiles stores their lower levels too, and under a tight budget those
     // stores can push out level tiles this render fetched earlier; keeping the frame's own
@@ -408,7 +409,8 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
                     const std::int64_t sum = std::int64_t(y / q) + std::int64_t(x / q);
                     k = std::size_t(((sum % 2) + 2) % 2);
                 }
-                for (int c = 0; c < 3; ++c) rgb[c] = float(options.colours[k][c]) * (1 - a) + rgb[c];
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = float(options.colours[k][c]) * (1 - a) + rgb[c];
                 alpha = 255.0f;
             }
             o[0] = to_byte(rgb[2]);

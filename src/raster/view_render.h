@@ -33,7 +33,7 @@ struct ViewRenderOptions {
     std::array<std::array<std::uint8_t, 3>, 2> colours{{{255, 255, 255}, {214, 214, 220}}};
     std::uint32_t square = 8;  // checker square in output pixels; 0 counts as 1
     std::array<std::uint8_t, 4> outside{0, 0, 0, 0};  // bytes written as they are
-    bool smooth = false;  // bilinear when magnified
+    bool smooth = false;                              // bilinear when magnified
 };
 
 // Maps document (x, y) to output (a x + c y + e, b x + d y + f).
@@ -78,8 +78,7 @@ class ViewCache {
     friend ViewTile render_view_tile(ViewCache&, const Document&, std::uint64_t, std::uint32_t,
                                      std::int32_t, std::int32_t, const ViewRenderOptions&);
     friend std::optional<ColourTransform> display_transform(ViewCache&, const SharedProfile&,
-                                                            ColourMode,
-                                                            const ViewRenderOptions&);
+                                                            ColourMode, const ViewRenderOptions&);
     struct Entry {
         ViewTile tile;
         std::uint64_t stamp = 0;
@@ -124,7 +123,6 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
 // None when the document's colours go to the screen as they are.
 std::optional<ColourTransform> display_transform(ViewCache& cache,
                                                  const SharedProfile& document_profile,
-                                                 ColourMode mode,
-                                                 const ViewRenderOptions& options);
+                                                 ColourMode mode, const ViewRenderOptions& options);
 
 }  // namespace raster

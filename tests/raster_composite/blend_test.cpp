@@ -17,39 +17,54 @@ using V = std::vector<double>;
 
 // ---- the reference ----
 
-double clamp01(double v) { return std::min(std::max(v, 0.0), 1.0); }
+double clamp01(double v) {
+    return std::min(std::max(v, 0.0), 1.0);
+}
 
 double ref_separable(BlendMode m, double b, double s) {
     switch (m) {
-        case BlendMode::darken: return std::min(b, s);
-        case BlendMode::multiply: return b * s;
+        case BlendMode::darken:
+            return std::min(b, s);
+        case BlendMode::multiply:
+            return b * s;
         case BlendMode::color_burn:
             return b == 1 ? 1 : (s == 0 ? 0 : 1 - std::min(1.0, (1 - b) / s));
-        case BlendMode::linear_burn: return std::max(0.0, b + s - 1);
-        case BlendMode::lighten: return std::max(b, s);
-        case BlendMode::screen: return 1 - (1 - b) * (1 - s);
+        case BlendMode::linear_burn:
+            return std::max(0.0, b + s - 1);
+        case BlendMode::lighten:
+            return std::max(b, s);
+        case BlendMode::screen:
+            return 1 - (1 - b) * (1 - s);
         case BlendMode::color_dodge:
             return b == 0 ? 0 : (s == 1 ? 1 : std::min(1.0, b / (1 - s)));
-        case BlendMode::linear_dodge: return b + s;
-        case BlendMode::overlay: return ref_separable(BlendMode::hard_light, s, b);
+        case BlendMode::linear_dodge:
+            return b + s;
+        case BlendMode::overlay:
+            return ref_separable(BlendMode::hard_light, s, b);
         case BlendMode::soft_light:  // the widely published "pegtop"-style form
-            return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b)
-                            : b + (2 * s - 1) * (std::sqrt(b) - b);
+            return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (std::sqrt(b) - b);
         case BlendMode::hard_light:
             return s <= 0.5 ? ref_separable(BlendMode::multiply, b, 2 * s)
                             : ref_separable(BlendMode::screen, b, 2 * s - 1);
         case BlendMode::vivid_light:
             return s <= 0.5 ? ref_separable(BlendMode::color_burn, b, 2 * s)
                             : ref_separable(BlendMode::color_dodge, b, 2 * s - 1);
-        case BlendMode::linear_light: return clamp01(b + 2 * s - 1);
+        case BlendMode::linear_light:
+            return clamp01(b + 2 * s - 1);
         case BlendMode::pin_light:
             return s <= 0.5 ? std::min(b, 2 * s) : std::max(b, 2 * s - 1);
-        case BlendMode::hard_mix: return b + s >= 1 ? 1 : 0;
-        case BlendMode::difference: return std::abs(b - s);
-        case BlendMode::exclusion: return b + s - 2 * b * s;
-        case BlendMode::subtract: return std::max(0.0, b - s);
-        case BlendMode::divide: return s == 0 ? (b > 0 ? 1 : 0) : std::min(1.0, b / s);
-        default: return s;
+        case BlendMode::hard_mix:
+            return b + s >= 1 ? 1 : 0;
+        case BlendMode::difference:
+            return std::abs(b - s);
+        case BlendMode::exclusion:
+            return b + s - 2 * b * s;
+        case BlendMode::subtract:
+            return std::max(0.0, b - s);
+        case BlendMode::divide:
+            return s == 0 ? (b > 0 ? 1 : 0) : std::min(1.0, b / s);
+        default:
+            return s;
     }
 }
 
@@ -62,12 +77,16 @@ bool clamps(BlendMode m) {
         case BlendMode::multiply:
         case BlendMode::lighten:
         case BlendMode::linear_dodge:
-        case BlendMode::difference: return false;
-        default: return true;
+        case BlendMode::difference:
+            return false;
+        default:
+            return true;
     }
 }
 
-double Lum(const V& c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
+double Lum(const V& c) {
+    return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
+}
 V ClipColor(V c) {
     const double l = Lum(c), n = std::min({c[0], c[1], c[2]}), x = std::max({c[0], c[1], c[2]});
     if (n < 0 && l - n > 1e-9)
@@ -81,7 +100,9 @@ V SetLum(V c, double l) {
     for (int i = 0; i < 3; ++i) c[i] += d;
     return ClipColor(c);
 }
-double Sat(const V& c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); }
+double Sat(const V& c) {
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+}
 V SetSat(V c, double s) {
     int idx[3] = {0, 1, 2};
     std::sort(idx, idx + 3, [&](int a, int b) { return c[a] < c[b]; });
@@ -96,8 +117,8 @@ V SetSat(V c, double s) {
 
 V ref_blend(BlendMode m, ColourMode mode, V b, V s) {
     const std::size_t n = b.size();
-    const bool nonsep = m == BlendMode::darker_color || m == BlendMode::lighter_color ||
-                        m >= BlendMode::hue;
+    const bool nonsep =
+        m == BlendMode::darker_color || m == BlendMode::lighter_color || m >= BlendMode::hue;
     if (!nonsep) {
         V r(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -111,30 +132,55 @@ V ref_blend(BlendMode m, ColourMode mode, V b, V s) {
         return m == BlendMode::luminosity ? s : b;
     }
     if (mode == ColourMode::lab) {
-        const double Cb = std::hypot(b[1] - 0.5, b[2] - 0.5), Cs = std::hypot(s[1] - 0.5, s[2] - 0.5);
-        const double Hb = std::atan2(b[2] - 0.5, b[1] - 0.5), Hs = std::atan2(s[2] - 0.5, s[1] - 0.5);
+        const double Cb = std::hypot(b[1] - 0.5, b[2] - 0.5),
+                     Cs = std::hypot(s[1] - 0.5, s[2] - 0.5);
+        const double Hb = std::atan2(b[2] - 0.5, b[1] - 0.5),
+                     Hs = std::atan2(s[2] - 0.5, s[1] - 0.5);
         V r;
         switch (m) {
-            case BlendMode::darker_color: return s[0] < b[0] ? s : b;
-            case BlendMode::lighter_color: return s[0] > b[0] ? s : b;
-            case BlendMode::hue: r = {b[0], 0.5 + Cb * std::cos(Hs), 0.5 + Cb * std::sin(Hs)}; break;
-            case BlendMode::saturation: r = {b[0], 0.5 + Cs * std::cos(Hb), 0.5 + Cs * std::sin(Hb)}; break;
-            case BlendMode::color: r = {b[0], s[1], s[2]}; break;
-            default: r = {s[0], b[1], b[2]}; break;
+            case BlendMode::darker_color:
+                return s[0] < b[0] ? s : b;
+            case BlendMode::lighter_color:
+                return s[0] > b[0] ? s : b;
+            case BlendMode::hue:
+                r = {b[0], 0.5 + Cb * std::cos(Hs), 0.5 + Cb * std::sin(Hs)};
+                break;
+            case BlendMode::saturation:
+                r = {b[0], 0.5 + Cs * std::cos(Hb), 0.5 + Cs * std::sin(Hb)};
+                break;
+            case BlendMode::color:
+                r = {b[0], s[1], s[2]};
+                break;
+            default:
+                r = {s[0], b[1], b[2]};
+                break;
         }
         r[1] = clamp01(r[1]), r[2] = clamp01(r[2]);
         return r;
     }
-    V cb{clamp01(b[0]), clamp01(b[1]), clamp01(b[2])}, cs{clamp01(s[0]), clamp01(s[1]), clamp01(s[2])};
+    V cb{clamp01(b[0]), clamp01(b[1]), clamp01(b[2])},
+        cs{clamp01(s[0]), clamp01(s[1]), clamp01(s[2])};
     V r;
     double k = 0;  // cmyk black
     switch (m) {
-        case BlendMode::darker_color: r = Lum(cs) < Lum(cb) ? cs : cb; break;
-        case BlendMode::lighter_color: r = Lum(cs) > Lum(cb) ? cs : cb; break;
-        case BlendMode::hue: r = SetLum(SetSat(cs, Sat(cb)), Lum(cb)); break;
-        case BlendMode::saturation: r = SetLum(SetSat(cb, Sat(cs)), Lum(cb)); break;
-        case BlendMode::color: r = SetLum(cs, Lum(cb)); break;
-        default: r = SetLum(cb, Lum(cs)); break;
+        case BlendMode::darker_color:
+            r = Lum(cs) < Lum(cb) ? cs : cb;
+            break;
+        case BlendMode::lighter_color:
+            r = Lum(cs) > Lum(cb) ? cs : cb;
+            break;
+        case BlendMode::hue:
+            r = SetLum(SetSat(cs, Sat(cb)), Lum(cb));
+            break;
+        case BlendMode::saturation:
+            r = SetLum(SetSat(cb, Sat(cs)), Lum(cb));
+            break;
+        case BlendMode::color:
+            r = SetLum(cs, Lum(cb));
+            break;
+        default:
+            r = SetLum(cb, Lum(cs));
+            break;
     }
     if (mode == ColourMode::cmyk) {
         if (m == BlendMode::luminosity)
@@ -156,7 +202,8 @@ std::vector<V> colours(std::size_t n) {
     std::vector<V> out;
     for (std::size_t k = 0; k < grid.size() * 3; ++k) {
         V c(n);
-        for (std::size_t i = 0; i < n; ++i) c[i] = grid[(k + 2 * i + (k / grid.size()) * i) % grid.size()];
+        for (std::size_t i = 0; i < n; ++i)
+            c[i] = grid[(k + 2 * i + (k / grid.size()) * i) % grid.size()];
         out.push_back(c);
     }
     return out;
@@ -167,10 +214,14 @@ constexpr ColourMode all_modes[] = {ColourMode::rgb, ColourMode::cmyk, ColourMod
 
 const char* mode_name(ColourMode m) {
     switch (m) {
-        case ColourMode::gray: return "gray";
-        case ColourMode::rgb: return "rgb";
-        case ColourMode::cmyk: return "cmyk";
-        default: return "lab";
+        case ColourMode::gray:
+            return "gray";
+        case ColourMode::rgb:
+            return "rgb";
+        case ColourMode::cmyk:
+            return "cmyk";
+        default:
+            return "lab";
     }
 }
 
@@ -190,8 +241,8 @@ TEST(BlendModes, BlendPixelsMatchReferenceInEveryColourMode) {
                     const V r = ref_blend(m, cm, b, s);
                     for (std::size_t i = 0; i < n; ++i)
                         ASSERT_NEAR(out[i], r[i], 2e-5)
-                            << mode_name(cm) << " mode " << mi << " channel " << i << " cb "
-                            << b[i] << " cs " << s[i];
+                            << mode_name(cm) << " mode " << mi << " channel " << i << " cb " << b[i]
+                            << " cs " << s[i];
                 }
         }
     }
@@ -234,8 +285,8 @@ TEST(BlendModes, CompositePixelMatchesCompositingEquation) {
                                 }
                                 for (std::size_t i = 0; i <= n; ++i)
                                     ASSERT_NEAR(dst[i], exp[i], 3e-5)
-                                        << mode_name(cm) << " mode " << mi << " ab " << ab
-                                        << " as " << as0 << " op " << op << " ch " << i;
+                                        << mode_name(cm) << " mode " << mi << " ab " << ab << " as "
+                                        << as0 << " op " << op << " ch " << i;
                             }
         }
     }
@@ -247,13 +298,13 @@ TEST(BlendModes, CornerCasesAndUnclampedFloatValues) {
         float cb, cs, want;
     };
     const Case cases[] = {
-        {BlendMode::multiply, 2.0f, 0.5f, 1.0f},      {BlendMode::screen, 2.0f, 0.5f, 1.0f},
-        {BlendMode::linear_dodge, 0.8f, 0.7f, 1.5f},  {BlendMode::linear_burn, 0.2f, 0.3f, 0.0f},
-        {BlendMode::color_burn, 1.0f, 0.0f, 1.0f},    {BlendMode::color_dodge, 0.0f, 1.0f, 0.0f},
-        {BlendMode::divide, 0.3f, 0.0f, 1.0f},        {BlendMode::divide, 0.0f, 0.0f, 0.0f},
-        {BlendMode::hard_mix, 0.5f, 0.5f, 1.0f},      {BlendMode::difference, -0.5f, 0.5f, 1.0f},
-        {BlendMode::darken, -0.25f, 0.5f, -0.25f},    {BlendMode::lighten, 1.5f, 0.5f, 1.5f},
-        {BlendMode::normal, 0.2f, 1.7f, 1.7f},        {BlendMode::subtract, 1.5f, 0.25f, 0.75f},
+        {BlendMode::multiply, 2.0f, 0.5f, 1.0f},     {BlendMode::screen, 2.0f, 0.5f, 1.0f},
+        {BlendMode::linear_dodge, 0.8f, 0.7f, 1.5f}, {BlendMode::linear_burn, 0.2f, 0.3f, 0.0f},
+        {BlendMode::color_burn, 1.0f, 0.0f, 1.0f},   {BlendMode::color_dodge, 0.0f, 1.0f, 0.0f},
+        {BlendMode::divide, 0.3f, 0.0f, 1.0f},       {BlendMode::divide, 0.0f, 0.0f, 0.0f},
+        {BlendMode::hard_mix, 0.5f, 0.5f, 1.0f},     {BlendMode::difference, -0.5f, 0.5f, 1.0f},
+        {BlendMode::darken, -0.25f, 0.5f, -0.25f},   {BlendMode::lighten, 1.5f, 0.5f, 1.5f},
+        {BlendMode::normal, 0.2f, 1.7f, 1.7f},       {BlendMode::subtract, 1.5f, 0.25f, 0.75f},
     };
     for (const Case& c : cases) {
         float out[1];

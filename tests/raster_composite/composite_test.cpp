@@ -58,7 +58,8 @@ std::vector<PathElement> random_path(const Document& d, Rng& r) {
 
 records::Adjustment random_adjustment(Rng& r) {
     switch (r.i(0, 4)) {
-        case 0: return adj::Invert{};
+        case 0:
+            return adj::Invert{};
         case 1: {
             adj::HueSaturation h;
             h.hue = r.f(-90, 90);
@@ -70,8 +71,10 @@ records::Adjustment random_adjustment(Rng& r) {
             l.channels = {records::LevelsChannel{0.1f, 0.9f, 1.3f, 0.0f, 1.0f}};
             return l;
         }
-        case 3: return adj::BrightnessContrast{r.f(-50, 50), r.f(-30, 30), false};
-        default: return adj::ShadowsHighlights{r.f(0, 80), r.f(0, 60)};
+        case 3:
+            return adj::BrightnessContrast{r.f(-50, 50), r.f(-30, 30), false};
+        default:
+            return adj::ShadowsHighlights{r.f(0, 80), r.f(0, 60)};
     }
 }
 
@@ -115,8 +118,8 @@ std::vector<Layer> random_layers(const Document& d, Rng& r, int depth, std::uint
         } else if (kind <= 6) {
             l = adjustment_layer(id++, random_adjustment(r));
         } else if (depth < 2) {
-            const BlendMode b = r.chance(0.5) ? BlendMode::pass_through
-                                              : BlendMode(r.i(1, blend_mode_count - 1));
+            const BlendMode b =
+                r.chance(0.5) ? BlendMode::pass_through : BlendMode(r.i(1, blend_mode_count - 1));
             l = group_layer(id++, random_layers(d, r, depth + 1, id), b);
         } else {
             l = Layer::make(id++, "pixels", PixelContent{random_image(d, r)});

@@ -29,7 +29,9 @@ int winding(const std::vector<Polygon>& polys, double x, double y) {
     return w;
 }
 
-float at(const FloatBuffer& b, std::size_t x, std::size_t y) { return b.data[y * b.width + x]; }
+float at(const FloatBuffer& b, std::size_t x, std::size_t y) {
+    return b.data[y * b.width + x];
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ TEST(Coverage, MatchesPointSampledReference) {
                                                   r.y0 + double(y) + (s + 0.5) / 16);
                             inside += eo ? (w & 1) != 0 : w != 0;
                         }
-                    ASSERT_NEAR(at(c, x, y), inside / 2048.0, 0.02) << x << "," << y << " eo " << eo;
+                    ASSERT_NEAR(at(c, x, y), inside / 2048.0, 0.02)
+                        << x << "," << y << " eo " << eo;
                 }
         }
     }
@@ -61,7 +64,8 @@ TEST(Coverage, MatchesPointSampledReference) {
 
 TEST(Coverage, FixedCases) {
     // Whole-pixel square: exactly 1 inside, 0 outside; a left edge at 10.5 gives half.
-    FloatBuffer c = rasterize_polygons(std::vector<Polygon>{rect_poly(2, 2, 6, 5)}, false, {0, 0, 8, 8});
+    FloatBuffer c =
+        rasterize_polygons(std::vector<Polygon>{rect_poly(2, 2, 6, 5)}, false, {0, 0, 8, 8});
     for (std::size_t y = 0; y < 8; ++y)
         for (std::size_t x = 0; x < 8; ++x)
             EXPECT_EQ(at(c, x, y), (x >= 2 && x < 6 && y >= 2 && y < 5) ? 1.0f : 0.0f);
@@ -73,9 +77,11 @@ TEST(Coverage, FixedCases) {
     EXPECT_FLOAT_EQ(at(c, 1, 10), 0.3125f);
     EXPECT_EQ(at(c, 1, 11), 0.0f);
     // Lines and flat polygons cover nothing; an empty rect gives an empty buffer.
-    c = rasterize_polygons(std::vector<Polygon>{{{0, 0}, {5, 5}}, {{0, 2}, {3, 2}, {6, 2}}}, false, {0, 0, 8, 8});
+    c = rasterize_polygons(std::vector<Polygon>{{{0, 0}, {5, 5}}, {{0, 2}, {3, 2}, {6, 2}}}, false,
+                           {0, 0, 8, 8});
     EXPECT_EQ(c, FloatBuffer::filled(8, 8, 1, 0.0f));
-    EXPECT_TRUE(rasterize_polygons(std::vector<Polygon>{rect_poly(0, 0, 4, 4)}, false, {5, 5, 5, 9}).data.empty());
+    EXPECT_TRUE(rasterize_polygons(std::vector<Polygon>{rect_poly(0, 0, 4, 4)}, false, {5, 5, 5, 9})
+                    .data.empty());
     // Wound twice: nonzero full, even-odd empty; opposite windings leave their overlap empty.
     const std::vector<Polygon> twice{rect_poly(0, 0, 4, 4), rect_poly(0, 0, 4, 4)};
     EXPECT_EQ(at(rasterize_polygons(twice, false, {0, 0, 4, 4}), 1, 1), 1.0f);
@@ -88,10 +94,12 @@ TEST(Coverage, FixedCases) {
         EXPECT_EQ(at(o, 5, 1), 1.0f);
     }
     // Larger than the rect: all ones.
-    EXPECT_EQ(rasterize_polygons(std::vector<Polygon>{rect_poly(-1e6, -1e6, 1e6, 1e6)}, false, {100, 100, 110, 104}),
+    EXPECT_EQ(rasterize_polygons(std::vector<Polygon>{rect_poly(-1e6, -1e6, 1e6, 1e6)}, false,
+                                 {100, 100, 110, 104}),
               FloatBuffer::filled(10, 4, 1, 1.0f));
     // A non-finite point drops its two edges; the rest still counts (no crash, values in 0..1).
-    c = rasterize_polygons(std::vector<Polygon>{{{0, 0}, {8, 0}, {8, 8}, {NAN, 9}, {0, 8}}}, false, {0, 0, 8, 8});
+    c = rasterize_polygons(std::vector<Polygon>{{{0, 0}, {8, 0}, {8, 8}, {NAN, 9}, {0, 8}}}, false,
+                           {0, 0, 8, 8});
     for (float v : c.data) EXPECT_TRUE(v >= 0 && v <= 1);
     EXPECT_EQ(at(c, 1, 4), 1.0f);  // the two side edges remain
 }
@@ -99,8 +107,8 @@ TEST(Coverage, FixedCases) {
 TEST(Coverage, FlattenPath) {
     using K = PathElement::Kind;
     // Starting with line-to, two moves in a row, an open subpath filled as closed.
-    const std::vector<PathElement> p{{K::line, {PointF{0, 0}}}, {K::line, {PointF{4, 0}}},
-                                     {K::line, {PointF{4, 4}}}, {K::move, {PointF{9, 9}}},
+    const std::vector<PathElement> p{{K::line, {PointF{0, 0}}},   {K::line, {PointF{4, 0}}},
+                                     {K::line, {PointF{4, 4}}},   {K::move, {PointF{9, 9}}},
                                      {K::move, {PointF{10, 10}}}, {K::line, {PointF{14, 10}}},
                                      {K::line, {PointF{14, 14}}}};
     const auto polys = flatten_path(p);
@@ -109,7 +117,7 @@ TEST(Coverage, FlattenPath) {
     EXPECT_EQ(polys[1].size(), 1u);
     EXPECT_EQ(polys[2].size(), 3u);
     const FloatBuffer c = path_coverage(p, {0, 0, 16, 16});
-    EXPECT_EQ(at(c, 3, 1), 1.0f);   // inside the first triangle
+    EXPECT_EQ(at(c, 3, 1), 1.0f);    // inside the first triangle
     EXPECT_EQ(at(c, 13, 11), 1.0f);  // the open second one, closed
     // Curves stay within the tolerance: every flattened point lies on the curve and every
     // chord's middle within 0.02 pixel of it, for small and very large curves.

@@ -39,13 +39,14 @@ TEST(FillRendering, GradientParameters) {
         {GradientKind::linear, 0, 0.2f, 200, 50, 100, 3, 0.75f},  // scale below 1 counts as 1
         {GradientKind::radial, 0, 100, 100, 100, 99, 49, 0.99f},
         {GradientKind::radial, 0, 100, 100, 100, 49, 49, 0.0141421f},
-        {GradientKind::angle, 0, 100, 100, 99, 80, 49, 0.0f},        // right of the centre
-        {GradientKind::angle, 0, 100, 99, 100, 49, 10, 0.25f},       // above: counter-clockwise
+        {GradientKind::angle, 0, 100, 100, 99, 80, 49, 0.0f},   // right of the centre
+        {GradientKind::angle, 0, 100, 99, 100, 49, 10, 0.25f},  // above: counter-clockwise
         {GradientKind::reflected, 0, 100, 200, 50, 0, 0, 0.995f},
         {GradientKind::diamond, 0, 100, 100, 100, 74, 74, 0.98f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(gradient_parameter(grey_ramp(c.kind, c.angle, c.scale), c.x, c.y, c.W, c.H), c.t, 2e-3)
+        EXPECT_NEAR(gradient_parameter(grey_ramp(c.kind, c.angle, c.scale), c.x, c.y, c.W, c.H),
+                    c.t, 2e-3)
             << int(c.kind) << " " << c.x << "," << c.y;
     Gradient r = grey_ramp(GradientKind::linear);
     r.reverse = true;
@@ -156,8 +157,11 @@ TEST(MaskCoverage, LayerAndVectorMasks) {
     EXPECT_FALSE(layer_mask_coverage(l, r));
     using K = PathElement::Kind;
     VectorMask vm;
-    vm.path = {{K::move, {PointF{0, 0}}}, {K::line, {PointF{4, 0}}}, {K::line, {PointF{4, 8}}},
-               {K::line, {PointF{0, 8}}}, {K::close, {}}};
+    vm.path = {{K::move, {PointF{0, 0}}},
+               {K::line, {PointF{4, 0}}},
+               {K::line, {PointF{4, 8}}},
+               {K::line, {PointF{0, 8}}},
+               {K::close, {}}};
     l.vector_mask = vm;
     c = layer_mask_coverage(l, r);
     ASSERT_TRUE(c);

@@ -33,14 +33,16 @@ FloatBuffer reference_separable(const FloatBuffer& src, const std::vector<double
         for (std::size_t x = 0; x < src.width; ++x)
             for (std::size_t c = 0; c < src.channels; ++c) {
                 double s = 0;
-                for (long i = 0; i < long(k.size()); ++i) s += k[std::size_t(i)] * at(src, long(x) + i - half, long(y), c);
+                for (long i = 0; i < long(k.size()); ++i)
+                    s += k[std::size_t(i)] * at(src, long(x) + i - half, long(y), c);
                 tmp.pixel(x, y)[c] = float(s);
             }
     for (std::size_t y = 0; y < src.height; ++y)
         for (std::size_t x = 0; x < src.width; ++x)
             for (std::size_t c = 0; c < src.channels; ++c) {
                 double s = 0;
-                for (long i = 0; i < long(k.size()); ++i) s += k[std::size_t(i)] * at(tmp, long(x), long(y) + i - half, c);
+                for (long i = 0; i < long(k.size()); ++i)
+                    s += k[std::size_t(i)] * at(tmp, long(x), long(y) + i - half, c);
                 out.pixel(x, y)[c] = float(s);
             }
     return out;
@@ -61,7 +63,8 @@ TEST(Kernels, GaussianMatchesDirectConvolution) {
         const int R = int(std::ceil(3 * sigma));
         std::vector<double> k;
         double sum = 0;
-        for (int i = -R; i <= R; ++i) k.push_back(std::exp(-double(i * i) / (2.0 * sigma * sigma))), sum += k.back();
+        for (int i = -R; i <= R; ++i)
+            k.push_back(std::exp(-double(i * i) / (2.0 * sigma * sigma))), sum += k.back();
         for (double& v : k) v /= sum;
         expect_near(b, reference_separable(src, k), 2e-5f);
     }
@@ -79,7 +82,8 @@ TEST(Kernels, BoxBlurMatchesRunningMeanAndIsPositionIndependent) {
         const FloatBuffer src = noise(31, 17, 3, r);
         FloatBuffer b = src;
         box_blur_buffer(b, r);
-        expect_near(b, reference_separable(src, std::vector<double>(2 * r + 1, 1.0 / (2 * r + 1))), 1e-5f);
+        expect_near(b, reference_separable(src, std::vector<double>(2 * r + 1, 1.0 / (2 * r + 1))),
+                    1e-5f);
     }
     // A pixel's mean does not depend on where its buffer starts: an inner part blurred with a
     // margin of three radii equals the whole picture blurred at once, bit for bit.
@@ -89,7 +93,9 @@ TEST(Kernels, BoxBlurMatchesRunningMeanAndIsPositionIndependent) {
     FloatBuffer part = crop_buffer(big, 37, 51, 200, 140);
     for (unsigned r : {29u, 29u, 30u}) box_blur_buffer(part, r);
     for (std::size_t y = 91; y < 140 - 91; ++y)
-        ASSERT_EQ(0, std::memcmp(part.pixel(91, y), whole.pixel(37 + 91, 51 + y), 18 * 4 * sizeof(float))) << y;
+        ASSERT_EQ(
+            0, std::memcmp(part.pixel(91, y), whole.pixel(37 + 91, 51 + y), 18 * 4 * sizeof(float)))
+            << y;
     // Radius 0 changes nothing.
     FloatBuffer same = big;
     box_blur_buffer(same, 0);
@@ -113,7 +119,8 @@ TEST(Kernels, LargeSigmaUsesThreeBoxes) {
     impulse.data[100] = 1;
     gaussian_blur_buffer(impulse, 12.0f);
     double var = 0, mass = 0;
-    for (std::size_t x = 0; x < 201; ++x) mass += impulse.data[x], var += impulse.data[x] * (double(x) - 100) * (double(x) - 100);
+    for (std::size_t x = 0; x < 201; ++x)
+        mass += impulse.data[x], var += impulse.data[x] * (double(x) - 100) * (double(x) - 100);
     EXPECT_NEAR(mass, 1.0, 1e-5);
     EXPECT_NEAR(std::sqrt(var / mass), 12.0, 0.6);
 }

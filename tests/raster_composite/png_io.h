@@ -56,7 +56,8 @@ inline std::optional<RgbaImage> read_png(const std::string& path) {
 // B, G, R, A bytes of the view renderer to R, G, B, A.
 inline RgbaImage from_bgra(std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& b) {
     RgbaImage img{w, h, b};
-    for (std::size_t i = 0; i + 3 < img.pixels.size(); i += 4) std::swap(img.pixels[i], img.pixels[i + 2]);
+    for (std::size_t i = 0; i + 3 < img.pixels.size(); i += 4)
+        std::swap(img.pixels[i], img.pixels[i + 2]);
     return img;
 }
 

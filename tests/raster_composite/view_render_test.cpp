@@ -60,7 +60,8 @@ void compare_with_expected(const std::string& name, std::uint32_t w, std::uint32
     const RgbaImage got = from_bgra(w, h, bgra);
     const auto path = expected_dir / (name + ".png");
     const char* tmp = std::getenv("TMPDIR");
-    const auto out = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("lumara-view-" + name + ".png");
+    const auto out =
+        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("lumara-view-" + name + ".png");
     ASSERT_TRUE(write_png(out.string(), got));  // the actual image, for a look when this fails
     if (std::getenv("LUMARA_UPDATE_EXPECTED")) {
         ASSERT_TRUE(write_png(path.string(), got));
@@ -237,4 +238,20 @@ TEST(ViewRendering, ChannelsAndDisplayTransforms) {
     const ViewTile white = render_view_tile(c2, w, 1, 0, 0, 0, ViewRenderOptions{});
     EXPECT_GE((*white)[0], 240);
     EXPECT_GE((*white)[2], 240);
+}
+
+TEST(ViewRendering, AFrameKeepsItsLevelTilesUnderATightBudget) {
+    // 32 level-0 tiles feed the 8 level-1 tiles of a half-size view; the cache holds 16 tiles,
+    // so building the frame evicts. Afterwards every level-1 tile of the view is still cached
+    // and the same view again composites nothing.
+    Document d = make_doc(2048, 1024);
+    d.layers = {solid_layer(d, 1, {0, 0, 2048, 1024}, {0.3f, 0.6f, 0.9f, 1})};
+    ViewCache cache(4ull << 20);
+    ViewRenderOptions o;
+    const auto first = render_view_mipmapped(cache, d, 1, ViewTransform::scaled(0.5), 1024, 512, o);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_TRUE(cache.is_cached(1, col, row)) << col << "," << row;
+    EXPECT_LE(cache.bytes_in_use(), 4ull << 20);
+    EXPECT_EQ(render_view_mipmapped(cache, d, 1, ViewTransform::scaled(0.5), 1024, 512, o), first);
 }
