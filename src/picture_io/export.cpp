@@ -55,6 +55,16 @@ void put24le(Bytes& o, std::uint32_t v) {
     o.push_back(std::uint8_t(v >> 16));
 }
 
+// An RGB picture is used as it is; only a grey one is copied as RGB.
+struct AsRgb {
+    const FlatPicture& source;
+    FlatPicture copy;
+    operator const FlatPicture&() const { return source.mode == ColourMode::gray ? copy : source; }
+};
+AsRgb as_rgb(const FlatPicture& p) {
+    return {p, p.mode == ColourMode::gray ? grey_to_rgb_picture(p) : FlatPicture{}};
+}
+
 // ---- PNG ----
 
 struct PngOut {
@@ -308,9 +318,8 @@ std::uint32_t padded(std::size_t n) { return std::uint32_t(n + (n & 1)); }
 EncodeResult encode_webp(const FlatPicture& p, const EncodeOptions& o) {
     if (p.width > WEBP_MAX_DIMENSION || p.height > WEBP_MAX_DIMENSION)
         return common::err(encoding_error("WebP pictures are at most 16383 pixels a side"));
-    const FlatPicture rgb = grey_to_rgb_picture(p);
     const bool alpha = p.extra_channels != 0;
-    const InterleavedSamples in = to_interleaved_samples(rgb, false, alpha, false);
+    const InterleavedSamples in = to_interleaved_samples(as_rgb(p), false, alpha, false);
     std::uint8_t* out = nullptr;
     const int stride = int(p.width) * (alpha ? 4 : 3);
     const std::size_t n = alpha ? WebPEncodeLosslessRGBA(in.bytes.data(), int(p.width), int(p.height), stride, &out)
@@ -362,7 +371,7 @@ int gif_write(GifFileType* g, const GifByteType* data, int n) {
 EncodeResult encode_gif(const FlatPicture& p) {
     if (p.width > 65535 || p.height > 65535)
         return common::err(encoding_error("GIF pictures are at most 65535 pixels a side"));
-    const InterleavedSamples in = to_interleaved_samples(grey_to_rgb_picture(p), false, true, false);
+    const InterleavedSamples in = to_interleaved_samples(as_rgb(p), false, true, false);
     const std::size_t pixels = std::size_t(p.width) * p.height;
     // The transparent entry takes a palette slot of its own.
     bool transparent = false;
@@ -447,7 +456,7 @@ EncodeResult encode_bmp(const FlatPicture& p) {
     const std::uint64_t data = row * p.height;
     if (p.width > 0x7fffffff || p.height > 0x7fffffff || header + data > 0xffffffffULL)
         return common::err(encoding_error("the picture is too large for a BMP file"));
-    const InterleavedSamples in = to_interleaved_samples(grey_to_rgb_picture(p), false, alpha, false);
+    const InterleavedSamples in = to_interleaved_samples(as_rgb(p), false, alpha, false);
     Bytes o;
     o.reserve(std::size_t(header + data));
     o.insert(o.end(), {'B', 'M'});
@@ -560,6 +569,14 @@ InterleavedSamples to_interleaved_samples(const FlatPicture& p, bool sixteen_bit
         if (!(q > 0.0f)) return 0;
         return q >= scale ? std::uint32_t(scale) : std::uint32_t(q);
     };
+    // Stored samples already in the written form are copied as they are (the float road gives
+    // the same values for them).
+    const raster::SampleDepth want = sixteen_bit ? raster::SampleDepth::u16 : raster::SampleDepth::u8;
+    if (p.samples.depth() == want && colour != 4 && !composite && p.extra_channels == (keep_alpha ? 1 : 0) &&
+        p.samples.byte_size() == s.bytes.size()) {
+        std::memcpy(s.bytes.data(), p.samples.raw_bytes(), s.bytes.size());
+        return s;
+    }
     std::vector<float> row(std::size_t(p.width) * step);
     std::uint8_t* o = s.bytes.data();
     const auto put = [&](std::uint32_t v) {

@@ -103,7 +103,9 @@ TEST(DecodeCorpus, EveryKindDepthAndLayout) {
         const fs::path out = case_file(dir, c);
         ASSERT_TRUE(fs::exists(out)) << fill(c.make, out, dir / "source.png");
         const auto bytes = read_file(out);
-        if (c.kind != PictureKind::targa) EXPECT_EQ(picture_io::sniff_picture_kind(bytes), c.kind);
+        if (c.kind != PictureKind::targa) {
+            EXPECT_EQ(picture_io::sniff_picture_kind(bytes), c.kind);
+        }
         auto decoded = picture_io::decode_flat_picture(bytes, c.kind, raster::DecodeLimits::opening());
         ASSERT_TRUE(decoded.ok()) << decoded.error().message();
         const raster::FlatPicture& p = decoded->picture;

@@ -52,7 +52,9 @@ TEST(Heic, OrientationAppliedOnceAndMetadataKept) {
     const auto at = [&](std::uint32_t x, std::uint32_t y) { return &rgba[(std::size_t(y) * r->picture.width + x) * 4]; };
     EXPECT_GT(at(28, 16)[0], 200);
     EXPECT_LT(at(3, 16)[0], 60);
-    if (r->metadata.exif) EXPECT_EQ(picture_io::exif_orientation(*r->metadata.exif), 1);
+    if (r->metadata.exif) {
+        EXPECT_EQ(picture_io::exif_orientation(*r->metadata.exif), 1);
+    }
 }
 
 TEST(Heic, DamagedBytesAreTheMissingCodecCase) {

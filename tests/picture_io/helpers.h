@@ -21,13 +21,21 @@ namespace pio_test {
 
 namespace fs = std::filesystem;
 
+// A folder of this process's own, removed when the process ends.
 inline fs::path scratch() {
-    static const fs::path dir = [] {
-        char tmpl[] = "/tmp/lumara-pio-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return fs::path(d ? d : "/tmp");
-    }();
-    return dir;
+    struct Folder {
+        fs::path path;
+        Folder() {
+            char tmpl[] = "/tmp/lumara-pio-XXXXXX";
+            if (const char* d = mkdtemp(tmpl)) path = d;
+        }
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) fs::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 struct Output {
