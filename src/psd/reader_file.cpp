@@ -414,8 +414,7 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
         std::uint32_t blen = LUMARA_TRY(r.read_u32());
         LUMARA_TRY(r.skip(blen));
         auto pname = LUMARA_TRY(read_pascal_string(r, 4));
-        if (r.pos() > extra_end)
-            return common::err(ReadError::damaged("a layer record runs past its section"));
+        // The next record starts at the end of the extra data, whatever the fields used.
         L.blocks = LUMARA_TRY(read_psd_layer_blocks(r, extra_end, hd.psb, lim.max_decoded_bytes));
         L.name = repair_utf8(pname);
         if (const PsdBlock* luni = L.block(key_of("luni"))) {

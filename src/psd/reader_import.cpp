@@ -148,9 +148,15 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
         std::int64_t band_end = std::min<std::int64_t>(
             rect.y1, (y >= 0 ? y / 256 : (y - 255) / 256) * 256 + 256);
         const std::size_t bh = std::size_t(band_end - y);
-        raster::FloatBuffer buf = raster::FloatBuffer::filled(w, bh, nch, 0.0f);
+        // The band grows a row at a time, so damaged data that ends early costs only the rows
+        // it really held.
+        raster::FloatBuffer buf;
+        buf.width = w;
+        buf.height = bh;
+        buf.channels = nch;
         for (std::size_t r = 0; r < bh; ++r) {
             const std::int64_t yy = y + std::int64_t(r);
+            buf.data.resize((r + 1) * w * nch);
             float* out = buf.data.data() + r * w * nch;
             for (std::size_t i = 0; i < requests.size(); ++i) {
                 Plane& P = planes[i];
