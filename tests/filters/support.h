@@ -36,7 +36,7 @@ inline TiledImage layer_plane(ColourMode mode, SampleDepth depth, const Rect& r,
     FloatBuffer b = FloatBuffer::filled(r.width(), r.height(), n, 0.0f);
     for (std::uint32_t y = 0; y < r.height(); ++y)
         for (std::uint32_t x = 0; x < r.width(); ++x) {
-            const std::int64_t ax = std::int64_t(r.x0) + x - shift, ay = std::int64_t(r.y0) + y;
+            const std::int64_t ax = std::int64_t(r.x0) + x, ay = std::int64_t(r.y0) + y;
             float* p = b.pixel(x, y);
             for (unsigned c = 0; c + 1 < n; ++c) p[c] = pattern(c, ax, ay);
             const double dx = double(ax) - 60, dy = double(ay) - 50;

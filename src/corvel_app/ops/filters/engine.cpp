@@ -7,7 +7,11 @@
 #include <set>
 
 #include "common/pool.h"
+#include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops/filters/kernels.h"
+#if __has_include("raster/tile_filters.h")
+#include "raster/tile_filters.h"
+#endif
 
 namespace corvel_app::ops::filters {
 namespace {
@@ -19,66 +23,25 @@ using raster::TiledImage;
 
 using TileFn = std::function<void(const TileInput&, TileKey, FloatBuffer&)>;
 
-FloatBuffer read_tile(const TiledImage& img, TileKey key) {
-    FloatBuffer b = FloatBuffer::filled(raster::tile_size, raster::tile_size,
-                                        img.samples_per_pixel(), img.default_value());
-    raster::read_tiles_into_buffer(img, key.rect(), b);
-    return b;
-}
+using ops::read_tile;
 
-// Tiles per parallel batch: results wait in a staging plane of the same pool, so memory stays
-// bounded by the tile budget however large the rectangle is.
-std::size_t batch_size() { return std::max<std::size_t>(common::worker_count() * 4, 16); }
-
-// Moves the listed tiles of `staging` into `image` (absent there: removed from `image`).
-void adopt_tiles(TiledImage& image, const TiledImage& staging, const std::vector<TileKey>& keys) {
-    auto& map = image.tiles_mut();
-    for (const TileKey& k : keys) {
-        if (raster::TileRef t = staging.tile(k))
-            map[k] = std::move(t);
-        else
-            map.erase(k);
-    }
-}
+// Tiles per parallel batch of the passes that are not kernel passes.
+std::size_t batch_size() { return ops::tile_batch_size(); }
 
 // One kernel pass: every tile of `rect` computed from the unchanged plane, mixed with its old
-// samples by the selection, and written back after the last tile is done.
+// samples by the selection, and written back after the last tile is done. Without a selection
+// whole tiles are taken, their parts beyond the picture's edges included.
 void kernel_pass(TiledImage& image, const TiledImage* copy, const TiledImage* selection,
                  const Rect& rect, const TileFn& fn) {
     if (rect.empty()) return;
-    const std::vector<TileKey> keys = TiledImage::tiles_in_rect(rect);
+    const Rect whole{rect.x0 & ~255, rect.y0 & ~255,
+                     raster::sat_i32((std::int64_t(rect.x1) + 255) & ~std::int64_t(255)),
+                     raster::sat_i32((std::int64_t(rect.y1) + 255) & ~std::int64_t(255))};
     const TileInput in{image, copy, raster::colour_channels(image.mode()),
                        image.samples_per_pixel()};
-    TiledImage staging(image.pool(), image.mode(), image.depth(), image.extra_channels(),
-                       image.default_value());
-    const std::size_t step = batch_size();
-    for (std::size_t b = 0; b < keys.size(); b += step) {
-        const std::size_t e = std::min(b + step, keys.size());
-        std::vector<FloatBuffer> results(e - b);
-        common::parallel_for(e - b, [&](std::size_t i) {
-            const TileKey key = keys[b + i];
-            FloatBuffer old = read_tile(image, key);
-            FloatBuffer out = old;
-            fn(in, key, out);
-            if (selection) {
-                const FloatBuffer sel = read_tile(*selection, key);
-                const std::size_t sc = sel.channels;
-                for (std::size_t p = 0; p < raster::tile_pixels; ++p) {
-                    const float s = sel.data[p * sc];
-                    for (unsigned c = 0; c < in.n; ++c) {
-                        const std::size_t at = p * in.n + c;
-                        out.data[at] = old.data[at] + (out.data[at] - old.data[at]) * s;
-                    }
-                }
-            }
-            results[i] = std::move(out);
-        });
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            staging.put_tile(keys[b + i].col, keys[b + i].row, results[i].data);
-            results[i] = {};
-        }
-    }
-    adopt_tiles(image, staging, keys);
+    TiledImage out = ops::run_tile_pass(image, whole, selection, false,
+                                        [&](FloatBuffer& samples, TileKey key) { fn(in, key, samples); });
+    image = std::move(out);
 }
 
 Rect kernel_rect(const TiledImage* selection, std::uint32_t width, std::uint32_t height) {
@@ -471,11 +434,55 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
     return common::ok();
 }
 
-// The raster engine's neighbourhood operations land in raster/tile_filters.h; until then the op
-// routes have nothing to call.
+#if __has_include("raster/tile_filters.h")
+bool neighbourhood_ops_available() { return true; }
+
+void apply_neighbourhood_op(raster::TiledImage& image, const NeighbourhoodOp& op,
+                            const raster::TiledImage* selection) {
+    using V = NeighbourhoodOp::Variant;
+    using K = raster::TileFilterKind;
+    using raster::TileFilter;
+    TileFilter f;
+    f.kind = K(std::uint8_t(op.variant));
+    switch (op.variant) {
+        case V::gaussian:
+        case V::high_pass:
+            f.first = TileFilter::bits(op.f1);
+            break;
+        case V::box:
+        case V::median:
+        case V::mosaic:
+            f.first = op.u1;
+            break;
+        case V::motion:  // angle, distance
+            f.first = TileFilter::bits(op.f1);
+            f.second = TileFilter::bits(op.f2);
+            break;
+        case V::unsharp:  // amount, radius, threshold
+            f.first = TileFilter::bits(op.f1);
+            f.second = TileFilter::bits(op.f2);
+            f.third = op.f3;
+            break;
+        case V::noise:  // amount, seed
+            f.gaussian = op.gaussian_noise;
+            f.monochrome = op.one_colour;
+            f.first = TileFilter::bits(op.f1);
+            f.second = op.u1;
+            break;
+        case V::emboss:  // angle, height, amount
+            f.first = TileFilter::bits(op.f1);
+            f.second = op.u1;
+            f.third = op.f3;
+            break;
+    }
+    raster::apply_tile_filter(image, f, selection);
+}
+#else
+// Without the raster engine's neighbourhood filters the op routes have nothing to call.
 bool neighbourhood_ops_available() { return false; }
 
 void apply_neighbourhood_op(raster::TiledImage&, const NeighbourhoodOp&,
                             const raster::TiledImage*) {}
+#endif
 
 }  // namespace corvel_app::ops::filters

@@ -1,0 +1,99 @@
+// Every filter on every kind of plane: the result does not depend on the thread count, pixels a
+// selection leaves out keep their samples exactly, and a transparency-locked layer keeps every
+// alpha value.
+#include <gtest/gtest.h>
+
+#include "common/pool.h"
+#include "corvel_app/ops/filters/engine.h"
+#include "support.h"
+
+namespace cf = corvel_app::ops::filters;
+using namespace filters_test;
+
+namespace {
+
+constexpr std::uint32_t W = 300, H = 200;  // two tiles across; the right one partly outside
+const Rect content{0, 0, std::int32_t(W), std::int32_t(H)};
+
+cf::FilterColours colours_for(unsigned cc) {
+    cf::FilterColours c;
+    for (unsigned i = 0; i < cc; ++i) {
+        c.main.push_back(0.1f + 0.2f * i);
+        c.second.push_back(0.9f - 0.1f * i);
+    }
+    return c;
+}
+
+struct Plane {
+    const char* name;
+    ColourMode mode;
+    bool mask;
+};
+const Plane planes[] = {{"gray", ColourMode::gray, false}, {"rgb", ColourMode::rgb, false},
+                        {"cmyk", ColourMode::cmyk, false}, {"lab", ColourMode::lab, false},
+                        {"mask", ColourMode::gray, true}};
+const SampleDepth depths[] = {SampleDepth::u8, SampleDepth::u16, SampleDepth::f32};
+
+TiledImage make(const Plane& p, SampleDepth d) {
+    return p.mask ? mask_plane(content, d) : layer_plane(p.mode, d, content);
+}
+
+class EveryFilter : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+TEST_P(EveryFilter, SameResultOnAnyThreadCountAndSelectionHonoured) {
+    const cf::AnyFilter f = cf::filter_default_values(cf::FilterKind(GetParam()));
+    const TiledImage sel = soft_selection(content);
+    const Rect wide{-64, -64, std::int32_t(W) + 320, std::int32_t(H) + 64};
+    for (const Plane& p : planes)
+        for (SampleDepth d : depths) {
+            // Every mode at u8; the other depths on RGB layers and masks.
+            if (d != SampleDepth::u8 && p.mode != ColourMode::rgb && !p.mask) continue;
+            SCOPED_TRACE(std::string(p.name) + " depth " + raster::depth_name(d));
+            const TiledImage before = make(p, d);
+            const auto colours = colours_for(raster::colour_channels(p.mode));
+
+            common::set_worker_count(1);
+            TiledImage one = before;
+            cf::run_filter(one, f, nullptr, W, H, colours);
+            common::set_worker_count(0);
+            TiledImage all = before;
+            cf::run_filter(all, f, nullptr, W, H, colours);
+            TiledImage all_sel = before;
+            cf::run_filter(all_sel, f, &sel, W, H, colours);
+
+            EXPECT_EQ(read(one, wide), read(all, wide));
+
+            // Where the selection is 0 the plane is as it was, bit for bit.
+            const Rect right{std::int32_t(W / 2), 0, std::int32_t(W) + 300, std::int32_t(H) + 64};
+            EXPECT_EQ(read(all_sel, right), read(before, right));
+            const FloatBuffer out = read(all, content);
+            for (float v : out.data) ASSERT_TRUE(std::isfinite(v));
+        }
+}
+
+TEST_P(EveryFilter, TransparencyLockKeepsEveryAlpha) {
+    const cf::AnyFilter f = cf::filter_default_values(cf::FilterKind(GetParam()));
+    const TiledImage sel = soft_selection(content);
+    for (ColourMode mode : {ColourMode::gray, ColourMode::rgb, ColourMode::cmyk, ColourMode::lab})
+        for (const TiledImage* s : {static_cast<const TiledImage*>(nullptr), &sel}) {
+            raster::Document doc =
+                document(mode, W, H, layer_plane(mode, SampleDepth::u16, content));
+            doc.layers[0].locks.transparency = true;
+            const TiledImage before = pixels(doc);
+            ASSERT_TRUE(cf::apply_filter_to_layer(doc, 1, false, s, f,
+                                                  colours_for(raster::colour_channels(mode)))
+                            .ok());
+            const Rect wide{-256, -256, 768, 512};
+            const FloatBuffer a = read(before, wide), b = read(pixels(doc), wide);
+            const std::size_t n = a.channels;
+            for (std::size_t i = n - 1; i < a.data.size(); i += n)
+                ASSERT_EQ(a.data[i], b.data[i]) << "pixel " << i / n;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryFilter, ::testing::Range(0, int(cf::filter_count)),
+                         [](const auto& info) {
+                             return std::string(cf::filter_id(cf::FilterKind(info.param)));
+                         });
