@@ -2,9 +2,11 @@
 // checkerboard, levels, the render stamp and the cache budget.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "doc_builder.h"
 #include "png_io.h"
@@ -254,4 +256,29 @@ TEST(ViewRendering, AFrameKeepsItsLevelTilesUnderATightBudget) {
             EXPECT_TRUE(cache.is_cached(1, col, row)) << col << "," << row;
     EXPECT_LE(cache.bytes_in_use(), 4ull << 20);
     EXPECT_EQ(render_view_mipmapped(cache, d, 1, ViewTransform::scaled(0.5), 1024, 512, o), first);
+}
+
+TEST(ViewRendering, ConcurrentRendersAndInvalidations) {
+    Document d = make_doc(1024, 768);
+    d.layers = {solid_layer(d, 1, {0, 0, 1024, 768}, {0.8f, 0.4f, 0.2f, 1})};
+    ViewCache cache(2ull << 20);
+    ViewRenderOptions o;
+    std::atomic<std::uint64_t> stamp{1};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 4; ++k) {
+                const auto img = render_view_mipmapped(
+                    cache, d, stamp.load(), ViewTransform::scaled(t == 0 ? 1.0 : 0.5 / t), 200,
+                    150, o);
+                ASSERT_EQ(img.size(), 200u * 150 * 4);
+                ASSERT_EQ(img[2], 204);  // the colour survives every interleaving
+            }
+        });
+    for (int k = 0; k < 6; ++k) {
+        cache.invalidate_rect({k * 100, 0, k * 100 + 50, 300}, stamp.fetch_add(1) + 1);
+        std::this_thread::yield();
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_LE(cache.bytes_in_use(), 2ull << 20);
 }
