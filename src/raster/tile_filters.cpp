@@ -1,0 +1,350 @@
+#include "raster/tile_filters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "common/pool.h"
+#include "raster/kernels.h"
+
+namespace raster {
+
+namespace {
+
+constexpr float deg = 0.017453292f;
+
+float clampf(float v, float lo, float hi) { return v == v ? std::clamp(v, lo, hi) : lo; }
+
+std::int32_t ceil_sat(double v) {
+    if (!(v == v)) return 0;
+    return sat_i32(std::int64_t(std::min(std::ceil(v), 2147483647.0)));
+}
+
+bool grows(TileFilterKind k) {
+    return k == TileFilterKind::gaussian || k == TileFilterKind::box ||
+           k == TileFilterKind::motion || k == TileFilterKind::median ||
+           k == TileFilterKind::mosaic;
+}
+
+// Noise: a hash of the absolute pixel position, so any tiling gives the same grain.
+float uniform(std::uint32_t s, std::uint32_t h) {
+    std::uint32_t z = (s * 0xC2B2AE3Du) ^ h;
+    z ^= z >> 15;
+    z *= 0x2C1B3C6Du;
+    z ^= z >> 12;
+    z *= 0x297A2D39u;
+    return float((z >> 8) ^ (z >> 23)) * (1.0f / 16777216.0f);
+}
+
+// The bilinear value at integer pixel (x, y) plus the offset (ox, oy). The fraction comes from
+// the offset alone, so a pixel's value does not depend on where its tile starts (sample
+// positions formed as x + ox would round differently across the tile).
+void sample_offset(const FloatBuffer& b, std::int64_t x, std::int64_t y, float ox, float oy,
+                   std::span<float> out) {
+    const float fox = std::floor(ox), foy = std::floor(oy);
+    const float fx = ox - fox, fy = oy - foy;
+    const std::int64_t W = std::int64_t(b.width) - 1, H = std::int64_t(b.height) - 1;
+    const std::int64_t x0 = std::clamp<std::int64_t>(x + std::int64_t(fox), 0, W);
+    const std::int64_t y0 = std::clamp<std::int64_t>(y + std::int64_t(foy), 0, H);
+    const std::int64_t x1 = std::clamp<std::int64_t>(x + std::int64_t(fox) + 1, 0, W);
+    const std::int64_t y1 = std::clamp<std::int64_t>(y + std::int64_t(foy) + 1, 0, H);
+    const float* p00 = b.pixel(std::size_t(x0), std::size_t(y0));
+    const float* p10 = b.pixel(std::size_t(x1), std::size_t(y0));
+    const float* p01 = b.pixel(std::size_t(x0), std::size_t(y1));
+    const float* p11 = b.pixel(std::size_t(x1), std::size_t(y1));
+    for (std::size_t c = 0; c < b.channels; ++c) {
+        const float top = p00[c] + (p10[c] - p00[c]) * fx;
+        const float bottom = p01[c] + (p11[c] - p01[c]) * fx;
+        out[c] = top + (bottom - top) * fy;
+    }
+}
+
+struct Work {
+    FloatBuffer buf;    // premultiplied working buffer (tile plus apron)
+    std::int32_t ox, oy;  // absolute position of buf's pixel (0, 0)
+    std::int32_t a;     // apron
+};
+
+// Writes the filtered central 256 x 256 into `out` (premultiplied).
+void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
+    FloatBuffer& b = w.buf;
+    const std::size_t n = b.channels, A = std::size_t(w.a);
+    out = crop_buffer(b, A, A, tile_size, tile_size);
+    const bool single = n == 1;
+    auto alpha_of = [n](const float* p) { return n > 1 ? p[n - 1] : 1.0f; };
+    switch (f.kind) {
+        case TileFilterKind::gaussian: {
+            gaussian_blur_buffer(b, clampf(f.first_f(), 0, 1000));
+            out = crop_buffer(b, A, A, tile_size, tile_size);
+            break;
+        }
+        case TileFilterKind::box:
+            box_blur_buffer(b, std::min<std::uint32_t>(f.first, 1000));
+            out = crop_buffer(b, A, A, tile_size, tile_size);
+            break;
+        case TileFilterKind::motion: {
+            const float th = f.first_f() * deg, d = clampf(f.second_f(), 0, 1000);
+            const int steps = std::max(int(std::ceil(d)), 1);
+            const float cs = std::cos(th), sn = std::sin(th);
+            std::vector<float> acc(n), smp(n);
+            for (int y = 0; y < tile_size; ++y)
+                for (int x = 0; x < tile_size; ++x) {
+                    std::fill(acc.begin(), acc.end(), 0.0f);
+                    const std::int64_t px = x + std::int64_t(A), py = y + std::int64_t(A);
+                    for (int i = 0; i <= steps; ++i) {
+                        const float t = (float(i) / float(steps) - 0.5f) * d;
+                        sample_offset(b, px, py, cs * t, -sn * t, smp);
+                        for (std::size_t c = 0; c < n; ++c) acc[c] += smp[c];
+                    }
+                    float* o = out.pixel(std::size_t(x), std::size_t(y));
+                    for (std::size_t c = 0; c < n; ++c) o[c] = acc[c] / float(steps + 1);
+                }
+            break;
+        }
+        case TileFilterKind::unsharp:
+        case TileFilterKind::high_pass: {
+            if (single) break;
+            const bool hp = f.kind == TileFilterKind::high_pass;
+            FloatBuffer blurred = b;
+            gaussian_blur_buffer(blurred, clampf(hp ? f.first_f() : f.second_f(), 0, 1000));
+            const float k = std::min(std::max(f.first_f(), 0.0f), 1000.0f) / 100.0f;
+            const float t = std::min(std::max(f.third, 0.0f), 255.0f) / 255.0f;
+            for (int y = 0; y < tile_size; ++y)
+                for (int x = 0; x < tile_size; ++x) {
+                    float* o = out.pixel(std::size_t(x), std::size_t(y));
+                    const float* bl = blurred.pixel(std::size_t(x) + A, std::size_t(y) + A);
+                    const float al = o[n - 1];
+                    for (std::size_t c = 0; c + 1 < n; ++c) {
+                        const float ov = o[c], bv = bl[c];
+                        if (hp)
+                            o[c] = std::clamp(ov - bv + al * 0.5f, 0.0f, std::max(al, 0.0f));
+                        else if (std::max(al, 0.000001f) * t <= std::abs(ov - bv))
+                            o[c] = std::clamp(ov + (ov - bv) * k, 0.0f, std::max(al, ov));
+                    }
+                }
+            break;
+        }
+        case TileFilterKind::noise: {
+            if (single) break;
+            const float amount = clampf(f.first_f(), 0, 400) / 100.0f * 0.5f;
+            const std::uint32_t seed = f.second;
+            for (int y = 0; y < tile_size; ++y)
+                for (int x = 0; x < tile_size; ++x) {
+                    float* o = out.pixel(std::size_t(x), std::size_t(y));
+                    const float al = o[n - 1];
+                    if (!(al > 0)) continue;
+                    const std::uint32_t ax = std::uint32_t(w.ox + std::int32_t(A) + x);
+                    const std::uint32_t ay = std::uint32_t(w.oy + std::int32_t(A) + y);
+                    const std::uint32_t h = (ay * 0x85EBCA77u) ^ (ax * 0x9E3779B1u);
+                    for (std::size_t c = 0; c + 1 < n; ++c) {
+                        const std::uint32_t s = seed + (f.monochrome ? 0u : 7919u * std::uint32_t(c));
+                        if (f.gaussian) {
+                            const float u1 = std::max(uniform(s, h), 0.0000001f);
+                            const float u2 = uniform(s ^ 0xA5A55A5Au, h);
+                            const float nv = std::sqrt(-2.0f * std::log(u1)) *
+                                             std::cos(2.0f * std::numbers::pi_v<float> * u2);
+                            o[c] = std::clamp(o[c] + nv * amount * 0.5f * al, 0.0f, al);
+                        } else {
+                            o[c] = std::clamp(o[c] + (2.0f * uniform(s, h) - 1.0f) * amount * al,
+                                              0.0f, al);
+                        }
+                    }
+                }
+            break;
+        }
+        case TileFilterKind::median: {
+            const std::int64_t r = std::min<std::uint32_t>(f.first, 64);
+            if (r == 0) break;
+            const std::int64_t W = std::int64_t(b.width), H = std::int64_t(b.height);
+            const std::int64_t need = ((2 * r + 1) * (2 * r + 1)) / 2;
+            std::vector<std::int32_t> hist(1024);
+            auto bin = [](float v) {
+                return std::min(int(std::clamp(v == v ? v : 0.0f, 0.0f, 1.0f) * 1023.999f), 1023);
+            };
+            auto at = [&](std::int64_t x, std::int64_t y, std::size_t c) {
+                x = std::clamp<std::int64_t>(x, 0, W - 1);
+                y = std::clamp<std::int64_t>(y, 0, H - 1);
+                return b.data[(std::size_t(y) * b.width + std::size_t(x)) * n + c];
+            };
+            for (std::size_t c = 0; c < n; ++c)
+                for (int y = 0; y < tile_size; ++y) {
+                    const std::int64_t by = std::int64_t(y) + std::int64_t(A);
+                    const std::int64_t bx0 = std::int64_t(A);
+                    std::fill(hist.begin(), hist.end(), 0);
+                    for (std::int64_t yy = by - r; yy <= by + r; ++yy)
+                        for (std::int64_t xx = bx0 - r; xx <= bx0 + r; ++xx) ++hist[std::size_t(bin(at(xx, yy, c)))];
+                    // The median bin m with `below` samples in the bins under it, moved as the
+                    // window slides instead of counting from bin 0 for every pixel.
+                    std::int64_t m = 0, below = 0;
+                    for (int x = 0; x < tile_size; ++x) {
+                        const std::int64_t bx = bx0 + x;
+                        while (m > 0 && below > need) below -= hist[std::size_t(--m)];
+                        while (m < 1024 && below + hist[std::size_t(m)] <= need) below += hist[std::size_t(m++)];
+                        const float value = m < 1024 ? (float(m) + 0.5f) / 1024.0f : 0.5f / 1024.0f;
+                        out.pixel(std::size_t(x), std::size_t(y))[c] = value;
+                        for (std::int64_t yy = by - r; yy <= by + r; ++yy) {
+                            const int out_bin = bin(at(bx - r, yy, c)), in_bin = bin(at(bx + r + 1, yy, c));
+                            --hist[std::size_t(out_bin)];
+                            if (out_bin < m) --below;
+                            ++hist[std::size_t(in_bin)];
+                            if (in_bin < m) ++below;
+                        }
+                    }
+                }
+            if (n > 1)
+                for (std::size_t p = 0; p < tile_pixels; ++p) {
+                    float* o = out.data.data() + p * n;
+                    for (std::size_t c = 0; c + 1 < n; ++c) o[c] = std::min(o[c], o[n - 1]);
+                }
+            break;
+        }
+        case TileFilterKind::emboss: {
+            if (single) break;
+            const float th = f.first_f() * deg;
+            const float h = float(std::min<std::uint32_t>(f.second, 100));
+            const float k = clampf(f.third, 0, 500) / 100.0f;
+            const float ddx = std::cos(th) * h, ddy = -std::sin(th) * h;
+            std::vector<float> s1(n), s2(n);
+            auto lum = [n](const std::vector<float>& s) {
+                return n > 3 ? 0.3f * s[0] + 0.59f * s[1] + 0.11f * s[2] : s[0];
+            };
+            for (int y = 0; y < tile_size; ++y)
+                for (int x = 0; x < tile_size; ++x) {
+                    const std::int64_t px = x + std::int64_t(A), py = y + std::int64_t(A);
+                    sample_offset(b, px, py, ddx, ddy, s1);
+                    sample_offset(b, px, py, -ddx, -ddy, s2);
+                    float* o = out.pixel(std::size_t(x), std::size_t(y));
+                    const float v = std::clamp((lum(s1) / std::max(s1[n - 1], 0.000001f) -
+                                                lum(s2) / std::max(s2[n - 1], 0.000001f)) * k +
+                                                   0.5f,
+                                               0.0f, 1.0f) *
+                                    alpha_of(o);
+                    for (std::size_t c = 0; c + 1 < n; ++c) o[c] = v;
+                }
+            break;
+        }
+        case TileFilterKind::mosaic: {
+            const std::int64_t g = f.first == 0 ? 1 : std::min<std::uint32_t>(f.first, 4096);
+            if (g == 1) break;
+            auto fdiv = [](std::int64_t a, std::int64_t d) {
+                return a >= 0 ? a / d : -((-a + d - 1) / d);
+            };
+            const std::int64_t ax0 = std::int64_t(w.ox) + std::int64_t(A);
+            const std::int64_t ay0 = std::int64_t(w.oy) + std::int64_t(A);
+            const std::int64_t bx0 = w.ox, by0 = w.oy;
+            const std::int64_t bx1 = bx0 + std::int64_t(b.width), by1 = by0 + std::int64_t(b.height);
+            std::vector<double> acc(n);
+            for (std::int64_t cy = fdiv(ay0, g); cy * g < ay0 + tile_size; ++cy)
+                for (std::int64_t cx = fdiv(ax0, g); cx * g < ax0 + tile_size; ++cx) {
+                    const std::int64_t x0 = std::max(cx * g, bx0), x1 = std::min(cx * g + g, bx1);
+                    const std::int64_t y0 = std::max(cy * g, by0), y1 = std::min(cy * g + g, by1);
+                    std::fill(acc.begin(), acc.end(), 0.0);
+                    for (std::int64_t y = y0; y < y1; ++y)
+                        for (std::int64_t x = x0; x < x1; ++x) {
+                            const float* p = b.pixel(std::size_t(x - bx0), std::size_t(y - by0));
+                            for (std::size_t c = 0; c < n; ++c) acc[c] += p[c];
+                        }
+                    const double cnt = double((x1 - x0) * (y1 - y0));
+                    const std::int64_t ox0 = std::max(cx * g, ax0), ox1 = std::min(cx * g + g, ax0 + tile_size);
+                    const std::int64_t oy0 = std::max(cy * g, ay0), oy1 = std::min(cy * g + g, ay0 + tile_size);
+                    for (std::int64_t y = oy0; y < oy1; ++y)
+                        for (std::int64_t x = ox0; x < ox1; ++x) {
+                            float* o = out.pixel(std::size_t(x - ax0), std::size_t(y - ay0));
+                            for (std::size_t c = 0; c < n; ++c) o[c] = float(acc[c] / cnt);
+                        }
+                }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::int32_t tile_filter_apron(const TileFilter& f) {
+    switch (f.kind) {
+        case TileFilterKind::gaussian:
+        case TileFilterKind::high_pass:
+            return sat_add(ceil_sat(double(clampf(f.first_f(), 0, 1000)) * 3.0), 1);
+        case TileFilterKind::unsharp:
+            return sat_add(ceil_sat(double(clampf(f.second_f(), 0, 1000)) * 3.0), 1);
+        case TileFilterKind::box:
+        case TileFilterKind::median:
+            return std::int32_t(std::min<std::uint32_t>(f.first, 1000));
+        case TileFilterKind::motion:
+            return sat_add(ceil_sat(double(clampf(f.second_f(), 0, 1000)) * 0.5), 2);
+        case TileFilterKind::noise:
+            return 0;
+        case TileFilterKind::emboss:
+            return std::int32_t(std::min<std::uint32_t>(f.second, 100)) + 1;
+        case TileFilterKind::mosaic:
+            return f.first == 0 ? 1 : std::int32_t(std::min<std::uint32_t>(f.first, 4096));
+    }
+    return 0;
+}
+
+void apply_tile_filter(TiledImage& image, const TileFilter& f, const TiledImage* selection) {
+    if (image.tile_count() == 0 || unsigned(f.kind) > 8) return;
+    const std::int32_t A = tile_filter_apron(f);
+    Rect region;
+    bool any = false;
+    for (const auto& [key, tile] : image.tiles()) {
+        const Rect t = key.rect();
+        region = any ? Rect{std::min(region.x0, t.x0), std::min(region.y0, t.y0),
+                            std::max(region.x1, t.x1), std::max(region.y1, t.y1)}
+                     : t;
+        any = true;
+    }
+    if (grows(f.kind))
+        region = {sat_add(region.x0, -A), sat_add(region.y0, -A), sat_add(region.x1, A),
+                  sat_add(region.y1, A)};
+    if (selection) region = region.intersect(selection->content_bounds());
+    if (region.empty()) return;
+    const std::vector<TileKey> keys = TiledImage::tiles_in_rect(region);
+    const unsigned n = image.samples_per_pixel();
+    std::vector<std::vector<float>> made(keys.size());
+    common::parallel_for(keys.size(), [&](std::size_t i) {
+        const Rect T = keys[i].rect();
+        // A tile cut by the 32-bit end of the plane holds no real content.
+        if (T.width() != std::uint32_t(tile_size) || T.height() != std::uint32_t(tile_size)) return;
+        const Rect wr{sat_add(T.x0, -A), sat_add(T.y0, -A), sat_add(T.x1, A), sat_add(T.y1, A)};
+        // Near the 32-bit ends the apron is cut; such tiles are never real content.
+        const std::int32_t a = std::min({A, T.x0 - wr.x0, T.y0 - wr.y0});
+        Work w{FloatBuffer::filled(std::size_t(T.width()) + 2 * std::size_t(a),
+                                   std::size_t(T.height()) + 2 * std::size_t(a), n,
+                                   image.default_value()),
+               sat_add(T.x0, -a), sat_add(T.y0, -a), a};
+        read_tiles_into_buffer(image, {w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)}, w.buf);
+        if (n > 1)
+            for (std::size_t p = 0; p < w.buf.data.size(); p += n)
+                for (unsigned c = 0; c + 1 < n; ++c) w.buf.data[p + c] *= w.buf.data[p + n - 1];
+        FloatBuffer out;
+        run_kernel(f, w, out);
+        if (n > 1)
+            for (std::size_t p = 0; p < out.data.size(); p += n) {
+                const float al = out.data[p + n - 1];
+                const float inv = al > 0 ? 1.0f / al : 0.0f;
+                for (unsigned c = 0; c + 1 < n; ++c)
+                    out.data[p + c] = al > 0 ? out.data[p + c] * inv : 0.0f;
+            }
+        if (selection) {
+            FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
+            read_tiles_into_buffer(image, T, orig);
+            FloatBuffer sel = FloatBuffer::filled(tile_size, tile_size,
+                                                  selection->samples_per_pixel(),
+                                                  selection->default_value());
+            read_tiles_into_buffer(*selection, T, sel);
+            for (std::size_t p = 0; p < tile_pixels; ++p) {
+                const float m = sel.data[p * sel.channels];
+                for (unsigned c = 0; c < n; ++c) {
+                    const float u = orig.data[p * n + c];
+                    out.data[p * n + c] = u + (out.data[p * n + c] - u) * m;
+                }
+            }
+        }
+        made[i] = std::move(out.data);
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!made[i].empty()) image.put_tile(keys[i].col, keys[i].row, made[i]);
+}
+
+}  // namespace raster

@@ -1,0 +1,46 @@
+#pragma once
+// Neighbourhood filters over whole images, tile by tile on the worker pool. Each tile reads an
+// apron around itself so that tiles join without seams, works on premultiplied colour, and is
+// blended with the unfiltered pixels through an optional selection.
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+#include "raster/tiled_image.h"
+
+namespace raster {
+
+enum class TileFilterKind : std::uint8_t {
+    gaussian = 0,   // first: sigma
+    box = 1,        // first: radius (u32)
+    motion = 2,     // first: angle in degrees, second: distance
+    unsharp = 3,    // first: amount %, second: radius (sigma), third: threshold 0..255
+    high_pass = 4,  // first: radius (sigma)
+    noise = 5,      // first: amount %, second: seed (u32)
+    median = 6,     // first: radius (u32)
+    emboss = 7,     // first: angle in degrees, second: height (u32), third: amount %
+    mosaic = 8,     // first: cell size (u32)
+};
+
+struct TileFilter {
+    TileFilterKind kind = TileFilterKind::gaussian;
+    std::uint8_t gaussian = 0;    // noise: normal rather than uniform
+    std::uint8_t monochrome = 0;  // noise: one value for all colour channels
+    std::uint32_t first = 0;      // f32 or u32 bits by kind
+    std::uint32_t second = 0;
+    float third = 0;
+
+    static std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+    float first_f() const { return std::bit_cast<float>(first); }
+    float second_f() const { return std::bit_cast<float>(second); }
+};
+
+// Pixels read around each tile.
+std::int32_t tile_filter_apron(const TileFilter& filter);
+
+// Replaces the image's tiles in the filtered region. The selection, when given, is one channel
+// with 1.0 fully selected.
+void apply_tile_filter(TiledImage& image, const TileFilter& filter,
+                       const TiledImage* selection = nullptr);
+
+}  // namespace raster

@@ -1,0 +1,214 @@
+// Tile filters: no seams (shift and thread invariance), the selection blend, and the kinds'
+// own edge cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/pool.h"
+#include "helpers.h"
+#include "raster/tile_filters.h"
+
+using namespace rops_test;
+
+namespace {
+
+TiledImage content(const std::shared_ptr<TilePool>& p, int ox, int oy, unsigned channels = 4) {
+    TiledImage img = channels == 4 ? TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8)
+                                   : TiledImage::new_mask(p);
+    const int w = 300, h = 120;
+    FloatBuffer b = FloatBuffer::filled(w, h, channels, 0.0f);
+    std::uint32_t s = 5;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            s = s * 1664525u + 1013904223u;
+            float* v = b.pixel(std::size_t(x), std::size_t(y));
+            const float noise = float(s >> 24) / 255.0f;
+            v[0] = 0.5f + 0.4f * std::sin(float(x) * 0.1f) * noise;
+            if (channels == 4) {
+                v[1] = float((x / 17 + y / 11) % 2);
+                v[2] = noise;
+                v[3] = x < 20 ? 0.0f : float(100 + (x + y) % 156) / 255.0f;
+            }
+        }
+    img.write_buffer(ox, oy, b);
+    return img;
+}
+
+TileFilter make(TileFilterKind k, float a, float b = 0, float c = 0, bool a_int = false,
+                bool b_int = false) {
+    TileFilter f;
+    f.kind = k;
+    f.first = a_int ? std::uint32_t(a) : TileFilter::bits(a);
+    f.second = b_int ? std::uint32_t(b) : TileFilter::bits(b);
+    f.third = c;
+    return f;
+}
+
+struct Named {
+    const char* name;
+    TileFilter f;
+};
+
+std::vector<Named> all_kinds() {
+    TileFilter noise = make(TileFilterKind::noise, 40, 1234, 0, false, true);
+    noise.gaussian = 1;
+    return {{"gaussian 2", make(TileFilterKind::gaussian, 2)},
+            {"gaussian 10", make(TileFilterKind::gaussian, 10)},
+            {"box 3", make(TileFilterKind::box, 3, 0, 0, true)},
+            {"motion", make(TileFilterKind::motion, 30, 12)},
+            {"unsharp", make(TileFilterKind::unsharp, 150, 2, 3)},
+            {"high pass", make(TileFilterKind::high_pass, 3)},
+            {"median", make(TileFilterKind::median, 2, 0, 0, true)},
+            {"emboss", make(TileFilterKind::emboss, 45, 3, 100, false, true)},
+            {"mosaic", make(TileFilterKind::mosaic, 10, 0, 0, true)},
+            {"noise", noise}};
+}
+
+TEST(TileFilters, NoSeamsWhenShiftedOffTheTileGrid) {
+    auto p = pool();
+    // Shifted by (130, 40): off the 256 grid, on the mosaic's 10-pixel grid. Noise is tied to
+    // absolute positions by design and is checked for tiling independence below instead.
+    for (const Named& k : all_kinds()) {
+        if (k.f.kind == TileFilterKind::noise) continue;
+        TiledImage a = content(p, 200, 150), b = content(p, 330, 190);
+        apply_tile_filter(a, k.f);
+        apply_tile_filter(b, k.f);
+        const FloatBuffer fa = a.read_rect({150, 100, 560, 480});
+        const FloatBuffer fb = b.read_rect({280, 140, 690, 520});
+        EXPECT_EQ(fa, fb) << k.name;
+    }
+}
+
+TEST(TileFilters, SameWithOneThreadOrManyAndAcrossRuns) {
+    auto p = pool();
+    for (const Named& k : all_kinds()) {
+        TiledImage one = content(p, 200, 150), many = content(p, 200, 150);
+        common::set_worker_count(1);
+        apply_tile_filter(one, k.f);
+        common::set_worker_count(0);
+        apply_tile_filter(many, k.f);
+        const Rect r{0, 0, 768, 512};
+        EXPECT_EQ(one.read_rect(r), many.read_rect(r)) << k.name;
+        if (k.f.kind == TileFilterKind::noise) {
+            TiledImage again = content(p, 200, 150);
+            apply_tile_filter(again, k.f);
+            EXPECT_EQ(many.read_rect(r), again.read_rect(r));
+            EXPECT_NE(many.read_rect(r), content(p, 200, 150).read_rect(r));
+        }
+    }
+}
+
+TEST(TileFilters, NoOpFiltersStillClearColourOfTransparentPixels) {
+    auto p = pool();
+    const Named cases[] = {{"gaussian 0.2", make(TileFilterKind::gaussian, 0.2f)},
+                           {"noise 0", make(TileFilterKind::noise, 0, 7, 0, false, true)},
+                           {"mosaic 1", make(TileFilterKind::mosaic, 1, 0, 0, true)},
+                           {"median 0", make(TileFilterKind::median, 0, 0, 0, true)},
+                           {"motion 0", make(TileFilterKind::motion, 10, 0)}};
+    for (const Named& c : cases) {
+        TiledImage img = content(p, 0, 0);
+        const FloatBuffer before = img.read_rect({20, 0, 300, 120});
+        apply_tile_filter(img, c.f);
+        EXPECT_FLOAT_EQ(at(img, 5, 5, 0), 0.0f) << c.name;  // alpha 0 there
+        EXPECT_EQ(img.read_rect({20, 0, 300, 120}), before) << c.name;
+    }
+}
+
+TEST(TileFilters, WhichKindsGrowIntoEmptyTiles) {
+    auto p = pool();
+    // Content ending on the tile border at x = 512 spreads into the absent tile beyond it.
+    TiledImage g = content(p, 212, 0);
+    ASSERT_FALSE(g.tile({2, 0}));
+    apply_tile_filter(g, make(TileFilterKind::gaussian, 3));
+    EXPECT_TRUE(g.tile({2, 0}) != nullptr);
+    EXPECT_GT(at(g, 513, 100, 3), 0.0f);
+    for (TileFilter f : {make(TileFilterKind::unsharp, 100, 3, 0), make(TileFilterKind::noise, 50, 1, 0, false, true)}) {
+        TiledImage u = content(p, 0, 0);
+        const std::size_t n = u.tile_count();
+        apply_tile_filter(u, f);
+        EXPECT_EQ(u.tile_count(), n);
+    }
+}
+
+TEST(TileFilters, SelectionBlendsWithTheUnfilteredPixels) {
+    auto p = pool();
+    TiledImage img = TiledImage(p, ColourMode::gray, SampleDepth::f32, 1, 0.0f);
+    FloatBuffer b = FloatBuffer::filled(40, 40, 2, 1.0f);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) b.pixel(std::size_t(x), std::size_t(y))[0] = float((x / 4) % 2);
+    img.write_buffer(0, 0, b);
+    TiledImage full = img;
+    apply_tile_filter(full, make(TileFilterKind::box, 2, 0, 0, true));
+    std::vector<float> sel(40 * 40, 0.0f);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 20; x < 40; ++x) sel[std::size_t(y * 40 + x)] = x < 30 ? 0.5f : 1.0f;
+    TiledImage m = mask_of(p, 0, 0, 40, 40, sel);
+    TiledImage part = img;
+    apply_tile_filter(part, make(TileFilterKind::box, 2, 0, 0, true), &m);
+    EXPECT_EQ(part.read_rect({0, 0, 20, 40}), img.read_rect({0, 0, 20, 40}));
+    for (int x = 20; x < 40; ++x) {
+        const float o = at(img, x, 7), f = at(full, x, 7), s = x < 30 ? (128.0f / 255) : 1.0f;
+        EXPECT_NEAR(at(part, x, 7), o + (f - o) * s, 1e-5f) << x;
+    }
+}
+
+TEST(TileFilters, MasksAndMotionAtZero) {
+    auto p = pool();
+    for (TileFilter f : {make(TileFilterKind::unsharp, 100, 2, 0), make(TileFilterKind::high_pass, 2),
+                         make(TileFilterKind::noise, 100, 3, 0, false, true),
+                         make(TileFilterKind::emboss, 30, 2, 100, false, true)}) {
+        TiledImage m = content(p, 0, 0, 1);
+        const FloatBuffer before = m.read_rect({0, 0, 300, 120});
+        apply_tile_filter(m, f);
+        EXPECT_EQ(m.read_rect({0, 0, 300, 120}), before) << int(f.kind);
+    }
+    TiledImage m = content(p, 0, 0, 1);
+    const FloatBuffer before = m.read_rect({0, 0, 300, 120});
+    apply_tile_filter(m, make(TileFilterKind::gaussian, 2));
+    EXPECT_NE(m.read_rect({0, 0, 300, 120}), before);
+}
+
+TEST(TileFilters, MosaicCellsAcrossATileBorderAgree) {
+    auto p = pool();
+    TiledImage img = content(p, 200, 150);
+    apply_tile_filter(img, make(TileFilterKind::mosaic, 12, 0, 0, true));
+    // The cell from x = 252 to 264 straddles the tile border at 256.
+    EXPECT_EQ(img.read_rect({252, 204, 253, 205}), img.read_rect({263, 215, 264, 216}));
+    EXPECT_EQ(img.read_rect({255, 204, 256, 205}), img.read_rect({256, 204, 257, 205}));
+}
+
+TEST(TileFilters, NaNParametersCountAsZero) {
+    TileFilter f = make(TileFilterKind::gaussian, std::nanf(""));
+    EXPECT_EQ(tile_filter_apron(f), 1);
+    f = make(TileFilterKind::motion, 0, std::nanf(""));
+    EXPECT_EQ(tile_filter_apron(f), 2);
+    EXPECT_EQ(tile_filter_apron(make(TileFilterKind::mosaic, 0, 0, 0, true)), 1);
+    EXPECT_EQ(tile_filter_apron(make(TileFilterKind::box, 5000, 0, 0, true)), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TileFilters, MedianMatchesASortedWindow) {
+    auto p = pool();
+    TiledImage m = content(p, 250, 3, 1);
+    const TiledImage before = m;
+    apply_tile_filter(m, make(TileFilterKind::median, 2, 0, 0, true));
+    const Rect r{240, 0, 560, 130};
+    const FloatBuffer src = before.read_rect({r.x0 - 2, r.y0 - 2, r.x1 + 2, r.y1 + 2});
+    const FloatBuffer got = m.read_rect(r);
+    std::vector<int> bins;
+    for (int y = 0; y < int(r.height()); ++y)
+        for (int x = 0; x < int(r.width()); ++x) {
+            bins.clear();
+            for (int dy = 0; dy < 5; ++dy)
+                for (int dx = 0; dx < 5; ++dx)
+                    bins.push_back(std::min(int(src.data[std::size_t((y + dy) * int(src.width) + x + dx)] * 1023.999f), 1023));
+            std::sort(bins.begin(), bins.end());
+            const float want = quantise(SampleDepth::u8, (float(bins[12]) + 0.5f) / 1024.0f);
+            ASSERT_FLOAT_EQ(got.data[std::size_t(y) * r.width() + std::size_t(x)], want) << x << "," << y;
+        }
+}
+
+}  // namespace
