@@ -1,0 +1,133 @@
+// Raster operations on a 24-megapixel RGBA u8 layer, all cores, each beside a memcpy of the
+// float samples the operation reads, timed in the same run: Gaussian blur at sigma 2, 10 and
+// 50; Lanczos-3 downscale to 50 %; flood fill; and a 200-dab stroke of size 300 (beside a
+// memcpy of the mask values the dabs cover). Rates are megapixels per second.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "common/pool.h"
+#include "raster/brush.h"
+#include "raster/flood_fill.h"
+#include "raster/resample.h"
+#include "raster/tile_filters.h"
+
+using namespace raster;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+
+const TiledImage& layer() {
+    static const TiledImage img = [] {
+        auto pool = TilePool::create(TilePool::unlimited);
+        TiledImage t = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
+        FloatBuffer b = FloatBuffer::filled(kW, kH, 4, 0.0f);
+        std::uint32_t x = 99;
+        for (std::size_t y = 0; y < std::size_t(kH); ++y)
+            for (std::size_t i = 0; i < std::size_t(kW); ++i) {
+                x = x * 1664525u + 1013904223u;
+                float* p = b.pixel(i, y);
+                p[0] = float(i % 1024) / 1024.0f;
+                p[1] = float(y % 512) / 512.0f;
+                p[2] = float(x >> 28) / 15.0f;
+                p[3] = 1.0f;
+            }
+        t.write_buffer(0, 0, b);
+        return t;
+    }();
+    return img;
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// memcpy of `floats` samples, the baseline of every case.
+double memcpy_seconds(std::size_t floats) {
+    static std::vector<float> src, dst;
+    src.resize(floats, 0.5f);
+    dst.resize(floats);
+    const auto t0 = Clock::now();
+    std::memcpy(dst.data(), src.data(), floats * sizeof(float));
+    benchmark::DoNotOptimize(dst.data());
+    return seconds(t0, Clock::now());
+}
+
+void report(benchmark::State& state, double megapixels, double ours, double base) {
+    state.counters["MPps"] = megapixels / ours;
+    state.counters["memcpy_MPps"] = megapixels / base;
+    state.counters["ratio"] = ours / base;  // times slower than the memcpy
+}
+
+void BM_GaussianBlur(benchmark::State& state) {
+    const float sigma = float(state.range(0));
+    TileFilter f;
+    f.kind = TileFilterKind::gaussian;
+    f.first = TileFilter::bits(sigma);
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        TiledImage img = layer();
+        const auto t0 = Clock::now();
+        apply_tile_filter(img, f);
+        ours += seconds(t0, Clock::now());
+        base += memcpy_seconds(std::size_t(kW) * kH * 4);
+    }
+    report(state, 24.0 * double(state.iterations()), ours, base);
+}
+BENCHMARK(BM_GaussianBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_Lanczos3Half(benchmark::State& state) {
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto r = resample_image(layer(), 0.5, 0.5, ResampleFilter::lanczos3, Rect{0, 0, kW, kH});
+        benchmark::DoNotOptimize(r.ok());
+        ours += seconds(t0, Clock::now());
+        base += memcpy_seconds(std::size_t(kW) * kH * 4);
+    }
+    report(state, 24.0 * double(state.iterations()), ours, base);
+}
+BENCHMARK(BM_Lanczos3Half)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_FloodFill(benchmark::State& state) {
+    // A flat picture: the fill visits every pixel.
+    auto pool = TilePool::create(TilePool::unlimited);
+    TiledImage flat = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
+    flat.write_buffer(0, 0, FloatBuffer::filled(kW, kH, 4, 0.5f));
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto r = flood_fill_select(flat, kW / 2, kH / 2, 10, true, false, {0, 0, kW, kH});
+        benchmark::DoNotOptimize(r.ok());
+        ours += seconds(t0, Clock::now());
+        base += memcpy_seconds(std::size_t(kW) * kH * 4);
+    }
+    report(state, 24.0 * double(state.iterations()), ours, base);
+}
+BENCHMARK(BM_FloodFill)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_BrushStroke(benchmark::State& state) {
+    double ours = 0, base = 0, mp = 0;
+    for (auto _ : state) {
+        BrushStroke s;
+        s.snapshot = layer();
+        s.size = 300, s.hardness = 0.5f, s.spacing = 0.1f, s.flow = 0.3f;
+        const auto t0 = Clock::now();
+        brush_stroke_advance(s, {100, 2000, 1});
+        // 199 more dabs 30 pixels apart.
+        brush_stroke_advance(s, {100 + 199 * 30.0, 2000, 0.8f});
+        ours += seconds(t0, Clock::now());
+        const Rect r = brush_dab_rect(s, 0, 0, 300);
+        const double px = double(s.dabs_placed) * r.width() * r.height();
+        mp += px / 1e6;
+        base += memcpy_seconds(std::size_t(px));
+        state.counters["dabs"] = double(s.dabs_placed);
+    }
+    report(state, mp, ours, base);
+}
+BENCHMARK(BM_BrushStroke)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
