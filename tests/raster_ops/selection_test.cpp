@@ -221,3 +221,25 @@ TEST(SelectByColour, SoftEdgeAlphaAndGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FloodFill, RectOffTheTileGridIsWrittenWhole) {
+    auto p = pool();
+    TiledImage flat = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+    flat.write_buffer(0, 0, FloatBuffer::filled(700, 700, 4, 0.5f));
+    // Bands of the region meet tile rows at 256 and 512.
+    const Rect r{100, 200, 400, 600};
+    for (bool contiguous : {true, false}) {
+        TiledImage m = flood_fill_select(flat, 150, 550, 0, contiguous, false, r).value();
+        FloatBuffer b = m.read_rect({90, 190, 410, 610});
+        for (int y = 190; y < 610; ++y)
+            for (int x = 90; x < 410; ++x) {
+                const bool in = x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+                ASSERT_FLOAT_EQ(b.data[std::size_t((y - 190) * 320 + (x - 90))], in ? 1.0f : 0.0f)
+                    << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
