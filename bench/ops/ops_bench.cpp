@@ -82,7 +82,8 @@ const raster::TiledImage& feathered() {
         for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
             for (std::size_t y = 0; y < 256; ++y)
                 for (std::size_t x = 0; x < kW; ++x) {
-                    const double dx = (double(x) - kW / 2.0) / (kW * 0.4), dy = (double(y0 + y) - kH / 2.0) / (kH * 0.4);
+                    const double dx = (double(x) - kW / 2.0) / (kW * 0.4),
+                                 dy = (double(y0 + y) - kH / 2.0) / (kH * 0.4);
                     const double r = std::sqrt(dx * dx + dy * dy);
                     b.data[y * kW + x] = float(std::clamp((1.0 - r) * 10.0, 0.0, 1.0));
                 }

@@ -28,7 +28,8 @@ inline raster::TiledImage image_with(raster::ColourMode mode, const raster::Rect
 
 inline raster::TiledImage selection_with(const raster::Rect& rect, float v) {
     raster::TiledImage s = raster::TiledImage::new_selection(pool());
-    s.write_buffer(rect.x0, rect.y0, raster::FloatBuffer::filled(rect.width(), rect.height(), 1, v));
+    s.write_buffer(rect.x0, rect.y0,
+                   raster::FloatBuffer::filled(rect.width(), rect.height(), 1, v));
     return s;
 }
 

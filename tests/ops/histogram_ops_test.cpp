@@ -15,7 +15,8 @@ namespace {
 // A document of n x 1 grey pixels (plus alpha) with the given values.
 raster::Document grey_doc(const std::vector<float>& values, float alpha = 1.0f) {
     raster::Document d = document(std::uint32_t(values.size()), 1, ColourMode::gray);
-    raster::TiledImage img = raster::TiledImage::new_layer_image(pool(), ColourMode::gray, raster::SampleDepth::f32);
+    raster::TiledImage img =
+        raster::TiledImage::new_layer_image(pool(), ColourMode::gray, raster::SampleDepth::f32);
     raster::FloatBuffer b = raster::FloatBuffer::filled(values.size(), 1, 2, alpha);
     for (std::size_t i = 0; i < values.size(); ++i) b.data[i * 2] = values[i];
     img.write_buffer(0, 0, b);
@@ -31,11 +32,13 @@ const records::adjust::Levels& levels(const records::Adjustment& a) {
 
 TEST(Histogram, CountsTheCompositeAndSkipsTransparent) {
     raster::Document d = document(600, 2);
-    raster::TiledImage img = raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::f32);
+    raster::TiledImage img =
+        raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::f32);
     raster::FloatBuffer b = raster::FloatBuffer::filled(600, 2, 4, 0.0f);
     for (std::size_t i = 0; i < 600; ++i) {
         float* p = b.pixel(i, 0);
-        p[0] = 1.0f, p[1] = 0.5f, p[2] = 0.0f, p[3] = i < 300 ? 1.0f : 0.5f;  // half-transparent counts
+        p[0] = 1.0f, p[1] = 0.5f, p[2] = 0.0f,
+        p[3] = i < 300 ? 1.0f : 0.5f;  // half-transparent counts
     }
     b.pixel(0, 1)[3] = 0.0f;  // row 1: alpha 0, not counted
     img.write_buffer(0, 0, b);
@@ -119,7 +122,9 @@ TEST(AutoCorrections, ColourGammasMoveMediansTowardTheMean) {
     const auto out = auto_adjustment_from_histogram(h, AutoCorrection::colour);
     const auto& ch = levels(out[0]).channels;
     const double mean = (51 + 102 + 255) / 255.0 / 3;
-    auto gamma = [&](double m) { return std::clamp(1.0 / std::clamp(std::log(mean) / std::log(m), 0.5, 2.0), 0.5, 2.0); };
+    auto gamma = [&](double m) {
+        return std::clamp(1.0 / std::clamp(std::log(mean) / std::log(m), 0.5, 2.0), 0.5, 2.0);
+    };
     EXPECT_NEAR(ch[1].gamma, gamma(0.2), 1e-6);
     EXPECT_NEAR(ch[2].gamma, gamma(0.4), 1e-6);
     EXPECT_EQ(ch[3].gamma, 2.0f);

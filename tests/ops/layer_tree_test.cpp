@@ -14,7 +14,9 @@ using raster::Layer;
 
 namespace {
 
-raster::TiledImage red_square() { return image_with(ColourMode::rgb, {10, 10, 30, 30}, {1, 0, 0, 1}); }
+raster::TiledImage red_square() {
+    return image_with(ColourMode::rgb, {10, 10, 30, 30}, {1, 0, 0, 1});
+}
 
 Layer group_of(std::uint32_t id, std::vector<Layer> children) {
     return Layer::make(id, "g", raster::GroupContent{std::move(children), true});
@@ -23,7 +25,8 @@ Layer group_of(std::uint32_t id, std::vector<Layer> children) {
 raster::VectorMask square_path(double x0, double y0, double x1, double y1) {
     raster::VectorMask vm;
     using K = raster::PathElement::Kind;
-    vm.path = {{K::move, {{{x0, y0}}}}, {K::line, {{{x1, y0}}}}, {K::line, {{{x1, y1}}}}, {K::close, {}}};
+    vm.path = {
+        {K::move, {{{x0, y0}}}}, {K::line, {{{x1, y0}}}}, {K::line, {{{x1, y1}}}}, {K::close, {}}};
     return vm;
 }
 
@@ -32,14 +35,16 @@ raster::VectorMask square_path(double x0, double y0, double x1, double y1) {
 TEST(LayerTree, InsertDeleteClipping) {
     raster::Document d = document(50, 50);
     const auto a = add_pixel_layer(d, red_square());
-    d.layers.push_back(group_of(d.next_layer_id++, {Layer::make(50, "in", raster::PixelContent{red_square()})}));
+    d.layers.push_back(
+        group_of(d.next_layer_id++, {Layer::make(50, "in", raster::PixelContent{red_square()})}));
     const auto g = d.layers.back().id;
     // Above a layer inside a group: into that group, directly above it.
     const auto n = insert_layer(d, 50, Layer::make(0, "new", raster::PixelContent{red_square()}));
     EXPECT_EQ(*parent_group_id(d, n), g);
     EXPECT_EQ(sibling_layers(d, n)[1].id, n);
     EXPECT_EQ(sibling_layers(d, 999).size(), 2u);
-    const auto top = insert_layer(d, 12345, Layer::make(0, "top", raster::PixelContent{red_square()}));
+    const auto top =
+        insert_layer(d, 12345, Layer::make(0, "top", raster::PixelContent{red_square()}));
     EXPECT_EQ(d.layers.back().id, top);
     EXPECT_FALSE(parent_group_id(d, top));
     EXPECT_EQ(d.next_layer_id, top + 1);
@@ -64,7 +69,11 @@ TEST(LayerTree, InsertDeleteClipping) {
 }
 
 TEST(LayerTree, RotateSizesAndRefusals) {
-    for (auto [deg, w, h] : {std::tuple{90.0, 50u, 100u}, {45.0, 106u, 106u}, {0.0, 100u, 50u}, {180.0, 100u, 50u}, {-30.0, 112u, 93u}}) {
+    for (auto [deg, w, h] : {std::tuple{90.0, 50u, 100u},
+                             {45.0, 106u, 106u},
+                             {0.0, 100u, 50u},
+                             {180.0, 100u, 50u},
+                             {-30.0, 112u, 93u}}) {
         raster::Document d = document(100, 50);
         add_pixel_layer(d, red_square());
         ASSERT_TRUE(rotate_by_degrees(d, deg).ok()) << deg;
@@ -175,7 +184,9 @@ TEST(LayerTree, TransformKeepsMasksAlignedAndRefusesWhole) {
 
 TEST(LayerTree, RasterizeAndFlatten) {
     raster::Document d = document(300, 20);
-    Layer fill = Layer::make(1, "f", raster::FillContent{std::make_shared<const raster::Fill>(raster::SolidFill{{0.2f, 0.4f, 0.6f}})});
+    Layer fill = Layer::make(1, "f",
+                             raster::FillContent{std::make_shared<const raster::Fill>(
+                                 raster::SolidFill{{0.2f, 0.4f, 0.6f}})});
     d.layers.push_back(std::move(fill));
     d.layers.push_back(Layer::make(2, "adj", raster::AdjustmentContent{}));
     d.layers.push_back(group_of(3, {}));
@@ -200,7 +211,8 @@ TEST(LayerTree, PixelsOrMerged) {
     raster::Document d = document(40, 40);
     const auto id = add_pixel_layer(d, red_square());
     d.layers.push_back(Layer::make(d.next_layer_id++, "adj", raster::AdjustmentContent{}));
-    EXPECT_TRUE(layer_pixels_or_merged(d, id, false).shares_tiles_with(*d.layer_by_id_mut(id)->content_image()));
+    EXPECT_TRUE(layer_pixels_or_merged(d, id, false)
+                    .shares_tiles_with(*d.layer_by_id_mut(id)->content_image()));
     const auto merged = layer_pixels_or_merged(d, 99, false);
     EXPECT_EQ(merged.content_bounds(), (raster::Rect{10, 10, 30, 30}));
 }

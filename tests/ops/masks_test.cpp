@@ -13,7 +13,8 @@ using raster::ColourMode;
 
 namespace {
 
-float weight(std::uint8_t kind, float k, float r, float g, float b, bool invert = false, float a = 1) {
+float weight(std::uint8_t kind, float k, float r, float g, float b, bool invert = false,
+             float a = 1) {
     return colour_range_weight({kind, k, true, invert}, r, g, b, a);
 }
 
@@ -21,12 +22,18 @@ float weight(std::uint8_t kind, float k, float r, float g, float b, bool invert 
 std::array<float, 3> hsv(float h, float s, float v) {
     const float c = v * s, hp = h / 60.0f, x = c * (1 - std::fabs(std::fmod(hp, 2.0f) - 1));
     float r = 0, g = 0, b = 0;
-    if (hp < 1) r = c, g = x;
-    else if (hp < 2) r = x, g = c;
-    else if (hp < 3) g = c, b = x;
-    else if (hp < 4) g = x, b = c;
-    else if (hp < 5) r = x, b = c;
-    else r = c, b = x;
+    if (hp < 1)
+        r = c, g = x;
+    else if (hp < 2)
+        r = x, g = c;
+    else if (hp < 3)
+        g = c, b = x;
+    else if (hp < 4)
+        g = x, b = c;
+    else if (hp < 5)
+        r = x, b = c;
+    else
+        r = c, b = x;
     const float m = v - c;
     return {r + m, g + m, b + m};
 }
@@ -40,7 +47,8 @@ TEST(ColourRange, HueRanges) {
         float hue, s, want;
     };
     // Reds at tolerance 40: full within 12 degrees, none from 42 on, S = 0.2 at most 0.6.
-    const Case reds[] = {{0, 1, 1}, {12, 1, 1}, {348, 1, 1}, {27, 1, 0.5f}, {42, 1, 0}, {60, 1, 0}, {0, 0.2f, 0.6f}};
+    const Case reds[] = {{0, 1, 1},  {12, 1, 1}, {348, 1, 1},    {27, 1, 0.5f},
+                         {42, 1, 0}, {60, 1, 0}, {0, 0.2f, 0.6f}};
     for (const Case& c : reds) {
         const auto p = hsv(c.hue, c.s, 1);
         EXPECT_NEAR(weight(1, k, p[0], p[1], p[2]), c.want, 1e-4) << c.hue << " s " << c.s;
@@ -49,13 +57,19 @@ TEST(ColourRange, HueRanges) {
     EXPECT_NEAR(weight(5, 1, blue[0], blue[1], blue[2]), 1, 1e-6);
     EXPECT_NEAR(weight(3, 1, blue[0], blue[1], blue[2]), 0, 1e-6);
     // A grey pixel has no hue: every hue range gives 0.
-    for (std::uint8_t kind = 1; kind <= 6; ++kind) EXPECT_EQ(weight(kind, 2, 0.5f, 0.5f, 0.5f), 0.0f);
+    for (std::uint8_t kind = 1; kind <= 6; ++kind)
+        EXPECT_EQ(weight(kind, 2, 0.5f, 0.5f, 0.5f), 0.0f);
     EXPECT_GT(weight(8, 1, 0.5f, 0.5f, 0.5f), 0.99f);
 }
 
 TEST(ColourRange, ToneRangesSkinAndTolerance) {
     // Midtones at k = 1: full for 0.35 <= Y <= 0.65, none from 0.3 away.
-    for (auto [y, want] : {std::pair{0.35f, 1.0f}, {0.65f, 1.0f}, {0.5f, 1.0f}, {0.2f, 0.0f}, {0.8f, 0.0f}, {0.275f, 0.5f}})
+    for (auto [y, want] : {std::pair{0.35f, 1.0f},
+                           {0.65f, 1.0f},
+                           {0.5f, 1.0f},
+                           {0.2f, 0.0f},
+                           {0.8f, 0.0f},
+                           {0.275f, 0.5f}})
         EXPECT_NEAR(weight(11, 1, y, y, y), want, 1e-5) << y;
     EXPECT_NEAR(weight(10, 1, 0.9f, 0.9f, 0.9f), 1.0f, 1e-6);
     EXPECT_NEAR(weight(12, 1, 0.1f, 0.1f, 0.1f), 1.0f, 1e-6);
@@ -134,10 +148,12 @@ TEST(LayerMask, AddReplaceAndRefuse) {
 
 TEST(LayerMask, ApplyBurnsTheMaskIntoAlpha) {
     raster::Document d = document(600, 20);
-    const auto id = add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 20, 20}, {0.2f, 0.4f, 0.6f, 1}));
+    const auto id =
+        add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 20, 20}, {0.2f, 0.4f, 0.6f, 1}));
     EXPECT_EQ(apply_layer_mask(d, id).error(), EditRefusal::nothing_to_change);
     auto mask = selection_with({0, 0, 10, 20}, 1.0f);
-    mask.put_tile(2, 0, std::vector<float>(raster::tile_pixels, 1.0f));  // where the layer has nothing
+    mask.put_tile(2, 0,
+                  std::vector<float>(raster::tile_pixels, 1.0f));  // where the layer has nothing
     ASSERT_TRUE(add_layer_mask(d, id, mask).ok());
     ASSERT_TRUE(apply_layer_mask(d, id).ok());
     const auto* l = raster::find_layer_by_id(d, id);

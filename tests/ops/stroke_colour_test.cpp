@@ -40,17 +40,19 @@ TEST(StrokeStart, ToneBrushTable) {
         {25, 1, false, 0.5f, 1, 0.75f},  // lighten midtones at 0.5: m = 1
         {26, 0, false, 0.0f, 0, 0.0f},   // transparent pixels are treated too (alpha stays 0)
         {25, 2, false, 0.0f, 0, 0.1f},
-        {27, 0, false, 0.5f, 1, 0.5f},   // colour strength on grey: every channel is L
+        {27, 0, false, 0.5f, 1, 0.5f},  // colour strength on grey: every channel is L
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.tool) << " range " << int(c.range) << " in " << c.in);
+        SCOPED_TRACE(testing::Message()
+                     << int(c.tool) << " range " << int(c.range) << " in " << c.in);
         auto img = image_with(ColourMode::rgb, {0, 0, 2, 2}, {c.in, c.in, c.in, c.alpha});
         if (c.alpha == 0) {  // an opaque neighbour keeps the transparent pixels' tile stored
             raster::FloatBuffer b = raster::FloatBuffer::filled(3, 1, 4, c.in);
             b.data[3] = b.data[7] = 0, b.data[11] = 1;
             img.write_buffer(0, 0, b);
         }
-        const auto p = pixel(prepare_tone_brush_result(img, c.more, c.range, ColourMode::rgb, c.tool), 0, 0);
+        const auto p =
+            pixel(prepare_tone_brush_result(img, c.more, c.range, ColourMode::rgb, c.tool), 0, 0);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.out, 1e-6);
         EXPECT_EQ(p[3], c.alpha);
     }
@@ -63,7 +65,8 @@ TEST(StrokeStart, ToneBrushTable) {
     EXPECT_NEAR(less[1], (0.4f - L) * 0.3f + L, 1e-6);
     const auto g = image_with(ColourMode::gray, {0, 0, 2, 2}, {0.3f, 1});
     EXPECT_TRUE(prepare_tone_brush_result(g, true, 0, ColourMode::gray, 27).shares_tiles_with(g));
-    EXPECT_NEAR(pixel(prepare_tone_brush_result(g, true, 0, ColourMode::gray, 26), 0, 0)[0], 0.3f * (1 - 0.5f * 0.4f), 1e-6);
+    EXPECT_NEAR(pixel(prepare_tone_brush_result(g, true, 0, ColourMode::gray, 26), 0, 0)[0],
+                0.3f * (1 - 0.5f * 0.4f), 1e-6);
 }
 
 TEST(ColourConversion, GreyRgbAndRoundTrips) {
@@ -77,7 +80,8 @@ TEST(ColourConversion, GreyRgbAndRoundTrips) {
         const auto mv = rgb_to_mode_colour(nullptr, m, c);
         ASSERT_EQ(mv.size(), raster::colour_channels(m));
         const RgbColour back = mode_colour_to_rgb(nullptr, m, mv);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], c[i], m == ColourMode::lab ? 0.01 : 0.05) << int(m);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(back[i], c[i], m == ColourMode::lab ? 0.01 : 0.05) << int(m);
     }
     // Lab of white: L = 1, a and b at the middle.
     const auto white = rgb_to_mode_colour(nullptr, ColourMode::lab, {1, 1, 1});
@@ -98,7 +102,8 @@ TEST(LocalAdjustment, SelectionWeightsAndNonRgb) {
     float ref[3] = {0.9f, 0.2f, 0.1f};
     const auto compiled = raster::compile_adjustment(local_to_adjustment(sc), ColourMode::rgb);
     raster::apply_compiled_adjustment(compiled, ref, 3, ColourMode::rgb);
-    const auto full = pixel(withsel, 10, 5), half = pixel(withsel, 60, 5), out = pixel(withsel, 200, 5);
+    const auto full = pixel(withsel, 10, 5), half = pixel(withsel, 60, 5),
+               out = pixel(withsel, 200, 5);
     const float k = pixel(sel, 60, 5)[0];
     for (int c = 0; c < 3; ++c) {
         EXPECT_FLOAT_EQ(full[c], ref[c]);
@@ -114,7 +119,8 @@ TEST(LocalAdjustment, SelectionWeightsAndNonRgb) {
     // Transparent pixels are corrected too; their alpha stays 0.
     auto clear = image_with(ColourMode::rgb, {0, 0, 4, 4}, {0.9f, 0.2f, 0.1f, 1.0f});
     raster::FloatBuffer tb = clear.read_rect({0, 0, 4, 4});
-    for (std::size_t i = 1; i < 16; ++i) tb.data[i * 4 + 3] = 0.0f;  // pixel 0 keeps the tile stored
+    for (std::size_t i = 1; i < 16; ++i)
+        tb.data[i * 4 + 3] = 0.0f;  // pixel 0 keeps the tile stored
     clear.write_buffer(0, 0, tb);
     apply_local_adjustment(clear, sc, nullptr, ColourMode::rgb);
     const auto t = pixel(clear, 2, 2);

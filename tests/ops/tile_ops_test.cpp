@@ -26,9 +26,11 @@ struct TargetCase {
 };
 
 Layer make_kind(int kind, std::uint32_t id) {
-    auto img = raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::u8);
+    auto img =
+        raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::u8);
     switch (kind) {
-        case 0: return Layer::make(id, "p", raster::PixelContent{img});
+        case 0:
+            return Layer::make(id, "p", raster::PixelContent{img});
         case 1: {
             Layer l = Layer::make(id, "s", raster::PixelContent{img});
             records::LayerExtra e;
@@ -36,12 +38,19 @@ Layer make_kind(int kind, std::uint32_t id) {
             EXPECT_TRUE(records::write_layer_extra(l, e));
             return l;
         }
-        case 2: return Layer::make(id, "g", raster::GroupContent{});
-        case 3: return Layer::make(id, "a", raster::AdjustmentContent{});
-        case 4: return Layer::make(id, "f", raster::FillContent{});
-        case 5: return Layer::make(id, "t", raster::TextContent{img, "x", nullptr});
-        case 6: return Layer::make(id, "m", raster::SmartContent{img, raster::SmartContent::Linked{"x"}});
-        default: return Layer::make(id, "k", raster::KeptAdjustmentContent{});
+        case 2:
+            return Layer::make(id, "g", raster::GroupContent{});
+        case 3:
+            return Layer::make(id, "a", raster::AdjustmentContent{});
+        case 4:
+            return Layer::make(id, "f", raster::FillContent{});
+        case 5:
+            return Layer::make(id, "t", raster::TextContent{img, "x", nullptr});
+        case 6:
+            return Layer::make(id, "m",
+                               raster::SmartContent{img, raster::SmartContent::Linked{"x"}});
+        default:
+            return Layer::make(id, "k", raster::KeptAdjustmentContent{});
     }
 }
 
@@ -103,7 +112,8 @@ TEST(BlendByCoverage, MixesKeepsAlphaAndRestoresExactly) {
     blend_by_coverage(old, a, cov, false);
     EXPECT_FLOAT_EQ(a.data[0], 0.5f);
     EXPECT_FLOAT_EQ(a.data[1], 0.65f);
-    EXPECT_EQ(std::memcmp(&a.data[2], &old.data[2], 2 * sizeof(float)), 0);  // coverage 0: bit for bit
+    EXPECT_EQ(std::memcmp(&a.data[2], &old.data[2], 2 * sizeof(float)),
+              0);  // coverage 0: bit for bit
     FloatBuffer b = fresh;
     blend_by_coverage(old, b, cov, true);
     EXPECT_FLOAT_EQ(b.data[1], 0.3f);  // the old alpha stays
@@ -136,8 +146,8 @@ TEST(FillLayerArea, OpacityOverTransparentAndOpaquePixels) {
 
 TEST(FillLayerArea, OpacityZeroOverTransparentStoresNothing) {
     raster::Document d = document(600, 300);
-    const auto id = add_pixel_layer(d, raster::TiledImage::new_layer_image(pool(), ColourMode::rgb,
-                                                                          raster::SampleDepth::f32));
+    const auto id = add_pixel_layer(
+        d, raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::f32));
     ASSERT_TRUE(fill_layer_area(d, id, false, nullptr, {1, 1, 1}, 0.0f).ok());
     const auto& img = *d.layer_by_id_mut(id)->content_image();
     EXPECT_EQ(img.tile_count(), 0u);
@@ -154,7 +164,8 @@ TEST(FillLayerArea, TransparencyLockKeepsAlpha) {
     ASSERT_TRUE(fill_layer_area(d, id2, false, nullptr, {1, 0.5f, 0}, 1.0f).ok());
     const auto a = pixel(*d.layer_by_id_mut(id)->content_image(), 3, 3);
     const auto b = pixel(*d.layer_by_id_mut(id2)->content_image(), 3, 3);
-    EXPECT_EQ(std::vector<float>(a.begin(), a.begin() + 3), std::vector<float>(b.begin(), b.begin() + 3));
+    EXPECT_EQ(std::vector<float>(a.begin(), a.begin() + 3),
+              std::vector<float>(b.begin(), b.begin() + 3));
     EXPECT_EQ(a[3], 0.5f);
     // A fully transparent, selected pixel takes exactly the colour and stays invisible.
     EXPECT_EQ(pixel(*d.layer_by_id_mut(id)->content_image(), 15, 3),
@@ -163,7 +174,8 @@ TEST(FillLayerArea, TransparencyLockKeepsAlpha) {
 
 TEST(FillLayerArea, SoftSelectionAndUntouchedOutside) {
     raster::Document d = document(400, 300);
-    const auto id = add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 400, 300}, {0.3f, 0.6f, 0.9f, 0.8f}));
+    const auto id =
+        add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 400, 300}, {0.3f, 0.6f, 0.9f, 0.8f}));
     const auto before = *d.layer_by_id_mut(id)->content_image();
     auto sel = selection_with({100, 100, 200, 200}, 1.0f);
     sel.write_buffer(150, 150, FloatBuffer::filled(10, 10, 1, 0.0f));  // a hole of coverage 0
@@ -181,24 +193,28 @@ TEST(FillLayerArea, RefusesEmptyAreaAndUnknownLayer) {
     const auto id = add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 5, 5}, {1, 1, 1, 1}));
     const auto outside = selection_with({60, 60, 80, 80}, 1.0f);
     const auto before = *d.layer_by_id_mut(id)->content_image();
-    EXPECT_EQ(fill_layer_area(d, id, false, &outside, {0, 0, 0}, 1).error(), EditRefusal::select_area_first);
-    EXPECT_EQ(fill_layer_area(d, 99, false, nullptr, {0, 0, 0}, 1).error(), EditRefusal::choose_layer_first);
+    EXPECT_EQ(fill_layer_area(d, id, false, &outside, {0, 0, 0}, 1).error(),
+              EditRefusal::select_area_first);
+    EXPECT_EQ(fill_layer_area(d, 99, false, nullptr, {0, 0, 0}, 1).error(),
+              EditRefusal::choose_layer_first);
     raster::Document empty = document(0, 10);
     add_pixel_layer(empty, before);
-    EXPECT_EQ(fill_layer_area(empty, 1, false, nullptr, {0, 0, 0}, 1).error(), EditRefusal::select_area_first);
+    EXPECT_EQ(fill_layer_area(empty, 1, false, nullptr, {0, 0, 0}, 1).error(),
+              EditRefusal::select_area_first);
     EXPECT_TRUE(d.layer_by_id_mut(id)->content_image()->shares_tiles_with(before));
 }
 
 TEST(FillLayerArea, EverythingSelectionWithoutTilesFillsThePicture) {
     // A selection that reads 1.0 everywhere stores no tile; it selects everything, not nothing.
     raster::Document d = document(40, 30);
-    const auto id = add_pixel_layer(d, raster::TiledImage::new_layer_image(pool(), ColourMode::rgb,
-                                                                          raster::SampleDepth::f32));
+    const auto id = add_pixel_layer(
+        d, raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::f32));
     const auto all = raster::TiledImage::new_mask_filled(pool(), 1.0f);
     auto r = fill_layer_area(d, id, false, &all, {0, 1, 0}, 1.0f);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(*r, (Rect{0, 0, 40, 30}));
-    EXPECT_EQ(pixel(*d.layer_by_id_mut(id)->content_image(), 39, 29), (std::vector<float>{0, 1, 0, 1}));
+    EXPECT_EQ(pixel(*d.layer_by_id_mut(id)->content_image(), 39, 29),
+              (std::vector<float>{0, 1, 0, 1}));
     auto c = clear_selected_pixels(d, id, false, &all);
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(d.layer_by_id_mut(id)->content_image()->tile_count(), 0u);
@@ -215,7 +231,8 @@ TEST(FillLayerArea, MaskEditMovesTowardTheValue) {
 
 TEST(ClearSelectedPixels, HalfCoverageHalvesAlphaOrMask) {
     raster::Document d = document(300, 20);
-    const auto id = add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 300, 20}, {0.2f, 0.4f, 0.6f, 1}));
+    const auto id =
+        add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 300, 20}, {0.2f, 0.4f, 0.6f, 1}));
     d.layer_by_id_mut(id)->mask = raster::Mask::create(pool(), true);
     const auto sel = selection_with({0, 0, 10, 10}, 0.5f);
     EXPECT_EQ(clear_selected_pixels(d, id, false, nullptr).error(), EditRefusal::select_area_first);
@@ -235,7 +252,8 @@ TEST(ClearSelectedPixels, HalfCoverageHalvesAlphaOrMask) {
 
 TEST(ApplyAdjustmentToLayer, MatchesTheEngineInsideTheSelectionOnly) {
     raster::Document d = document(300, 300);
-    raster::TiledImage img = raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::f32);
+    raster::TiledImage img =
+        raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::f32);
     FloatBuffer src = FloatBuffer::filled(300, 300, 4, 1.0f);
     for (std::size_t i = 0; i < 300 * 300; ++i)
         for (int c = 0; c < 3; ++c) src.data[i * 4 + c] = float((i * 7 + c * 31) % 256) / 255.0f;
@@ -268,7 +286,8 @@ TEST(ApplyAdjustmentToLayer, MatchesTheEngineInsideTheSelectionOnly) {
     }
     // A layer storing nothing, without a selection: nothing to do.
     raster::Document e = document(10, 10);
-    const auto eid = add_pixel_layer(e, raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::u8));
+    const auto eid = add_pixel_layer(
+        e, raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::u8));
     auto er = apply_adjustment_to_layer(e, eid, nullptr, curves);
     ASSERT_TRUE(er.ok());
     EXPECT_TRUE(er->empty());
@@ -286,10 +305,11 @@ TEST(TilePass, ComputedFromTheUnchangedPlaneAcrossBatches) {
     }
     const raster::TiledImage before = img;
     const Rect rect{256, 0, cols * 256, 256};
-    raster::TiledImage out = run_tile_pass(img, rect, nullptr, false, [&](FloatBuffer& b, TileKey k) {
-        const float left = pixel(img, (k.col - 1) * 256, 0)[0];
-        std::fill(b.data.begin(), b.data.end(), left + 1.0f / 255.0f);
-    });
+    raster::TiledImage out =
+        run_tile_pass(img, rect, nullptr, false, [&](FloatBuffer& b, TileKey k) {
+            const float left = pixel(img, (k.col - 1) * 256, 0)[0];
+            std::fill(b.data.begin(), b.data.end(), left + 1.0f / 255.0f);
+        });
     EXPECT_TRUE(img.shares_tiles_with(before));
     for (int c = 1; c < cols; ++c)
         EXPECT_NEAR(pixel(out, c * 256 + 7, 9)[0], float((c - 1) % 200 + 1) / 255.0f, 1e-6) << c;
@@ -330,7 +350,8 @@ TEST(TilePass, HoldsNoMoreThanOneBatchOfResults) {
 TEST(TilePass, SameResultWithOneThreadAndAll) {
     auto run = [] {
         raster::Document d = document(1000, 700);
-        const auto id = add_pixel_layer(d, image_with(ColourMode::rgb, {13, 17, 990, 650}, {0.3f, 0.5f, 0.7f, 0.6f}));
+        const auto id = add_pixel_layer(
+            d, image_with(ColourMode::rgb, {13, 17, 990, 650}, {0.3f, 0.5f, 0.7f, 0.6f}));
         auto sel = selection_with({100, 50, 900, 690}, 0.37f);
         EXPECT_TRUE(fill_layer_area(d, id, false, &sel, {0.9f, 0.1f, 0.2f}, 0.8f).ok());
         EXPECT_TRUE(apply_adjustment_to_layer(d, id, &sel, records::adjust::Invert{}).ok());

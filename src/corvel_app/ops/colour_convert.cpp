@@ -4,8 +4,10 @@ namespace corvel_app::ops {
 
 using raster::ColourMode;
 
-static std::optional<raster::ColourTransform> transform(ColourMode from, const raster::SharedProfile& fp,
-                                                        ColourMode to, const raster::SharedProfile& tp) {
+static std::optional<raster::ColourTransform> transform(ColourMode from,
+                                                        const raster::SharedProfile& fp,
+                                                        ColourMode to,
+                                                        const raster::SharedProfile& tp) {
     auto t = raster::make_colour_transform(from, fp, to, tp, true,
                                            raster::RenderingIntent::relative_colorimetric);
     if (!t) return std::nullopt;
@@ -15,13 +17,16 @@ static std::optional<raster::ColourTransform> transform(ColourMode from, const r
 std::vector<float> rgb_to_mode_colour(const raster::SharedProfile& profile, ColourMode mode,
                                       const RgbColour& rgb) {
     switch (mode) {
-        case ColourMode::gray: return {0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2]};
-        case ColourMode::rgb: return {rgb[0], rgb[1], rgb[2]};
-        default: break;
+        case ColourMode::gray:
+            return {0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2]};
+        case ColourMode::rgb:
+            return {rgb[0], rgb[1], rgb[2]};
+        default:
+            break;
     }
     std::vector<float> out(raster::colour_channels(mode), 0.0f);
-    const auto t = transform(ColourMode::rgb, raster::default_profile_for_mode(ColourMode::rgb), mode,
-                             raster::profile_or_default_for_mode(profile, mode));
+    const auto t = transform(ColourMode::rgb, raster::default_profile_for_mode(ColourMode::rgb),
+                             mode, raster::profile_or_default_for_mode(profile, mode));
     if (!t || !raster::convert_colour_mode(*t, rgb, out)) std::fill(out.begin(), out.end(), 0.0f);
     return out;
 }
@@ -31,13 +36,16 @@ RgbColour mode_colour_to_rgb(const raster::SharedProfile& profile, ColourMode mo
     const unsigned n = raster::colour_channels(mode);
     if (values.size() < n) return {0, 0, 0};
     switch (mode) {
-        case ColourMode::gray: return {values[0], values[0], values[0]};
-        case ColourMode::rgb: return {values[0], values[1], values[2]};
-        default: break;
+        case ColourMode::gray:
+            return {values[0], values[0], values[0]};
+        case ColourMode::rgb:
+            return {values[0], values[1], values[2]};
+        default:
+            break;
     }
     RgbColour out{0, 0, 0};
-    const auto t = transform(mode, raster::profile_or_default_for_mode(profile, mode), ColourMode::rgb,
-                             raster::default_profile_for_mode(ColourMode::rgb));
+    const auto t = transform(mode, raster::profile_or_default_for_mode(profile, mode),
+                             ColourMode::rgb, raster::default_profile_for_mode(ColourMode::rgb));
     if (!t || !raster::convert_colour_mode(*t, std::span<const float>(values.data(), n), out))
         return {0, 0, 0};
     return out;

@@ -15,7 +15,8 @@ raster::Histograms histogram_of_image(const raster::TiledImage& image, raster::C
     sum.channels.assign(raster::colour_channels(mode), Histograms::Bins{});
     const std::vector<TileKey> keys = image.tile_coords();
     run_in_batches<Histograms>(
-        keys.size(), [&](std::size_t i) { return raster::histogram_of_buffer(read_tile(image, keys[i]), mode); },
+        keys.size(),
+        [&](std::size_t i) { return raster::histogram_of_buffer(read_tile(image, keys[i]), mode); },
         [&](std::size_t, Histograms&& h) {
             for (std::size_t c = 0; c < sum.channels.size() && c < h.channels.size(); ++c)
                 for (int b = 0; b < 256; ++b) sum.channels[c][b] += h.channels[c][b];
@@ -52,7 +53,8 @@ static bool has_spread(const Histograms::Bins& h, double clip) {
 
 std::vector<records::LevelsChannel> safe_auto_levels(const Histograms& h, bool per_channel,
                                                      double clip) {
-    std::vector<records::LevelsChannel> out = raster::auto_levels_from_histogram(h, per_channel, clip);
+    std::vector<records::LevelsChannel> out =
+        raster::auto_levels_from_histogram(h, per_channel, clip);
     if (!per_channel) {
         if (!out.empty() && !has_spread(h.luminosity, clip)) out[0] = {};
         return out;

@@ -21,17 +21,28 @@ using raster::LayerPath;
 std::string_view edit_refusal_text(EditRefusal r) {
     const l10n::EditTexts& t = l10n::edit();
     switch (r) {
-        case EditRefusal::layer_locked: return t.layer_locked;
-        case EditRefusal::drawn_from_settings: return t.drawn_from_settings;
-        case EditRefusal::group_has_no_pixels: return t.group_has_no_pixels;
-        case EditRefusal::adjustment_layer: return t.adjustment_layer;
-        case EditRefusal::select_area_first: return t.select_area_first;
-        case EditRefusal::last_layer: return t.last_layer;
-        case EditRefusal::no_layer_below: return t.no_layer_below;
-        case EditRefusal::choose_layer_first: return t.choose_layer_first;
-        case EditRefusal::nothing_to_change: return t.nothing_to_change;
-        case EditRefusal::too_large: return t.too_large;
-        case EditRefusal::colour_pictures_only: return t.colour_pictures_only;
+        case EditRefusal::layer_locked:
+            return t.layer_locked;
+        case EditRefusal::drawn_from_settings:
+            return t.drawn_from_settings;
+        case EditRefusal::group_has_no_pixels:
+            return t.group_has_no_pixels;
+        case EditRefusal::adjustment_layer:
+            return t.adjustment_layer;
+        case EditRefusal::select_area_first:
+            return t.select_area_first;
+        case EditRefusal::last_layer:
+            return t.last_layer;
+        case EditRefusal::no_layer_below:
+            return t.no_layer_below;
+        case EditRefusal::choose_layer_first:
+            return t.choose_layer_first;
+        case EditRefusal::nothing_to_change:
+            return t.nothing_to_change;
+        case EditRefusal::too_large:
+            return t.too_large;
+        case EditRefusal::colour_pictures_only:
+            return t.colour_pictures_only;
     }
     return t.nothing_to_change;
 }
@@ -83,7 +94,8 @@ std::uint32_t insert_layer(raster::Document& doc, std::optional<std::uint32_t> a
 
 EditStatus delete_layer(raster::Document& doc, std::uint32_t id) {
     if (count_layers(doc.layers) < 2) return common::err(EditRefusal::last_layer);
-    if (doc.layers.size() == 1 && doc.layers[0].id == id) return common::err(EditRefusal::last_layer);
+    if (doc.layers.size() == 1 && doc.layers[0].id == id)
+        return common::err(EditRefusal::last_layer);
     if (!doc.remove_layer(id)) return common::err(EditRefusal::choose_layer_first);
     return common::ok();
 }

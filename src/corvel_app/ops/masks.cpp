@@ -16,7 +16,8 @@ EditStatus add_layer_mask(raster::Document& doc, std::uint32_t layer_id, MaskSou
     if (auto* img = std::get_if<raster::TiledImage>(&source))
         m.image = std::move(*img);
     else
-        m.image = raster::TiledImage::new_mask_filled(doc.pool, std::holds_alternative<RevealAll>(source) ? 1.0f : 0.0f);
+        m.image = raster::TiledImage::new_mask_filled(
+            doc.pool, std::holds_alternative<RevealAll>(source) ? 1.0f : 0.0f);
     m.density = 1.0f;
     m.enabled = true;
     m.linked = true;
@@ -33,7 +34,8 @@ TiledImage apply_mask_kernel(const TiledImage& pixels, const TiledImage& mask) {
         [&](std::size_t i) {
             FloatBuffer b = read_tile(pixels, keys[i]);
             const FloatBuffer m = read_tile(mask, keys[i]);
-            for (std::size_t p = 0; p < raster::tile_pixels; ++p) b.data[p * c + c - 1] *= m.data[p];
+            for (std::size_t p = 0; p < raster::tile_pixels; ++p)
+                b.data[p * c + c - 1] *= m.data[p];
             return b;
         },
         [&](std::size_t i, FloatBuffer&& b) { out.put_tile(keys[i].col, keys[i].row, b.data); });
@@ -62,7 +64,9 @@ float colour_range_width(float tolerance) {
     return std::isnan(k) ? 0.05f : std::clamp(k, 0.05f, 2.0f);
 }
 
-static float clamp01(float x) { return std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f); }
+static float clamp01(float x) {
+    return std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
+}
 
 float colour_range_weight(const ColourRangeParams& p, float r, float g, float b, float alpha) {
     // NaN samples are passed over in the comparisons.
@@ -88,7 +92,12 @@ float colour_range_weight(const ColourRangeParams& p, float r, float g, float b,
     const float k = p.k;
     float w = 0.0f;
     switch (p.kind) {
-        case 1: case 2: case 3: case 4: case 5: case 6: {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6: {
             const float centre = 60.0f * float(p.kind - 1);
             float m = std::fmod(h - centre + 540.0f, 360.0f);
             if (m < 0) m += 360.0f;
@@ -96,15 +105,25 @@ float colour_range_weight(const ColourRangeParams& p, float r, float g, float b,
             w = std::min(3 * s, 1.0f) * clamp01(1 - (d - 30 * k) / 30);
             break;
         }
-        case 7: w = clamp01((mx - (1 - 0.15f * k)) / 0.08f + 1) * (1 - clamp01((s - 0.12f * k) / 0.1f)); break;
+        case 7:
+            w = clamp01((mx - (1 - 0.15f * k)) / 0.08f + 1) * (1 - clamp01((s - 0.12f * k) / 0.1f));
+            break;
         case 8:
             w = clamp01((mx - 0.1f) / 0.05f) * clamp01((0.95f - mx) / 0.05f) *
                 (1 - clamp01((s - 0.12f * k) / 0.1f));
             break;
-        case 9: w = clamp01((0.15f * k - mx) / 0.08f + 1); break;
-        case 10: w = clamp01((y - 0.6f) / (0.2f * k)); break;
-        case 11: w = clamp01(1 - (std::fabs(y - 0.5f) - 0.15f * k) / 0.15f); break;
-        case 12: w = clamp01((0.4f - y) / (0.2f * k)); break;
+        case 9:
+            w = clamp01((0.15f * k - mx) / 0.08f + 1);
+            break;
+        case 10:
+            w = clamp01((y - 0.6f) / (0.2f * k));
+            break;
+        case 11:
+            w = clamp01(1 - (std::fabs(y - 0.5f) - 0.15f * k) / 0.15f);
+            break;
+        case 12:
+            w = clamp01((0.4f - y) / (0.2f * k));
+            break;
         case 13: {
             float t = clamp01(1 - std::max(std::fabs(h - 22) - 12 * k, 0.0f) / 15);
             if (s < 0.15f || s > 0.7f) t *= 0.3f;
@@ -112,7 +131,8 @@ float colour_range_weight(const ColourRangeParams& p, float r, float g, float b,
             w = clamp01(t);
             break;
         }
-        default: w = 0.0f;
+        default:
+            w = 0.0f;
     }
     if (p.invert) w = 1 - w;
     return w * std::min(std::isnan(alpha) ? 0.0f : alpha, 1.0f);
@@ -149,7 +169,8 @@ TiledImage mask_edge_contrast(const TiledImage& plane, float c) {
     for (const TileKey& key : plane.tile_coords()) {
         FloatBuffer b = read_tile(plane, key);
         for (float& v : b.data)
-            v = threshold ? (v >= 0.5f ? 1.0f : 0.0f) : std::clamp((v - 0.5f) * c * 4 + 0.5f, 0.0f, 1.0f);
+            v = threshold ? (v >= 0.5f ? 1.0f : 0.0f)
+                          : std::clamp((v - 0.5f) * c * 4 + 0.5f, 0.0f, 1.0f);
         out.put_tile(key.col, key.row, b.data);
     }
     return out;

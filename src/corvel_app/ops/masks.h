@@ -18,15 +18,28 @@ EditStatus add_layer_mask(raster::Document& doc, std::uint32_t layer_id, MaskSou
 
 // The layer's pixels with every alpha multiplied by the mask (density and enabled flag not
 // applied); only the tiles the pixels store are visited.
-raster::TiledImage apply_mask_kernel(const raster::TiledImage& pixels, const raster::TiledImage& mask);
+raster::TiledImage apply_mask_kernel(const raster::TiledImage& pixels,
+                                     const raster::TiledImage& mask);
 // The Apply mask command: the layer turned into pixels when drawn from its settings, its mask
 // burnt into its alpha and taken off.
 EditStatus apply_layer_mask(raster::Document& doc, std::uint32_t layer_id);
 
 // 1 Reds ... 13 Skin tones; 0 (main colour) and others give 0.
 enum class ColourRange : std::uint8_t {
-    main_colour = 0, reds, yellows, greens, cyans, blues, magentas, whites, greys, blacks,
-    highlights, midtones, shadows, skin_tones
+    main_colour = 0,
+    reds,
+    yellows,
+    greens,
+    cyans,
+    blues,
+    magentas,
+    whites,
+    greys,
+    blacks,
+    highlights,
+    midtones,
+    shadows,
+    skin_tones
 };
 
 struct ColourRangeParams {
@@ -44,7 +57,8 @@ float colour_range_weight(const ColourRangeParams& p, float r, float g, float b,
 std::vector<float> colour_range_kernel(const raster::TiledImage& composite,
                                        const ColourRangeParams& p, raster::TileKey key);
 // The selection of a range over the document: a grey 8-bit plane, default 0, on its pool.
-raster::TiledImage colour_range_selection(const raster::Document& doc, const raster::TiledImage& composite,
+raster::TiledImage colour_range_selection(const raster::Document& doc,
+                                          const raster::TiledImage& composite,
                                           const ColourRangeParams& p);
 
 // A copy sharing every tile it does not change: 1 <= c <= 1.000001 thresholds at 0.5, any

@@ -46,9 +46,8 @@ TiledImage prepare_colour_replace_result(const TiledImage& target, std::vector<f
     });
 }
 
-TiledImage prepare_tone_brush_result(const TiledImage& target, bool more_colour,
-                                     std::uint8_t range, raster::ColourMode mode,
-                                     std::uint8_t tool) {
+TiledImage prepare_tone_brush_result(const TiledImage& target, bool more_colour, std::uint8_t range,
+                                     raster::ColourMode mode, std::uint8_t tool) {
     const unsigned n = std::min(raster::colour_channels(mode), target.samples_per_pixel());
     if (tool == std::uint8_t(ToneTool::colour_strength) && n < 3) return target;
     if (tool < 25 || tool > 27) return target;
@@ -61,14 +60,21 @@ TiledImage prepare_tone_brush_result(const TiledImage& target, bool more_colour,
         }
         float w;
         switch (range) {
-            case 0: w = std::clamp(1 - 2 * L, 0.0f, 1.0f); break;
-            case 1: w = 1 - std::min(2 * std::fabs(L - 0.5f), 1.0f); break;
-            default: w = std::clamp(2 * (L - 0.5f), 0.0f, 1.0f); break;
+            case 0:
+                w = std::clamp(1 - 2 * L, 0.0f, 1.0f);
+                break;
+            case 1:
+                w = 1 - std::min(2 * std::fabs(L - 0.5f), 1.0f);
+                break;
+            default:
+                w = std::clamp(2 * (L - 0.5f), 0.0f, 1.0f);
+                break;
         }
         const float m = std::max(w, 0.2f);
         for (unsigned i = 0; i < n; ++i)
-            p[i] = tool == std::uint8_t(ToneTool::lighten) ? std::min(p[i] + (1 - p[i]) * 0.5f * m, 1.0f)
-                                                            : p[i] * (1 - 0.5f * m);
+            p[i] = tool == std::uint8_t(ToneTool::lighten)
+                       ? std::min(p[i] + (1 - p[i]) * 0.5f * m, 1.0f)
+                       : p[i] * (1 - 0.5f * m);
     });
 }
 

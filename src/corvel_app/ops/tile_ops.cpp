@@ -6,6 +6,7 @@
 
 #include "corvel_app/ops/layer_tree.h"
 #include "raster/adjust.h"
+#include "raster/morphology.h"
 
 namespace corvel_app::ops {
 
@@ -107,7 +108,9 @@ TiledImage run_tile_pass(const TiledImage& target, const Rect& rect, const Tiled
             blend_by_coverage(old, fresh, cov ? cov->data() : nullptr, keep_alpha);
             return fresh;
         },
-        [&](std::size_t i, FloatBuffer&& buf) { out.put_tile(keys[i].col, keys[i].row, buf.data); });
+        [&](std::size_t i, FloatBuffer&& buf) {
+            out.put_tile(keys[i].col, keys[i].row, buf.data);
+        });
     return out;
 }
 
@@ -182,34 +185,12 @@ EditResult<Rect> fill_layer_area(Document& doc, std::uint32_t layer_id, bool edi
     return rect;
 }
 
-void clear_masked_pixels(TiledImage& image, const TiledImage& coverage) {
-    const Rect stored = stored_tiles_rect(image);
-    const Rect rect = intersect_or_empty(coverage_bounds(coverage, stored), stored);
-    if (rect.empty()) return;
-    std::vector<TileKey> keys;
+TiledImage zero_default_coverage(const TiledImage& coverage, const Rect& rect) {
+    if (std::fabs(coverage.default_value()) <= 1e-6f) return coverage;
+    TiledImage out = TiledImage::new_selection(coverage.pool());
     for (const TileKey& k : TiledImage::tiles_in_rect(rect))
-        if (image.tile(k)) keys.push_back(k);
-    const std::size_t c = image.samples_per_pixel();
-    const bool alpha = image.extra_channels() > 0;
-    const float def = image.default_value();
-    TiledImage out = image;
-    run_in_batches<FloatBuffer>(
-        keys.size(),
-        [&](std::size_t i) {
-            FloatBuffer b = read_tile(image, keys[i]);
-            const FloatBuffer cov = read_tile(coverage, keys[i]);
-            for (std::size_t p = 0; p < raster::tile_pixels; ++p) {
-                const float k = cov.data[p];
-                float* s = b.data.data() + p * c;
-                if (alpha)
-                    s[c - 1] *= 1.0f - k;
-                else
-                    for (std::size_t j = 0; j < c; ++j) s[j] += (def - s[j]) * k;
-            }
-            return b;
-        },
-        [&](std::size_t i, FloatBuffer&& b) { out.put_tile(keys[i].col, keys[i].row, b.data); });
-    image = std::move(out);
+        out.put_tile(k.col, k.row, read_tile(coverage, k).data);
+    return out;
 }
 
 EditResult<Rect> clear_selected_pixels(Document& doc, std::uint32_t layer_id, bool edit_mask,
@@ -224,7 +205,10 @@ EditResult<Rect> clear_selected_pixels(Document& doc, std::uint32_t layer_id, bo
             for (std::size_t i = 0; i < b.width * b.height; ++i) b.data[i * c] = 0.0f;
         });
     } else {
-        clear_masked_pixels(*target, *coverage);
+        // The engine's clear reads the coverage's content bounds, so a coverage that selects
+        // everything without storing tiles is first spelt out over the stored tiles.
+        raster::clear_masked_pixels(*target,
+                                    zero_default_coverage(*coverage, stored_tiles_rect(*target)));
     }
     return rect;
 }

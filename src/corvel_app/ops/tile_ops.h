@@ -19,8 +19,8 @@ namespace corvel_app::ops {
 using raster::Document;
 using raster::FloatBuffer;
 using raster::Rect;
-using raster::TileKey;
 using raster::TiledImage;
+using raster::TileKey;
 
 // The tiles whose results are held at once: enough to keep every worker busy, few enough that
 // a whole-picture pass never keeps more than a few dozen tiles outside the tile pool.
@@ -81,8 +81,8 @@ EditResult<Rect> fill_layer_area(Document& doc, std::uint32_t layer_id, bool edi
 EditResult<Rect> clear_selected_pixels(Document& doc, std::uint32_t layer_id, bool edit_mask,
                                        const TiledImage* coverage);
 
-// Multiplies each pixel's alpha by (1 - coverage); without alpha every channel moves toward the
-// image's default by the coverage. Only stored tiles within the coverage's bounds are visited.
-void clear_masked_pixels(TiledImage& image, const TiledImage& coverage);
+// The coverage as a plane with default 0: itself, or, when it reads as more than 0 where it
+// stores nothing, its samples over the tiles of `rect` stored explicitly.
+TiledImage zero_default_coverage(const TiledImage& coverage, const Rect& rect);
 
 }  // namespace corvel_app::ops
