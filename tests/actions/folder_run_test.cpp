@@ -69,9 +69,10 @@ struct SizeOps : StepOperations {
     void apply_local_adjustment(raster::Document&, std::uint32_t, const Local&) override {}
     EditStatus apply_filter_to_layer(raster::Document&, std::uint32_t, const AnyFilter&, const Colours&) override { return common::ok(); }
     std::vector<records::Adjustment> compute_auto_adjustment(const raster::Document&, AutoHow) override { return {}; }
-    void resize_image(raster::Document& d, std::uint32_t w, std::uint32_t h, ResizeMethod) override {
+    EditStatus resize_image(raster::Document& d, std::uint32_t w, std::uint32_t h, ResizeMethod) override {
         d.width = w;
         d.height = h;
+        return common::ok();
     }
     void turn(raster::Document&, TurnHow) override {}
     EditStatus rotate_by_degrees(raster::Document&, double) override { return common::ok(); }

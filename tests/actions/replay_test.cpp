@@ -81,11 +81,12 @@ struct FakeOps : StepOperations {
         if (how == AutoHow::improve) return {adj::Levels{}, adj::Vibrance{18, 0}};
         return {adj::Levels{}};
     }
-    void resize_image(Document& doc, std::uint32_t w, std::uint32_t h, ResizeMethod m) override {
+    EditStatus resize_image(Document& doc, std::uint32_t w, std::uint32_t h, ResizeMethod m) override {
         log.push_back("resize " + std::to_string(w) + "x" + std::to_string(h) + " " +
                       std::string(resize_method_name(m)));
         doc.width = w;
         doc.height = h;
+        return common::ok();
     }
     void turn(Document& doc, TurnHow how) override {
         log.push_back("turn " + std::to_string(int(how)));
@@ -123,7 +124,7 @@ TEST(Replay, EachStepKindCallsItsOperationWithTheStepsValues) {
         step::Filter{{7, {1, 2}}},
         step::Adjust{records::Adjustment(adj::Invert{}), false},
         step::Adjust{Local(local::ReplaceColor{}), true},
-        step::ImageSize{80, 60, ResizeMethod::lanczos},
+        step::ImageSize{80, 60, ResizeMethod::lanczos3},
         step::ImageSize{8, 6},
         step::Turn{TurnHow::counter_clockwise},
         step::Rotate{12.5},
@@ -136,8 +137,8 @@ TEST(Replay, EachStepKindCallsItsOperationWithTheStepsValues) {
     auto r = apply_recorded_step(d, std::nullopt, steps, colours, ops);
     ASSERT_TRUE(r.ok());
     std::vector<std::string> expected{
-        "filter 4 kind 7 main 3", "adjust 4 kind 8", "local 4 kind 2", "resize 80x60 lanczos",
-        "resize 8x6 cubic", "turn 1", "rotate 12.500000", "grey", "flatten", "filter 5 kind 0 main 3"};
+        "filter 4 kind 7 main 3", "adjust 4 kind 8", "local 4 kind 2", "resize 80x60 lanczos3",
+        "resize 8x6 bicubic", "turn 1", "rotate 12.500000", "grey", "flatten", "filter 5 kind 0 main 3"};
     EXPECT_EQ(ops.log, expected);
     EXPECT_EQ(*r, 5u);  // a flatten makes its layer active, and the filter after it works on it
     EXPECT_EQ(d.width, 6u);
@@ -204,7 +205,7 @@ TEST(Replay, RefusalsStopTheReplayAndKeepEarlierChanges) {
         colours, ops);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), EditRefusal::group_has_no_pixels);
-    EXPECT_EQ(ops.log, (std::vector<std::string>{"turn 2", "resize 10x10 cubic"}));
+    EXPECT_EQ(ops.log, (std::vector<std::string>{"turn 2", "resize 10x10 bicubic"}));
     EXPECT_EQ(d.width, 10u);
 
     // A locked layer refuses a local correction even on a grey picture; unlocked it is a no-op.

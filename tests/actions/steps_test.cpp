@@ -74,9 +74,9 @@ std::vector<Action> every_kind() {
                     step::Filter{{27, {}}}, step::Filter{{29, {0.3f, 0.7f, 100}}}}});
     out.push_back({"Auto", {step::Auto{AutoHow::tone}, step::Auto{AutoHow::contrast},
                             step::Auto{AutoHow::color}, step::Auto{AutoHow::improve}}});
-    out.push_back({"Sizes", {step::ImageSize{800, 600}, step::ImageSize{1, 300000, ResizeMethod::lanczos},
-                             step::ImageSize{64, 64, ResizeMethod::box},
-                             step::ImageSize{10, 20, ResizeMethod::linear}}});
+    out.push_back({"Sizes", {step::ImageSize{800, 600}, step::ImageSize{1, 300000, ResizeMethod::lanczos3},
+                             step::ImageSize{64, 64, ResizeMethod::nearest},
+                             step::ImageSize{10, 20, ResizeMethod::bilinear}}});
     out.push_back({"Turns", {step::Turn{TurnHow::clockwise}, step::Turn{TurnHow::counter_clockwise},
                              step::Turn{TurnHow::half}, step::Turn{TurnHow::flip_horizontal},
                              step::Turn{TurnHow::flip_vertical}}});
@@ -124,7 +124,7 @@ TEST(ActionsJson, MembersInAnyOrderUnknownSkippedPositionalFormsRead) {
         {R"({"step":"turn","how":"half","note":"x","degrees":[1,{}]})", R"({"step":"turn","how":"half"})"},
         {R"({"step":"flatten","how":"half"})", R"({"step":"flatten"})"},
         {R"(["image_size",800,600])", R"({"step":"image_size","width":800,"height":600})"},
-        {R"(["image_size",8,6,"box"])", R"({"step":"image_size","width":8,"height":6,"method":"box"})"},
+        {R"(["image_size",8,6,"nearest"])", R"({"step":"image_size","width":8,"height":6,"method":"nearest"})"},
         {R"(["turn",2])", R"({"step":"turn","how":"half"})"},
         {R"(["filter",["unsharp",[1,2]]])", R"({"step":"filter","filter":{"kind":6,"values":[1,2]}})"},
         {R"(["adjust",{"Local":["shadows_highlights",1,2]},false])",
@@ -184,10 +184,10 @@ TEST(ActionsJson, StrictReaderRefusesEachMalformedCaseWithItsMessage) {
         {R"({"step":"image_size","width":8e2,"height":600})", "invalid type: floating point `800.0`, expected u32"},
         {R"({"step":"image_size","width":-1,"height":600})", "invalid value: integer `-1`, expected u32"},
         {R"({"step":"image_size","width":4294967296,"height":600})", "invalid value: integer `4294967296`, expected u32"},
-        {R"({"step":"image_size","width":1,"height":1,"method":"nearest"})",
-         "unknown variant `nearest`, expected one of `linear`, `box`, `cubic`, `lanczos`"},
+        {R"({"step":"image_size","width":1,"height":1,"method":"box"})",
+         "unknown variant `box`, expected one of `nearest`, `bilinear`, `bicubic`, `lanczos3`"},
         {R"(["image_size",800])", "invalid length 1, expected struct variant Step::ImageSize with 2 elements"},
-        {R"(["image_size",1,2,"box",4])", "invalid length 5, expected 4 elements in sequence"},
+        {R"(["image_size",1,2,"nearest",4])", "invalid length 5, expected 4 elements in sequence"},
         {R"(["turn"])", "invalid length 0, expected struct variant Step::Turn with 1 element"},
         {R"(["grayscale",1])", "invalid length 2, expected 1 elements in sequence"},
         {R"([])", "missing field `step`"},
@@ -310,7 +310,12 @@ TEST(ActionsJson, FloatsRoundTripExactly) {
     // Shortest text reads back to the same f32 and f64, across magnitudes.
     std::vector<Step> steps;
     const float fs[] = {0.1f, 1e-30f, 3.4028235e38f, -1.17549435e-38f, 123456.78f, 1.f / 3};
-    for (float f : fs) steps.push_back(step::Filter{{1, {f, -f}}});
+    for (float f : fs) {
+        step::Filter filter;
+        filter.filter.kind = 1;
+        filter.filter.values = {f, -f};
+        steps.emplace_back(std::in_place_type<step::Filter>, std::move(filter));
+    }
     const double ds[] = {1e-300, 1.0 / 3, -179.99999999999997, 1e300};
     for (double d : ds) steps.push_back(step::Rotate{d});
     std::vector<Action> list{{"f", steps}};

@@ -98,8 +98,7 @@ common::Result<std::optional<std::uint32_t>, EditRefusal> apply_recorded_step(
                     return common::ok();
                 } else if constexpr (std::is_same_v<K, step::ImageSize>) {
                     if (!image_size_allowed(k.width, k.height)) return err(EditRefusal::too_large);
-                    ops.resize_image(doc, k.width, k.height, k.method);
-                    return common::ok();
+                    return ops.resize_image(doc, k.width, k.height, k.method);
                 } else if constexpr (std::is_same_v<K, step::Turn>) {
                     ops.turn(doc, k.how);
                     return common::ok();

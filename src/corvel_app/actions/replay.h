@@ -45,8 +45,9 @@ class StepOperations {
     virtual std::vector<records::Adjustment> compute_auto_adjustment(const raster::Document& doc,
                                                                      AutoHow how) = 0;
     // Every pixel and mask store resampled with the method's kernel, clipped to the old
-    // picture; vector data scaled; live layers drawn again. Sizes are checked by the caller.
-    virtual void resize_image(raster::Document& doc, std::uint32_t width, std::uint32_t height,
+    // picture; vector data scaled. Sizes are checked by the caller; too_large when the
+    // resampling's working memory would be.
+    virtual EditStatus resize_image(raster::Document& doc, std::uint32_t width, std::uint32_t height,
                               ResizeMethod method) = 0;
     // The whole picture turned or mirrored; then every layer loses its text or shape spec.
     virtual void turn(raster::Document& doc, TurnHow how) = 0;

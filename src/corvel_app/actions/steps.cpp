@@ -23,7 +23,8 @@ constexpr std::string_view turn_names[] = {"clockwise", "counter_clockwise", "ha
                                            "flip_horizontal", "flip_vertical"};
 constexpr std::string_view local_names[] = {"selective_color", "shadows_highlights",
                                             "replace_color"};
-constexpr std::string_view method_names[] = {"linear", "box", "cubic", "lanczos"};
+// In the order of raster::ResampleFilter.
+constexpr std::string_view method_names[] = {"nearest", "bilinear", "bicubic", "lanczos3"};
 constexpr std::string_view filter_names[filter_kind_count] = {
     "gaussian_blur", "box_blur",     "motion_blur",   "radial_blur", "lens_blur",  "tilt_shift",
     "unsharp",       "smart_sharpen", "high_pass",    "add_noise",   "reduce_noise", "median",
@@ -431,9 +432,9 @@ void write_step(common::JsonWriter& w, const Step& s, const FilterRule& rule) {
             } else if constexpr (std::is_same_v<K, step::ImageSize>) {
                 w.key("width").u64(k.width);
                 w.key("height").u64(k.height);
-                // Cubic was the only method before it was recorded; leaving it out keeps
+                // Bicubic was the only method before it was recorded; leaving it out keeps
                 // such files as they were.
-                if (k.method != ResizeMethod::cubic) w.key("method").string(resize_method_name(k.method));
+                if (k.method != ResizeMethod::bicubic) w.key("method").string(resize_method_name(k.method));
             } else if constexpr (std::is_same_v<K, step::Turn>) {
                 w.key("how").string(turn_names[std::size_t(k.how)]);
             } else if constexpr (std::is_same_v<K, step::Rotate>) {

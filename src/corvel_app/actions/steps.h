@@ -15,6 +15,7 @@
 
 #include "common/json.h"
 #include "common/result.h"
+#include "raster/resample_filter.h"
 #include "records/adjustment.h"
 
 namespace corvel_app::actions {
@@ -63,9 +64,10 @@ enum class TurnHow : std::uint8_t {
     flip_horizontal,
     flip_vertical
 };
-// How a recorded resize resamples; the replay maps it onto the raster engine's kernels.
-// "cubic" is the Image size command's "Smooth", "lanczos" its "Sharper", "box" its "Pixel art".
-enum class ResizeMethod : std::uint8_t { linear, box, cubic, lanczos };
+// How a recorded resize resamples: the raster engine's one kernel enumeration, written by name
+// ("nearest", "bilinear", "bicubic", "lanczos3"). The Image size command's "Smooth" is bicubic,
+// "Sharper" lanczos3 and "Pixel art" nearest (its box filter when enlarging).
+using ResizeMethod = raster::ResampleFilter;
 
 namespace step {
 struct Adjust {
@@ -83,8 +85,8 @@ struct Auto {
 };
 struct ImageSize {
     std::uint32_t width = 0, height = 0;
-    // Absent in files written before the method was recorded: those resized with cubic.
-    ResizeMethod method = ResizeMethod::cubic;
+    // Absent in files written before the method was recorded: those resized with bicubic.
+    ResizeMethod method = ResizeMethod::bicubic;
     bool operator==(const ImageSize&) const = default;
 };
 struct Turn {
