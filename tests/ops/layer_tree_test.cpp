@@ -174,6 +174,16 @@ TEST(LayerTree, TransformKeepsMasksAlignedAndRefusesWhole) {
     EXPECT_NEAR(pixel(d.layer_by_id_mut(3)->mask->image, 55, 35)[0], 1.0f, 1.0f / 255);
     EXPECT_NEAR(pixel(d.layer_by_id_mut(3)->mask->image, 15, 15)[0], 0.0f, 1.0f / 255);
     EXPECT_EQ(d.layer_by_id_mut(1)->vector_mask->path[0].pts[0], (raster::PointF{50, 30}));
+    // A text layer becomes pixels first and loses its spec.
+    Layer text = Layer::make(4, "t", raster::TextContent{red_square(), "hi", nullptr});
+    records::LayerExtra te;
+    te.text = records::default_text_spec();
+    ASSERT_TRUE(records::write_layer_extra(text, te));
+    d.layers.push_back(std::move(text));
+    ASSERT_TRUE(transform_layer(d, 4, shift).ok());
+    EXPECT_TRUE(std::holds_alternative<raster::PixelContent>(d.layer_by_id_mut(4)->kind));
+    EXPECT_FALSE(records::read_layer_extra(d.layer_by_id_mut(4)->kept_blocks));
+    EXPECT_NEAR(pixel(*d.layer_by_id_mut(4)->content_image(), 55, 35)[3], 1.0f, 1e-3);
     // A locked second child refuses, and the first child is left as it was too.
     d.layer_by_id_mut(2)->locks.position = true;
     const auto before = *d.layer_by_id_mut(1)->content_image();

@@ -251,7 +251,7 @@ TEST(ClearSelectedPixels, HalfCoverageHalvesAlphaOrMask) {
 }
 
 TEST(ApplyAdjustmentToLayer, MatchesTheEngineInsideTheSelectionOnly) {
-    raster::Document d = document(300, 300);
+    raster::Document d = document(280, 280);  // the layer reaches 20 pixels beyond the picture
     raster::TiledImage img =
         raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::f32);
     FloatBuffer src = FloatBuffer::filled(300, 300, 4, 1.0f);
