@@ -423,3 +423,21 @@ TEST(PsdLayerRecords, LayersOfDeepFilesComeFromTheirGlobalBlock) {
     EXPECT_EQ(r->layers.size(), 1u);
     EXPECT_TRUE(r->global_blocks.empty());
 }
+
+TEST(PsdLayerRecords, NextRecordStartsAtTheEndOfTheExtraData) {
+    File f;
+    Record r;
+    r.name = "abcdefg";
+    r.blocks.push_back({"lyid", {0, 0, 0, 1}});
+    f.layers = {r};
+    Bytes b = build(f);
+    // Extra data of 9 bytes: the mask and blending-range lengths and the name's length byte.
+    put_u32(b, 74, 9);
+    auto file = read(b);
+    ASSERT_TRUE(file.ok()) << file.error().message;
+    ASSERT_EQ(file->layers.size(), 1u);
+    EXPECT_EQ(file->layers[0].name, "abcdefg");
+    EXPECT_TRUE(file->layers[0].blocks.empty());
+    put_u32(b, 74, 100000);
+    EXPECT_EQ(message(b), "a layer record runs past its section");
+}
