@@ -55,6 +55,30 @@ void put24le(Bytes& o, std::uint32_t v) {
     o.push_back(std::uint8_t(v >> 16));
 }
 
+// The samples a codec reads: borrowed from the picture when they are stored in the written form
+// already, so a large 8-bit export is not copied once more.
+struct CodecSamples {
+    InterleavedSamples owned;
+    const std::uint8_t* data = nullptr;
+    unsigned channels() const { return owned.channels(); }
+    bool sixteen_bit() const { return owned.sixteen_bit(); }
+};
+bool stored_as_written(const FlatPicture& p, bool sixteen_bit, bool keep_alpha, bool over_white);
+CodecSamples codec_samples(const FlatPicture& p, bool sixteen_bit, bool keep_alpha, bool over_white) {
+    CodecSamples c;
+    if (stored_as_written(p, sixteen_bit, keep_alpha, over_white)) {
+        const unsigned ch = (p.mode == ColourMode::gray ? 1 : 3) + (keep_alpha ? 1 : 0);
+        static constexpr SampleLayout l8[] = {SampleLayout::grey8, SampleLayout::grey_alpha8, SampleLayout::rgb8, SampleLayout::rgb_alpha8};
+        static constexpr SampleLayout l16[] = {SampleLayout::grey16, SampleLayout::grey_alpha16, SampleLayout::rgb16, SampleLayout::rgb_alpha16};
+        c.owned.layout = (sixteen_bit ? l16 : l8)[ch - 1];
+        c.data = p.samples.raw_bytes();
+        return c;
+    }
+    c.owned = to_interleaved_samples(p, sixteen_bit, keep_alpha, over_white);
+    c.data = c.owned.bytes.data();
+    return c;
+}
+
 // An RGB picture is used as it is; only a grey one is copied as RGB.
 struct AsRgb {
     const FlatPicture& source;
@@ -84,7 +108,7 @@ void png_out_write(png_structp png, png_bytep data, png_size_t n) {
 }
 void png_out_flush(png_structp) {}
 
-bool png_write_run(PngOut& s, const InterleavedSamples& in, std::uint32_t w, std::uint32_t h, const Bytes* icc,
+bool png_write_run(PngOut& s, unsigned channels, bool sixteen, std::uint32_t w, std::uint32_t h, const Bytes* icc,
                    const Bytes* exif, std::vector<png_bytep>& rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, png_out_fail, png_out_warn);
     if (!png) {
@@ -102,12 +126,12 @@ bool png_write_run(PngOut& s, const InterleavedSamples& in, std::uint32_t w, std
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     static constexpr int types[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
                                     PNG_COLOR_TYPE_RGB_ALPHA};
-    png_set_IHDR(png, info, w, h, in.sixteen_bit() ? 16 : 8, types[in.channels() - 1], PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, w, h, sixteen ? 16 : 8, types[channels - 1], PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (icc) png_set_iCCP(png, info, "_", PNG_COMPRESSION_TYPE_BASE, icc->data(), png_uint_32(icc->size()));
     if (exif) png_set_eXIf_1(png, info, png_uint_32(exif->size()), const_cast<png_bytep>(exif->data()));
     png_write_info(png, info);
-    if (in.sixteen_bit()) png_set_swap(png);
+    if (sixteen) png_set_swap(png);
     png_write_image(png, rows.data());
     // No info here: chunks given before IDAT would be written a second time after it.
     png_write_end(png, nullptr);
@@ -116,8 +140,7 @@ bool png_write_run(PngOut& s, const InterleavedSamples& in, std::uint32_t w, std
 }
 
 EncodeResult encode_png(const FlatPicture& p, const EncodeOptions& o) {
-    const InterleavedSamples in =
-        to_interleaved_samples(p, p.samples.depth() != raster::SampleDepth::u8, p.extra_channels != 0, false);
+    const CodecSamples in = codec_samples(p, p.samples.depth() != raster::SampleDepth::u8, p.extra_channels != 0, false);
     std::optional<Bytes> exif;
     if (const Bytes* e = present(o.metadata.exif)) {
         exif = exif_with_every_orientation_reset(*e);
@@ -126,9 +149,9 @@ EncodeResult encode_png(const FlatPicture& p, const EncodeOptions& o) {
     }
     std::vector<png_bytep> rows(p.height);
     const std::size_t stride = std::size_t(p.width) * in.channels() * (in.sixteen_bit() ? 2 : 1);
-    for (std::uint32_t y = 0; y < p.height; ++y) rows[y] = const_cast<png_bytep>(in.bytes.data()) + y * stride;
+    for (std::uint32_t y = 0; y < p.height; ++y) rows[y] = const_cast<png_bytep>(in.data) + y * stride;
     PngOut s;
-    if (!png_write_run(s, in, p.width, p.height, present(o.metadata.icc), exif ? &*exif : nullptr, rows))
+    if (!png_write_run(s, in.channels(), in.sixteen_bit(), p.width, p.height, present(o.metadata.icc), exif ? &*exif : nullptr, rows))
         return common::err(encoding_error(s.error));
     return std::move(s.bytes);
 }
@@ -147,7 +170,8 @@ void jpeg_out_fail(j_common_ptr c) {
 }
 
 struct JpegJob {
-    const InterleavedSamples* in;
+    const std::uint8_t* data;
+    unsigned channels;
     std::uint32_t w, h;
     int quality;
     const Bytes* exif;  // with its "Exif\0\0" header
@@ -171,7 +195,7 @@ bool jpeg_write_run(JpegJob& j) {
     jpeg_mem_dest(&c, &j.out, &j.out_size);
     c.image_width = j.w;
     c.image_height = j.h;
-    const bool grey = j.in->channels() == 1;
+    const bool grey = j.channels == 1;
     c.input_components = grey ? 1 : 3;
     c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
@@ -187,7 +211,7 @@ bool jpeg_write_run(JpegJob& j) {
     if (j.icc) jpeg_write_icc_profile(&c, j.icc->data(), unsigned(j.icc->size()));
     const std::size_t stride = std::size_t(j.w) * (grey ? 1 : 3);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(j.in->bytes.data() + std::size_t(c.next_scanline) * stride);
+        JSAMPROW row = const_cast<JSAMPROW>(j.data + std::size_t(c.next_scanline) * stride);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -201,7 +225,7 @@ EncodeResult encode_jpeg(const FlatPicture& p, const EncodeOptions& o) {
     const Bytes* icc = present(o.metadata.icc);
     if (icc && icc->size() > 255u * 65519u)
         return common::err(encoding_error("a JPEG colour profile is at most 16,707,345 bytes"));
-    const InterleavedSamples in = to_interleaved_samples(p, false, false, true);
+    const CodecSamples in = codec_samples(p, false, false, true);
     std::optional<Bytes> exif;
     if (const Bytes* e = present(o.metadata.exif)) {
         Bytes reset = exif_with_every_orientation_reset(*e);
@@ -212,7 +236,7 @@ EncodeResult encode_jpeg(const FlatPicture& p, const EncodeOptions& o) {
         // One APP1 segment holds at most 65,533 bytes; a longer block is left out.
         if (seg.size() <= 65533) exif = std::move(seg);
     }
-    JpegJob j{&in, p.width, p.height, std::clamp<int>(o.quality, 1, 100), exif ? &*exif : nullptr, icc, nullptr, 0, {}};
+    JpegJob j{in.data, in.channels(), p.width, p.height, std::clamp<int>(o.quality, 1, 100), exif ? &*exif : nullptr, icc, nullptr, 0, {}};
     const bool done = jpeg_write_run(j);
     Bytes out;
     if (done) out.assign(j.out, j.out + j.out_size);
@@ -266,8 +290,7 @@ int tout_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
 int tout_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
-    const InterleavedSamples in =
-        to_interleaved_samples(p, p.samples.depth() != raster::SampleDepth::u8, p.extra_channels != 0, false);
+    const CodecSamples in = codec_samples(p, p.samples.depth() != raster::SampleDepth::u8, p.extra_channels != 0, false);
     TiffOut mem;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, tout_error, &mem);
@@ -298,7 +321,7 @@ EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
     const std::size_t stride = std::size_t(p.width) * ch * (in.sixteen_bit() ? 2 : 1);
     bool ok = true;
     for (std::uint32_t y = 0; y < p.height && ok; ++y)
-        ok = TIFFWriteScanline(t, const_cast<std::uint8_t*>(in.bytes.data()) + y * stride, y, 0) >= 0;
+        ok = TIFFWriteScanline(t, const_cast<std::uint8_t*>(in.data) + y * stride, y, 0) >= 0;
     ok = TIFFWriteDirectory(t) && ok;
     TIFFClose(t);
     if (!ok) return common::err(encoding_error(mem.error.empty() ? "the TIFF file could not be written" : mem.error));
@@ -571,9 +594,7 @@ InterleavedSamples to_interleaved_samples(const FlatPicture& p, bool sixteen_bit
     };
     // Stored samples already in the written form are copied as they are (the float road gives
     // the same values for them).
-    const raster::SampleDepth want = sixteen_bit ? raster::SampleDepth::u16 : raster::SampleDepth::u8;
-    if (p.samples.depth() == want && colour != 4 && !composite && p.extra_channels == (keep_alpha ? 1 : 0) &&
-        p.samples.byte_size() == s.bytes.size()) {
+    if (stored_as_written(p, sixteen_bit, keep_alpha, over_white)) {
         std::memcpy(s.bytes.data(), p.samples.raw_bytes(), s.bytes.size());
         return s;
     }
@@ -600,6 +621,17 @@ InterleavedSamples to_interleaved_samples(const FlatPicture& p, bool sixteen_bit
     }
     return s;
 }
+
+namespace {
+bool stored_as_written(const FlatPicture& p, bool sixteen_bit, bool keep_alpha, bool over_white) {
+    const raster::SampleDepth want = sixteen_bit ? raster::SampleDepth::u16 : raster::SampleDepth::u8;
+    const bool composite = over_white && !keep_alpha && p.extra_channels != 0;
+    const unsigned ch = (p.mode == ColourMode::gray ? 1 : 3) + (keep_alpha ? 1 : 0);
+    return p.samples.depth() == want && (p.mode == ColourMode::gray || p.mode == ColourMode::rgb) && !composite &&
+           p.extra_channels == (keep_alpha ? 1 : 0) &&
+           p.samples.size() == std::size_t(p.width) * p.height * ch;
+}
+}  // namespace
 
 FlatPicture grey_to_rgb_picture(const FlatPicture& p) {
     if (p.mode != ColourMode::gray) return p;
