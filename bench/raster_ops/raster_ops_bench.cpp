@@ -77,7 +77,13 @@ void BM_GaussianBlur(benchmark::State& state) {
     }
     report(state, 24.0 * double(state.iterations()), ours, base);
 }
-BENCHMARK(BM_GaussianBlur)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_GaussianBlur)
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_Lanczos3Half(benchmark::State& state) {
     double ours = 0, base = 0;
@@ -117,8 +123,8 @@ void BM_BrushStroke(benchmark::State& state) {
         s.size = 300, s.hardness = 0.5f, s.spacing = 0.1f, s.flow = 0.3f;
         const auto t0 = Clock::now();
         brush_stroke_advance(s, {100, 2000, 1});
-        // 199 more dabs 30 pixels apart.
-        brush_stroke_advance(s, {100 + 199 * 30.0, 2000, 0.8f});
+        // 199 more dabs about 30 pixels apart.
+        brush_stroke_advance(s, {100 + 199 * 30.0 + 1, 2000, 0.8f});
         ours += seconds(t0, Clock::now());
         const Rect r = brush_dab_rect(s, 0, 0, 300);
         const double px = double(s.dabs_placed) * r.width() * r.height();

@@ -12,8 +12,7 @@ constexpr double deg = 0.017453292;
 Rect unite(const Rect& a, const Rect& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 std::int32_t sat_floor(double v) {
@@ -71,11 +70,10 @@ float eval_pressure_curve(std::span<const PressurePoint> pts, float x) {
     if (pts.empty()) return x;
     if (pts.size() == 1) return pts[0].y;
     const std::size_t n = pts.size();
-    std::size_t i = std::size_t(std::upper_bound(pts.begin(), pts.end(), x,
-                                                 [](float v, const PressurePoint& p) {
-                                                     return v < p.x;
-                                                 }) -
-                                pts.begin());
+    std::size_t i =
+        std::size_t(std::upper_bound(pts.begin(), pts.end(), x,
+                                     [](float v, const PressurePoint& p) { return v < p.x; }) -
+                    pts.begin());
     i = std::clamp<std::size_t>(i, 1, n - 1);
     const PressurePoint a = pts[i - 1], b = pts[i];
     const float t = std::clamp((x - a.x) / std::max(b.x - a.x, 0.000001f), 0.0f, 1.0f);
@@ -89,8 +87,8 @@ Rect brush_dab_rect(const BrushStroke& s, double x, double y, float size) {
     const double ex = std::sqrt(a * a * d.cs * d.cs + b * b * d.sn * d.sn);
     const double ey = std::sqrt(a * a * d.sn * d.sn + b * b * d.cs * d.cs);
     // Pixel centres strictly inside (x - ex, x + ex), with a pixel to spare for rounding.
-    return {sat_add(sat_floor(x - ex - 0.5), -1), sat_add(sat_floor(y - ey - 0.5), -1), sat_add(sat_floor(x + ex - 0.5), 2),
-            sat_add(sat_floor(y + ey - 0.5), 2)};
+    return {sat_add(sat_floor(x - ex - 0.5), -1), sat_add(sat_floor(y - ey - 0.5), -1),
+            sat_add(sat_floor(x + ex - 0.5), 2), sat_add(sat_floor(y + ey - 0.5), 2)};
 }
 
 float brush_dab_coverage(const BrushStroke& s, double x, double y, float size, std::int32_t px,
@@ -103,8 +101,7 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
     const DabShape d = shape_of(s, size);
     const Rect rect = brush_dab_rect(s, dab.x, dab.y, size);
     const float F = std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, dab.pressure);
-    const float V =
-        std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
+    const float V = std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
     if (!std::holds_alternative<BrushSmudge>(s.mode)) {
         for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
             const Rect part = key.rect().intersect(rect);
@@ -151,8 +148,7 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
             if (!s.carried_colour) {
                 s.carried_colour = pick;
             } else {
-                const float str = std::clamp(
-                    std::get<BrushSmudge>(s.mode).strength, 0.0f, 1.0f);
+                const float str = std::clamp(std::get<BrushSmudge>(s.mode).strength, 0.0f, 1.0f);
                 std::vector<float>& carried = *s.carried_colour;
                 const FloatBuffer before = s.selection ? buf : FloatBuffer{};
                 const std::size_t both = std::min<std::size_t>(n, carried.size());
@@ -226,8 +222,8 @@ Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
             if (v > l || !std::isfinite(v)) break;
             s.carried_distance = 0;
             const double w = l > 0 ? v / l : 1.0;
-            paint_brush_dab(s, {a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y),
-                                p0 + float(w) * (p1 - p0)});
+            paint_brush_dab(
+                s, {a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y), p0 + float(w) * (p1 - p0)});
             m = v;
         }
         s.carried_distance = l - m + s.carried_distance;

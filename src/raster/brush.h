@@ -50,8 +50,8 @@ struct BrushStroke {
     std::optional<PressureCurve> size_curve, opacity_curve, flow_curve;
     float min_size = 0;
     BrushMode mode;
-    float size = 10, hardness = 1, spacing = 0.25f, angle = 0, roundness = 1, flow = 1,
-          opacity = 1, smoothing = 0;
+    float size = 10, hardness = 1, spacing = 0.25f, angle = 0, roundness = 1, flow = 1, opacity = 1,
+          smoothing = 0;
     BlendMode blend_mode = BlendMode::normal;
     std::optional<std::vector<float>> carried_colour;
     TiledImage snapshot;
@@ -80,7 +80,7 @@ void paint_brush_dab(BrushStroke& stroke, const BrushSample& dab);
 Rect brush_stroke_advance(BrushStroke& stroke, const BrushSample& sample);
 
 // The coverage of a dab of this stroke at pixel (px, py); exposed for tests.
-float brush_dab_coverage(const BrushStroke& stroke, double x, double y, float size,
-                         std::int32_t px, std::int32_t py);
+float brush_dab_coverage(const BrushStroke& stroke, double x, double y, float size, std::int32_t px,
+                         std::int32_t py);
 
 }  // namespace raster

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 
 #include "raster/tile_sampler.h"
 
@@ -13,25 +14,51 @@ namespace {
 
 enum : std::uint8_t { unvisited = 0, filled = 1, queued = 2 };
 
-// Reads pixels of the rect through the sampler; the last tile's pointer is kept so that runs
-// along a row cost no lookup.
+// Reads pixels through a cache of at most 64 whole tiles (straight values, absent tiles read
+// the default). The last tile used is kept at hand, so runs along a row cost no lookup.
 class Matcher {
   public:
     Matcher(const TiledImage& img, const float* seed, unsigned n, float t)
-        : sampler_(img, 64, false), n_(n), t_(t) {
+        : img_(img), n_(n), spp_(img.samples_per_pixel()), t_(t) {
         std::copy_n(seed, n, seed_.begin());
+        default_tile_ = FloatBuffer::filled(1, 1, spp_, img.default_value());
     }
     bool matches(std::int32_t x, std::int32_t y) {
-        sampler_.fetch(x, y, std::span<float>(px_.data(), n_));
+        const TileKey key{x >> tile_shift, y >> tile_shift};
+        if (!last_ || !(key == last_key_)) look_up(key);
+        const float* p = last_is_default_
+                             ? default_tile_.data.data()
+                             : last_->data.data() +
+                                   (std::size_t(y & 255) * tile_size + std::size_t(x & 255)) * spp_;
         for (unsigned c = 0; c < n_; ++c)
-            if (!(std::abs(px_[c] - seed_[c]) <= t_)) return false;
+            if (!(std::abs(p[c] - seed_[c]) <= t_)) return false;
         return true;
     }
 
   private:
-    TileSampler sampler_;
-    std::array<float, 8> seed_{}, px_{};
-    unsigned n_;
+    void look_up(TileKey key) {
+        last_key_ = key;
+        last_is_default_ = !img_.tile(key);
+        last_ = &default_tile_;
+        if (last_is_default_) return;
+        if (auto it = cache_.find(key); it != cache_.end()) {
+            last_ = &it->second;
+            return;
+        }
+        if (cache_.size() >= 64) cache_.clear();
+        FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp_, img_.default_value());
+        read_tiles_into_buffer(img_, key.rect(), buf);
+        last_ = &cache_.emplace(key, std::move(buf)).first->second;
+    }
+
+    const TiledImage& img_;
+    std::unordered_map<TileKey, FloatBuffer, TileKeyHash> cache_;
+    FloatBuffer default_tile_;
+    const FloatBuffer* last_ = nullptr;
+    TileKey last_key_;
+    bool last_is_default_ = false;
+    std::array<float, 8> seed_{};
+    unsigned n_, spp_;
     float t_;
 };
 
@@ -42,8 +69,7 @@ common::Result<TiledImage, RasterOpError> flood_fill_select(const TiledImage& so
                                                             float tolerance, bool contiguous,
                                                             bool anti_alias, const Rect& rect) {
     TiledImage mask = TiledImage::new_mask(source.pool());
-    if (rect.empty() || sx < rect.x0 || sx >= rect.x1 || sy < rect.y0 || sy >= rect.y1)
-        return mask;
+    if (rect.empty() || sx < rect.x0 || sx >= rect.x1 || sy < rect.y0 || sy >= rect.y1) return mask;
     const std::uint64_t w = rect.width(), h = rect.height();
     const std::uint64_t limit = working_memory_limit(source.pool().get());
     // The visit state is one byte per pixel; the queue is bounded by what is left.
@@ -64,7 +90,9 @@ common::Result<TiledImage, RasterOpError> flood_fill_select(const TiledImage& so
     };
     if (contiguous) {
         std::deque<std::uint64_t> queue;
-        auto push = [&](std::int64_t c, std::int64_t r) { queue.push_back((std::uint64_t(r) << 32) | std::uint64_t(c)); };
+        auto push = [&](std::int64_t c, std::int64_t r) {
+            queue.push_back((std::uint64_t(r) << 32) | std::uint64_t(c));
+        };
         at(sx - rect.x0, sy - rect.y0) = queued;
         push(sx - rect.x0, sy - rect.y0);
         while (!queue.empty()) {

@@ -39,8 +39,7 @@ std::vector<float> distance_where(const FloatBuffer& buf, bool set_when_selected
 
 }  // namespace
 
-void distance_transform_1d(std::span<const float> f, std::span<float> out,
-                           DistanceScratch& s) {
+void distance_transform_1d(std::span<const float> f, std::span<float> out, DistanceScratch& s) {
     const std::size_t n = f.size();
     if (n == 0) return;
     if (s.v.size() < n) s.v.resize(n);
@@ -163,8 +162,8 @@ common::Status<RasterOpError> stroke_selection(TiledImage& target, const TiledIm
     std::vector<float> cov(buf.data.size());
     for (std::size_t i = 0; i < cov.size(); ++i) {
         const float s = buf.data[i] >= 0.5f ? 0.5f - d_out[i] : d_in[i] - 0.5f;
-        cov[i] = std::min(std::clamp(hi - s + 0.5f, 0.0f, 1.0f),
-                          std::clamp(s - lo + 0.5f, 0.0f, 1.0f));
+        cov[i] =
+            std::min(std::clamp(hi - s + 0.5f, 0.0f, 1.0f), std::clamp(s - lo + 0.5f, 0.0f, 1.0f));
     }
     fill_rect_with_colour(target, region, colour, &cov);
     return common::ok();

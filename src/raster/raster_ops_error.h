@@ -8,8 +8,8 @@
 namespace raster {
 
 enum class RasterOpError : std::uint8_t {
-    too_large = 0,         // the working memory would exceed what the tile budget allows
-    source_channels = 1,   // a clone source has fewer colour channels than its target
+    too_large = 0,        // the working memory would exceed what the tile budget allows
+    source_channels = 1,  // a clone source has fewer colour channels than its target
 };
 
 // Short English phrase for logs and tests.

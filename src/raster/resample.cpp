@@ -35,7 +35,8 @@ Rect stored_bounds(const TiledImage& img) {
 std::int32_t range_end(const TapList& t) {
     std::int64_t e = t.start;
     for (const auto& en : t.entries)
-        e = std::max<std::int64_t>(e, std::int64_t(t.start) + en.offset + std::int64_t(en.weights.size()));
+        e = std::max<std::int64_t>(
+            e, std::int64_t(t.start) + en.offset + std::int64_t(en.weights.size()));
     return sat_i32(e);
 }
 
@@ -116,8 +117,7 @@ TapList filter_weights(std::int32_t first, std::int32_t end, double s, ResampleF
 common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, double sx,
                                                          double sy, ResampleFilter filter,
                                                          const std::optional<Rect>& clip) {
-    TiledImage out(src.pool(), src.mode(), src.depth(), src.extra_channels(),
-                   src.default_value());
+    TiledImage out(src.pool(), src.mode(), src.depth(), src.extra_channels(), src.default_value());
     const Rect sb = stored_bounds(src);
     if (sb.empty() || !(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy))
         return out;
@@ -126,8 +126,9 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
     Rect sclip;
     if (clip) {
         if (clip->empty()) return out;
-        sclip = {sat_from_double(std::round(clip->x0 * sx)), sat_from_double(std::round(clip->y0 * sy)),
-                 sat_from_double(std::round(clip->x1 * sx)), sat_from_double(std::round(clip->y1 * sy))};
+        sclip = {
+            sat_from_double(std::round(clip->x0 * sx)), sat_from_double(std::round(clip->y0 * sy)),
+            sat_from_double(std::round(clip->x1 * sx)), sat_from_double(std::round(clip->y1 * sy))};
         db = db.intersect(sclip);
         if (db.empty()) return out;
     }
@@ -170,8 +171,8 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
             FloatBuffer part = FloatBuffer::filled(q.width(), q.height(), n, src.default_value());
             read_tiles_into_buffer(src, q, part);
             for (std::uint64_t y = 0; y < rh; ++y) {
-                const std::size_t py =
-                    std::size_t(cl(std::int64_t(range.y0) + std::int64_t(y), clip->y0, clip->y1) - q.y0);
+                const std::size_t py = std::size_t(
+                    cl(std::int64_t(range.y0) + std::int64_t(y), clip->y0, clip->y1) - q.y0);
                 for (std::uint64_t x = 0; x < rw; ++x) {
                     const std::size_t px = std::size_t(
                         cl(std::int64_t(range.x0) + std::int64_t(x), clip->x0, clip->x1) - q.x0);
@@ -208,7 +209,8 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
             for (int y = 0; y < tile_size; ++y)
                 for (int x = 0; x < tile_size; ++x) {
                     const std::int64_t px = std::int64_t(tr.x0) + x, py = std::int64_t(tr.y0) + y;
-                    if (px >= sclip.x0 && px < sclip.x1 && py >= sclip.y0 && py < sclip.y1) continue;
+                    if (px >= sclip.x0 && px < sclip.x1 && py >= sclip.y0 && py < sclip.y1)
+                        continue;
                     std::fill_n(tile.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n, n,
                                 src.default_value());
                 }
@@ -219,8 +221,8 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
     return out;
 }
 
-common::Status<RasterOpError> resize_document_image(Document& doc, std::uint32_t w,
-                                                    std::uint32_t h, ResampleFilter filter) {
+common::Status<RasterOpError> resize_document_image(Document& doc, std::uint32_t w, std::uint32_t h,
+                                                    ResampleFilter filter) {
     if (w == 0 || h == 0) return common::ok();
     const double sx = double(w) / std::max<std::uint32_t>(doc.width, 1);
     const double sy = double(h) / std::max<std::uint32_t>(doc.height, 1);

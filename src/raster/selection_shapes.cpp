@@ -80,7 +80,8 @@ std::vector<PathElement> ellipse_path(double cx, double cy, double rx, double ry
     // arcs keep that within 0.05 pixel for the larger radius.
     const double r = std::max(std::abs(rx), std::abs(ry));
     double n = 4.0;
-    if (std::isfinite(r) && r > 0) n = std::max(4.0, std::ceil(4.0 * std::pow(2.7e-4 * r / 0.05, 1.0 / 6.0)));
+    if (std::isfinite(r) && r > 0)
+        n = std::max(4.0, std::ceil(4.0 * std::pow(2.7e-4 * r / 0.05, 1.0 / 6.0)));
     n = std::min(n, 4096.0);
     const int arcs = int(n);
     const double phi = 2.0 * std::numbers::pi / arcs;

@@ -26,8 +26,7 @@ const TiledImage* clone_source(const BrushMode& m, std::int32_t& dx, std::int32_
 }  // namespace
 
 common::Status<RasterOpError> render_brush_dabs(const BrushStroke& s, TiledImage& target,
-                                                const Rect& rect,
-                                                const HealCorrection* corr) {
+                                                const Rect& rect, const HealCorrection* corr) {
     if (rect.empty()) return common::ok();
     if (s.working_copy) {
         for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
@@ -121,8 +120,8 @@ common::Result<Rect, RasterOpError> finish_brush_stroke(BrushStroke&& s, TiledIm
     BrushStroke stroke = std::move(s);
     stroke.pending_rect = {};
     const Rect sr = stroke.stroke_rect;
-    if (const auto* heal = std::get_if<BrushHeal>(&stroke.mode); heal && !sr.empty() &&
-                                                                 !stroke.mask_tiles.empty()) {
+    if (const auto* heal = std::get_if<BrushHeal>(&stroke.mode);
+        heal && !sr.empty() && !stroke.mask_tiles.empty()) {
         const unsigned cc = colour_channels(stroke.snapshot.mode());
         if (colour_channels(heal->source.mode()) < cc)
             return common::err(RasterOpError::source_channels);
@@ -130,18 +129,18 @@ common::Result<Rect, RasterOpError> finish_brush_stroke(BrushStroke&& s, TiledIm
         const std::int32_t m = std::int32_t(std::ceil(3.0f * sigma));
         const Rect G{sat_add(sr.x0, -m), sat_add(sr.y0, -m), sat_add(sr.x1, m), sat_add(sr.y1, m)};
         const std::uint64_t px = std::uint64_t(G.width()) * G.height();
-        const std::uint64_t per_px = 4ull * (stroke.snapshot.samples_per_pixel() +
-                                            heal->source.samples_per_pixel() + cc) * 2;
+        const std::uint64_t per_px =
+            4ull * (stroke.snapshot.samples_per_pixel() + heal->source.samples_per_pixel() + cc) *
+            2;
         if (px > working_memory_limit(stroke.snapshot.pool().get()) / per_px)
             return common::err(RasterOpError::too_large);
-        FloatBuffer A = FloatBuffer::filled(G.width(), G.height(),
-                                            stroke.snapshot.samples_per_pixel(),
-                                            stroke.snapshot.default_value());
+        FloatBuffer A =
+            FloatBuffer::filled(G.width(), G.height(), stroke.snapshot.samples_per_pixel(),
+                                stroke.snapshot.default_value());
         read_tiles_into_buffer(stroke.snapshot, G, A);
         const Rect Gs{sat_add(G.x0, heal->dx), sat_add(G.y0, heal->dy), sat_add(G.x1, heal->dx),
                       sat_add(G.y1, heal->dy)};
-        FloatBuffer B = FloatBuffer::filled(G.width(), G.height(),
-                                            heal->source.samples_per_pixel(),
+        FloatBuffer B = FloatBuffer::filled(G.width(), G.height(), heal->source.samples_per_pixel(),
                                             heal->source.default_value());
         read_tiles_into_buffer(heal->source, Gs, B);
         gaussian_blur_buffer(A, sigma);
@@ -149,7 +148,8 @@ common::Result<Rect, RasterOpError> finish_brush_stroke(BrushStroke&& s, TiledIm
         HealCorrection corr{FloatBuffer::filled(G.width(), G.height(), cc, 0.0f), G};
         for (std::size_t p = 0; p < std::size_t(G.width()) * G.height(); ++p)
             for (unsigned c = 0; c < cc; ++c)
-                corr.buffer.data[p * cc + c] = A.data[p * A.channels + c] - B.data[p * B.channels + c];
+                corr.buffer.data[p * cc + c] =
+                    A.data[p * A.channels + c] - B.data[p * B.channels + c];
         LUMARA_TRY(render_brush_dabs(stroke, target, sr, &corr));
         return sr;
     }

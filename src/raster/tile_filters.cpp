@@ -13,7 +13,9 @@ namespace {
 
 constexpr float deg = 0.017453292f;
 
-float clampf(float v, float lo, float hi) { return v == v ? std::clamp(v, lo, hi) : lo; }
+float clampf(float v, float lo, float hi) {
+    return v == v ? std::clamp(v, lo, hi) : lo;
+}
 
 std::int32_t ceil_sat(double v) {
     if (!(v == v)) return 0;
@@ -60,9 +62,9 @@ void sample_offset(const FloatBuffer& b, std::int64_t x, std::int64_t y, float o
 }
 
 struct Work {
-    FloatBuffer buf;    // premultiplied working buffer (tile plus apron)
+    FloatBuffer buf;      // premultiplied working buffer (tile plus apron)
     std::int32_t ox, oy;  // absolute position of buf's pixel (0, 0)
-    std::int32_t a;     // apron
+    std::int32_t a;       // apron
 };
 
 // Writes the filtered central 256 x 256 into `out` (premultiplied).
@@ -137,7 +139,8 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
                     const std::uint32_t ay = std::uint32_t(w.oy + std::int32_t(A) + y);
                     const std::uint32_t h = (ay * 0x85EBCA77u) ^ (ax * 0x9E3779B1u);
                     for (std::size_t c = 0; c + 1 < n; ++c) {
-                        const std::uint32_t s = seed + (f.monochrome ? 0u : 7919u * std::uint32_t(c));
+                        const std::uint32_t s =
+                            seed + (f.monochrome ? 0u : 7919u * std::uint32_t(c));
                         if (f.gaussian) {
                             const float u1 = std::max(uniform(s, h), 0.0000001f);
                             const float u2 = uniform(s ^ 0xA5A55A5Au, h);
@@ -172,18 +175,21 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
                     const std::int64_t bx0 = std::int64_t(A);
                     std::fill(hist.begin(), hist.end(), 0);
                     for (std::int64_t yy = by - r; yy <= by + r; ++yy)
-                        for (std::int64_t xx = bx0 - r; xx <= bx0 + r; ++xx) ++hist[std::size_t(bin(at(xx, yy, c)))];
+                        for (std::int64_t xx = bx0 - r; xx <= bx0 + r; ++xx)
+                            ++hist[std::size_t(bin(at(xx, yy, c)))];
                     // The median bin m with `below` samples in the bins under it, moved as the
                     // window slides instead of counting from bin 0 for every pixel.
                     std::int64_t m = 0, below = 0;
                     for (int x = 0; x < tile_size; ++x) {
                         const std::int64_t bx = bx0 + x;
                         while (m > 0 && below > need) below -= hist[std::size_t(--m)];
-                        while (m < 1024 && below + hist[std::size_t(m)] <= need) below += hist[std::size_t(m++)];
+                        while (m < 1024 && below + hist[std::size_t(m)] <= need)
+                            below += hist[std::size_t(m++)];
                         const float value = m < 1024 ? (float(m) + 0.5f) / 1024.0f : 0.5f / 1024.0f;
                         out.pixel(std::size_t(x), std::size_t(y))[c] = value;
                         for (std::int64_t yy = by - r; yy <= by + r; ++yy) {
-                            const int out_bin = bin(at(bx - r, yy, c)), in_bin = bin(at(bx + r + 1, yy, c));
+                            const int out_bin = bin(at(bx - r, yy, c)),
+                                      in_bin = bin(at(bx + r + 1, yy, c));
                             --hist[std::size_t(out_bin)];
                             if (out_bin < m) --below;
                             ++hist[std::size_t(in_bin)];
@@ -215,7 +221,8 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
                     sample_offset(b, px, py, -ddx, -ddy, s2);
                     float* o = out.pixel(std::size_t(x), std::size_t(y));
                     const float v = std::clamp((lum(s1) / std::max(s1[n - 1], 0.000001f) -
-                                                lum(s2) / std::max(s2[n - 1], 0.000001f)) * k +
+                                                lum(s2) / std::max(s2[n - 1], 0.000001f)) *
+                                                       k +
                                                    0.5f,
                                                0.0f, 1.0f) *
                                     alpha_of(o);
@@ -232,7 +239,8 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
             const std::int64_t ax0 = std::int64_t(w.ox) + std::int64_t(A);
             const std::int64_t ay0 = std::int64_t(w.oy) + std::int64_t(A);
             const std::int64_t bx0 = w.ox, by0 = w.oy;
-            const std::int64_t bx1 = bx0 + std::int64_t(b.width), by1 = by0 + std::int64_t(b.height);
+            const std::int64_t bx1 = bx0 + std::int64_t(b.width),
+                               by1 = by0 + std::int64_t(b.height);
             std::vector<double> acc(n);
             for (std::int64_t cy = fdiv(ay0, g); cy * g < ay0 + tile_size; ++cy)
                 for (std::int64_t cx = fdiv(ax0, g); cx * g < ax0 + tile_size; ++cx) {
@@ -245,8 +253,10 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
                             for (std::size_t c = 0; c < n; ++c) acc[c] += p[c];
                         }
                     const double cnt = double((x1 - x0) * (y1 - y0));
-                    const std::int64_t ox0 = std::max(cx * g, ax0), ox1 = std::min(cx * g + g, ax0 + tile_size);
-                    const std::int64_t oy0 = std::max(cy * g, ay0), oy1 = std::min(cy * g + g, ay0 + tile_size);
+                    const std::int64_t ox0 = std::max(cx * g, ax0),
+                                       ox1 = std::min(cx * g + g, ax0 + tile_size);
+                    const std::int64_t oy0 = std::max(cy * g, ay0),
+                                       oy1 = std::min(cy * g + g, ay0 + tile_size);
                     for (std::int64_t y = oy0; y < oy1; ++y)
                         for (std::int64_t x = ox0; x < ox1; ++x) {
                             float* o = out.pixel(std::size_t(x - ax0), std::size_t(y - ay0));
@@ -329,9 +339,8 @@ void apply_tile_filter(TiledImage& image, const TileFilter& f, const TiledImage*
         if (selection) {
             FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
             read_tiles_into_buffer(image, T, orig);
-            FloatBuffer sel = FloatBuffer::filled(tile_size, tile_size,
-                                                  selection->samples_per_pixel(),
-                                                  selection->default_value());
+            FloatBuffer sel = FloatBuffer::filled(
+                tile_size, tile_size, selection->samples_per_pixel(), selection->default_value());
             read_tiles_into_buffer(*selection, T, sel);
             for (std::size_t p = 0; p < tile_pixels; ++p) {
                 const float m = sel.data[p * sel.channels];

@@ -12,7 +12,9 @@ namespace raster {
 
 namespace {
 
-bool is_float_depth(SampleDepth d) { return d == SampleDepth::f16 || d == SampleDepth::f32; }
+bool is_float_depth(SampleDepth d) {
+    return d == SampleDepth::f16 || d == SampleDepth::f32;
+}
 
 Rect stored_bounds(const TiledImage& img) {
     bool any = false;
@@ -144,8 +146,10 @@ TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std:
                         sx = dx, sy = H - 1 - dy;
                         break;
                 }
-                sampler.fetch(sat_i32(sx), sat_i32(sy),
-                              std::span<float>(buf.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n, n));
+                sampler.fetch(
+                    sat_i32(sx), sat_i32(sy),
+                    std::span<float>(buf.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n,
+                                     n));
             }
         return buf;
     });
@@ -173,8 +177,10 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
             bool ok;
             const PointF p = map_point(m, xx, yy, ok);
             if (!ok || !(std::abs(p.x) <= 1e7) || !(std::abs(p.y) <= 1e7)) continue;
-            const std::int64_t a = std::int64_t(std::floor(p.x)), b = std::int64_t(std::ceil(p.x)) + 1;
-            const std::int64_t c = std::int64_t(std::floor(p.y)), d = std::int64_t(std::ceil(p.y)) + 1;
+            const std::int64_t a = std::int64_t(std::floor(p.x)),
+                               b = std::int64_t(std::ceil(p.x)) + 1;
+            const std::int64_t c = std::int64_t(std::floor(p.y)),
+                               d = std::int64_t(std::ceil(p.y)) + 1;
             if (!any)
                 bx0 = a, bx1 = b, by0 = c, by1 = d;
             else
@@ -229,8 +235,7 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
             for (unsigned c = 0; c < n && c < 8; ++c) top[c] = p00[c] + (tap[c] - p00[c]) * fx;
             sampler.fetch(sat_i32(iu), sat_i32(iv + 1), p00);
             sampler.fetch(sat_i32(iu + 1), sat_i32(iv + 1), tap);
-            for (unsigned c = 0; c < n && c < 8; ++c)
-                bottom[c] = p00[c] + (tap[c] - p00[c]) * fx;
+            for (unsigned c = 0; c < n && c < 8; ++c) bottom[c] = p00[c] + (tap[c] - p00[c]) * fx;
             for (unsigned c = 0; c < n && c < 8; ++c) o[c] = top[c] + (bottom[c] - top[c]) * fy;
         };
         std::vector<float> sub(n);
@@ -255,7 +260,8 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
                 for (int j = 0; j < f; ++j)
                     for (int i = 0; i < f; ++i) {
                         bool oks;
-                        const PointF s = map_point(inv, px + (i + 0.5) / f, py + (j + 0.5) / f, oks);
+                        const PointF s =
+                            map_point(inv, px + (i + 0.5) / f, py + (j + 0.5) / f, oks);
                         if (!oks) continue;
                         sample(s.x, s.y, sub.data());
                         for (unsigned c = 0; c < n; ++c) acc[c] += sub[c];

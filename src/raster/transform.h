@@ -30,8 +30,7 @@ TiledImage turn_image(const TiledImage& source, TurnKind kind, std::int32_t widt
 // An empty image for a singular matrix or an empty source; too_large when the destination
 // bounds exceed max_warp_pixels. Lanczos-3 samples like bicubic.
 common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& source,
-                                                     const Matrix3& matrix,
-                                                     ResampleFilter filter);
+                                                     const Matrix3& matrix, ResampleFilter filter);
 
 // The matrix taking each `from` point to its `to` point, m8 = 1; none when degenerate.
 std::optional<Matrix3> solve_perspective_transform(std::span<const PointF, 4> from,

@@ -18,8 +18,8 @@ BrushStroke stroke_on(const TiledImage& snapshot, BrushMode mode = BrushPaint{{1
     return s;
 }
 
-TiledImage rgba(const std::shared_ptr<TilePool>& p, float r, float g, float b, float a,
-                int w = 300, int h = 300) {
+TiledImage rgba(const std::shared_ptr<TilePool>& p, float r, float g, float b, float a, int w = 300,
+                int h = 300) {
     TiledImage img = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::f32);
     FloatBuffer buf = FloatBuffer::filled(std::size_t(w), std::size_t(h), 4, 0.0f);
     for (std::size_t i = 0; i < buf.data.size(); i += 4)
@@ -60,13 +60,13 @@ TEST(BrushAdvance, SmoothingTrailsByItsLength) {
 }
 
 TEST(BrushCurves, PressureCurveCases) {
-    const PressureCurve none, one{{0.3f, 0.7f}}, two{{0, 0}, {1, 0.5f}}, steps{{0, 0}, {0.5f, 1}, {1, 1}};
+    const PressureCurve none, one{{0.3f, 0.7f}}, two{{0, 0}, {1, 0.5f}},
+        steps{{0, 0}, {0.5f, 1}, {1, 1}};
     struct Case {
         const PressureCurve* c;
         float x, want;
-    } cases[] = {{&none, 0.4f, 0.4f}, {&none, 2, 1},       {&one, 0, 0.7f},   {&one, 1, 0.7f},
-                 {&two, 0.5f, 0.25f}, {&two, -1, 0},        {&steps, 0.25f, 0.5f},
-                 {&steps, 0.75f, 1}};
+    } cases[] = {{&none, 0.4f, 0.4f}, {&none, 2, 1}, {&one, 0, 0.7f},       {&one, 1, 0.7f},
+                 {&two, 0.5f, 0.25f}, {&two, -1, 0}, {&steps, 0.25f, 0.5f}, {&steps, 0.75f, 1}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(eval_pressure_curve(*c.c, c.x), c.want) << c.x;
     // min_size: a pen at pressure 0 still paints at 5 % of the size.
     auto p = pool();
@@ -96,7 +96,9 @@ TEST(BrushDab, HardEdgeAndSoftSymmetry) {
     BrushStroke s;
     s.size = 20, s.hardness = 1;
     // Pixel centres at distance d from (0, 0): pixel (d - 0.5, -0.5).
-    auto at_dist = [&](const BrushStroke& b, double d) { return brush_dab_coverage(b, -d + 0.5, 0.5, b.size, 0, 0); };
+    auto at_dist = [&](const BrushStroke& b, double d) {
+        return brush_dab_coverage(b, -d + 0.5, 0.5, b.size, 0, 0);
+    };
     EXPECT_FLOAT_EQ(at_dist(s, 10), 0.5f);
     EXPECT_FLOAT_EQ(at_dist(s, 9.5), 1.0f);
     EXPECT_FLOAT_EQ(at_dist(s, 10.5), 0.0f);
@@ -106,7 +108,8 @@ TEST(BrushDab, HardEdgeAndSoftSymmetry) {
     for (double d = 0; d < 40; d += 0.7) {
         const float c = at_dist(soft, d);
         for (double a = 0; a < 6.28; a += 0.5) {
-            const float r = brush_dab_coverage(soft, -d * std::cos(a) + 0.5, -d * std::sin(a) + 0.5, 60, 0, 0);
+            const float r =
+                brush_dab_coverage(soft, -d * std::cos(a) + 0.5, -d * std::sin(a) + 0.5, 60, 0, 0);
             ASSERT_NEAR(r, c, 1e-5f) << d << " " << a;
         }
         ASSERT_LE(std::abs(at_dist(soft, d + 0.1) - c), 0.01f) << d;

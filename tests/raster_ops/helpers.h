@@ -8,7 +8,9 @@ namespace rops_test {
 
 using namespace raster;
 
-inline std::shared_ptr<TilePool> pool() { return TilePool::create(TilePool::unlimited); }
+inline std::shared_ptr<TilePool> pool() {
+    return TilePool::create(TilePool::unlimited);
+}
 
 inline float at(const TiledImage& img, std::int32_t x, std::int32_t y, unsigned c = 0) {
     FloatBuffer b = img.read_rect({x, y, x + 1, y + 1});

@@ -17,8 +17,9 @@ std::vector<float> brute_distance(const std::vector<std::uint8_t>& set, int w, i
             for (int v = 0; v < h; ++v)
                 for (int u = 0; u < w; ++u)
                     if (set[std::size_t(v * w + u)])
-                        d[std::size_t(y * w + x)] = std::min(
-                            d[std::size_t(y * w + x)], float(std::hypot(double(x - u), double(y - v))));
+                        d[std::size_t(y * w + x)] =
+                            std::min(d[std::size_t(y * w + x)],
+                                     float(std::hypot(double(x - u), double(y - v))));
     return d;
 }
 
@@ -37,7 +38,8 @@ TEST(DistanceTransform, MatchesBruteForceOnRandomMasks) {
         const std::vector<float> m = random_mask(seed, w, h, 8);
         std::vector<std::uint8_t> set(m.size());
         for (std::size_t i = 0; i < m.size(); ++i) set[i] = m[i] > 0;
-        const std::vector<float> got = euclidean_distance_transform(set, std::size_t(w), std::size_t(h));
+        const std::vector<float> got =
+            euclidean_distance_transform(set, std::size_t(w), std::size_t(h));
         const std::vector<float> want = brute_distance(set, w, h);
         for (std::size_t i = 0; i < got.size(); ++i) {
             if (want[i] >= 1e9f)
@@ -61,12 +63,14 @@ TEST(Expand, MatchesBruteForceRamp) {
             const int W = w + 10, H = h + 10;
             std::vector<std::uint8_t> set(std::size_t(W * H), 0);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) set[std::size_t((y + 5) * W + x + 5)] = m[std::size_t(y * w + x)] > 0;
+                for (int x = 0; x < w; ++x)
+                    set[std::size_t((y + 5) * W + x + 5)] = m[std::size_t(y * w + x)] > 0;
             if (std::find(set.begin(), set.end(), 1) == set.end()) continue;
             const std::vector<float> d = brute_distance(set, W, H);
             FloatBuffer got = out.read_rect({95, 95, 95 + W, 95 + H});
             for (std::size_t i = 0; i < d.size(); ++i) {
-                const float want = std::max(float(set[i]), std::clamp(float(r) + 1 - d[i], 0.0f, 1.0f));
+                const float want =
+                    std::max(float(set[i]), std::clamp(float(r) + 1 - d[i], 0.0f, 1.0f));
                 ASSERT_NEAR(got.data[i], want, 1.0f / 255) << i;
             }
         }
@@ -157,7 +161,8 @@ TEST(StrokeSelection, BandsAlongAStraightEdge) {
     TiledImage target = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
     const float red[] = {1, 0, 0};
     ASSERT_TRUE(stroke_selection(target, sel, 0, StrokePosition::outside, red).ok());
-    ASSERT_TRUE(stroke_selection(target, TiledImage::new_mask(p), 4, StrokePosition::outside, red).ok());
+    ASSERT_TRUE(
+        stroke_selection(target, TiledImage::new_mask(p), 4, StrokePosition::outside, red).ok());
     EXPECT_EQ(target.tile_count(), 0u);
 }
 

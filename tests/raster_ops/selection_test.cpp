@@ -158,8 +158,9 @@ TEST(FloodFill, MatchesBruteForceRegionGrowing) {
                 if (nb) reg[i] = 1, changed = true;
             }
     }
-    FloatBuffer got =
-        flood_fill_select(img, sx, sy, 10, true, false, {0, 0, 48, 40}).value().read_rect({0, 0, 48, 40});
+    FloatBuffer got = flood_fill_select(img, sx, sy, 10, true, false, {0, 0, 48, 40})
+                          .value()
+                          .read_rect({0, 0, 48, 40});
     for (std::size_t i = 0; i < reg.size(); ++i) ASSERT_FLOAT_EQ(got.data[i], float(reg[i])) << i;
 }
 

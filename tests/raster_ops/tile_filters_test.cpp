@@ -13,8 +13,9 @@ using namespace rops_test;
 namespace {
 
 TiledImage content(const std::shared_ptr<TilePool>& p, int ox, int oy, unsigned channels = 4) {
-    TiledImage img = channels == 4 ? TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8)
-                                   : TiledImage::new_mask(p);
+    TiledImage img = channels == 4
+                         ? TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8)
+                         : TiledImage::new_mask(p);
     const int w = 300, h = 120;
     FloatBuffer b = FloatBuffer::filled(w, h, channels, 0.0f);
     std::uint32_t s = 5;
@@ -122,7 +123,8 @@ TEST(TileFilters, WhichKindsGrowIntoEmptyTiles) {
     apply_tile_filter(g, make(TileFilterKind::gaussian, 3));
     EXPECT_TRUE(g.tile({2, 0}) != nullptr);
     EXPECT_GT(at(g, 513, 100, 3), 0.0f);
-    for (TileFilter f : {make(TileFilterKind::unsharp, 100, 3, 0), make(TileFilterKind::noise, 50, 1, 0, false, true)}) {
+    for (TileFilter f : {make(TileFilterKind::unsharp, 100, 3, 0),
+                         make(TileFilterKind::noise, 50, 1, 0, false, true)}) {
         TiledImage u = content(p, 0, 0);
         const std::size_t n = u.tile_count();
         apply_tile_filter(u, f);
@@ -135,7 +137,8 @@ TEST(TileFilters, SelectionBlendsWithTheUnfilteredPixels) {
     TiledImage img = TiledImage(p, ColourMode::gray, SampleDepth::f32, 1, 0.0f);
     FloatBuffer b = FloatBuffer::filled(40, 40, 2, 1.0f);
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x) b.pixel(std::size_t(x), std::size_t(y))[0] = float((x / 4) % 2);
+        for (int x = 0; x < 40; ++x)
+            b.pixel(std::size_t(x), std::size_t(y))[0] = float((x / 4) % 2);
     img.write_buffer(0, 0, b);
     TiledImage full = img;
     apply_tile_filter(full, make(TileFilterKind::box, 2, 0, 0, true));
@@ -154,9 +157,10 @@ TEST(TileFilters, SelectionBlendsWithTheUnfilteredPixels) {
 
 TEST(TileFilters, MasksAndMotionAtZero) {
     auto p = pool();
-    for (TileFilter f : {make(TileFilterKind::unsharp, 100, 2, 0), make(TileFilterKind::high_pass, 2),
-                         make(TileFilterKind::noise, 100, 3, 0, false, true),
-                         make(TileFilterKind::emboss, 30, 2, 100, false, true)}) {
+    for (TileFilter f :
+         {make(TileFilterKind::unsharp, 100, 2, 0), make(TileFilterKind::high_pass, 2),
+          make(TileFilterKind::noise, 100, 3, 0, false, true),
+          make(TileFilterKind::emboss, 30, 2, 100, false, true)}) {
         TiledImage m = content(p, 0, 0, 1);
         const FloatBuffer before = m.read_rect({0, 0, 300, 120});
         apply_tile_filter(m, f);
@@ -204,10 +208,13 @@ TEST(TileFilters, MedianMatchesASortedWindow) {
             bins.clear();
             for (int dy = 0; dy < 5; ++dy)
                 for (int dx = 0; dx < 5; ++dx)
-                    bins.push_back(std::min(int(src.data[std::size_t((y + dy) * int(src.width) + x + dx)] * 1023.999f), 1023));
+                    bins.push_back(std::min(
+                        int(src.data[std::size_t((y + dy) * int(src.width) + x + dx)] * 1023.999f),
+                        1023));
             std::sort(bins.begin(), bins.end());
             const float want = quantise(SampleDepth::u8, (float(bins[12]) + 0.5f) / 1024.0f);
-            ASSERT_FLOAT_EQ(got.data[std::size_t(y) * r.width() + std::size_t(x)], want) << x << "," << y;
+            ASSERT_FLOAT_EQ(got.data[std::size_t(y) * r.width() + std::size_t(x)], want)
+                << x << "," << y;
         }
 }
 

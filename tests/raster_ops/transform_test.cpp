@@ -94,9 +94,11 @@ TEST(Warp, ReductionAveragesAndOvershootIsClamped) {
         for (int x = 0; x < 10; ++x) std::fill_n(e.pixel(std::size_t(x), std::size_t(y)), 3, 0.0f);
     edge.write_buffer(0, 0, e);
     const Matrix3 shift{1.3, 0, 0.37, 0, 1.3, 0.21, 0, 0, 1};
-    FloatBuffer out = warp_image(edge, shift, ResampleFilter::bicubic).value().read_rect({0, 0, 30, 30});
+    FloatBuffer out =
+        warp_image(edge, shift, ResampleFilter::bicubic).value().read_rect({0, 0, 30, 30});
     for (std::size_t i = 0; i < out.data.size(); i += 4)
-        for (int c = 0; c < 4; ++c) ASSERT_TRUE(out.data[i + std::size_t(c)] >= 0 && out.data[i + std::size_t(c)] <= 1);
+        for (int c = 0; c < 4; ++c)
+            ASSERT_TRUE(out.data[i + std::size_t(c)] >= 0 && out.data[i + std::size_t(c)] <= 1);
     // A negative w over part of the destination leaves it at 0.
     const Matrix3 persp{1, 0, 0, 0, 1, 0, -0.05, 0, 1};
     TiledImage pw = warp_image(edge, persp, ResampleFilter::nearest).value();
@@ -122,7 +124,8 @@ TEST(Perspective, SolvesCornersAndRefusesDegenerateQuads) {
     m = solve_perspective_transform(sq, dbl).value();
     EXPECT_NEAR(m[0], 2, 1e-12);
     EXPECT_NEAR(m[4], 2, 1e-12);
-    EXPECT_NEAR(m[1] * m[1] + m[2] * m[2] + m[3] * m[3] + m[5] * m[5] + m[6] * m[6] + m[7] * m[7], 0, 1e-20);
+    EXPECT_NEAR(m[1] * m[1] + m[2] * m[2] + m[3] * m[3] + m[5] * m[5] + m[6] * m[6] + m[7] * m[7],
+                0, 1e-20);
     const PointF from[4] = {{10, 20}, {410, 15}, {395, 300}, {5, 280}};
     const PointF to[4] = {{0, 0}, {500, 40}, {480, 420}, {-30, 390}};
     m = solve_perspective_transform(from, to).value();
@@ -176,7 +179,8 @@ TEST(DocumentGeometry, TurnCropAndResize) {
     ASSERT_TRUE(resize_document_image(r, 0, 50, ResampleFilter::bilinear).ok());
     EXPECT_EQ(r.width, 300u);
     ASSERT_TRUE(resize_document_image(r, 300, 200, ResampleFilter::nearest).ok());
-    EXPECT_TRUE(same_over(*r.layers[0].content_image(), *d.layers[0].content_image(), {0, 0, 300, 200}));
+    EXPECT_TRUE(
+        same_over(*r.layers[0].content_image(), *d.layers[0].content_image(), {0, 0, 300, 200}));
     ASSERT_TRUE(resize_document_image(r, 150, 100, ResampleFilter::lanczos3).ok());
     EXPECT_EQ(r.width, 150u);
     EXPECT_EQ(r.layers[0].vector_mask->path[0].pts[0], (PointF{5, 10}));
@@ -189,16 +193,20 @@ TEST(DocumentGeometry, TurnCropAndResize) {
 TEST(Resample, KernelsMatchTheirFormulas) {
     for (double x : {0.0, 0.25, 0.5, 0.9, 1.0, 1.5, 1.99, 2.5, 2.999, 3.5}) {
         const double ax = std::abs(x);
-        const double cubic = ax < 1 ? 1.5 * ax * ax * ax - 2.5 * ax * ax + 1
-                             : ax < 2 ? -0.5 * ax * ax * ax + 2.5 * ax * ax - 4 * ax + 2 : 0;
+        const double cubic = ax < 1   ? 1.5 * ax * ax * ax - 2.5 * ax * ax + 1
+                             : ax < 2 ? -0.5 * ax * ax * ax + 2.5 * ax * ax - 4 * ax + 2
+                                      : 0;
         EXPECT_NEAR(resample_kernel(ResampleFilter::bicubic, x), cubic, 1e-12);
         EXPECT_NEAR(resample_kernel(ResampleFilter::bicubic, -x), cubic, 1e-12);
         // Lanczos-3 as sinc(x) sinc(x / 3).
-        auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(std::numbers::pi * v) / (std::numbers::pi * v); };
+        auto sinc = [](double v) {
+            return v == 0 ? 1.0 : std::sin(std::numbers::pi * v) / (std::numbers::pi * v);
+        };
         const double lz = ax < 3 ? sinc(x) * sinc(x / 3) : 0;
         EXPECT_NEAR(resample_kernel(ResampleFilter::lanczos3, x), lz, 1e-12);
     }
-    EXPECT_DOUBLE_EQ(resample_kernel(ResampleFilter::lanczos3, 1), 0.0 + resample_kernel(ResampleFilter::lanczos3, 1));
+    EXPECT_DOUBLE_EQ(resample_kernel(ResampleFilter::lanczos3, 1),
+                     0.0 + resample_kernel(ResampleFilter::lanczos3, 1));
     EXPECT_NEAR(resample_kernel(ResampleFilter::lanczos3, 1), 0, 1e-15);
 }
 
@@ -230,7 +238,8 @@ TEST(Resample, ScaleOneReproducesAndRangeHolds) {
         TiledImage r = resample_image(img, 1, 1, f, std::nullopt).value();
         FloatBuffer a = r.read_rect({0, 0, 70, 50}), b = img.read_rect({0, 0, 70, 50});
         for (std::size_t i = 0; i < a.data.size(); ++i)
-            ASSERT_NEAR(a.data[i], b.data[i], 1.0f / 255) << int(f) << " at " << i / 4 % 70 << "," << i / 4 / 70;
+            ASSERT_NEAR(a.data[i], b.data[i], 1.0f / 255)
+                << int(f) << " at " << i / 4 % 70 << "," << i / 4 / 70;
     }
     // Ringing of a hard edge stays in 0..1 in 8 bits and keeps its overshoot in f32.
     for (SampleDepth d : {SampleDepth::u8, SampleDepth::f32}) {
@@ -238,7 +247,9 @@ TEST(Resample, ScaleOneReproducesAndRangeHolds) {
         FloatBuffer e = FloatBuffer::filled(20, 1, 1, 1.0f);
         for (int x = 0; x < 10; ++x) e.data[std::size_t(x)] = 0;
         g.write_buffer(0, 0, e);
-        FloatBuffer out = resample_image(g, 2.7, 1, ResampleFilter::lanczos3, Rect{0, 0, 20, 1}).value().read_rect({0, 0, 54, 1});
+        FloatBuffer out = resample_image(g, 2.7, 1, ResampleFilter::lanczos3, Rect{0, 0, 20, 1})
+                              .value()
+                              .read_rect({0, 0, 54, 1});
         const float lo = *std::min_element(out.data.begin(), out.data.end());
         if (d == SampleDepth::u8)
             EXPECT_GE(lo, 0.0f);
