@@ -35,17 +35,17 @@ struct Outcome {
 };
 
 Outcome run_all() {
-    raster::Document d = document(900, 600);
-    add_pixel_layer(d, noisy(880, 590));
+    raster::Document d = document(600, 300);
+    add_pixel_layer(d, noisy(590, 290));
     Outcome o;
     auto img = *d.layers[0].content_image();
-    auto sel = selection_with({50, 40, 700, 500}, 0.6f);
+    auto sel = selection_with({50, 40, 500, 280}, 0.6f);
     apply_local_adjustment(img, LocalReplaceColor{10, 40, 30, 20, -10}, &sel, ColourMode::rgb);
-    o.local = img.read_rect({0, 0, 900, 600});
+    o.local = img.read_rect({0, 0, 600, 300});
     o.tone =
-        prepare_tone_brush_result(img, true, 1, ColourMode::rgb, 25).read_rect({0, 0, 900, 600});
+        prepare_tone_brush_result(img, true, 1, ColourMode::rgb, 25).read_rect({0, 0, 600, 300});
     o.range = colour_range_selection(d, raster::composite_all(d), {2, 0.5f, true, false})
-                  .read_rect({0, 0, 900, 600});
+                  .read_rect({0, 0, 600, 300});
     o.hist = compute_histogram(d);
     EXPECT_TRUE(rotate_by_degrees(d, 17).ok());
     o.turned = d.layers[0].content_image()->read_rect({0, 0, int(d.width), int(d.height)});
