@@ -1,6 +1,7 @@
 #pragma once
 // The pixels of live layers: text and shape specs rendered, anti-aliased, into new layer
 // images of the document (its mode, depth and pool; one alpha channel; transparent default).
+#include "corvel_app/ops/refusal.h"
 #include "raster/document.h"
 #include "records/layer_extra.h"
 
@@ -31,4 +32,12 @@ void fill_with_coverage(raster::TiledImage& image, const raster::Rect& rect,
 namespace corvel_app::ops {
 // The glyph outlines of a text spec, placed in picture pixels.
 std::vector<raster::PathElement> text_outline_path(const records::TextSpec& spec);
+}  // namespace corvel_app::ops
+
+namespace corvel_app::ops {
+// As render_text_layer_pixels, refused with too_large when the text's pixel rect would be wider
+// or taller than `max_side`.
+EditResult<raster::TiledImage> render_text_layer_checked(const raster::Document& doc,
+                                                         const records::TextSpec& spec,
+                                                         std::uint32_t max_side);
 }  // namespace corvel_app::ops

@@ -191,17 +191,40 @@ std::vector<PathElement> text_outline_path(const records::TextSpec& spec) {
     return path;
 }
 
-TiledImage render_text_layer_pixels(const raster::Document& doc, const records::TextSpec& spec) {
-    TiledImage image = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-    const std::vector<PathElement> path = text_outline_path(spec);
+namespace {
+struct TextPlacement {
+    std::vector<PathElement> path;
+    Rect rect;
+};
+TextPlacement place_text(const raster::Document& doc, const records::TextSpec& spec) {
+    TextPlacement p{text_outline_path(spec), {}};
     BoundsF b{spec.x, spec.y, spec.x + 0.6 * spec.size, spec.y + spec.size};
-    if (auto pb = path_bounds(path)) b = *pb;
-    const Rect rect = live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
-    if (rect.empty() || path.empty()) return image;
+    if (auto pb = path_bounds(p.path)) b = *pb;
+    p.rect = live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
+    return p;
+}
+TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
+                     const TextPlacement& p) {
+    TiledImage image = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
+    if (p.rect.empty() || p.path.empty()) return image;
     std::vector<float> colour = live_mode_colour(doc, spec.color);
     colour.push_back(1.0f);
-    fill_with_coverage(image, rect, colour, raster::path_coverage(path, rect));
+    fill_with_coverage(image, p.rect, colour, raster::path_coverage(p.path, p.rect));
     return image;
+}
+}  // namespace
+
+TiledImage render_text_layer_pixels(const raster::Document& doc, const records::TextSpec& spec) {
+    return fill_text(doc, spec, place_text(doc, spec));
+}
+
+EditResult<TiledImage> render_text_layer_checked(const raster::Document& doc,
+                                                 const records::TextSpec& spec,
+                                                 std::uint32_t max_side) {
+    const TextPlacement p = place_text(doc, spec);
+    if (p.rect.width() > max_side || p.rect.height() > max_side)
+        return common::err(EditRefusal::too_large);
+    return fill_text(doc, spec, p);
 }
 
 }  // namespace corvel_app::ops
