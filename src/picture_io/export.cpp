@@ -342,11 +342,12 @@ EncodeResult encode_webp(const FlatPicture& p, const EncodeOptions& o) {
     if (p.width > WEBP_MAX_DIMENSION || p.height > WEBP_MAX_DIMENSION)
         return common::err(encoding_error("WebP pictures are at most 16383 pixels a side"));
     const bool alpha = p.extra_channels != 0;
-    const InterleavedSamples in = to_interleaved_samples(as_rgb(p), false, alpha, false);
+    const AsRgb rgb = as_rgb(p);
+    const CodecSamples in = codec_samples(rgb, false, alpha, false);
     std::uint8_t* out = nullptr;
     const int stride = int(p.width) * (alpha ? 4 : 3);
-    const std::size_t n = alpha ? WebPEncodeLosslessRGBA(in.bytes.data(), int(p.width), int(p.height), stride, &out)
-                                : WebPEncodeLosslessRGB(in.bytes.data(), int(p.width), int(p.height), stride, &out);
+    const std::size_t n = alpha ? WebPEncodeLosslessRGBA(in.data, int(p.width), int(p.height), stride, &out)
+                                : WebPEncodeLosslessRGB(in.data, int(p.width), int(p.height), stride, &out);
     struct Free {
         std::uint8_t* p;
         ~Free() { WebPFree(p); }
@@ -479,7 +480,8 @@ EncodeResult encode_bmp(const FlatPicture& p) {
     const std::uint64_t data = row * p.height;
     if (p.width > 0x7fffffff || p.height > 0x7fffffff || header + data > 0xffffffffULL)
         return common::err(encoding_error("the picture is too large for a BMP file"));
-    const InterleavedSamples in = to_interleaved_samples(as_rgb(p), false, alpha, false);
+    const AsRgb rgb = as_rgb(p);
+    const CodecSamples in = codec_samples(rgb, false, alpha, false);
     Bytes o;
     o.reserve(std::size_t(header + data));
     o.insert(o.end(), {'B', 'M'});
@@ -506,7 +508,7 @@ EncodeResult encode_bmp(const FlatPicture& p) {
         o.resize(o.size() + 36 + 12, 0);           // endpoints and gamma unused
     }
     for (std::uint32_t y = p.height; y-- > 0;) {
-        const std::uint8_t* src = in.bytes.data() + std::size_t(y) * p.width * bpp;
+        const std::uint8_t* src = in.data + std::size_t(y) * p.width * bpp;
         for (std::uint32_t x = 0; x < p.width; ++x, src += bpp) {
             o.insert(o.end(), {src[2], src[1], src[0]});
             if (alpha) o.push_back(src[3]);
