@@ -100,15 +100,22 @@ common::Result<TiledImage, RasterOpError> flood_fill_select(const TiledImage& so
             const std::uint64_t v = queue.front();
             queue.pop_front();
             const std::int64_t c = std::int64_t(v & 0xffffffffu), r = std::int64_t(v >> 32);
+            // A queued pixel taken into an earlier span is done already.
+            if (at(c, r) == filled) continue;
             const std::int32_t y = std::int32_t(rect.y0 + r);
+            // Spans also take in queued pixels (they matched when queued), so a flat area is
+            // filled in whole rows instead of one popped pixel at a time; the region is the same.
+            auto joins = [&](std::int64_t i) {
+                const std::uint8_t st = at(i, r);
+                return st == queued ||
+                       (st == unvisited && match.matches(std::int32_t(rect.x0 + i), y));
+            };
             std::int64_t left = c, right = c;
-            while (left > 0 && at(left - 1, r) == unvisited &&
-                   match.matches(std::int32_t(rect.x0 + left - 1), y)) {
+            while (left > 0 && joins(left - 1)) {
                 --left;
                 at(left, r) = filled;
             }
-            while (right + 1 < std::int64_t(w) && at(right + 1, r) == unvisited &&
-                   match.matches(std::int32_t(rect.x0 + right + 1), y)) {
+            while (right + 1 < std::int64_t(w) && joins(right + 1)) {
                 ++right;
                 at(right, r) = filled;
             }

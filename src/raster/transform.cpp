@@ -33,11 +33,6 @@ TiledImage empty_like(const TiledImage& s) {
     return TiledImage(s.pool(), s.mode(), s.depth(), s.extra_channels(), s.default_value());
 }
 
-struct Built {
-    TileKey key;
-    std::vector<float> samples;
-};
-
 // Builds the listed tiles on the worker pool and stores them in list order.
 template <class F>
 void build_tiles(TiledImage& out, const std::vector<TileKey>& keys, F&& make) {
@@ -199,7 +194,7 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
     build_tiles(out, TiledImage::tiles_in_rect(db), [&](TileKey key) {
         TileSampler sampler(src, 32, has_extra);
         std::vector<float> buf(tile_pixels * n, 0.0f);
-        std::vector<float> acc(n), tap(n), val(n);
+        std::vector<float> acc(n), tap(n), val(n), top(n), bottom(n);
         const Rect tr = key.rect();
         auto sample = [&](double sx, double sy, float* o) {
             if (filter == ResampleFilter::nearest) {
@@ -231,12 +226,11 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
             std::vector<float>& p00 = val;
             sampler.fetch(sat_i32(iu), sat_i32(iv), p00);
             sampler.fetch(sat_i32(iu + 1), sat_i32(iv), tap);
-            float top[8], bottom[8];
-            for (unsigned c = 0; c < n && c < 8; ++c) top[c] = p00[c] + (tap[c] - p00[c]) * fx;
+            for (unsigned c = 0; c < n; ++c) top[c] = p00[c] + (tap[c] - p00[c]) * fx;
             sampler.fetch(sat_i32(iu), sat_i32(iv + 1), p00);
             sampler.fetch(sat_i32(iu + 1), sat_i32(iv + 1), tap);
-            for (unsigned c = 0; c < n && c < 8; ++c) bottom[c] = p00[c] + (tap[c] - p00[c]) * fx;
-            for (unsigned c = 0; c < n && c < 8; ++c) o[c] = top[c] + (bottom[c] - top[c]) * fy;
+            for (unsigned c = 0; c < n; ++c) bottom[c] = p00[c] + (tap[c] - p00[c]) * fx;
+            for (unsigned c = 0; c < n; ++c) o[c] = top[c] + (bottom[c] - top[c]) * fy;
         };
         std::vector<float> sub(n);
         for (int y = 0; y < tile_size; ++y)
