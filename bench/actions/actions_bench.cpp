@@ -1,0 +1,91 @@
+// A five-step recorded action (blur, curves on the pixels, an adjustment layer, half size,
+// flatten) replayed over 20 pictures of 12 megapixels through the image operations on all
+// cores, in pictures per second beside a memcpy of each picture's 8-bit RGBA bytes measured in
+// the same run. Decoding and encoding are left out: they are the picture codecs' own benchmarks.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "corvel_app/actions/image_operations.h"
+
+using namespace corvel_app::actions;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::uint32_t kW = 4000, kH = 3000;
+constexpr int kPictures = 20;
+
+const raster::Document& source() {
+    static const raster::Document d = [] {
+        raster::Document doc;
+        doc.pool = raster::TilePool::create(raster::TilePool::unlimited);
+        doc.width = kW;
+        doc.height = kH;
+        auto img = raster::TiledImage::new_layer_image(doc.pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        std::uint32_t x = 7;
+        for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
+            const std::uint32_t h = std::min<std::uint32_t>(256, kH - y0);
+            raster::FloatBuffer b = raster::FloatBuffer::filled(kW, h, 4, 1.0f);
+            for (std::size_t i = 0; i < std::size_t(kW) * h; ++i) {
+                x = x * 1664525u + 1013904223u;
+                b.data[i * 4] = float(i % kW) / kW;
+                b.data[i * 4 + 1] = float(x >> 24) / 255.0f;
+                b.data[i * 4 + 2] = float(y0 + i / kW) / kH;
+            }
+            img.write_buffer(0, std::int32_t(y0), b);
+        }
+        doc.layers.push_back(raster::Layer::make(1, "Background", raster::LayerKind(raster::PixelContent{img})));
+        doc.next_layer_id = 2;
+        return doc;
+    }();
+    return d;
+}
+
+const std::vector<Step>& action() {
+    static const std::vector<Step> steps{
+        step::Filter{{0, {2}}},
+        step::Adjust{records::Adjustment(records::adjust::Curves{{{{0, 0}, {0.4f, 0.6f}, {1, 1}}}}), false},
+        step::Adjust{records::Adjustment(records::adjust::HueSaturation{10, -20, 0, false, {}}), true},
+        step::ImageSize{kW / 2, kH / 2},
+        step::Flatten{}};
+    return steps;
+}
+
+double memcpy_pictures_per_second() {
+    const std::size_t bytes = std::size_t(kW) * kH * 4;
+    static std::vector<std::uint8_t> a(bytes, 1), b(bytes);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kPictures; ++i) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::DoNotOptimize(b.data());
+    }
+    return kPictures / std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_FiveStepsOverTwentyPictures(benchmark::State& state) {
+    const raster::Document& src = source();
+    ImageOperations ops;
+    const Colours colours{{0, 0, 0}, {1, 1, 1}};
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kPictures; ++i) {
+            raster::Document d = src.shallow_clone();
+            auto r = apply_recorded_step(d, std::nullopt, action(), colours, ops);
+            if (!r.ok()) state.SkipWithError("a step refused");
+            benchmark::DoNotOptimize(d.layers.data());
+        }
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    const double rate = kPictures * double(state.iterations()) / total;
+    const double base = memcpy_pictures_per_second();
+    state.counters["pictures/s"] = rate;
+    state.counters["memcpy pictures/s"] = base;
+    state.counters["ratio"] = rate / base;
+}
+BENCHMARK(BM_FiveStepsOverTwentyPictures)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
