@@ -133,11 +133,11 @@ double agpsd_ms(const Bytes& file, const char* name) {
 }
 
 void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw,
-               std::uint32_t lh, bool psb, const char* name) {
+               std::uint32_t lh, bool psb, const char* name, bool swap = true) {
     const Bytes file = make_file(W, H, layers, lw, lh, psb);
     const std::uint64_t decoded = std::uint64_t(layers) * lw * lh * 4;
     // Below the document's size: the import must swap tiles out, not fail.
-    const std::uint64_t budget = decoded / 4;
+    const std::uint64_t budget = swap ? decoded / 4 : raster::TilePool::unlimited;
     double seconds = 0;
     std::uint64_t peak = 0;
     for (auto _ : state) {
@@ -161,14 +161,18 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     state.counters["memcpy_MB/s"] = double(decoded) / memcpy_s / 1e6;
     state.counters["vs_memcpy"] = memcpy_s / ours;
     state.counters["peak_MiB"] = double(peak) / 1024;
-    state.counters["budget_MiB"] = double(budget) / (1 << 20);
-    const double ag = agpsd_ms(file, name);
+    state.counters["budget_MiB"] = swap ? double(budget) / (1 << 20) : -1;
+    const double ag = swap ? agpsd_ms(file, name) : -1;
     state.counters["agpsd_ms"] = ag;
     state.counters["ours_ms"] = ours * 1000;
 }
 
 void BM_Open100LayerPsd(benchmark::State& state) {
     open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100.psd");
+}
+// The same file with room for every tile: the cost of decoding alone.
+void BM_Open100LayerPsdInMemory(benchmark::State& state) {
+    open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100.psd", false);
 }
 void BM_Open2LayerPsb(benchmark::State& state) {
     open_file(state, 16000, 12000, 2, 16000, 12000, true, "lumara-bench-2.psb");
@@ -177,4 +181,5 @@ void BM_Open2LayerPsb(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Open100LayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open100LayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open2LayerPsb)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -148,12 +148,13 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
         std::int64_t band_end = std::min<std::int64_t>(
             rect.y1, (y >= 0 ? y / 256 : (y - 255) / 256) * 256 + 256);
         const std::size_t bh = std::size_t(band_end - y);
-        // The band grows a row at a time, so damaged data that ends early costs only the rows
-        // it really held.
+        // A wide band grows a row at a time, so damaged data that ends early costs only the
+        // rows it really held; an ordinary one is reserved at once.
         raster::FloatBuffer buf;
         buf.width = w;
         buf.height = bh;
         buf.channels = nch;
+        if (w * bh * nch * sizeof(float) <= (std::uint64_t(64) << 20)) buf.data.reserve(w * bh * nch);
         for (std::size_t r = 0; r < bh; ++r) {
             const std::int64_t yy = y + std::int64_t(r);
             buf.data.resize((r + 1) * w * nch);
