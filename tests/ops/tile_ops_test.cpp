@@ -363,3 +363,18 @@ TEST(TilePass, SameResultWithOneThreadAndAll) {
     const FloatBuffer all = run();
     EXPECT_TRUE(one == all);
 }
+
+TEST(ApplyAdjustmentToLayer, ShadowsHighlightsGoesThroughTheEngineWithTheSelection) {
+    raster::Document d = document(300, 40);
+    const auto id =
+        add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 300, 40}, {0.1f, 0.12f, 0.08f, 1}));
+    const auto before = *d.layer_by_id_mut(id)->content_image();
+    const auto sel = selection_with({0, 0, 100, 40}, 1.0f);
+    auto r = apply_adjustment_to_layer(d, id, &sel, records::adjust::ShadowsHighlights{60, 0});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r, (Rect{0, 0, 100, 40}));
+    const auto& img = *d.layer_by_id_mut(id)->content_image();
+    EXPECT_GT(pixel(img, 50, 20)[0], 0.1f);  // shadows lifted inside
+    EXPECT_EQ(pixel(img, 250, 20), pixel(before, 250, 20));
+    EXPECT_EQ(pixel(img, 50, 20)[3], 1.0f);
+}
