@@ -377,3 +377,43 @@ TEST(PsdImport, FlatDecoderRoadKeepsTheErrorClasses) {
     EXPECT_EQ(psd::read_psd_for_flat_decoder(build(indexed), raster::DecodeLimits::preview()).error().kind,
               raster::ImageWriteError::Kind::unsupported);
 }
+
+TEST(PsdImport, AdjustmentConversions) {
+    namespace pa = psd::psd_adjust;
+    pa::Curves red_only;
+    red_only.curves.push_back({1, {{0, 10}, {255, 200}}});
+    red_only.curves.push_back({7, {{0, 0}, {255, 255}}});
+    auto curves = std::get<records::adjust::Curves>(psd::convert_psd_adjustment(red_only));
+    ASSERT_EQ(curves.curves.size(), 2u);
+    EXPECT_EQ(curves.curves[0], (std::vector<records::CurvePoint>{{0, 0}, {1, 1}}));
+    EXPECT_FLOAT_EQ(curves.curves[1][0].y, 10 / 255.0f);
+
+    pa::HueSaturation hue;
+    const std::array<std::array<std::int16_t, 4>, 6> bounds{
+        {{315, 345, 15, 45}, {15, 45, 75, 105}, {75, 105, 135, 165}, {135, 165, 195, 225}, {195, 225, 255, 285}, {255, 285, 315, 345}}};
+    for (int i = 0; i < 6; ++i) hue.ranges[i].bounds = bounds[i];
+    hue.master = {5, 6, 7};
+    hue.colorization = {100, 50, 0};
+    auto plain = std::get<records::adjust::HueSaturation>(psd::convert_psd_adjustment(hue));
+    EXPECT_TRUE(plain.ranges.empty());
+    EXPECT_EQ(plain.hue, 5);
+    hue.ranges[2].saturation = 30;
+    hue.colorize = true;
+    auto ranged = std::get<records::adjust::HueSaturation>(psd::convert_psd_adjustment(hue));
+    EXPECT_EQ(ranged.ranges.size(), 6u);
+    EXPECT_EQ(ranged.hue, 100);
+
+    pa::ChannelMixer mix;
+    mix.rows.push_back({90, 10, 0, 33, 5});
+    auto m = std::get<records::adjust::ChannelMixer>(psd::convert_psd_adjustment(mix));
+    EXPECT_EQ(m.rows[0], (records::Quad{90, 10, 0, 5}));
+    EXPECT_EQ(m.rows[1], (records::Quad{0, 100, 0, 0}));
+    EXPECT_EQ(m.rows[2], (records::Quad{0, 0, 100, 0}));
+
+    pa::BlackWhite bw;
+    bw.weights = {1, 2, 3, 4, 5, 6};
+    bw.tint = std::array<double, 3>{255, 0, 51};
+    auto b = std::get<records::adjust::BlackWhite>(psd::convert_psd_adjustment(bw));
+    EXPECT_EQ(b.tint, (records::Triple{1, 0, 0.2f}));
+    EXPECT_EQ(b.weights[5], 6);
+}
