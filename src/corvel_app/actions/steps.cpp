@@ -1,5 +1,10 @@
 #include "corvel_app/actions/steps.h"
 
+#include <array>
+#include <span>
+
+#include "corvel_app/ops/filters/catalogue.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -25,12 +30,16 @@ constexpr std::string_view local_names[] = {"selective_color", "shadows_highligh
                                             "replace_color"};
 // In the order of raster::ResampleFilter.
 constexpr std::string_view method_names[] = {"nearest", "bilinear", "bicubic", "lanczos3"};
-constexpr std::string_view filter_names[filter_kind_count] = {
-    "gaussian_blur", "box_blur",     "motion_blur",   "radial_blur", "lens_blur",  "tilt_shift",
-    "unsharp",       "smart_sharpen", "high_pass",    "add_noise",   "reduce_noise", "median",
-    "find_edges",    "emboss",       "glow",          "soft_darken", "comic",      "solarize",
-    "vignette",      "twirl",        "pinch",         "wave",        "glass",      "offset",
-    "mosaic",        "crystallize",  "pointillize",   "halftone",    "clouds",     "lens_flare"};
+// The recorded ids come from the filter catalogue, the one table of filters.
+const std::array<std::string_view, filter_kind_count>& filter_names() {
+    static const auto names = [] {
+        std::array<std::string_view, filter_kind_count> n{};
+        for (int i = 0; i < filter_kind_count; ++i)
+            n[std::size_t(i)] = ops::filters::filter_recorded_name(ops::filters::FilterKind(i));
+        return n;
+    }();
+    return names;
+}
 
 // The fields of every adjustment kind in declaration order, for the positional form.
 const std::vector<std::vector<std::string_view>>& adjustment_fields() {
@@ -94,10 +103,9 @@ std::string missing(std::string_view name) {
 std::string wrong_length(std::size_t n, std::string_view what) {
     return "invalid length " + std::to_string(n) + ", expected " + std::string(what);
 }
-template <std::size_t N>
-std::string unknown_variant(std::string_view value, const std::string_view (&names)[N]) {
+std::string unknown_variant(std::string_view value, std::span<const std::string_view> names) {
     std::string m = "unknown variant `" + std::string(value) + "`, expected one of ";
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (i) m += ", ";
         m += "`" + std::string(names[i]) + "`";
     }
@@ -135,8 +143,8 @@ Result<bool> read_bool(const Json& v) {
     if (!v.is_boolean()) return err(wrong_type(v, "a boolean"));
     return v.get<bool>();
 }
-template <std::size_t N>
-Result<std::size_t> read_choice(const Json& v, const std::string_view (&names)[N]) {
+Result<std::size_t> read_choice(const Json& v, std::span<const std::string_view> names) {
+    const std::size_t N = names.size();
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
         for (std::size_t i = 0; i < N; ++i)
@@ -193,7 +201,7 @@ std::string elements(std::string_view record, std::size_t n) {
 
 // The tag of an internally tagged record: its "step" or "kind" member, or the array's first.
 Result<std::size_t> read_tag(const Json& v, std::string_view tag, std::string_view what,
-                             const auto& names, bool index_allowed) {
+                             std::span<const std::string_view> names, bool index_allowed) {
     if (v.is_array()) {
         if (v.empty()) return err(missing(tag));
         return read_choice(v[0], names);
@@ -374,7 +382,7 @@ Result<AnyAdjustment> read_any_adjustment(const Json& v) {
 
 std::string_view step_kind_name(const Step& s) { return step_names[s.index()]; }
 std::string_view filter_recorded_name(FilterKind kind) {
-    return kind < filter_kind_count ? filter_names[kind] : std::string_view{};
+    return kind < filter_kind_count ? filter_names()[kind] : std::string_view{};
 }
 std::string_view resize_method_name(ResizeMethod m) { return method_names[std::size_t(m) % 4]; }
 
@@ -521,7 +529,7 @@ Result<AnyFilter> read_filter(const Json& v) {
     Members m(v, 0, 2, 0, "struct AnyFilter with 2 elements");
     LUMARA_TRY(m.check_length());
     AnyFilter f;
-    f.kind = FilterKind(LUMARA_TRY(read_choice(*LUMARA_TRY(m.get(0, "kind")), filter_names)));
+    f.kind = FilterKind(LUMARA_TRY(read_choice(*LUMARA_TRY(m.get(0, "kind")), filter_names())));
     const Json& values = *LUMARA_TRY(m.get(1, "values"));
     if (!values.is_array()) return err(wrong_type(values, "a sequence"));
     f.values.reserve(values.size());
