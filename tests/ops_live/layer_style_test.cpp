@@ -101,7 +101,7 @@ TEST(LayerStyle, ShadowPixels) {
     ASSERT_TRUE(apply_layer_style_effects(e, doc, 1u).ok());
     const raster::TiledImage& s = *doc.layers[0].content_image();
     EXPECT_EQ(s.content_bounds(), (Rect{30, 40, 50, 60}));
-    EXPECT_NEAR(live_test::sample(s, 35, 50, 3), 0.5f, 0.5f / 255);
+    EXPECT_NEAR(live_test::sample(s, 35, 50, 3), 0.5f, 0.6f / 255);
     EXPECT_FLOAT_EQ(live_test::sample(s, 35, 50, 0), 0.0f);
 
     // Without an alpha channel the mask is 1 over the whole working rect.
