@@ -38,16 +38,36 @@ TiledImage make(const Plane& p, SampleDepth d) {
     return p.mask ? mask_plane(content, d) : layer_plane(p.mode, d, content);
 }
 
-class EveryFilter : public ::testing::TestWithParam<int> {};
+// The defaults, made lighter for the neighbourhood filters: this test is about how every kind
+// meets planes, selections and threads, not about their cost.
+cf::AnyFilter settings(int kind) {
+    switch (kind) {
+        case 0: return {0, {1.5f}};
+        case 1: return {1, {2}};
+        case 2: return {2, {4, 30}};
+        case 4: return {4, {1}};
+        case 5: return {5, {2, 50, 20}};
+        case 6: return {6, {100, 1, 0}};
+        case 7: return {7, {120, 1}};
+        case 8: return {8, {1.5f}};
+        case 10: return {10, {2, 1}};
+        case 11: return {11, {1}};
+        case 14: return {14, {2, 50}};
+        case 15: return {15, {2, 50}};
+        default: return cf::filter_default_values(cf::FilterKind(kind));
+    }
+}
+
+class EveryFilter : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 }  // namespace
 
 TEST_P(EveryFilter, SameResultOnAnyThreadCountAndSelectionHonoured) {
-    const cf::AnyFilter f = cf::filter_default_values(cf::FilterKind(GetParam()));
+    const cf::AnyFilter f = settings(std::get<0>(GetParam()));
+    const Plane& p = planes[std::get<1>(GetParam())];
     const TiledImage sel = soft_selection(content);
     const Rect wide{-64, -64, std::int32_t(W) + 320, std::int32_t(H) + 64};
-    for (const Plane& p : planes)
-        for (SampleDepth d : depths) {
+    for (SampleDepth d : depths) {
             // Every mode at u8; the other depths on RGB layers and masks.
             if (d != SampleDepth::u8 && p.mode != ColourMode::rgb && !p.mask) continue;
             SCOPED_TRACE(std::string(p.name) + " depth " + raster::depth_name(d));
@@ -74,10 +94,12 @@ TEST_P(EveryFilter, SameResultOnAnyThreadCountAndSelectionHonoured) {
 }
 
 TEST_P(EveryFilter, TransparencyLockKeepsEveryAlpha) {
-    const cf::AnyFilter f = cf::filter_default_values(cf::FilterKind(GetParam()));
+    const cf::AnyFilter f = settings(std::get<0>(GetParam()));
+    const Plane& p = planes[std::get<1>(GetParam())];
+    if (p.mask) GTEST_SKIP() << "a mask has no alpha to keep";
     const TiledImage sel = soft_selection(content);
-    for (ColourMode mode : {ColourMode::gray, ColourMode::rgb, ColourMode::cmyk, ColourMode::lab})
-        for (const TiledImage* s : {static_cast<const TiledImage*>(nullptr), &sel}) {
+    const ColourMode mode = p.mode;
+    for (const TiledImage* s : {static_cast<const TiledImage*>(nullptr), &sel}) {
             raster::Document doc =
                 document(mode, W, H, layer_plane(mode, SampleDepth::u16, content));
             doc.layers[0].locks.transparency = true;
@@ -93,7 +115,11 @@ TEST_P(EveryFilter, TransparencyLockKeepsEveryAlpha) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EveryFilter, ::testing::Range(0, int(cf::filter_count)),
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryFilter,
+                         ::testing::Combine(::testing::Range(0, int(cf::filter_count)),
+                                            ::testing::Range(0, 5)),
                          [](const auto& info) {
-                             return std::string(cf::filter_id(cf::FilterKind(info.param)));
+                             return std::string(cf::filter_id(
+                                        cf::FilterKind(std::get<0>(info.param)))) +
+                                    "_" + planes[std::get<1>(info.param)].name;
                          });
