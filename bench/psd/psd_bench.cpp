@@ -21,10 +21,20 @@ struct Out {
     Bytes b;
     bool psb = false;
     void u8(unsigned v) { b.push_back(std::uint8_t(v)); }
-    void u16(unsigned v) { u8(v >> 8); u8(v); }
-    void u32(std::uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); }
+    void u16(unsigned v) {
+        u8(v >> 8);
+        u8(v);
+    }
+    void u32(std::uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    }
     void len(std::uint64_t v) {
-        if (psb) { u32(std::uint32_t(v >> 32)); u32(std::uint32_t(v)); } else u32(std::uint32_t(v));
+        if (psb) {
+            u32(std::uint32_t(v >> 32));
+            u32(std::uint32_t(v));
+        } else
+            u32(std::uint32_t(v));
     }
     void key(const char* k) { b.insert(b.end(), k, k + 4); }
 };
@@ -50,13 +60,20 @@ Bytes rle_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool psb) {
 }
 
 // A layered RGB file; the merged image is one PackBits plane per channel too.
-Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, std::uint32_t lh, bool psb) {
+Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, std::uint32_t lh,
+                bool psb) {
     Out o;
     o.psb = psb;
-    o.key("8BPS"); o.u16(psb ? 2 : 1);
+    o.key("8BPS");
+    o.u16(psb ? 2 : 1);
     for (int i = 0; i < 6; ++i) o.u8(0);
-    o.u16(4); o.u32(H); o.u32(W); o.u16(8); o.u16(3);
-    o.u32(0); o.u32(0);
+    o.u16(4);
+    o.u32(H);
+    o.u32(W);
+    o.u16(8);
+    o.u16(3);
+    o.u32(0);
+    o.u32(0);
     Out info;
     info.psb = psb;
     info.u16(std::uint16_t(-layers));
@@ -64,8 +81,10 @@ Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, 
     for (int i = 0; i < layers; ++i) {
         std::int32_t left = std::int32_t((i * 37) % std::max<std::uint32_t>(1, W - lw + 1));
         std::int32_t top = std::int32_t((i * 53) % std::max<std::uint32_t>(1, H - lh + 1));
-        info.u32(std::uint32_t(top)); info.u32(std::uint32_t(left));
-        info.u32(std::uint32_t(top) + lh); info.u32(std::uint32_t(left) + lw);
+        info.u32(std::uint32_t(top));
+        info.u32(std::uint32_t(left));
+        info.u32(std::uint32_t(top) + lh);
+        info.u32(std::uint32_t(left) + lw);
         info.u16(4);
         const std::int16_t ids[4] = {0, 1, 2, -1};
         for (int c = 0; c < 4; ++c) {
@@ -73,11 +92,18 @@ Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, 
             info.u16(std::uint16_t(ids[c]));
             info.len(planes[i].back().size());
         }
-        info.key("8BIM"); info.key("norm"); info.u8(255); info.u8(0); info.u8(0); info.u8(0);
+        info.key("8BIM");
+        info.key("norm");
+        info.u8(255);
+        info.u8(0);
+        info.u8(0);
+        info.u8(0);
         std::string name = "Layer " + std::to_string(i + 1);
         std::size_t pad = (4 - (1 + name.size()) % 4) % 4;
         info.u32(std::uint32_t(4 + 4 + 1 + name.size() + pad));
-        info.u32(0); info.u32(0); info.u8(unsigned(name.size()));
+        info.u32(0);
+        info.u32(0);
+        info.u8(unsigned(name.size()));
         info.b.insert(info.b.end(), name.begin(), name.end());
         for (std::size_t k = 0; k < pad; ++k) info.u8(0);
     }
@@ -120,9 +146,11 @@ double agpsd_ms(const Bytes& file, const char* name) {
     fs::path modules = fs::path(LUMARA_SOURCE_DIR) / ".deps" / "node-psd" / "node_modules";
     if (!fs::is_directory(modules / "ag-psd")) return -1;
     fs::path tmp = fs::temp_directory_path() / name;
-    std::ofstream(tmp, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    std::string cmd = "node --max-old-space-size=8192 '" + (fs::path(LUMARA_SOURCE_DIR) / "bench/psd/agpsd_read.js").string() +
-                      "' '" + modules.string() + "' '" + tmp.string() + "' 2>/dev/null";
+    std::ofstream(tmp, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::string cmd = "node --max-old-space-size=8192 '" +
+                      (fs::path(LUMARA_SOURCE_DIR) / "bench/psd/agpsd_read.js").string() + "' '" +
+                      modules.string() + "' '" + tmp.string() + "' 2>/dev/null";
     double ms = -1;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         if (std::fscanf(p, "%lf", &ms) != 1) ms = -1;
@@ -132,8 +160,8 @@ double agpsd_ms(const Bytes& file, const char* name) {
     return ms;
 }
 
-void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw,
-               std::uint32_t lh, bool psb, const char* name, bool swap = true) {
+void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int layers,
+               std::uint32_t lw, std::uint32_t lh, bool psb, const char* name, bool swap = true) {
     const Bytes file = make_file(W, H, layers, lw, lh, psb);
     const std::uint64_t decoded = std::uint64_t(layers) * lw * lh * 4;
     // Below the document's size: the import must swap tiles out, not fail.
@@ -153,7 +181,8 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     // Baseline: copying the decoded bytes once.
     std::vector<std::uint8_t> a(std::min<std::uint64_t>(decoded, 1ull << 30), 1), b(a.size());
     auto t0 = std::chrono::steady_clock::now();
-    for (std::uint64_t done = 0; done < decoded; done += a.size()) std::memcpy(b.data(), a.data(), a.size());
+    for (std::uint64_t done = 0; done < decoded; done += a.size())
+        std::memcpy(b.data(), a.data(), a.size());
     benchmark::DoNotOptimize(b.data());
     double memcpy_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double ours = seconds / double(state.iterations());

@@ -29,8 +29,8 @@ struct ChannelRequest {
 // Decodes the planes of layer record `index` into `target` over `rect`, band by band along the
 // tile grid; absent planes give their default.
 ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
-                               const std::vector<ChannelRequest>& requests, const raster::Rect& rect,
-                               raster::TiledImage& target);
+                               const std::vector<ChannelRequest>& requests,
+                               const raster::Rect& rect, raster::TiledImage& target);
 
 std::optional<records::Adjustment> read_own_adjustment(const std::vector<PsdBlock>& blocks);
 records::Adjustment convert_psd_adjustment(const PsdAdjustment& a);

@@ -43,7 +43,9 @@ template <class T>
 using ReadResult = common::Result<T, ReadError>;
 using ReadStatus = common::Status<ReadError>;
 
-constexpr Key key_of(const char (&s)[5]) { return {s[0], s[1], s[2], s[3]}; }
+constexpr Key key_of(const char (&s)[5]) {
+    return {s[0], s[1], s[2], s[3]};
+}
 
 // Big-endian read position over a byte view. A read past the end fails with "the file ends
 // early" and leaves the position where it was.

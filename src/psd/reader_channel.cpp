@@ -22,9 +22,19 @@ bool mul_overflows(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 PsdChannelDecoder::PsdChannelDecoder(PsdChannelDecoder&& o) noexcept
-    : form_(o.form_), payload_(o.payload_), pos_(o.pos_), table_(o.table_), psb_(o.psb_),
-      predict_(o.predict_), zinit_(false), zend_(o.zend_), in_(std::move(o.in_)), width_(o.width_),
-      height_(o.height_), next_(o.next_), bps_(o.bps_) {
+    : form_(o.form_),
+      payload_(o.payload_),
+      pos_(o.pos_),
+      table_(o.table_),
+      psb_(o.psb_),
+      predict_(o.predict_),
+      zinit_(false),
+      zend_(o.zend_),
+      in_(std::move(o.in_)),
+      width_(o.width_),
+      height_(o.height_),
+      next_(o.next_),
+      bps_(o.bps_) {
     // zlib's state points back at its z_stream, so a started stream cannot move; decoders are
     // moved only before their first row, when no stream exists yet.
     if (o.zinit_) {
@@ -171,7 +181,8 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
             }
             if (predict_) {
                 if (bps_ == 1) {
-                    for (std::uint64_t k = 1; k < n; ++k) out[k] = std::uint8_t(out[k] + out[k - 1]);
+                    for (std::uint64_t k = 1; k < n; ++k)
+                        out[k] = std::uint8_t(out[k] + out[k - 1]);
                 } else if (bps_ == 2) {
                     std::uint16_t prev = std::uint16_t(out[0] << 8 | out[1]);
                     for (std::uint64_t k = 1; k < width_; ++k) {
@@ -181,7 +192,8 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
                         prev = v;
                     }
                 } else if (bps_ == 4) {
-                    for (std::uint64_t k = 1; k < n; ++k) out[k] = std::uint8_t(out[k] + out[k - 1]);
+                    for (std::uint64_t k = 1; k < n; ++k)
+                        out[k] = std::uint8_t(out[k] + out[k - 1]);
                     std::vector<std::uint8_t> planes(out, out + n);
                     for (std::uint64_t k = 0; k < width_; ++k)
                         for (int b = 0; b < 4; ++b) out[4 * k + b] = planes[b * width_ + k];
@@ -212,10 +224,20 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
     raster::ColourMode mode = raster::ColourMode::gray;
     unsigned cc = 1;
     switch (hd.mode) {
-        case 3: mode = raster::ColourMode::rgb; cc = 3; break;
-        case 4: mode = raster::ColourMode::cmyk; cc = 4; break;
-        case 9: mode = raster::ColourMode::lab; cc = 3; break;
-        default: break;
+        case 3:
+            mode = raster::ColourMode::rgb;
+            cc = 3;
+            break;
+        case 4:
+            mode = raster::ColourMode::cmyk;
+            cc = 4;
+            break;
+        case 9:
+            mode = raster::ColourMode::lab;
+            cc = 3;
+            break;
+        default:
+            break;
     }
     if (hd.channels < cc)
         return common::err(ReadError::damaged("the merged image lacks colour channels"));
@@ -255,11 +277,13 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
         std::optional<PsdChannelDecoder> dec;
         switch (code) {
             case 0: {
-                if (mul_overflows(plane, bps)) return common::err(ReadError::damaged("channel too large"));
+                if (mul_overflows(plane, bps))
+                    return common::err(ReadError::damaged("channel too large"));
                 std::uint64_t size = plane * bps;
                 if (mul_overflows(size, c) || size * c > L)
                     return common::err(ReadError::damaged("short merged image"));
-                dec.emplace(LUMARA_TRY(open_psd_channel(0, D.subspan(size * c), w, h, bps, hd.psb)));
+                dec.emplace(
+                    LUMARA_TRY(open_psd_channel(0, D.subspan(size * c), w, h, bps, hd.psb)));
                 break;
             }
             case 1: {
@@ -271,7 +295,8 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
                     sum += entry == 4 ? (std::uint64_t(t[0]) << 24 | t[1] << 16 | t[2] << 8 | t[3])
                                       : (std::uint64_t(t[0]) << 8 | t[1]);
                 }
-                dec.emplace(LUMARA_TRY(open_psd_rle_plane(tbl, D.subspan(rle_start), w, h, bps, hd.psb)));
+                dec.emplace(
+                    LUMARA_TRY(open_psd_rle_plane(tbl, D.subspan(rle_start), w, h, bps, hd.psb)));
                 rle_start += sum;
                 break;
             }
@@ -280,7 +305,8 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
                 if (mul_overflows(h, hd.channels))
                     return common::err(ReadError::damaged("channel too large"));
                 dec.emplace(LUMARA_TRY(open_psd_channel(code, D, w, h * hd.channels, bps, hd.psb)));
-                for (std::uint64_t y = 0; y < std::uint64_t(c) * h; ++y) LUMARA_TRY(dec->decode_row(row));
+                for (std::uint64_t y = 0; y < std::uint64_t(c) * h; ++y)
+                    LUMARA_TRY(dec->decode_row(row));
                 break;
             }
             default:
@@ -291,9 +317,12 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
             for (std::uint64_t x = 0; x < w; ++x) {
                 std::size_t at = (y * w + x) * p + c;
                 const std::uint8_t* s = row.data() + x * bps;
-                if (bps == 1) pic.samples.u8()[at] = s[0];
-                else if (bps == 2) pic.samples.u16()[at] = std::uint16_t(s[0] << 8 | s[1]);
-                else pic.samples.f32()[at] = be_float(s);
+                if (bps == 1)
+                    pic.samples.u8()[at] = s[0];
+                else if (bps == 2)
+                    pic.samples.u16()[at] = std::uint16_t(s[0] << 8 | s[1]);
+                else
+                    pic.samples.f32()[at] = be_float(s);
             }
         }
     }

@@ -230,12 +230,13 @@ ReadStatus check_canvas_rect(std::int64_t w, std::int64_t h, std::uint64_t per_p
 }
 
 ReadStatus check_layer_rect(std::int32_t top, std::int32_t left, std::int32_t bottom,
-                            std::int32_t right, std::uint64_t per_pixel_bytes,
-                            const PsdHeader& hd, const raster::DecodeLimits& lim) {
+                            std::int32_t right, std::uint64_t per_pixel_bytes, const PsdHeader& hd,
+                            const raster::DecodeLimits& lim) {
     std::int64_t w = std::int64_t(right) - left, h = std::int64_t(bottom) - top;
     if (w <= 0 || h <= 0) return common::ok();
     LUMARA_TRY(check_canvas_rect(w, h, per_pixel_bytes, lim));
-    if (left < -300'000 || top < -300'000 || std::int64_t(right) > std::int64_t(hd.width) + 300'000 ||
+    if (left < -300'000 || top < -300'000 ||
+        std::int64_t(right) > std::int64_t(hd.width) + 300'000 ||
         std::int64_t(bottom) > std::int64_t(hd.height) + 300'000)
         return common::err(ReadError::damaged("a layer lies far outside the canvas"));
     return common::ok();
@@ -243,10 +244,13 @@ ReadStatus check_layer_rect(std::int32_t top, std::int32_t left, std::int32_t bo
 
 unsigned mode_colour_channels(std::uint16_t mode) {
     switch (mode) {
-        case 4: return 4;
+        case 4:
+            return 4;
         case 3:
-        case 9: return 3;
-        default: return 1;
+        case 9:
+            return 3;
+        default:
+            return 1;
     }
 }
 
@@ -273,7 +277,11 @@ std::string repair_utf8(Bytes s) {
     std::size_t i = 0;
     while (i < s.size()) {
         std::uint8_t c = s[i];
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        std::size_t n = c < 0x80         ? 1
+                        : (c >> 5) == 6  ? 2
+                        : (c >> 4) == 14 ? 3
+                        : (c >> 3) == 30 ? 4
+                                         : 0;
         bool good = n > 0 && i + n <= s.size();
         std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
         for (std::size_t k = 1; good && k < n; ++k) {
@@ -363,7 +371,8 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
                 ch.length = LUMARA_TRY(r.read_u32());
         }
         Key sig = LUMARA_TRY(r.read_key());
-        if (sig != key_of("8BIM")) return common::err(ReadError::damaged("bad blend mode signature"));
+        if (sig != key_of("8BIM"))
+            return common::err(ReadError::damaged("bad blend mode signature"));
         L.blend = LUMARA_TRY(r.read_key());
         L.opacity = LUMARA_TRY(r.read_u8());
         L.clipping = LUMARA_TRY(r.read_u8()) != 0;

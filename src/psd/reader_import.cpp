@@ -62,7 +62,8 @@ bool over_bytes(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t
 
 ReadStatus check_plane(std::uint64_t w, std::uint64_t h, std::uint64_t per_pixel,
                        const raster::DecodeLimits& lim) {
-    if (w > lim.max_width || h > lim.max_height) return common::err(limit("one side is longer than allowed"));
+    if (w > lim.max_width || h > lim.max_height)
+        return common::err(limit("one side is longer than allowed"));
     if (w * h > lim.max_pixels) return common::err(limit("more pixels than allowed"));
     if (over_bytes(w, h, per_pixel, 1, lim.max_decoded_bytes))
         return common::err(limit("decoded pixels exceed the memory limit"));
@@ -93,15 +94,16 @@ Key blend_mode_key(raster::BlendMode mode) {
 }
 
 ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
-                               const std::vector<ChannelRequest>& requests, const raster::Rect& rect,
-                               raster::TiledImage& target) {
+                               const std::vector<ChannelRequest>& requests,
+                               const raster::Rect& rect, raster::TiledImage& target) {
     if (rect.empty()) return common::ok();
     const auto& lim = file.limits;
     const PsdLayer& rec = file.layers[index];
     const unsigned bps = std::max(1, file.header.depth / 8);
     const std::uint64_t w = rect.width(), h = rect.height();
     const unsigned nch = target.samples_per_pixel();
-    if (w > lim.max_width || h > lim.max_height) return common::err(limit("one side is longer than allowed"));
+    if (w > lim.max_width || h > lim.max_height)
+        return common::err(limit("one side is longer than allowed"));
     if (w * h > lim.max_pixels) return common::err(limit("more pixels than allowed"));
     if (over_bytes(w, h, nch, bps, lim.max_decoded_bytes))
         return common::err(limit("decoded pixels exceed the memory limit"));
@@ -132,7 +134,7 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
         LUMARA_TRY(check_plane(src.width(), src.height(), bps, lim));
         std::uint16_t code = std::uint16_t(ch->data[0] << 8 | ch->data[1]);
         planes[i].dec.emplace(LUMARA_TRY(open_psd_channel(code, ch->data.subspan(2), src.width(),
-                                                           src.height(), bps, file.header.psb)));
+                                                          src.height(), bps, file.header.psb)));
         planes[i].src = src;
         any = true;
     }
@@ -145,8 +147,8 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
     for (std::size_t i = 0; i < planes.size(); ++i) next_row[i] = planes[i].src.y0;
     std::int64_t y = rect.y0;
     while (y < rect.y1) {
-        std::int64_t band_end = std::min<std::int64_t>(
-            rect.y1, (y >= 0 ? y / 256 : (y - 255) / 256) * 256 + 256);
+        std::int64_t band_end =
+            std::min<std::int64_t>(rect.y1, (y >= 0 ? y / 256 : (y - 255) / 256) * 256 + 256);
         const std::size_t bh = std::size_t(band_end - y);
         // A wide band grows a row at a time, so damaged data that ends early costs only the
         // rows it really held; an ordinary one is reserved at once.
@@ -154,7 +156,8 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
         buf.width = w;
         buf.height = bh;
         buf.channels = nch;
-        if (w * bh * nch * sizeof(float) <= (std::uint64_t(64) << 20)) buf.data.reserve(w * bh * nch);
+        if (w * bh * nch * sizeof(float) <= (std::uint64_t(64) << 20))
+            buf.data.reserve(w * bh * nch);
         for (std::size_t r = 0; r < bh; ++r) {
             const std::int64_t yy = y + std::int64_t(r);
             buf.data.resize((r + 1) * w * nch);
@@ -175,9 +178,11 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
                     // The common case: the plane covers the row exactly.
                     const std::uint8_t* s = row.data();
                     if (bps == 1) {
-                        for (std::uint64_t x = 0; x < w; ++x) out[x * nch + i] = s[x] * (1.0f / 255.0f);
+                        for (std::uint64_t x = 0; x < w; ++x)
+                            out[x * nch + i] = s[x] * (1.0f / 255.0f);
                     } else {
-                        for (std::uint64_t x = 0; x < w; ++x) out[x * nch + i] = sample_to_float(s + x * bps, bps);
+                        for (std::uint64_t x = 0; x < w; ++x)
+                            out[x * nch + i] = sample_to_float(s + x * bps, bps);
                     }
                     continue;
                 }
@@ -252,8 +257,9 @@ records::Adjustment convert_psd_adjustment(const PsdAdjustment& a) {
             ra::Levels out;
             for (std::size_t i = 0; i < l.records.size() && i < 5; ++i) {
                 const auto& r = l.records[i];
-                out.channels.push_back({r.in_floor / 255.0f, r.in_ceiling / 255.0f, r.gamma / 100.0f,
-                                        r.out_floor / 255.0f, r.out_ceiling / 255.0f});
+                out.channels.push_back({r.in_floor / 255.0f, r.in_ceiling / 255.0f,
+                                        r.gamma / 100.0f, r.out_floor / 255.0f,
+                                        r.out_ceiling / 255.0f});
             }
             return out;
         }
@@ -280,8 +286,12 @@ records::Adjustment convert_psd_adjustment(const PsdAdjustment& a) {
             out.saturation = src[1];
             out.lightness = src[2];
             static constexpr std::array<std::array<std::int16_t, 4>, 6> defaults{
-                {{315, 345, 15, 45}, {15, 45, 75, 105}, {75, 105, 135, 165}, {135, 165, 195, 225},
-                 {195, 225, 255, 285}, {255, 285, 315, 345}}};
+                {{315, 345, 15, 45},
+                 {15, 45, 75, 105},
+                 {75, 105, 135, 165},
+                 {135, 165, 195, 225},
+                 {195, 225, 255, 285},
+                 {255, 285, 315, 345}}};
             bool differs = false;
             for (std::size_t i = 0; i < 6; ++i) {
                 const auto& r = h.ranges[i];
@@ -289,9 +299,11 @@ records::Adjustment convert_psd_adjustment(const PsdAdjustment& a) {
             }
             if (differs)
                 for (const auto& r : h.ranges)
-                    out.ranges.push_back({{float(r.bounds[0]), float(r.bounds[1]), float(r.bounds[2]),
-                                           float(r.bounds[3])},
-                                          float(r.hue), float(r.saturation), float(r.lightness)});
+                    out.ranges.push_back({{float(r.bounds[0]), float(r.bounds[1]),
+                                           float(r.bounds[2]), float(r.bounds[3])},
+                                          float(r.hue),
+                                          float(r.saturation),
+                                          float(r.lightness)});
             return out;
         }
         records::Adjustment operator()(const pa::ColorBalance& b) const {
@@ -327,7 +339,8 @@ records::Adjustment convert_psd_adjustment(const PsdAdjustment& a) {
         }
         records::Adjustment operator()(const pa::PhotoFilter& p) const {
             return ra::PhotoFilter{{float(p.colour[0]), float(p.colour[1]), float(p.colour[2])},
-                                   p.density / 100.0f, p.preserve_luminosity};
+                                   p.density / 100.0f,
+                                   p.preserve_luminosity};
         }
         records::Adjustment operator()(const pa::ChannelMixer& m) const {
             ra::ChannelMixer out;
@@ -384,10 +397,12 @@ std::vector<float> psd_colour_to_mode(const PsdColour& c, raster::ColourMode mod
     return out;
 }
 
-std::optional<raster::Fill> read_fill(const std::vector<PsdBlock>& blocks, raster::ColourMode mode) {
+std::optional<raster::Fill> read_fill(const std::vector<PsdBlock>& blocks,
+                                      raster::ColourMode mode) {
     for (const auto& b : blocks)
         if (b.key == key_of("SoCo")) {
-            if (auto c = read_solid_fill(b.data)) return raster::Fill(raster::SolidFill{psd_colour_to_mode(*c, mode)});
+            if (auto c = read_solid_fill(b.data))
+                return raster::Fill(raster::SolidFill{psd_colour_to_mode(*c, mode)});
             break;
         }
     for (const auto& b : blocks)
@@ -446,7 +461,8 @@ const PsdBlock* first_block(const PsdLayer& rec, const char (&k)[5]) {
     return rec.block(key_of(k));
 }
 
-std::optional<raster::VectorMask> read_vector_mask(const PsdLayer& rec, const raster::Document& doc) {
+std::optional<raster::VectorMask> read_vector_mask(const PsdLayer& rec,
+                                                   const raster::Document& doc) {
     const PsdBlock* b = first_block(rec, "vmsk");
     if (!b) b = first_block(rec, "vsms");
     if (!b) return std::nullopt;
@@ -487,9 +503,11 @@ std::optional<raster::VectorMask> read_vector_mask(const PsdLayer& rec, const ra
         if (s.knots.empty()) continue;
         vm.path.push_back({K::move, {s.knots[0].anchor, {}, {}}});
         for (std::size_t i = 1; i < s.knots.size(); ++i)
-            vm.path.push_back({K::cubic, {s.knots[i - 1].after, s.knots[i].before, s.knots[i].anchor}});
+            vm.path.push_back(
+                {K::cubic, {s.knots[i - 1].after, s.knots[i].before, s.knots[i].anchor}});
         if (s.closed && s.knots.size() >= 2) {
-            vm.path.push_back({K::cubic, {s.knots.back().after, s.knots[0].before, s.knots[0].anchor}});
+            vm.path.push_back(
+                {K::cubic, {s.knots.back().after, s.knots[0].before, s.knots[0].anchor}});
             vm.path.push_back({K::close, {}});
         }
     }
@@ -527,7 +545,8 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
             a.kind = std::uint8_t(own->index());
             a.adjustment = std::make_shared<const records::Adjustment>(std::move(*own));
             kind = std::move(a);
-        } else if (adj = read_psd_adjustment_data(rec.blocks); adj->answer != AdjustmentData::Answer::none) {
+        } else if (adj = read_psd_adjustment_data(rec.blocks);
+                   adj->answer != AdjustmentData::Answer::none) {
             if (adj->answer == AdjustmentData::Answer::read) {
                 records::Adjustment conv = convert_psd_adjustment(*adj->adjustment);
                 raster::AdjustmentContent a;
@@ -543,12 +562,14 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
         } else if (auto fill = read_fill(rec.blocks, doc.mode)) {
             kind = raster::FillContent{std::make_shared<const raster::Fill>(std::move(*fill))};
         } else {
-            raster::TiledImage img = raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
+            raster::TiledImage img =
+                raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
             std::vector<ChannelRequest> req;
             const unsigned cc = raster::colour_channels(doc.mode);
             for (unsigned c = 0; c < cc; ++c) req.push_back({std::int16_t(c), 0.0f});
             req.push_back({-1, 1.0f});
-            LUMARA_TRY(read_layer_channels(file, e.record, req, {rec.left, rec.top, rec.right, rec.bottom}, img));
+            LUMARA_TRY(read_layer_channels(file, e.record, req,
+                                           {rec.left, rec.top, rec.right, rec.bottom}, img));
             std::optional<std::string> text;
             const PsdBlock* tysh = first_block(rec, "TySh");
             if (tysh) text = read_type_layer_text(tysh->data);
@@ -618,7 +639,8 @@ std::shared_ptr<const picture_io::colour::ColourProfile> profile_for_mode(
 namespace {
 
 raster::Layer background_layer(std::uint32_t id, std::string name, raster::TiledImage img) {
-    raster::Layer L = raster::Layer::make(id, std::move(name), raster::PixelContent{std::move(img)});
+    raster::Layer L =
+        raster::Layer::make(id, std::move(name), raster::PixelContent{std::move(img)});
     L.blend = raster::BlendMode::normal;
     return L;
 }
@@ -638,8 +660,10 @@ raster::Document document_from_flat_picture(picture_io::DecodedPicture picture,
     doc.metadata = std::move(picture.metadata);
     const bool transparent = picture.picture.extra_channels > 0;
     raster::PlaneLayout layout{1, doc.mode, doc.depth};
-    raster::TiledImage img = raster::TiledImage::from_samples(pool, std::move(picture.picture), layout);
-    doc.layers.push_back(background_layer(1, transparent ? "Layer 1" : "Background", std::move(img)));
+    raster::TiledImage img =
+        raster::TiledImage::from_samples(pool, std::move(picture.picture), layout);
+    doc.layers.push_back(
+        background_layer(1, transparent ? "Layer 1" : "Background", std::move(img)));
     doc.next_layer_id = 2;
     return doc;
 }
@@ -659,9 +683,12 @@ common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for
     if (r.ok()) return std::move(*r);
     const ReadError& e = r.error();
     switch (e.kind) {
-        case ReadError::Kind::unsupported: return common::err(raster::ImageWriteError::unsupported());
-        case ReadError::Kind::limit: return common::err(raster::ImageWriteError::too_large(e.message));
-        case ReadError::Kind::damaged: break;
+        case ReadError::Kind::unsupported:
+            return common::err(raster::ImageWriteError::unsupported());
+        case ReadError::Kind::limit:
+            return common::err(raster::ImageWriteError::too_large(e.message));
+        case ReadError::Kind::damaged:
+            break;
     }
     return common::err(raster::ImageWriteError::damaged(e.message));
 }
@@ -683,10 +710,18 @@ ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::Deco
     doc.height = f.header.height;
     switch (f.header.mode) {
         case 1:
-        case 8: doc.mode = raster::ColourMode::gray; break;
-        case 4: doc.mode = raster::ColourMode::cmyk; break;
-        case 9: doc.mode = raster::ColourMode::lab; break;
-        default: doc.mode = raster::ColourMode::rgb; break;
+        case 8:
+            doc.mode = raster::ColourMode::gray;
+            break;
+        case 4:
+            doc.mode = raster::ColourMode::cmyk;
+            break;
+        case 9:
+            doc.mode = raster::ColourMode::lab;
+            break;
+        default:
+            doc.mode = raster::ColourMode::rgb;
+            break;
     }
     doc.depth = f.header.depth == 32   ? raster::SampleDepth::f32
                 : f.header.depth == 16 ? raster::SampleDepth::u16
@@ -696,8 +731,15 @@ ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::Deco
     doc.profile = profile_for_mode(doc.mode, doc.metadata);
     for (const auto& r : f.resources) {
         switch (r.id) {
-            case 1005: case 1028: case 1039: case 1058: case 1059: case 1060: continue;
-            default: doc.kept_resources.push_back({r.id, share(r.data)});
+            case 1005:
+            case 1028:
+            case 1039:
+            case 1058:
+            case 1059:
+            case 1060:
+                continue;
+            default:
+                doc.kept_resources.push_back({r.id, share(r.data)});
         }
     }
     std::vector<LayerEntry> entries = LUMARA_TRY(match_layer_entries(f));

@@ -214,7 +214,8 @@ ReadResult<PsdAdjustment> read_adjustment_block(const PsdBlock& b) {
             bw.weights[i] = n ? saturate_i32(n) : defaults[i];
         }
         if (descriptor_bool(d.items, "useTint").value_or(false))
-            if (const Descriptor* t = descriptor_object(d.items, "tintColor")) bw.tint = descriptor_rgb(t->items);
+            if (const Descriptor* t = descriptor_object(d.items, "tintColor"))
+                bw.tint = descriptor_rgb(t->items);
         return PsdAdjustment(bw);
     }
     if (k == key_of("phfl")) return read_phfl(r);
@@ -247,7 +248,8 @@ AdjustmentData read_psd_adjustment_data(const std::vector<PsdBlock>& blocks) {
     if (!chosen) return out;
     out.key = chosen->key;
     out.answer = AdjustmentData::Answer::kept;
-    if (chosen->key == key_of("selc") || chosen->key == key_of("clrL") || chosen->key == key_of("hue "))
+    if (chosen->key == key_of("selc") || chosen->key == key_of("clrL") ||
+        chosen->key == key_of("hue "))
         return out;
     auto a = read_adjustment_block(*chosen);
     if (a.ok()) {
@@ -341,10 +343,14 @@ std::optional<PsdGradientFill> read_gradient_fill(Bytes gdfl) {
     if (const DescriptorList* trns = descriptor_list(grad->items, "Trns"))
         g.opacity = psd_opacity_stops(*trns);
     if (const EnumValue* t = descriptor_enum(d->items, "Type")) {
-        if (t->value == "Rdl ") g.kind = 1;
-        else if (t->value == "Angl") g.kind = 2;
-        else if (t->value == "Rflc") g.kind = 3;
-        else if (t->value == "Dmnd") g.kind = 4;
+        if (t->value == "Rdl ")
+            g.kind = 1;
+        else if (t->value == "Angl")
+            g.kind = 2;
+        else if (t->value == "Rflc")
+            g.kind = 3;
+        else if (t->value == "Dmnd")
+            g.kind = 4;
     }
     auto angle = descriptor_number(d->items, "Angl");
     g.angle = angle ? *angle : 90;

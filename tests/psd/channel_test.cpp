@@ -61,12 +61,9 @@ TEST(PsdPackBits, RowsUnpackAndDamagedRowsFail) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {one_row({0xFC, 7}), "RLE row too long"},
-        {one_row({5, 10, 11}), "short RLE literal"},
-        {one_row({0xFD}), "short RLE run"},
-        {one_row({1, 2, 3}), "short RLE row"},
-        {Bytes{0, 9, 0xFD}, "short RLE data"},
-        {Bytes{0}, "short RLE table"},
+        {one_row({0xFC, 7}), "RLE row too long"}, {one_row({5, 10, 11}), "short RLE literal"},
+        {one_row({0xFD}), "short RLE run"},       {one_row({1, 2, 3}), "short RLE row"},
+        {Bytes{0, 9, 0xFD}, "short RLE data"},    {Bytes{0}, "short RLE table"},
     };
     for (const auto& c : cases) EXPECT_EQ(decode_error(1, c.payload, 4, 1, 1), c.message);
     // Extra packed bytes inside a row's length are passed over.
@@ -80,7 +77,8 @@ TEST(PsdPackBits, RowsUnpackAndDamagedRowsFail) {
 TEST(PsdPlanes, RawZipAndPrediction) {
     EXPECT_EQ(decode_error(0, Bytes(7, 0), 4, 2, 1), "short raw channel");
     EXPECT_EQ(decode_error(4, {}, 4, 2, 1), "unknown channel compression");
-    EXPECT_EQ(decode_error(0, {}, std::uint64_t(1) << 40, std::uint64_t(1) << 30, 1), "channel too large");
+    EXPECT_EQ(decode_error(0, {}, std::uint64_t(1) << 40, std::uint64_t(1) << 30, 1),
+              "channel too large");
     const Bytes four(4, 1);
     auto d = psd::open_psd_channel(0, four, 4, 1, 1, false);
     Bytes row(4);
@@ -109,7 +107,8 @@ TEST(PsdPlanes, RawZipAndPrediction) {
     Bytes planes{0x3F, 0x40, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00};
     Bytes diffs(planes.size());
     diffs[0] = planes[0];
-    for (std::size_t i = 1; i < planes.size(); ++i) diffs[i] = std::uint8_t(planes[i] - planes[i - 1]);
+    for (std::size_t i = 1; i < planes.size(); ++i)
+        diffs[i] = std::uint8_t(planes[i] - planes[i - 1]);
     EXPECT_EQ(rows(3, zlib(diffs), 2, 1, 4), (Bytes{0x3F, 0x80, 0, 0, 0x40, 0, 0, 0}));
 }
 

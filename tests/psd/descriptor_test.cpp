@@ -58,18 +58,49 @@ std::string error_of(const Bytes& b) {
 TEST(PsdDescriptor, ValuesOfEveryKindRead) {
     Bytes b = versioned([](D& d) {
         d.object_head("null", 12);
-        d.item("dbl ", "doub"); d.dbl(1.5);
-        d.item("unit", "UntF"); d.key("#Ang"); d.dbl(30);
-        d.item("txt ", "TEXT"); d.text(u"Hi\0\0");
-        d.item("enm ", "enum"); d.ukey("Type"); d.ukey("Rdl ");
-        d.item("int ", "long"); d.u32(std::uint32_t(-5));
-        d.item("big ", "comp"); d.u64(1ull << 40);
-        d.item("bool", "bool"); d.u8(2);
-        d.item("cls ", "GlbC"); d.text(u"C"); d.ukey("abcd");
-        d.item("raw ", "alis"); d.u32(3); d.u8(1); d.u8(2); d.u8(3);
-        d.item("ref ", "obj "); d.u32(2); d.key("Idnt"); d.u32(9); d.key("prop"); d.text(u""); d.ukey("Lyr "); d.ukey("Ordn");
-        d.item("ufl ", "UnFl"); d.key("#Pxl"); d.u32(2); d.dbl(1); d.dbl(2);
-        d.item("list", "VlLs"); d.u32(2); d.key("long"); d.u32(1); d.key("GlbO"); d.object_head("inner", 0);
+        d.item("dbl ", "doub");
+        d.dbl(1.5);
+        d.item("unit", "UntF");
+        d.key("#Ang");
+        d.dbl(30);
+        d.item("txt ", "TEXT");
+        d.text(u"Hi\0\0");
+        d.item("enm ", "enum");
+        d.ukey("Type");
+        d.ukey("Rdl ");
+        d.item("int ", "long");
+        d.u32(std::uint32_t(-5));
+        d.item("big ", "comp");
+        d.u64(1ull << 40);
+        d.item("bool", "bool");
+        d.u8(2);
+        d.item("cls ", "GlbC");
+        d.text(u"C");
+        d.ukey("abcd");
+        d.item("raw ", "alis");
+        d.u32(3);
+        d.u8(1);
+        d.u8(2);
+        d.u8(3);
+        d.item("ref ", "obj ");
+        d.u32(2);
+        d.key("Idnt");
+        d.u32(9);
+        d.key("prop");
+        d.text(u"");
+        d.ukey("Lyr ");
+        d.ukey("Ordn");
+        d.item("ufl ", "UnFl");
+        d.key("#Pxl");
+        d.u32(2);
+        d.dbl(1);
+        d.dbl(2);
+        d.item("list", "VlLs");
+        d.u32(2);
+        d.key("long");
+        d.u32(1);
+        d.key("GlbO");
+        d.object_head("inner", 0);
     });
     auto r = psd::read_versioned_descriptor(b);
     ASSERT_TRUE(r.ok()) << r.error().message;
@@ -83,7 +114,8 @@ TEST(PsdDescriptor, ValuesOfEveryKindRead) {
     EXPECT_EQ(psd::descriptor_text(it, "txt "), "Hi");
     EXPECT_EQ(psd::descriptor_enum(it, "enm ")->value, "Rdl ");
     EXPECT_EQ(psd::descriptor_bool(it, "bool"), true);
-    EXPECT_EQ(std::get<psd::RawData>(psd::descriptor_item(it, "raw ")->v).type, psd::key_of("alis"));
+    EXPECT_EQ(std::get<psd::RawData>(psd::descriptor_item(it, "raw ")->v).type,
+              psd::key_of("alis"));
     EXPECT_EQ(std::get<psd::Reference>(psd::descriptor_item(it, "ref ")->v).bytes.size(),
               4u + 8u + 4u + 4u + 8u + 8u);
     EXPECT_EQ(std::get<psd::UnitFloatList>(psd::descriptor_item(it, "ufl ")->v).values.size(), 2u);
@@ -96,10 +128,13 @@ TEST(PsdDescriptor, ValuesOfEveryKindRead) {
 TEST(PsdDescriptor, FirstItemDecidesTheLookup) {
     Bytes b = versioned([](D& d) {
         d.object_head("null", 2);
-        d.item("Angl", "TEXT"); d.text(u"x");
-        d.item("Angl", "doub"); d.dbl(3);
+        d.item("Angl", "TEXT");
+        d.text(u"x");
+        d.item("Angl", "doub");
+        d.dbl(3);
     });
-    EXPECT_EQ(psd::descriptor_number(psd::read_versioned_descriptor(b)->items, "Angl"), std::nullopt);
+    EXPECT_EQ(psd::descriptor_number(psd::read_versioned_descriptor(b)->items, "Angl"),
+              std::nullopt);
 }
 
 TEST(PsdDescriptor, DamagedDescriptorsGiveTheirMessages) {
@@ -133,12 +168,33 @@ TEST(PsdDescriptor, DamagedDescriptorsGiveTheirMessages) {
         {"version 17", Bytes{0, 0, 0, 17}, "unknown descriptor version"},
         {"33 levels", nested_objects(33), "descriptors are nested too deeply"},
         {"list chain", nested_lists(40), "descriptors are nested too deeply"},
-        {"budget", versioned([](D& d) { d.object_head("null", 200'001); }), "a descriptor holds too many values"},
-        {"key 4097", versioned([](D& d) { d.text(u""); d.u32(4097); }), "a descriptor key is too long"},
-        {"unknown value", versioned([](D& d) { d.object_head("null", 1); d.item("abcd", "abcd"); }), "unknown descriptor value"},
-        {"unknown reference", versioned([](D& d) { d.object_head("null", 1); d.item("r   ", "obj "); d.u32(1); d.key("zzzz"); }), "unknown reference item"},
-        {"long text", versioned([](D& d) { d.u32(0x100001); }), "a text string is longer than allowed"},
-        {"short", versioned([](D& d) { d.object_head("null", 1); d.item("dbl ", "doub"); d.u16(0); }), "the file ends early"},
+        {"budget", versioned([](D& d) { d.object_head("null", 200'001); }),
+         "a descriptor holds too many values"},
+        {"key 4097", versioned([](D& d) {
+             d.text(u"");
+             d.u32(4097);
+         }),
+         "a descriptor key is too long"},
+        {"unknown value", versioned([](D& d) {
+             d.object_head("null", 1);
+             d.item("abcd", "abcd");
+         }),
+         "unknown descriptor value"},
+        {"unknown reference", versioned([](D& d) {
+             d.object_head("null", 1);
+             d.item("r   ", "obj ");
+             d.u32(1);
+             d.key("zzzz");
+         }),
+         "unknown reference item"},
+        {"long text", versioned([](D& d) { d.u32(0x100001); }),
+         "a text string is longer than allowed"},
+        {"short", versioned([](D& d) {
+             d.object_head("null", 1);
+             d.item("dbl ", "doub");
+             d.u16(0);
+         }),
+         "the file ends early"},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(c.bytes), c.message) << c.what;
     EXPECT_EQ(error_of(nested_objects(32)), "<ok>");
@@ -182,8 +238,10 @@ TEST(PsdAdjustmentBlocks, ChoiceAndKeptBlocks) {
     }
     Bytes cged = versioned([](D& d) {
         d.object_head("null", 2);
-        d.item("Brgh", "long"); d.u32(25);
-        d.item("Cntr", "doub"); d.dbl(1e12);
+        d.item("Brgh", "long");
+        d.u32(25);
+        d.item("Cntr", "doub");
+        d.dbl(1e12);
     });
     auto both = adjustment({block("brit", {0, 5, 0, 6}), block("CgEd", cged)});
     ASSERT_EQ(both.answer, A::read);
@@ -206,8 +264,14 @@ TEST(PsdAdjustmentBlocks, BinaryFormsClampAndDefault) {
 
     auto curves = [](unsigned n, int first) {
         Out o;
-        o.u8(0); o.u16(1); o.u32(1); o.u16(n);
-        for (unsigned i = 0; i < n; ++i) { o.u16(std::uint16_t(i == 0 ? first : 300)); o.u16(std::uint16_t(i)); }
+        o.u8(0);
+        o.u16(1);
+        o.u32(1);
+        o.u16(n);
+        for (unsigned i = 0; i < n; ++i) {
+            o.u16(std::uint16_t(i == 0 ? first : 300));
+            o.u16(std::uint16_t(i));
+        }
         return o.b;
     };
     EXPECT_EQ(read("curv", curves(1, 0)).answer, A::kept);
@@ -218,9 +282,12 @@ TEST(PsdAdjustmentBlocks, BinaryFormsClampAndDefault) {
     EXPECT_EQ(pts[0], (std::array<int, 2>{0, 0}));
     EXPECT_EQ(pts[1], (std::array<int, 2>{1, 255}));
     Out map;
-    map.u8(1); map.u16(1); map.u32(1);
+    map.u8(1);
+    map.u16(1);
+    map.u32(1);
     for (int i = 0; i < 256; ++i) map.u8(255 - i);
-    auto mapped = std::get<psd::psd_adjust::Curves>(*read("curv", map.b).adjustment).curves[0].points;
+    auto mapped =
+        std::get<psd::psd_adjust::Curves>(*read("curv", map.b).adjustment).curves[0].points;
     ASSERT_EQ(mapped.size(), 16u);
     EXPECT_EQ(mapped[1], (std::array<int, 2>{17, 238}));
     EXPECT_EQ(read("curv", {}).answer, A::kept);
@@ -228,11 +295,15 @@ TEST(PsdAdjustmentBlocks, BinaryFormsClampAndDefault) {
     Out levels;
     levels.u16(2);
     for (int i = 0; i < 30 * 5; ++i) levels.u16(100);
-    EXPECT_EQ(std::get<psd::psd_adjust::Levels>(*read("levl", levels.b).adjustment).records.size(), 29u);
-    EXPECT_TRUE(std::get<psd::psd_adjust::Levels>(*read("levl", {0, 2}).adjustment).records.empty());
+    EXPECT_EQ(std::get<psd::psd_adjust::Levels>(*read("levl", levels.b).adjustment).records.size(),
+              29u);
+    EXPECT_TRUE(
+        std::get<psd::psd_adjust::Levels>(*read("levl", {0, 2}).adjustment).records.empty());
 
     Out hue;
-    hue.u16(2); hue.u8(0); hue.u8(0);
+    hue.u16(2);
+    hue.u8(0);
+    hue.u8(0);
     for (int i = 0; i < 6; ++i) hue.u16(0);
     auto h = std::get<psd::psd_adjust::HueSaturation>(*read("hue2", hue.b).adjustment);
     EXPECT_EQ(h.ranges[0].bounds, (std::array<std::int16_t, 4>{315, 345, 15, 45}));
@@ -241,28 +312,45 @@ TEST(PsdAdjustmentBlocks, BinaryFormsClampAndDefault) {
     EXPECT_EQ(h.ranges[5].lightness, 41);
 
     Out exp;
-    exp.u16(1); exp.f32(INFINITY); exp.f32(0.5f); exp.f32(NAN);
+    exp.u16(1);
+    exp.f32(INFINITY);
+    exp.f32(0.5f);
+    exp.f32(NAN);
     auto e = std::get<psd::psd_adjust::Exposure>(*read("expA", exp.b).adjustment);
     EXPECT_EQ(e.exposure, 0.0f);
     EXPECT_EQ(e.offset, 0.5f);
     EXPECT_EQ(e.gamma, 1.0f);
 
     Out phfl;
-    phfl.u16(3); phfl.u32(0); phfl.u32(0); phfl.u32(0); phfl.u32(250); phfl.u8(1);
+    phfl.u16(3);
+    phfl.u32(0);
+    phfl.u32(0);
+    phfl.u32(0);
+    phfl.u32(250);
+    phfl.u8(1);
     auto p = std::get<psd::psd_adjust::PhotoFilter>(*read("phfl", phfl.b).adjustment);
     EXPECT_EQ(p.colour, (std::array<double, 3>{0, 0, 0}));
     EXPECT_EQ(p.density, 100);
     Out phfl_cmyk;
-    phfl_cmyk.u16(2); phfl_cmyk.u16(1);
+    phfl_cmyk.u16(2);
+    phfl_cmyk.u16(1);
     for (int i = 0; i < 4; ++i) phfl_cmyk.u16(0);
-    phfl_cmyk.u32(10); phfl_cmyk.u8(0);
+    phfl_cmyk.u32(10);
+    phfl_cmyk.u8(0);
     EXPECT_EQ(read("phfl", phfl_cmyk.b).answer, A::kept);
 
     auto grdm = [](unsigned stops, std::uint16_t space, std::uint32_t loc) {
         Out g;
-        g.u16(1); g.u8(1); g.u8(0); g.u32(1); g.u16('g'); g.u16(std::uint16_t(stops));
+        g.u16(1);
+        g.u8(1);
+        g.u8(0);
+        g.u32(1);
+        g.u16('g');
+        g.u16(std::uint16_t(stops));
         for (unsigned i = 0; i < stops; ++i) {
-            g.u32(loc); g.u32(50); g.u16(space);
+            g.u32(loc);
+            g.u32(50);
+            g.u16(space);
             for (int k = 0; k < 4; ++k) g.u16(65535);
             g.u16(0);
         }
@@ -279,12 +367,18 @@ TEST(PsdAdjustmentBlocks, BinaryFormsClampAndDefault) {
 TEST(PsdAdjustmentBlocks, BlackWhiteDefaultsAndTint) {
     Bytes bw = versioned([](D& d) {
         d.object_head("null", 3);
-        d.item("Rd  ", "long"); d.u32(10);
-        d.item("useTint", "bool"); d.u8(1);
-        d.item("tintColor", "Objc"); d.object_head("RGBC", 3);
-        d.item("Rd  ", "doub"); d.dbl(255);
-        d.item("Grn ", "doub"); d.dbl(128);
-        d.item("Bl  ", "doub"); d.dbl(0);
+        d.item("Rd  ", "long");
+        d.u32(10);
+        d.item("useTint", "bool");
+        d.u8(1);
+        d.item("tintColor", "Objc");
+        d.object_head("RGBC", 3);
+        d.item("Rd  ", "doub");
+        d.dbl(255);
+        d.item("Grn ", "doub");
+        d.dbl(128);
+        d.item("Bl  ", "doub");
+        d.dbl(0);
     });
     auto a = psd::read_psd_adjustment_data({block("blwh", bw)});
     const auto& v = std::get<psd::psd_adjust::BlackWhite>(*a.adjustment);
@@ -296,9 +390,12 @@ TEST(PsdAdjustmentBlocks, BlackWhiteDefaultsAndTint) {
 TEST(PsdFillAndTextBlocks, ReadAsTheImportNeedsThem) {
     auto colour = [](D& d) {
         d.object_head("RGBC", 3);
-        d.item("Rd  ", "doub"); d.dbl(255);
-        d.item("Grn ", "doub"); d.dbl(0);
-        d.item("Bl  ", "doub"); d.dbl(51);
+        d.item("Rd  ", "doub");
+        d.dbl(255);
+        d.item("Grn ", "doub");
+        d.dbl(0);
+        d.item("Bl  ", "doub");
+        d.dbl(51);
     };
     Bytes soco = versioned([&](D& d) {
         d.object_head("null", 1);
@@ -310,12 +407,25 @@ TEST(PsdFillAndTextBlocks, ReadAsTheImportNeedsThem) {
     EXPECT_EQ(c->c[2], 0.2);
     Bytes gdfl = versioned([&](D& d) {
         d.object_head("null", 2);
-        d.item("Type", "enum"); d.ukey("GrdT"); d.ukey("Rflc");
-        d.item("Grad", "Objc"); d.object_head("Grdn", 1);
-        d.item("Clrs", "VlLs"); d.u32(3);
-        d.key("Objc"); d.object_head("Clrt", 2); d.item("Clr ", "Objc"); colour(d); d.item("Lctn", "long"); d.u32(2048);
-        d.key("long"); d.u32(1);
-        d.key("Objc"); d.object_head("Clrt", 1); d.item("Lctn", "long"); d.u32(0);
+        d.item("Type", "enum");
+        d.ukey("GrdT");
+        d.ukey("Rflc");
+        d.item("Grad", "Objc");
+        d.object_head("Grdn", 1);
+        d.item("Clrs", "VlLs");
+        d.u32(3);
+        d.key("Objc");
+        d.object_head("Clrt", 2);
+        d.item("Clr ", "Objc");
+        colour(d);
+        d.item("Lctn", "long");
+        d.u32(2048);
+        d.key("long");
+        d.u32(1);
+        d.key("Objc");
+        d.object_head("Clrt", 1);
+        d.item("Lctn", "long");
+        d.u32(0);
     });
     auto g = psd::read_gradient_fill(gdfl);
     ASSERT_TRUE(g);

@@ -16,8 +16,8 @@ std::shared_ptr<raster::TilePool> pool() {
     return p;
 }
 
-psd::ReadResult<raster::Document> import(const Bytes& b,
-                                         const raster::DecodeLimits& lim = raster::DecodeLimits::opening()) {
+psd::ReadResult<raster::Document> import(
+    const Bytes& b, const raster::DecodeLimits& lim = raster::DecodeLimits::opening()) {
     return psd::import_psd_document(b, lim, pool());
 }
 
@@ -40,9 +40,12 @@ TEST(PsdImport, GroupsNestAndIdsRunChildrenFirst) {
     File f;
     f.width = 8;
     f.height = 4;
-    f.layers = {rgba_layer("bottom", 0, 0, 2, 2, 1, 2, 3, 255), divider(),
-                rgba_layer("a", 0, 0, 1, 1, 0, 0, 0, 255), divider(),
-                rgba_layer("b", 0, 0, 1, 1, 0, 0, 0, 255), folder("inner", 2, "pass"),
+    f.layers = {rgba_layer("bottom", 0, 0, 2, 2, 1, 2, 3, 255),
+                divider(),
+                rgba_layer("a", 0, 0, 1, 1, 0, 0, 0, 255),
+                divider(),
+                rgba_layer("b", 0, 0, 1, 1, 0, 0, 0, 255),
+                folder("inner", 2, "pass"),
                 folder("outer", 1)};
     f.layers[6].blend = "mul ";
     auto doc = import(build(f));
@@ -130,8 +133,10 @@ TEST(PsdImport, RecordFieldsBecomeLayerFields) {
     r.blocks.push_back({"Patt", {1}});
     f.layers = {r};
     const std::vector<std::pair<std::string, raster::BlendMode>> keys = {
-        {"idiv", raster::BlendMode::color_burn}, {"div ", raster::BlendMode::color_dodge},
-        {"xxxx", raster::BlendMode::normal}, {"lum ", raster::BlendMode::luminosity}};
+        {"idiv", raster::BlendMode::color_burn},
+        {"div ", raster::BlendMode::color_dodge},
+        {"xxxx", raster::BlendMode::normal},
+        {"lum ", raster::BlendMode::luminosity}};
     auto doc = import(build(f));
     ASSERT_TRUE(doc.ok()) << doc.error().message;
     const raster::Layer& L = doc->layers[0];
@@ -145,9 +150,11 @@ TEST(PsdImport, RecordFieldsBecomeLayerFields) {
     EXPECT_EQ(L.kept_blocks[0].key, psd::key_of("qvlx"));
     EXPECT_EQ(*L.kept_blocks[0].bytes, (std::vector<std::uint8_t>{'{', '}'}));
     EXPECT_EQ(L.kept_blocks[1].key, psd::key_of("Patt"));
-    for (const auto& [key, mode] : keys) EXPECT_EQ(psd::blend_mode_from_key({key[0], key[1], key[2], key[3]}), mode);
+    for (const auto& [key, mode] : keys)
+        EXPECT_EQ(psd::blend_mode_from_key({key[0], key[1], key[2], key[3]}), mode);
     for (int m = 0; m < raster::blend_mode_count; ++m)
-        EXPECT_EQ(psd::blend_mode_from_key(psd::blend_mode_key(raster::BlendMode(m))), raster::BlendMode(m));
+        EXPECT_EQ(psd::blend_mode_from_key(psd::blend_mode_key(raster::BlendMode(m))),
+                  raster::BlendMode(m));
 }
 
 TEST(PsdImport, MasksAndVectorMasks) {
@@ -231,7 +238,13 @@ TEST(PsdImport, LayerKindsFromBlocks) {
         with("kept", {{"selc", {0, 1, 2}}}),
         with("text", {{"qvtx", {'h', 'i', 0, 0}}}),
         with("smart", {{"SoLd", {1, 2, 3}}}),
-        with("levels", {{"levl", [] { Out o; o.u16(2); for (int i = 0; i < 7 * 5; ++i) o.u16(100); return o.b; }()}}),
+        with("levels", {{"levl",
+                         [] {
+                             Out o;
+                             o.u16(2);
+                             for (int i = 0; i < 7 * 5; ++i) o.u16(100);
+                             return o.b;
+                         }()}}),
     };
     auto doc = import(build(f));
     ASSERT_TRUE(doc.ok()) << doc.error().message;
@@ -253,7 +266,10 @@ TEST(PsdImport, LayerKindsFromBlocks) {
     EXPECT_TRUE(doc->layers[4].kept_blocks.empty());
     EXPECT_EQ(std::get<raster::TextContent>(doc->layers[5].kind).text, "hi");
     EXPECT_TRUE(doc->layers[5].kept_blocks.empty());
-    EXPECT_EQ(std::get<raster::SmartContent::Embedded>(std::get<raster::SmartContent>(doc->layers[6].kind).source).name, "smart");
+    EXPECT_EQ(std::get<raster::SmartContent::Embedded>(
+                  std::get<raster::SmartContent>(doc->layers[6].kind).source)
+                  .name,
+              "smart");
     EXPECT_EQ(std::get<records::adjust::Levels>(adj(7)).channels.size(), 5u);
 }
 
@@ -262,7 +278,9 @@ TEST(PsdImport, DocumentFieldsAndKeptResources) {
     f.mode = 1;
     f.channels = 1;
     for (std::uint16_t id : {1005, 1028, 1039, 1058, 1059, 1060, 4077, 1036, 4078, 4077})
-        resource(f.resources, id, id == 1005 ? Bytes{0, 0x96, 0, 0, 0, 1, 0, 1, 0, 0x96, 0, 0, 0, 1, 0, 1} : Bytes{std::uint8_t(id)});
+        resource(f.resources, id,
+                 id == 1005 ? Bytes{0, 0x96, 0, 0, 0, 1, 0, 1, 0, 0x96, 0, 0, 0, 1, 0, 1}
+                            : Bytes{std::uint8_t(id)});
     f.layers = {rgba_layer("g", 0, 0, 1, 1, 0, 0, 0, 255)};
     auto doc = import(build(f));
     ASSERT_TRUE(doc.ok()) << doc.error().message;
@@ -282,10 +300,11 @@ TEST(PsdImport, DocumentFieldsAndKeptResources) {
         raster::ColourMode want;
         raster::SampleDepth depth_want;
     };
-    for (const auto& c : std::vector<ModeCase>{{8, 1, 8, raster::ColourMode::gray, raster::SampleDepth::u8},
-                                               {4, 4, 8, raster::ColourMode::cmyk, raster::SampleDepth::u8},
-                                               {9, 3, 32, raster::ColourMode::lab, raster::SampleDepth::f32},
-                                               {3, 3, 16, raster::ColourMode::rgb, raster::SampleDepth::u16}}) {
+    for (const auto& c :
+         std::vector<ModeCase>{{8, 1, 8, raster::ColourMode::gray, raster::SampleDepth::u8},
+                               {4, 4, 8, raster::ColourMode::cmyk, raster::SampleDepth::u8},
+                               {9, 3, 32, raster::ColourMode::lab, raster::SampleDepth::f32},
+                               {3, 3, 16, raster::ColourMode::rgb, raster::SampleDepth::u16}}) {
         File g;
         g.mode = c.mode;
         g.channels = c.channels;
@@ -297,7 +316,8 @@ TEST(PsdImport, DocumentFieldsAndKeptResources) {
         EXPECT_EQ(d->depth, c.depth_want);
         EXPECT_EQ(d->resolution, 72.0);
     }
-    EXPECT_EQ(import(Bytes{'G', 'I', 'F', '8', '9', 'a'}).error().kind, psd::ReadError::Kind::unsupported);
+    EXPECT_EQ(import(Bytes{'G', 'I', 'F', '8', '9', 'a'}).error().kind,
+              psd::ReadError::Kind::unsupported);
 }
 
 TEST(PsdImport, ChannelPlanesGoIntoTilesBandByBand) {
@@ -315,8 +335,10 @@ TEST(PsdImport, ChannelPlanesGoIntoTilesBandByBand) {
     const std::size_t n = 5 * 310;
     Bytes red, green;
     for (std::size_t i = 0; i < n; ++i) {
-        red.push_back(std::uint8_t(i >> 8)); red.push_back(std::uint8_t(i));
-        green.push_back(0xFF); green.push_back(0xFF);
+        red.push_back(std::uint8_t(i >> 8));
+        red.push_back(std::uint8_t(i));
+        green.push_back(0xFF);
+        green.push_back(0xFF);
     }
     r.channels = {{0, raw_plane(red)}, {1, raw_plane(green)}, {2, {0}}};  // blue absent: 1 byte
     f.layers = {r};
@@ -370,11 +392,14 @@ TEST(PsdImport, FlatDecoderRoadKeepsTheErrorClasses) {
     wide.width = 5000;
     EXPECT_EQ(psd::read_psd_for_flat_decoder(build(wide), raster::DecodeLimits::preview()).error(),
               raster::ImageWriteError::too_large("one side is longer than allowed"));
-    EXPECT_EQ(psd::read_psd_for_flat_decoder(Bytes{'8', 'B'}, raster::DecodeLimits::preview()).error(),
-              raster::ImageWriteError::damaged("the file ends early"));
+    EXPECT_EQ(
+        psd::read_psd_for_flat_decoder(Bytes{'8', 'B'}, raster::DecodeLimits::preview()).error(),
+        raster::ImageWriteError::damaged("the file ends early"));
     File indexed;
     indexed.mode = 2;
-    EXPECT_EQ(psd::read_psd_for_flat_decoder(build(indexed), raster::DecodeLimits::preview()).error().kind,
+    EXPECT_EQ(psd::read_psd_for_flat_decoder(build(indexed), raster::DecodeLimits::preview())
+                  .error()
+                  .kind,
               raster::ImageWriteError::Kind::unsupported);
 }
 
@@ -389,8 +414,12 @@ TEST(PsdImport, AdjustmentConversions) {
     EXPECT_FLOAT_EQ(curves.curves[1][0].y, 10 / 255.0f);
 
     pa::HueSaturation hue;
-    const std::array<std::array<std::int16_t, 4>, 6> bounds{
-        {{315, 345, 15, 45}, {15, 45, 75, 105}, {75, 105, 135, 165}, {135, 165, 195, 225}, {195, 225, 255, 285}, {255, 285, 315, 345}}};
+    const std::array<std::array<std::int16_t, 4>, 6> bounds{{{315, 345, 15, 45},
+                                                             {15, 45, 75, 105},
+                                                             {75, 105, 135, 165},
+                                                             {135, 165, 195, 225},
+                                                             {195, 225, 255, 285},
+                                                             {255, 285, 315, 345}}};
     for (int i = 0; i < 6; ++i) hue.ranges[i].bounds = bounds[i];
     hue.master = {5, 6, 7};
     hue.colorization = {100, 50, 0};

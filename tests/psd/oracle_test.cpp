@@ -24,7 +24,8 @@ Bytes slurp(const fs::path& p) {
 }
 
 fs::path temp_dir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("lumara-psd-" + name + "-" + std::to_string(::getpid()));
+    fs::path d =
+        fs::temp_directory_path() / ("lumara-psd-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
@@ -40,28 +41,46 @@ std::shared_ptr<raster::TilePool> pool() {
 }
 
 const std::map<std::string, raster::BlendMode> ag_blends = {
-    {"pass through", raster::BlendMode::pass_through}, {"normal", raster::BlendMode::normal},
-    {"dissolve", raster::BlendMode::dissolve}, {"darken", raster::BlendMode::darken},
-    {"multiply", raster::BlendMode::multiply}, {"color burn", raster::BlendMode::color_burn},
-    {"linear burn", raster::BlendMode::linear_burn}, {"darker color", raster::BlendMode::darker_color},
-    {"lighten", raster::BlendMode::lighten}, {"screen", raster::BlendMode::screen},
-    {"color dodge", raster::BlendMode::color_dodge}, {"linear dodge", raster::BlendMode::linear_dodge},
-    {"lighter color", raster::BlendMode::lighter_color}, {"overlay", raster::BlendMode::overlay},
-    {"soft light", raster::BlendMode::soft_light}, {"hard light", raster::BlendMode::hard_light},
-    {"vivid light", raster::BlendMode::vivid_light}, {"linear light", raster::BlendMode::linear_light},
-    {"pin light", raster::BlendMode::pin_light}, {"hard mix", raster::BlendMode::hard_mix},
-    {"difference", raster::BlendMode::difference}, {"exclusion", raster::BlendMode::exclusion},
-    {"subtract", raster::BlendMode::subtract}, {"divide", raster::BlendMode::divide},
-    {"hue", raster::BlendMode::hue}, {"saturation", raster::BlendMode::saturation},
-    {"color", raster::BlendMode::color}, {"luminosity", raster::BlendMode::luminosity}};
+    {"pass through", raster::BlendMode::pass_through},
+    {"normal", raster::BlendMode::normal},
+    {"dissolve", raster::BlendMode::dissolve},
+    {"darken", raster::BlendMode::darken},
+    {"multiply", raster::BlendMode::multiply},
+    {"color burn", raster::BlendMode::color_burn},
+    {"linear burn", raster::BlendMode::linear_burn},
+    {"darker color", raster::BlendMode::darker_color},
+    {"lighten", raster::BlendMode::lighten},
+    {"screen", raster::BlendMode::screen},
+    {"color dodge", raster::BlendMode::color_dodge},
+    {"linear dodge", raster::BlendMode::linear_dodge},
+    {"lighter color", raster::BlendMode::lighter_color},
+    {"overlay", raster::BlendMode::overlay},
+    {"soft light", raster::BlendMode::soft_light},
+    {"hard light", raster::BlendMode::hard_light},
+    {"vivid light", raster::BlendMode::vivid_light},
+    {"linear light", raster::BlendMode::linear_light},
+    {"pin light", raster::BlendMode::pin_light},
+    {"hard mix", raster::BlendMode::hard_mix},
+    {"difference", raster::BlendMode::difference},
+    {"exclusion", raster::BlendMode::exclusion},
+    {"subtract", raster::BlendMode::subtract},
+    {"divide", raster::BlendMode::divide},
+    {"hue", raster::BlendMode::hue},
+    {"saturation", raster::BlendMode::saturation},
+    {"color", raster::BlendMode::color},
+    {"luminosity", raster::BlendMode::luminosity}};
 
 const std::map<std::string, records::AdjustmentKind> ag_adjustments = {
-    {"levels", records::AdjustmentKind::levels}, {"curves", records::AdjustmentKind::curves},
+    {"levels", records::AdjustmentKind::levels},
+    {"curves", records::AdjustmentKind::curves},
     {"brightness/contrast", records::AdjustmentKind::brightness_contrast},
     {"hue/saturation", records::AdjustmentKind::hue_saturation},
-    {"color balance", records::AdjustmentKind::color_balance}, {"invert", records::AdjustmentKind::invert},
-    {"threshold", records::AdjustmentKind::threshold}, {"posterize", records::AdjustmentKind::posterize},
-    {"exposure", records::AdjustmentKind::exposure}, {"vibrance", records::AdjustmentKind::vibrance},
+    {"color balance", records::AdjustmentKind::color_balance},
+    {"invert", records::AdjustmentKind::invert},
+    {"threshold", records::AdjustmentKind::threshold},
+    {"posterize", records::AdjustmentKind::posterize},
+    {"exposure", records::AdjustmentKind::exposure},
+    {"vibrance", records::AdjustmentKind::vibrance},
     {"black & white", records::AdjustmentKind::black_white},
     {"photo filter", records::AdjustmentKind::photo_filter},
     {"channel mixer", records::AdjustmentKind::channel_mixer},
@@ -90,7 +109,8 @@ struct Walk {
     std::size_t next = 0;
     int pixel_layers_checked = 0;
 
-    void compare(const common::Json& want, const std::vector<raster::Layer>& got, const std::string& path) {
+    void compare(const common::Json& want, const std::vector<raster::Layer>& got,
+                 const std::string& path) {
         ASSERT_EQ(want.size(), got.size()) << path;
         for (std::size_t i = 0; i < got.size(); ++i) {
             const common::Json& w = want[i];
@@ -113,16 +133,20 @@ struct Walk {
                 EXPECT_EQ(rec.bottom, w["bottom"].get<int>()) << where;
             }
             if (kind == "group") {
-                EXPECT_EQ(std::get<raster::GroupContent>(L.kind).open, w["opened"].get<bool>()) << where;
+                EXPECT_EQ(std::get<raster::GroupContent>(L.kind).open, w["opened"].get<bool>())
+                    << where;
             } else if (kind.rfind("adjustment:", 0) == 0) {
                 std::string type = kind.substr(11);
                 if (type == "selective color") {
-                    ASSERT_TRUE(std::holds_alternative<raster::KeptAdjustmentContent>(L.kind)) << where;
-                    EXPECT_EQ(std::get<raster::KeptAdjustmentContent>(L.kind).key, psd::key_of("selc"));
+                    ASSERT_TRUE(std::holds_alternative<raster::KeptAdjustmentContent>(L.kind))
+                        << where;
+                    EXPECT_EQ(std::get<raster::KeptAdjustmentContent>(L.kind).key,
+                              psd::key_of("selc"));
                 } else {
                     ASSERT_TRUE(std::holds_alternative<raster::AdjustmentContent>(L.kind)) << where;
-                    EXPECT_EQ(records::kind_of(*std::get<raster::AdjustmentContent>(L.kind).adjustment),
-                              ag_adjustments.at(type))
+                    EXPECT_EQ(
+                        records::kind_of(*std::get<raster::AdjustmentContent>(L.kind).adjustment),
+                        ag_adjustments.at(type))
                         << where;
                 }
             } else if (kind == "fill:color") {
@@ -131,7 +155,8 @@ struct Walk {
                 ASSERT_TRUE(std::holds_alternative<raster::SolidFill>(fill)) << where;
             } else if (kind == "fill:solid") {
                 ASSERT_TRUE(std::holds_alternative<raster::FillContent>(L.kind)) << where;
-                const auto& g = std::get<raster::Gradient>(*std::get<raster::FillContent>(L.kind).fill);
+                const auto& g =
+                    std::get<raster::Gradient>(*std::get<raster::FillContent>(L.kind).fill);
                 EXPECT_EQ(g.stops.size(), 2u);
                 EXPECT_EQ(g.kind, raster::GradientKind::radial);
             } else if (kind == "text") {
@@ -150,14 +175,16 @@ struct Walk {
                 EXPECT_EQ(rec.mask->right, m["right"].get<int>()) << where;
                 EXPECT_EQ(rec.mask->bottom, m["bottom"].get<int>()) << where;
                 EXPECT_EQ(L.mask->enabled, !m["disabled"].get<bool>()) << where;
-                EXPECT_EQ(L.mask->image.default_value(), m["defaultColor"].get<int>() >= 128 ? 1.0f : 0.0f);
+                EXPECT_EQ(L.mask->image.default_value(),
+                          m["defaultColor"].get<int>() >= 128 ? 1.0f : 0.0f);
             } else {
                 EXPECT_FALSE(L.mask) << where;
             }
             if (w.contains("vectorMask")) {
                 ASSERT_TRUE(L.vector_mask) << where;
                 int knots = w["vectorMask"]["knots"][0];
-                EXPECT_EQ(L.vector_mask->path.size(), std::size_t(knots + 2)) << where;  // move, cubics, close
+                EXPECT_EQ(L.vector_mask->path.size(), std::size_t(knots + 2))
+                    << where;  // move, cubics, close
                 EXPECT_EQ(L.vector_mask->inverted, w["vectorMask"]["invert"].get<bool>());
             } else {
                 EXPECT_FALSE(L.vector_mask) << where;
@@ -179,13 +206,15 @@ TEST(PsdOracle, AgPsdFilesOpenWithTheTreeAgPsdReads) {
         GTEST_SKIP() << "ag-psd is not installed (run scripts/setup.d/ag-psd.sh)";
     const fs::path dir = temp_dir("agpsd");
     const fs::path script = test_support::source_dir() / "tests" / "psd" / "agpsd_files.js";
-    ASSERT_TRUE(run("node '" + script.string() + "' '" + modules.string() + "' '" + dir.string() + "'"));
+    ASSERT_TRUE(
+        run("node '" + script.string() + "' '" + modules.string() + "' '" + dir.string() + "'"));
     int files = 0;
     for (const char* name : {"tree.psd", "blends.psd", "adjust.psd"}) {
         SCOPED_TRACE(name);
         const Bytes bytes = slurp(dir / name);
-        auto dump = common::parse_json_strict(std::string(reinterpret_cast<const char*>(slurp(dir / (std::string(name) + ".json")).data()),
-                                                          slurp(dir / (std::string(name) + ".json")).size()));
+        auto dump = common::parse_json_strict(std::string(
+            reinterpret_cast<const char*>(slurp(dir / (std::string(name) + ".json")).data()),
+            slurp(dir / (std::string(name) + ".json")).size()));
         ASSERT_TRUE(dump.ok());
         auto file = psd::read_psd_header(bytes, raster::DecodeLimits::opening());
         ASSERT_TRUE(file.ok()) << file.error().message;
@@ -200,7 +229,8 @@ TEST(PsdOracle, AgPsdFilesOpenWithTheTreeAgPsdReads) {
         ++files;
         if (std::string(name) != "tree.psd") continue;
         // Pixels: the generator's values, seeds as the script gives them.
-        const std::map<std::string, int> seeds = {{"Bottom", 1}, {"In outer", 2}, {"Deep 1", 3}, {"Deep 2", 4}};
+        const std::map<std::string, int> seeds = {
+            {"Bottom", 1}, {"In outer", 2}, {"Deep 1", 3}, {"Deep 2", 4}};
         std::vector<const raster::Layer*> all;
         std::function<void(const std::vector<raster::Layer>&)> collect = [&](const auto& list) {
             for (const auto& l : list) {
@@ -223,7 +253,9 @@ TEST(PsdOracle, AgPsdFilesOpenWithTheTreeAgPsdReads) {
                         EXPECT_EQ(got[3], 0.0f);
                         continue;
                     }
-                    for (int c = 0; c < 4; ++c) ASSERT_EQ(std::lround(got[c] * 255), want[c]) << all[i]->name << " " << x << "," << y;
+                    for (int c = 0; c < 4; ++c)
+                        ASSERT_EQ(std::lround(got[c] * 255), want[c])
+                            << all[i]->name << " " << x << "," << y;
                 }
             ++walk.pixel_layers_checked;
         }
@@ -258,14 +290,24 @@ TEST(PsdOracle, ImageMagickFilesMatchItsOwnDecodeExactly) {
         bool invert;  // CMYK planes store 255 for no ink; ImageMagick gives ink
     };
     const std::vector<Case> cases = {
-        {"rgb8.psd", "-size 37x23 gradient:red-blue -depth 8", "rgb", 8, raster::ColourMode::rgb, false},
-        {"rgb16.psd", "-size 37x23 gradient:yellow-navy -depth 16", "rgb", 16, raster::ColourMode::rgb, false},
-        {"gray8.psd", "-size 29x17 gradient: -colorspace Gray -depth 8", "gray", 8, raster::ColourMode::gray, false},
-        {"gray16.psd", "-size 29x17 gradient: -colorspace Gray -depth 16", "gray", 16, raster::ColourMode::gray, false},
-        {"cmyk8.psd", "-size 31x19 gradient:orange-teal -colorspace CMYK -depth 8", "cmyk", 8, raster::ColourMode::cmyk, true},
-        {"big.psb", "-size 41x13 plasma:fractal -seed 3 -depth 8", "rgb", 8, raster::ColourMode::rgb, false},
-        {"rle.psd", "-size 64x40 xc:red -fill blue -draw 'rectangle 10,10 40,30' -alpha off -depth 8 -compress RLE", "rgb", 8, raster::ColourMode::rgb, false},
-        {"zip.psd", "-size 64x40 gradient:red-blue -depth 8 -compress Zip", "rgb", 8, raster::ColourMode::rgb, false},
+        {"rgb8.psd", "-size 37x23 gradient:red-blue -depth 8", "rgb", 8, raster::ColourMode::rgb,
+         false},
+        {"rgb16.psd", "-size 37x23 gradient:yellow-navy -depth 16", "rgb", 16,
+         raster::ColourMode::rgb, false},
+        {"gray8.psd", "-size 29x17 gradient: -colorspace Gray -depth 8", "gray", 8,
+         raster::ColourMode::gray, false},
+        {"gray16.psd", "-size 29x17 gradient: -colorspace Gray -depth 16", "gray", 16,
+         raster::ColourMode::gray, false},
+        {"cmyk8.psd", "-size 31x19 gradient:orange-teal -colorspace CMYK -depth 8", "cmyk", 8,
+         raster::ColourMode::cmyk, true},
+        {"big.psb", "-size 41x13 plasma:fractal -seed 3 -depth 8", "rgb", 8,
+         raster::ColourMode::rgb, false},
+        {"rle.psd",
+         "-size 64x40 xc:red -fill blue -draw 'rectangle 10,10 40,30' -alpha off -depth 8 "
+         "-compress RLE",
+         "rgb", 8, raster::ColourMode::rgb, false},
+        {"zip.psd", "-size 64x40 gradient:red-blue -depth 8 -compress Zip", "rgb", 8,
+         raster::ColourMode::rgb, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +320,8 @@ TEST(PsdOracle, ImageMagickFilesMatchItsOwnDecodeExactly) {
         EXPECT_EQ(flat->picture.mode, c.mode);
         const Bytes want = magick_raw(file, 0, c.raw, c.depth);
         const auto& s = flat->picture.samples;
-        const std::size_t n = flat->picture.width * flat->picture.height * raster::colour_channels(c.mode);
+        const std::size_t n =
+            flat->picture.width * flat->picture.height * raster::colour_channels(c.mode);
         ASSERT_EQ(flat->picture.extra_channels, 0);
         ASSERT_EQ(want.size(), n * (c.depth / 8));
         for (std::size_t i = 0; i < n; ++i) {
@@ -305,8 +348,10 @@ TEST(PsdOracle, ImageMagickLayersMatchItsOwnDecodeOfEachLayer) {
         const std::string cmd =
             "convert -size 50x30 xc:'rgb(200,100,50)' "
             "\\( -size 20x12 gradient:red-green -repage +3+4 \\) "
-            "\\( -size 9x7 plasma:fractal -seed 5 -alpha set -channel A -evaluate set 50% +channel -repage +30+12 \\) "
-            "-depth " + std::to_string(depth) + " '" + file.string() + "'";
+            "\\( -size 9x7 plasma:fractal -seed 5 -alpha set -channel A -evaluate set 50% +channel "
+            "-repage +30+12 \\) "
+            "-depth " +
+            std::to_string(depth) + " '" + file.string() + "'";
         ASSERT_TRUE(run(cmd)) << cmd;
         const Bytes bytes = slurp(file);
         auto parsed = psd::read_psd_header(bytes, raster::DecodeLimits::opening());
@@ -322,8 +367,11 @@ TEST(PsdOracle, ImageMagickLayersMatchItsOwnDecodeOfEachLayer) {
             raster::FloatBuffer px = doc->layers[std::size_t(k)].content_image()->read_rect(r);
             const float scale = depth == 8 ? 255.0f : 65535.0f;
             for (std::size_t i = 0; i < std::size_t(r.width()) * r.height() * 4; ++i) {
-                unsigned expect = depth == 8 ? want[i] : unsigned(want[2 * i] << 8 | want[2 * i + 1]);
-                if (i % 4 != 3 && (depth == 8 ? want[i - i % 4 + 3] : want[2 * (i - i % 4 + 3)]) == 0) continue;
+                unsigned expect =
+                    depth == 8 ? want[i] : unsigned(want[2 * i] << 8 | want[2 * i + 1]);
+                if (i % 4 != 3 &&
+                    (depth == 8 ? want[i - i % 4 + 3] : want[2 * (i - i % 4 + 3)]) == 0)
+                    continue;
                 ASSERT_EQ(unsigned(std::lround(px.data[i] * scale)), expect) << k << " " << i;
             }
         }
@@ -341,8 +389,10 @@ TEST(PsdOracle, CompositeOfTheLayersMatchesTheMergedImage) {
     const std::string cmd =
         "convert -size 48x32 xc:'rgb(200,100,50)' "
         "\\( -size 20x12 gradient:red-green -repage +3+4 \\) "
-        "\\( -size 17x9 plasma:fractal -seed 5 -alpha set -channel A -evaluate set 60% +channel -repage +25+14 \\) "
-        "\\( -clone 0--1 -background none -flatten \\) -insert 0 -depth 8 '" + file.string() + "'";
+        "\\( -size 17x9 plasma:fractal -seed 5 -alpha set -channel A -evaluate set 60% +channel "
+        "-repage +25+14 \\) "
+        "\\( -clone 0--1 -background none -flatten \\) -insert 0 -depth 8 '" +
+        file.string() + "'";
     ASSERT_TRUE(run(cmd)) << cmd;
     const Bytes bytes = slurp(file);
     auto doc = psd::import_psd_document(bytes, raster::DecodeLimits::opening(), pool());
@@ -351,7 +401,8 @@ TEST(PsdOracle, CompositeOfTheLayersMatchesTheMergedImage) {
     auto flat = psd::read_psd_flat_picture(bytes, raster::DecodeLimits::opening());
     ASSERT_TRUE(flat.ok()) << flat.error().message;
     const unsigned spp = flat->picture.samples_per_pixel();
-    raster::FloatBuffer comp = raster::composite_rect(*doc, {0, 0, std::int32_t(doc->width), std::int32_t(doc->height)});
+    raster::FloatBuffer comp =
+        raster::composite_rect(*doc, {0, 0, std::int32_t(doc->width), std::int32_t(doc->height)});
     ASSERT_EQ(comp.channels, 4u);
     float worst = 0;
     for (std::uint32_t i = 0; i < doc->width * doc->height; ++i) {

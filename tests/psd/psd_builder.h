@@ -129,7 +129,8 @@ struct File {
     Bytes image_data;  // whole section, with its compression code; empty: raw zeros
 };
 
-inline void resource(Bytes& section, std::uint16_t id, const Bytes& data, const char* sig = "8BIM") {
+inline void resource(Bytes& section, std::uint16_t id, const Bytes& data,
+                     const char* sig = "8BIM") {
     Out o;
     o.key(sig);
     o.u16(id);
@@ -180,8 +181,8 @@ inline Bytes build(const File& f) {
 }
 
 // A layer record with raw RGBA planes of the given samples (one value per channel).
-inline Record rgba_layer(const std::string& name, int left, int top, int w, int h,
-                         std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+inline Record rgba_layer(const std::string& name, int left, int top, int w, int h, std::uint8_t r,
+                         std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     Record rec;
     rec.name = name;
     rec.left = left;

@@ -58,20 +58,34 @@ TEST(PsdHeader, DamagedAndRefusedHeadersGiveTheirMessages) {
     psb.version = 2;
     std::vector<Case> cases = {
         {"three bytes", Bytes{'8', 'B', 'P'}, "the file ends early", ReadError::Kind::damaged},
-        {"signature", with([](Bytes& b) { b[3] = 'X'; }), "not a PSD file", ReadError::Kind::damaged},
-        {"version 3", with([](Bytes& b) { put_u16(b, 4, 3); }), "unknown PSD version", ReadError::Kind::damaged},
-        {"20 bytes", Bytes(good.begin(), good.begin() + 20), "the file ends early", ReadError::Kind::damaged},
-        {"width 30001", with([](Bytes& b) { put_u32(b, 18, 30001); }), "impossible canvas size", ReadError::Kind::damaged},
-        {"height 0", with([](Bytes& b) { put_u32(b, 14, 0); }), "impossible canvas size", ReadError::Kind::damaged},
-        {"size before channels", with([](Bytes& b) { put_u32(b, 14, 0); put_u16(b, 12, 0); }), "impossible canvas size", ReadError::Kind::damaged},
-        {"channels 0", with([](Bytes& b) { put_u16(b, 12, 0); }), "impossible channel count", ReadError::Kind::damaged},
-        {"channels 57", with([](Bytes& b) { put_u16(b, 12, 57); }), "impossible channel count", ReadError::Kind::damaged},
+        {"signature", with([](Bytes& b) { b[3] = 'X'; }), "not a PSD file",
+         ReadError::Kind::damaged},
+        {"version 3", with([](Bytes& b) { put_u16(b, 4, 3); }), "unknown PSD version",
+         ReadError::Kind::damaged},
+        {"20 bytes", Bytes(good.begin(), good.begin() + 20), "the file ends early",
+         ReadError::Kind::damaged},
+        {"width 30001", with([](Bytes& b) { put_u32(b, 18, 30001); }), "impossible canvas size",
+         ReadError::Kind::damaged},
+        {"height 0", with([](Bytes& b) { put_u32(b, 14, 0); }), "impossible canvas size",
+         ReadError::Kind::damaged},
+        {"size before channels", with([](Bytes& b) {
+             put_u32(b, 14, 0);
+             put_u16(b, 12, 0);
+         }),
+         "impossible canvas size", ReadError::Kind::damaged},
+        {"channels 0", with([](Bytes& b) { put_u16(b, 12, 0); }), "impossible channel count",
+         ReadError::Kind::damaged},
+        {"channels 57", with([](Bytes& b) { put_u16(b, 12, 57); }), "impossible channel count",
+         ReadError::Kind::damaged},
         {"indexed", with([](Bytes& b) { put_u16(b, 24, 2); }), "", ReadError::Kind::unsupported},
         {"bitmap", with([](Bytes& b) { put_u16(b, 24, 0); }), "", ReadError::Kind::unsupported},
         {"depth 1", with([](Bytes& b) { put_u16(b, 22, 1); }), "", ReadError::Kind::unsupported},
-        {"colour mode data past the end", with([](Bytes& b) { put_u32(b, 26, 1000); }), "the file ends early", ReadError::Kind::damaged},
-        {"resources past the end", with([](Bytes& b) { put_u32(b, 30, 0xFFFFFFF0u); }), "the file ends early", ReadError::Kind::damaged},
-        {"layer section past the end", with([](Bytes& b) { put_u32(b, 34, 0x7FFFFFFF); }), "the file ends early", ReadError::Kind::damaged},
+        {"colour mode data past the end", with([](Bytes& b) { put_u32(b, 26, 1000); }),
+         "the file ends early", ReadError::Kind::damaged},
+        {"resources past the end", with([](Bytes& b) { put_u32(b, 30, 0xFFFFFFF0u); }),
+         "the file ends early", ReadError::Kind::damaged},
+        {"layer section past the end", with([](Bytes& b) { put_u32(b, 34, 0x7FFFFFFF); }),
+         "the file ends early", ReadError::Kind::damaged},
     };
     for (const auto& c : cases) {
         auto r = read(c.bytes);
@@ -96,7 +110,8 @@ TEST(PsdHeader, CanvasMeetsTheFormatRangeThenTheCallersLimits) {
     File wide;
     wide.width = 5000;
     wide.height = 10;
-    EXPECT_EQ(message(build(wide), raster::DecodeLimits::preview()), "one side is longer than allowed");
+    EXPECT_EQ(message(build(wide), raster::DecodeLimits::preview()),
+              "one side is longer than allowed");
     raster::DecodeLimits lim = opening;
     lim.max_pixels = 7;
     EXPECT_EQ(message(build(File{}), lim), "more pixels than allowed");
@@ -147,7 +162,8 @@ TEST(PsdResources, RecordsLimitsAndMetadata) {
 
     Bytes per_inch;
     resource(per_inch, 1005, {0, 0x48, 0, 0, 0, 1, 0, 1, 0, 0x48, 0, 0, 0, 1, 0, 1});
-    EXPECT_EQ(psd::read_psd_resolution(*psd::read_psd_image_resources(per_inch, 0), 0).resolution, 72.0);
+    EXPECT_EQ(psd::read_psd_resolution(*psd::read_psd_image_resources(per_inch, 0), 0).resolution,
+              72.0);
 
     // A foreign signature ends the list quietly.
     Bytes foreign = res;
@@ -221,7 +237,8 @@ TEST(PsdUnicode, SurrogatesNulsAndLimit) {
 
 TEST(PsdLayerRecords, CountsAndMergedAlpha) {
     File f;
-    for (int i = 0; i < 3; ++i) f.layers.push_back(rgba_layer("L" + std::to_string(i), 0, 0, 2, 1, 1, 2, 3, 4));
+    for (int i = 0; i < 3; ++i)
+        f.layers.push_back(rgba_layer("L" + std::to_string(i), 0, 0, 2, 1, 1, 2, 3, 4));
     f.merged_alpha = true;
     auto r = read(build(f));
     ASSERT_TRUE(r.ok()) << r.error().message;
@@ -252,16 +269,50 @@ TEST(PsdLayerRecords, DamagedRecordsGiveTheirMessages) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"57 channels", [](File& f) { f.layers[0].channels.resize(57, {0, {}}); }, "too many channels in a layer"},
-        {"8B64 blend signature", [](File& f) { f.layers[0].sig = "8B64"; }, "bad blend mode signature"},
-        {"far left", [](File& f) { f.layers[0].left = -300'001; f.layers[0].right = -299'997; }, "a layer lies far outside the canvas"},
-        {"far bottom", [](File& f) { f.layers[0].top = 300'002; f.layers[0].bottom = 300'003; }, "a layer lies far outside the canvas"},
-        {"mask data of 10", [](File& f) { f.layers[0].mask = Bytes(10, 0); }, "the file ends early"},
-        {"mask far outside", [](File& f) {
-             Out m; m.u32(0); m.u32(std::uint32_t(-400'000)); m.u32(1); m.u32(std::uint32_t(-399'999)); m.u8(0); m.u8(0); m.u16(0);
-             f.layers[0].mask = m.b; }, "a layer lies far outside the canvas"},
-        {"block past its section", [](File& f) { f.layers[0].blocks.push_back({"abcd", Bytes(4, 0)}); }, ""},
-        {"4097 blocks", [](File& f) { for (int i = 0; i < 4097; ++i) f.layers[0].blocks.push_back({"abcd", {}}); }, "too many layer blocks"},
+        {"57 channels",
+         [](File& f) {
+             f.layers[0].channels.resize(57, {0, {}});
+         },
+         "too many channels in a layer"},
+        {"8B64 blend signature", [](File& f) { f.layers[0].sig = "8B64"; },
+         "bad blend mode signature"},
+        {"far left",
+         [](File& f) {
+             f.layers[0].left = -300'001;
+             f.layers[0].right = -299'997;
+         },
+         "a layer lies far outside the canvas"},
+        {"far bottom",
+         [](File& f) {
+             f.layers[0].top = 300'002;
+             f.layers[0].bottom = 300'003;
+         },
+         "a layer lies far outside the canvas"},
+        {"mask data of 10", [](File& f) { f.layers[0].mask = Bytes(10, 0); },
+         "the file ends early"},
+        {"mask far outside",
+         [](File& f) {
+             Out m;
+             m.u32(0);
+             m.u32(std::uint32_t(-400'000));
+             m.u32(1);
+             m.u32(std::uint32_t(-399'999));
+             m.u8(0);
+             m.u8(0);
+             m.u16(0);
+             f.layers[0].mask = m.b;
+         },
+         "a layer lies far outside the canvas"},
+        {"block past its section",
+         [](File& f) {
+             f.layers[0].blocks.push_back({"abcd", Bytes(4, 0)});
+         },
+         ""},
+        {"4097 blocks",
+         [](File& f) {
+             for (int i = 0; i < 4097; ++i) f.layers[0].blocks.push_back({"abcd", {}});
+         },
+         "too many layer blocks"},
     };
     for (const auto& c : cases) {
         File f = one_layer_file();
@@ -269,7 +320,8 @@ TEST(PsdLayerRecords, DamagedRecordsGiveTheirMessages) {
         Bytes b = build(f);
         if (std::string(c.what) == "block past its section") {
             // Raise the stored block length by one: it now ends past the extra data.
-            auto at = std::search(b.begin(), b.end(), std::begin("8BIMabcd"), std::end("8BIMabcd") - 1);
+            auto at =
+                std::search(b.begin(), b.end(), std::begin("8BIMabcd"), std::end("8BIMabcd") - 1);
             ASSERT_NE(at, b.end());
             b[std::size_t(at - b.begin()) + 11] = 5;
             EXPECT_EQ(message(b), "a layer block runs past its section");
@@ -325,7 +377,10 @@ TEST(PsdLayerRecords, MaskDataForms) {
         std::uint8_t flags, params;
         bool real;
     };
-    for (const Case& c : std::vector<Case>{{20, 0, 0, false}, {36, 0, 0, true}, {38, 0x10, 0x03, false}, {38, 0x10, 0x01, true}}) {
+    for (const Case& c : std::vector<Case>{{20, 0, 0, false},
+                                           {36, 0, 0, true},
+                                           {38, 0x10, 0x03, false},
+                                           {38, 0x10, 0x01, true}}) {
         File f = one_layer_file();
         f.layers[0].mask = mask_of(c.length, c.flags, c.params);
         auto r = read(build(f));
@@ -363,11 +418,20 @@ TEST(PsdLayerRecords, NamesBlocksAndPadding) {
 
     // Zero bytes between blocks are passed over; a byte 01 ends the list.
     Out blocks;
-    blocks.key("8BIM"); blocks.key("aaaa"); blocks.u32(1); blocks.u8(9);
-    blocks.u8(0); blocks.u8(0); blocks.u8(0);
-    blocks.key("8BIM"); blocks.key("bbbb"); blocks.u32(0);
+    blocks.key("8BIM");
+    blocks.key("aaaa");
+    blocks.u32(1);
+    blocks.u8(9);
+    blocks.u8(0);
+    blocks.u8(0);
+    blocks.u8(0);
+    blocks.key("8BIM");
+    blocks.key("bbbb");
+    blocks.u32(0);
     blocks.u8(1);
-    blocks.key("8BIM"); blocks.key("cccc"); blocks.u32(0);
+    blocks.key("8BIM");
+    blocks.key("cccc");
+    blocks.u32(0);
     psd::PsdReader br(blocks.b);
     auto list = psd::read_psd_layer_blocks(br, blocks.b.size(), false, 100);
     ASSERT_TRUE(list.ok());
