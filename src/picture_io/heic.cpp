@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include <lcms2.h>
 #include <libheif/heif.h>
 
 #include "picture_io/decode_detail.h"
@@ -79,6 +80,45 @@ std::optional<std::vector<std::uint8_t>> metadata_block(heif_image_handle* h, co
 
 }  // namespace
 
+// sRGB (or unspecified) needs none; PQ and HLG have no ICC form here and give none.
+std::optional<std::vector<std::uint8_t>> icc_from_nclx(const heif_color_profile_nclx& n) {
+    const int tc = n.transfer_characteristics;
+    const bool srgb_primaries = n.color_primaries == 1 || n.color_primaries == 2;
+    if (srgb_primaries && (tc == 13 || tc == 2)) return std::nullopt;
+    double params[5];
+    cmsToneCurve* curve = nullptr;
+    if (tc == 13 || tc == 2) {
+        const double p[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+        std::copy(p, p + 5, params);
+        curve = cmsBuildParametricToneCurve(nullptr, 4, params);
+    } else if (tc == 1 || tc == 6 || tc == 14 || tc == 15) {
+        const double p[5] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+        std::copy(p, p + 5, params);
+        curve = cmsBuildParametricToneCurve(nullptr, 4, params);
+    } else if (tc == 8 || tc == 4 || tc == 5) {
+        curve = cmsBuildGamma(nullptr, tc == 8 ? 1.0 : tc == 4 ? 2.2 : 2.8);
+    } else {
+        return std::nullopt;
+    }
+    if (!curve) return std::nullopt;
+    const cmsCIExyY white{n.color_primary_white_x, n.color_primary_white_y, 1.0};
+    const cmsCIExyYTRIPLE primaries{{n.color_primary_red_x, n.color_primary_red_y, 1.0},
+                                    {n.color_primary_green_x, n.color_primary_green_y, 1.0},
+                                    {n.color_primary_blue_x, n.color_primary_blue_y, 1.0}};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    if (!profile) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> out;
+    cmsUInt32Number size = 0;
+    if (cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+        std::vector<std::uint8_t> bytes(size);
+        if (cmsSaveProfileToMem(profile, bytes.data(), &size)) out = std::move(bytes);
+    }
+    cmsCloseProfile(profile);
+    return out;
+}
+
 namespace detail {
 
 common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std::uint8_t> bytes,
@@ -105,6 +145,10 @@ common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std:
         const std::size_t n = heif_image_handle_get_raw_color_profile_size(handle.h);
         std::vector<std::uint8_t> icc(n);
         if (n && heif_image_handle_get_raw_color_profile(handle.h, icc.data()).code == heif_error_Ok) m.icc = std::move(icc);
+    } else if (heif_color_profile_nclx* nclx = nullptr;
+               heif_image_handle_get_nclx_color_profile(handle.h, &nclx).code == heif_error_Ok && nclx) {
+        m.icc = icc_from_nclx(*nclx);
+        heif_nclx_color_profile_free(nclx);
     }
     if (auto exif = metadata_block(handle.h, "Exif", nullptr); exif && exif->size() >= 4) {
         // A HEIF EXIF item starts with the 32-bit offset of the TIFF header.

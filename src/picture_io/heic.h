@@ -1,6 +1,7 @@
 #pragma once
 // HEIC writing through libheif (x265) and the one-time question whether this computer can.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/result.h"
@@ -16,5 +17,15 @@ common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encode_heif(c
 
 // Whether a 16 by 16 test picture can be encoded; asked once per process on a thread of its own.
 bool heic_encoding_available();
+
+}  // namespace picture_io
+
+struct heif_color_profile_nclx;
+
+namespace picture_io {
+
+// An ICC profile standing for an nclx colour description (libheif's decoded primaries and the
+// transfer code), so a document keeps the colours of a HEIF picture without an ICC profile.
+std::optional<std::vector<std::uint8_t>> icc_from_nclx(const heif_color_profile_nclx& nclx);
 
 }  // namespace picture_io

@@ -1,6 +1,8 @@
 // HEIC: writing is available here, exports read back, and a turned picture is turned once.
 #include <gtest/gtest.h>
 
+#include <libheif/heif.h>
+
 #include "helpers.h"
 #include "picture_io/export.h"
 #include "picture_io/heic.h"
@@ -55,6 +57,43 @@ TEST(Heic, OrientationAppliedOnceAndMetadataKept) {
     if (r->metadata.exif) {
         EXPECT_EQ(picture_io::exif_orientation(*r->metadata.exif), 1);
     }
+}
+
+// An nclx description other than sRGB becomes an ICC profile of the same primaries (libheif
+// here writes nclx into the bitstream only, so the description is built by hand); an ICC
+// profile in the file arrives as it was.
+TEST(Heic, ColourDescriptionKept) {
+    heif_color_profile_nclx n{};
+    n.color_primaries = heif_color_primaries_SMPTE_EG_432_1;
+    n.transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
+    n.color_primary_red_x = 0.680f, n.color_primary_red_y = 0.320f;
+    n.color_primary_green_x = 0.265f, n.color_primary_green_y = 0.690f;
+    n.color_primary_blue_x = 0.150f, n.color_primary_blue_y = 0.060f;
+    n.color_primary_white_x = 0.3127f, n.color_primary_white_y = 0.3290f;
+    auto icc = picture_io::icc_from_nclx(n);
+    ASSERT_TRUE(icc.has_value());
+    const fs::path dir = scratch() / "heic-colour";
+    fs::create_directories(dir);
+    write_file(dir / "p3.icc", *icc);
+    // An outside reader sees an RGB display profile whose red is P3's (more saturated than sRGB).
+    EXPECT_EQ(run("exiftool -s3 -ColorSpaceData " + q(dir / "p3.icc")).out, "RGB\n");
+    const Output red = run("exiftool -s3 -RedMatrixColumn " + q(dir / "p3.icc"));
+    const Output srgb_red = run("exiftool -s3 -RedMatrixColumn /usr/share/color/icc/sRGB.icc");
+    EXPECT_FALSE(red.out.empty());
+    EXPECT_NE(red.out, srgb_red.out);
+    n.color_primaries = heif_color_primaries_ITU_R_BT_709_5;
+    EXPECT_FALSE(picture_io::icc_from_nclx(n).has_value());
+    n.color_primaries = heif_color_primaries_SMPTE_EG_432_1;
+    n.transfer_characteristics = heif_transfer_characteristic_ITU_R_BT_2100_0_PQ;
+    EXPECT_FALSE(picture_io::icc_from_nclx(n).has_value());
+
+    const fs::path png = dir / "with.png", file = dir / "icc.heic";
+    ASSERT_EQ(run("convert -size 16x16 xc:orange -profile /usr/share/color/icc/sRGB.icc " + q(png)).status, 0);
+    ASSERT_EQ(run("heif-enc " + q(png) + " -o " + q(file) + " >/dev/null").status, 0);
+    auto kept = decode_file(file);
+    ASSERT_TRUE(kept.ok());
+    ASSERT_TRUE(kept->metadata.icc.has_value());
+    EXPECT_EQ(*kept->metadata.icc, read_file("/usr/share/color/icc/sRGB.icc"));
 }
 
 TEST(Heic, DamagedBytesAreTheMissingCodecCase) {
