@@ -3,6 +3,7 @@
 // file. Baselines: a memcpy of the decoded bytes, and ag-psd reading the same file in node.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -53,9 +54,10 @@ Bytes rle_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool psb) {
         std::size_t n = rows.b.size() - start;
         psb ? table.u32(std::uint32_t(n)) : table.u16(unsigned(n));
     }
-    Bytes out{0, 1};
-    out.insert(out.end(), table.b.begin(), table.b.end());
-    out.insert(out.end(), rows.b.begin(), rows.b.end());
+    Bytes out(2 + table.b.size() + rows.b.size());
+    out[1] = 1;  // PackBits
+    std::copy(table.b.begin(), table.b.end(), out.begin() + 2);
+    std::copy(rows.b.begin(), rows.b.end(), out.begin() + 2 + std::ptrdiff_t(table.b.size()));
     return out;
 }
 
