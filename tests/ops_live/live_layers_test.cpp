@@ -103,11 +103,16 @@ TEST(LiveLayers, RenderAllAgainAfterAModeChange) {
     const raster::Layer* both = raster::find_layer_by_id(doc, sid);
     ASSERT_TRUE(std::holds_alternative<raster::TextContent>(both->kind));
     EXPECT_EQ(std::get<raster::TextContent>(both->kind).text, "Both");
-    // The shape's red in CMYK, at a pixel only the text covers there is nothing red.
+    // The text's black, converted into CMYK.
+    const raster::TiledImage& img = *raster::find_layer_by_id(doc, *tid)->content_image();
+    const Rect tb = img.content_bounds();
+    ASSERT_FALSE(tb.empty());
     const auto want = live_mode_colour(doc, {0, 0, 0});
-    const Rect tb = raster::find_layer_by_id(doc, *tid)->content_image()->content_bounds();
-    EXPECT_FALSE(tb.empty());
-    (void)want;
+    const auto px = img.read_rect(tb);
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < px.width * px.height; ++i)
+        if (px.data[i * 5 + 4] > px.data[best * 5 + 4]) best = i;
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(px.data[best * 5 + c], want[c], 0.003f) << c;
 }
 
 TEST(LiveLayers, SpecsFollowCropAndScale) {
