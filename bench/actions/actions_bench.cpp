@@ -24,7 +24,8 @@ const raster::Document& source() {
         doc.pool = raster::TilePool::create(raster::TilePool::unlimited);
         doc.width = kW;
         doc.height = kH;
-        auto img = raster::TiledImage::new_layer_image(doc.pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        auto img = raster::TiledImage::new_layer_image(doc.pool, raster::ColourMode::rgb,
+                                                       raster::SampleDepth::u8);
         std::uint32_t x = 7;
         for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
             const std::uint32_t h = std::min<std::uint32_t>(256, kH - y0);
@@ -37,7 +38,8 @@ const raster::Document& source() {
             }
             img.write_buffer(0, std::int32_t(y0), b);
         }
-        doc.layers.push_back(raster::Layer::make(1, "Background", raster::LayerKind(raster::PixelContent{img})));
+        doc.layers.push_back(
+            raster::Layer::make(1, "Background", raster::LayerKind(raster::PixelContent{img})));
         doc.next_layer_id = 2;
         return doc;
     }();
@@ -47,10 +49,11 @@ const raster::Document& source() {
 const std::vector<Step>& action() {
     static const std::vector<Step> steps{
         step::Filter{{0, {2}}},
-        step::Adjust{records::Adjustment(records::adjust::Curves{{{{0, 0}, {0.4f, 0.6f}, {1, 1}}}}), false},
-        step::Adjust{records::Adjustment(records::adjust::HueSaturation{10, -20, 0, false, {}}), true},
-        step::ImageSize{kW / 2, kH / 2},
-        step::Flatten{}};
+        step::Adjust{records::Adjustment(records::adjust::Curves{{{{0, 0}, {0.4f, 0.6f}, {1, 1}}}}),
+                     false},
+        step::Adjust{records::Adjustment(records::adjust::HueSaturation{10, -20, 0, false, {}}),
+                     true},
+        step::ImageSize{kW / 2, kH / 2}, step::Flatten{}};
     return steps;
 }
 
@@ -86,6 +89,9 @@ void BM_FiveStepsOverTwentyPictures(benchmark::State& state) {
     state.counters["memcpy pictures/s"] = base;
     state.counters["ratio"] = rate / base;
 }
-BENCHMARK(BM_FiveStepsOverTwentyPictures)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FiveStepsOverTwentyPictures)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

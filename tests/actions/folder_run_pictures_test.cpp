@@ -38,7 +38,8 @@ std::vector<std::uint8_t> read_bytes(const fs::path& p) {
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(f)), {});
 }
 void write_bytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 raster::FlatPicture rgb_picture(std::uint32_t w, std::uint32_t h) {
@@ -82,17 +83,22 @@ struct FileIo : FolderRunServices {
         std::error_code ec;
         if (fs::is_directory(file, ec)) return common::err("a folder");
         auto bytes = read_bytes(file);
-        psd::FlatDecoder flat = [](psd::Bytes b, const raster::DecodeLimits& l) -> psd::ReadResult<picture_io::DecodedPicture> {
+        psd::FlatDecoder flat =
+            [](psd::Bytes b,
+               const raster::DecodeLimits& l) -> psd::ReadResult<picture_io::DecodedPicture> {
             auto d = picture_io::decode_flat_picture(b, picture_io::sniff_picture_kind(b), l);
             if (!d.ok()) return common::err(psd::ReadError::damaged("not decoded"));
             return std::move(*d);
         };
-        auto doc = psd::import_psd_document(bytes, raster::DecodeLimits::opening(),
-                                            raster::TilePool::create(raster::TilePool::unlimited), flat);
+        auto doc =
+            psd::import_psd_document(bytes, raster::DecodeLimits::opening(),
+                                     raster::TilePool::create(raster::TilePool::unlimited), flat);
         if (!doc.ok()) return common::err(doc.error().message);
         return std::move(*doc);
     }
-    Colours black_and_white(const raster::Document& doc) override { return mode_colours(doc, {0, 0, 0}, {1, 1, 1}); }
+    Colours black_and_white(const raster::Document& doc) override {
+        return mode_colours(doc, {0, 0, 0}, {1, 1, 1});
+    }
     common::Result<std::string> encode(const raster::Document& doc) override {
         raster::TiledImage all = raster::composite_all(doc);
         auto flat = all.export_samples({0, 0, std::int32_t(doc.width), std::int32_t(doc.height)});
@@ -118,15 +124,18 @@ TEST(FolderRunPictures, PngJpegPsdAndWhatIsSkipped) {
 
     FileIo io;
     ImageOperations ops;
-    FolderRunInput in{{step::ImageSize{20, 10}, step::Filter{{0, {1}}}, step::Turn{TurnHow::clockwise}},
-                      src.path, out.path};
+    FolderRunInput in{
+        {step::ImageSize{20, 10}, step::Filter{{0, {1}}}, step::Turn{TurnHow::clockwise}},
+        src.path,
+        out.path};
     FolderRunResult r = batch_task(in, io, ops);
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.done, 3u);
     EXPECT_EQ(read_bytes(out.path / "a.png"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     for (const char* name : {"a (2).png", "b.png", "c.png"}) {
         auto bytes = read_bytes(out.path / name);
-        auto d = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::png, raster::DecodeLimits::opening());
+        auto d = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::png,
+                                                 raster::DecodeLimits::opening());
         ASSERT_TRUE(d.ok()) << name;
         EXPECT_EQ(d->picture.width, 10u) << name;  // resized to 20 x 10, then turned
         EXPECT_EQ(d->picture.height, 20u) << name;

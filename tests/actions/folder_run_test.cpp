@@ -32,7 +32,9 @@ std::string read_file(const fs::path& p) {
     s << f.rdbuf();
     return s.str();
 }
-void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void write_file(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 // Opens files that start with "PIC" (a width follows); "PIC0" opens as a picture without layers.
 struct FakeIo : FolderRunServices {
@@ -45,7 +47,9 @@ struct FakeIo : FolderRunServices {
         raster::Document d;
         d.width = std::uint32_t(std::stoul(text.substr(3)));
         d.height = 1;
-        if (d.width > 0) d.layers.push_back(raster::Layer::make(1, "Background", raster::LayerKind(raster::PixelContent{})));
+        if (d.width > 0)
+            d.layers.push_back(
+                raster::Layer::make(1, "Background", raster::LayerKind(raster::PixelContent{})));
         d.next_layer_id = 2;
         return d;
     }
@@ -59,17 +63,30 @@ struct FakeIo : FolderRunServices {
 
 // Doubles the width on resize; refuses filters on pictures without layers, as replay does.
 struct SizeOps : StepOperations {
-    std::uint32_t insert_layer(raster::Document& d, std::optional<std::uint32_t>, raster::Layer l) override {
+    std::uint32_t insert_layer(raster::Document& d, std::optional<std::uint32_t>,
+                               raster::Layer l) override {
         l.id = d.next_layer_id++;
         d.layers.push_back(std::move(l));
         return d.layers.back().id;
     }
-    EditStatus apply_adjustment_to_layer(raster::Document&, std::uint32_t, const records::Adjustment&) override { return common::ok(); }
-    EditStatus check_paint_target(raster::Document&, std::uint32_t) override { return common::ok(); }
+    EditStatus apply_adjustment_to_layer(raster::Document&, std::uint32_t,
+                                         const records::Adjustment&) override {
+        return common::ok();
+    }
+    EditStatus check_paint_target(raster::Document&, std::uint32_t) override {
+        return common::ok();
+    }
     void apply_local_adjustment(raster::Document&, std::uint32_t, const Local&) override {}
-    EditStatus apply_filter_to_layer(raster::Document&, std::uint32_t, const AnyFilter&, const Colours&) override { return common::ok(); }
-    std::vector<records::Adjustment> compute_auto_adjustment(const raster::Document&, AutoHow) override { return {}; }
-    EditStatus resize_image(raster::Document& d, std::uint32_t w, std::uint32_t h, ResizeMethod) override {
+    EditStatus apply_filter_to_layer(raster::Document&, std::uint32_t, const AnyFilter&,
+                                     const Colours&) override {
+        return common::ok();
+    }
+    std::vector<records::Adjustment> compute_auto_adjustment(const raster::Document&,
+                                                             AutoHow) override {
+        return {};
+    }
+    EditStatus resize_image(raster::Document& d, std::uint32_t w, std::uint32_t h,
+                            ResizeMethod) override {
         d.width = w;
         d.height = h;
         return common::ok();
@@ -77,7 +94,9 @@ struct SizeOps : StepOperations {
     void turn(raster::Document&, TurnHow) override {}
     EditStatus rotate_by_degrees(raster::Document&, double) override { return common::ok(); }
     bool convert_to_grey(raster::Document&) override { return true; }
-    std::uint32_t flatten(raster::Document& d) override { return d.layers.empty() ? 0 : d.layers.back().id; }
+    std::uint32_t flatten(raster::Document& d) override {
+        return d.layers.empty() ? 0 : d.layers.back().id;
+    }
 };
 
 }  // namespace
@@ -86,11 +105,24 @@ TEST(FolderRun, PictureNames) {
     struct Case {
         const char* name;
         bool picture;
-    } cases[] = {{"Photo.JPG", true}, {"scan.Tiff", true},  {"x.HEIF", true},    {"a.psb", true},
-                 {"b.tga", true},     {"c.exr", true},      {"d.hdr", true},     {"e.webp", true},
-                 {"notes.txt", false}, {"README", false},   {".png", false},     {"..", false},
-                 {"archive.png.zip", false}, {"trailing.", false}, {"x.jpeg", true},
-                 {"x.JpEg", true},    {"x.pngx", false},    {"x.\xC3\xA9", false}};
+    } cases[] = {{"Photo.JPG", true},
+                 {"scan.Tiff", true},
+                 {"x.HEIF", true},
+                 {"a.psb", true},
+                 {"b.tga", true},
+                 {"c.exr", true},
+                 {"d.hdr", true},
+                 {"e.webp", true},
+                 {"notes.txt", false},
+                 {"README", false},
+                 {".png", false},
+                 {"..", false},
+                 {"archive.png.zip", false},
+                 {"trailing.", false},
+                 {"x.jpeg", true},
+                 {"x.JpEg", true},
+                 {"x.pngx", false},
+                 {"x.\xC3\xA9", false}};
     for (const Case& c : cases) EXPECT_EQ(is_picture_name(c.name), c.picture) << c.name;
 }
 
@@ -114,7 +146,8 @@ TEST(FolderRun, WritesResultsNumbersCollisionsAndReportsWhatItSkipped) {
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.done, 3u);
     // Byte order of the names: upper case before lower case.
-    EXPECT_EQ(io.opened, (std::vector<std::string>{"B.jpg", "a.png", "c.psd", "damaged.png", "empty.tif", "x.png"}));
+    EXPECT_EQ(io.opened, (std::vector<std::string>{"B.jpg", "a.png", "c.psd", "damaged.png",
+                                                   "empty.tif", "x.png"}));
     EXPECT_EQ(read_file(out.path / "a.png"), "keep me");
     EXPECT_EQ(read_file(out.path / "a (2).png"), "keep me too");
     EXPECT_EQ(read_file(out.path / "a (3).png"), "ENCODED 100x50");
@@ -192,8 +225,9 @@ TEST(FolderRun, SameFolderAlsoThroughALinkIsRefused) {
     l10n::set_ui_language(0);
     EXPECT_EQ(folder_run_report(batch_task({{}, src.path, src.path}, io, ops), nullptr),
               "Choose a different folder for the results, so your originals stay as they are.");
-    EXPECT_EQ(folder_run_report(batch_task({{}, src.path, other.path / "missing"}, io, ops), nullptr),
-              "One of the folders could not be opened.");
+    EXPECT_EQ(
+        folder_run_report(batch_task({{}, src.path, other.path / "missing"}, io, ops), nullptr),
+        "One of the folders could not be opened.");
 }
 
 TEST(FolderRun, CreateWithoutReplacing) {

@@ -25,7 +25,8 @@ Document picture() {
     d.pool = raster::TilePool::create(raster::TilePool::unlimited);
     d.width = 300;
     d.height = 200;
-    auto image = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    auto image = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
+                                                     raster::SampleDepth::u8);
     auto buf = raster::FloatBuffer::filled(300, 200, 4, 1.0f);
     for (std::size_t y = 0; y < 200; ++y)
         for (std::size_t x = 0; x < 300; ++x) {
@@ -35,7 +36,8 @@ Document picture() {
             p[2] = float((x * 7 + y * 13) % 256) / 255;
         }
     image.write_buffer(0, 0, buf);
-    d.layers.push_back(raster::Layer::make(1, "Background", raster::LayerKind(raster::PixelContent{image})));
+    d.layers.push_back(
+        raster::Layer::make(1, "Background", raster::LayerKind(raster::PixelContent{image})));
     d.next_layer_id = 2;
     return d;
 }
@@ -58,7 +60,9 @@ void expect_same(const Document& a, const Document& b) {
             EXPECT_EQ(*x->adjustment, *y.adjustment);
         }
         if (la->content_image()) {
-            EXPECT_TRUE(la->content_image()->read_rect(canvas) == lb->content_image()->read_rect(canvas)) << id;
+            EXPECT_TRUE(la->content_image()->read_rect(canvas) ==
+                        lb->content_image()->read_rect(canvas))
+                << id;
         }
     }
 }
@@ -76,35 +80,45 @@ TEST(ReplayPixels, EveryStepKindMatchesItsOperation) {
         std::function<void(Document&)> direct;
     } cases[] = {
         {"adjust on the layer", step::Adjust{curve, false},
-         [&](Document& d) { ASSERT_TRUE(ops::apply_adjustment_to_layer(d, 1, nullptr, curve).ok()); }},
+         [&](Document& d) {
+             ASSERT_TRUE(ops::apply_adjustment_to_layer(d, 1, nullptr, curve).ok());
+         }},
         {"adjust as a layer", step::Adjust{curve, true},
          [&](Document& d) { ops::insert_layer(d, 1, make_adjustment_layer(curve, "Curves")); }},
         {"local", step::Adjust{Local(local::ReplaceColor{30, 40, 90, 10, -5}), true},
          [](Document& d) {
              auto t = ops::paint_target(d, 1, false);
              ASSERT_TRUE(t.ok());
-             ops::apply_local_adjustment(**t, ops::LocalReplaceColor{30, 40, 90, 10, -5}, nullptr, d.mode);
+             ops::apply_local_adjustment(**t, ops::LocalReplaceColor{30, 40, 90, 10, -5}, nullptr,
+                                         d.mode);
          }},
         {"filter", step::Filter{{0, {3}}},
          [](Document& d) {
              ops::filters::AnyFilter f;
              f.kind = 0;
              f.values = {3};
-             ASSERT_TRUE(ops::filters::apply_filter_to_layer(d, 1, false, nullptr, f, {{0, 0, 0}, {1, 1, 1}}).ok());
+             ASSERT_TRUE(ops::filters::apply_filter_to_layer(d, 1, false, nullptr, f,
+                                                             {{0, 0, 0}, {1, 1, 1}})
+                             .ok());
          }},
         {"auto", step::Auto{AutoHow::improve},
          [](Document& d) {
              auto list = ops::compute_auto_adjustment(d, ops::AutoCorrection::improve);
              std::optional<std::uint32_t> at = 1;
-             for (const auto& a : list) at = ops::insert_layer(d, at, make_adjustment_layer(a, "Auto improve"));
+             for (const auto& a : list)
+                 at = ops::insert_layer(d, at, make_adjustment_layer(a, "Auto improve"));
          }},
         {"image size", step::ImageSize{150, 120, ResizeMethod::lanczos3},
-         [](Document& d) { ASSERT_TRUE(raster::resize_document_image(d, 150, 120, raster::ResampleFilter::lanczos3).ok()); }},
+         [](Document& d) {
+             ASSERT_TRUE(
+                 raster::resize_document_image(d, 150, 120, raster::ResampleFilter::lanczos3).ok());
+         }},
         {"turn", step::Turn{TurnHow::counter_clockwise},
          [](Document& d) { raster::turn_document(d, raster::TurnKind::ccw); }},
         {"mirror", step::Turn{TurnHow::flip_vertical},
          [](Document& d) { raster::turn_document(d, raster::TurnKind::mirror_y); }},
-        {"rotate", step::Rotate{17.5}, [](Document& d) { ASSERT_TRUE(ops::rotate_by_degrees(d, 17.5).ok()); }},
+        {"rotate", step::Rotate{17.5},
+         [](Document& d) { ASSERT_TRUE(ops::rotate_by_degrees(d, 17.5).ok()); }},
         {"grayscale", step::Grayscale{},
          [](Document& d) {
              auto g = raster::change_mode(d, raster::ColourMode::gray, d.depth, {});
@@ -129,8 +143,9 @@ TEST(ReplayPixels, EveryStepKindMatchesItsOperation) {
 TEST(ReplayPixels, FiveStepActionAndRefusalsOfTheRealOperations) {
     ImageOperations image_ops;
     Document d = picture();
-    std::vector<Step> steps{step::Filter{{0, {2}}}, step::Adjust{records::Adjustment(adj::Invert{}), false},
-                            step::ImageSize{100, 80}, step::Turn{TurnHow::clockwise}, step::Flatten{}};
+    std::vector<Step> steps{
+        step::Filter{{0, {2}}}, step::Adjust{records::Adjustment(adj::Invert{}), false},
+        step::ImageSize{100, 80}, step::Turn{TurnHow::clockwise}, step::Flatten{}};
     auto r = apply_recorded_step(d, std::nullopt, steps, black_white, image_ops);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(d.width, 80u);
@@ -140,9 +155,10 @@ TEST(ReplayPixels, FiveStepActionAndRefusalsOfTheRealOperations) {
 
     // An adjustment layer is active: a filter refuses with the paint target's reason.
     Document a = picture();
-    auto added = apply_recorded_step(a, std::nullopt, {step::Adjust{records::Adjustment(adj::Invert{}), true},
-                                                       step::Filter{{0, {2}}}},
-                                     black_white, image_ops);
+    auto added = apply_recorded_step(
+        a, std::nullopt,
+        {step::Adjust{records::Adjustment(adj::Invert{}), true}, step::Filter{{0, {2}}}},
+        black_white, image_ops);
     ASSERT_FALSE(added.ok());
     EXPECT_EQ(added.error(), EditRefusal::adjustment_layer);
     // The catalogue's rule brings values to the kind's settings.

@@ -45,14 +45,17 @@ struct FakeOps : StepOperations {
             return common::err(EditRefusal::adjustment_layer);
         return common::ok();
     }
-    std::uint32_t insert_layer(Document& doc, std::optional<std::uint32_t> anchor, Layer layer) override {
+    std::uint32_t insert_layer(Document& doc, std::optional<std::uint32_t> anchor,
+                               Layer layer) override {
         layer.id = doc.next_layer_id++;
-        log.push_back("insert " + layer.name + " above " + (anchor ? std::to_string(*anchor) : "-"));
+        log.push_back("insert " + layer.name + " above " +
+                      (anchor ? std::to_string(*anchor) : "-"));
         std::uint32_t id = layer.id;
         if (anchor) {
             if (auto path = raster::find_layer_path(doc.layers, *anchor)) {
                 std::vector<Layer>* list = &doc.layers;
-                for (std::size_t i = 0; i + 1 < path->size(); ++i) list = (*list)[(*path)[i]].children();
+                for (std::size_t i = 0; i + 1 < path->size(); ++i)
+                    list = (*list)[(*path)[i]].children();
                 list->insert(list->begin() + std::ptrdiff_t(path->back() + 1), std::move(layer));
                 return id;
             }
@@ -60,28 +63,33 @@ struct FakeOps : StepOperations {
         doc.layers.push_back(std::move(layer));
         return id;
     }
-    EditStatus apply_adjustment_to_layer(Document& doc, std::uint32_t id, const records::Adjustment& a) override {
+    EditStatus apply_adjustment_to_layer(Document& doc, std::uint32_t id,
+                                         const records::Adjustment& a) override {
         LUMARA_TRY(target(doc, id));
         log.push_back("adjust " + std::to_string(id) + " kind " + std::to_string(a.index()));
         return common::ok();
     }
-    EditStatus check_paint_target(Document& doc, std::uint32_t id) override { return target(doc, id); }
+    EditStatus check_paint_target(Document& doc, std::uint32_t id) override {
+        return target(doc, id);
+    }
     void apply_local_adjustment(Document&, std::uint32_t id, const Local& l) override {
         log.push_back("local " + std::to_string(id) + " kind " + std::to_string(l.index()));
     }
     EditStatus apply_filter_to_layer(Document& doc, std::uint32_t id, const AnyFilter& f,
                                      const Colours& c) override {
         LUMARA_TRY(target(doc, id));
-        log.push_back("filter " + std::to_string(id) + " kind " + std::to_string(f.kind) + " main " +
-                      std::to_string(c.main.size()));
+        log.push_back("filter " + std::to_string(id) + " kind " + std::to_string(f.kind) +
+                      " main " + std::to_string(c.main.size()));
         return common::ok();
     }
-    std::vector<records::Adjustment> compute_auto_adjustment(const Document&, AutoHow how) override {
+    std::vector<records::Adjustment> compute_auto_adjustment(const Document&,
+                                                             AutoHow how) override {
         log.push_back("auto " + std::to_string(int(how)));
         if (how == AutoHow::improve) return {adj::Levels{}, adj::Vibrance{18, 0}};
         return {adj::Levels{}};
     }
-    EditStatus resize_image(Document& doc, std::uint32_t w, std::uint32_t h, ResizeMethod m) override {
+    EditStatus resize_image(Document& doc, std::uint32_t w, std::uint32_t h,
+                            ResizeMethod m) override {
         log.push_back("resize " + std::to_string(w) + "x" + std::to_string(h) + " " +
                       std::string(resize_method_name(m)));
         doc.width = w;
@@ -90,7 +98,8 @@ struct FakeOps : StepOperations {
     }
     void turn(Document& doc, TurnHow how) override {
         log.push_back("turn " + std::to_string(int(how)));
-        if (how == TurnHow::clockwise || how == TurnHow::counter_clockwise) std::swap(doc.width, doc.height);
+        if (how == TurnHow::clockwise || how == TurnHow::counter_clockwise)
+            std::swap(doc.width, doc.height);
     }
     EditStatus rotate_by_degrees(Document&, double degrees) override {
         if (!std::isfinite(degrees)) return common::err(EditRefusal::nothing_to_change);
@@ -136,9 +145,16 @@ TEST(Replay, EachStepKindCallsItsOperationWithTheStepsValues) {
     };
     auto r = apply_recorded_step(d, std::nullopt, steps, colours, ops);
     ASSERT_TRUE(r.ok());
-    std::vector<std::string> expected{
-        "filter 4 kind 7 main 3", "adjust 4 kind 8", "local 4 kind 2", "resize 80x60 lanczos3",
-        "resize 8x6 bicubic", "turn 1", "rotate 12.500000", "grey", "flatten", "filter 5 kind 0 main 3"};
+    std::vector<std::string> expected{"filter 4 kind 7 main 3",
+                                      "adjust 4 kind 8",
+                                      "local 4 kind 2",
+                                      "resize 80x60 lanczos3",
+                                      "resize 8x6 bicubic",
+                                      "turn 1",
+                                      "rotate 12.500000",
+                                      "grey",
+                                      "flatten",
+                                      "filter 5 kind 0 main 3"};
     EXPECT_EQ(ops.log, expected);
     EXPECT_EQ(*r, 5u);  // a flatten makes its layer active, and the filter after it works on it
     EXPECT_EQ(d.width, 6u);
@@ -191,18 +207,18 @@ TEST(Replay, RefusalsStopTheReplayAndKeepEarlierChanges) {
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), c.refusal);
     }
-    auto added = apply_recorded_step(empty, std::nullopt, {step::Auto{AutoHow::tone}}, colours, ops);
+    auto added =
+        apply_recorded_step(empty, std::nullopt, {step::Auto{AutoHow::tone}}, colours, ops);
     ASSERT_TRUE(added.ok());
     EXPECT_EQ(*added, empty.layers.back().id);
 
     // The third of five steps refuses (a group is active): the first two stay applied.
     Document d = three_layers();
     ops.log.clear();
-    auto r = apply_recorded_step(
-        d, 2,
-        {step::Turn{TurnHow::half}, step::ImageSize{10, 10}, step::Filter{{0, {}}},
-         step::Flatten{}, step::Grayscale{}},
-        colours, ops);
+    auto r = apply_recorded_step(d, 2,
+                                 {step::Turn{TurnHow::half}, step::ImageSize{10, 10},
+                                  step::Filter{{0, {}}}, step::Flatten{}, step::Grayscale{}},
+                                 colours, ops);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), EditRefusal::group_has_no_pixels);
     EXPECT_EQ(ops.log, (std::vector<std::string>{"turn 2", "resize 10x10 bicubic"}));
@@ -212,11 +228,14 @@ TEST(Replay, RefusalsStopTheReplayAndKeepEarlierChanges) {
     Document grey = three_layers();
     grey.mode = raster::ColourMode::gray;
     grey.layers[2].locks.pixels = true;
-    auto locked = apply_recorded_step(grey, std::nullopt, {step::Adjust{Local(local::ReplaceColor{}), false}}, colours, ops);
+    auto locked = apply_recorded_step(
+        grey, std::nullopt, {step::Adjust{Local(local::ReplaceColor{}), false}}, colours, ops);
     ASSERT_FALSE(locked.ok());
     EXPECT_EQ(locked.error(), EditRefusal::layer_locked);
     ops.log.clear();
-    EXPECT_TRUE(apply_recorded_step(grey, 1, {step::Adjust{Local(local::ReplaceColor{}), false}}, colours, ops).ok());
+    EXPECT_TRUE(apply_recorded_step(grey, 1, {step::Adjust{Local(local::ReplaceColor{}), false}},
+                                    colours, ops)
+                    .ok());
     EXPECT_TRUE(ops.log.empty());
 
     // A failed conversion to grey refuses with "nothing to change".
@@ -231,8 +250,9 @@ TEST(Replay, ImageSizeBounds) {
     struct Case {
         std::uint32_t w, h;
         bool ok;
-    } cases[] = {{300000, 3333, true}, {300000, 3334, false}, {300001, 1, false}, {0, 100, false},
-                 {100, 0, false},      {1, 1, true},          {1, 300000, true},  {31623, 31623, false}};
+    } cases[] = {{300000, 3333, true}, {300000, 3334, false}, {300001, 1, false},
+                 {0, 100, false},      {100, 0, false},       {1, 1, true},
+                 {1, 300000, true},    {31623, 31623, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(image_size_allowed(c.w, c.h), c.ok) << c.w << "x" << c.h;
         Document d = three_layers();
@@ -262,20 +282,37 @@ TEST(Replay, ActiveLayerFollowsTheDocument) {
 
 TEST(Replay, LayerNamesInEveryKind) {
     l10n::set_ui_language(0);
-    const char* expected[] = {"Levels", "Curves", "Brightness and contrast", "Hue and saturation",
-                              "Vibrance", "Colour balance", "Black and white", "Exposure",
-                              "Invert colours", "Black or white", "Fewer colours",
-                              "Colour by brightness", "Photo filter", "Mix colour channels",
-                              "Adjust one colour", "Replace a colour", "Shadows and highlights"};
-    records::Adjustment kinds[] = {adj::Levels{}, adj::Curves{}, adj::BrightnessContrast{}, adj::HueSaturation{},
-                                   adj::Vibrance{}, adj::ColorBalance{}, adj::BlackWhite{}, adj::Exposure{},
-                                   adj::Invert{}, adj::Threshold{}, adj::Posterize{}, adj::GradientMap{},
-                                   adj::PhotoFilter{}, adj::ChannelMixer{}, adj::SelectiveColor{},
-                                   adj::ReplaceColor{}, adj::ShadowsHighlights{}};
+    const char* expected[] = {"Levels",
+                              "Curves",
+                              "Brightness and contrast",
+                              "Hue and saturation",
+                              "Vibrance",
+                              "Colour balance",
+                              "Black and white",
+                              "Exposure",
+                              "Invert colours",
+                              "Black or white",
+                              "Fewer colours",
+                              "Colour by brightness",
+                              "Photo filter",
+                              "Mix colour channels",
+                              "Adjust one colour",
+                              "Replace a colour",
+                              "Shadows and highlights"};
+    records::Adjustment kinds[] = {
+        adj::Levels{},        adj::Curves{},           adj::BrightnessContrast{},
+        adj::HueSaturation{}, adj::Vibrance{},         adj::ColorBalance{},
+        adj::BlackWhite{},    adj::Exposure{},         adj::Invert{},
+        adj::Threshold{},     adj::Posterize{},        adj::GradientMap{},
+        adj::PhotoFilter{},   adj::ChannelMixer{},     adj::SelectiveColor{},
+        adj::ReplaceColor{},  adj::ShadowsHighlights{}};
     for (int i = 0; i < 17; ++i) EXPECT_EQ(adjustment_layer_name(kinds[i]), expected[i]);
     // Remove colour needs all four conditions.
     EXPECT_EQ(adjustment_layer_name(adj::HueSaturation{0, -150, 0, false, {}}), "Remove colour");
-    EXPECT_EQ(adjustment_layer_name(adj::HueSaturation{0, -100, 0, true, {}}), "Hue and saturation");
-    EXPECT_EQ(adjustment_layer_name(adj::HueSaturation{1, -100, 0, false, {}}), "Hue and saturation");
-    EXPECT_EQ(adjustment_layer_name(adj::HueSaturation{0, -100, 1, false, {}}), "Hue and saturation");
+    EXPECT_EQ(adjustment_layer_name(adj::HueSaturation{0, -100, 0, true, {}}),
+              "Hue and saturation");
+    EXPECT_EQ(adjustment_layer_name(adj::HueSaturation{1, -100, 0, false, {}}),
+              "Hue and saturation");
+    EXPECT_EQ(adjustment_layer_name(adj::HueSaturation{0, -100, 1, false, {}}),
+              "Hue and saturation");
 }

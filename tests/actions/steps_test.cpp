@@ -38,25 +38,47 @@ void expect_golden(const std::string& name, const std::string& text) {
 records::Adjustment adjustment(int kind) {
     using records::Adjustment;
     switch (kind) {
-        case 0: return Adjustment(adj::Levels{{{0.1f, 0.9f, 1.2f, 0, 1}, {0, 1, 1, 0.05f, 0.95f}}});
-        case 1: return Adjustment(adj::Curves{{{{0, 0}, {0.5f, 0.6f}, {1, 1}}, {}}});
-        case 2: return Adjustment(adj::BrightnessContrast{10, -20.5f, true});
-        case 3: return Adjustment(adj::HueSaturation{15, -30, 5, false,
-                                                     {{{0, 15, 45, 60}, 10, 20, -5},
-                                                      {{180, 190, 210, 220}, -10, 0, 0}}});
-        case 4: return Adjustment(adj::Vibrance{25, -10});
-        case 5: return Adjustment(adj::ColorBalance{{10, 0, -10}, {0, 0.1f, 0}, {-5, 5, 0}, true});
-        case 6: return Adjustment(adj::BlackWhite{{40, 60, 40, 60, 20, 80}, records::Triple{1, 0.5f, 0.25f}});
-        case 7: return Adjustment(adj::Exposure{1.5f, -0.01f, 0.9f});
-        case 8: return Adjustment(adj::Invert{});
-        case 9: return Adjustment(adj::Threshold{0.5f});
-        case 10: return Adjustment(adj::Posterize{6});
-        case 11: return Adjustment(adj::GradientMap{{{0, {0, 0, 0}}, {1, {1, 0.8f, 0.2f}}}, true});
-        case 12: return Adjustment(adj::PhotoFilter{{0.93f, 0.54f, 0.08f}, 0.25f, true});
-        case 13: return Adjustment(adj::ChannelMixer{{{{100, 0, 0, 0}, {0, 100, 0, 0}, {0, 0, 100, 5}}}, false});
-        case 14: return Adjustment(adj::SelectiveColor{3, {10, -20, 30, 0}});
-        case 15: return Adjustment(adj::ReplaceColor{120, 30, -45, 10, -10});
-        default: return Adjustment(adj::ShadowsHighlights{35, 20});
+        case 0:
+            return Adjustment(adj::Levels{{{0.1f, 0.9f, 1.2f, 0, 1}, {0, 1, 1, 0.05f, 0.95f}}});
+        case 1:
+            return Adjustment(adj::Curves{{{{0, 0}, {0.5f, 0.6f}, {1, 1}}, {}}});
+        case 2:
+            return Adjustment(adj::BrightnessContrast{10, -20.5f, true});
+        case 3:
+            return Adjustment(adj::HueSaturation{
+                15,
+                -30,
+                5,
+                false,
+                {{{0, 15, 45, 60}, 10, 20, -5}, {{180, 190, 210, 220}, -10, 0, 0}}});
+        case 4:
+            return Adjustment(adj::Vibrance{25, -10});
+        case 5:
+            return Adjustment(adj::ColorBalance{{10, 0, -10}, {0, 0.1f, 0}, {-5, 5, 0}, true});
+        case 6:
+            return Adjustment(
+                adj::BlackWhite{{40, 60, 40, 60, 20, 80}, records::Triple{1, 0.5f, 0.25f}});
+        case 7:
+            return Adjustment(adj::Exposure{1.5f, -0.01f, 0.9f});
+        case 8:
+            return Adjustment(adj::Invert{});
+        case 9:
+            return Adjustment(adj::Threshold{0.5f});
+        case 10:
+            return Adjustment(adj::Posterize{6});
+        case 11:
+            return Adjustment(adj::GradientMap{{{0, {0, 0, 0}}, {1, {1, 0.8f, 0.2f}}}, true});
+        case 12:
+            return Adjustment(adj::PhotoFilter{{0.93f, 0.54f, 0.08f}, 0.25f, true});
+        case 13:
+            return Adjustment(
+                adj::ChannelMixer{{{{100, 0, 0, 0}, {0, 100, 0, 0}, {0, 0, 100, 5}}}, false});
+        case 14:
+            return Adjustment(adj::SelectiveColor{3, {10, -20, 30, 0}});
+        case 15:
+            return Adjustment(adj::ReplaceColor{120, 30, -45, 10, -10});
+        default:
+            return Adjustment(adj::ShadowsHighlights{35, 20});
     }
 }
 
@@ -64,7 +86,8 @@ records::Adjustment adjustment(int kind) {
 // adjust step of every adjustment kind.
 std::vector<Action> every_kind() {
     std::vector<Action> out;
-    out.push_back({"Layer adjust", {step::Adjust{adjustment(2), true}, step::Adjust{adjustment(4), false}}});
+    out.push_back(
+        {"Layer adjust", {step::Adjust{adjustment(2), true}, step::Adjust{adjustment(4), false}}});
     out.push_back({"Local \"corrections\"\t✓",
                    {step::Adjust{Local(local::SelectiveColor{8, {1.5f, 0, -100, 0.1f}}), false},
                     step::Adjust{Local(local::ShadowsHighlights{50, 0}), true},
@@ -72,15 +95,19 @@ std::vector<Action> every_kind() {
     out.push_back({"Filters",
                    {step::Filter{{0, {2.5f}}}, step::Filter{{6, {1, 150, 0}}},
                     step::Filter{{27, {}}}, step::Filter{{29, {0.3f, 0.7f, 100}}}}});
-    out.push_back({"Auto", {step::Auto{AutoHow::tone}, step::Auto{AutoHow::contrast},
-                            step::Auto{AutoHow::color}, step::Auto{AutoHow::improve}}});
-    out.push_back({"Sizes", {step::ImageSize{800, 600}, step::ImageSize{1, 300000, ResizeMethod::lanczos3},
-                             step::ImageSize{64, 64, ResizeMethod::nearest},
-                             step::ImageSize{10, 20, ResizeMethod::bilinear}}});
-    out.push_back({"Turns", {step::Turn{TurnHow::clockwise}, step::Turn{TurnHow::counter_clockwise},
-                             step::Turn{TurnHow::half}, step::Turn{TurnHow::flip_horizontal},
-                             step::Turn{TurnHow::flip_vertical}}});
-    out.push_back({"Rotate", {step::Rotate{90}, step::Rotate{-12.345678901234}, step::Rotate{0.1}}});
+    out.push_back({"Auto",
+                   {step::Auto{AutoHow::tone}, step::Auto{AutoHow::contrast},
+                    step::Auto{AutoHow::color}, step::Auto{AutoHow::improve}}});
+    out.push_back({"Sizes",
+                   {step::ImageSize{800, 600}, step::ImageSize{1, 300000, ResizeMethod::lanczos3},
+                    step::ImageSize{64, 64, ResizeMethod::nearest},
+                    step::ImageSize{10, 20, ResizeMethod::bilinear}}});
+    out.push_back({"Turns",
+                   {step::Turn{TurnHow::clockwise}, step::Turn{TurnHow::counter_clockwise},
+                    step::Turn{TurnHow::half}, step::Turn{TurnHow::flip_horizontal},
+                    step::Turn{TurnHow::flip_vertical}}});
+    out.push_back(
+        {"Rotate", {step::Rotate{90}, step::Rotate{-12.345678901234}, step::Rotate{0.1}}});
     out.push_back({"Whole picture", {step::Grayscale{}, step::Flatten{}}});
     Action all{"Every adjustment", {}};
     for (int k = 0; k < records::adjustment_kind_count; ++k)
@@ -107,12 +134,13 @@ TEST(ActionsJson, LayoutOfOneStep) {
     // Pinned by hand: two spaces per level, one number per line, whole floats with ".0",
     // the resampling method left out for cubic.
     std::vector<Action> list{{"A", {step::Filter{{0, {2, 0.1f}}}, step::ImageSize{800, 600}}}};
-    EXPECT_EQ(write_actions_text(list),
-              "[\n  {\n    \"name\": \"A\",\n    \"steps\": [\n      {\n        \"step\": \"filter\",\n"
-              "        \"filter\": {\n          \"kind\": \"gaussian_blur\",\n          \"values\": [\n"
-              "            2.0,\n            0.1\n          ]\n        }\n      },\n      {\n"
-              "        \"step\": \"image_size\",\n        \"width\": 800,\n        \"height\": 600\n"
-              "      }\n    ]\n  }\n]");
+    EXPECT_EQ(
+        write_actions_text(list),
+        "[\n  {\n    \"name\": \"A\",\n    \"steps\": [\n      {\n        \"step\": \"filter\",\n"
+        "        \"filter\": {\n          \"kind\": \"gaussian_blur\",\n          \"values\": [\n"
+        "            2.0,\n            0.1\n          ]\n        }\n      },\n      {\n"
+        "        \"step\": \"image_size\",\n        \"width\": 800,\n        \"height\": 600\n"
+        "      }\n    ]\n  }\n]");
 }
 
 TEST(ActionsJson, MembersInAnyOrderUnknownSkippedPositionalFormsRead) {
@@ -121,12 +149,15 @@ TEST(ActionsJson, MembersInAnyOrderUnknownSkippedPositionalFormsRead) {
         const char* b;
     } cases[] = {
         {R"({"how":"half","step":"turn"})", R"({"step":"turn","how":"half"})"},
-        {R"({"step":"turn","how":"half","note":"x","degrees":[1,{}]})", R"({"step":"turn","how":"half"})"},
+        {R"({"step":"turn","how":"half","note":"x","degrees":[1,{}]})",
+         R"({"step":"turn","how":"half"})"},
         {R"({"step":"flatten","how":"half"})", R"({"step":"flatten"})"},
         {R"(["image_size",800,600])", R"({"step":"image_size","width":800,"height":600})"},
-        {R"(["image_size",8,6,"nearest"])", R"({"step":"image_size","width":8,"height":6,"method":"nearest"})"},
+        {R"(["image_size",8,6,"nearest"])",
+         R"({"step":"image_size","width":8,"height":6,"method":"nearest"})"},
         {R"(["turn",2])", R"({"step":"turn","how":"half"})"},
-        {R"(["filter",["unsharp",[1,2]]])", R"({"step":"filter","filter":{"kind":6,"values":[1,2]}})"},
+        {R"(["filter",["unsharp",[1,2]]])",
+         R"({"step":"filter","filter":{"kind":6,"values":[1,2]}})"},
         {R"(["adjust",{"Local":["shadows_highlights",1,2]},false])",
          R"({"step":"adjust","as_layer":false,"adjust":{"Local":{"kind":"shadows_highlights","shadows":1,"highlights":2}}})"},
         // An adjustment record positional, its kind by index, nested records positional too.
@@ -161,45 +192,63 @@ TEST(ActionsJson, StrictReaderRefusesEachMalformedCaseWithItsMessage) {
         {R"({"step":"Turn","how":"half"})", "unknown variant `Turn`, " + kinds},
         {R"({"step":"blur"})", "unknown variant `blur`, " + kinds},
         {R"({"step":"turn"})", "missing field `how`"},
-        {R"({"step":"turn","how":5})", "invalid value: integer `5`, expected variant index 0 <= i < 5"},
-        {R"({"step":"auto","how":4})", "invalid value: integer `4`, expected variant index 0 <= i < 4"},
-        {R"({"step":"auto","how":"Tone"})", "unknown variant `Tone`, expected one of `tone`, `contrast`, `color`, `improve`"},
+        {R"({"step":"turn","how":5})",
+         "invalid value: integer `5`, expected variant index 0 <= i < 5"},
+        {R"({"step":"auto","how":4})",
+         "invalid value: integer `4`, expected variant index 0 <= i < 4"},
+        {R"({"step":"auto","how":"Tone"})",
+         "unknown variant `Tone`, expected one of `tone`, `contrast`, `color`, `improve`"},
         {R"({"step":"adjust","adjust":{"Local":{"kind":"shadows_highlights","shadows":1,"highlights":2}}})",
          "missing field `as_layer`"},
         {R"({"step":"adjust","as_layer":1,"adjust":{"Local":{"kind":"shadows_highlights","shadows":1,"highlights":2}}})",
          "invalid type: integer `1`, expected a boolean"},
         {R"({"step":"filter","filter":{"kind":"unsharp_mask","values":[]}})",
-         "unknown variant `unsharp_mask`, expected one of `gaussian_blur`, `box_blur`, `motion_blur`, "
+         "unknown variant `unsharp_mask`, expected one of `gaussian_blur`, `box_blur`, "
+         "`motion_blur`, "
          "`radial_blur`, `lens_blur`, `tilt_shift`, `unsharp`, `smart_sharpen`, `high_pass`, "
          "`add_noise`, `reduce_noise`, `median`, `find_edges`, `emboss`, `glow`, `soft_darken`, "
          "`comic`, `solarize`, `vignette`, `twirl`, `pinch`, `wave`, `glass`, `offset`, `mosaic`, "
          "`crystallize`, `pointillize`, `halftone`, `clouds`, `lens_flare`"},
         {R"({"step":"filter","filter":{"kind":30,"values":[]}})",
          "invalid value: integer `30`, expected variant index 0 <= i < 30"},
-        {R"({"step":"filter","filter":{"kind":0,"values":["a"]}})", "invalid type: string \"a\", expected f32"},
-        {R"({"step":"filter","filter":{"kind":0,"values":{}}})", "invalid type: map, expected a sequence"},
-        {R"({"step":"filter","filter":"gaussian_blur"})", "invalid type: string \"gaussian_blur\", expected struct AnyFilter"},
-        {R"({"step":"filter","filter":["gaussian_blur"]})", "invalid length 1, expected struct AnyFilter with 2 elements"},
-        {R"({"step":"image_size","width":800.5,"height":600})", "invalid type: floating point `800.5`, expected u32"},
-        {R"({"step":"image_size","width":8e2,"height":600})", "invalid type: floating point `800.0`, expected u32"},
-        {R"({"step":"image_size","width":-1,"height":600})", "invalid value: integer `-1`, expected u32"},
-        {R"({"step":"image_size","width":4294967296,"height":600})", "invalid value: integer `4294967296`, expected u32"},
+        {R"({"step":"filter","filter":{"kind":0,"values":["a"]}})",
+         "invalid type: string \"a\", expected f32"},
+        {R"({"step":"filter","filter":{"kind":0,"values":{}}})",
+         "invalid type: map, expected a sequence"},
+        {R"({"step":"filter","filter":"gaussian_blur"})",
+         "invalid type: string \"gaussian_blur\", expected struct AnyFilter"},
+        {R"({"step":"filter","filter":["gaussian_blur"]})",
+         "invalid length 1, expected struct AnyFilter with 2 elements"},
+        {R"({"step":"image_size","width":800.5,"height":600})",
+         "invalid type: floating point `800.5`, expected u32"},
+        {R"({"step":"image_size","width":8e2,"height":600})",
+         "invalid type: floating point `800.0`, expected u32"},
+        {R"({"step":"image_size","width":-1,"height":600})",
+         "invalid value: integer `-1`, expected u32"},
+        {R"({"step":"image_size","width":4294967296,"height":600})",
+         "invalid value: integer `4294967296`, expected u32"},
         {R"({"step":"image_size","width":1,"height":1,"method":"box"})",
          "unknown variant `box`, expected one of `nearest`, `bilinear`, `bicubic`, `lanczos3`"},
-        {R"(["image_size",800])", "invalid length 1, expected struct variant Step::ImageSize with 2 elements"},
+        {R"(["image_size",800])",
+         "invalid length 1, expected struct variant Step::ImageSize with 2 elements"},
         {R"(["image_size",1,2,"nearest",4])", "invalid length 5, expected 4 elements in sequence"},
         {R"(["turn"])", "invalid length 0, expected struct variant Step::Turn with 1 element"},
         {R"(["grayscale",1])", "invalid length 2, expected 1 elements in sequence"},
         {R"([])", "missing field `step`"},
         {R"({"step":"rotate","degrees":"90"})", "invalid type: string \"90\", expected f64"},
-        {R"({"step":"adjust","as_layer":true,"adjust":{}})", "invalid value: map, expected map with a single key"},
+        {R"({"step":"adjust","as_layer":true,"adjust":{}})",
+         "invalid value: map, expected map with a single key"},
         {R"({"step":"adjust","as_layer":true,"adjust":{"Layer":{"kind":"invert"},"Local":{}}})",
          "invalid value: map, expected map with a single key"},
-        {R"({"step":"adjust","as_layer":true,"adjust":"Local"})", "invalid type: unit variant, expected newtype variant"},
-        {R"({"step":"adjust","as_layer":true,"adjust":[1]})", "invalid type: sequence, expected string or map"},
-        {R"({"step":"adjust","as_layer":true,"adjust":{"layer":{}}})", "unknown variant `layer`, expected `Layer` or `Local`"},
+        {R"({"step":"adjust","as_layer":true,"adjust":"Local"})",
+         "invalid type: unit variant, expected newtype variant"},
+        {R"({"step":"adjust","as_layer":true,"adjust":[1]})",
+         "invalid type: sequence, expected string or map"},
+        {R"({"step":"adjust","as_layer":true,"adjust":{"layer":{}}})",
+         "unknown variant `layer`, expected `Layer` or `Local`"},
         {R"({"step":"adjust","as_layer":true,"adjust":{"Local":{"kind":"replace-color"}}})",
-         "unknown variant `replace-color`, expected one of `selective_color`, `shadows_highlights`, `replace_color`"},
+         "unknown variant `replace-color`, expected one of `selective_color`, "
+         "`shadows_highlights`, `replace_color`"},
         {R"({"step":"adjust","as_layer":true,"adjust":{"Local":{"kind":3}}})",
          "invalid value: integer `3`, expected variant index 0 <= i < 3"},
         {R"({"step":"adjust","as_layer":true,"adjust":{"Local":{"kind":"selective_color","family":256,"cmyk":[0,0,0,0]}}})",
@@ -214,7 +263,8 @@ TEST(ActionsJson, StrictReaderRefusesEachMalformedCaseWithItsMessage) {
          "missing field `highlights`"},
         {R"({"step":"adjust","as_layer":true,"adjust":{"Layer":{"kind":17}}})",
          "invalid value: integer `17`, expected variant index 0 <= i < 17"},
-        {R"({"step":"adjust","as_layer":true,"adjust":{"Layer":{"brightness":1}}})", "missing field `kind`"},
+        {R"({"step":"adjust","as_layer":true,"adjust":{"Layer":{"brightness":1}}})",
+         "missing field `kind`"},
         {R"({"step":"adjust","as_layer":true,"adjust":{"Layer":"levels"}})",
          "invalid type: string \"levels\", expected internally tagged enum Adjustment"},
     };
@@ -269,7 +319,8 @@ TEST(ActionsJson, NonFiniteValuesAreNeverWrittenAsNullAndNullReadsBack) {
                               {step::Filter{{0, {nan, inf}}}, step::Rotate{std::nan("")},
                                step::Adjust{Local(local::ShadowsHighlights{nan, -inf}), false},
                                step::Adjust{adjustment(2), true}}}};
-    std::get<adj::BrightnessContrast>(std::get<records::Adjustment>(std::get<step::Adjust>(list[0].steps[3]).adjust))
+    std::get<adj::BrightnessContrast>(
+        std::get<records::Adjustment>(std::get<step::Adjust>(list[0].steps[3]).adjust))
         .brightness = inf;
     const std::string text = write_actions_text(list, rule);
     EXPECT_EQ(text.find("null"), std::string::npos) << text;
@@ -295,15 +346,20 @@ TEST(ActionsJson, NonFiniteValuesAreNeverWrittenAsNullAndNullReadsBack) {
         {"step":"adjust","as_layer":false,"adjust":{"Local":{"kind":"selective_color","family":0,"cmyk":[null,1,2,3]}}}]}])");
     ASSERT_TRUE(old.ok()) << old.error();
     const auto& o = (*old)[0].steps;
-    EXPECT_TRUE(std::isnan(std::get<step::Filter>(o[0]).filter.values[0]));  // the store's rule brings it in
+    EXPECT_TRUE(std::isnan(
+        std::get<step::Filter>(o[0]).filter.values[0]));  // the store's rule brings it in
     EXPECT_EQ(std::get<step::Rotate>(o[1]).degrees, 0.0);
-    const auto& ex = std::get<adj::Exposure>(std::get<records::Adjustment>(std::get<step::Adjust>(o[2]).adjust));
+    const auto& ex =
+        std::get<adj::Exposure>(std::get<records::Adjustment>(std::get<step::Adjust>(o[2]).adjust));
     EXPECT_EQ(ex.exposure, 0.f);
     EXPECT_EQ(ex.gamma, 1.f);
-    const auto& bw = std::get<adj::BlackWhite>(std::get<records::Adjustment>(std::get<step::Adjust>(o[3]).adjust));
+    const auto& bw = std::get<adj::BlackWhite>(
+        std::get<records::Adjustment>(std::get<step::Adjust>(o[3]).adjust));
     EXPECT_FALSE(bw.tint.has_value());
     EXPECT_TRUE(std::isfinite(bw.weights[5]));
-    EXPECT_EQ(std::get<local::SelectiveColor>(std::get<Local>(std::get<step::Adjust>(o[4]).adjust)).cmyk[0], 0.f);
+    EXPECT_EQ(std::get<local::SelectiveColor>(std::get<Local>(std::get<step::Adjust>(o[4]).adjust))
+                  .cmyk[0],
+              0.f);
 }
 
 TEST(ActionsJson, FloatsRoundTripExactly) {

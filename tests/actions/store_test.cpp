@@ -100,14 +100,19 @@ TEST(ActionsStore, LoadLimitsAndFilterNormalisation) {
     EXPECT_EQ(loaded[1].name.size(), 200u);
     EXPECT_EQ(loaded[1].name, long_name.substr(0, 200));
     EXPECT_EQ(loaded[199].name, "a199");
-    EXPECT_EQ(std::get<step::Filter>(loaded[2].steps[0]).filter.values, (std::vector<float>{10, 20}));
-    EXPECT_EQ(std::get<step::Filter>(loaded[2].steps[1]).filter.values, (std::vector<float>{100, 0}));
-    EXPECT_EQ(std::get<step::Filter>(loaded[2].steps[2]).filter.values, (std::vector<float>{10, 50}));
+    EXPECT_EQ(std::get<step::Filter>(loaded[2].steps[0]).filter.values,
+              (std::vector<float>{10, 20}));
+    EXPECT_EQ(std::get<step::Filter>(loaded[2].steps[1]).filter.values,
+              (std::vector<float>{100, 0}));
+    EXPECT_EQ(std::get<step::Filter>(loaded[2].steps[2]).filter.values,
+              (std::vector<float>{10, 50}));
 }
 
 TEST(ActionsStore, UnreadableFileIsKeptAsideBeforeTheFirstSaveAndToldOnce) {
-    const char* bad[] = {"{}", "null", "", "[{\"name\":\"a\",\"steps\":[]},{\"name\":\"b\",\"steps\":[{\"step\":\"trun\"}]}]",
-                         "\xEF\xBB\xBF[]"};
+    const char* bad[] = {
+        "{}", "null", "",
+        "[{\"name\":\"a\",\"steps\":[]},{\"name\":\"b\",\"steps\":[{\"step\":\"trun\"}]}]",
+        "\xEF\xBB\xBF[]"};
     for (const char* content : bad) {
         TempFolder t;
         write_file(t.path / "actions.json", content);
@@ -142,9 +147,18 @@ TEST(ActionsStore, UnreadableFileIsKeptAsideBeforeTheFirstSaveAndToldOnce) {
 }
 
 TEST(ActionsStore, FailedSaveIsReportedAndKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TempFolder t;
     std::vector<Action> list{named("kept", 2)};
+    // A data folder that is a file cannot be written, whoever runs the test.
+    write_file(t.path / "plain file", "x");
+    std::vector<Action> first = list;
+    auto f1 = finish_recording(first, {step::Flatten{}});
+    auto blocked = ActionsStore(t.path / "plain file", test_rule).save(first);
+    EXPECT_FALSE(blocked.ok());
+    EXPECT_EQ(finish_message(f1, blocked),
+              "“Action 2” could not be saved; it is kept only until you quit.");
+    EXPECT_EQ(read_file(t.path / "plain file"), "x");
+    if (::geteuid() == 0) return;  // permissions do not bind root
     ActionsStore store(t.path, test_rule);
     ASSERT_TRUE(store.save(list).ok());
     const std::string before = read_file(t.path / "actions.json");
@@ -154,7 +168,8 @@ TEST(ActionsStore, FailedSaveIsReportedAndKeepsTheOldFile) {
     auto saved = store.save(more);
     fs::permissions(t.path, fs::perms::owner_all);
     EXPECT_FALSE(saved.ok());
-    EXPECT_EQ(finish_message(f, saved), "“Action 2” could not be saved; it is kept only until you quit.");
+    EXPECT_EQ(finish_message(f, saved),
+              "“Action 2” could not be saved; it is kept only until you quit.");
     EXPECT_EQ(read_file(t.path / "actions.json"), before);
     // No data folder at all is a failure too, not a silent success.
     EXPECT_FALSE(ActionsStore(std::nullopt, test_rule).save(list).ok());
@@ -167,7 +182,8 @@ TEST(ActionsStore, KillDuringSaveLeavesTheOldFileIntact) {
     ASSERT_TRUE(ActionsStore(t.path, test_rule).save(old).ok());
     // A large list keeps the child inside its writes when it is killed.
     std::vector<Action> big;
-    for (int i = 0; i < 400; ++i) big.push_back(Action{"big", std::vector<Step>(500, Step(step::Filter{{0, {1, 2, 3}}}))});
+    for (int i = 0; i < 400; ++i)
+        big.push_back(Action{"big", std::vector<Step>(500, Step(step::Filter{{0, {1, 2, 3}}}))});
     for (int round = 0; round < 3; ++round) {
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);

@@ -17,8 +17,9 @@ TEST(ActionsTexts, EverySlotInEveryLanguageKeepsItsPlaceholders) {
         return out;
     };
     std::vector<std::pair<std::string, std::set<std::string>>> english;
-    l10n::actions_table.in(0).for_each(
-        [&](const char* name, l10n::Text t) { english.push_back({name, placeholders(t)}); });
+    l10n::actions_table.in(0).for_each([&](const char* name, l10n::Text t) {
+        english.push_back({name, placeholders(t)});
+    });
     for (int lang = 1; lang < l10n::language_count; ++lang) {
         std::size_t i = 0;
         l10n::actions_table.in(lang).for_each([&](const char* name, l10n::Text t) {

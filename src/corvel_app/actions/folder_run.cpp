@@ -24,9 +24,9 @@ bool is_picture_name(std::string_view name) {
     // they use, so ASCII case mapping decides the same as full Unicode mapping.
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    static constexpr std::string_view accepted[] = {"psd", "psb", "png", "jpg", "jpeg",
-                                                    "tif", "tiff", "gif", "bmp", "tga",
-                                                    "exr", "hdr", "webp", "heic", "heif"};
+    static constexpr std::string_view accepted[] = {"psd", "psb",  "png",  "jpg",  "jpeg",
+                                                    "tif", "tiff", "gif",  "bmp",  "tga",
+                                                    "exr", "hdr",  "webp", "heic", "heif"};
     return std::find(std::begin(accepted), std::end(accepted), ext) != std::end(accepted);
 }
 
@@ -177,22 +177,27 @@ std::string folder_run_report(const FolderRunResult& r,
     const auto& t = l10n::actions();
     if (r.failed)
         return std::string(r.reason == 0 ? t.choose_different_folder : t.folder_not_opened);
-    std::string out =
-        l10n::fill_placeholders(t.pictures_done, {{"n", std::to_string(r.done)}});
+    std::string out = l10n::fill_placeholders(t.pictures_done, {{"n", std::to_string(r.done)}});
     if (r.skipped.empty()) return out;
     out += "\n";
     out += t.pictures_skipped;
     for (const SkippedPicture& s : r.skipped) {
         std::string why;
         switch (s.why) {
-            case SkippedPicture::Why::not_opened: why = t.skip_not_opened; break;
+            case SkippedPicture::Why::not_opened:
+                why = t.skip_not_opened;
+                break;
             case SkippedPicture::Why::refused:
                 why = l10n::fill_placeholders(
                     t.skip_refused,
                     {{"reason", s.refusal && refusal_text ? refusal_text(*s.refusal) : ""}});
                 break;
-            case SkippedPicture::Why::not_encoded: why = t.skip_not_encoded; break;
-            case SkippedPicture::Why::not_written: why = t.skip_not_written; break;
+            case SkippedPicture::Why::not_encoded:
+                why = t.skip_not_encoded;
+                break;
+            case SkippedPicture::Why::not_written:
+                why = t.skip_not_written;
+                break;
         }
         out += "\n";
         out += l10n::fill_placeholders(t.skipped_line, {{"name", s.name}, {"reason", why}});

@@ -72,8 +72,7 @@ common::Status<> create_file_without_replacing(const std::filesystem::path& targ
                                                std::string_view bytes);
 
 // The whole run, on the calling thread, one picture after another.
-FolderRunResult batch_task(const FolderRunInput& input, FolderRunServices& io,
-                           StepOperations& ops);
+FolderRunResult batch_task(const FolderRunInput& input, FolderRunServices& io, StepOperations& ops);
 
 // The continuation's text: the failure, or the count with the skipped pictures and why.
 // `refusal_text` gives the localised message of a refusal.

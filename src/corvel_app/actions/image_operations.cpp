@@ -74,9 +74,9 @@ void ImageOperations::apply_local_adjustment(raster::Document& doc, std::uint32_
 
 EditStatus ImageOperations::apply_filter_to_layer(raster::Document& doc, std::uint32_t layer,
                                                   const AnyFilter& f, const Colours& colours) {
-    return ops::filters::apply_filter_to_layer(doc, layer, false, nullptr, to_engine(f),
-                                               ops::filters::FilterColours{colours.main,
-                                                                           colours.second});
+    return ops::filters::apply_filter_to_layer(
+        doc, layer, false, nullptr, to_engine(f),
+        ops::filters::FilterColours{colours.main, colours.second});
 }
 
 std::vector<records::Adjustment> ImageOperations::compute_auto_adjustment(
@@ -108,7 +108,9 @@ bool ImageOperations::convert_to_grey(raster::Document& doc) {
     return true;
 }
 
-std::uint32_t ImageOperations::flatten(raster::Document& doc) { return ops::flatten(doc); }
+std::uint32_t ImageOperations::flatten(raster::Document& doc) {
+    return ops::flatten(doc);
+}
 
 FilterRule catalogue_filter_rule() {
     return [](AnyFilter& f) {

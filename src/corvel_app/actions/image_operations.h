@@ -12,7 +12,8 @@ class ImageOperations final : public StepOperations {
     EditStatus apply_adjustment_to_layer(raster::Document& doc, std::uint32_t layer,
                                          const records::Adjustment& a) override;
     EditStatus check_paint_target(raster::Document& doc, std::uint32_t layer) override;
-    void apply_local_adjustment(raster::Document& doc, std::uint32_t layer, const Local& l) override;
+    void apply_local_adjustment(raster::Document& doc, std::uint32_t layer,
+                                const Local& l) override;
     EditStatus apply_filter_to_layer(raster::Document& doc, std::uint32_t layer, const AnyFilter& f,
                                      const Colours& colours) override;
     std::vector<records::Adjustment> compute_auto_adjustment(const raster::Document& doc,

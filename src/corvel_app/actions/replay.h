@@ -47,8 +47,8 @@ class StepOperations {
     // Every pixel and mask store resampled with the method's kernel, clipped to the old
     // picture; vector data scaled. Sizes are checked by the caller; too_large when the
     // resampling's working memory would be.
-    virtual EditStatus resize_image(raster::Document& doc, std::uint32_t width, std::uint32_t height,
-                              ResizeMethod method) = 0;
+    virtual EditStatus resize_image(raster::Document& doc, std::uint32_t width,
+                                    std::uint32_t height, ResizeMethod method) = 0;
     // The whole picture turned or mirrored; then every layer loses its text or shape spec.
     virtual void turn(raster::Document& doc, TurnHow how) = 0;
     virtual EditStatus rotate_by_degrees(raster::Document& doc, double degrees) = 0;

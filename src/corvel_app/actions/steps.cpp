@@ -165,19 +165,24 @@ class Members {
     // `offset` elements of the array precede the payload (the kind name).
     Members(const Json& v, std::size_t offset, std::size_t required, std::size_t optional_tail,
             std::string what)
-        : v_(v), offset_(offset), required_(required), tail_(optional_tail), what_(std::move(what)) {}
+        : v_(v),
+          offset_(offset),
+          required_(required),
+          tail_(optional_tail),
+          what_(std::move(what)) {}
 
     common::Status<> check_length() const {
         if (!v_.is_array()) return common::ok();
         std::size_t present = v_.size() - std::min(v_.size(), offset_);
         if (present < required_) return err(wrong_length(present, what_));
         if (present > required_ + tail_)
-            return err(wrong_length(v_.size(), std::to_string(offset_ + required_ + tail_) +
-                                                   " elements in sequence"));
+            return err(wrong_length(
+                v_.size(), std::to_string(offset_ + required_ + tail_) + " elements in sequence"));
         return common::ok();
     }
     // Member i by name; null when it may be absent and is.
-    Result<const Json*> get(std::size_t i, std::string_view name, bool may_be_absent = false) const {
+    Result<const Json*> get(std::size_t i, std::string_view name,
+                            bool may_be_absent = false) const {
         if (v_.is_array()) {
             if (offset_ + i < v_.size()) return &v_[offset_ + i];
         } else {
@@ -284,8 +289,7 @@ Result<Json> as_adjustment_object(const Json& v, bool& had_null) {
         }
         if (kind == 0 && k == "channels")
             *it = LUMARA_TRY(nested_to_objects(
-                *it, {"in_black", "in_white", "gamma", "out_black", "out_white"},
-                "LevelsChannel"));
+                *it, {"in_black", "in_white", "gamma", "out_black", "out_white"}, "LevelsChannel"));
         else if (kind == 3 && k == "ranges")
             *it = LUMARA_TRY(
                 nested_to_objects(*it, {"bounds", "hue", "saturation", "lightness"}, "HueRange"));
@@ -334,7 +338,9 @@ AnyFilter storable(AnyFilter f, const FilterRule& rule) {
     return f;
 }
 
-double storable_degrees(double d) { return std::isfinite(d) ? d : 0.0; }
+double storable_degrees(double d) {
+    return std::isfinite(d) ? d : 0.0;
+}
 
 void write_local(common::JsonWriter& w, const Local& l) {
     w.begin_object();
@@ -367,7 +373,8 @@ void write_local(common::JsonWriter& w, const Local& l) {
 Result<AnyAdjustment> read_any_adjustment(const Json& v) {
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        if (s == "Layer" || s == "Local") return err("invalid type: unit variant, expected newtype variant");
+        if (s == "Layer" || s == "Local")
+            return err("invalid type: unit variant, expected newtype variant");
         return err("unknown variant `" + s + "`, expected `Layer` or `Local`");
     }
     if (!v.is_object()) return err(wrong_type(v, "string or map"));
@@ -380,11 +387,15 @@ Result<AnyAdjustment> read_any_adjustment(const Json& v) {
 
 }  // namespace
 
-std::string_view step_kind_name(const Step& s) { return step_names[s.index()]; }
+std::string_view step_kind_name(const Step& s) {
+    return step_names[s.index()];
+}
 std::string_view filter_recorded_name(FilterKind kind) {
     return kind < filter_kind_count ? filter_names()[kind] : std::string_view{};
 }
-std::string_view resize_method_name(ResizeMethod m) { return method_names[std::size_t(m) % 4]; }
+std::string_view resize_method_name(ResizeMethod m) {
+    return method_names[std::size_t(m) % 4];
+}
 
 Step normalised_step(Step s, const FilterRule& rule) {
     std::visit(
@@ -442,7 +453,8 @@ void write_step(common::JsonWriter& w, const Step& s, const FilterRule& rule) {
                 w.key("height").u64(k.height);
                 // Bicubic was the only method before it was recorded; leaving it out keeps
                 // such files as they were.
-                if (k.method != ResizeMethod::bicubic) w.key("method").string(resize_method_name(k.method));
+                if (k.method != ResizeMethod::bicubic)
+                    w.key("method").string(resize_method_name(k.method));
             } else if constexpr (std::is_same_v<K, step::Turn>) {
                 w.key("how").string(turn_names[std::size_t(k.how)]);
             } else if constexpr (std::is_same_v<K, step::Rotate>) {
@@ -470,10 +482,23 @@ std::string write_actions_text(const std::vector<Action>& actions, const FilterR
 
 Result<std::size_t> read_choice_adjustment(const Json& v) {
     static constexpr std::string_view names[records::adjustment_kind_count] = {
-        "levels",        "curves",       "brightness-contrast", "hue-saturation", "vibrance",
-        "color-balance", "black-white",  "exposure",            "invert",         "threshold",
-        "posterize",     "gradient-map", "photo-filter",        "channel-mixer",  "selective-color",
-        "replace-color", "shadows-highlights"};
+        "levels",
+        "curves",
+        "brightness-contrast",
+        "hue-saturation",
+        "vibrance",
+        "color-balance",
+        "black-white",
+        "exposure",
+        "invert",
+        "threshold",
+        "posterize",
+        "gradient-map",
+        "photo-filter",
+        "channel-mixer",
+        "selective-color",
+        "replace-color",
+        "shadows-highlights"};
     return read_choice(v, names);
 }
 
@@ -489,13 +514,15 @@ Result<records::Adjustment> read_layer_adjustment(const Json& v) {
 }
 
 Result<Local> read_local(const Json& v) {
-    std::size_t kind = LUMARA_TRY(read_tag(v, "kind", "internally tagged enum Local", local_names, true));
+    std::size_t kind =
+        LUMARA_TRY(read_tag(v, "kind", "internally tagged enum Local", local_names, true));
     switch (kind) {
         case 0: {
             Members m(v, 1, 2, 0, elements("Local::SelectiveColor", 2));
             LUMARA_TRY(m.check_length());
             local::SelectiveColor k;
-            k.family = std::uint8_t(LUMARA_TRY(read_unsigned(*LUMARA_TRY(m.get(0, "family")), 255, "u8")));
+            k.family =
+                std::uint8_t(LUMARA_TRY(read_unsigned(*LUMARA_TRY(m.get(0, "family")), 255, "u8")));
             const Json& c = *LUMARA_TRY(m.get(1, "cmyk"));
             if (!c.is_array()) return err(wrong_type(c, "an array of length 4"));
             if (c.size() != 4) return err(wrong_length(c.size(), "an array of length 4"));
@@ -538,7 +565,8 @@ Result<AnyFilter> read_filter(const Json& v) {
 }
 
 Result<Step> read_step(const Json& v) {
-    std::size_t kind = LUMARA_TRY(read_tag(v, "step", "internally tagged enum Step", step_names, false));
+    std::size_t kind =
+        LUMARA_TRY(read_tag(v, "step", "internally tagged enum Step", step_names, false));
     switch (kind) {
         case 0: {
             Members m(v, 1, 2, 0, elements("Step::Adjust", 2));
@@ -556,14 +584,17 @@ Result<Step> read_step(const Json& v) {
         case 2: {
             Members m(v, 1, 1, 0, elements("Step::Auto", 1));
             LUMARA_TRY(m.check_length());
-            return Step(step::Auto{AutoHow(LUMARA_TRY(read_choice(*LUMARA_TRY(m.get(0, "how")), auto_names)))});
+            return Step(step::Auto{
+                AutoHow(LUMARA_TRY(read_choice(*LUMARA_TRY(m.get(0, "how")), auto_names)))});
         }
         case 3: {
             Members m(v, 1, 2, 1, elements("Step::ImageSize", 2));
             LUMARA_TRY(m.check_length());
             step::ImageSize s;
-            s.width = std::uint32_t(LUMARA_TRY(read_unsigned(*LUMARA_TRY(m.get(0, "width")), 0xFFFFFFFFu, "u32")));
-            s.height = std::uint32_t(LUMARA_TRY(read_unsigned(*LUMARA_TRY(m.get(1, "height")), 0xFFFFFFFFu, "u32")));
+            s.width = std::uint32_t(
+                LUMARA_TRY(read_unsigned(*LUMARA_TRY(m.get(0, "width")), 0xFFFFFFFFu, "u32")));
+            s.height = std::uint32_t(
+                LUMARA_TRY(read_unsigned(*LUMARA_TRY(m.get(1, "height")), 0xFFFFFFFFu, "u32")));
             if (const Json* method = LUMARA_TRY(m.get(2, "method", true)))
                 s.method = ResizeMethod(LUMARA_TRY(read_choice(*method, method_names)));
             return Step(s);
@@ -571,12 +602,14 @@ Result<Step> read_step(const Json& v) {
         case 4: {
             Members m(v, 1, 1, 0, elements("Step::Turn", 1));
             LUMARA_TRY(m.check_length());
-            return Step(step::Turn{TurnHow(LUMARA_TRY(read_choice(*LUMARA_TRY(m.get(0, "how")), turn_names)))});
+            return Step(step::Turn{
+                TurnHow(LUMARA_TRY(read_choice(*LUMARA_TRY(m.get(0, "how")), turn_names)))});
         }
         case 5: {
             Members m(v, 1, 1, 0, elements("Step::Rotate", 1));
             LUMARA_TRY(m.check_length());
-            return Step(step::Rotate{storable_degrees(LUMARA_TRY(read_f64(*LUMARA_TRY(m.get(0, "degrees")))))});
+            return Step(step::Rotate{
+                storable_degrees(LUMARA_TRY(read_f64(*LUMARA_TRY(m.get(0, "degrees")))))});
         }
         default: {
             Members m(v, 1, 0, 0, "");

@@ -20,10 +20,11 @@ constexpr const char* file_name = "actions.json";
 
 // Unicode White_Space as UTF-8 sequences.
 constexpr std::string_view white_space[] = {
-    "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80",
-    "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
-    "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
-    "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    "\t",           "\n",           "\v",           "\f",           "\r",           " ",
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\xE3\x80\x80"};
 
 std::string_view trim(std::string_view s) {
     for (bool again = true; again;) {
@@ -84,7 +85,9 @@ void apply_load_limits(std::vector<Action>& actions, const FilterRule& rule) {
     }
 }
 
-std::vector<Step> clone_steps(const std::vector<Step>& steps) { return steps; }
+std::vector<Step> clone_steps(const std::vector<Step>& steps) {
+    return steps;
+}
 
 common::Status<> rename_without_replacing(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -190,8 +193,7 @@ std::string finish_message(const FinishedRecording& f, const common::Status<>& s
         case FinishedRecording::Kind::added:
             break;
     }
-    return l10n::fill_placeholders(saved.ok() ? t.saved_action : t.save_failed,
-                                   {{"name", f.name}});
+    return l10n::fill_placeholders(saved.ok() ? t.saved_action : t.save_failed, {{"name", f.name}});
 }
 
 bool delete_step(std::vector<Action>& actions, std::size_t action, std::size_t step) {
