@@ -59,6 +59,7 @@ cf::AnyFilter settings(int kind) {
 }
 
 class EveryFilter : public ::testing::TestWithParam<std::tuple<int, int>> {};
+class EveryFilterLocked : public EveryFilter {};
 
 }  // namespace
 
@@ -93,10 +94,9 @@ TEST_P(EveryFilter, SameResultOnAnyThreadCountAndSelectionHonoured) {
         }
 }
 
-TEST_P(EveryFilter, TransparencyLockKeepsEveryAlpha) {
+TEST_P(EveryFilterLocked, TransparencyLockKeepsEveryAlpha) {
     const cf::AnyFilter f = settings(std::get<0>(GetParam()));
     const Plane& p = planes[std::get<1>(GetParam())];
-    if (p.mask) GTEST_SKIP() << "a mask has no alpha to keep";
     const TiledImage sel = soft_selection(content);
     const ColourMode mode = p.mode;
     for (const TiledImage* s : {static_cast<const TiledImage*>(nullptr), &sel}) {
@@ -118,6 +118,16 @@ TEST_P(EveryFilter, TransparencyLockKeepsEveryAlpha) {
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryFilter,
                          ::testing::Combine(::testing::Range(0, int(cf::filter_count)),
                                             ::testing::Range(0, 5)),
+                         [](const auto& info) {
+                             return std::string(cf::filter_id(
+                                        cf::FilterKind(std::get<0>(info.param)))) +
+                                    "_" + planes[std::get<1>(info.param)].name;
+                         });
+
+// Layers only: a mask has no alpha to keep.
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryFilterLocked,
+                         ::testing::Combine(::testing::Range(0, int(cf::filter_count)),
+                                            ::testing::Range(0, 4)),
                          [](const auto& info) {
                              return std::string(cf::filter_id(
                                         cf::FilterKind(std::get<0>(info.param)))) +
