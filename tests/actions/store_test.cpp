@@ -134,6 +134,28 @@ TEST(ActionsStore, UnreadableFileIsKeptAsideBeforeTheFirstSaveAndToldOnce) {
         EXPECT_FALSE(store.take_set_aside_notice().has_value());
         EXPECT_EQ(ActionsStore(t.path, test_rule).load(), list);
     }
+    {
+        l10n::set_ui_language(0);
+        TempFolder t;
+        write_file(t.path / "actions.json", "[");
+        ActionsStore store(t.path, test_rule);
+        store.load();
+        EXPECT_EQ(store.take_set_aside_message(), "");
+        ASSERT_TRUE(store.save({}).ok());
+        EXPECT_EQ(store.take_set_aside_message(),
+                  "Your recorded actions could not be read. The old file was kept as "
+                  "“actions.unreadable.json”.");
+        EXPECT_EQ(store.take_set_aside_message(), "");
+    }
+    // A name that is not UTF-8 is written lossily rather than making the file unreadable.
+    {
+        TempFolder t;
+        ActionsStore store(t.path, test_rule);
+        ASSERT_TRUE(store.save({named("bad \xFF name", 1)}).ok());
+        auto loaded = ActionsStore(t.path, test_rule).load();
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0].name, "bad \xEF\xBF\xBD name");
+    }
     // A second unreadable file never replaces the first one kept.
     TempFolder t;
     write_file(t.path / "actions.unreadable.json", "first");

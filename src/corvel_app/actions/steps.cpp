@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "common/utf8.h"
 #include "corvel_app/ops/filters/catalogue.h"
 
 #include <algorithm>
@@ -470,7 +471,11 @@ std::string write_actions_text(const std::vector<Action>& actions, const FilterR
     w.begin_array();
     for (const Action& a : actions) {
         w.begin_object();
-        w.key("name").string(a.name);
+        // The reader refuses text that is not UTF-8, and with it the whole file.
+        if (common::is_valid_utf8(a.name))
+            w.key("name").string(a.name);
+        else
+            w.key("name").string(common::utf8_lossy(a.name));
         w.key("steps").begin_array();
         for (const Step& s : a.steps) write_step(w, s, rule);
         w.end_array();

@@ -162,6 +162,13 @@ std::optional<fs::path> ActionsStore::take_set_aside_notice() {
     return n;
 }
 
+std::string ActionsStore::take_set_aside_message() {
+    auto kept = take_set_aside_notice();
+    if (!kept) return {};
+    return l10n::fill_placeholders(l10n::actions().set_aside,
+                                   {{"name", kept->filename().string()}});
+}
+
 RecordStep record_step(std::vector<Step>& recording, Step s, const FilterRule& rule) {
     if (recording.size() >= max_steps) return RecordStep::limit_reached;
     recording.push_back(normalised_step(std::move(s), rule));

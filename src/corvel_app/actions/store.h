@@ -48,6 +48,8 @@ class ActionsStore {
     common::Status<> save(const std::vector<Action>& actions);
     // The name the unreadable file was kept under, once, after the save that moved it.
     std::optional<std::filesystem::path> take_set_aside_notice();
+    // The message telling the user where the unreadable file went, once; empty otherwise.
+    std::string take_set_aside_message();
 
     std::optional<std::filesystem::path> file() const;
     const FilterRule& rule() const { return rule_; }
