@@ -72,7 +72,9 @@ double memcpy_ms(std::size_t bytes) {
         const auto t0 = std::chrono::steady_clock::now();
         std::memcpy(b.data(), a.data(), bytes);
         benchmark::DoNotOptimize(b.data());
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                      .count());
     }
     return best;
 }
@@ -85,7 +87,8 @@ void timed_against_memcpy(benchmark::State& state, std::size_t bytes, F&& body) 
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         body();
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
     }
     const double per = total / double(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["memcpy ms"] = base;
@@ -93,7 +96,9 @@ void timed_against_memcpy(benchmark::State& state, std::size_t bytes, F&& body) 
 }
 
 // The layer's own bytes at 8 bits, RGBA.
-void BM_Memcpy24MP(benchmark::State& state) { memcpy_baseline(state, std::size_t(W) * H * 4); }
+void BM_Memcpy24MP(benchmark::State& state) {
+    memcpy_baseline(state, std::size_t(W) * H * 4);
+}
 
 void BM_LayerStyleAllEffects(benchmark::State& state) {
     StyleEffects e = StyleEffects::sheet_defaults();
@@ -121,8 +126,8 @@ void BM_FillFromSurroundings2MP(benchmark::State& state) {
         raster::Document d = base.shallow_clone();
         if (!fill_from_surroundings(d, 1, &cov).ok()) state.SkipWithError("refused");
     });
-    state.counters["hole MP/s"] = benchmark::Counter(1414.0 * 1414 * 1e-6 * double(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["hole MP/s"] = benchmark::Counter(
+        1414.0 * 1414 * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 // The context rect's RGBA float bytes, read and written once.
 void BM_MemcpyFillContext(benchmark::State& state) {
@@ -130,8 +135,9 @@ void BM_MemcpyFillContext(benchmark::State& state) {
 }
 
 void BM_SubjectEdgeColours(benchmark::State& state) {
-    timed_against_memcpy(state, std::size_t(W) * H * 4,
-                         [&] { benchmark::DoNotOptimize(subject_mask_from_edge_colours(shared_picture())); });
+    timed_against_memcpy(state, std::size_t(W) * H * 4, [&] {
+        benchmark::DoNotOptimize(subject_mask_from_edge_colours(shared_picture()));
+    });
     state.counters["MP/s"] = benchmark::Counter(double(W) * H * 1e-6 * double(state.iterations()),
                                                 benchmark::Counter::kIsRate);
 }
@@ -147,10 +153,12 @@ void BM_SubjectModelRoad(benchmark::State& state) {
     static std::vector<models::Model> catalogue;
     if (catalogue.empty()) {
         const std::string ort = test_models::read_file(test_models::onnxruntime_library());
-        models::Model rt = test_models::make_model("onnx-runtime", "onnxruntime", "1", {{"libonnxruntime.so.1", ort}});
+        models::Model rt = test_models::make_model("onnx-runtime", "onnxruntime", "1",
+                                                   {{"libonnxruntime.so.1", ort}});
         test_models::install(dir.path, rt, {{"libonnxruntime.so.1", ort}});
         const std::string bytes = test_onnx::channel_mean_model();
-        models::Model m = test_models::make_model("subject", "subject-bench", "1", {{"subject.onnx", bytes}});
+        models::Model m =
+            test_models::make_model("subject", "subject-bench", "1", {{"subject.onnx", bytes}});
         m.needs = "onnx-runtime";
         test_models::install(dir.path, m, {{"subject.onnx", bytes}});
         catalogue = {rt, m};
@@ -167,8 +175,10 @@ void BM_SubjectModelRoad(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         if (session.ok())
             benchmark::DoNotOptimize(models::run_model_on_picture(
-                **session, models::ModelPicture{p.bytes.data(), p.bytes.size(), p.width, p.height}));
-        model_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                **session,
+                models::ModelPicture{p.bytes.data(), p.bytes.size(), p.width, p.height}));
+        model_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count();
         state.ResumeTiming();
     }
     state.counters["model ms"] = model_ms / double(std::max<std::int64_t>(state.iterations(), 1));

@@ -39,7 +39,8 @@ TEST(FillFromSurroundings, ContextRects) {
                           Case{2000, 800, {400, 300, 1600, 400}, {144, 44, 1856, 656}},
                           Case{300, 300, {0, 100, 20, 120}, {0, 92, 28, 128}}}) {
         auto d = make_doc(c.w, c.h);
-        d.layers.push_back(raster::Layer::make(1, "l", raster::PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
+        d.layers.push_back(raster::Layer::make(
+            1, "l", raster::PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
         const TiledImage cov = box_coverage(d, c.area);
         const auto r = fill_from_surroundings(d, 1, &cov);
         ASSERT_TRUE(r.ok());
@@ -63,7 +64,9 @@ TEST(FillFromSurroundings, Refusals) {
 
     // 40,000,001 pixels are too many; nothing is read for it.
     auto wide = make_doc(40'000'001, 1);
-    wide.layers.push_back(raster::Layer::make(1, "l", raster::PixelContent{TiledImage::new_layer_image(wide.pool, wide.mode, wide.depth)}));
+    wide.layers.push_back(raster::Layer::make(
+        1, "l",
+        raster::PixelContent{TiledImage::new_layer_image(wide.pool, wide.mode, wide.depth)}));
     TiledImage line = TiledImage::new_selection(wide.pool);
     line.write_buffer(0, 0, raster::FloatBuffer::filled(1, 1, 1, 1.0f));
     line.write_buffer(40'000'000, 0, raster::FloatBuffer::filled(1, 1, 1, 1.0f));
@@ -72,7 +75,9 @@ TEST(FillFromSurroundings, Refusals) {
 
 TEST(FillFromSurroundings, FlatPictureGetsItsColourBack) {
     auto d = make_doc(120, 90);
-    live_test::add_painted_layer(d, [](auto, auto) { return std::array<float, 4>{0.2f, 0.6f, 0.8f, 1}; });
+    live_test::add_painted_layer(d, [](auto, auto) {
+        return std::array<float, 4>{0.2f, 0.6f, 0.8f, 1};
+    });
     const TiledImage cov = box_coverage(d, {40, 30, 70, 60});
     ASSERT_TRUE(fill_from_surroundings(d, d.layers[0].id, &cov).ok());
     const auto px = d.layers[0].content_image()->read_rect({55, 45, 56, 46});
@@ -105,7 +110,9 @@ TEST(FillFromSurroundings, SoftCoverageAndDeterminism) {
     EXPECT_EQ(once, single);
 
     const auto before = base.layers[0].content_image()->read_rect(all);
-    auto at = [&](const raster::FloatBuffer& b, int x, int y, int c) { return b.data[(std::size_t(y) * 200 + x) * 4 + c]; };
+    auto at = [&](const raster::FloatBuffer& b, int x, int y, int c) {
+        return b.data[(std::size_t(y) * 200 + x) * 4 + c];
+    };
     // Coverage 0.005 counts as known and is left bit for bit; the fill changed the middle.
     for (int x = 60; x < 70; ++x) EXPECT_EQ(at(once, x, 80, 0), at(before, x, 80, 0));
     EXPECT_NE(at(once, 120, 80, 0), at(before, 120, 80, 0));

@@ -55,8 +55,8 @@ TEST(LayerStyle, AllEffectsMakeNamedOrderedClippedLayers) {
     ASSERT_EQ(doc.layers.size(), 2u);
     const auto& kids = *doc.layers[1].children();
     const std::vector<std::string> names = {
-        "Drop shadow (Star)", "Outer glow (Star)", "Outline (Star)", "Star", "Colour over (Star)",
-        "Gradient over (Star)", "Inner shadow (Star)", "Raised edge (Star)"};
+        "Drop shadow (Star)", "Outer glow (Star)",    "Outline (Star)",      "Star",
+        "Colour over (Star)", "Gradient over (Star)", "Inner shadow (Star)", "Raised edge (Star)"};
     ASSERT_EQ(kids.size(), names.size());
     const raster::BlendMode blends[] = {raster::BlendMode::multiply, raster::BlendMode::screen,
                                         raster::BlendMode::normal,   raster::BlendMode::normal,
@@ -118,7 +118,8 @@ TEST(LayerStyle, ShadowPixels) {
 TEST(LayerStyle, FillLayerSourceUsesTheWholePicture) {
     auto doc = make_doc(60, 40);
     doc.layers.push_back(Layer::make(
-        1, "fill", raster::FillContent{std::make_shared<const raster::Fill>(raster::SolidFill{{1, 0, 0}})}));
+        1, "fill",
+        raster::FillContent{std::make_shared<const raster::Fill>(raster::SolidFill{{1, 0, 0}})}));
     doc.next_layer_id = 2;
     StyleEffects e;
     e.outline = OutlineEffect{};
@@ -134,8 +135,9 @@ TEST(LayerStyle, Refusals) {
     doc.layers.push_back(square_layer(doc, 1, "sq", {10, 10, 20, 20}));
     doc.layers.push_back(Layer::make(2, "g", raster::GroupContent{}));
     doc.layers.push_back(Layer::make(3, "adj", raster::AdjustmentContent{}));
-    doc.layers.push_back(Layer::make(4, "empty", raster::PixelContent{raster::TiledImage::new_layer_image(
-                                                   doc.pool, doc.mode, doc.depth)}));
+    doc.layers.push_back(Layer::make(
+        4, "empty",
+        raster::PixelContent{raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth)}));
     doc.next_layer_id = 5;
     const StyleEffects on = StyleEffects::sheet_defaults();
     struct Case {

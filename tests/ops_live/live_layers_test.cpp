@@ -37,9 +37,10 @@ TEST(LiveLayers, TextLayerNames) {
         std::string text, name;
     };
     const std::string fifty(50, 'a');
-    for (const Case& c : {Case{"Hello\r\nworld", "Hello"}, Case{"\nsecond", "Text"}, Case{"   \nx", "Text"},
-                          Case{fifty, std::string(40, 'a')}, Case{"", "Text"},
-                          Case{"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"}})
+    for (const Case& c :
+         {Case{"Hello\r\nworld", "Hello"}, Case{"\nsecond", "Text"}, Case{"   \nx", "Text"},
+          Case{fifty, std::string(40, 'a')}, Case{"", "Text"},
+          Case{"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"}})
         EXPECT_EQ(text_layer_name(c.text), c.name) << c.text;
     EXPECT_TRUE(l10n::empty_slots(l10n::live_table).empty());
 }
@@ -99,7 +100,8 @@ TEST(LiveLayers, RenderAllAgainAfterAModeChange) {
     }
     doc.mode = raster::ColourMode::cmyk;
     rerender_live_layers(doc);
-    for (const raster::Layer& l : doc.layers) EXPECT_EQ(l.content_image()->mode(), raster::ColourMode::cmyk);
+    for (const raster::Layer& l : doc.layers)
+        EXPECT_EQ(l.content_image()->mode(), raster::ColourMode::cmyk);
     const raster::Layer* both = raster::find_layer_by_id(doc, sid);
     ASSERT_TRUE(std::holds_alternative<raster::TextContent>(both->kind));
     EXPECT_EQ(std::get<raster::TextContent>(both->kind).text, "Both");
@@ -131,8 +133,12 @@ TEST(LiveLayers, SpecsFollowCropAndScale) {
 
     // Crop 100 pixels off the left and 20 off the top.
     transform_vector_layers(doc, -100, -20, 1, 1);
-    auto text_of = [&] { return *records::read_layer_extra(raster::find_layer_by_id(doc, *tid)->kept_blocks)->text; };
-    auto shape_of = [&] { return *records::read_layer_extra(raster::find_layer_by_id(doc, sid)->kept_blocks)->shape; };
+    auto text_of = [&] {
+        return *records::read_layer_extra(raster::find_layer_by_id(doc, *tid)->kept_blocks)->text;
+    };
+    auto shape_of = [&] {
+        return *records::read_layer_extra(raster::find_layer_by_id(doc, sid)->kept_blocks)->shape;
+    };
     EXPECT_EQ(text_of().x, 50);
     EXPECT_EQ(text_of().y, 40);
     EXPECT_EQ(shape_of().x0, -90);

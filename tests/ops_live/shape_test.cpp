@@ -137,8 +137,10 @@ TEST(ShapeRender, DashesOfWidthFive) {
     std::vector<std::pair<int, int>> runs;
     for (int x = 0; x < 300; ++x) {
         const bool on = row.data[std::size_t(x) * 4 + 3] > 0.5f;
-        if (on && (runs.empty() || runs.back().second != x)) runs.push_back({x, x + 1});
-        else if (on) runs.back().second = x + 1;
+        if (on && (runs.empty() || runs.back().second != x))
+            runs.push_back({x, x + 1});
+        else if (on)
+            runs.back().second = x + 1;
     }
     ASSERT_EQ(runs.size(), 8u);  // 200 / 25
     for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -79,15 +79,24 @@ TEST(SubjectEdge, NoMaskCases) {
         live_test::RgbaAt at;
     };
     const Case cases[] = {
-        {"flat colour", 120, 90, [](auto, auto) { return std::array<float, 4>{0.3f, 0.6f, 0.2f, 1}; }},
-        {"transparent", 120, 90, [](auto, auto) { return std::array<float, 4>{0, 0, 0, 0}; }},
+        {"flat colour", 120, 90,
+         [](auto, auto) {
+             return std::array<float, 4>{0.3f, 0.6f, 0.2f, 1};
+         }},
+        {"transparent", 120, 90,
+         [](auto, auto) {
+             return std::array<float, 4>{0, 0, 0, 0};
+         }},
         {"subject over 97 %", 200, 200,
          [](std::uint32_t x, std::uint32_t y) {
              return x == 0 || y == 0 || x == 199 || y == 199 ? white : dark;
          }},
         {"tiny speck", 400, 400,
-         [](std::uint32_t x, std::uint32_t y) { return x >= 200 && x < 204 && y >= 200 && y < 204 ? dark : white; }},
-        {"side under 8", 7, 500, [](std::uint32_t x, std::uint32_t) { return x == 3 ? dark : white; }},
+         [](std::uint32_t x, std::uint32_t y) {
+             return x >= 200 && x < 204 && y >= 200 && y < 204 ? dark : white;
+         }},
+        {"side under 8", 7, 500,
+         [](std::uint32_t x, std::uint32_t) { return x == 3 ? dark : white; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,10 +110,11 @@ TEST(SubjectModelInput, ReductionSizesAndColours) {
     struct Case {
         std::uint32_t W, H, w, h;
     };
-    for (const Case& c : {Case{4096, 1000, 2048, 500}, Case{3000, 10, 2048, 7}, Case{2048, 8, 2048, 8},
-                          Case{100, 60, 100, 60}}) {
+    for (const Case& c : {Case{4096, 1000, 2048, 500}, Case{3000, 10, 2048, 7},
+                          Case{2048, 8, 2048, 8}, Case{100, 60, 100, 60}}) {
         const auto d = make_doc(c.W, c.H);
-        const ReducedPicture p = corvel_app::ops::reduce_for_subject_model(d, raster::composite_all(d));
+        const ReducedPicture p =
+            corvel_app::ops::reduce_for_subject_model(d, raster::composite_all(d));
         EXPECT_EQ(p.width, c.w);
         EXPECT_EQ(p.height, c.h);
         // Nothing painted: fully transparent reaches the model as white.
@@ -118,9 +128,11 @@ TEST(SubjectModelInput, ReductionSizesAndColours) {
         auto d = make_doc(16, 16, mode);
         const bool gray = mode == ColourMode::gray;
         add_painted_layer(d, [&](auto, auto) {
-            return gray ? std::array<float, 4>{0.5f, 0.5f, 0.5f, 1} : std::array<float, 4>{0.9f, 0.1f, 0.2f, 1};
+            return gray ? std::array<float, 4>{0.5f, 0.5f, 0.5f, 1}
+                        : std::array<float, 4>{0.9f, 0.1f, 0.2f, 1};
         });
-        const ReducedPicture p = corvel_app::ops::reduce_for_subject_model(d, raster::composite_all(d));
+        const ReducedPicture p =
+            corvel_app::ops::reduce_for_subject_model(d, raster::composite_all(d));
         const int want[3] = {gray ? 128 : 230, gray ? 128 : 26, gray ? 128 : 51};
         // Stored at 8 bits and, for Lab and CMYK, round-tripped through their profiles.
         const int tol = mode == ColourMode::cmyk ? 40 : 4;
@@ -166,13 +178,16 @@ struct Installed {
     SubjectModelPlace place() const { return {&catalogue, dir.path}; }
 };
 
-std::string read_bytes(const fs::path& p) { return test_models::read_file(p); }
+std::string read_bytes(const fs::path& p) {
+    return test_models::read_file(p);
+}
 
 std::unique_ptr<Installed> install(const std::string& model_bytes, bool with_runtime = true,
                                    const std::string* listed_bytes = nullptr) {
     auto in = std::make_unique<Installed>();
-    models::Model subject = test_models::make_model(
-        "subject", "subject-test", "1", {{"subject.onnx", listed_bytes ? *listed_bytes : model_bytes}});
+    models::Model subject =
+        test_models::make_model("subject", "subject-test", "1",
+                                {{"subject.onnx", listed_bytes ? *listed_bytes : model_bytes}});
     test_models::write_file(in->dir.path / "subject-test" / "1" / "subject.onnx", model_bytes);
     if (with_runtime) {
         subject.needs = "onnx-runtime";
@@ -186,10 +201,12 @@ std::unique_ptr<Installed> install(const std::string& model_bytes, bool with_run
     return in;
 }
 
-bool have_runtime() { return !test_models::onnxruntime_library().empty(); }
+bool have_runtime() {
+    return !test_models::onnxruntime_library().empty();
+}
 
-bool same_mask(const std::optional<raster::TiledImage>& a, const std::optional<raster::TiledImage>& b,
-               const raster::Rect& r) {
+bool same_mask(const std::optional<raster::TiledImage>& a,
+               const std::optional<raster::TiledImage>& b, const raster::Rect& r) {
     if (a.has_value() != b.has_value()) return false;
     return !a || a->read_rect(r) == b->read_rect(r);
 }
@@ -231,13 +248,14 @@ TEST(SubjectModel, ModelRunsThroughTheRuntime) {
 TEST(SubjectModel, EmptyAnswerGivesNoMaskWithoutFallback) {
     if (!have_runtime()) GTEST_SKIP() << "ONNX Runtime is not fetched";
     using namespace test_onnx;
-    const std::string model_bytes = model(
-        {node("ReduceMean", {"image"}, {"m"}, {Attr::ints("axes", {1}), Attr::integer("keepdims", 1)}),
-         node("Constant", {}, {"zero"}, {Attr::tensor_value("value", tensor({1}, {0}))}),
-         node("Constant", {}, {"low"}, {Attr::tensor_value("value", tensor({1}, {-100}))}),
-         node("Mul", {"m", "zero"}, {"z"}), node("Add", {"z", "low"}, {"mask"})},
-        {value_info("image", {{1}, {3}, {-1, "h"}, {-1, "w"}})},
-        {value_info("mask", {{1}, {1}, {-1, "h"}, {-1, "w"}})});
+    const std::string model_bytes =
+        model({node("ReduceMean", {"image"}, {"m"},
+                    {Attr::ints("axes", {1}), Attr::integer("keepdims", 1)}),
+               node("Constant", {}, {"zero"}, {Attr::tensor_value("value", tensor({1}, {0}))}),
+               node("Constant", {}, {"low"}, {Attr::tensor_value("value", tensor({1}, {-100}))}),
+               node("Mul", {"m", "zero"}, {"z"}), node("Add", {"z", "low"}, {"mask"})},
+              {value_info("image", {{1}, {3}, {-1, "h"}, {-1, "w"}})},
+              {value_info("mask", {{1}, {1}, {-1, "h"}, {-1, "w"}})});
     const auto in = install(model_bytes);
     LogCapture log;
     // The edge colours would find this square; the model's empty answer wins.
@@ -257,7 +275,8 @@ TEST(SubjectModel, FailuresFallBackAndLogTheirText) {
         EXPECT_TRUE(same_mask(run_subject_model(d, in->place()), edge, {0, 0, 120, 90}));
         const auto lines = log.take();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind("warn corvel_app::ops the subject model failed: ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].rfind("warn corvel_app::ops the subject model failed: ", 0), 0u)
+            << lines[0];
     }
     {  // The file is no model.
         const auto in = install("not a model at all");
@@ -285,7 +304,8 @@ TEST(SubjectModel, FailuresFallBackAndLogTheirText) {
 
 TEST(SubjectModel, MissingFolderOrEntryIsNotInstalled) {
     const std::vector<models::Model> catalogue;
-    EXPECT_FALSE(corvel_app::ops::model_is_installed(SubjectModelPlace{&catalogue, std::nullopt}, "subject"));
+    EXPECT_FALSE(corvel_app::ops::model_is_installed(SubjectModelPlace{&catalogue, std::nullopt},
+                                                     "subject"));
     const auto in = install("abc", false);
     EXPECT_TRUE(corvel_app::ops::model_is_installed(in->place(), "subject"));
     fs::remove(in->dir.path / "subject-test" / "1" / "subject.onnx");

@@ -151,7 +151,8 @@ TEST(TextRender, SyntheticSlantLeansRight) {
     TextSpec slanted = upright;
     slanted.italic = true;
     const auto doc = make_doc(400, 300);
-    const auto a = render_text_layer_pixels(doc, upright), b = render_text_layer_pixels(doc, slanted);
+    const auto a = render_text_layer_pixels(doc, upright),
+               b = render_text_layer_pixels(doc, slanted);
     ASSERT_FALSE(a.content_bounds().empty());
     // The top of the stroke moves right relative to its foot.
     const auto a_top = ink_columns(a, 0, 400, 110, 120), a_foot = ink_columns(a, 0, 400, 170, 178);

@@ -45,7 +45,8 @@ void RgbRows::to_rgba(const float* pixels, std::size_t n, float* out) const {
     for (std::size_t i = 0; i < n; ++i)
         for (unsigned c = 0; c < cc; ++c) src[i * cc + c] = pixels[i * ch + c];
     const auto* t = static_cast<const raster::ColourTransform*>(transform_.get());
-    if (!t || !raster::convert_colour_mode(*t, src, dst).ok()) std::fill(dst.begin(), dst.end(), 0.0f);
+    if (!t || !raster::convert_colour_mode(*t, src, dst).ok())
+        std::fill(dst.begin(), dst.end(), 0.0f);
     for (std::size_t i = 0; i < n; ++i) {
         out[i * 4 + 0] = dst[i * 3 + 0];
         out[i * 4 + 1] = dst[i * 3 + 1];

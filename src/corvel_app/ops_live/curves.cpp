@@ -40,7 +40,9 @@ PointF lerp(const PointF& a, const PointF& b, double t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
-double cross(const PointF& a, const PointF& b) { return a.x * b.y - a.y * b.x; }
+double cross(const PointF& a, const PointF& b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 double signed_area(const Polygon& p) {
     double s = 0;
@@ -55,7 +57,8 @@ void push_wound(std::vector<Polygon>& out, Polygon p) {
 }
 
 int arc_steps(double radius, double angle, double tolerance) {
-    if (!(radius > tolerance)) return std::max(1, int(std::ceil(std::abs(angle) / (std::numbers::pi / 2))));
+    if (!(radius > tolerance))
+        return std::max(1, int(std::ceil(std::abs(angle) / (std::numbers::pi / 2))));
     const double step = 2 * std::acos(1 - tolerance / radius);
     return std::clamp(int(std::ceil(std::abs(angle) / step)), 1, 1024);
 }
@@ -239,7 +242,9 @@ std::optional<BoundsF> path_bounds(std::span<const PathElement> path) {
             case Kind::quad: {
                 const PointF p0 = cur, p1 = e.pts[0], p2 = e.pts[1];
                 grow(b, p2);
-                auto axis = [&](double a0, double a1, double a2) { return std::pair{a0 - 2 * a1 + a2, a1 - a0}; };
+                auto axis = [&](double a0, double a1, double a2) {
+                    return std::pair{a0 - 2 * a1 + a2, a1 - a0};
+                };
                 for (int ax = 0; ax < 2; ++ax) {
                     auto [a, c] = ax == 0 ? axis(p0.x, p1.x, p2.x) : axis(p0.y, p1.y, p2.y);
                     unit_roots(0, 2 * a, 2 * c, [&](double t) {
@@ -253,13 +258,15 @@ std::optional<BoundsF> path_bounds(std::span<const PathElement> path) {
                 const PointF p0 = cur, p1 = e.pts[0], p2 = e.pts[1], p3 = e.pts[2];
                 grow(b, p3);
                 for (int ax = 0; ax < 2; ++ax) {
-                    const double a0 = ax ? p0.y : p0.x, a1 = ax ? p1.y : p1.x, a2 = ax ? p2.y : p2.x,
-                                 a3 = ax ? p3.y : p3.x;
+                    const double a0 = ax ? p0.y : p0.x, a1 = ax ? p1.y : p1.x,
+                                 a2 = ax ? p2.y : p2.x, a3 = ax ? p3.y : p3.x;
                     // Derivative / 3: (-a0 + 3a1 - 3a2 + a3) t^2 + 2 (a0 - 2a1 + a2) t + (a1 - a0).
-                    unit_roots(-a0 + 3 * a1 - 3 * a2 + a3, 2 * (a0 - 2 * a1 + a2), a1 - a0, [&](double t) {
-                        const PointF q0 = lerp(p0, p1, t), q1 = lerp(p1, p2, t), q2 = lerp(p2, p3, t);
-                        grow(b, lerp(lerp(q0, q1, t), lerp(q1, q2, t), t));
-                    });
+                    unit_roots(-a0 + 3 * a1 - 3 * a2 + a3, 2 * (a0 - 2 * a1 + a2), a1 - a0,
+                               [&](double t) {
+                                   const PointF q0 = lerp(p0, p1, t), q1 = lerp(p1, p2, t),
+                                                q2 = lerp(p2, p3, t);
+                                   grow(b, lerp(lerp(q0, q1, t), lerp(q1, q2, t), t));
+                               });
                 }
                 cur = p3;
                 break;
@@ -305,8 +312,10 @@ std::vector<PathElement> rounded_rect_path(double left, double top, double right
             const double s = a0 + phi * i, e = s + phi;
             PathElement c;
             c.kind = Kind::cubic;
-            c.pts[0] = {cx + r * (std::cos(s) - k * std::sin(s)), cy + r * (std::sin(s) + k * std::cos(s))};
-            c.pts[1] = {cx + r * (std::cos(e) + k * std::sin(e)), cy + r * (std::sin(e) - k * std::cos(e))};
+            c.pts[0] = {cx + r * (std::cos(s) - k * std::sin(s)),
+                        cy + r * (std::sin(s) + k * std::cos(s))};
+            c.pts[1] = {cx + r * (std::cos(e) + k * std::sin(e)),
+                        cy + r * (std::sin(e) - k * std::cos(e))};
             c.pts[2] = {cx + r * std::cos(e), cy + r * std::sin(e)};
             path.push_back(c);
         }

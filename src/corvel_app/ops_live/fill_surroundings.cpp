@@ -16,11 +16,14 @@ using raster::Rect;
 using raster::TiledImage;
 
 namespace {
-bool stopped(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+bool stopped(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
 }  // namespace
 
-std::vector<float> inpaint_pyramid(const std::vector<float>& samples, const std::vector<std::uint8_t>& holes,
-                                   std::size_t n, std::size_t m, std::size_t P, unsigned depth,
+std::vector<float> inpaint_pyramid(const std::vector<float>& samples,
+                                   const std::vector<std::uint8_t>& holes, std::size_t n,
+                                   std::size_t m, std::size_t P, unsigned depth,
                                    const std::atomic<bool>* cancel) {
     std::vector<float> result = samples;
     if (n > 8 && m > 8 && depth < 12) {
@@ -46,12 +49,14 @@ std::vector<float> inpaint_pyramid(const std::vector<float>& samples, const std:
                     for (std::size_t k = 0; k < P; ++k) c[k] /= float(known);
                 coarse_holes[j * cn + i] = known == 0 || (hole > 0 && known < 2);
             }
-        const std::vector<float> filled = inpaint_pyramid(coarse, coarse_holes, cn, cm, P, depth + 1, cancel);
+        const std::vector<float> filled =
+            inpaint_pyramid(coarse, coarse_holes, cn, cm, P, depth + 1, cancel);
         if (filled.empty()) return {};
         for (std::size_t y = 0; y < m; ++y)
             for (std::size_t x = 0; x < n; ++x)
                 if (holes[y * n + x])
-                    std::copy_n(filled.data() + ((y / 2) * cn + x / 2) * P, P, result.data() + (y * n + x) * P);
+                    std::copy_n(filled.data() + ((y / 2) * cn + x / 2) * P, P,
+                                result.data() + (y * n + x) * P);
     } else {
         std::vector<double> mean(P, 0.0);
         std::size_t known = 0;
@@ -62,7 +67,8 @@ std::vector<float> inpaint_pyramid(const std::vector<float>& samples, const std:
             }
         for (std::size_t i = 0; i < n * m; ++i)
             if (holes[i])
-                for (std::size_t k = 0; k < P; ++k) result[i * P + k] = known ? float(mean[k] / double(known)) : 0.0f;
+                for (std::size_t k = 0; k < P; ++k)
+                    result[i * P + k] = known ? float(mean[k] / double(known)) : 0.0f;
     }
 
     std::vector<std::size_t> hole_list;
@@ -95,7 +101,8 @@ std::vector<float> inpaint_pyramid(const std::vector<float>& samples, const std:
 }
 
 EditResult<Rect> fill_from_surroundings(raster::Document& doc, std::uint32_t layer_id,
-                                        const TiledImage* coverage, const std::atomic<bool>* cancel) {
+                                        const TiledImage* coverage,
+                                        const std::atomic<bool>* cancel) {
     if (!coverage) return common::err(EditRefusal::select_area_first);
     const Rect picture = picture_rect(doc);
     const Rect area = coverage_bounds(*coverage, picture).intersect(picture);
@@ -113,7 +120,8 @@ EditResult<Rect> fill_from_surroundings(raster::Document& doc, std::uint32_t lay
     if (!target.ok()) return common::err(target.error());
     TiledImage& plane = **target;
 
-    const std::size_t cw = ctx.width(), ch = ctx.height(), P = plane.samples_per_pixel(), N = cw * ch;
+    const std::size_t cw = ctx.width(), ch = ctx.height(), P = plane.samples_per_pixel(),
+                      N = cw * ch;
     const FloatBuffer before = plane.read_rect(ctx);
     const FloatBuffer cov = coverage->read_rect(ctx);
     std::vector<std::uint8_t> holes(N);
@@ -131,8 +139,8 @@ EditResult<Rect> fill_from_surroundings(raster::Document& doc, std::uint32_t lay
             for (std::size_t x = 1; x + 1 < cw; ++x) {
                 const std::size_t i = y * cw + x;
                 if (holes[i]) continue;
-                const double d = double(work.data[i * P]) -
-                                 0.5 * (double(work.data[(i - 1) * P]) + double(work.data[(i + 1) * P]));
+                const double d = double(work.data[i * P]) - 0.5 * (double(work.data[(i - 1) * P]) +
+                                                                   double(work.data[(i + 1) * P]));
                 sum += d * d;
                 ++count;
             }
@@ -179,22 +187,25 @@ FillJob::FillJob(std::shared_ptr<State> s) : state_(std::move(s)) {}
 FillJob::FillJob(FillJob&&) noexcept = default;
 FillJob& FillJob::operator=(FillJob&&) noexcept = default;
 
-FillJob FillJob::start(raster::Document doc, std::uint32_t layer_id, std::optional<TiledImage> coverage) {
+FillJob FillJob::start(raster::Document doc, std::uint32_t layer_id,
+                       std::optional<TiledImage> coverage) {
     auto s = std::make_shared<State>();
-    s->thread = std::thread([s, doc = std::move(doc), layer_id, coverage = std::move(coverage)]() mutable {
-        auto r = fill_from_surroundings(doc, layer_id, coverage ? &*coverage : nullptr, &s->cancel);
-        std::optional<EditResult<Outcome>> out;
-        if (!s->cancel.load()) {
-            if (r.ok())
-                out = EditResult<Outcome>(Outcome{std::move(doc), r.value()});
-            else
-                out = EditResult<Outcome>(common::err(r.error()));
-        }
-        std::lock_guard g(s->lock);
-        s->result = std::move(out);
-        s->done = true;
-        s->done_cv.notify_all();
-    });
+    s->thread =
+        std::thread([s, doc = std::move(doc), layer_id, coverage = std::move(coverage)]() mutable {
+            auto r =
+                fill_from_surroundings(doc, layer_id, coverage ? &*coverage : nullptr, &s->cancel);
+            std::optional<EditResult<Outcome>> out;
+            if (!s->cancel.load()) {
+                if (r.ok())
+                    out = EditResult<Outcome>(Outcome{std::move(doc), r.value()});
+                else
+                    out = EditResult<Outcome>(common::err(r.error()));
+            }
+            std::lock_guard g(s->lock);
+            s->result = std::move(out);
+            s->done = true;
+            s->done_cv.notify_all();
+        });
     return FillJob(std::move(s));
 }
 

@@ -24,9 +24,10 @@ EditResult<raster::Rect> fill_from_surroundings(raster::Document& doc, std::uint
 
 // Every hole pixel of one level (P interleaved channels) filled from the known ones; known
 // pixels keep their samples. Empty when cancelled.
-std::vector<float> inpaint_pyramid(const std::vector<float>& samples, const std::vector<std::uint8_t>& holes,
-                                   std::size_t width, std::size_t height, std::size_t channels,
-                                   unsigned depth, const std::atomic<bool>* cancel = nullptr);
+std::vector<float> inpaint_pyramid(const std::vector<float>& samples,
+                                   const std::vector<std::uint8_t>& holes, std::size_t width,
+                                   std::size_t height, std::size_t channels, unsigned depth,
+                                   const std::atomic<bool>* cancel = nullptr);
 
 // The fill on a thread of its own, on the document it is given (the caller's copy), so the
 // caller's thread stays free and can cancel it.

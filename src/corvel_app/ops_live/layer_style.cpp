@@ -56,8 +56,9 @@ Layer make_effect_layer(const raster::Document& doc, std::int32_t left, std::int
 }
 
 Layer make_fill_layer(std::string name, raster::Fill fill, float opacity) {
-    Layer layer = Layer::make(0, std::move(name),
-                              raster::FillContent{std::make_shared<const raster::Fill>(std::move(fill))});
+    Layer layer =
+        Layer::make(0, std::move(name),
+                    raster::FillContent{std::make_shared<const raster::Fill>(std::move(fill))});
     layer.opacity = opacity;
     return layer;
 }
@@ -90,7 +91,8 @@ StyleEffects StyleEffects::sheet_defaults() {
 }
 
 std::uint32_t style_margin(const StyleEffects& e) {
-    const double s = e.drop_shadow ? std::max(2.0 * e.drop_shadow->size + e.drop_shadow->distance, 4.0) : 4.0;
+    const double s =
+        e.drop_shadow ? std::max(2.0 * e.drop_shadow->size + e.drop_shadow->distance, 4.0) : 4.0;
     const double g = e.outer_glow ? 2.0 * e.outer_glow->size : 0.0;
     const double o = e.outline ? 2.0 + e.outline->width : 0.0;
     double m = std::max({o, g, s});
@@ -124,7 +126,8 @@ FloatBuffer shift_mask(const FloatBuffer& mask, int dx, int dy) {
         if (sy < 0 || sy >= h) continue;
         for (std::int64_t x = 0; x < w; ++x) {
             const std::int64_t sx = x - dx;
-            if (sx >= 0 && sx < w) out.data[std::size_t(y * w + x)] = mask.data[std::size_t(sy * w + sx)];
+            if (sx >= 0 && sx < w)
+                out.data[std::size_t(y * w + x)] = mask.data[std::size_t(sy * w + sx)];
         }
     }
     return out;
@@ -147,9 +150,10 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
         const Rect all{0, 0, std::int32_t(std::min<std::uint32_t>(doc.width, INT32_MAX)),
                        std::int32_t(std::min<std::uint32_t>(doc.height, INT32_MAX))};
         if (fill->fill && !all.empty())
-            image.write_buffer(0, 0, raster::render_gradient_fill(*fill->fill, all,
-                                                                  raster::colour_channels(doc.mode),
-                                                                  doc.width, doc.height));
+            image.write_buffer(
+                0, 0,
+                raster::render_gradient_fill(*fill->fill, all, raster::colour_channels(doc.mode),
+                                             doc.width, doc.height));
     } else if (source->is_group()) {
         return common::err(EditRefusal::group_has_no_pixels);
     } else {
@@ -174,8 +178,9 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
     if (e.drop_shadow) {
         const ShadowEffect& d = *e.drop_shadow;
         const auto off = shadow_offset(d.angle, d.distance);
-        Layer l = make_effect_layer(doc, work.x0, work.y0, shift_mask(blurred(A, d.size * 0.5f), off[0], off[1]),
-                                    d.colour, d.opacity, effect_name(names.drop_shadow, source_name));
+        Layer l = make_effect_layer(doc, work.x0, work.y0,
+                                    shift_mask(blurred(A, d.size * 0.5f), off[0], off[1]), d.colour,
+                                    d.opacity, effect_name(names.drop_shadow, source_name));
         l.blend = raster::BlendMode::multiply;
         below.push_back(std::move(l));
     }
@@ -197,9 +202,10 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
                                           effect_name(names.outline, source_name)));
     }
     if (e.colour_over)
-        above.push_back(make_fill_layer(effect_name(names.colour_over, source_name),
-                                        raster::SolidFill{live_mode_colour(doc, e.colour_over->colour)},
-                                        e.colour_over->opacity));
+        above.push_back(
+            make_fill_layer(effect_name(names.colour_over, source_name),
+                            raster::SolidFill{live_mode_colour(doc, e.colour_over->colour)},
+                            e.colour_over->opacity));
     if (e.gradient_over) {
         raster::Gradient g = two_stop_gradient(live_mode_colour(doc, e.gradient_over->a),
                                                live_mode_colour(doc, e.gradient_over->b));
@@ -243,7 +249,8 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
             }
             img.write_buffer(work.x0, work.y0 + std::int32_t(y0), band);
         }
-        Layer l = Layer::make(0, effect_name(names.raised_edge, source_name), raster::PixelContent{std::move(img)});
+        Layer l = Layer::make(0, effect_name(names.raised_edge, source_name),
+                              raster::PixelContent{std::move(img)});
         l.blend = raster::BlendMode::overlay;
         above.push_back(std::move(l));
     }
@@ -251,7 +258,8 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
     for (Layer& l : above) mark_effect(l);
 
     // Placement in the source's own list, which is looked up afresh.
-    if (!raster::layer_path_by_id(doc.layers, *layer_id)) return common::err(EditRefusal::choose_layer_first);
+    if (!raster::layer_path_by_id(doc.layers, *layer_id))
+        return common::err(EditRefusal::choose_layer_first);
     const std::optional<std::uint32_t> parent = parent_group_id(doc, *layer_id);
     auto list_of = [&]() -> std::vector<Layer>* {
         if (!parent) return &doc.layers;
@@ -272,7 +280,8 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
         if (!path) break;
         it->id = doc.next_layer_id++;
         it->clipped = true;
-        doc.insert_layer_at(parent.has_value(), parent.value_or(0), path->back() + 1, std::move(*it));
+        doc.insert_layer_at(parent.has_value(), parent.value_or(0), path->back() + 1,
+                            std::move(*it));
     }
     return common::ok();
 }

@@ -50,9 +50,9 @@ EditResult<std::uint32_t> add_text_layer(raster::Document& doc, std::optional<st
     if (!image.ok()) return common::err(image.error());
     records::LayerExtra extra;
     extra.text = spec;
-    raster::Layer layer = new_live_layer(text_layer_name(spec.text),
-                                         raster::TextContent{std::move(image).value(), spec.text, nullptr},
-                                         std::move(extra));
+    raster::Layer layer = new_live_layer(
+        text_layer_name(spec.text),
+        raster::TextContent{std::move(image).value(), spec.text, nullptr}, std::move(extra));
     return insert_layer(doc, anchor, std::move(layer));
 }
 
@@ -72,7 +72,8 @@ EditStatus rerender(raster::Document& doc, std::uint32_t id, Apply&& apply) {
     raster::Layer* layer = doc.layer_by_id_mut(id);
     if (!layer) return common::err(EditRefusal::choose_layer_first);
     if (layer->locks.all) return common::err(EditRefusal::layer_locked);
-    records::LayerExtra extra = records::read_layer_extra(layer->kept_blocks).value_or(records::LayerExtra{});
+    records::LayerExtra extra =
+        records::read_layer_extra(layer->kept_blocks).value_or(records::LayerExtra{});
     apply(*layer, extra);
     records::write_layer_extra(*layer, extra);
     return common::ok();

@@ -27,7 +27,9 @@ std::int32_t to_i32(double v) {
                                    double(std::numeric_limits<std::int32_t>::max())));
 }
 
-double pick(double a, double other) { return std::isnan(a) ? other : a; }
+double pick(double a, double other) {
+    return std::isnan(a) ? other : a;
+}
 
 PathElement element(Kind k, double x, double y) {
     PathElement e;
@@ -39,7 +41,8 @@ PathElement element(Kind k, double x, double y) {
 
 Rect live_pixel_rect(const raster::Document& doc, double x0, double y0, double x1, double y1,
                      double margin) {
-    const double W = std::min<double>(doc.width, 2147483647.0), H = std::min<double>(doc.height, 2147483647.0);
+    const double W = std::min<double>(doc.width, 2147483647.0),
+                 H = std::min<double>(doc.height, 2147483647.0);
     return Rect{to_i32(std::max(std::floor(x0 - margin), -4096.0)),
                 to_i32(std::max(std::floor(y0 - margin), -4096.0)),
                 to_i32(std::min(std::ceil(x1 + margin), W + 4096.0)),
@@ -75,8 +78,8 @@ ShapeOutline shape_outline(const records::ShapeSpec& spec) {
                         element(Kind::close, 0, 0)};
             break;
         case records::ShapeKind::round_rect:
-            out.path = rounded_rect_path(left, top, right, bottom,
-                                         std::min({spec.radius, rx, ry}), live_tolerance);
+            out.path = rounded_rect_path(left, top, right, bottom, std::min({spec.radius, rx, ry}),
+                                         live_tolerance);
             break;
         case records::ShapeKind::ellipse:
             out.path = raster::ellipse_path(cx, cy, rx, ry);
@@ -92,7 +95,8 @@ ShapeOutline shape_outline(const records::ShapeSpec& spec) {
             break;
         }
         case records::ShapeKind::line:
-            out.path = {element(Kind::move, spec.x0, spec.y0), element(Kind::line, spec.x1, spec.y1)};
+            out.path = {element(Kind::move, spec.x0, spec.y0),
+                        element(Kind::line, spec.x1, spec.y1)};
             out.closed = spec.path.has_value();
             break;
     }

@@ -21,8 +21,8 @@ namespace corvel_app::ops {
 
 using raster::FloatBuffer;
 using raster::Rect;
-using raster::TileKey;
 using raster::TiledImage;
+using raster::TileKey;
 
 namespace {
 
@@ -145,7 +145,8 @@ std::optional<TiledImage> subject_mask_from_edge_colours(const raster::Document&
     for (std::size_t i = 0; i < N; ++i) {
         if (k == 0 || alpha_at(i) < 0.5f) continue;
         float d = colour_distance(colour_at(i), centres[0]);
-        for (std::size_t c = 1; c < 6; ++c) d = std::min(d, colour_distance(colour_at(i), centres[c]));
+        for (std::size_t c = 1; c < 6; ++c)
+            d = std::min(d, colour_distance(colour_at(i), centres[c]));
         dist[i] = d;
         if (!std::isnan(d) && d > m) m = d;
     }
@@ -209,7 +210,8 @@ std::optional<TiledImage> subject_mask_from_edge_colours(const raster::Document&
         if (!kept[i] && !outside[i]) outside[i] = 1, stack.push_back(i);
     };
     for (std::uint32_t x = 0; x < sw; ++x) seed(x), seed(std::size_t(sh - 1) * sw + x);
-    for (std::uint32_t y = 0; y < sh; ++y) seed(std::size_t(y) * sw), seed(std::size_t(y) * sw + sw - 1);
+    for (std::uint32_t y = 0; y < sh; ++y)
+        seed(std::size_t(y) * sw), seed(std::size_t(y) * sw + sw - 1);
     while (!stack.empty()) {
         const std::size_t i = stack.back();
         stack.pop_back();
@@ -241,11 +243,14 @@ std::optional<TiledImage> subject_mask_from_edge_colours(const raster::Document&
     }
 
     return upscale_mask(doc, W, H, [&](std::uint32_t px, std::uint32_t py) {
-        const double u = std::max((px + 0.5) / s - 0.5, 0.0), v = std::max((py + 0.5) / s - 0.5, 0.0);
+        const double u = std::max((px + 0.5) / s - 0.5, 0.0),
+                     v = std::max((py + 0.5) / s - 0.5, 0.0);
         const std::uint32_t x0 = std::min(std::uint32_t(u), sw - 1), x1 = std::min(x0 + 1, sw - 1);
         const std::uint32_t y0 = std::min(std::uint32_t(v), sh - 1), y1 = std::min(y0 + 1, sh - 1);
         const double fx = u - x0, fy = v - y0;
-        auto at = [&](std::uint32_t x, std::uint32_t y) { return double(M[std::size_t(y) * sw + x]); };
+        auto at = [&](std::uint32_t x, std::uint32_t y) {
+            return double(M[std::size_t(y) * sw + x]);
+        };
         const double value = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) +
                              (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
         return float(std::clamp((value - 0.5) * 2.5 + 0.5, 0.0, 1.0));
@@ -260,17 +265,18 @@ ReducedPicture reduce_for_subject_model(const raster::Document& doc, const Tiled
     out.width = std::max<std::uint32_t>(std::uint32_t(std::lround(W / s)), 1);
     out.height = std::max<std::uint32_t>(std::uint32_t(std::lround(H / s)), 1);
     out.bytes.assign(std::size_t(out.width) * out.height * 4, 255);
-    sample_rows(doc, composite, W, H, s, out.width, out.height, [&](std::uint32_t y, const float* rgba) {
-        std::uint8_t* row = out.bytes.data() + std::size_t(y) * out.width * 4;
-        for (std::uint32_t x = 0; x < out.width; ++x) {
-            const float a = rgba[x * 4 + 3];
-            for (int c = 0; c < 3; ++c) {
-                float v = rgba[x * 4 + c] * a + (1.0f - a);
-                v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-                row[x * 4 + c] = std::uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L));
+    sample_rows(
+        doc, composite, W, H, s, out.width, out.height, [&](std::uint32_t y, const float* rgba) {
+            std::uint8_t* row = out.bytes.data() + std::size_t(y) * out.width * 4;
+            for (std::uint32_t x = 0; x < out.width; ++x) {
+                const float a = rgba[x * 4 + 3];
+                for (int c = 0; c < 3; ++c) {
+                    float v = rgba[x * 4 + c] * a + (1.0f - a);
+                    v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+                    row[x * 4 + c] = std::uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L));
+                }
             }
-        }
-    });
+        });
     return out;
 }
 
@@ -353,8 +359,8 @@ std::optional<TiledImage> run_subject_model(const raster::Document& doc,
                              "no subject model: " + road.error().display());
             return subject_mask_from_edge_colours(doc);
         }
-        auto session = models::open_model_session(road->model_file, road->runtime,
-                                                  models::subject_model_spec);
+        auto session =
+            models::open_model_session(road->model_file, road->runtime, models::subject_model_spec);
         if (!session.ok()) {
             models::log_line(models::LogLevel::warn, log_target,
                              "the subject model could not open: " + session.error().display());

@@ -37,6 +37,7 @@ struct ReducedPicture {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint8_t> bytes;
 };
-ReducedPicture reduce_for_subject_model(const raster::Document& doc, const raster::TiledImage& composite);
+ReducedPicture reduce_for_subject_model(const raster::Document& doc,
+                                        const raster::TiledImage& composite);
 
 }  // namespace corvel_app::ops

@@ -70,7 +70,8 @@ std::vector<std::string> split_paragraphs(const std::string& text) {
 
 // Puts every line of point text at the anchor by its alignment, then lifts the block so the
 // first baseline lies 0.8 x size below the anchor.
-void place_point_lines(text_engine::TextLayout& layout, const std::vector<text_engine::Paragraph>& paras,
+void place_point_lines(text_engine::TextLayout& layout,
+                       const std::vector<text_engine::Paragraph>& paras,
                        const records::TextSpec& spec) {
     (void)paras;
     for (text_engine::LayoutLine& line : layout.lines) {
