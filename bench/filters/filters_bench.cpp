@@ -77,7 +77,9 @@ void run(benchmark::State& state, const cf::AnyFilter& f) {
     state.counters["threads"] = double(common::worker_count());
 }
 
-void BM_Headline_GaussianRadius10(benchmark::State& state) { run(state, {0, {10}}); }
+void BM_Headline_GaussianRadius10(benchmark::State& state) {
+    run(state, {0, {10}});
+}
 BENCHMARK(BM_Headline_GaussianRadius10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Filter(benchmark::State& state) {
@@ -85,6 +87,9 @@ void BM_Filter(benchmark::State& state) {
     state.SetLabel(std::string(cf::filter_id(kind)));
     run(state, cf::filter_default_values(kind));
 }
-BENCHMARK(BM_Filter)->DenseRange(0, cf::filter_count - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter)
+    ->DenseRange(0, cf::filter_count - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

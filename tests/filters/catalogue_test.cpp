@@ -19,9 +19,10 @@ TEST(FilterCatalogue, IdsLookUpByteForByte) {
     struct Case {
         const char* id;
         cf::FilterKind kind;
-    } cases[] = {{"gaussian_blur", 0}, {"lens_flare", 29},   {"radial_blur", 3},
-                 {"offset", 23},       {"Gaussian_blur", 255}, {"Blur", 255},
-                 {"", 255},            {"gaussian_blur ", 255}, {"unsharp", 255}};
+    } cases[] = {
+        {"gaussian_blur", 0},   {"lens_flare", 29}, {"radial_blur", 3}, {"offset", 23},
+        {"Gaussian_blur", 255}, {"Blur", 255},      {"", 255},          {"gaussian_blur ", 255},
+        {"unsharp", 255}};
     for (const Case& c : cases) EXPECT_EQ(cf::filter_index_from_id(c.id), c.kind) << c.id;
     for (cf::FilterKind k = 0; k < cf::filter_count; ++k)
         EXPECT_EQ(cf::filter_index_from_id(cf::filter_id(k)), k);
@@ -33,10 +34,10 @@ TEST(FilterCatalogue, IdsLookUpByteForByte) {
 TEST(FilterCatalogue, MenuGroupsInOrderWithTheirNames) {
     l10n::set_ui_language(0);
     const std::vector<std::vector<cf::FilterKind>> expected = {
-        {0, 1, 2, 3, 4, 5}, {6, 7, 8}, {9, 10, 11}, {12, 13, 14, 15, 16, 17, 18},
+        {0, 1, 2, 3, 4, 5},   {6, 7, 8},        {9, 10, 11}, {12, 13, 14, 15, 16, 17, 18},
         {19, 20, 21, 22, 23}, {24, 25, 26, 27}, {28, 29}};
-    const char* names[] = {"Blur", "Sharpen", "Grain", "Stylise", "Distort", "Pixels and dots",
-                           "Draw"};
+    const char* names[] = {"Blur",    "Sharpen",         "Grain", "Stylise",
+                           "Distort", "Pixels and dots", "Draw"};
     for (std::uint8_t g = 0; g < cf::filter_group_count; ++g) {
         EXPECT_EQ(cf::filters_in_group(cf::FilterGroup(g)), expected[g]);
         EXPECT_EQ(cf::filter_group_name(cf::FilterGroup(g)), names[g]);
@@ -107,13 +108,13 @@ TEST(FilterCatalogue, ClampRepairsMissingNonFiniteAndOutOfRangeValues) {
         cf::FilterKind kind;
         std::vector<float> in, out;
     } cases[] = {
-        {19, {}, {90, 60}},                        // missing: defaults
-        {19, {1000, nan}, {720, 60}},              // clamped, NaN to default
-        {19, {10, 20, 30, 40}, {10, 20}},          // extra values cut
-        {23, {-inf, inf, 7}, {50, 0, 1}},          // infinities are defaults; toggle clamped
+        {19, {}, {90, 60}},                // missing: defaults
+        {19, {1000, nan}, {720, 60}},      // clamped, NaN to default
+        {19, {10, 20, 30, 40}, {10, 20}},  // extra values cut
+        {23, {-inf, inf, 7}, {50, 0, 1}},  // infinities are defaults; toggle clamped
         {0, {-3}, {0}},
-        {4, {0}, {0.1f}},                          // the float nearest 0.1
-        {12, {1, 2, 3}, {}},                       // Find edges ignores values
+        {4, {0}, {0.1f}},     // the float nearest 0.1
+        {12, {1, 2, 3}, {}},  // Find edges ignores values
         {17, {nan}, {}},
     };
     for (const Case& c : cases) {

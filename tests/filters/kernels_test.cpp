@@ -20,7 +20,8 @@ TiledImage opaque(ColourMode mode, const Rect& r, F&& colour) {
     const unsigned n = img.samples_per_pixel();
     FloatBuffer b = FloatBuffer::filled(r.width(), r.height(), n, 1.0f);
     for (std::uint32_t y = 0; y < r.height(); ++y)
-        for (std::uint32_t x = 0; x < r.width(); ++x) colour(r.x0 + int(x), r.y0 + int(y), b.pixel(x, y));
+        for (std::uint32_t x = 0; x < r.width(); ++x)
+            colour(r.x0 + int(x), r.y0 + int(y), b.pixel(x, y));
     img.write_buffer(r.x0, r.y0, b);
     return img;
 }
@@ -44,16 +45,16 @@ TEST(ToneKernels, SolarizeFoldsAtHalf) {
     const float in[] = {0, 0.25f, 0.5f, 0.75f, 1};
     const float out[] = {0, 0.5f, 1, 0.5f, 0};
     for (int i = 0; i < 5; ++i) {
-        const FloatBuffer b = filtered(flat(ColourMode::gray, small, {in[i]}), 17, {}, 64, 48, small);
+        const FloatBuffer b =
+            filtered(flat(ColourMode::gray, small, {in[i]}), 17, {}, 64, 48, small);
         EXPECT_FLOAT_EQ(b.data[0], out[i]) << in[i];
         EXPECT_EQ(b.data[1], 1.0f);  // alpha untouched
     }
 }
 
 TEST(ToneKernels, FindEdgesWhiteOnFlatDarkOnSteps) {
-    auto step = opaque(ColourMode::rgb, small, [](int x, int, float* p) {
-        p[0] = p[1] = p[2] = x < 32 ? 0.0f : 1.0f;
-    });
+    auto step = opaque(ColourMode::rgb, small,
+                       [](int x, int, float* p) { p[0] = p[1] = p[2] = x < 32 ? 0.0f : 1.0f; });
     const FloatBuffer b = filtered(step, 12, {}, 64, 48, small);
     EXPECT_EQ(b.pixel(10, 20)[0], 1.0f);
     EXPECT_EQ(b.pixel(31, 20)[0], 0.0f);
@@ -65,8 +66,8 @@ TEST(ToneKernels, FindEdgesOfFlatLabAndCmykStaysNeutral) {
     // A flat coloured Lab picture (reaching past the edges, which would be edges themselves)
     // becomes white, which in Lab is a = b = 0 (stored 128 / 255).
     const Rect wider{-8, -8, 72, 56};
-    const FloatBuffer lab = filtered(flat(ColourMode::lab, wider, {0.5f, 0.75f, 0.3f}), 12, {},
-                                     64, 48, small);
+    const FloatBuffer lab =
+        filtered(flat(ColourMode::lab, wider, {0.5f, 0.75f, 0.3f}), 12, {}, 64, 48, small);
     for (std::size_t i = 0; i < lab.data.size(); i += 4) {
         ASSERT_NEAR(lab.data[i], 1.0f, 0.01f);
         ASSERT_NEAR(lab.data[i + 1], 128.0f / 255.0f, 0.01f);
@@ -74,8 +75,8 @@ TEST(ToneKernels, FindEdgesOfFlatLabAndCmykStaysNeutral) {
         ASSERT_EQ(lab.data[i + 3], 1.0f);
     }
     // In CMYK white is no ink at all (stored 1 - ink).
-    const FloatBuffer cmyk = filtered(flat(ColourMode::cmyk, wider, {0.2f, 0.9f, 0.5f, 0.7f}), 12,
-                                      {}, 64, 48, small);
+    const FloatBuffer cmyk =
+        filtered(flat(ColourMode::cmyk, wider, {0.2f, 0.9f, 0.5f, 0.7f}), 12, {}, 64, 48, small);
     for (std::size_t i = 0; i < cmyk.data.size(); i += 5)
         for (int c = 0; c < 4; ++c) ASSERT_NEAR(cmyk.data[i + c], 1.0f, 0.01f);
 }
@@ -89,7 +90,8 @@ TEST(ToneKernels, IntensityFiltersOnLabLeaveUnchangedPixelsExact) {
 }
 
 TEST(ToneKernels, ComicWithTwoStepsAndNoOutlinesPosterizes) {
-    auto img = opaque(ColourMode::gray, small, [](int x, int, float* p) { p[0] = x < 32 ? 0.49f : 0.5f; });
+    auto img =
+        opaque(ColourMode::gray, small, [](int x, int, float* p) { p[0] = x < 32 ? 0.49f : 0.5f; });
     const FloatBuffer b = filtered(img, 16, {2, 0}, 64, 48, small);
     EXPECT_EQ(b.pixel(5, 5)[0], 0.0f);
     EXPECT_EQ(b.pixel(40, 5)[0], 1.0f);
@@ -108,8 +110,8 @@ TEST(RenderKernels, CloudsFillThePictureFromTheColoursAlone) {
     const cf::FilterColours colours{{0.2f, 0.4f, 0.6f}, {0.8f, 0.6f, 0.1f}};
     TiledImage blank = TiledImage::new_layer_image(pool(), ColourMode::rgb, SampleDepth::f32);
     const FloatBuffer a = filtered(blank, 28, {100}, 300, 200, r, colours);
-    const FloatBuffer b =
-        filtered(layer_plane(ColourMode::rgb, SampleDepth::f32, r), 28, {100}, 300, 200, r, colours);
+    const FloatBuffer b = filtered(layer_plane(ColourMode::rgb, SampleDepth::f32, r), 28, {100},
+                                   300, 200, r, colours);
     EXPECT_EQ(a, b);  // the source's colours do not matter
     for (std::size_t i = 0; i < a.data.size(); i += 4) {
         ASSERT_EQ(a.data[i + 3], 1.0f);
@@ -138,8 +140,8 @@ TEST(CellKernels, ColourDotsOfWhiteStayWhiteAndOutputsAreZeroOrOne) {
     const FloatBuffer w = filtered(flat(ColourMode::rgb, Rect{-64, -64, 128, 112}, {1, 1, 1}), 27,
                                    {8, 45}, 64, 48, small);
     for (std::size_t i = 0; i < w.data.size(); ++i) ASSERT_EQ(w.data[i], 1.0f);
-    const FloatBuffer g = filtered(layer_plane(ColourMode::rgb, SampleDepth::f32, small), 27,
-                                   {8, 45}, 64, 48, small);
+    const FloatBuffer g =
+        filtered(layer_plane(ColourMode::rgb, SampleDepth::f32, small), 27, {8, 45}, 64, 48, small);
     for (std::size_t i = 0; i < g.data.size(); i += 4)
         for (int c = 0; c < 3; ++c) ASSERT_TRUE(g.data[i + c] == 0.0f || g.data[i + c] == 1.0f);
 }
@@ -212,8 +214,10 @@ TEST(Distortions, TwirlAndPinchLeaveEverythingBeyondTheRadius) {
                 if (dx * dx + dy * dy < 26 * 26) continue;
                 const float a = o.pixel(x, y)[3];
                 for (int c = 0; c < 4; ++c) {
-                    const float want = c < 3 && a > 0.000001f ? std::clamp(o.pixel(x, y)[c] * a / a, 0.0f, 1.0f)
-                                       : c < 3 ? o.pixel(x, y)[c] * a : a;
+                    const float want = c < 3 && a > 0.000001f
+                                           ? std::clamp(o.pixel(x, y)[c] * a / a, 0.0f, 1.0f)
+                                       : c < 3 ? o.pixel(x, y)[c] * a
+                                               : a;
                     ASSERT_NEAR(b.pixel(x, y)[c], want, 1e-6f) << int(kind) << " " << x << "," << y;
                 }
             }
@@ -222,7 +226,8 @@ TEST(Distortions, TwirlAndPinchLeaveEverythingBeyondTheRadius) {
 
 TEST(Distortions, ShiftMovesWholePixelsExactly) {
     const Rect r{0, 0, 300, 40};
-    const TiledImage img = opaque(ColourMode::gray, r, [](int x, int y, float* p) { p[0] = pattern(0, x, y); });
+    const TiledImage img =
+        opaque(ColourMode::gray, r, [](int x, int y, float* p) { p[0] = pattern(0, x, y); });
     const FloatBuffer o = read(img, r);
     struct Case {
         float across;
@@ -273,10 +278,9 @@ TEST_P(Seams, NeighbourhoodKernelsFollowTheirContent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Seams, ::testing::Values(10, 12, 14, 16, 17),
-                         [](const auto& info) {
-                             return std::string(cf::filter_id(cf::FilterKind(info.param)));
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, Seams, ::testing::Values(10, 12, 14, 16, 17), [](const auto& info) {
+    return std::string(cf::filter_id(cf::FilterKind(info.param)));
+});
 
 TEST(KernelRoute, VisitsOnlyThePictureAndHonoursTheSelectionBounds) {
     TiledImage blank = TiledImage::new_layer_image(pool(), ColourMode::rgb, SampleDepth::u8);
@@ -294,8 +298,9 @@ TEST(KernelRoute, VisitsOnlyThePictureAndHonoursTheSelectionBounds) {
 TEST(KeepAlpha, ContentMovedOutOfItsTileLeavesItsAlphaBehind) {
     // Content only in tile (0, 0); Shift by 300 without wrap carries it into tile (1, 0) and
     // leaves tile (0, 0) empty in the filtered plane.
-    raster::Document doc = document(ColourMode::rgb, 600, 200,
-                                    layer_plane(ColourMode::rgb, SampleDepth::u8, Rect{0, 0, 100, 100}));
+    raster::Document doc =
+        document(ColourMode::rgb, 600, 200,
+                 layer_plane(ColourMode::rgb, SampleDepth::u8, Rect{0, 0, 100, 100}));
     doc.layers[0].locks.transparency = true;
     const TiledImage before = pixels(doc);
     ASSERT_TRUE(cf::apply_filter_to_layer(doc, 1, false, nullptr, {23, {300, 0, 0}}, {}).ok());
@@ -316,8 +321,10 @@ TEST(ApplyToLayer, RefusalsChangeNothing) {
     } cases[] = {
         {"missing", 9, false, [](raster::Layer&) {}, false, R::choose_layer_first},
         {"no mask", 1, true, [](raster::Layer&) {}, false, R::nothing_to_change},
-        {"all lock", 1, false, [](raster::Layer& l) { l.locks.all = true; }, false, R::layer_locked},
-        {"pixel lock", 1, false, [](raster::Layer& l) { l.locks.pixels = true; }, false, R::layer_locked},
+        {"all lock", 1, false, [](raster::Layer& l) { l.locks.all = true; }, false,
+         R::layer_locked},
+        {"pixel lock", 1, false, [](raster::Layer& l) { l.locks.pixels = true; }, false,
+         R::layer_locked},
         {"pixel lock, mask", 1, true,
          [](raster::Layer& l) {
              l.locks.pixels = true;
@@ -330,8 +337,8 @@ TEST(ApplyToLayer, RefusalsChangeNothing) {
          R::drawn_from_settings},
     };
     for (const Case& c : cases) {
-        raster::Document doc = document(ColourMode::rgb, 64, 48,
-                                        layer_plane(ColourMode::rgb, SampleDepth::u8, small));
+        raster::Document doc =
+            document(ColourMode::rgb, 64, 48, layer_plane(ColourMode::rgb, SampleDepth::u8, small));
         c.setup(doc.layers[0]);
         const raster::Document before = doc;
         auto r = cf::apply_filter_to_layer(doc, c.id, c.edit_mask, nullptr, {17, {}}, {});
@@ -355,5 +362,7 @@ TEST(ApplyToLayer, EditingTheMaskIgnoresTheTransparencyLock) {
     ASSERT_TRUE(cf::apply_filter_to_layer(doc, 1, true, nullptr, {17, {}}, {}).ok());
     const FloatBuffer after = read(doc.layers[0].mask->image, small);
     EXPECT_NE(before, after);
-    EXPECT_NEAR(after.pixel(3, 3)[0], std::min(2 * std::min(before.pixel(3, 3)[0], 1 - before.pixel(3, 3)[0]), 1.0f), 1.0f / 255);
+    EXPECT_NEAR(after.pixel(3, 3)[0],
+                std::min(2 * std::min(before.pixel(3, 3)[0], 1 - before.pixel(3, 3)[0]), 1.0f),
+                1.0f / 255);
 }

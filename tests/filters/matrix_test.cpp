@@ -29,8 +29,10 @@ struct Plane {
     ColourMode mode;
     bool mask;
 };
-const Plane planes[] = {{"gray", ColourMode::gray, false}, {"rgb", ColourMode::rgb, false},
-                        {"cmyk", ColourMode::cmyk, false}, {"lab", ColourMode::lab, false},
+const Plane planes[] = {{"gray", ColourMode::gray, false},
+                        {"rgb", ColourMode::rgb, false},
+                        {"cmyk", ColourMode::cmyk, false},
+                        {"lab", ColourMode::lab, false},
                         {"mask", ColourMode::gray, true}};
 const SampleDepth depths[] = {SampleDepth::u8, SampleDepth::u16, SampleDepth::f32};
 
@@ -42,19 +44,32 @@ TiledImage make(const Plane& p, SampleDepth d) {
 // meets planes, selections and threads, not about their cost.
 cf::AnyFilter settings(int kind) {
     switch (kind) {
-        case 0: return {0, {1.5f}};
-        case 1: return {1, {2}};
-        case 2: return {2, {4, 30}};
-        case 4: return {4, {1}};
-        case 5: return {5, {2, 50, 20}};
-        case 6: return {6, {100, 1, 0}};
-        case 7: return {7, {120, 1}};
-        case 8: return {8, {1.5f}};
-        case 10: return {10, {2, 1}};
-        case 11: return {11, {1}};
-        case 14: return {14, {2, 50}};
-        case 15: return {15, {2, 50}};
-        default: return cf::filter_default_values(cf::FilterKind(kind));
+        case 0:
+            return {0, {1.5f}};
+        case 1:
+            return {1, {2}};
+        case 2:
+            return {2, {4, 30}};
+        case 4:
+            return {4, {1}};
+        case 5:
+            return {5, {2, 50, 20}};
+        case 6:
+            return {6, {100, 1, 0}};
+        case 7:
+            return {7, {120, 1}};
+        case 8:
+            return {8, {1.5f}};
+        case 10:
+            return {10, {2, 1}};
+        case 11:
+            return {11, {1}};
+        case 14:
+            return {14, {2, 50}};
+        case 15:
+            return {15, {2, 50}};
+        default:
+            return cf::filter_default_values(cf::FilterKind(kind));
     }
 }
 
@@ -69,29 +84,29 @@ TEST_P(EveryFilter, SameResultOnAnyThreadCountAndSelectionHonoured) {
     const TiledImage sel = soft_selection(content);
     const Rect wide{-64, -64, std::int32_t(W) + 320, std::int32_t(H) + 64};
     for (SampleDepth d : depths) {
-            // Every mode at u8; the other depths on RGB layers and masks.
-            if (d != SampleDepth::u8 && p.mode != ColourMode::rgb && !p.mask) continue;
-            SCOPED_TRACE(std::string(p.name) + " depth " + raster::depth_name(d));
-            const TiledImage before = make(p, d);
-            const auto colours = colours_for(raster::colour_channels(p.mode));
+        // Every mode at u8; the other depths on RGB layers and masks.
+        if (d != SampleDepth::u8 && p.mode != ColourMode::rgb && !p.mask) continue;
+        SCOPED_TRACE(std::string(p.name) + " depth " + raster::depth_name(d));
+        const TiledImage before = make(p, d);
+        const auto colours = colours_for(raster::colour_channels(p.mode));
 
-            common::set_worker_count(1);
-            TiledImage one = before;
-            cf::run_filter(one, f, nullptr, W, H, colours);
-            common::set_worker_count(0);
-            TiledImage all = before;
-            cf::run_filter(all, f, nullptr, W, H, colours);
-            TiledImage all_sel = before;
-            cf::run_filter(all_sel, f, &sel, W, H, colours);
+        common::set_worker_count(1);
+        TiledImage one = before;
+        cf::run_filter(one, f, nullptr, W, H, colours);
+        common::set_worker_count(0);
+        TiledImage all = before;
+        cf::run_filter(all, f, nullptr, W, H, colours);
+        TiledImage all_sel = before;
+        cf::run_filter(all_sel, f, &sel, W, H, colours);
 
-            EXPECT_EQ(read(one, wide), read(all, wide));
+        EXPECT_EQ(read(one, wide), read(all, wide));
 
-            // Where the selection is 0 the plane is as it was, bit for bit.
-            const Rect right{std::int32_t(W / 2), 0, std::int32_t(W) + 300, std::int32_t(H) + 64};
-            EXPECT_EQ(read(all_sel, right), read(before, right));
-            const FloatBuffer out = read(all, content);
-            for (float v : out.data) ASSERT_TRUE(std::isfinite(v));
-        }
+        // Where the selection is 0 the plane is as it was, bit for bit.
+        const Rect right{std::int32_t(W / 2), 0, std::int32_t(W) + 300, std::int32_t(H) + 64};
+        EXPECT_EQ(read(all_sel, right), read(before, right));
+        const FloatBuffer out = read(all, content);
+        for (float v : out.data) ASSERT_TRUE(std::isfinite(v));
+    }
 }
 
 TEST_P(EveryFilterLocked, TransparencyLockKeepsEveryAlpha) {
@@ -100,27 +115,26 @@ TEST_P(EveryFilterLocked, TransparencyLockKeepsEveryAlpha) {
     const TiledImage sel = soft_selection(content);
     const ColourMode mode = p.mode;
     for (const TiledImage* s : {static_cast<const TiledImage*>(nullptr), &sel}) {
-            raster::Document doc =
-                document(mode, W, H, layer_plane(mode, SampleDepth::u16, content));
-            doc.layers[0].locks.transparency = true;
-            const TiledImage before = pixels(doc);
-            ASSERT_TRUE(cf::apply_filter_to_layer(doc, 1, false, s, f,
-                                                  colours_for(raster::colour_channels(mode)))
-                            .ok());
-            const Rect wide{-256, -256, 768, 512};
-            const FloatBuffer a = read(before, wide), b = read(pixels(doc), wide);
-            const std::size_t n = a.channels;
-            for (std::size_t i = n - 1; i < a.data.size(); i += n)
-                ASSERT_EQ(a.data[i], b.data[i]) << "pixel " << i / n;
-        }
+        raster::Document doc = document(mode, W, H, layer_plane(mode, SampleDepth::u16, content));
+        doc.layers[0].locks.transparency = true;
+        const TiledImage before = pixels(doc);
+        ASSERT_TRUE(cf::apply_filter_to_layer(doc, 1, false, s, f,
+                                              colours_for(raster::colour_channels(mode)))
+                        .ok());
+        const Rect wide{-256, -256, 768, 512};
+        const FloatBuffer a = read(before, wide), b = read(pixels(doc), wide);
+        const std::size_t n = a.channels;
+        for (std::size_t i = n - 1; i < a.data.size(); i += n)
+            ASSERT_EQ(a.data[i], b.data[i]) << "pixel " << i / n;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryFilter,
                          ::testing::Combine(::testing::Range(0, int(cf::filter_count)),
                                             ::testing::Range(0, 5)),
                          [](const auto& info) {
-                             return std::string(cf::filter_id(
-                                        cf::FilterKind(std::get<0>(info.param)))) +
+                             return std::string(
+                                        cf::filter_id(cf::FilterKind(std::get<0>(info.param)))) +
                                     "_" + planes[std::get<1>(info.param)].name;
                          });
 
@@ -129,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryFilterLocked,
                          ::testing::Combine(::testing::Range(0, int(cf::filter_count)),
                                             ::testing::Range(0, 4)),
                          [](const auto& info) {
-                             return std::string(cf::filter_id(
-                                        cf::FilterKind(std::get<0>(info.param)))) +
+                             return std::string(
+                                        cf::filter_id(cf::FilterKind(std::get<0>(info.param)))) +
                                     "_" + planes[std::get<1>(info.param)].name;
                          });

@@ -71,7 +71,7 @@ TEST(OpRoute, OpFiltersSpreadBeyondTheirTilesWhileKernelFiltersStayInThePicture)
     // Content ends at the right edge of tile 0; the picture is only that wide.
     const TiledImage img = layer_plane(ColourMode::rgb, SampleDepth::u8, Rect{0, 0, 256, 90});
     EXPECT_EQ(img.tile_count(), 1u);
-    EXPECT_GT(run(img, {0, {4}}).tile_count(), 1u);   // the blur reaches into tile 1
+    EXPECT_GT(run(img, {0, {4}}).tile_count(), 1u);  // the blur reaches into tile 1
     EXPECT_EQ(run(img, {19, {}}).tile_count(), 1u);  // Twirl keeps to the picture's tiles
 }
 

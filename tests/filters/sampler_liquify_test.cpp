@@ -77,8 +77,9 @@ TEST(Liquify, UniformDisplacementReadsThatFarAwayAndRepeatsTheEdge) {
     for (auto& n : w.mesh.nodes) n.dx = 0.5f;
     const FloatBuffer half = cf::warp_region_by_displacement(w.plane, w.mesh, all);
     for (int c = 0; c < 4; ++c)
-        EXPECT_FLOAT_EQ(half.pixel(40, 20)[c],
-                        src.pixel(40, 20)[c] + (src.pixel(41, 20)[c] - src.pixel(40, 20)[c]) * 0.5f);
+        EXPECT_FLOAT_EQ(
+            half.pixel(40, 20)[c],
+            src.pixel(40, 20)[c] + (src.pixel(41, 20)[c] - src.pixel(40, 20)[c]) * 0.5f);
 }
 
 TEST(Liquify, HostileMeshesStayBoundedAndFinite) {

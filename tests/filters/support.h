@@ -67,7 +67,9 @@ inline TiledImage soft_selection(const Rect& r) {
     return sel;
 }
 
-inline FloatBuffer read(const TiledImage& img, const Rect& r) { return img.read_rect(r); }
+inline FloatBuffer read(const TiledImage& img, const Rect& r) {
+    return img.read_rect(r);
+}
 
 inline raster::Document document(ColourMode mode, std::uint32_t w, std::uint32_t h,
                                  TiledImage plane) {

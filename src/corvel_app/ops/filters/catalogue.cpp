@@ -114,20 +114,36 @@ const Entry catalogue[filter_count] = {
 };
 
 using LT = l10n::FilterLabelTexts;
-constexpr l10n::Text LT::*label_slots[] = {
-    &LT::radius,        &LT::distance,    &LT::angle,          &LT::strength,
-    &LT::centre_across, &LT::centre_down, &LT::blur_amount,    &LT::band_position,
-    &LT::band_width,    &LT::amount,      &LT::leave_alone_below, &LT::one_colour_only,
-    &LT::keep_detail,   &LT::height,      &LT::steps,          &LT::outlines,
-    &LT::wave_height,   &LT::wave_length, &LT::distortion,     &LT::across,
-    &LT::down,          &LT::wrap_around, &LT::cell_size,      &LT::dot_size,
-    &LT::scale};
+constexpr l10n::Text LT::*label_slots[] = {&LT::radius,
+                                           &LT::distance,
+                                           &LT::angle,
+                                           &LT::strength,
+                                           &LT::centre_across,
+                                           &LT::centre_down,
+                                           &LT::blur_amount,
+                                           &LT::band_position,
+                                           &LT::band_width,
+                                           &LT::amount,
+                                           &LT::leave_alone_below,
+                                           &LT::one_colour_only,
+                                           &LT::keep_detail,
+                                           &LT::height,
+                                           &LT::steps,
+                                           &LT::outlines,
+                                           &LT::wave_height,
+                                           &LT::wave_length,
+                                           &LT::distortion,
+                                           &LT::across,
+                                           &LT::down,
+                                           &LT::wrap_around,
+                                           &LT::cell_size,
+                                           &LT::dot_size,
+                                           &LT::scale};
 
 using GT = l10n::FilterGroupTexts;
-constexpr l10n::Text GT::*group_slots[] = {&GT::group_blur,    &GT::group_sharpen,
-                                           &GT::group_grain,   &GT::group_stylise,
-                                           &GT::group_distort, &GT::group_pixels,
-                                           &GT::group_draw};
+constexpr l10n::Text GT::*group_slots[] = {
+    &GT::group_blur,    &GT::group_sharpen, &GT::group_grain, &GT::group_stylise,
+    &GT::group_distort, &GT::group_pixels,  &GT::group_draw};
 
 }  // namespace
 
@@ -180,8 +196,8 @@ AnyFilter clamp_filter_values(const AnyFilter& filter) {
     AnyFilter out{filter.kind, {}};
     out.values.reserve(specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        const float v = i < filter.values.size() ? filter.values[i]
-                                                 : std::numeric_limits<float>::quiet_NaN();
+        const float v =
+            i < filter.values.size() ? filter.values[i] : std::numeric_limits<float>::quiet_NaN();
         out.values.push_back(std::isfinite(v) ? std::clamp(v, specs[i].minimum, specs[i].maximum)
                                               : specs[i].default_value);
     }

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "common/pool.h"
-#include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops/filters/kernels.h"
+#include "corvel_app/ops/tile_ops.h"
 #if __has_include("raster/tile_filters.h")
 #include "raster/tile_filters.h"
 #endif
@@ -18,15 +18,17 @@ namespace {
 
 using raster::FloatBuffer;
 using raster::Rect;
-using raster::TileKey;
 using raster::TiledImage;
+using raster::TileKey;
 
 using TileFn = std::function<void(const TileInput&, TileKey, FloatBuffer&)>;
 
 using ops::read_tile;
 
 // Tiles per parallel batch of the passes that are not kernel passes.
-std::size_t batch_size() { return ops::tile_batch_size(); }
+std::size_t batch_size() {
+    return ops::tile_batch_size();
+}
 
 // One kernel pass: every tile of `rect` computed from the unchanged plane, mixed with its old
 // samples by the selection, and written back after the last tile is done. Without a selection
@@ -39,8 +41,9 @@ void kernel_pass(TiledImage& image, const TiledImage* copy, const TiledImage* se
                      raster::sat_i32((std::int64_t(rect.y1) + 255) & ~std::int64_t(255))};
     const TileInput in{image, copy, raster::colour_channels(image.mode()),
                        image.samples_per_pixel()};
-    TiledImage out = ops::run_tile_pass(image, whole, selection, false,
-                                        [&](FloatBuffer& samples, TileKey key) { fn(in, key, samples); });
+    TiledImage out =
+        ops::run_tile_pass(image, whole, selection, false,
+                           [&](FloatBuffer& samples, TileKey key) { fn(in, key, samples); });
     image = std::move(out);
 }
 
@@ -55,7 +58,9 @@ Rect kernel_rect(const TiledImage* selection, std::uint32_t width, std::uint32_t
     return r;
 }
 
-float nearest(float x) { return std::round(x); }
+float nearest(float x) {
+    return std::round(x);
+}
 
 NeighbourhoodOp gaussian(float sigma) {
     NeighbourhoodOp op;
@@ -140,9 +145,9 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case 10: {
-            const TiledImage copy = prefiltered(
-                image, {with_u(V::median, to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
-                        gaussian(s(0) * 0.3f)});
+            const TiledImage copy =
+                prefiltered(image, {with_u(V::median, to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
+                                    gaussian(s(0) * 0.3f)});
             const ReduceNoiseParams p{0.6f * std::clamp(0.5f * s(1), 0.0f, 1.0f)};
             pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
                 reduce_noise_tile(in, p, k, o);
@@ -154,12 +159,11 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         case 12:
         case 16: {
-            const ComicParams p = f.kind == 12
-                                      ? ComicParams{false, 1.0f, 0.0f}
-                                      : ComicParams{true, std::max(s(0), 2.0f) - 1.0f, s(1) / 100.0f};
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                comic_tile(in, p, k, o);
-            });
+            const ComicParams p =
+                f.kind == 12 ? ComicParams{false, 1.0f, 0.0f}
+                             : ComicParams{true, std::max(s(0), 2.0f) - 1.0f, s(1) / 100.0f};
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { comic_tile(in, p, k, o); });
             return;
         }
         case 13:
@@ -169,15 +173,13 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
         case 15: {
             const TiledImage copy = prefiltered(image, {gaussian(s(0))});
             const GlowParams p{f.kind == 14, s(1) / 100.0f};
-            pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                glow_tile(in, p, k, o);
-            });
+            pass(&copy,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { glow_tile(in, p, k, o); });
             return;
         }
         case 17:
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                solarize_tile(in, k, o);
-            });
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { solarize_tile(in, k, o); });
             return;
         case 18: {
             const double cx = W * 0.5, cy = H * 0.5;
@@ -191,38 +193,33 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
         case 19: {
             const TwirlParams p{W / 2, H / 2, double(s(1)) * std::min(W, H) * 0.5 / 100.0,
                                 double(s(0)) * M_PI / 180.0};
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                twirl_tile(in, p, k, o);
-            });
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { twirl_tile(in, p, k, o); });
             return;
         }
         case 20: {
             const PinchParams p{W / 2, H / 2, double(s(1)) * std::min(W, H) * 0.5 / 100.0,
                                 double(s(0))};
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                pinch_tile(in, p, k, o);
-            });
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { pinch_tile(in, p, k, o); });
             return;
         }
         case 21: {
             const WaveParams p{double(s(0)), double(s(1))};
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                wave_tile(in, p, k, o);
-            });
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { wave_tile(in, p, k, o); });
             return;
         }
         case 22: {
             const GlassParams p{double(s(0))};
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                glass_tile(in, p, k, o);
-            });
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { glass_tile(in, p, k, o); });
             return;
         }
         case 23: {
             const OffsetParams p{double(s(0)), double(s(1)), s(2) > 0.5f, W, H};
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                offset_tile(in, p, k, o);
-            });
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { offset_tile(in, p, k, o); });
             return;
         }
         case 24:
@@ -230,9 +227,8 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         case 25: {
             const CellParams p{double(s(0))};
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                cell_tile(in, p, k, o);
-            });
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { cell_tile(in, p, k, o); });
             return;
         }
         case 26: {
@@ -251,15 +247,14 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
         }
         case 28: {
             const CloudsParams p{double(s(0)) * 160.0 / 100.0, colours.main, colours.second};
-            pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
-                clouds_tile(in, p, k, o);
-            });
+            pass(nullptr,
+                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { clouds_tile(in, p, k, o); });
             return;
         }
         case 29: {
-            const LensFlareParams p{double(s(1)) * W / 100.0, double(s(2)) * H / 100.0,
-                                    W * 0.5,  H * 0.5, std::max(W, H) * 0.25, std::max(W, H),
-                                    s(0) / 100.0f};
+            const LensFlareParams p{
+                double(s(1)) * W / 100.0, double(s(2)) * H / 100.0, W * 0.5,      H * 0.5,
+                std::max(W, H) * 0.25,    std::max(W, H),           s(0) / 100.0f};
             pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
                 lens_flare_tile(in, p, k, o);
             });
@@ -290,22 +285,22 @@ bool convert_tile(const raster::ColourTransform& t, const FloatBuffer& src, unsi
 
 // Runs an intensity filter on the RGB form of a Lab or CMYK plane; pixels the filter left
 // alone keep their stored values exactly (no round trip through RGB).
-bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel,
-                 std::uint32_t width, std::uint32_t height, const FilterColours& colours,
+bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std::uint32_t width,
+                 std::uint32_t height, const FilterColours& colours,
                  const raster::SharedProfile& profile) {
     using raster::ColourMode;
     const ColourMode mode = image.mode();
     const auto mode_profile = raster::profile_or_default_for_mode(profile, mode);
     const auto rgb_profile = raster::default_profile_for_mode(ColourMode::rgb);
-    auto to = raster::make_colour_transform(mode, mode_profile, ColourMode::rgb, rgb_profile,
-                                            true, raster::RenderingIntent::relative_colorimetric);
+    auto to = raster::make_colour_transform(mode, mode_profile, ColourMode::rgb, rgb_profile, true,
+                                            raster::RenderingIntent::relative_colorimetric);
     auto back = raster::make_colour_transform(ColourMode::rgb, rgb_profile, mode, mode_profile,
                                               true, raster::RenderingIntent::relative_colorimetric);
     if (!to.ok() || !back.ok()) return false;
     const unsigned cc = raster::colour_channels(mode);
 
-    TiledImage rgb(image.pool(), ColourMode::rgb, raster::SampleDepth::f32,
-                   image.extra_channels(), image.default_value());
+    TiledImage rgb(image.pool(), ColourMode::rgb, raster::SampleDepth::f32, image.extra_channels(),
+                   image.default_value());
     const std::vector<TileKey> stored = image.tile_coords();
     bool failed = false;
     const std::size_t step = batch_size();
@@ -435,7 +430,9 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
 }
 
 #if __has_include("raster/tile_filters.h")
-bool neighbourhood_ops_available() { return true; }
+bool neighbourhood_ops_available() {
+    return true;
+}
 
 void apply_neighbourhood_op(raster::TiledImage& image, const NeighbourhoodOp& op,
                             const raster::TiledImage* selection) {
@@ -479,7 +476,9 @@ void apply_neighbourhood_op(raster::TiledImage& image, const NeighbourhoodOp& op
 }
 #else
 // Without the raster engine's neighbourhood filters the op routes have nothing to call.
-bool neighbourhood_ops_available() { return false; }
+bool neighbourhood_ops_available() {
+    return false;
+}
 
 void apply_neighbourhood_op(raster::TiledImage&, const NeighbourhoodOp&,
                             const raster::TiledImage*) {}

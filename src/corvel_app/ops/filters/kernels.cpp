@@ -18,11 +18,13 @@ constexpr double two_pi = 6.283185307179586;
 struct Origin {
     std::int64_t x0, y0;
 };
-Origin origin(TileKey key) { return {std::int64_t(key.col) * T, std::int64_t(key.row) * T}; }
+Origin origin(TileKey key) {
+    return {std::int64_t(key.col) * T, std::int64_t(key.row) * T};
+}
 
 FloatBuffer read_plane(const raster::TiledImage& img, const raster::Rect& r) {
-    FloatBuffer b = FloatBuffer::filled(r.width(), r.height(), img.samples_per_pixel(),
-                                        img.default_value());
+    FloatBuffer b =
+        FloatBuffer::filled(r.width(), r.height(), img.samples_per_pixel(), img.default_value());
     raster::read_tiles_into_buffer(img, r, b);
     return b;
 }
@@ -160,8 +162,7 @@ void radial_blur_tile(const TileInput& in, const RadialBlurParams& p, TileKey ke
         }
 }
 
-void tilt_shift_tile(const TileInput& in, const TiltShiftParams& p, TileKey key,
-                     FloatBuffer& out) {
+void tilt_shift_tile(const TileInput& in, const TiltShiftParams& p, TileKey key, FloatBuffer& out) {
     const FloatBuffer b = read_plane(*in.copy, key.rect());
     const std::int64_t y0 = origin(key).y0;
     const std::size_t row = std::size_t(T) * in.n;
@@ -358,8 +359,7 @@ void clouds_tile(const TileInput& in, const CloudsParams& p, TileKey key, FloatB
         }
 }
 
-void lens_flare_tile(const TileInput& in, const LensFlareParams& p, TileKey key,
-                     FloatBuffer& out) {
+void lens_flare_tile(const TileInput& in, const LensFlareParams& p, TileKey key, FloatBuffer& out) {
     struct Ghost {
         double t, z;
         float w[3];
@@ -378,7 +378,8 @@ void lens_flare_tile(const TileInput& in, const LensFlareParams& p, TileKey key,
             for (const Ghost& g : ghosts) {
                 const double gx = (g.t * (p.cx - p.fx)) * 2.0 + p.fx;
                 const double gy = (g.t * (p.cy - p.fy)) * 2.0 + p.fy;
-                const double ratio = std::sqrt((x - gx) * (x - gx) + (y - gy) * (y - gy)) / (g.z * p.ghost_scale);
+                const double ratio =
+                    std::sqrt((x - gx) * (x - gx) + (y - gy) * (y - gy)) / (g.z * p.ghost_scale);
                 if (ratio < 1.0) {
                     const float gv = float((1.0 - ratio) * 0.35);
                     for (int k = 0; k < 3; ++k) sums[k] = sums[k] + gv * g.w[k];

@@ -7,8 +7,8 @@
 namespace corvel_app::ops::filters {
 
 constexpr std::uint32_t lattice_hash(std::int64_t i, std::int64_t j, std::uint64_t salt) {
-    std::uint64_t h = (std::uint64_t(i) * 0x9E3779B97F4A7C15ull) ^
-                      (std::uint64_t(j) * 0xC2B2AE3D27D4EB4Full);
+    std::uint64_t h =
+        (std::uint64_t(i) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(j) * 0xC2B2AE3D27D4EB4Full);
     h ^= h >> 33;
     const std::uint64_t a = (h ^ salt) * 0xFF51AFD7ED558CCDull;
     return std::uint32_t(a ^ (a >> 33));

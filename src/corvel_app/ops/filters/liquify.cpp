@@ -13,7 +13,9 @@ constexpr std::int64_t cell = 6;
 // Above this many pixels the source is read through a tile cache instead of one buffer.
 constexpr std::uint64_t max_source_pixels = std::uint64_t(1) << 22;
 
-std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return a >= 0 ? (a + b - 1) / b : a / b; }
+std::int64_t ceil_div(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? (a + b - 1) / b : a / b;
+}
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -51,13 +53,14 @@ raster::Rect LiquifyMesh::moved_rect() const {
     const std::int64_t W = width, H = height;
     return {std::int32_t(std::min<std::int64_t>(6 * std::int64_t(c0 > 0 ? c0 - 1 : 0), INT32_MAX)),
             std::int32_t(std::min<std::int64_t>(6 * std::int64_t(r0 > 0 ? r0 - 1 : 0), INT32_MAX)),
-            std::int32_t(std::min<std::int64_t>(std::min<std::int64_t>(6 * std::int64_t(c1 + 1), W), INT32_MAX)),
-            std::int32_t(std::min<std::int64_t>(std::min<std::int64_t>(6 * std::int64_t(r1 + 1), H), INT32_MAX))};
+            std::int32_t(std::min<std::int64_t>(std::min<std::int64_t>(6 * std::int64_t(c1 + 1), W),
+                                                INT32_MAX)),
+            std::int32_t(std::min<std::int64_t>(std::min<std::int64_t>(6 * std::int64_t(r1 + 1), H),
+                                                INT32_MAX))};
 }
 
 raster::FloatBuffer warp_region_by_displacement(const raster::TiledImage& plane,
-                                                const LiquifyMesh& mesh,
-                                                const raster::Rect& rect) {
+                                                const LiquifyMesh& mesh, const raster::Rect& rect) {
     const unsigned c = plane.samples_per_pixel();
     raster::FloatBuffer out = raster::FloatBuffer::filled(rect.width(), rect.height(), c, 0.0f);
     if (rect.empty() || mesh.cols == 0 || mesh.rows == 0 ||
@@ -128,10 +131,14 @@ raster::FloatBuffer warp_region_by_displacement(const raster::TiledImage& plane,
             const double sy = double(y) + double(dy) - src.y0;
             const std::int64_t X = floor_to_i64(sx), Y = floor_to_i64(sy);
             const float ax = float(sx - double(X)), ay = float(sy - double(Y));
-            const std::int64_t X0 = std::clamp<std::int64_t>(X, 0, std::max<std::int64_t>(Sw - 1, 0));
-            const std::int64_t X1 = std::clamp<std::int64_t>(X + 1, 0, std::max<std::int64_t>(Sw - 1, 0));
-            const std::int64_t Y0 = std::clamp<std::int64_t>(Y, 0, std::max<std::int64_t>(Sh - 1, 0));
-            const std::int64_t Y1 = std::clamp<std::int64_t>(Y + 1, 0, std::max<std::int64_t>(Sh - 1, 0));
+            const std::int64_t X0 =
+                std::clamp<std::int64_t>(X, 0, std::max<std::int64_t>(Sw - 1, 0));
+            const std::int64_t X1 =
+                std::clamp<std::int64_t>(X + 1, 0, std::max<std::int64_t>(Sw - 1, 0));
+            const std::int64_t Y0 =
+                std::clamp<std::int64_t>(Y, 0, std::max<std::int64_t>(Sh - 1, 0));
+            const std::int64_t Y1 =
+                std::clamp<std::int64_t>(Y + 1, 0, std::max<std::int64_t>(Sh - 1, 0));
             std::copy_n(pix(X0, Y0), c, p00.data());
             std::copy_n(pix(X1, Y0), c, p10.data());
             std::copy_n(pix(X0, Y1), c, p01.data());
