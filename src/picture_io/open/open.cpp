@@ -1,0 +1,52 @@
+#include "picture_io/open/open.h"
+
+#include "l10n/picture_io_texts.h"
+#include "picture_io/decode.h"
+#include "picture_io/picture_kind.h"
+#include "psd/import.h"
+
+namespace picture_io {
+
+common::Result<raster::Document, PictureOpenError> decode_picture_bytes(std::span<const std::uint8_t> bytes,
+                                                                       std::string_view extension,
+                                                                       std::shared_ptr<raster::TilePool> pool) {
+    const raster::DecodeLimits limits = raster::DecodeLimits::opening();
+    raster::Document doc;
+    if (extension == "tga" || extension == "icb" || extension == "vda") {
+        auto pic = decode_flat_picture(bytes, PictureKind::targa, limits);
+        if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
+        doc = psd::document_from_flat_picture(std::move(*pic), pool);
+    } else {
+        // The flat decoder's own error is kept, so a missing codec still says which.
+        std::optional<raster::ImageWriteError> flat_error;
+        psd::FlatDecoder flat = [&](psd::Bytes b, const raster::DecodeLimits& l) -> psd::ReadResult<DecodedPicture> {
+            PictureKind kind = sniff_picture_kind(b);
+            if (kind == PictureKind::unknown) return common::err(psd::ReadError::unsupported());
+            auto pic = decode_flat_picture(b, kind, l);
+            if (pic) return std::move(*pic);
+            flat_error = pic.error();
+            return common::err(psd::ReadError::damaged(pic.error().message()));
+        };
+        auto read = psd::import_psd_document(bytes, limits, pool, flat);
+        if (!read) {
+            if (flat_error) return common::err(classify_picture_error(std::move(*flat_error)));
+            const psd::ReadError& e = read.error();
+            raster::ImageWriteError w = e.kind == psd::ReadError::Kind::unsupported ? raster::ImageWriteError::unsupported()
+                                        : e.kind == psd::ReadError::Kind::limit  ? raster::ImageWriteError::too_large(e.message)
+                                                                                 : raster::ImageWriteError::damaged(e.message);
+            return common::err(classify_picture_error(std::move(w)));
+        }
+        doc = std::move(*read);
+    }
+    if (doc.layers.empty()) {
+        raster::Layer background = raster::Layer::make(
+            doc.next_layer_id++, std::string(l10n::picture_io().background_layer),
+            raster::PixelContent{raster::TiledImage::new_layer_image(pool, doc.mode, doc.depth)});
+        doc.layers.push_back(std::move(background));
+    }
+    return doc;
+}
+
+void register_psd_merged_reader() { set_psd_merged_reader(&psd::read_psd_for_flat_decoder); }
+
+}  // namespace picture_io
