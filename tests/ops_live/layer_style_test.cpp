@@ -169,3 +169,38 @@ TEST(LayerStyle, Refusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerStyle, EffectPixelsAroundASquare) {
+    auto doc = make_doc(200, 200);
+    doc.layers.push_back(square_layer(doc, 1, "sq", {60, 60, 140, 140}));
+    doc.next_layer_id = 2;
+    ASSERT_TRUE(apply_layer_style_effects(all_effects(), doc, 1u).ok());
+    auto layer = [&](const std::string& name) -> const raster::TiledImage& {
+        for (const Layer& l : doc.layers)
+            if (l.name == name + " (sq)") return *l.content_image();
+        ADD_FAILURE() << name;
+        return *doc.layers[0].content_image();
+    };
+    auto alpha = [&](const std::string& name, int x, int y) {
+        return live_test::sample(layer(name), x, y, 3);
+    };
+    // The outline hugs the edge and fades out within its width.
+    EXPECT_GT(alpha("Outline", 58, 100), 0.9f);
+    EXPECT_LT(alpha("Outline", 48, 100), 0.05f);
+    // The glow reaches further out than the outline.
+    EXPECT_GT(alpha("Outer glow", 48, 100), 0.1f);
+    EXPECT_GT(alpha("Outer glow", 48, 100), alpha("Outline", 48, 100));
+    // The inner shadow darkens inside along the edges it falls from (offset right and down).
+    EXPECT_GT(alpha("Inner shadow", 62, 100), alpha("Inner shadow", 137, 100));
+    EXPECT_LT(alpha("Inner shadow", 100, 100), 0.05f);
+    // The raised edge is neutral grey on flat areas and lit on one side of the edge.
+    const raster::TiledImage& edge = layer("Raised edge");
+    EXPECT_NEAR(live_test::sample(edge, 100, 100, 0), 0.5f, 0.01f);
+    EXPECT_FLOAT_EQ(live_test::sample(edge, 100, 100, 3), 1.0f);
+    EXPECT_GT(std::abs(live_test::sample(edge, 60, 100, 0) - live_test::sample(edge, 140, 100, 0)),
+              0.2f);
+}
+
+}  // namespace

@@ -40,13 +40,18 @@ std::pair<int, int> ink_columns(const raster::TiledImage& img, int x0, int x1, i
 }
 
 TEST(TextRender, FirstBaselineHangsFromTheAnchor) {
-    // "H" sits on its baseline: the ink bottom is the baseline.
-    for (float size : {20.0f, 40.0f, 90.0f}) {
-        const auto b = path_bounds(text_outline_path(text("HHH", 100, 50, size)));
-        ASSERT_TRUE(b.has_value()) << "no outlines: is DejaVu Sans installed?";
-        EXPECT_NEAR(b->y1, 50 + 0.8 * size, 0.01 * size) << size;
-        EXPECT_NEAR(b->x0, 100, 0.15 * size);
-    }
+    // "H" sits on its baseline: the ink bottom is the baseline, whatever the font; an empty
+    // name asks for the default family, which the font matching replaces.
+    for (const char* font : {"DejaVu Sans", "Liberation Serif", ""})
+        for (float size : {20.0f, 40.0f, 90.0f}) {
+            SCOPED_TRACE(std::string(font) + " " + std::to_string(size));
+            TextSpec t = text("HHH", 100, 50, size);
+            t.font = font;
+            const auto b = path_bounds(text_outline_path(t));
+            ASSERT_TRUE(b.has_value()) << "no outlines: are the Debian fonts installed?";
+            EXPECT_NEAR(b->y1, 50 + 0.8 * size, 0.01 * size);
+            EXPECT_NEAR(b->x0, 100, 0.15 * size);
+        }
     // Box text starts its first line's top at y: the ink lies below it.
     TextSpec box = text("HHH", 100, 50);
     box.width = 300;
