@@ -346,8 +346,9 @@ std::optional<TiledImage> run_subject_model(const raster::Document& doc,
     const std::uint32_t W = side(doc.width), H = side(doc.height);
     if (W < 8 || H < 8) return std::nullopt;
 
-    std::optional<models::ModelMask> answer;
-    {
+    // The reduced picture, the composite and the session live only inside this call, so a
+    // fallback runs without them.
+    auto ask_model = [&]() -> std::optional<models::ModelMask> {
         ReducedPicture picture;
         {
             const TiledImage composite = raster::composite_all(doc);
@@ -357,14 +358,14 @@ std::optional<TiledImage> run_subject_model(const raster::Document& doc,
         if (!road.ok()) {
             models::log_line(models::LogLevel::info, log_target,
                              "no subject model: " + road.error().display());
-            return subject_mask_from_edge_colours(doc);
+            return std::nullopt;
         }
         auto session =
             models::open_model_session(road->model_file, road->runtime, models::subject_model_spec);
         if (!session.ok()) {
             models::log_line(models::LogLevel::warn, log_target,
                              "the subject model could not open: " + session.error().display());
-            return subject_mask_from_edge_colours(doc);
+            return std::nullopt;
         }
         const models::ModelPicture input{picture.bytes.data(), picture.bytes.size(), picture.width,
                                          picture.height};
@@ -372,10 +373,12 @@ std::optional<TiledImage> run_subject_model(const raster::Document& doc,
         if (!mask.ok()) {
             models::log_line(models::LogLevel::warn, log_target,
                              "the subject model failed: " + mask.error().display());
-            return subject_mask_from_edge_colours(doc);
+            return std::nullopt;
         }
-        answer = std::move(mask).value();
-    }
+        return std::move(mask).value();
+    };
+    const std::optional<models::ModelMask> answer = ask_model();
+    if (!answer) return subject_mask_from_edge_colours(doc);
 
     const std::uint32_t w = answer->width, h = answer->height;
     if (w == 0 || h == 0 || answer->bytes.size() < std::size_t(w) * h) return std::nullopt;
