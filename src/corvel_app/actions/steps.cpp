@@ -486,24 +486,13 @@ std::string write_actions_text(const std::vector<Action>& actions, const FilterR
 }
 
 Result<std::size_t> read_choice_adjustment(const Json& v) {
-    static constexpr std::string_view names[records::adjustment_kind_count] = {
-        "levels",
-        "curves",
-        "brightness-contrast",
-        "hue-saturation",
-        "vibrance",
-        "color-balance",
-        "black-white",
-        "exposure",
-        "invert",
-        "threshold",
-        "posterize",
-        "gradient-map",
-        "photo-filter",
-        "channel-mixer",
-        "selective-color",
-        "replace-color",
-        "shadows-highlights"};
+    // The names come from the adjustment records, so both files read one vocabulary.
+    static const auto names = [] {
+        std::array<std::string_view, records::adjustment_kind_count> a{};
+        for (int i = 0; i < records::adjustment_kind_count; ++i)
+            a[std::size_t(i)] = records::adjustment_kind_name(records::AdjustmentKind(i));
+        return a;
+    }();
     return read_choice(v, names);
 }
 
