@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/utf8.h"
 #include "psd/reader.h"
 
 namespace psd {
@@ -83,27 +84,7 @@ ReadResult<std::vector<std::uint8_t>> read_pascal_string(PsdReader& r, unsigned 
     return std::vector<std::uint8_t>(s.begin(), s.end());
 }
 
-namespace {
-
-void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
+using common::append_utf8;
 
 ReadResult<std::string> read_psd_unicode_string(PsdReader& r, std::uint32_t max_units) {
     std::uint64_t start = r.pos();

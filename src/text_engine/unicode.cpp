@@ -1,5 +1,7 @@
 #include "text_engine/unicode.h"
 
+#include "common/utf8.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/ubidi.h>
@@ -122,23 +124,7 @@ std::size_t prev_char_start(std::string_view t, std::size_t i) {
     return j;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
+void append_utf8(std::string& out, char32_t c) { common::append_utf8(out, c); }
 
 std::vector<char32_t> utf8_to_chars(std::string_view t) {
     std::vector<char32_t> out;
