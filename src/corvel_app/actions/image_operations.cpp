@@ -1,5 +1,7 @@
 #include "corvel_app/actions/image_operations.h"
 
+#include "corvel_app/ops_live/live_layers.h"
+
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/filters/engine.h"
 #include "corvel_app/ops/histogram_ops.h"
@@ -86,8 +88,13 @@ std::vector<records::Adjustment> ImageOperations::compute_auto_adjustment(
 
 EditStatus ImageOperations::resize_image(raster::Document& doc, std::uint32_t width,
                                          std::uint32_t height, ResizeMethod method) {
+    const double sx = doc.width ? double(width) / doc.width : 1, sy = doc.height ? double(height) / doc.height : 1;
     if (!raster::resize_document_image(doc, width, height, method).ok())
         return err(EditRefusal::too_large);
+    // Text and shape layers keep describing what they show: their specs and the guides scale
+    // with the canvas and the layers are drawn again at the new size.
+    ops::transform_vector_layers(doc, 0, 0, sx, sy);
+    ops::rerender_live_layers(doc);
     return common::ok();
 }
 
@@ -105,6 +112,7 @@ bool ImageOperations::convert_to_grey(raster::Document& doc) {
     auto grey = raster::change_mode(doc, raster::ColourMode::gray, doc.depth, {});
     if (!grey.ok()) return false;
     doc = std::move(*grey);
+    ops::rerender_live_layers(doc);
     return true;
 }
 
