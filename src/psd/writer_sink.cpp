@@ -1,0 +1,107 @@
+// The writer's two sinks and the length fields patched in place.
+#include <cerrno>
+#include <cstring>
+#include <stdio.h>
+
+#include "psd/writer_sink.h"
+
+namespace psd {
+
+raster::ImageWriteError image_write_error_from_display(std::string text) {
+    return raster::ImageWriteError::write_failed(std::move(text));
+}
+
+void put_be(std::vector<std::uint8_t>& out, std::uint64_t v, unsigned bytes) {
+    for (unsigned i = bytes; i-- > 0;) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+WriteStatus PsdMemorySink::write(std::span<const std::uint8_t> bytes) {
+    buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+    end_ = buf_.size();
+    return common::ok();
+}
+
+WriteStatus PsdMemorySink::write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+    if (at + bytes.size() > buf_.size()) buf_.resize(at + bytes.size(), 0);
+    std::memcpy(buf_.data() + at, bytes.data(), bytes.size());
+    end_ = buf_.size();
+    return common::ok();
+}
+
+static raster::ImageWriteError os_error() {
+    return image_write_error_from_display(std::strerror(errno ? errno : EIO));
+}
+
+WriteStatus PsdFileSink::put(std::span<const std::uint8_t> bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size())
+        return common::err(os_error());
+    return common::ok();
+}
+
+WriteStatus PsdFileSink::flush() {
+    LUMARA_TRY(put(buf_));
+    buf_.clear();
+    if (std::fflush(f_) != 0) return common::err(os_error());
+    return common::ok();
+}
+
+WriteStatus PsdFileSink::write(std::span<const std::uint8_t> bytes) {
+    if (buf_.size() + bytes.size() > 8192) {
+        LUMARA_TRY(put(buf_));
+        buf_.clear();
+    }
+    if (bytes.size() >= 8192)
+        LUMARA_TRY(put(bytes));
+    else
+        buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+    end_ += bytes.size();
+    return common::ok();
+}
+
+WriteStatus PsdFileSink::write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+    LUMARA_TRY(flush());
+    if (::fseeko(f_, off_t(at), SEEK_SET) != 0) return common::err(os_error());
+    LUMARA_TRY(put(bytes));
+    if (std::fflush(f_) != 0) return common::err(os_error());
+    if (::fseeko(f_, off_t(end_), SEEK_SET) != 0) return common::err(os_error());
+    return common::ok();
+}
+
+common::Result<std::uint64_t, raster::ImageWriteError> psd_write_zeros(PsdSink& s, bool psb) {
+    static constexpr std::uint8_t zeros[8] = {};
+    std::uint64_t at = s.pos();
+    LUMARA_TRY(s.write({zeros, psb ? 8u : 4u}));
+    return at;
+}
+
+WriteStatus psd_write_u32(PsdSink& s, std::uint32_t v) {
+    std::uint8_t b[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                         std::uint8_t(v)};
+    return s.write(b);
+}
+
+WriteStatus psd_write_key(PsdSink& s, const char (&key)[5]) {
+    return s.write({reinterpret_cast<const std::uint8_t*>(key), 4});
+}
+
+WriteStatus psd_patch_section_length(PsdSink& s, std::uint64_t at,
+                                     std::span<const std::uint8_t> bytes) {
+    return s.write_at(at, bytes);
+}
+
+WriteStatus psd_write_section_length(PsdSink& s, std::uint64_t end, std::uint64_t field,
+                                     bool psb) {
+    std::vector<std::uint8_t> b;
+    if (psb) {
+        put_be(b, end - field - 8, 8);
+    } else {
+        std::uint64_t len = end - field - 4;
+        if (len > 0xFFFFFFFFull)
+            return common::err(
+                image_write_error_from_display("a section is too large for PSD; save as PSB"));
+        put_be(b, len, 4);
+    }
+    return psd_patch_section_length(s, field, b);
+}
+
+}  // namespace psd

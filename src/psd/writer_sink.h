@@ -1,0 +1,73 @@
+#pragma once
+// The output of the PSD writer: a buffered file or a growable memory buffer with the same
+// operations, so that both give the same bytes. Lengths are written as placeholders and patched
+// later, so both allow writing at an earlier position.
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "raster/image_write_error.h"
+
+namespace psd {
+
+using WriteStatus = common::Status<raster::ImageWriteError>;
+
+raster::ImageWriteError image_write_error_from_display(std::string text);
+
+class PsdSink {
+  public:
+    virtual ~PsdSink() = default;
+    // The position of the next append; the number of bytes written so far.
+    virtual std::uint64_t pos() const = 0;
+    virtual WriteStatus write(std::span<const std::uint8_t> bytes) = 0;
+    // Writes over bytes already written at `at` and returns to the end.
+    virtual WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) = 0;
+};
+
+class PsdMemorySink final : public PsdSink {
+  public:
+    std::uint64_t pos() const override { return end_; }
+    WriteStatus write(std::span<const std::uint8_t> bytes) override;
+    WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
+    const std::vector<std::uint8_t>& bytes() const { return buf_; }
+    std::vector<std::uint8_t> take() { return std::move(buf_); }
+
+  private:
+    std::vector<std::uint8_t> buf_;
+    std::uint64_t end_ = 0;
+};
+
+// Buffers 8 KiB over a file it does not own; flushes before every seek.
+class PsdFileSink final : public PsdSink {
+  public:
+    explicit PsdFileSink(std::FILE* f) : f_(f) { buf_.reserve(8192); }
+    PsdFileSink(const PsdFileSink&) = delete;
+    PsdFileSink& operator=(const PsdFileSink&) = delete;
+    std::uint64_t pos() const override { return end_; }
+    WriteStatus write(std::span<const std::uint8_t> bytes) override;
+    WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
+    WriteStatus flush();
+
+  private:
+    WriteStatus put(std::span<const std::uint8_t> bytes);
+    std::FILE* f_;
+    std::vector<std::uint8_t> buf_;
+    std::uint64_t end_ = 0;
+};
+
+// Appends a zero length field (4 bytes, 8 in PSB) and returns where it starts.
+common::Result<std::uint64_t, raster::ImageWriteError> psd_write_zeros(PsdSink& s, bool psb);
+WriteStatus psd_write_u32(PsdSink& s, std::uint32_t v);
+WriteStatus psd_write_key(PsdSink& s, const char (&key)[5]);
+WriteStatus psd_patch_section_length(PsdSink& s, std::uint64_t at,
+                                     std::span<const std::uint8_t> bytes);
+// Sets the length field at `field` to the bytes between it and `end`.
+WriteStatus psd_write_section_length(PsdSink& s, std::uint64_t end, std::uint64_t field,
+                                     bool psb);
+
+void put_be(std::vector<std::uint8_t>& out, std::uint64_t v, unsigned bytes);
+
+}  // namespace psd
