@@ -236,7 +236,8 @@ TEST(PsdDocumentWrite, ImageMagickReadsLayersAndComposite) {
     // The merged image, then the three pixel layers (group markers are not frames).
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "70x300");
-    ASSERT_EQ(std::system(("convert '" + psd + "[0]' -depth 8 rgba:" + rgba + " 2>/dev/null")
+    // The merged colours are stored straight; ImageMagick would otherwise un-blend them from white.
+    ASSERT_EQ(std::system(("convert -define psd:alpha-unblend=off '" + psd + "[0]' -depth 8 rgba:" + rgba + " 2>/dev/null")
                               .c_str()),
               0);
     std::ifstream mf(rgba, std::ios::binary);
@@ -246,7 +247,8 @@ TEST(PsdDocumentWrite, ImageMagickReadsLayersAndComposite) {
     std::size_t bad = 0;
     for (std::size_t i = 0; i < merged.size(); ++i) {
         int want = int(std::clamp(comp.data[i] * 255.0f + 0.5f, 0.0f, 255.0f));
-        if (std::abs(int(merged[i]) - want) > 0) ++bad;
+        if (std::abs(int(merged[i]) - want) > 0 && bad++ < 8)
+            ADD_FAILURE() << i << ": " << int(merged[i]) << " vs " << want;
     }
     EXPECT_EQ(bad, 0u);
     fs::remove_all(dir);
