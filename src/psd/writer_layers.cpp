@@ -13,30 +13,6 @@ bool is_key(std::array<char, 4> k, const char (&s)[5]) {
     return std::memcmp(k.data(), s, 4) == 0;
 }
 
-// Code points of UTF-8 text; a broken sequence gives U+FFFD for its first byte.
-std::vector<char32_t> code_points(std::string_view s) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        unsigned n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        bool okseq = n != 0 && i + n <= s.size();
-        for (unsigned k = 1; okseq && k < n; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) okseq = false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!okseq || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-        } else {
-            out.push_back(cp);
-            i += n;
-        }
-    }
-    return out;
-}
-
 bool long_length_in_psb(std::array<char, 4> k) {
     static constexpr const char* keys[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
                                            "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
@@ -59,21 +35,6 @@ std::vector<std::int16_t> psd_record_channels(const PsdLayerRecord& rec, unsigne
     for (unsigned k = 0; k < cc; ++k) ids.push_back(std::int16_t(k));
     if (rec.mask) ids.push_back(-2);
     return ids;
-}
-
-void write_psd_unicode_string(std::vector<std::uint8_t>& out, std::string_view utf8) {
-    std::vector<std::uint16_t> units;
-    for (char32_t cp : code_points(utf8)) {
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units.push_back(std::uint16_t(0xD800 + (cp >> 10)));
-            units.push_back(std::uint16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            units.push_back(std::uint16_t(cp));
-        }
-    }
-    put_be(out, units.size(), 4);
-    for (std::uint16_t u : units) put_be(out, u, 2);
 }
 
 void put_psd_layer_block(std::vector<std::uint8_t>& out, std::array<char, 4> key,
@@ -126,7 +87,7 @@ void write_psd_layer_records(std::vector<std::uint8_t>& out,
             out.insert(out.end(), {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF});
         // Pascal name: one byte a character, "?" above ASCII, padded to a multiple of 4.
         std::vector<std::uint8_t> pname;
-        for (char32_t cp : code_points(rec.name)) {
+        for (char32_t cp : psd_code_points(rec.name)) {
             if (pname.size() == 255) break;
             pname.push_back(cp < 128 ? std::uint8_t(cp) : std::uint8_t('?'));
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "psd/writer_channel.h"
+#include "psd/writer_descriptor.h"
 
 namespace psd {
 
@@ -50,9 +51,6 @@ struct PsdLayerRecord {
 
 // Channel ids of a record in file order: -1, the colour channels, then -2 with a mask.
 std::vector<std::int16_t> psd_record_channels(const PsdLayerRecord& rec, unsigned colour_channels);
-
-// The UTF-16 form of a name: a 32-bit count of code units, then the units big-endian.
-void write_psd_unicode_string(std::vector<std::uint8_t>& out, std::string_view utf8);
 
 void put_psd_layer_block(std::vector<std::uint8_t>& out, std::array<char, 4> key,
                          std::span<const std::uint8_t> data, bool psb);
