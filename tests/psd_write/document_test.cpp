@@ -255,3 +255,32 @@ TEST(PsdDocumentWrite, ImageMagickReadsLayersAndComposite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record limit counts group markers too, and refuses before any byte is written.
+TEST(PsdDocumentWrite, RecordLimit) {
+    for (std::size_t layers : {32765u, 32766u}) {  // one group: two records more
+        raster::Document doc;
+        doc.pool = pool();
+        doc.width = doc.height = 1;
+        auto g = raster::Layer::make(1, "g", raster::GroupContent{});
+        for (std::size_t i = 0; i < layers; ++i)
+            g.children()->push_back(raster::Layer::make(
+                std::uint32_t(i + 2), "",
+                raster::PixelContent{raster::TiledImage::new_layer_image(
+                    pool(), raster::ColourMode::rgb, raster::SampleDepth::u8)}));
+        doc.layers.push_back(std::move(g));
+        psd::PsdMemorySink sink;
+        auto st = psd::write_psd_document(doc, sink);
+        if (layers + 2 <= 32767) {
+            EXPECT_TRUE(st.ok());
+        } else {
+            ASSERT_FALSE(st.ok());
+            EXPECT_EQ(st.error().text, "a PSD holds at most 32767 layers and group markers");
+            EXPECT_EQ(sink.pos(), 0u);
+        }
+    }
+}
+
+}  // namespace
