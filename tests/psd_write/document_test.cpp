@@ -284,3 +284,44 @@ TEST(PsdDocumentWrite, RecordLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tile lost while the rows are read fails the whole write; a document already holding a lost
+// tile fails before anything is written, and another document of the same pool still saves.
+TEST(PsdDocumentWrite, LostTilesFailTheWrite) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lumara-psdw-lost-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        auto p = raster::TilePool::create(64 * 256 * 256 * 2, dir);
+        auto make = [&](const char* name) {
+            raster::Document d;
+            d.pool = p;
+            d.width = d.height = 300;
+            d.mode = raster::ColourMode::gray;
+            auto img = raster::TiledImage::new_layer_image(p, raster::ColourMode::gray,
+                                                           raster::SampleDepth::u8);
+            img.write_buffer(0, 0, raster::FloatBuffer::filled(300, 300, 2, 0.5f));
+            d.layers.push_back(raster::Layer::make(1, name, raster::PixelContent{img}));
+            return d;
+        };
+        raster::Document one = make("Layer 1"), two = make("Other");
+        p->set_budget(1);
+        p->faults().read = 1;
+        psd::PsdMemorySink sink;
+        auto st = psd::write_psd_document(one, sink);
+        ASSERT_FALSE(st.ok());
+        EXPECT_EQ(st.error().kind, raster::ImageWriteError::Kind::lost_pixels);
+        EXPECT_GT(sink.pos(), 0u);  // found by the closing check, after the merged image
+
+        psd::PsdMemorySink again;
+        EXPECT_FALSE(psd::write_psd_document(one, again).ok());
+        EXPECT_EQ(again.pos(), 0u);
+        psd::PsdMemorySink other;
+        EXPECT_TRUE(psd::write_psd_document(two, other).ok());
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
