@@ -137,7 +137,7 @@ TEST(PsdLayerSection, RoundTripThroughReader) {
         }
 }
 
-TEST(PsdLayerRecords, NameFieldAndBlockLengths) {
+TEST(PsdWriteLayerRecords, NameFieldAndBlockLengths) {
     psd::PsdLayerRecord rec;
     rec.name = std::string(300, 'n');
     Row out;
