@@ -19,18 +19,6 @@ std::int32_t sat_from_double(double v) {
     return std::int32_t(v);
 }
 
-Rect stored_bounds(const TiledImage& img) {
-    bool any = false;
-    Rect r;
-    for (const auto& [key, tile] : img.tiles()) {
-        const Rect t = key.rect();
-        r = any ? Rect{std::min(r.x0, t.x0), std::min(r.y0, t.y0), std::max(r.x1, t.x1),
-                       std::max(r.y1, t.y1)}
-                : t;
-        any = true;
-    }
-    return r;
-}
 
 std::int32_t range_end(const TapList& t) {
     std::int64_t e = t.start;
@@ -118,7 +106,7 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
                                                          double sy, ResampleFilter filter,
                                                          const std::optional<Rect>& clip) {
     TiledImage out(src.pool(), src.mode(), src.depth(), src.extra_channels(), src.default_value());
-    const Rect sb = stored_bounds(src);
+    const Rect sb = stored_tiles_rect(src);
     if (sb.empty() || !(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy))
         return out;
     Rect db{sat_from_double(std::floor(sb.x0 * sx)), sat_from_double(std::floor(sb.y0 * sy)),

@@ -107,6 +107,9 @@ class TiledImage {
     SampleDepth depth_ = SampleDepth::u8;
 };
 
+// The union of the rects of the tiles `image` stores; (0, 0, 0, 0) when it stores none.
+Rect stored_tiles_rect(const TiledImage& image);
+
 // Copies the rect's samples into `buffer` (pixel (0, 0) = the rect's top-left); absent tiles give
 // the default. The buffer must have the image's samples per pixel and at least the rect's size.
 void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuffer& buffer);

@@ -16,18 +16,6 @@ bool is_float_depth(SampleDepth d) {
     return d == SampleDepth::f16 || d == SampleDepth::f32;
 }
 
-Rect stored_bounds(const TiledImage& img) {
-    bool any = false;
-    Rect r;
-    for (const auto& [key, tile] : img.tiles()) {
-        const Rect t = key.rect();
-        r = any ? Rect{std::min(r.x0, t.x0), std::min(r.y0, t.y0), std::max(r.x1, t.x1),
-                       std::max(r.y1, t.y1)}
-                : t;
-        any = true;
-    }
-    return r;
-}
 
 TiledImage empty_like(const TiledImage& s) {
     return TiledImage(s.pool(), s.mode(), s.depth(), s.extra_channels(), s.default_value());
@@ -93,7 +81,7 @@ void clamp_resampled_samples(std::span<float> s, unsigned n, bool has_alpha, boo
 
 TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std::int32_t H) {
     TiledImage out = empty_like(src);
-    const Rect sb = stored_bounds(src);
+    const Rect sb = stored_tiles_rect(src);
     if (sb.empty()) return out;
     const std::int64_t x0 = sb.x0, y0 = sb.y0, x1 = sb.x1, y1 = sb.y1;
     std::int64_t d[4];

@@ -23,21 +23,6 @@ Rect picture_rect(const Document& doc) {
     return {0, 0, std::int32_t(std::min(doc.width, lim)), std::int32_t(std::min(doc.height, lim))};
 }
 
-Rect stored_tiles_rect(const TiledImage& image) {
-    Rect out;
-    bool have = false;
-    for (const TileKey& k : image.tile_coords()) {
-        const Rect r = k.rect();
-        if (!have) {
-            out = r;
-            have = true;
-        } else {
-            out = {std::min(out.x0, r.x0), std::min(out.y0, r.y0), std::max(out.x1, r.x1),
-                   std::max(out.y1, r.y1)};
-        }
-    }
-    return out;
-}
 
 Rect coverage_bounds(const TiledImage& coverage, const Rect& everything) {
     if (std::fabs(coverage.default_value()) > 1e-6f) return everything;

@@ -43,8 +43,7 @@ void run_in_batches(std::size_t n, Compute&& compute, Sink&& sink) {
 
 // Pixel rect of the whole picture, sides held to the 32-bit limit.
 Rect picture_rect(const Document& doc);
-// The union of the rects of the stored tiles; empty when there are none.
-Rect stored_tiles_rect(const TiledImage& image);
+using raster::stored_tiles_rect;
 // What a coverage plane selects: its content bounds, or, when the plane reads as more than
 // nothing where it stores no tile, `everything` (a default of 1.0 selects everything).
 Rect coverage_bounds(const TiledImage& coverage, const Rect& everything);
