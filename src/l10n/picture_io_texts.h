@@ -17,8 +17,7 @@
     X(open_no_codec, "This computer cannot read this kind of picture.",                                    \
       "Dieser Computer kann diese Art von Bild nicht lesen.", "Cet ordinateur ne peut pas lire ce type d’image.", \
       "Este equipo no puede leer este tipo de imagen.", "Ez a számítógép nem tudja olvasni ezt a képtípust.", \
-      "Tento počítač nedokáže čítať tento typ obrázka.", "Acest computer nu poate citi acest tip de imagine.") \
-    X(background_layer, "Background", "Hintergrund", "Arrière-plan", "Fondo", "Háttér", "Pozadie", "Fundal")
+      "Tento počítač nedokáže čítať tento typ obrázka.", "Acest computer nu poate citi acest tip de imagine.")
 
 namespace l10n {
 L10N_DECLARE_GROUP(PictureIoTexts, L10N_PICTURE_IO_TEXTS);

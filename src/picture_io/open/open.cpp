@@ -1,6 +1,6 @@
 #include "picture_io/open/open.h"
 
-#include "l10n/picture_io_texts.h"
+#include "l10n/edit_texts.h"
 #include "picture_io/decode.h"
 #include "picture_io/picture_kind.h"
 #include "psd/import.h"
@@ -40,7 +40,7 @@ common::Result<raster::Document, PictureOpenError> decode_picture_bytes(std::spa
     }
     if (doc.layers.empty()) {
         raster::Layer background = raster::Layer::make(
-            doc.next_layer_id++, std::string(l10n::picture_io().background_layer),
+            doc.next_layer_id++, std::string(l10n::edit().background),
             raster::PixelContent{raster::TiledImage::new_layer_image(pool, doc.mode, doc.depth)});
         doc.layers.push_back(std::move(background));
     }
