@@ -15,23 +15,14 @@
 #include "picture_io/picture_kind.h"
 #include "psd/import.h"
 #include "raster/composite.h"
+#include "support/temp_folder.h"
 
 using namespace corvel_app::actions;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        char tmpl[] = "/tmp/lumara-folder-pictures-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using TempFolder = test_support::TempFolder;
 
 std::vector<std::uint8_t> read_bytes(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);

@@ -8,23 +8,14 @@
 
 #include "corvel_app/actions/folder_run.h"
 #include "l10n/actions_texts.h"
+#include "support/temp_folder.h"
 
 using namespace corvel_app::actions;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        char tmpl[] = "/tmp/lumara-folder-run-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using TempFolder = test_support::TempFolder;
 
 std::string read_file(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);

@@ -9,24 +9,14 @@
 #include <random>
 
 #include <gtest/gtest.h>
+#include "support/temp_folder.h"
 
 using namespace corvel_app::document;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/lumara-journal-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-};
+using TempDir = test_support::TempFolder;
 
 SharedBytes bytes_of(std::string s) {
     return std::make_shared<const std::vector<std::uint8_t>>(s.begin(), s.end());
