@@ -25,7 +25,9 @@ fi
 # Project-local extras (ONNX Runtime, test-only npm packages, icons) are fetched by the
 # scripts in scripts/setup.d, each idempotent and writing only below .deps/.
 mkdir -p .deps
+# A failed fetch (the registry unreachable) does not stop the build: the tests that need the
+# extra skip with a message saying so.
 for s in scripts/setup.d/*.sh; do
   [ -e "$s" ] || continue
-  bash "$s"
+  bash "$s" || echo "setup: $s failed; the tests that need it will skip" >&2
 done
