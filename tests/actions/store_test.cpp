@@ -22,15 +22,8 @@ namespace {
 
 using TempFolder = test_support::TempFolder;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // Stands in for the filter catalogue's rule: every kind has two settings, 0..100, defaults 10
 // and 20.

@@ -15,10 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 using TempDir = test_support::TempFolder;
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
+const auto slurp = test_support::read_file;
 mode_t mode_of(const fs::path& p) {
     struct stat st {};
     ::stat(p.c_str(), &st);

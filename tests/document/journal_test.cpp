@@ -31,12 +31,8 @@ JournalState sample_state(int generation) {
     return s;
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void spit(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+const auto slurp = test_support::read_file;
+const auto spit = test_support::write_file;
 
 std::size_t chunk_files(const fs::path& folder) {
     return std::distance(fs::directory_iterator(folder / "chunks"), fs::directory_iterator());
