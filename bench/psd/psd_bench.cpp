@@ -13,32 +13,12 @@
 #include <vector>
 
 #include "psd/import.h"
+#include "psd/psd_builder.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Out {
-    Bytes b;
-    bool psb = false;
-    void u8(unsigned v) { b.push_back(std::uint8_t(v)); }
-    void u16(unsigned v) {
-        u8(v >> 8);
-        u8(v);
-    }
-    void u32(std::uint32_t v) {
-        u16(v >> 16);
-        u16(v & 0xFFFF);
-    }
-    void len(std::uint64_t v) {
-        if (psb) {
-            u32(std::uint32_t(v >> 32));
-            u32(std::uint32_t(v));
-        } else
-            u32(std::uint32_t(v));
-    }
-    void key(const char* k) { b.insert(b.end(), k, k + 4); }
-};
+using psd_test::Bytes;
+using psd_test::Out;
 
 // One PackBits plane: each row repeats runs of 128 samples whose value follows x, y and seed.
 Bytes rle_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool psb) {
