@@ -1,0 +1,26 @@
+#pragma once
+// A document as the bytes of one picture file in an export format: PSD from the layers, every
+// other format flattened, with scale, matte and colour conversion applied to a private copy.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "picture_io/export.h"
+#include "raster/document.h"
+
+namespace psd {
+
+struct ExportSettings {
+    float scale = 1.0f;
+    std::array<float, 3> matte{1.0f, 1.0f, 1.0f};  // RGB 0..1, laid under jpeg and bmp
+    std::uint8_t quality = 90;                     // brought into 1..100
+    picture_io::ExportFormat format = picture_io::ExportFormat::png;
+};
+
+// The error is a display text. The document is only read.
+common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
+    const raster::Document& doc, const ExportSettings& settings);
+
+}  // namespace psd
