@@ -215,8 +215,30 @@ void Document::resize_canvas(std::uint32_t new_width, std::uint32_t new_height, 
     visit_layer_stores(
         layers, [&](const TiledImage& img) { return img.offset_copy(dx, dy); },
         [&](VectorMask& vm) { vm.translate(dx, dy); });
+    if (dx || dy || new_width != width || new_height != height) drop_geometry_resources();
     width = new_width;
     height = new_height;
+}
+
+bool is_geometry_resource(std::uint16_t id) {
+    switch (id) {
+        case 1025:  // work path
+        case 1032:  // grid and guides
+        case 1033:  // thumbnails
+        case 1036:
+        case 1050:  // slices
+        case 1080:  // count information
+        case 1088:  // path selection state
+        case 2999:  // clipping path name (names a path that is dropped)
+        case 3000:  // origin path information
+            return true;
+        default:
+            return id >= 2000 && id <= 2997;  // saved paths
+    }
+}
+
+void Document::drop_geometry_resources() {
+    std::erase_if(kept_resources, [](const ImageResource& r) { return is_geometry_resource(r.id); });
 }
 
 FloatBuffer Document::blank_rect_buffer(const Rect& rect) const {

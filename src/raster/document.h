@@ -175,7 +175,13 @@ struct Document {
     // A copy whose layers share their tile stores, with metadata and kept resources copied and
     // the profile and pool shared.
     Document shallow_clone() const;
+    // After the canvas changed geometry: kept foreign resources that describe positions or show
+    // the old picture (thumbnails, guides, slices, paths, counts) would be wrong in a saved file.
+    void drop_geometry_resources();
 };
+
+// Whether a kept image resource describes positions on the canvas or shows the picture.
+bool is_geometry_resource(std::uint16_t id);
 
 std::optional<LayerPath> find_layer_path(const std::vector<Layer>& layers, std::uint32_t id);
 inline std::optional<LayerPath> layer_path_by_id(const std::vector<Layer>& layers,

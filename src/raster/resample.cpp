@@ -235,6 +235,7 @@ common::Status<RasterOpError> resize_document_image(Document& doc, std::uint32_t
         });
     if (refused) return common::err(RasterOpError::too_large);
     doc.layers = std::move(layers);
+    if (w != doc.width || h != doc.height) doc.drop_geometry_resources();
     doc.width = w;
     doc.height = h;
     return common::ok();

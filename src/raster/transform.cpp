@@ -321,6 +321,7 @@ void turn_document(Document& doc, TurnKind kind) {
                 }
         });
     if (kind == TurnKind::cw || kind == TurnKind::ccw) std::swap(doc.width, doc.height);
+    doc.drop_geometry_resources();
 }
 
 void crop_canvas(Document& doc, const Rect& rect, bool delete_outside) {
@@ -329,6 +330,9 @@ void crop_canvas(Document& doc, const Rect& rect, bool delete_outside) {
     visit_layer_stores(
         doc.layers, [&](const TiledImage& s) { return s.offset_copy(dx, dy); },
         [&](VectorMask& vm) { vm.translate(dx, dy); });
+    if (dx || dy || std::uint32_t(rect.width()) != doc.width ||
+        std::uint32_t(rect.height()) != doc.height)
+        doc.drop_geometry_resources();
     doc.width = rect.width();
     doc.height = rect.height();
     if (delete_outside) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "common/pool.h"
@@ -188,6 +189,48 @@ TEST(DocumentGeometry, TurnCropAndResize) {
     FloatBuffer border = r.layers[0].content_image()->read_rect({0, 0, 150, 100});
     for (std::size_t i = 3; i < border.data.size(); i += 4) ASSERT_FLOAT_EQ(border.data[i], 1.0f);
     EXPECT_FLOAT_EQ(at(*r.layers[0].content_image(), 150, 0, 3), 0.0f);
+}
+
+// Kept foreign resources that describe the old canvas (thumbnail, guides, paths) must not be
+// written out of place; resources without positions, and the program's own, stay.
+TEST(DocumentGeometry, ChangesDropResourcesOfTheOldCanvas) {
+    auto p = pool();
+    Document d = doc_with(p, 300, 200);
+    for (std::uint16_t id : {1033, 1036, 1032, 1050, 2000, 2997, 2999, 1057, 1044, 4077, 4078})
+        d.kept_resources.push_back(
+            {id, std::make_shared<const std::vector<std::uint8_t>>(3, std::uint8_t(id))});
+    auto ids = [](const Document& x) {
+        std::vector<std::uint16_t> v;
+        for (const auto& r : x.kept_resources) v.push_back(r.id);
+        return v;
+    };
+    const std::vector<std::uint16_t> kept_all = ids(d);
+    const std::vector<std::uint16_t> without = {1057, 1044, 4077, 4078};
+    const std::vector<std::pair<const char*, std::function<void(Document&)>>> changes = {
+        {"turn", [](Document& x) { turn_document(x, TurnKind::cw); }},
+        {"mirror", [](Document& x) { turn_document(x, TurnKind::mirror_y); }},
+        {"crop", [](Document& x) { crop_canvas(x, {10, 0, 300, 200}, false); }},
+        {"canvas", [](Document& x) { x.resize_canvas(400, 200, 0.5f, 0.5f); }},
+        {"resize", [](Document& x) {
+             ASSERT_TRUE(resize_document_image(x, 150, 100, ResampleFilter::bilinear).ok());
+         }}};
+    for (const auto& [name, change] : changes) {
+        Document x = d.shallow_clone();
+        change(x);
+        EXPECT_EQ(ids(x), without) << name;
+    }
+    // What leaves the canvas as it was keeps everything.
+    const std::vector<std::pair<const char*, std::function<void(Document&)>>> same = {
+        {"crop", [](Document& x) { crop_canvas(x, {0, 0, 300, 200}, false); }},
+        {"canvas", [](Document& x) { x.resize_canvas(300, 200, 0.0f, 0.0f); }},
+        {"resize", [](Document& x) {
+             ASSERT_TRUE(resize_document_image(x, 300, 200, ResampleFilter::bilinear).ok());
+         }}};
+    for (const auto& [name, change] : same) {
+        Document x = d.shallow_clone();
+        change(x);
+        EXPECT_EQ(ids(x), kept_all) << name;
+    }
 }
 
 TEST(Resample, KernelsMatchTheirFormulas) {

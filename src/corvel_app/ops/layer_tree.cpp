@@ -310,6 +310,7 @@ EditStatus rotate_by_degrees(raster::Document& doc, double degrees) {
     if (refused) return common::err(EditRefusal::too_large);
     work.width = std::uint32_t(w2);
     work.height = std::uint32_t(h2);
+    work.drop_geometry_resources();
     for (std::uint32_t id : collect_layer_ids(work.layers))
         if (Layer* l = work.layer_by_id_mut(id)) records::write_layer_extra(*l, std::nullopt);
     doc = std::move(work);
