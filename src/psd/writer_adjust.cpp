@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 #include "psd/writer_adjust.h"
@@ -118,7 +117,8 @@ struct ToPsd {
         return PsdAdjustment(out);
     }
     Out operator()(const ra::BrightnessContrast& a) const {
-        return PsdAdjustment(pa::BrightnessContrast{sat32(a.brightness), sat32(a.contrast), a.legacy});
+        return PsdAdjustment(
+            pa::BrightnessContrast{sat32(a.brightness), sat32(a.contrast), a.legacy});
     }
     Out operator()(const ra::HueSaturation& a) const {
         pa::HueSaturation out;
@@ -174,14 +174,16 @@ struct ToPsd {
         return PsdAdjustment(pa::Threshold{std::uint16_t(std::max(1u, scaled(a.level, 255)))});
     }
     Out operator()(const ra::Posterize& a) const {
-        return PsdAdjustment(pa::Posterize{std::uint16_t(std::clamp<std::uint32_t>(a.levels, 2, 255))});
+        return PsdAdjustment(
+            pa::Posterize{std::uint16_t(std::clamp<std::uint32_t>(a.levels, 2, 255))});
     }
     Out operator()(const ra::GradientMap& a) const {
         pa::GradientMap out;
         out.reverse = a.reverse;
         for (std::size_t i = 0; i < a.stops.size() && i < max_u16_count; ++i) {
             const auto& s = a.stops[i];
-            out.stops.push_back({unit(s.position), {unit(s.color[0]), unit(s.color[1]), unit(s.color[2])}});
+            out.stops.push_back(
+                {unit(s.position), {unit(s.color[0]), unit(s.color[1]), unit(s.color[2])}});
         }
         return PsdAdjustment(out);
     }
@@ -361,11 +363,11 @@ struct Write {
         b.u16(a.monochrome ? 1 : 0);
         for (std::size_t r = 0; r < 3; ++r) {
             const std::array<std::int16_t, 5> row =
-                r < a.rows.size() ? a.rows[r]
-                                  : std::array<std::int16_t, 5>{std::int16_t(r == 0 ? 100 : 0),
-                                                                std::int16_t(r == 1 ? 100 : 0),
-                                                                std::int16_t(r == 2 ? 100 : 0), 0,
-                                                                0};
+                r < a.rows.size()
+                    ? a.rows[r]
+                    : std::array<std::int16_t, 5>{std::int16_t(r == 0 ? 100 : 0),
+                                                  std::int16_t(r == 1 ? 100 : 0),
+                                                  std::int16_t(r == 2 ? 100 : 0), 0, 0};
             for (auto v : row) b.s16(v);
         }
         return {block("mixr", std::move(b.out))};
@@ -393,15 +395,15 @@ struct Write {
             b.u32(50);
             b.u16(255);
         }
-        b.u16(2);     // expansion count
-        b.u16(4096);  // interpolation
-        b.u16(32);    // length
-        b.u16(0);     // mode
-        b.u32(0);     // random seed
-        b.u16(0);     // showing transparency
-        b.u16(0);     // using vector colour
-        b.u32(2048);  // roughness
-        b.u16(0);     // colour model
+        b.u16(2);                              // expansion count
+        b.u16(4096);                           // interpolation
+        b.u16(32);                             // length
+        b.u16(0);                              // mode
+        b.u32(0);                              // random seed
+        b.u16(0);                              // showing transparency
+        b.u16(0);                              // using vector colour
+        b.u32(2048);                           // roughness
+        b.u16(0);                              // colour model
         for (int i = 0; i < 8; ++i) b.u16(0);  // minimum and maximum colour values
         b.u16(0);
         return {block("grdm", std::move(b.out))};
@@ -420,7 +422,8 @@ std::vector<PsdWriteBlock> write_adjustment_blocks(const PsdAdjustment& a) {
 
 std::vector<PsdWriteBlock> adjustment_layer_blocks(const records::Adjustment& a) {
     auto p = to_psd_adjustment(a);
-    if (auto* own = std::get_if<OwnAdjustmentBlock>(&p)) return {block("qvaj", std::move(own->bytes))};
+    if (auto* own = std::get_if<OwnAdjustmentBlock>(&p))
+        return {block("qvaj", std::move(own->bytes))};
     return write_adjustment_blocks(std::get<PsdAdjustment>(p));
 }
 

@@ -2,7 +2,6 @@
 // written and read back by our own reader.
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <set>
@@ -97,9 +96,9 @@ TEST(PsdAdjustBlocks, CurvesSetHoldsOnlyCurvesWithTwoPoints) {
     ra::Curves c;
     c.curves = {{{0, 0.25f}, {1, 0.75f}}, {{0.5f, 0.5f}}, {{0, 1}, {0.5f, 0.5f}, {1, 0}}};
     const Row b = single_block(c, "curv");
-    const Row want = {0,    0, 1, 0, 0, 0, 5,                               // map flag, version, set
-                      0,    2, 0, 64, 0, 0, 0, 191, 0, 255,                 // composite, (y, x)
-                      0,    3, 0, 255, 0, 0, 0, 128, 0, 128, 0, 0, 0, 255};  // index 2
+    const Row want = {0, 0, 1, 0,   0, 0, 5,                              // map flag, version, set
+                      0, 2, 0, 64,  0, 0, 0, 191, 0, 255,                 // composite, (y, x)
+                      0, 3, 0, 255, 0, 0, 0, 128, 0, 128, 0, 0, 0, 255};  // index 2
     EXPECT_EQ(b, want);
 
     ra::Curves none;
@@ -166,10 +165,10 @@ TEST(PsdAdjustBlocks, ThresholdAndPosterizeLimits) {
         unsigned value;
     };
     const Case cases[] = {
-        {ra::Threshold{0}, "thrs", 1},         {ra::Threshold{-3}, "thrs", 1},
-        {ra::Threshold{0.5f}, "thrs", 128},    {ra::Threshold{7}, "thrs", 255},
-        {ra::Posterize{1}, "post", 2},         {ra::Posterize{0}, "post", 2},
-        {ra::Posterize{1000}, "post", 255},    {ra::Posterize{9}, "post", 9},
+        {ra::Threshold{0}, "thrs", 1},      {ra::Threshold{-3}, "thrs", 1},
+        {ra::Threshold{0.5f}, "thrs", 128}, {ra::Threshold{7}, "thrs", 255},
+        {ra::Posterize{1}, "post", 2},      {ra::Posterize{0}, "post", 2},
+        {ra::Posterize{1000}, "post", 255}, {ra::Posterize{9}, "post", 9},
     };
     for (const auto& c : cases) {
         const Row b = single_block(c.a, c.key);
@@ -186,10 +185,14 @@ TEST(PsdAdjustBlocks, BlockSizes) {
         std::size_t size;
     };
     const Case cases[] = {
-        {ra::ColorBalance{}, "blnc", 20},       {ra::Exposure{}, "expA", 14},
-        {ra::Invert{}, "nvrt", 0},              {ra::PhotoFilter{}, "phfl", 18},
-        {ra::ChannelMixer{}, "mixr", 34},       {ra::ReplaceColor{}, "qvaj", 22},
-        {ra::ShadowsHighlights{}, "qvaj", 10},  {ra::SelectiveColor{}, "qvaj", 19},
+        {ra::ColorBalance{}, "blnc", 20},
+        {ra::Exposure{}, "expA", 14},
+        {ra::Invert{}, "nvrt", 0},
+        {ra::PhotoFilter{}, "phfl", 18},
+        {ra::ChannelMixer{}, "mixr", 34},
+        {ra::ReplaceColor{}, "qvaj", 22},
+        {ra::ShadowsHighlights{}, "qvaj", 10},
+        {ra::SelectiveColor{}, "qvaj", 19},
     };
     for (const auto& c : cases) EXPECT_EQ(single_block(c.a, c.key).size(), c.size) << c.key;
 }
@@ -200,11 +203,11 @@ TEST(PsdAdjustBlocks, GradientMapWithoutStopsKeepsTransparencyStops) {
     psd::write_psd_unicode_string(want, "Custom");
     const Row tail = {0, 0,                                     // no colour stops
                       0, 2,                                     // two transparency stops
-                      0, 0, 0, 0, 0, 0, 0, 50, 0, 255,          // 0, 50, 255
-                      0, 0, 16, 0, 0, 0, 0, 50, 0, 255,         // 4096, 50, 255
-                      0, 2, 16, 0, 0, 32, 0, 0, 0, 0, 0, 0,     // expansion .. random seed
-                      0, 0, 0, 0, 0, 0, 8, 0, 0, 0,             // flags, roughness, model
-                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                      0, 0, 0,  0, 0, 0,  0, 50, 0, 255,        // 0, 50, 255
+                      0, 0, 16, 0, 0, 0,  0, 50, 0, 255,        // 4096, 50, 255
+                      0, 2, 16, 0, 0, 32, 0, 0,  0, 0,   0, 0,  // expansion .. random seed
+                      0, 0, 0,  0, 0, 0,  8, 0,  0, 0,          // flags, roughness, model
+                      0, 0, 0,  0, 0, 0,  0, 0,  0, 0,   0, 0, 0, 0, 0, 0, 0, 0};
     want.insert(want.end(), tail.begin(), tail.end());
     EXPECT_EQ(b, want);
 
@@ -226,8 +229,9 @@ TEST(PsdAdjustBlocks, BlackWhiteWithoutTint) {
     auto d = psd::read_versioned_descriptor(b);
     ASSERT_TRUE(d.ok());
     EXPECT_EQ(d->class_id, "null");
-    EXPECT_EQ(item_keys(*d), (std::vector<std::string>{"Rd  ", "Yllw", "Grn ", "Cyn ", "Bl  ", "Mgnt",
-                                                       "useTint", "tintColor", "bwPresetKind"}));
+    EXPECT_EQ(item_keys(*d),
+              (std::vector<std::string>{"Rd  ", "Yllw", "Grn ", "Cyn ", "Bl  ", "Mgnt", "useTint",
+                                        "tintColor", "bwPresetKind"}));
     EXPECT_EQ(psd::descriptor_bool(d->items, "useTint"), false);
     const psd::Descriptor* tint = psd::descriptor_object(d->items, "tintColor");
     ASSERT_NE(tint, nullptr);
@@ -297,20 +301,20 @@ TEST(PsdAdjustRoundTrip, EveryKindReadsBack) {
         std::function<void(const records::Adjustment&, const records::Adjustment&)> check;
     };
     auto exact = [](const records::Adjustment& in, const records::Adjustment& out) {
-        EXPECT_TRUE(in.variant() == out.variant()) << common::write_json(records::adjustment_to_json(out));
+        EXPECT_TRUE(in.variant() == out.variant())
+            << common::write_json(records::adjustment_to_json(out));
     };
 
     ra::Levels levels;
-    levels.channels = {{0.1f, 0.9f, 1.37f, 0.05f, 0.95f},
-                       {0.2f, 0.7f, 0.5f, 0, 1},
-                       {0, 1, 9.0f, 0.3f, 0.6f}};
+    levels.channels = {
+        {0.1f, 0.9f, 1.37f, 0.05f, 0.95f}, {0.2f, 0.7f, 0.5f, 0, 1}, {0, 1, 9.0f, 0.3f, 0.6f}};
     auto check_levels = [&](const records::Adjustment& in, const records::Adjustment& out) {
         const auto& a = std::get<ra::Levels>(in);
         const auto& b = std::get<ra::Levels>(out);
         ASSERT_EQ(b.channels.size(), 5u);  // the composite and four channels are always there
         for (std::size_t i = 0; i < 5; ++i) {
-            const records::LevelsChannel want = i < a.channels.size() ? a.channels[i]
-                                                                       : records::LevelsChannel{};
+            const records::LevelsChannel want =
+                i < a.channels.size() ? a.channels[i] : records::LevelsChannel{};
             const auto& got = b.channels[i];
             EXPECT_NEAR(got.in_black, want.in_black, q255) << i;
             EXPECT_NEAR(got.in_white, want.in_white, q255) << i;
@@ -343,8 +347,8 @@ TEST(PsdAdjustRoundTrip, EveryKindReadsBack) {
     hue.saturation = 40;
     hue.lightness = -10;
     hue.ranges = {{{300, 330, 10, 40}, 12, -30, 5}, {{15, 45, 75, 105}, 0, 0, 0},
-                  {{75, 105, 135, 165}, 0, 0, 0},  {{135, 165, 195, 225}, 0, 20, 0},
-                  {{195, 225, 255, 285}, 0, 0, 0}, {{255, 285, 315, 345}, -180, 0, 0}};
+                  {{75, 105, 135, 165}, 0, 0, 0},   {{135, 165, 195, 225}, 0, 20, 0},
+                  {{195, 225, 255, 285}, 0, 0, 0},  {{255, 285, 315, 345}, -180, 0, 0}};
     ra::HueSaturation colorized{200, 60, 5, true, {}};
 
     ra::GradientMap map{{{0, {0.1f, 0.2f, 0.3f}}, {0.37f, {1, 0.5f, 0}}, {1, {0.9f, 0.9f, 0.9f}}},
@@ -529,8 +533,10 @@ TEST(PsdFillWrite, DocumentColoursSurviveTheImport) {
         psd::PsdGradient g;
         g.stops = {{0.25, colour}};
         const std::vector<psd::PsdWriteBlock> written = {
-            {{'S', 'o', 'C', 'o'}, psd::write_versioned_descriptor(psd::solid_fill_descriptor(colour))},
-            {{'G', 'd', 'F', 'l'}, psd::write_versioned_descriptor(psd::gradient_fill_descriptor(g))}};
+            {{'S', 'o', 'C', 'o'},
+             psd::write_versioned_descriptor(psd::solid_fill_descriptor(colour))},
+            {{'G', 'd', 'F', 'l'},
+             psd::write_versioned_descriptor(psd::gradient_fill_descriptor(g))}};
         const auto blocks = as_read_blocks(written);
 
         auto solid = psd::read_fill(blocks, c.mode);
