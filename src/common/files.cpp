@@ -25,7 +25,8 @@ Status<> fail(std::string_view what, const fs::path& p, int e = errno) {
     return err(system_error_text(std::string(what) + " " + p.string(), e));
 }
 
-// Follows symbolic links from `target` to the file they name (at most 40, as the kernel).
+}  // namespace
+
 fs::path resolve_links(fs::path target) {
     for (int i = 0; i < 40; ++i) {
         std::error_code ec;
@@ -36,8 +37,6 @@ fs::path resolve_links(fs::path target) {
     }
     return target;
 }
-
-}  // namespace
 
 Status<> sync_folder(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

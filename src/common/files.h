@@ -23,6 +23,10 @@ std::string system_error_text(std::string_view what, int errnum);
 Status<> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                int new_mode = -1);
 
+// Follows symbolic links from `target` to the file they name (at most 40, as the kernel); the
+// path where resolution stops. The file every whole-file writer replaces, so a link stays a link.
+std::filesystem::path resolve_links(std::filesystem::path target);
+
 // Moves a finished temporary file (in the target's folder) over `target`. With
 // `target_existed` false this is a plain replacing rename. With it true, a target that has
 // vanished meanwhile is a failure and the temporary stays where it is.

@@ -1,0 +1,238 @@
+#include "picture_io/tasks/file_tasks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "common/files.h"
+#include "picture_io/open/open.h"
+#include "psd/writer_document.h"
+#include "psd/writer_sink.h"
+#include "records/document_json.h"
+#include "shell/file_helpers.h"
+
+namespace picture_io::tasks {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::optional<std::string> lower_extension(const fs::path& p) {
+    auto ext = shell::file_extension(p);
+    if (!ext) return std::nullopt;
+    return lower_ascii(*ext);
+}
+
+// The temporary of one save: deleted unless it was moved over the target.
+struct Temporary {
+    fs::path path;
+    std::FILE* file = nullptr;
+    bool moved = false;
+    ~Temporary() {
+        if (file) std::fclose(file);
+        if (!moved && !path.empty()) ::unlink(path.c_str());
+    }
+};
+
+std::string os_text(std::string_view what, const fs::path& p, int e) {
+    return common::system_error_text(std::string(what) + " " + p.string(), e);
+}
+
+}  // namespace
+
+std::optional<std::string> save_document_task(raster::Document doc, fs::path target_in,
+                                              bool backup_on_save) {
+    const fs::path target = common::resolve_links(std::move(target_in));
+    struct stat st {};
+    // A target whose attributes cannot be read counts as new.
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return "the target is a folder";
+    if (existed && !(st.st_mode & S_IWUSR)) return "the file is read-only";
+    const int mode = existed ? int(st.st_mode & 07777) : 0666;
+
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    Temporary tmp;
+    int fd = -1;
+    // A name clash draws a new name; anything else is a real failure.
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        auto name = common::random_name(6);
+        if (!name) return name.error();
+        tmp.path = folder / ("." + *name + ".tmp");
+        fd = ::open(tmp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) {
+            int e = errno;
+            tmp.path.clear();  // not ours
+            return os_text("create", folder / ".tmp", e);
+        }
+    }
+    if (fd < 0) {
+        tmp.path.clear();
+        return os_text("create", folder / ".tmp", EEXIST);
+    }
+    // An existing file keeps its own mode, not one narrowed by the umask.
+    if (existed && ::fchmod(fd, mode) != 0) {
+        int e = errno;
+        ::close(fd);
+        return os_text("set mode of", tmp.path, e);
+    }
+    tmp.file = ::fdopen(fd, "wb");
+    if (!tmp.file) {
+        int e = errno;
+        ::close(fd);
+        return os_text("open", tmp.path, e);
+    }
+    // The sink's own 8 KiB buffer is the only one.
+    std::setvbuf(tmp.file, nullptr, _IONBF, 0);
+
+    {
+        psd::PsdFileSink sink(tmp.file);
+        auto written = psd::write_psd_document(doc, sink);
+        if (!written) return written.error().message();
+        auto flushed = sink.flush();
+        if (!flushed) return flushed.error().message();
+    }
+    if (::fsync(fd) != 0) return os_text("flush", tmp.path, errno);
+
+    if (existed && backup_on_save) {
+        const fs::path backup = shell::backup_file_path(target);
+        std::error_code ec;
+        fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec);
+        if (ec) return "the backup copy " + backup.string() + " could not be made: " + ec.message();
+    }
+
+    std::FILE* f = tmp.file;
+    tmp.file = nullptr;
+    if (std::fclose(f) != 0) return os_text("close", tmp.path, errno);
+    auto replaced = common::replace_file_atomically(tmp.path, target, existed);
+    if (!replaced) return replaced.error();
+    tmp.moved = true;
+    return std::nullopt;
+}
+
+common::Result<OpenedDocument, PictureOpenError> read_document_file(
+    const fs::path& path, std::shared_ptr<raster::TilePool> pool) {
+    using Kind = PictureOpenError::Kind;
+    const auto error = [](Kind k, std::string detail = {}) {
+        PictureOpenError e;
+        e.kind = k;
+        e.detail = std::move(detail);
+        return e;
+    };
+    const auto fail = [&](Kind k, std::string detail = {}) {
+        return common::err(error(k, std::move(detail)));
+    };
+    const std::optional<std::string> ext = lower_extension(path);
+    if (!ext || std::find(shell::openable_extensions.begin(), shell::openable_extensions.end(),
+                          *ext) == shell::openable_extensions.end())
+        return fail(Kind::unsupported);
+
+    // Only plain files are read: a pipe or a device named like a picture would never end.
+    const auto check = [&](const struct stat& st) -> std::optional<PictureOpenError> {
+        if (S_ISDIR(st.st_mode)) return error(Kind::unreadable, std::strerror(EISDIR));
+        if (!S_ISREG(st.st_mode)) return error(Kind::unreadable, "not a regular file");
+        if (std::uint64_t(st.st_size) > max_openable_file_bytes) return error(Kind::too_large);
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return fail(Kind::unreadable, std::strerror(errno));
+    if (auto e = check(st)) return common::err(std::move(*e));
+
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(Kind::unreadable, std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Again, of the file actually opened.
+    if (::fstat(fd, &st) != 0) return fail(Kind::unreadable, std::strerror(errno));
+    if (auto e = check(st)) return common::err(std::move(*e));
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(std::size_t(st.st_size > 0 ? st.st_size : 0));
+    } catch (const std::bad_alloc&) {
+        return fail(Kind::too_large);
+    }
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(Kind::unreadable, std::strerror(errno));
+        if (n == 0) break;  // shorter than its size said: what is there is the file
+        have += std::size_t(n);
+    }
+    bytes.resize(have);
+    // A file that grew meanwhile is read on in small steps, never past the limit.
+    for (;;) {
+        std::uint8_t more[65536];
+        ssize_t n = ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(Kind::unreadable, std::strerror(errno));
+        if (n == 0) break;
+        if (bytes.size() + std::size_t(n) > max_openable_file_bytes) return fail(Kind::too_large);
+        bytes.insert(bytes.end(), more, more + n);
+    }
+
+    auto doc = decode_picture_bytes(bytes, *ext, std::move(pool));
+    if (!doc) return common::err(std::move(doc).error());
+    bytes = {};
+
+    OpenedDocument out{std::move(*doc), shell::file_stem(path), path, std::nullopt,
+                       *ext != "psd" && *ext != "psb"};
+    if (!out.document.layers.empty()) out.active_layer = out.document.layers.back().id;
+    return out;
+}
+
+JournalTaskResult write_journal_task(JournalSnapshot snapshot,
+                                     corvel_app::document::ChunkSet target) {
+    using corvel_app::document::JournalError;
+    corvel_app::document::JournalState state;
+    {
+        auto json =
+            records::write_document_json(snapshot.document, snapshot.active_layer,
+                                         snapshot.selection ? &*snapshot.selection : nullptr);
+        snapshot = JournalSnapshot{};  // the tiles are not needed past this point
+        if (!json) return {std::move(target), common::err(JournalError::damaged(json.error()))};
+        state.document = std::move(json->document);
+        state.chunks = std::move(json->chunks);
+    }
+    auto written = corvel_app::document::write_journal(target, state);
+    return {std::move(target), std::move(written)};
+}
+
+FinalTarget final_target(const fs::path& chosen, std::optional<ExportFormat> export_format,
+                         bool replace_confirmed,
+                         const std::function<bool(const fs::path&)>& exists) {
+    const std::optional<std::string> ext = lower_extension(chosen);
+    bool fits = false;
+    std::string wanted = "psd";
+    if (!export_format) {
+        fits = ext && (*ext == "psd" || *ext == "psb");
+    } else {
+        fits = ext && parse_export_format(*ext) == export_format;
+        wanted = std::string(extension(*export_format));
+    }
+    FinalTarget out{chosen, false};
+    if (!fits) {
+        // shell::file_stem keeps a name whose only dot leads (".photo") whole, as the
+        // extension rule does, so ".photo" becomes ".photo.psd".
+        fs::path name = shell::file_stem(chosen) + "." + wanted;
+        out.path = chosen.parent_path() / name;
+    }
+    const bool already_agreed = replace_confirmed && out.path == chosen;
+    out.ask_replace = !already_agreed && exists(out.path);
+    return out;
+}
+
+}  // namespace picture_io::tasks
