@@ -1,0 +1,230 @@
+#include "psd/export/encode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "corvel_app/ops/colour_convert.h"
+#include "corvel_app/ops_live/live_layers.h"
+#include "l10n/edit_texts.h"
+#include "picture_io/colour/profile.h"
+#include "psd/export/encode_steps.h"
+#include "psd/writer_document.h"
+#include "psd/writer_sink.h"
+#include "raster/colour_mode.h"
+#include "raster/composite.h"
+#include "raster/raster_ops_error.h"
+#include "raster/resample.h"
+
+namespace psd {
+
+namespace {
+
+using picture_io::ExportFormat;
+using raster::ColourMode;
+using raster::SampleDepth;
+
+std::string too_large_text() {
+    return std::string(l10n::edit().too_large);
+}
+
+bool has_matte(ExportFormat f) {
+    return f == ExportFormat::jpeg || f == ExportFormat::bmp;
+}
+
+// The colour channels a flat export ends up with: CMYK and Lab become RGB.
+unsigned export_colour_channels(ColourMode mode) {
+    return mode == ColourMode::gray ? 1 : 3;
+}
+
+// A flat export is refused before any pixel work when its picture could not be held: more
+// pixels than any export may have, or more bytes than the working memory beside the pool.
+bool flat_export_fits(std::uint32_t width, std::uint32_t height, ColourMode mode, SampleDepth depth,
+                      ExportFormat format, const raster::TilePool* pool) {
+    if (std::uint64_t(width) * height > max_export_pixels) return false;
+    return flat_export_bytes(width, height, mode, depth, format) <= flat_export_limit(pool);
+}
+
+// The plane's canvas rectangle as samples at `depth`, a band of tile rows at a time, so that no
+// float copy of the whole canvas is held beside the samples.
+raster::FlatPicture export_plane(const raster::TiledImage& plane, std::uint32_t width,
+                                 std::uint32_t height, SampleDepth depth) {
+    const unsigned spp = plane.samples_per_pixel();
+    raster::FlatPicture p;
+    p.samples = raster::SampleBuffer(depth, std::size_t(width) * height * spp);
+    p.width = width;
+    p.height = height;
+    p.extra_channels = plane.extra_channels();
+    p.mode = plane.mode();
+    for (std::uint32_t y = 0; y < height; y += raster::tile_size) {
+        const std::uint32_t y1 = std::min<std::uint32_t>(height, y + raster::tile_size);
+        const raster::FloatBuffer band =
+            plane.read_rect({0, raster::sat_i32(y), raster::sat_i32(width), raster::sat_i32(y1)});
+        p.samples.write_f32_at(std::size_t(y) * width * spp, band.data);
+    }
+    return p;
+}
+
+// The ICC block of a grey or RGB export: the profile's own bytes; a kept block that does not
+// describe the document's mode (left from before a mode change) would mislabel every pixel.
+void set_grey_rgb_icc(const raster::Document& doc, raster::PictureMetadata& md) {
+    if (doc.profile && doc.profile->icc_bytes() && !doc.profile->icc_bytes()->empty()) {
+        md.icc = *doc.profile->icc_bytes();
+        return;
+    }
+    if (!md.icc) return;
+    auto parsed = picture_io::colour::parse_icc_profile(*md.icc);
+    if (!parsed.ok() || raster::colour_mode_of((*parsed)->space()) != doc.mode) md.icc.reset();
+}
+
+// CMYK and Lab composites in sRGB, tile by tile with relative colorimetric and black point
+// compensation.
+common::Result<raster::TiledImage, std::string> composite_to_srgb(
+    const raster::Document& doc, const raster::TiledImage& composite) {
+    auto t = raster::make_colour_transform(
+        doc.mode, raster::profile_or_default_for_mode(doc.profile, doc.mode), ColourMode::rgb,
+        picture_io::colour::srgb_profile(), true, raster::RenderingIntent::relative_colorimetric);
+    if (!t) return common::err(t.error().message());
+    raster::TiledImage rgb(doc.pool, ColourMode::rgb, doc.depth, 1, 0.0f);
+    raster::FloatBuffer tile = raster::FloatBuffer::filled(raster::tile_size, raster::tile_size,
+                                                           composite.samples_per_pixel(), 0.0f);
+    for (const raster::TileKey& key : composite.tile_coords()) {
+        raster::read_tiles_into_buffer(composite, key.rect(), tile);
+        auto converted = raster::convert_buffer_colour_mode(tile, doc.mode, *t);
+        if (!converted) return common::err(converted.error().message());
+        rgb.put_tile(key.col, key.row, converted->data);
+    }
+    return rgb;
+}
+
+}  // namespace
+
+bool export_scale_applies(float scale, ExportFormat format) {
+    return format != ExportFormat::psd && !std::isnan(scale) &&
+           std::fabs(double(scale) - 1.0) > 0.001;
+}
+
+ExportSize export_size(std::uint32_t width, std::uint32_t height, float scale,
+                       ExportFormat format) {
+    if (!export_scale_applies(scale, format)) return {width, height};
+    const auto side = [scale](std::uint32_t s) {
+        const double v = std::round(double(s) * double(scale));
+        if (!(v >= 1.0)) return std::uint32_t(1);
+        if (v > double(max_export_side)) return max_export_side;
+        return std::uint32_t(v);
+    };
+    return {side(width), side(height)};
+}
+
+std::uint8_t export_quality(std::uint8_t quality) {
+    return std::clamp<std::uint8_t>(quality, 1, 100);
+}
+
+SampleDepth export_depth(SampleDepth depth, ExportFormat format) {
+    switch (format) {
+        case ExportFormat::png:
+        case ExportFormat::tiff:
+            return depth == SampleDepth::f16 ? SampleDepth::f32 : depth;
+        case ExportFormat::psd:
+            return depth;
+        default:
+            return SampleDepth::u8;
+    }
+}
+
+std::uint64_t flat_export_bytes(std::uint32_t width, std::uint32_t height, ColourMode mode,
+                                SampleDepth depth, ExportFormat format) {
+    const std::uint64_t samples =
+        (export_colour_channels(mode) + 1) * raster::bytes_per_sample(export_depth(depth, format));
+    return raster::saturating_mul(std::uint64_t(width) * height, samples);
+}
+
+std::uint64_t flat_export_limit(const raster::TilePool* pool) {
+    return raster::working_memory_limit(pool);
+}
+
+common::Result<raster::Document, std::string> apply_export_settings(
+    const raster::Document& doc, const ExportSettings& settings) {
+    raster::Document copy = doc.shallow_clone();
+    if (export_scale_applies(settings.scale, settings.format)) {
+        const ExportSize size = export_size(doc.width, doc.height, settings.scale, settings.format);
+        if (std::uint64_t(size.width) * size.height > max_export_pixels)
+            return common::err(too_large_text());
+        // Refused before resampling, which would otherwise fill the pool for nothing.
+        if (!flat_export_fits(size.width, size.height, doc.mode, doc.depth, settings.format,
+                              doc.pool.get()))
+            return common::err(too_large_text());
+        const double sx = double(size.width) / std::max<std::uint32_t>(doc.width, 1);
+        const double sy = double(size.height) / std::max<std::uint32_t>(doc.height, 1);
+        if (!raster::resize_document_image(copy, size.width, size.height,
+                                           raster::ResampleFilter::lanczos3))
+            return common::err(too_large_text());
+        corvel_app::ops::transform_vector_layers(copy, 0, 0, sx, sy);
+        corvel_app::ops::rerender_live_layers(copy);
+    }
+    if (has_matte(settings.format)) {
+        auto colour = corvel_app::ops::rgb_to_mode_colour(copy.profile, copy.mode, settings.matte);
+        auto fill = std::make_shared<const raster::Fill>(raster::SolidFill{std::move(colour)});
+        raster::Layer matte = raster::Layer::make(copy.next_layer_id++, "matte",
+                                                  raster::FillContent{std::move(fill)});
+        copy.layers.insert(copy.layers.begin(), std::move(matte));
+    }
+    return copy;
+}
+
+common::Result<FlatExport, std::string> flatten_for_export(const raster::Document& copy,
+                                                           const ExportSettings& settings) {
+    const auto kind = picture_io::picture_kind_of(settings.format);
+    if (!kind) return common::err(raster::ImageWriteError::unsupported().message());
+    const SampleDepth depth = export_depth(copy.depth, settings.format);
+    if (!flat_export_fits(copy.width, copy.height, copy.mode, copy.depth, settings.format,
+                          copy.pool.get()))
+        return common::err(too_large_text());
+
+    const raster::TiledImage composite = raster::composite_all(copy);
+    FlatExport out{{}, *kind, {}};
+    out.options.quality = export_quality(settings.quality);
+    raster::PictureMetadata& md = out.options.metadata;
+    md = copy.metadata;
+    md.resolution = copy.resolution;
+    if (copy.mode == ColourMode::gray || copy.mode == ColourMode::rgb) {
+        set_grey_rgb_icc(copy, md);
+        out.picture = export_plane(composite, copy.width, copy.height, depth);
+        if (composite.has_lost_tile())
+            return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
+        return out;
+    }
+    auto rgb = composite_to_srgb(copy, composite);
+    if (!rgb) return common::err(std::move(rgb).error());
+    const auto& srgb_icc = picture_io::colour::srgb_profile()->icc_bytes();
+    if (srgb_icc && !srgb_icc->empty())
+        md.icc = *srgb_icc;
+    else
+        md.icc.reset();
+    out.picture = export_plane(*rgb, copy.width, copy.height, depth);
+    if (composite.has_lost_tile() || rgb->has_lost_tile())
+        return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
+    return out;
+}
+
+common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
+    const raster::Document& doc, const ExportSettings& settings) {
+    auto copy = apply_export_settings(doc, settings);
+    if (!copy) return common::err(std::move(copy).error());
+    if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
+        return common::err(lost.error().message());
+    if (settings.format == ExportFormat::psd) {
+        PsdMemorySink sink;
+        if (auto w = write_psd_document(*copy, sink); !w) return common::err(w.error().message());
+        return sink.take();
+    }
+    auto flat = flatten_for_export(*copy, settings);
+    if (!flat) return common::err(std::move(flat).error());
+    auto bytes = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
+    if (!bytes) return common::err(bytes.error().message());
+    // A tile lost while the layers were composited leaves zeros in the picture.
+    if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
+        return common::err(lost.error().message());
+    return std::move(bytes).value();
+}
+
+}  // namespace psd
