@@ -1,0 +1,53 @@
+#include "picture_io/tasks/export_tasks.h"
+
+#include "common/files.h"
+#include "corvel_app/actions/image_operations.h"
+#include "picture_io/export.h"
+#include "picture_io/tasks/file_tasks.h"
+
+namespace picture_io::tasks {
+
+std::optional<std::uint64_t> export_size_task(raster::Document doc, psd::ExportSettings settings) {
+    auto bytes = psd::encode_document_file(doc, settings);
+    if (!bytes) return std::nullopt;
+    return std::uint64_t(bytes->size());
+}
+
+common::Result<std::uint64_t, std::string> quick_export_task(raster::Document doc,
+                                                             std::filesystem::path target,
+                                                             psd::ExportSettings settings) {
+    auto bytes = psd::encode_document_file(doc, settings);
+    if (!bytes) return common::err(std::move(bytes).error());
+    doc = raster::Document{};  // only the bytes are needed from here on
+    const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    auto written = common::write_file_atomically(target, view);
+    if (!written) return common::err(std::move(written).error());
+    return std::uint64_t(bytes->size());
+}
+
+common::Result<raster::Document> DocumentFolderRunServices::open_document(
+    const std::filesystem::path& file) {
+    auto opened = read_document_file(file, pool_);
+    if (!opened) {
+        const PictureOpenError& e = opened.error();
+        return common::err(e.detail.empty() ? debug_name(e) : debug_name(e) + ": " + e.detail);
+    }
+    return std::move(opened->document);
+}
+
+corvel_app::actions::Colours DocumentFolderRunServices::black_and_white(
+    const raster::Document& doc) {
+    return corvel_app::actions::mode_colours(doc, {0, 0, 0}, {1, 1, 1});
+}
+
+common::Result<std::string> DocumentFolderRunServices::encode(const raster::Document& doc) {
+    auto bytes = psd::encode_document_file(doc, settings_);
+    if (!bytes) return common::err(std::move(bytes).error());
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::string_view DocumentFolderRunServices::extension() const {
+    return picture_io::extension(settings_.format);
+}
+
+}  // namespace picture_io::tasks

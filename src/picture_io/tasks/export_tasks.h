@@ -1,0 +1,42 @@
+#pragma once
+// Exports of a snapshot: the size estimate of the export sheet, the quick export, and what a
+// folder run reads and writes pictures with.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/result.h"
+#include "corvel_app/actions/folder_run.h"
+#include "psd/export/encode.h"
+#include "raster/document.h"
+
+namespace picture_io::tasks {
+
+// The length of the encoded file; none when encoding fails.
+std::optional<std::uint64_t> export_size_task(raster::Document doc, psd::ExportSettings settings);
+
+// Encodes, then writes the bytes over `target` atomically (no backup). The byte count, or the
+// encoder's or the writer's error text; an encoding failure touches no file.
+common::Result<std::uint64_t, std::string> quick_export_task(raster::Document doc,
+                                                             std::filesystem::path target,
+                                                             psd::ExportSettings settings);
+
+// The folder run's services: documents read as the editor opens files, results encoded with
+// the run's export settings.
+class DocumentFolderRunServices final : public corvel_app::actions::FolderRunServices {
+  public:
+    DocumentFolderRunServices(std::shared_ptr<raster::TilePool> pool, psd::ExportSettings settings)
+        : pool_(std::move(pool)), settings_(settings) {}
+    common::Result<raster::Document> open_document(const std::filesystem::path& file) override;
+    corvel_app::actions::Colours black_and_white(const raster::Document& doc) override;
+    common::Result<std::string> encode(const raster::Document& doc) override;
+    std::string_view extension() const override;
+
+  private:
+    std::shared_ptr<raster::TilePool> pool_;
+    psd::ExportSettings settings_;
+};
+
+}  // namespace picture_io::tasks
