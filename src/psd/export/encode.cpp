@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -206,8 +207,10 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
     return out;
 }
 
-common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
-    const raster::Document& doc, const ExportSettings& settings) {
+namespace {
+
+common::Result<std::vector<std::uint8_t>, std::string> encode_copy(const raster::Document& doc,
+                                                                   const ExportSettings& settings) {
     auto copy = apply_export_settings(doc, settings);
     if (!copy) return common::err(std::move(copy).error());
     if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
@@ -225,6 +228,19 @@ common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
     if (auto lost = raster::list_layers_with_lost_tiles(*copy); !lost)
         return common::err(lost.error().message());
     return std::move(bytes).value();
+}
+
+}  // namespace
+
+common::Result<std::vector<std::uint8_t>, std::string> encode_document_file(
+    const raster::Document& doc, const ExportSettings& settings) {
+    // The size checks bound what is asked for; memory the system cannot give even so is the same
+    // refusal, not an exception out of the encoder.
+    try {
+        return encode_copy(doc, settings);
+    } catch (const std::bad_alloc&) {
+        return common::err(too_large_text());
+    }
 }
 
 }  // namespace psd
