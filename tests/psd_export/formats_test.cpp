@@ -103,7 +103,7 @@ struct Compared {
 // ImageMagick drops a HEIC picture's alpha.
 std::string decoded_rgba(const fs::path& file, ExportFormat f) {
     fs::path source = file;
-    if (f == ExportFormat::heic && have("heif-convert")) {
+    if (f == ExportFormat::heic) {
         source = file.string() + ".png";
         EXPECT_EQ(run("heif-convert '" + file.string() + "' '" + source.string() + "'").status, 0);
     }
@@ -184,6 +184,7 @@ void export_everywhere(raster::Document doc, const char* label) {
     doc.metadata.exif = exif_with_orientation(6);
     const auto before = document_hash(doc);
     const bool from_rgb = doc.mode == ColourMode::rgb;
+    const bool converted = doc.mode == ColourMode::cmyk || doc.mode == ColourMode::lab;
     test_support::TempFolder tmp("lumara-export");
     for (ExportFormat f : all_formats) {
         SCOPED_TRACE(std::string(label) + " as " + std::string(picture_io::extension(f)));
@@ -222,12 +223,13 @@ void export_everywhere(raster::Document doc, const char* label) {
         } else {
             EXPECT_TRUE(orientation.empty() || orientation == "1") << orientation;
         }
-        if (carries_icc(f) && !from_rgb) {
+        if (carries_icc(f) && converted) {
             const std::string desc = trim(
                 run("exiftool -s3 -ICC_Profile:ProfileDescription '" + file.string() + "'").out);
             EXPECT_NE(desc.find("sRGB"), std::string::npos) << desc;
         }
         if (f == ExportFormat::psd) continue;  // its layers are the PSD writer's own tests
+        if (f == ExportFormat::heic && !have("heif-convert")) continue;
 
         const raster::FloatBuffer want = expected_pixels(doc, s);
         const std::string got = decoded_rgba(file, f);
@@ -270,6 +272,10 @@ TEST(ExportFiles, CmykInEveryFormat) {
 
 TEST(ExportFiles, LabHalfFloatInEveryFormat) {
     export_everywhere(block_document(ColourMode::lab, SampleDepth::f16, 96, 64), "lab f16");
+}
+
+TEST(ExportFiles, GreyInEveryFormat) {
+    export_everywhere(block_document(ColourMode::gray, SampleDepth::u8, 90, 71), "grey u8");
 }
 
 // The quality reaches the JPEG encoder brought into 1..100, as ImageMagick's estimate of the
