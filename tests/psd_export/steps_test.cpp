@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "corvel_app/ops_live/live_layers.h"
 #include "fixture.h"
 #include "l10n/edit_texts.h"
 #include "picture_io/colour/profile.h"
 #include "psd/export/encode_steps.h"
 #include "psd/import.h"
+#include "records/layer_extra.h"
 
 namespace {
 
@@ -111,6 +113,34 @@ TEST(ExportSettings, ScaleWorksOnACopy) {
     EXPECT_EQ(doc.width, 101u);
     EXPECT_EQ(doc.layers[0].vector_mask->path[0].pts[0].x, 100.0);
     EXPECT_EQ(document_hash(doc), before);
+}
+
+// Shape layers are drawn again from their scaled specs, so their edges stay sharp.
+TEST(ExportSettings, ScaleDrawsShapeLayersAgain) {
+    raster::Document doc;
+    doc.pool = pool();
+    doc.width = 80;
+    doc.height = 40;
+    records::ShapeSpec spec;
+    spec.x0 = 20, spec.y0 = 10, spec.x1 = 60, spec.y1 = 30;
+    spec.fill = records::Rgb{1, 0, 0};
+    const std::uint32_t id = corvel_app::ops::add_shape_layer(doc, std::nullopt, spec);
+    psd::ExportSettings s;
+    s.scale = 0.5f;
+    auto copy = psd::apply_export_settings(doc, s);
+    ASSERT_TRUE(copy.ok());
+    const raster::Layer* layer = raster::find_layer_by_id(*copy, id);
+    ASSERT_TRUE(layer);
+    auto extra = records::read_layer_extra(layer->kept_blocks);
+    ASSERT_TRUE(extra && extra->shape);
+    EXPECT_EQ(extra->shape->x0, 10.0);
+    EXPECT_EQ(extra->shape->y1, 15.0);
+    EXPECT_EQ(layer->content_image()->content_bounds(), (raster::Rect{10, 5, 30, 15}));
+    const raster::FloatBuffer px = raster::composite_all(*copy).read_rect({10, 5, 11, 6});
+    EXPECT_EQ(px.data, (std::vector<float>{1, 0, 0, 1}));
+    // The caller's layer keeps its spec.
+    auto original = records::read_layer_extra(raster::find_layer_by_id(doc, id)->kept_blocks);
+    EXPECT_EQ(original->shape->x0, 20.0);
 }
 
 TEST(ExportSettings, TooLargeIsRefusedWithTheLocalisedText) {
