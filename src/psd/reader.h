@@ -106,6 +106,7 @@ struct PsdMaskInfo {
     std::int32_t top = 0, left = 0, bottom = 0, right = 0;
     std::uint8_t default_colour = 0;
     std::uint8_t flags = 0;
+    std::optional<std::uint8_t> density;  // the user mask density parameter, when given
 };
 
 struct PsdLayer {

@@ -377,8 +377,13 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
                 if (mask.flags & 0x10) {
                     std::uint8_t pf = LUMARA_TRY(m.read_u8());
                     const unsigned sizes[4] = {1, 8, 1, 8};
-                    for (int b = 0; b < 4; ++b)
+                    for (int b = 0; b < 4; ++b) {
+                        if (b == 0 && (pf & 1)) {
+                            mask.density = LUMARA_TRY(m.read_u8());
+                            continue;
+                        }
                         if (pf & (1u << b)) LUMARA_TRY(m.skip(sizes[b]));
+                    }
                 }
                 if (m.remaining() >= 18) {
                     PsdMaskInfo real;
@@ -391,6 +396,10 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
                     real.right = rect.right;
                     L.real_mask = real;
                 }
+            } else if ((mask.flags & 0x10) && m.remaining() >= 2) {
+                // The short form holds the density in its two bytes of padding.
+                const std::uint8_t pf = LUMARA_TRY(m.read_u8());
+                if (pf & 1) mask.density = LUMARA_TRY(m.read_u8());
             }
             L.mask = mask;
         }

@@ -479,12 +479,16 @@ std::optional<raster::VectorMask> read_vector_mask(const PsdLayer& rec,
     };
     std::vector<Sub> subs;
     std::size_t knots = 0;
+    raster::FillRule fill_rule = raster::FillRule::nonzero;
     auto fixed = [](std::int32_t v) { return double(v) / double(1 << 24); };
     while (r.remaining() >= 26) {
         Bytes rec26 = *r.take(26);
         PsdReader k(rec26);
         std::uint16_t sel = *k.read_u16();
-        if (sel == 0 || sel == 3) {
+        if (sel == 6) {
+            // The fill rule record: this program writes 1 here for even-odd.
+            if (*k.read_u16() == 1) fill_rule = raster::FillRule::even_odd;
+        } else if (sel == 0 || sel == 3) {
             subs.push_back({sel == 0, {}});
         } else if (sel == 1 || sel == 2 || sel == 4 || sel == 5) {
             if (++knots > 100'000) return std::nullopt;
@@ -511,6 +515,7 @@ std::optional<raster::VectorMask> read_vector_mask(const PsdLayer& rec,
             vm.path.push_back({K::close, {}});
         }
     }
+    vm.fill_rule = fill_rule;
     vm.enabled = !(*flags & 4);
     vm.inverted = (*flags & 1) != 0;
     return vm;
@@ -607,6 +612,7 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
             const bool reveal = rec.mask->default_colour >= 128;
             raster::Mask m = raster::Mask::create(doc.pool, reveal);
             m.enabled = !(rec.mask->flags & 2);
+            if (rec.mask->density) m.density = *rec.mask->density / 255.0f;
             LUMARA_TRY(read_layer_channels(
                 file, e.record, {{-2, reveal ? 1.0f : 0.0f}},
                 {rec.mask->left, rec.mask->top, rec.mask->right, rec.mask->bottom}, m.image));
@@ -619,7 +625,12 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
                 if (b.key == adj->key) continue;
                 if (adj->key == key_of("CgEd") && b.key == key_of("brit")) continue;
             }
-            L.kept_blocks.push_back({b.key, share(b.data)});
+            Bytes data = b.data;
+            // Blocks are stored padded to an even length; the zero a JSON text gains that way
+            // is not part of it, and would stop the layer's description from reading back.
+            if (b.key == key_of("qvlx"))
+                while (!data.empty() && data.back() == 0) data = data.first(data.size() - 1);
+            L.kept_blocks.push_back({b.key, share(data)});
         }
         out.push_back(std::move(L));
     }

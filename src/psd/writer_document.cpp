@@ -12,59 +12,6 @@ namespace psd {
 
 namespace {
 
-PsdWriteRect to_write_rect(const raster::Rect& r) {
-    return {r.y0, r.x0, r.y1, r.x1};
-}
-
-std::uint8_t unit_byte(float v) {
-    return std::uint8_t(std::clamp(std::lround(double(v) * 255.0), 0L, 255L));
-}
-
-void add_layer(const raster::Layer& L, PsdRecordsAndPlanes& out) {
-    PsdLayerRecord rec;
-    rec.name = L.name;
-    rec.layer_id = L.id;
-    rec.blend = blend_mode_key(L.blend);
-    rec.clipping = L.clipped ? 1 : 0;
-    rec.visible = L.visible;
-    rec.opacity = unit_byte(L.opacity);
-    rec.fill_opacity = unit_byte(L.fill_opacity);
-    for (const raster::KeptBlock& b : L.kept_blocks)
-        rec.blocks.push_back({b.key, b.bytes ? *b.bytes : std::vector<std::uint8_t>{}});
-    PsdPlane pixels, mask;
-    if (const raster::TiledImage* img = L.content_image()) {
-        raster::Rect r = img->content_bounds();
-        if (r.width() && r.height()) {
-            rec.has_pixel_data = true;
-            rec.rect = to_write_rect(r);
-            pixels = {img, r};
-        }
-    }
-    if (L.mask) {
-        PsdWriteMask m;
-        raster::Rect r = L.mask->image.content_bounds();
-        m.rect = to_write_rect(r);
-        m.default_colour = L.mask->image.default_value() >= 0.5f ? 255 : 0;
-        m.disabled = !L.mask->enabled;
-        rec.mask = m;
-        mask = {&L.mask->image, r};
-    }
-    if (const auto* kids = L.children()) {
-        PsdLayerRecord end;
-        end.name = "</Layer group>";
-        end.section = PsdSection::group_end;
-        out.records.push_back(std::move(end));
-        out.pixels.emplace_back();
-        out.masks.emplace_back();
-        for (const raster::Layer& c : *kids) add_layer(c, out);
-        rec.section = std::get<raster::GroupContent>(L.kind).open ? PsdSection::open_group
-                                                                 : PsdSection::closed_group;
-    }
-    out.records.push_back(std::move(rec));
-    out.pixels.push_back(pixels);
-    out.masks.push_back(mask);
-}
-
 WriteStatus write_merged(PsdSink& sink, const raster::TiledImage& comp, std::uint32_t w,
                          std::uint32_t h, unsigned cc, unsigned bps, bool psb,
                          PsdChannelSources& src) {
@@ -104,12 +51,6 @@ WriteStatus write_merged(PsdSink& sink, const raster::TiledImage& comp, std::uin
 }
 
 }  // namespace
-
-PsdRecordsAndPlanes build_psd_layer_records(const raster::Document& doc) {
-    PsdRecordsAndPlanes out;
-    for (const raster::Layer& L : doc.layers) add_layer(L, out);
-    return out;
-}
 
 void PsdChannelSources::read_row(std::int64_t key, const raster::TiledImage& image,
                                  const raster::Rect& rect, std::uint64_t row, unsigned channel,
@@ -212,13 +153,13 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink) {
     PsdChannelSources src(bps);
     const PsdRecordRows rows = [&](std::size_t i, std::int16_t id, std::uint64_t r,
                                    std::span<std::uint8_t> out) {
-        const PsdPlane& p = id == -2 ? rp.masks[i] : rp.pixels[i];
-        if (!p.image) {
+        const std::optional<PsdPlane>& p = id == -2 ? rp.masks[i] : rp.pixels[i];
+        if (!p) {
             std::fill(out.begin(), out.end(), std::uint8_t(0));
             return;
         }
         const std::int64_t key = id == -2 ? ~std::int64_t(i) : std::int64_t(i);
-        src.read_row(key, *p.image, p.rect, r, id == -2 ? 0 : id == -1 ? cc : unsigned(id), out);
+        src.read_row(key, p->image, p->rect, r, id == -2 ? 0 : id == -1 ? cc : unsigned(id), out);
     };
     const std::uint64_t section = LUMARA_TRY(psd_write_zeros(sink, psb));
     if (!rp.records.empty()) {
@@ -240,6 +181,11 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink) {
     LUMARA_TRY(psd_write_section_length(sink, sink.pos(), section, psb));
     LUMARA_TRY(write_merged(sink, comp, doc.width, doc.height, cc, bps, psb, src));
     LUMARA_TRY(raster::list_layers_with_lost_tiles(doc));
+    // The images made for the file live in the same pool and can lose tiles too; written
+    // incomplete, they would pass for a sound file.
+    LUMARA_TRY(list_rendered_lost_tiles(rp));
+    if (comp.has_lost_tile())
+        return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}));
     return common::ok();
 }
 

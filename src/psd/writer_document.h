@@ -4,23 +4,10 @@
 #include <vector>
 
 #include "psd/writer_layers.h"
+#include "psd/writer_records.h"
 #include "raster/document.h"
 
 namespace psd {
-
-// The pixels a record's channels carry: an image and the rectangle of it to write.
-struct PsdPlane {
-    const raster::TiledImage* image = nullptr;
-    raster::Rect rect;
-};
-
-struct PsdRecordsAndPlanes {
-    std::vector<PsdLayerRecord> records;  // bottom of the stack first, group markers included
-    std::vector<PsdPlane> pixels;         // one per record; image null when it has none
-    std::vector<PsdPlane> masks;
-};
-
-PsdRecordsAndPlanes build_psd_layer_records(const raster::Document& doc);
 
 // Rows of file samples from tiled images, through a cache of one band of 256 rows.
 class PsdChannelSources {

@@ -77,8 +77,13 @@ void write_psd_layer_records(std::vector<std::uint8_t>& out,
             put_be(out, 20, 4);
             put_rect(out, rec.mask->rect);
             out.push_back(rec.mask->default_colour);
-            out.push_back(rec.mask->disabled ? 2 : 0);
-            out.insert(out.end(), 2, 0);
+            // Bit 4: parameters follow; the density takes the two bytes of padding.
+            const bool density = rec.mask->density != 255;
+            out.push_back(std::uint8_t((rec.mask->disabled ? 2 : 0) | (density ? 0x10 : 0)));
+            if (density)
+                out.insert(out.end(), {0x01, rec.mask->density});
+            else
+                out.insert(out.end(), 2, 0);
         } else {
             put_be(out, 0, 4);
         }

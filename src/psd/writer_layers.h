@@ -27,6 +27,7 @@ struct PsdWriteMask {
     PsdWriteRect rect;
     std::uint8_t default_colour = 0;  // 0 or 255
     bool disabled = false;
+    std::uint8_t density = 255;  // below 255 written as the user mask density parameter
 };
 
 struct PsdWriteBlock {

@@ -22,7 +22,13 @@ function dump(layers) {
     }
     if (l.mask) d.mask = { left: l.mask.left || 0, top: l.mask.top || 0, right: l.mask.right || 0,
                            bottom: l.mask.bottom || 0, disabled: !!l.mask.disabled,
-                           default: l.mask.defaultColor };
+                           default: l.mask.defaultColor,
+                           density: l.mask.userMaskDensity === undefined ? 1 : l.mask.userMaskDensity };
+    if (l.adjustment) d.adjustment = l.adjustment.type;
+    if (l.vectorFill) { d.fill = l.vectorFill.type; if (l.vectorFill.style) d.fillStyle = l.vectorFill.style; }
+    if (l.vectorMask) d.vectorMask = { invert: !!l.vectorMask.invert, disable: !!l.vectorMask.disable,
+                                       paths: (l.vectorMask.paths || []).map(p => ({ open: !!p.open, knots: p.knots.length })) };
+    if (l.protected) d.locks = l.protected;
     return d;
   });
 }
