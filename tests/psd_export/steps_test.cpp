@@ -353,4 +353,33 @@ TEST(ExportSettings, LostTilesFailTheExport) {
     fs::remove_all(dir);
 }
 
+// A tile of the flattened picture itself lost on its way back from the scratch file (no layer
+// holds it) fails the export instead of leaving a blank tile in the file.
+TEST(ExportSettings, LostTileOfTheFlatPictureFailsTheExport) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("lumara-export-flat-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        auto p = raster::TilePool::create(1, dir);
+        raster::Document doc;
+        doc.pool = p;
+        doc.width = doc.height = 300;
+        auto fill = std::make_shared<const raster::Fill>(raster::SolidFill{{0.2f, 0.4f, 0.6f}});
+        doc.layers.push_back(raster::Layer::make(1, "Fill", raster::FillContent{fill}));
+        for (ColourMode mode : {ColourMode::rgb, ColourMode::cmyk}) {
+            doc.mode = mode;
+            p->faults().read = 1;
+            psd::ExportSettings s;
+            auto r = psd::encode_document_file(doc, s);
+            ASSERT_FALSE(r.ok()) << int(mode);
+            EXPECT_EQ(r.error(),
+                      "some pixels could not be read back from the scratch file (an earlier edit)");
+            EXPECT_TRUE(
+                psd::encode_document_file(doc, s).ok());  // nothing of the document was lost
+        }
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
