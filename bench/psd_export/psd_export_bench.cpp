@@ -1,6 +1,6 @@
 // Exporting a 24-megapixel document (6000 x 4000, RGB, 8 bits, one layer) to PNG and to PSD.
-// Baselines in the same run: the bare export encoder on the same flat picture, and a memcpy of
-// the picture's bytes.
+// Baselines in the same run: the bare export encoder on the same flat picture (the bare PSD writer
+// on the document for PSD), and a memcpy of the picture's bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +9,8 @@
 
 #include "psd/export/encode.h"
 #include "psd/export/encode_steps.h"
+#include "psd/writer_document.h"
+#include "psd/writer_sink.h"
 
 namespace {
 
@@ -65,11 +67,21 @@ double bare_encoder_seconds(picture_io::ExportFormat format) {
     return seconds_since(t0);
 }
 
+// The PSD writer on the document itself.
+double bare_writer_seconds() {
+    psd::PsdMemorySink sink;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto st = psd::write_psd_document(document(), sink);
+    benchmark::DoNotOptimize(st);
+    return seconds_since(t0);
+}
+
 void run_export(benchmark::State& state, picture_io::ExportFormat format) {
     const raster::Document& doc = document();
     psd::ExportSettings s;
     s.format = format;
-    const double bare = format == picture_io::ExportFormat::psd ? 0 : bare_encoder_seconds(format);
+    const double bare = format == picture_io::ExportFormat::psd ? bare_writer_seconds()
+                                                                : bare_encoder_seconds(format);
     const double copy = memcpy_seconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
