@@ -161,9 +161,11 @@ TEST(SaveDocument, ATargetWithoutAFolderPutsTheTemporaryIntoTheCurrentFolder) {
     TempFolder dir;
     CurrentFolder here(dir.path);
     int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_GE(::inotify_add_watch(fd, dir.path.c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO),
-              0);
+    if (fd < 0 ||
+        ::inotify_add_watch(fd, dir.path.c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
+        if (fd >= 0) ::close(fd);
+        GTEST_SKIP() << "no folder events here";
+    }
     ASSERT_FALSE(save_document_task(sample_document(20, 20), "photo.psd", false));
     const std::vector<std::string> events = folder_events(fd);
     ::close(fd);
