@@ -325,3 +325,56 @@ TEST(PsdDocumentWrite, LostTilesFailTheWrite) {
 }
 
 }  // namespace
+
+#include "every_kind.h"
+
+namespace {
+
+// ImageMagick reads a file holding every layer kind: a frame for each record with pixels, and
+// the merged image equal to our composite.
+TEST(PsdDocumentWrite, ImageMagickReadsEveryKind) {
+    if (!have("convert") || !have("identify")) GTEST_SKIP() << "ImageMagick not installed";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lumara-psdw-im2-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const raster::Document doc =
+        every_kind::document(raster::ColourMode::rgb, raster::SampleDepth::u8);
+    const Row bytes = write_memory(doc);
+    {
+        std::ofstream f(dir / "doc.psd", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const std::string psd = (dir / "doc.psd").string(), rgba = (dir / "merged.rgba").string();
+    const std::string frames = (dir / "frames.txt").string();
+    ASSERT_EQ(std::system(("identify -format '%wx%h%O\\n' " + psd + " > " + frames + " 2>/dev/null")
+                              .c_str()),
+              0);
+    std::ifstream fl(frames);
+    std::vector<std::string> lines;
+    for (std::string s; std::getline(fl, s);) lines.push_back(s);
+    const auto rp = psd::build_psd_layer_records(doc);
+    std::vector<std::string> want = {"256x128+0+0"};
+    for (const auto& r : rp.records)
+        if (r.has_pixel_data)
+            want.push_back(std::to_string(r.rect.right - r.rect.left) + "x" +
+                           std::to_string(r.rect.bottom - r.rect.top) + "+" +
+                           std::to_string(r.rect.left) + "+" + std::to_string(r.rect.top));
+    EXPECT_EQ(lines, want);
+    ASSERT_EQ(std::system(("convert -define psd:alpha-unblend=off '" + psd + "[0]' -depth 8 rgba:" +
+                           rgba + " 2>/dev/null")
+                              .c_str()),
+              0);
+    std::ifstream mf(rgba, std::ios::binary);
+    Row merged((std::istreambuf_iterator<char>(mf)), {});
+    ASSERT_EQ(merged.size(), 256u * 128 * 4);
+    auto comp = raster::composite_all(doc).read_rect({0, 0, 256, 128});
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        int want_v = int(std::clamp(comp.data[i] * 255.0f + 0.5f, 0.0f, 255.0f));
+        if (merged[i] != want_v && bad++ < 8) ADD_FAILURE() << i << ": " << int(merged[i]) << " vs " << want_v;
+    }
+    EXPECT_EQ(bad, 0u);
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -165,7 +165,7 @@ inline raster::Document document(raster::ColourMode mode, raster::SampleDepth d)
     doc.metadata.iptc = Row{0x1C, 2, 0, 0, 0};
     doc.kept_resources = {{4077, bytes({'{', '"', 'g', '"', ':', '1', '}'})},
                           {4078, bytes({1, 0, 0, 0, 9})},
-                          {10000, bytes({})},
+                          {10000, bytes({0})},
                           {1050, bytes({0, 0, 0, 6, 1})}};
     const raster::Rect canvas{0, 0, std::int32_t(width), std::int32_t(height)};
     std::uint32_t id = 1;
