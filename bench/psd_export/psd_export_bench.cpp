@@ -54,12 +54,15 @@ double memcpy_seconds() {
     return seconds_since(t0);
 }
 
-// The same picture as the export hands the encoder, made once.
-double bare_encoder_seconds(picture_io::ExportFormat format) {
+// The same picture as the export hands the encoder, made once (the time of making it goes to
+// `flatten`).
+double bare_encoder_seconds(picture_io::ExportFormat format, double& flatten) {
     psd::ExportSettings s;
     s.format = format;
+    const auto f0 = std::chrono::steady_clock::now();
     auto copy = psd::apply_export_settings(document(), s);
     auto flat = psd::flatten_for_export(*copy, s);
+    flatten = seconds_since(f0);
     if (!flat) return 0;
     const auto t0 = std::chrono::steady_clock::now();
     auto bytes = picture_io::encode_export_picture(flat->picture, flat->kind, flat->options);
@@ -80,8 +83,10 @@ void run_export(benchmark::State& state, picture_io::ExportFormat format) {
     const raster::Document& doc = document();
     psd::ExportSettings s;
     s.format = format;
-    const double bare = format == picture_io::ExportFormat::psd ? bare_writer_seconds()
-                                                                : bare_encoder_seconds(format);
+    double flatten = 0;
+    const double bare = format == picture_io::ExportFormat::psd
+                            ? bare_writer_seconds()
+                            : bare_encoder_seconds(format, flatten);
     const double copy = memcpy_seconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -100,6 +105,7 @@ void run_export(benchmark::State& state, picture_io::ExportFormat format) {
             state.counters["encoder_ms"] = bare * 1000;
             state.counters["vs_encoder"] = bare / secs;
         }
+        if (flatten > 0) state.counters["flatten_ms"] = flatten * 1000;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "common/pool.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/edit_texts.h"
@@ -45,8 +46,8 @@ bool flat_export_fits(std::uint32_t width, std::uint32_t height, ColourMode mode
     return flat_export_bytes(width, height, mode, depth, format) <= flat_export_limit(pool);
 }
 
-// The plane's canvas rectangle as samples at `depth`, a band of tile rows at a time, so that no
-// float copy of the whole canvas is held beside the samples.
+// The plane's canvas rectangle as samples at `depth`, one tile at a time, so that no float copy
+// of the canvas (nor of a whole row of tiles of a very wide one) is held beside the samples.
 raster::FlatPicture export_plane(const raster::TiledImage& plane, std::uint32_t width,
                                  std::uint32_t height, SampleDepth depth) {
     const unsigned spp = plane.samples_per_pixel();
@@ -56,12 +57,25 @@ raster::FlatPicture export_plane(const raster::TiledImage& plane, std::uint32_t 
     p.height = height;
     p.extra_channels = plane.extra_channels();
     p.mode = plane.mode();
-    for (std::uint32_t y = 0; y < height; y += raster::tile_size) {
-        const std::uint32_t y1 = std::min<std::uint32_t>(height, y + raster::tile_size);
-        const raster::FloatBuffer band =
-            plane.read_rect({0, raster::sat_i32(y), raster::sat_i32(width), raster::sat_i32(y1)});
-        p.samples.write_f32_at(std::size_t(y) * width * spp, band.data);
-    }
+    const std::vector<raster::TileKey> keys =
+        raster::TiledImage::tiles_in_rect({0, 0, raster::sat_i32(width), raster::sat_i32(height)});
+    // Each chunk of tiles has its own buffer and writes rows no other tile writes.
+    common::parallel_for_chunks(keys.size(), [&](std::size_t begin, std::size_t end) {
+        raster::FloatBuffer tile =
+            raster::FloatBuffer::filled(raster::tile_size, raster::tile_size, spp, 0.0f);
+        for (std::size_t i = begin; i < end; ++i) {
+            const raster::Rect r = keys[i].rect();
+            raster::read_tiles_into_buffer(plane, r, tile);
+            const std::uint32_t x0 = std::uint32_t(r.x0), y0 = std::uint32_t(r.y0);
+            const std::size_t run =
+                std::size_t(std::min<std::uint32_t>(width - x0, raster::tile_size)) * spp;
+            const std::uint32_t rows = std::min<std::uint32_t>(height - y0, raster::tile_size);
+            for (std::uint32_t y = 0; y < rows; ++y)
+                p.samples.write_f32_at(
+                    (std::size_t(y0 + y) * width + x0) * spp,
+                    {tile.data.data() + std::size_t(y) * raster::tile_size * spp, run});
+        }
+    });
     return p;
 }
 
