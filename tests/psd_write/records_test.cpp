@@ -13,6 +13,7 @@
 #include "psd/writer_records.h"
 #include "raster/composite.h"
 #include "raster/fill_render.h"
+#include "records/layer_extra.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -515,6 +516,36 @@ TEST(PsdRecords, LostTilesOfTheWritersOwnImages) {
         // The document itself holds no lost tile: the next save goes through.
         psd::PsdMemorySink again;
         EXPECT_TRUE(psd::write_psd_document(doc, again).ok());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A layer's description ("qvlx", kept like other blocks) comes back byte for byte whatever the
+// parity of its length, although blocks are stored padded to an even length.
+TEST(PsdRecords, LayerExtraSurvivesEitherLength) {
+    for (const std::string& text : {std::string("a"), std::string("ab")}) {
+        raster::Document doc = empty_doc();
+        auto L = pixel_layer(1, "described");
+        records::LayerExtra extra;
+        extra.text = records::default_text_spec();
+        extra.text->text = text;
+        ASSERT_TRUE(records::write_layer_extra(L, extra));
+        const Row json = *L.kept_blocks.at(0).bytes;
+        doc.layers = {L};
+        psd::PsdMemorySink sink;
+        ASSERT_TRUE(psd::write_psd_document(doc, sink).ok());
+        auto back = psd::import_psd_document(sink.bytes(), raster::DecodeLimits::opening(), pool());
+        ASSERT_TRUE(back.ok());
+        ASSERT_EQ(back->layers.size(), 1u);
+        const auto& kept = back->layers[0].kept_blocks;
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(*kept[0].bytes, json) << json.size();
+        const auto got = records::read_layer_extra(kept);
+        ASSERT_TRUE(got && got->text) << json.size();
+        EXPECT_EQ(got->text->text, text);
     }
 }
 
