@@ -113,6 +113,14 @@ TEST(ExportSettings, ScaleWorksOnACopy) {
     EXPECT_EQ(doc.width, 101u);
     EXPECT_EQ(doc.layers[0].vector_mask->path[0].pts[0].x, 100.0);
     EXPECT_EQ(document_hash(doc), before);
+
+    // Down to a single pixel (too strong a reduction for one resampling pass), which still encodes.
+    s.scale = 0.0001f;
+    auto tiny = psd::apply_export_settings(doc, s);
+    ASSERT_TRUE(tiny.ok());
+    EXPECT_EQ(tiny->width, 1u);
+    EXPECT_EQ(tiny->height, 1u);
+    EXPECT_TRUE(psd::encode_document_file(doc, s).ok());
 }
 
 // Shape layers are drawn again from their scaled specs, so their edges stay sharp.

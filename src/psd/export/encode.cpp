@@ -111,6 +111,24 @@ common::Result<raster::TiledImage, std::string> composite_to_srgb(
     return rgb;
 }
 
+// Lanczos resampling of the copy to the export size. A strong reduction reads so much of the
+// source for each output tile that one pass is refused; it is then made in passes of at most a
+// quarter each, the last one landing on the exact size.
+bool resize_for_export(raster::Document& copy, std::uint32_t width, std::uint32_t height) {
+    if (raster::resize_document_image(copy, width, height, raster::ResampleFilter::lanczos3))
+        return true;
+    if (width >= copy.width && height >= copy.height) return false;
+    while (copy.width != width || copy.height != height) {
+        const auto step = [](std::uint32_t now, std::uint32_t target) {
+            return std::max(target, (now + 3) / 4);
+        };
+        if (!raster::resize_document_image(copy, step(copy.width, width), step(copy.height, height),
+                                           raster::ResampleFilter::lanczos3))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool export_scale_applies(float scale, ExportFormat format) {
@@ -170,9 +188,7 @@ common::Result<raster::Document, std::string> apply_export_settings(
             return common::err(too_large_text());
         const double sx = double(size.width) / std::max<std::uint32_t>(doc.width, 1);
         const double sy = double(size.height) / std::max<std::uint32_t>(doc.height, 1);
-        if (!raster::resize_document_image(copy, size.width, size.height,
-                                           raster::ResampleFilter::lanczos3))
-            return common::err(too_large_text());
+        if (!resize_for_export(copy, size.width, size.height)) return common::err(too_large_text());
         corvel_app::ops::transform_vector_layers(copy, 0, 0, sx, sy);
         corvel_app::ops::rerender_live_layers(copy);
     }
