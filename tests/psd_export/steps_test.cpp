@@ -11,6 +11,7 @@
 #include "psd/export/encode_steps.h"
 #include "psd/import.h"
 #include "records/layer_extra.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -339,12 +340,9 @@ TEST(ExportSettings, GreyAndRgbCarryAMatchingProfileOnly) {
 
 // A tile lost while the layers are composited fails the export with the layer's name.
 TEST(ExportSettings, LostTilesFailTheExport) {
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("lumara-export-lost-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    test_support::TempFolder dir("lumara-export-lost");
     {
-        auto p = raster::TilePool::create(64ULL * 256 * 256 * 2, dir);
+        auto p = raster::TilePool::create(64ULL * 256 * 256 * 2, dir.path);
         raster::Document doc = block_document(ColourMode::gray, SampleDepth::u8, 300, 300, p);
         p->set_budget(1);
         p->faults().read = 1;
@@ -358,18 +356,14 @@ TEST(ExportSettings, LostTilesFailTheExport) {
         ASSERT_FALSE(again.ok());
         EXPECT_EQ(again.error(), r.error());
     }
-    fs::remove_all(dir);
 }
 
 // A tile of the flattened picture itself lost on its way back from the scratch file (no layer
 // holds it) fails the export instead of leaving a blank tile in the file.
 TEST(ExportSettings, LostTileOfTheFlatPictureFailsTheExport) {
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("lumara-export-flat-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    test_support::TempFolder dir("lumara-export-flat");
     {
-        auto p = raster::TilePool::create(1, dir);
+        auto p = raster::TilePool::create(1, dir.path);
         raster::Document doc;
         doc.pool = p;
         doc.width = doc.height = 300;
@@ -387,7 +381,6 @@ TEST(ExportSettings, LostTileOfTheFlatPictureFailsTheExport) {
                 psd::encode_document_file(doc, s).ok());  // nothing of the document was lost
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
