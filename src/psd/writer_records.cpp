@@ -53,8 +53,8 @@ raster::Rect grown(const raster::Rect& r, std::int64_t m) {
 // limits) through the general write.
 void store_square(raster::TiledImage& out, raster::TileKey key, const raster::Rect& square,
                   const raster::FloatBuffer& buf) {
-    if (buf.width == std::size_t(raster::tile_size) && buf.height == std::size_t(raster::tile_size) &&
-        buf.channels == out.samples_per_pixel())
+    if (buf.width == std::size_t(raster::tile_size) &&
+        buf.height == std::size_t(raster::tile_size) && buf.channels == out.samples_per_pixel())
         out.put_tile(key.col, key.row, buf.data);
     else if (buf.width && buf.height)
         out.write_buffer(square.x0, square.y0, buf);
@@ -168,8 +168,8 @@ class Builder {
             if (t->kept_tysh && read_type_layer_text(*t->kept_tysh) == t->text)
                 rec.blocks.push_back(make_block("TySh", *t->kept_tysh));
             else
-                rec.blocks.push_back(make_block(
-                    "qvtx", std::vector<std::uint8_t>(t->text.begin(), t->text.end())));
+                rec.blocks.push_back(
+                    make_block("qvtx", std::vector<std::uint8_t>(t->text.begin(), t->text.end())));
         } else if (const auto* s = std::get_if<raster::SmartContent>(&L.kind)) {
             pixels = pixel_data(s->image, rec);
             if (const auto* e = std::get_if<raster::SmartContent::Embedded>(&s->source))
@@ -257,7 +257,8 @@ PsdLayerRecord make_psd_layer_record(const raster::Layer& L, std::uint32_t w, st
     rec.fill_opacity = psd_opacity_byte(L.fill_opacity);
     rec.clipping = L.clipped ? 1 : 0;
     rec.visible = L.visible;
-    if (L.vector_mask) rec.blocks.push_back(make_block("vmsk", encode_vector_mask(*L.vector_mask, w, h)));
+    if (L.vector_mask)
+        rec.blocks.push_back(make_block("vmsk", encode_vector_mask(*L.vector_mask, w, h)));
     if (const std::uint32_t locks = psd_lock_bits(L.locks)) {
         std::vector<std::uint8_t> b;
         put_be(b, locks, 4);
@@ -303,7 +304,8 @@ std::vector<PsdSubpath> psd_vector_subpaths(std::span<const raster::PathElement>
                 break;
             case K::quad: {
                 const raster::PointF A = s.knots.back().anchor, Q = e.pts[0], E = e.pts[1];
-                s.knots.back().after = {A.x + 2.0 / 3.0 * (Q.x - A.x), A.y + 2.0 / 3.0 * (Q.y - A.y)};
+                s.knots.back().after = {A.x + 2.0 / 3.0 * (Q.x - A.x),
+                                        A.y + 2.0 / 3.0 * (Q.y - A.y)};
                 s.knots.push_back(
                     {{E.x + 2.0 / 3.0 * (Q.x - E.x), E.y + 2.0 / 3.0 * (Q.y - E.y)}, E, E, true});
                 break;
@@ -331,8 +333,8 @@ std::vector<PsdSubpath> psd_vector_subpaths(std::span<const raster::PathElement>
 }
 
 std::vector<std::uint8_t> encode_vector_mask(const std::vector<PsdSubpath>& subs, bool inverted,
-                                             bool disabled, raster::FillRule rule,
-                                             std::uint32_t w, std::uint32_t h) {
+                                             bool disabled, raster::FillRule rule, std::uint32_t w,
+                                             std::uint32_t h) {
     std::vector<std::uint8_t> out;
     put_be(out, 3, 4);
     put_be(out, (inverted ? 1u : 0u) | (disabled ? 4u : 0u), 4);
@@ -358,8 +360,8 @@ std::vector<std::uint8_t> encode_vector_mask(const std::vector<PsdSubpath>& subs
 
 std::vector<std::uint8_t> encode_vector_mask(const raster::VectorMask& vm, std::uint32_t w,
                                              std::uint32_t h) {
-    return encode_vector_mask(psd_vector_subpaths(vm.path), vm.inverted, !vm.enabled,
-                              vm.fill_rule, w, h);
+    return encode_vector_mask(psd_vector_subpaths(vm.path), vm.inverted, !vm.enabled, vm.fill_rule,
+                              w, h);
 }
 
 PsdRecordsAndPlanes build_psd_layer_records(const raster::Document& doc) {

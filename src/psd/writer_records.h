@@ -21,7 +21,7 @@ struct PsdPlane {
 };
 
 struct PsdRecordsAndPlanes {
-    std::vector<PsdLayerRecord> records;          // bottom of the stack first, group markers included
+    std::vector<PsdLayerRecord> records;  // bottom of the stack first, group markers included
     std::vector<std::optional<PsdPlane>> pixels;  // one per record, present with pixel data
     std::vector<std::optional<PsdPlane>> masks;   // one per record, present with a mask plane
     std::vector<std::size_t> rendered;            // records whose pixel image was made for the file
@@ -59,8 +59,8 @@ std::vector<PsdSubpath> psd_vector_subpaths(std::span<const raster::PathElement>
 
 // The bytes of a "vmsk" block. PSD has no flag for the fill rule: the path fill rule record
 // carries it in its first data word (1 even-odd, 0 non-zero), which other readers skip.
-std::vector<std::uint8_t> encode_vector_mask(const std::vector<PsdSubpath>& subpaths,
-                                             bool inverted, bool disabled, raster::FillRule rule,
+std::vector<std::uint8_t> encode_vector_mask(const std::vector<PsdSubpath>& subpaths, bool inverted,
+                                             bool disabled, raster::FillRule rule,
                                              std::uint32_t doc_width, std::uint32_t doc_height);
 std::vector<std::uint8_t> encode_vector_mask(const raster::VectorMask& mask,
                                              std::uint32_t doc_width, std::uint32_t doc_height);

@@ -76,7 +76,10 @@ inline std::vector<records::Adjustment> all_adjustments() {
     std::vector<records::Adjustment> out;
     ra::Levels lv;
     lv.channels = {{10 / 255.0f, 240 / 255.0f, 1.25f, 5 / 255.0f, 250 / 255.0f},
-                   {0, 1, 0.5f, 0, 1}, {}, {3 / 255.0f, 1, 1, 0, 1}, {}};
+                   {0, 1, 0.5f, 0, 1},
+                   {},
+                   {3 / 255.0f, 1, 1, 0, 1},
+                   {}};
     out.push_back(lv);
     ra::Curves cv;
     cv.curves = {{{0, 0}, {64 / 255.0f, 80 / 255.0f}, {1, 1}}, {{0, 1}, {1, 0}}};
@@ -113,8 +116,9 @@ inline raster::Layer adjustment_layer(std::uint32_t id, const records::Adjustmen
 }
 
 inline raster::Layer fill_layer(std::uint32_t id, std::string name, raster::Fill f) {
-    return raster::Layer::make(id, std::move(name),
-                               raster::FillContent{std::make_shared<const raster::Fill>(std::move(f))});
+    return raster::Layer::make(
+        id, std::move(name),
+        raster::FillContent{std::make_shared<const raster::Fill>(std::move(f))});
 }
 
 inline raster::Mask mask_with(bool reveal, float density, bool enabled, raster::Rect paint,
@@ -181,9 +185,10 @@ inline raster::Document document(raster::ColourMode mode, raster::SampleDepth d)
 
     // An open group of content layers, masks and vector masks.
     std::vector<raster::Layer> open;
-    auto kept = raster::Layer::make(id++, "Text kept",
-                                    raster::TextContent{pixels(mode, d, {4, 4, 60, 30}, 2),
-                                                        "Two\nlines", bytes(tysh_block("Two\rlines"))});
+    auto kept =
+        raster::Layer::make(id++, "Text kept",
+                            raster::TextContent{pixels(mode, d, {4, 4, 60, 30}, 2), "Two\nlines",
+                                                bytes(tysh_block("Two\rlines"))});
     set_extra_text(kept, "Two\nlines");
     open.push_back(kept);
     auto edited = raster::Layer::make(id++, "Text edited",
@@ -206,7 +211,8 @@ inline raster::Document document(raster::ColourMode mode, raster::SampleDepth d)
     open.push_back(shape);
     raster::SmartContent smart;
     smart.image = pixels(mode, d, {30, 60, 200, 100}, 5);
-    smart.source = raster::SmartContent::Embedded{"Smart", bytes({'s', 'o', 'L', 'D', 0, 0, 0, 4, 9, 8})};
+    smart.source =
+        raster::SmartContent::Embedded{"Smart", bytes({'s', 'o', 'L', 'D', 0, 0, 0, 4, 9, 8})};
     open.push_back(raster::Layer::make(id++, "Smart", std::move(smart)));
     auto masked = pixel("Masked", {0, 0, 256, 128}, 6);
     masked.mask = mask_with(true, 153 / 255.0f, true, {20, 30, 300, 60}, 40 / 255.0f);
@@ -248,7 +254,8 @@ inline raster::Document document(raster::ColourMode mode, raster::SampleDepth d)
     }
     closed.push_back(raster::Layer::make(
         id++, "Kept", raster::KeptAdjustmentContent{{'s', 'e', 'l', 'c'}, bytes({0, 1, 7, 7})}));
-    auto g_closed = raster::Layer::make(id++, "Closed", raster::GroupContent{std::move(closed), false});
+    auto g_closed =
+        raster::Layer::make(id++, "Closed", raster::GroupContent{std::move(closed), false});
     g_closed.blend = raster::BlendMode::multiply;
     doc.layers.push_back(g_closed);
     doc.layers.push_back(raster::Layer::make(id++, "Empty", raster::GroupContent{}));

@@ -94,10 +94,10 @@ void expect_same_layer(const raster::Document& doc, const raster::Layer& w, cons
         const auto* p = std::get_if<raster::PixelContent>(&g.kind);
         ASSERT_NE(p, nullptr);
         auto want = raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-        want.write_buffer(0, 0,
-                          raster::render_gradient_fill(*f->fill, canvas(),
-                                                       raster::colour_channels(doc.mode),
-                                                       doc.width, doc.height));
+        want.write_buffer(
+            0, 0,
+            raster::render_gradient_fill(*f->fill, canvas(), raster::colour_channels(doc.mode),
+                                         doc.width, doc.height));
         expect_same_samples(want, p->image, canvas(), at);
         return;
     }
@@ -153,7 +153,8 @@ void expect_same_layer(const raster::Document& doc, const raster::Layer& w, cons
                 EXPECT_EQ(gk.text, wk.text);
                 expect_same_samples(wk.image, gk.image, canvas(), at);
                 // Kept type data comes back only while it matched the text.
-                const bool matched = wk.kept_tysh && psd::read_type_layer_text(*wk.kept_tysh) == wk.text;
+                const bool matched =
+                    wk.kept_tysh && psd::read_type_layer_text(*wk.kept_tysh) == wk.text;
                 ASSERT_EQ(bool(gk.kept_tysh), matched);
                 if (matched) {
                     EXPECT_EQ(*gk.kept_tysh, *wk.kept_tysh);

@@ -37,14 +37,14 @@ raster::Document empty_doc(std::uint32_t w = 64, std::uint32_t h = 32) {
 raster::Layer pixel_layer(std::uint32_t id, std::string name, raster::Rect r = {1, 2, 5, 6}) {
     auto img = raster::TiledImage::new_layer_image(pool(), raster::ColourMode::rgb,
                                                    raster::SampleDepth::u8);
-    if (!r.empty()) img.write_buffer(r.x0, r.y0, raster::FloatBuffer::filled(r.width(), r.height(), 4, 1.0f));
+    if (!r.empty())
+        img.write_buffer(r.x0, r.y0, raster::FloatBuffer::filled(r.width(), r.height(), 4, 1.0f));
     return raster::Layer::make(id, std::move(name), raster::PixelContent{img});
 }
 
 raster::Layer group(std::uint32_t id, std::string name, std::vector<raster::Layer> kids,
                     bool open = true) {
-    return raster::Layer::make(id, std::move(name),
-                               raster::GroupContent{std::move(kids), open});
+    return raster::Layer::make(id, std::move(name), raster::GroupContent{std::move(kids), open});
 }
 
 std::string key_text(const std::array<char, 4>& k) {
@@ -67,18 +67,18 @@ TEST(PsdRecords, OrderOfRecordsAndGroupMarkers) {
     EXPECT_TRUE(psd::build_psd_layer_records(doc).records.empty());
 
     doc.layers.push_back(pixel_layer(1, "A"));
-    doc.layers.push_back(group(5, "G1", {pixel_layer(2, "B"), group(4, "G2", {pixel_layer(3, "C")})},
-                               false));
+    doc.layers.push_back(
+        group(5, "G1", {pixel_layer(2, "B"), group(4, "G2", {pixel_layer(3, "C")})}, false));
     doc.layers.push_back(group(6, "Empty", {}));
     const auto rp = psd::build_psd_layer_records(doc);
-    const std::vector<std::string> names = {"A", "</Layer group>", "B", "</Layer group>", "C",
-                                            "G2", "G1", "</Layer group>", "Empty"};
+    const std::vector<std::string> names = {
+        "A", "</Layer group>", "B", "</Layer group>", "C", "G2", "G1", "</Layer group>", "Empty"};
     ASSERT_EQ(rp.records.size(), names.size());
     ASSERT_EQ(rp.pixels.size(), names.size());
     ASSERT_EQ(rp.masks.size(), names.size());
     const psd::PsdSection sections[] = {
-        psd::PsdSection::none,      psd::PsdSection::group_end,    psd::PsdSection::none,
-        psd::PsdSection::group_end, psd::PsdSection::none,         psd::PsdSection::open_group,
+        psd::PsdSection::none,         psd::PsdSection::group_end, psd::PsdSection::none,
+        psd::PsdSection::group_end,    psd::PsdSection::none,      psd::PsdSection::open_group,
         psd::PsdSection::closed_group, psd::PsdSection::group_end, psd::PsdSection::open_group};
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(i);
@@ -102,7 +102,8 @@ TEST(PsdRecords, OrderOfRecordsAndGroupMarkers) {
         } else {
             ASSERT_TRUE(r.layer_id);
         }
-        if (r.section == psd::PsdSection::open_group || r.section == psd::PsdSection::closed_group) {
+        if (r.section == psd::PsdSection::open_group ||
+            r.section == psd::PsdSection::closed_group) {
             EXPECT_EQ(key_text(r.blend), "pass");
             EXPECT_FALSE(r.has_pixel_data);
         }
@@ -125,8 +126,8 @@ TEST(PsdRecords, SharedFields) {
         float opacity;
         std::uint8_t want;
     };
-    const Case cases[] = {{0.5f, 128},  {1.2f, 255}, {-0.3f, 0}, {1.0f, 255},
-                          {0.25f, 64},  {std::numeric_limits<float>::quiet_NaN(), 255}};
+    const Case cases[] = {{0.5f, 128}, {1.2f, 255}, {-0.3f, 0},
+                          {1.0f, 255}, {0.25f, 64}, {std::numeric_limits<float>::quiet_NaN(), 255}};
     for (const auto& c : cases) {
         auto L = pixel_layer(1, "x");
         L.opacity = c.opacity;
@@ -244,8 +245,8 @@ TEST(PsdRecords, MaskDensityInTheRecordAndBack) {
 TEST(PsdRecords, VectorMaskKnots) {
     // A close after a last point that repeats the first anchor folds the two into one knot.
     const std::vector<raster::PathElement> square = {
-        {K::move, {{{10, 10}}}},   {K::line, {{{20, 10}}}},
-        {K::line, {{{20, 20}}}},   {K::cubic, {{{15, 25}, {8, 14}, {10, 10}}}},
+        {K::move, {{{10, 10}}}}, {K::line, {{{20, 10}}}},
+        {K::line, {{{20, 20}}}}, {K::cubic, {{{15, 25}, {8, 14}, {10, 10}}}},
         {K::close, {}},
     };
     auto subs = psd::psd_vector_subpaths(square);
@@ -258,12 +259,8 @@ TEST(PsdRecords, VectorMaskKnots) {
     // Drawing before the first move is dropped; a quadratic becomes its cubic controls; the
     // elements after a close go on in the same subpath.
     const std::vector<raster::PathElement> open = {
-        {K::line, {{{1, 1}}}},
-        {K::move, {{{0, 0}}}},
-        {K::quad, {{{3, 6}, {6, 0}}}},
-        {K::close, {}},
-        {K::line, {{{9, 9}}}},
-        {K::move, {{{4, 4}}}},
+        {K::line, {{{1, 1}}}}, {K::move, {{{0, 0}}}}, {K::quad, {{{3, 6}, {6, 0}}}},
+        {K::close, {}},        {K::line, {{{9, 9}}}}, {K::move, {{{4, 4}}}},
     };
     subs = psd::psd_vector_subpaths(open);
     ASSERT_EQ(subs.size(), 2u);
@@ -298,7 +295,8 @@ TEST(PsdRecords, VectorMaskKnots) {
     EXPECT_EQ(psd::encode_vector_mask(vm, 40, 40)[11], 0);
 
     const psd::PsdSubpath nan_knot{{{{std::nan(""), -1e30}, {0, 0}, {0, 0}, true}}, false};
-    const Row n = psd::encode_vector_mask({nan_knot}, false, false, raster::FillRule::nonzero, 4, 4);
+    const Row n =
+        psd::encode_vector_mask({nan_knot}, false, false, raster::FillRule::nonzero, 4, 4);
     EXPECT_EQ(Row(n.begin() + 60, n.begin() + 62), (Row{0, 3}));
     EXPECT_EQ(Row(n.begin() + 86, n.begin() + 88), (Row{0, 4}));
     EXPECT_EQ(be32(n, 88), 0x80000000u);  // y far below: clamped
@@ -327,7 +325,8 @@ TEST(PsdRecords, VectorMaskRoundTrip) {
             doc.layers = {L};
             psd::PsdMemorySink sink;
             ASSERT_TRUE(psd::write_psd_document(doc, sink).ok());
-            auto back = psd::import_psd_document(sink.bytes(), raster::DecodeLimits::opening(), pool());
+            auto back =
+                psd::import_psd_document(sink.bytes(), raster::DecodeLimits::opening(), pool());
             ASSERT_TRUE(back.ok());
             ASSERT_TRUE(back->layers[0].vector_mask);
             EXPECT_EQ(*back->layers[0].vector_mask, vm);
@@ -354,13 +353,14 @@ TEST(PsdRecords, ContentBlocksByKind) {
     auto text = [&](std::uint32_t id, std::string t, raster::SharedBytes kept) {
         return raster::Layer::make(id, "t", raster::TextContent{img, std::move(t), kept});
     };
-    auto smart = [&](std::uint32_t id, std::variant<raster::SmartContent::Embedded,
-                                                    raster::SmartContent::Linked> src) {
-        raster::SmartContent s;
-        s.image = img;
-        s.source = std::move(src);
-        return raster::Layer::make(id, "s", std::move(s));
-    };
+    auto smart =
+        [&](std::uint32_t id,
+            std::variant<raster::SmartContent::Embedded, raster::SmartContent::Linked> src) {
+            raster::SmartContent s;
+            s.image = img;
+            s.source = std::move(src);
+            return raster::Layer::make(id, "s", std::move(s));
+        };
     const Row sold = {'s', 'o', 'L', 'D', 0, 0, 0, 4};
     doc.layers = {
         text(1, "Two\nlines", tysh),
@@ -368,10 +368,13 @@ TEST(PsdRecords, ContentBlocksByKind) {
         text(3, "Plain ü", nullptr),
         smart(4, raster::SmartContent::Embedded{"e", std::make_shared<const Row>(sold)}),
         smart(5, raster::SmartContent::Linked{"/tmp/x.png"}),
-        smart(6, raster::SmartContent::Embedded{"e", std::make_shared<const Row>(Row{'s', 'o', 'L'})}),
-        smart(7, raster::SmartContent::Embedded{"e", std::make_shared<const Row>(Row{'x', 'o', 'L', 'D'})}),
-        raster::Layer::make(8, "k", raster::KeptAdjustmentContent{{'s', 'e', 'l', 'c'},
-                                                                  std::make_shared<const Row>(Row{1, 2, 3})}),
+        smart(6,
+              raster::SmartContent::Embedded{"e", std::make_shared<const Row>(Row{'s', 'o', 'L'})}),
+        smart(7, raster::SmartContent::Embedded{"e", std::make_shared<const Row>(
+                                                         Row{'x', 'o', 'L', 'D'})}),
+        raster::Layer::make(8, "k",
+                            raster::KeptAdjustmentContent{
+                                {'s', 'e', 'l', 'c'}, std::make_shared<const Row>(Row{1, 2, 3})}),
     };
     const auto rp = psd::build_psd_layer_records(doc);
     ASSERT_EQ(rp.records.size(), 8u);
@@ -409,8 +412,9 @@ TEST(PsdRecords, AdjustmentsPsdCannotExpressCarryTheirPicture) {
     const records::Adjustment sel = records::adjust::SelectiveColor{0, {100, 0, 0, 0}};
     auto adj = [&](std::uint32_t id, const records::Adjustment& a) {
         return raster::Layer::make(
-            id, "adj", raster::AdjustmentContent{std::make_shared<const records::Adjustment>(a),
-                                                 std::uint8_t(a.index())});
+            id, "adj",
+            raster::AdjustmentContent{std::make_shared<const records::Adjustment>(a),
+                                      std::uint8_t(a.index())});
     };
     doc.layers.push_back(adj(1, sel));  // nothing below: an empty picture
     auto base = raster::TiledImage::new_layer_image(pool(), raster::ColourMode::rgb,
@@ -489,8 +493,9 @@ raster::Document lost_doc(const std::shared_ptr<raster::TilePool>& p, bool adjus
     if (adjusted) {
         const records::Adjustment a = records::adjust::ReplaceColor{0, 40, 10, 0, 0};
         d.layers.push_back(raster::Layer::make(
-            2, "Replace", raster::AdjustmentContent{std::make_shared<const records::Adjustment>(a),
-                                                    std::uint8_t(a.index())}));
+            2, "Replace",
+            raster::AdjustmentContent{std::make_shared<const records::Adjustment>(a),
+                                      std::uint8_t(a.index())}));
     }
     return d;
 }
