@@ -28,7 +28,7 @@ PsdWriteRect to_write_rect(const raster::Rect& r) {
     return {r.y0, r.x0, r.y1, r.x1};
 }
 
-// Step 5: the exact bounds of the image's content; none when it has none.
+// The exact bounds of the image's content; none when it has none.
 std::optional<PsdPlane> pixel_data(const raster::TiledImage& image, PsdLayerRecord& rec) {
     const raster::Rect r = image.content_bounds();
     if (r.empty()) return std::nullopt;
@@ -60,7 +60,7 @@ void store_square(raster::TiledImage& out, raster::TileKey key, const raster::Re
         out.write_buffer(square.x0, square.y0, buf);
 }
 
-// Step 7: the picture below the layer with the adjustment applied, so that readers without
+// The picture below the layer with the adjustment applied, so that readers without
 // the adjustment still show its effect.
 raster::TiledImage render_adjusted_below(const raster::Document& doc, std::size_t index,
                                          const raster::Layer& layer,
@@ -100,7 +100,7 @@ raster::TiledImage render_adjusted_below(const raster::Document& doc, std::size_
     return out;
 }
 
-// Step 8: the pattern rendered over the canvas, tile by tile.
+// The pattern rendered over the canvas, tile by tile.
 raster::TiledImage render_pattern(const raster::Document& doc, const raster::Fill& fill) {
     raster::TiledImage out = raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
     const raster::Rect canvas = canvas_rect(doc);
