@@ -186,7 +186,7 @@ common::Result<std::uint64_t, raster::ImageWriteError> write_psd_channel(
         LUMARA_TRY(write_zip(sink, height, x, bps, rows));
     }
     const std::uint64_t len = sink.pos() - start;
-    if (!psb && len > 0xFFFFFFFFull)
+    if (!psb && len > psd_length_limit())
         return common::err(
             image_write_error_from_display("a layer is too large for PSD; save as PSB"));
     return len;

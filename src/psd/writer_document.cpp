@@ -115,25 +115,24 @@ void write_psd_image_resources(std::vector<std::uint8_t>& out,
     }
 }
 
-WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink) {
-    LUMARA_TRY(raster::list_layers_with_lost_tiles(doc));
-    const bool psb = doc.width > psd_max_side || doc.height > psd_max_side;
-    const unsigned bps = doc.depth == raster::SampleDepth::u8    ? 1
-                         : doc.depth == raster::SampleDepth::u16 ? 2
-                                                                 : 4;
-    const unsigned cc = raster::colour_channels(doc.mode);
-    const std::uint16_t mode_field = doc.mode == raster::ColourMode::gray  ? 1
-                                     : doc.mode == raster::ColourMode::rgb ? 3
-                                     : doc.mode == raster::ColourMode::cmyk ? 4
-                                                                            : 9;
-    const raster::TiledImage comp = raster::composite_all(doc);
-    const PsdRecordsAndPlanes rp = build_psd_layer_records(doc);
-    if (rp.records.size() > psd_max_records)
-        return common::err(image_write_error_from_display(
-            "a PSD holds at most 32767 layers and group markers"));
-    raster::PictureMetadata md = doc.metadata;
-    md.resolution = doc.resolution;
+namespace {
 
+struct FileParts {
+    const raster::Document& doc;
+    const raster::TiledImage& comp;
+    const PsdRecordsAndPlanes& rp;
+    const raster::PictureMetadata& md;
+    unsigned bps, cc;
+    std::uint16_t mode_field;
+};
+
+WriteStatus write_psd_file(const FileParts& f, PsdSink& sink, bool psb) {
+    const raster::Document& doc = f.doc;
+    const raster::TiledImage& comp = f.comp;
+    const PsdRecordsAndPlanes& rp = f.rp;
+    const raster::PictureMetadata& md = f.md;
+    const unsigned bps = f.bps, cc = f.cc;
+    const std::uint16_t mode_field = f.mode_field;
     std::vector<std::uint8_t> head = {'8', 'B', 'P', 'S'};
     put_be(head, psb ? 2 : 1, 2);
     head.insert(head.end(), 6, 0);
@@ -180,6 +179,38 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink) {
     }
     LUMARA_TRY(psd_write_section_length(sink, sink.pos(), section, psb));
     LUMARA_TRY(write_merged(sink, comp, doc.width, doc.height, cc, bps, psb, src));
+    return common::ok();
+}
+
+}  // namespace
+
+WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink) {
+    LUMARA_TRY(raster::list_layers_with_lost_tiles(doc));
+    const bool psb = doc.width > psd_max_side || doc.height > psd_max_side;
+    const unsigned bps = doc.depth == raster::SampleDepth::u8    ? 1
+                         : doc.depth == raster::SampleDepth::u16 ? 2
+                                                                 : 4;
+    const unsigned cc = raster::colour_channels(doc.mode);
+    const std::uint16_t mode_field = doc.mode == raster::ColourMode::gray  ? 1
+                                     : doc.mode == raster::ColourMode::rgb ? 3
+                                     : doc.mode == raster::ColourMode::cmyk ? 4
+                                                                            : 9;
+    const raster::TiledImage comp = raster::composite_all(doc);
+    const PsdRecordsAndPlanes rp = build_psd_layer_records(doc);
+    if (rp.records.size() > psd_max_records)
+        return common::err(image_write_error_from_display(
+            "a PSD holds at most 32767 layers and group markers"));
+    raster::PictureMetadata md = doc.metadata;
+    md.resolution = doc.resolution;
+
+    const FileParts parts{doc, comp, rp, md, bps, cc, mode_field};
+    if (auto w = write_psd_file(parts, sink, psb); !w) {
+        // A section or layer past PSD's 4-byte lengths: the same file as PSB, under the name
+        // the user chose, rather than a refusal.
+        if (psb || !is_psd_size_refusal(w.error())) return w;
+        LUMARA_TRY(sink.restart());
+        LUMARA_TRY(write_psd_file(parts, sink, true));
+    }
     LUMARA_TRY(raster::list_layers_with_lost_tiles(doc));
     // The images made for the file live in the same pool and can lose tiles too; written
     // incomplete, they would pass for a sound file.

@@ -1,7 +1,9 @@
 // The writer's two sinks and the length fields patched in place.
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdio.h>
+#include <unistd.h>
 
 #include "psd/writer_sink.h"
 
@@ -9,6 +11,27 @@ namespace psd {
 
 raster::ImageWriteError image_write_error_from_display(std::string text) {
     return raster::ImageWriteError::write_failed(std::move(text));
+}
+
+namespace {
+std::atomic<std::uint64_t> length_limit{0xFFFFFFFFull};
+constexpr std::string_view section_too_large = "a section is too large for PSD; save as PSB";
+constexpr std::string_view layer_too_large = "a layer is too large for PSD; save as PSB";
+constexpr std::string_view row_too_long = "an RLE row is too long for PSD";
+}  // namespace
+
+std::uint64_t psd_length_limit() {
+    return length_limit.load(std::memory_order_relaxed);
+}
+
+void set_psd_length_limit_for_tests(std::uint64_t limit) {
+    length_limit.store(limit, std::memory_order_relaxed);
+}
+
+bool is_psd_size_refusal(const raster::ImageWriteError& e) {
+    for (std::string_view t : {section_too_large, layer_too_large, row_too_long})
+        if (e == image_write_error_from_display(std::string(t))) return true;
+    return false;
 }
 
 void put_be(std::vector<std::uint8_t>& out, std::uint64_t v, unsigned bytes) {
@@ -25,6 +48,12 @@ WriteStatus PsdMemorySink::write_at(std::uint64_t at, std::span<const std::uint8
     if (at + bytes.size() > buf_.size()) buf_.resize(at + bytes.size(), 0);
     std::memcpy(buf_.data() + at, bytes.data(), bytes.size());
     end_ = buf_.size();
+    return common::ok();
+}
+
+WriteStatus PsdMemorySink::restart() {
+    buf_.clear();
+    end_ = 0;
     return common::ok();
 }
 
@@ -67,6 +96,15 @@ WriteStatus PsdFileSink::write_at(std::uint64_t at, std::span<const std::uint8_t
     return common::ok();
 }
 
+WriteStatus PsdFileSink::restart() {
+    buf_.clear();
+    end_ = 0;
+    if (std::fflush(f_) != 0 || ::ftruncate(::fileno(f_), 0) != 0 ||
+        ::fseeko(f_, 0, SEEK_SET) != 0)
+        return common::err(os_error());
+    return common::ok();
+}
+
 common::Result<std::uint64_t, raster::ImageWriteError> psd_write_zeros(PsdSink& s, bool psb) {
     static constexpr std::uint8_t zeros[8] = {};
     std::uint64_t at = s.pos();
@@ -96,9 +134,8 @@ WriteStatus psd_write_section_length(PsdSink& s, std::uint64_t end, std::uint64_
         put_be(b, end - field - 8, 8);
     } else {
         std::uint64_t len = end - field - 4;
-        if (len > 0xFFFFFFFFull)
-            return common::err(
-                image_write_error_from_display("a section is too large for PSD; save as PSB"));
+        if (len > psd_length_limit())
+            return common::err(image_write_error_from_display(std::string(section_too_large)));
         put_be(b, len, 4);
     }
     return psd_patch_section_length(s, field, b);

@@ -25,6 +25,9 @@ class PsdSink {
     virtual WriteStatus write(std::span<const std::uint8_t> bytes) = 0;
     // Writes over bytes already written at `at` and returns to the end.
     virtual WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) = 0;
+    // Drops everything written, so that the file can be written again from its start (as PSB
+    // when it turned out too large for PSD).
+    virtual WriteStatus restart() = 0;
 };
 
 class PsdMemorySink final : public PsdSink {
@@ -32,6 +35,7 @@ class PsdMemorySink final : public PsdSink {
     std::uint64_t pos() const override { return end_; }
     WriteStatus write(std::span<const std::uint8_t> bytes) override;
     WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
+    WriteStatus restart() override;
     const std::vector<std::uint8_t>& bytes() const { return buf_; }
     std::vector<std::uint8_t> take() { return std::move(buf_); }
 
@@ -49,6 +53,8 @@ class PsdFileSink final : public PsdSink {
     std::uint64_t pos() const override { return end_; }
     WriteStatus write(std::span<const std::uint8_t> bytes) override;
     WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
+    // Truncates the file to nothing.
+    WriteStatus restart() override;
     WriteStatus flush();
 
   private:
@@ -69,5 +75,14 @@ WriteStatus psd_write_section_length(PsdSink& s, std::uint64_t end, std::uint64_
                                      bool psb);
 
 void put_be(std::vector<std::uint8_t>& out, std::uint64_t v, unsigned bytes);
+
+// The largest length a 4-byte PSD field holds (0xFFFFFFFF). Tests lower it to reach the
+// too-large roads without writing gigabytes; nothing else changes it.
+std::uint64_t psd_length_limit();
+void set_psd_length_limit_for_tests(std::uint64_t limit);
+
+// The refusals of PSD's field widths ("... save as PSB", "an RLE row is too long for PSD"),
+// which writing the file as PSB avoids.
+bool is_psd_size_refusal(const raster::ImageWriteError& e);
 
 }  // namespace psd
