@@ -10,6 +10,7 @@
 
 #include "raster/document.h"
 #include "support/temp_folder.h"
+#include "support/same_pixels.h"
 
 namespace tasks_test {
 
@@ -58,16 +59,7 @@ inline raster::Document sample_document(std::uint32_t w = 300, std::uint32_t h =
     return doc;
 }
 
-inline void expect_same_pixels(const raster::TiledImage& a, const raster::TiledImage& b,
-                               raster::Rect r, const std::string& what) {
-    auto fa = a.read_rect(r), fb = b.read_rect(r);
-    ASSERT_EQ(fa.data.size(), fb.data.size()) << what;
-    std::size_t bad = 0;
-    for (std::size_t i = 0; i < fa.data.size(); ++i)
-        if (std::memcmp(&fa.data[i], &fb.data[i], 4) != 0 && bad++ < 3)
-            ADD_FAILURE() << what << " sample " << i << ": " << fa.data[i] << " vs " << fb.data[i];
-    EXPECT_EQ(bad, 0u) << what;
-}
+using test_support::expect_same_pixels;
 
 // The layer trees agree in structure, names, blending and every pixel of the canvas.
 inline void expect_same_layers(const std::vector<raster::Layer>& want,

@@ -10,6 +10,7 @@
 #include "psd/import.h"
 #include "psd/writer_document.h"
 #include "raster/composite.h"
+#include "support/same_pixels.h"
 
 namespace {
 
@@ -84,16 +85,7 @@ Row write_memory(const raster::Document& doc) {
     return sink.take();
 }
 
-void expect_same_pixels(const raster::TiledImage& a, const raster::TiledImage& b, raster::Rect r,
-                        const std::string& what) {
-    auto fa = a.read_rect(r), fb = b.read_rect(r);
-    ASSERT_EQ(fa.data.size(), fb.data.size()) << what;
-    std::size_t bad = 0;
-    for (std::size_t i = 0; i < fa.data.size(); ++i)
-        if (std::memcmp(&fa.data[i], &fb.data[i], 4) != 0 && bad++ < 3)
-            ADD_FAILURE() << what << " sample " << i << ": " << fa.data[i] << " vs " << fb.data[i];
-    EXPECT_EQ(bad, 0u) << what;
-}
+using test_support::expect_same_pixels;
 
 TEST(PsdDocumentWrite, RoundTripAtEveryDepthAndSinksAgree) {
     for (auto d : {raster::SampleDepth::u8, raster::SampleDepth::u16, raster::SampleDepth::f32}) {

@@ -14,6 +14,7 @@
 #include "raster/composite.h"
 #include "raster/fill_render.h"
 #include "records/layer_extra.h"
+#include "every_kind.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -333,16 +334,7 @@ TEST(PsdRecords, VectorMaskRoundTrip) {
         }
 }
 
-Row tysh_block(const std::string& text) {
-    Row b = {0, 1};
-    b.insert(b.end(), 48, 0);
-    b.insert(b.end(), {0, 50, 0, 0, 0, 16});
-    psd::Descriptor d;
-    d.class_id = "TxLr";
-    d.items.emplace_back("Txt ", psd::DescriptorValue{text});
-    psd::write_descriptor_object(b, d);
-    return b;
-}
+using every_kind::tysh_block;
 
 TEST(PsdRecords, ContentBlocksByKind) {
     raster::Document doc = empty_doc();
