@@ -2,6 +2,7 @@
 // place so that the channel data streams straight to the sink.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "psd/import.h"
@@ -52,21 +53,65 @@ WriteStatus write_merged(PsdSink& sink, const raster::TiledImage& comp, std::uin
 
 }  // namespace
 
+void PsdChannelSources::read_band(const raster::TiledImage& image, const raster::Rect& rect,
+                                  std::int64_t band) {
+    const std::int32_t top = std::int32_t(std::max<std::int64_t>(band, rect.y0));
+    const std::int32_t bottom = std::int32_t(std::min<std::int64_t>(band + 256, rect.y1));
+    buf_ = raster::FloatBuffer::filled(rect.width(), std::size_t(std::max(0, bottom - top)),
+                                       image.samples_per_pixel(), image.default_value());
+    raster::read_tiles_into_buffer(image, raster::Rect{rect.x0, top, rect.x1, bottom}, buf_);
+    band_ = band;
+    band_top_ = top;
+}
+
+void PsdChannelSources::cache_plane(std::int64_t key, const raster::TiledImage& image,
+                                    const raster::Rect& rect) {
+    const std::size_t w = rect.width(), h = rect.height();
+    const unsigned spp = image.samples_per_pixel();
+    const std::size_t row_bytes = w * bps_;
+    plane_.resize(row_bytes * h * spp);
+    line_.resize(w);
+    for (std::int64_t y = rect.y0; y < rect.y1;) {
+        read_band(image, rect, y & ~std::int64_t(255));
+        const std::size_t rows = buf_.height;
+        for (unsigned c = 0; c < spp; ++c)
+            for (std::size_t by = 0; by < rows; ++by) {
+                const float* src = buf_.data.data() + by * w * spp + c;
+                for (std::size_t x = 0; x < w; ++x) line_[x] = src[x * spp];
+                const std::size_t r = std::size_t(band_top_ - rect.y0) + by;
+                put_psd_samples(line_, bps_, plane_.data() + (c * h + r) * row_bytes);
+            }
+        y = band_top_ + std::int64_t(rows);
+        if (rows == 0) break;
+    }
+    cached_ = false;  // the band buffer now holds the plane's last band only
+    plane_cached_ = true;
+    plane_key_ = key;
+    plane_rows_ = h;
+    plane_channels_ = spp;
+}
+
 void PsdChannelSources::read_row(std::int64_t key, const raster::TiledImage& image,
                                  const raster::Rect& rect, std::uint64_t row, unsigned channel,
                                  std::span<std::uint8_t> out) {
+    const std::uint64_t plane_bytes = std::uint64_t(rect.width()) * rect.height() * bps_ *
+                                      image.samples_per_pixel();
+    if (plane_bytes <= plane_cache_limit) {
+        if (!plane_cached_ || plane_key_ != key) cache_plane(key, image, rect);
+        const std::size_t row_bytes = std::size_t(rect.width()) * bps_;
+        if (channel < plane_channels_ && row < plane_rows_)
+            std::memcpy(out.data(), plane_.data() + (channel * plane_rows_ + row) * row_bytes,
+                        row_bytes);
+        else
+            std::fill(out.begin(), out.end(), std::uint8_t(0));
+        return;
+    }
     const std::int64_t y = std::int64_t(rect.y0) + std::int64_t(row);
     const std::int64_t band = y & ~std::int64_t(255);
     if (!cached_ || key_ != key || band_ != band) {
-        const std::int32_t top = std::int32_t(std::max<std::int64_t>(band, rect.y0));
-        const std::int32_t bottom = std::int32_t(std::min<std::int64_t>(band + 256, rect.y1));
-        buf_ = raster::FloatBuffer::filled(rect.width(), std::size_t(std::max(0, bottom - top)),
-                                           image.samples_per_pixel(), image.default_value());
-        raster::read_tiles_into_buffer(image, raster::Rect{rect.x0, top, rect.x1, bottom}, buf_);
+        read_band(image, rect, band);
         cached_ = true;
         key_ = key;
-        band_ = band;
-        band_top_ = top;
     }
     const std::size_t w = rect.width();
     line_.resize(w);

@@ -17,8 +17,21 @@ class PsdChannelSources {
                   const raster::Rect& rect, std::uint64_t row, unsigned channel,
                   std::span<std::uint8_t> out);
 
+    // Planes up to this many bytes of file samples are converted once for all their channels:
+    // the channels are written one after another, so a band cache alone reads every band once
+    // per channel.
+    static constexpr std::uint64_t plane_cache_limit = std::uint64_t(64) << 20;
+
   private:
+    void read_band(const raster::TiledImage& image, const raster::Rect& rect, std::int64_t band);
+    void cache_plane(std::int64_t key, const raster::TiledImage& image, const raster::Rect& rect);
+
     unsigned bps_;
+    bool plane_cached_ = false;
+    std::int64_t plane_key_ = 0;
+    std::uint64_t plane_rows_ = 0;
+    unsigned plane_channels_ = 0;
+    std::vector<std::uint8_t> plane_;  // channel after channel, rows top to bottom
     bool cached_ = false;
     std::int64_t key_ = 0;
     std::int64_t band_ = 0;
