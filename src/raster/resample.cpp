@@ -65,20 +65,19 @@ double resample_kernel(ResampleFilter f, double x) {
     return 0;
 }
 
-TapList filter_weights(std::int32_t first, std::int32_t end, double s, ResampleFilter filter) {
+TapList filter_weights(std::int32_t first, std::int32_t end, double s, ResampleFilter filter,
+                       std::int32_t lo, std::int32_t hi) {
     TapList out;
     if (end <= first || !(s > 0)) return out;
     const double m = std::min(s, 1.0), R = resample_support(filter) / m;
     std::vector<std::int32_t> starts;
     out.entries.resize(std::size_t(std::int64_t(end) - first));
-    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
     for (std::int64_t i = first; i < end; ++i) {
         const double c = (double(i) + 0.5) / s;
         const std::int32_t a = sat_from_double(std::floor(c - R));
         const std::int32_t b = sat_from_double(std::ceil(c + R));
         auto& e = out.entries[std::size_t(i - first)];
-        starts.push_back(a);
-        lowest = std::min<std::int64_t>(lowest, a);
+        starts.push_back(lo < hi ? std::clamp(a, lo, std::int32_t(hi - 1)) : a);
         if (a >= b) continue;
         e.weights.resize(std::size_t(std::int64_t(b) - a));
         std::vector<double> w(e.weights.size());
@@ -94,12 +93,30 @@ TapList filter_weights(std::int32_t first, std::int32_t end, double s, ResampleF
             sum += v;
         }
         const double div = std::abs(sum) < 1e-12 ? 1.0 : sum;
+        if (lo < hi && (a < lo || b > hi)) {
+            // Taps beyond the range read its border sample: fold them into the border tap.
+            const std::int64_t a2 = std::clamp<std::int64_t>(a, lo, std::int64_t(hi) - 1);
+            const std::int64_t b2 = std::clamp<std::int64_t>(b, std::int64_t(lo) + 1, hi);
+            std::vector<double> f(std::size_t(b2 - a2), 0.0);
+            for (std::int64_t t = a; t < b; ++t)
+                f[std::size_t(std::clamp<std::int64_t>(t, a2, b2 - 1) - a2)] += w[std::size_t(t - a)];
+            e.weights.resize(f.size());
+            for (std::size_t k = 0; k < f.size(); ++k) e.weights[k] = float(f[k] / div);
+            starts.back() = std::int32_t(a2);
+            continue;
+        }
         for (std::size_t k = 0; k < w.size(); ++k) e.weights[k] = float(w[k] / div);
     }
+    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+    for (std::int32_t a : starts) lowest = std::min<std::int64_t>(lowest, a);
     out.start = sat_i32(lowest);
     for (std::size_t i = 0; i < out.entries.size(); ++i)
         out.entries[i].offset = sat_i32(std::int64_t(starts[i]) - out.start);
     return out;
+}
+
+TapList filter_weights(std::int32_t first, std::int32_t end, double s, ResampleFilter filter) {
+    return filter_weights(first, end, s, filter, 0, 0);
 }
 
 common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, double sx,
@@ -121,26 +138,41 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
         if (db.empty()) return out;
     }
     const std::vector<TileKey> keys = TiledImage::tiles_in_rect(db);
+    // Output pixels farther than the filter's reach from `db` see only the source's default;
+    // they are not computed, so that a small output never reads a tile's worth of source.
+    auto reach = [&](double s) {
+        return std::int64_t(std::ceil(std::min(resample_support(filter) * std::max(s, 1.0), 1e9))) + 2;
+    };
+    const std::int64_t mx = reach(sx), my = reach(sy);
+    Rect live{sat_i32(std::int64_t(db.x0) - mx), sat_i32(std::int64_t(db.y0) - my),
+              sat_i32(std::int64_t(db.x1) + mx), sat_i32(std::int64_t(db.y1) + my)};
+    if (clip) live = live.intersect(sclip);
     const unsigned n = src.samples_per_pixel();
     const bool has_extra = src.extra_channels() > 0, one_alpha = src.extra_channels() == 1;
     const bool flt = src.depth() == SampleDepth::f16 || src.depth() == SampleDepth::f32;
+    // At most one tile per worker is in flight, and never more tiles than there are.
     const std::uint64_t per_worker =
-        working_memory_limit(src.pool().get()) / std::max<std::size_t>(common::worker_count(), 1);
+        working_memory_limit(src.pool().get()) /
+        std::max<std::size_t>(std::min<std::size_t>(common::worker_count(), keys.size()), 1);
     std::atomic<bool> refused{false};
     std::vector<std::vector<float>> made(keys.size());
     common::parallel_for(keys.size(), [&](std::size_t ti) {
         if (refused.load(std::memory_order_relaxed)) return;
         const TileKey key = keys[ti];
         const Rect tr = key.rect();
-        const TapList ax = filter_weights(tr.x0, sat_add(tr.x0, tile_size), sx, filter);
-        const TapList ay = filter_weights(tr.y0, sat_add(tr.y0, tile_size), sy, filter);
+        const Rect used = tr.intersect(live);
+        const std::size_t uw = used.width(), uh = used.height();
+        const TapList ax = clip ? filter_weights(used.x0, used.x1, sx, filter, clip->x0, clip->x1)
+                                : filter_weights(used.x0, used.x1, sx, filter);
+        const TapList ay = clip ? filter_weights(used.y0, used.y1, sy, filter, clip->y0, clip->y1)
+                                : filter_weights(used.y0, used.y1, sy, filter);
         const Rect range{ax.start, ay.start, range_end(ax), range_end(ay)};
         std::uint64_t taps = 0;
         for (const auto& e : ax.entries) taps += e.weights.size();
         for (const auto& e : ay.entries) taps += e.weights.size();
         const std::uint64_t rw = range.width(), rh = range.height();
         const std::uint64_t bytes =
-            (rw * rh * n + std::uint64_t(tile_size) * rh * n + tile_pixels * n + taps) * 4;
+            (rw * rh * n + std::uint64_t(uw) * rh * n + tile_pixels * n + taps) * 4;
         if (bytes > per_worker) {
             refused = true;
             return;
@@ -172,9 +204,9 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
             for (std::size_t p = 0; p < in.data.size(); p += n)
                 for (unsigned c = 0; c + 1 < n; ++c) in.data[p + c] *= in.data[p + n - 1];
         // Horizontal pass over every row of the range, then the vertical pass.
-        FloatBuffer mid = FloatBuffer::filled(tile_size, rh, n, 0.0f);
+        FloatBuffer mid = FloatBuffer::filled(uw, rh, n, 0.0f);
         for (std::uint64_t y = 0; y < rh; ++y)
-            for (int x = 0; x < tile_size; ++x) {
+            for (std::size_t x = 0; x < uw; ++x) {
                 const auto& e = ax.entries[std::size_t(x)];
                 float* o = mid.pixel(std::size_t(x), std::size_t(y));
                 const float* s = in.pixel(std::size_t(e.offset), std::size_t(y));
@@ -182,22 +214,23 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
                     for (unsigned c = 0; c < n; ++c) o[c] += e.weights[k] * s[k * n + c];
             }
         std::vector<float> tile(tile_pixels * n, 0.0f);
-        for (int y = 0; y < tile_size; ++y) {
-            const auto& e = ay.entries[std::size_t(y)];
-            float* o = tile.data() + std::size_t(y) * tile_size * n;
+        const std::size_t ux = std::size_t(used.x0 - tr.x0), uy = std::size_t(used.y0 - tr.y0);
+        for (std::size_t y = 0; y < uh; ++y) {
+            const auto& e = ay.entries[y];
+            float* o = tile.data() + ((uy + y) * tile_size + ux) * n;
             for (std::size_t k = 0; k < e.weights.size(); ++k) {
                 const float wk = e.weights[k];
                 const float* s = mid.pixel(0, std::size_t(e.offset) + k);
-                for (std::size_t i = 0; i < std::size_t(tile_size) * n; ++i) o[i] += wk * s[i];
+                for (std::size_t i = 0; i < uw * n; ++i) o[i] += wk * s[i];
             }
         }
         clamp_resampled_samples(tile, n, has_extra, flt);
         if (n > 1 && has_extra) divide_resampled_alpha(tile, n, src.depth());
-        if (clip)
+        if (used != tr)
             for (int y = 0; y < tile_size; ++y)
                 for (int x = 0; x < tile_size; ++x) {
                     const std::int64_t px = std::int64_t(tr.x0) + x, py = std::int64_t(tr.y0) + y;
-                    if (px >= sclip.x0 && px < sclip.x1 && py >= sclip.y0 && py < sclip.y1)
+                    if (px >= used.x0 && px < used.x1 && py >= used.y0 && py < used.y1)
                         continue;
                     std::fill_n(tile.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n, n,
                                 src.default_value());

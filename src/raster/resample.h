@@ -26,6 +26,10 @@ double resample_support(ResampleFilter filter);
 
 // Taps of the outputs first .. end - 1 at `scale` (destination / source).
 TapList filter_weights(std::int32_t first, std::int32_t end, double scale, ResampleFilter filter);
+// The same with the source held within [lo, hi): the weight of every tap outside goes to the
+// nearest tap inside (the border sample repeated outward), so no tap leaves the range.
+TapList filter_weights(std::int32_t first, std::int32_t end, double scale, ResampleFilter filter,
+                       std::int32_t lo, std::int32_t hi);
 
 // The image scaled by (sx, sy). With a clip (in source pixels) no sample outside it is read, its
 // border samples are repeated outward, and destination pixels outside the scaled clip are the

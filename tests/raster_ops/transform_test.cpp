@@ -301,4 +301,26 @@ TEST(Resample, ScaleOneReproducesAndRangeHolds) {
     }
 }
 
+// A small output reads only the source its pixels reach, not a whole tile's worth: strong
+// reductions pass within a tight working-memory limit and keep the picture's mean colour.
+TEST(Resample, StrongReductionsFitTheWorkingMemory) {
+    auto tight = TilePool::create(std::uint64_t(64) << 20);
+    TiledImage img(tight, ColourMode::gray, SampleDepth::u8, 0, 0.0f);
+    FloatBuffer b = FloatBuffer::filled(4096, 1024, 1, 0.0f);
+    for (std::size_t y = 0; y < 1024; ++y)
+        for (std::size_t x = 0; x < 4096; ++x) b.data[y * 4096 + x] = (x / 8 + y / 8) % 2 ? 0.8f : 0.2f;
+    img.write_buffer(0, 0, b);
+    for (auto [s, w] : {std::pair{1.0 / 64, 64u}, std::pair{1.0 / 1024, 4u}}) {
+        auto r = resample_image(img, s, s, ResampleFilter::lanczos3, Rect{0, 0, 4096, 1024});
+        ASSERT_TRUE(r.ok()) << s;
+        const FloatBuffer out = r->read_rect({0, 0, std::int32_t(w), std::int32_t(w / 4)});
+        for (float v : out.data) EXPECT_NEAR(v, 0.5f, 2.0f / 255) << s;
+        EXPECT_FLOAT_EQ(r->read_rect({std::int32_t(w), 0, std::int32_t(w) + 1, 1}).data[0], 0.0f);
+    }
+    auto one = resample_image(pattern(pool(), 100, 100, 0, 0, true), 0.01, 0.01,
+                              ResampleFilter::lanczos3, Rect{0, 0, 100, 100});
+    ASSERT_TRUE(one.ok());
+    EXPECT_FLOAT_EQ(one->read_rect({0, 0, 1, 1}).data[3], 1.0f);
+}
+
 }  // namespace
