@@ -39,7 +39,7 @@ ImageWriteError encoding_error(std::string text) {
     return picture_error_from_codec({CodecError::Kind::encoding, std::move(text)});
 }
 
-const Bytes* present(const std::optional<Bytes>& b) { return b && !b->empty() ? &*b : nullptr; }
+const Bytes* present(const raster::SharedBlock& b) { return b && !b->empty() ? &*b : nullptr; }
 
 void put16le(Bytes& o, unsigned v) {
     o.push_back(std::uint8_t(v));

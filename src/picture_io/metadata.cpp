@@ -8,7 +8,7 @@ namespace picture_io {
 
 namespace {
 
-void drop_if_longer(std::optional<std::vector<std::uint8_t>>& block, std::uint64_t limit) {
+void drop_if_longer(raster::SharedBlock& block, std::uint64_t limit) {
     if (block && block->size() > limit) block.reset();
 }
 
@@ -73,7 +73,7 @@ DecodedPicture finish_decoded_picture(raster::FlatPicture picture, PictureMetada
     const auto orientation = exif_orientation(*metadata.exif);
     if (orientation && *orientation >= 2 && *orientation <= 8) {
         picture = raster::apply_exif_orientation(std::move(picture), *orientation);
-        *metadata.exif = exif_with_every_orientation_reset(*metadata.exif);
+        metadata.exif = exif_with_every_orientation_reset(*metadata.exif);
     }
     return {std::move(metadata), std::move(picture)};
 }

@@ -30,12 +30,51 @@ namespace raster {
 
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// One metadata block, shared by every copy of the document that holds it (history steps,
+// snapshots of background tasks): a copy takes a handle, not the bytes, which can reach
+// 64 MiB. Reads like an optional byte vector; the bytes never change once made.
+class SharedBlock {
+  public:
+    using Bytes = std::vector<std::uint8_t>;
+    SharedBlock() = default;
+    SharedBlock(std::nullopt_t) {}
+    SharedBlock(Bytes bytes) : p_(std::make_shared<const Bytes>(std::move(bytes))) {}
+    SharedBlock(std::optional<Bytes> bytes) {
+        if (bytes) p_ = std::make_shared<const Bytes>(std::move(*bytes));
+    }
+    SharedBlock(std::shared_ptr<const Bytes> bytes) : p_(std::move(bytes)) {}
+    SharedBlock& operator=(std::nullopt_t) {
+        p_.reset();
+        return *this;
+    }
+    bool has_value() const { return p_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const Bytes& operator*() const { return *p_; }
+    const Bytes* operator->() const { return p_.get(); }
+    void reset() { p_.reset(); }
+    const std::shared_ptr<const Bytes>& shared() const { return p_; }
+    // Whether two copies hold the very same bytes (not merely equal ones).
+    bool shares_with(const SharedBlock& o) const { return p_ && p_ == o.p_; }
+    friend bool operator==(const SharedBlock& a, const SharedBlock& b) {
+        if (!a.p_ || !b.p_) return !a.p_ && !b.p_;
+        return a.p_ == b.p_ || *a.p_ == *b.p_;
+    }
+    friend bool operator==(const SharedBlock& a, std::nullopt_t) { return !a.p_; }
+    friend bool operator==(const SharedBlock& a, const Bytes& b) { return a.p_ && *a.p_ == b; }
+    friend bool operator==(const SharedBlock& a, const std::optional<Bytes>& b) {
+        return b ? a == *b : !a.p_;
+    }
+
+  private:
+    std::shared_ptr<const Bytes> p_;
+};
+
 struct PictureMetadata {
     std::optional<double> resolution;  // pixels per inch, as the file gave it
-    std::optional<std::vector<std::uint8_t>> icc;
-    std::optional<std::vector<std::uint8_t>> exif;
-    std::optional<std::vector<std::uint8_t>> iptc;
-    std::optional<std::vector<std::uint8_t>> xmp;
+    SharedBlock icc;
+    SharedBlock exif;
+    SharedBlock iptc;
+    SharedBlock xmp;
     friend bool operator==(const PictureMetadata&, const PictureMetadata&) = default;
 };
 

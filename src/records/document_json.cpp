@@ -968,9 +968,9 @@ R<Json> layer_to_json(ChunkSet& set, const Layer& layer) {
     return j;
 }
 
-std::optional<ChunkId> add_block(ChunkSet& set, const std::optional<std::vector<std::uint8_t>>& block) {
+std::optional<ChunkId> add_block(ChunkSet& set, const raster::SharedBlock& block) {
     if (!block) return std::nullopt;
-    return add_bin_chunk(set, std::span<const std::uint8_t>(*block));
+    return add_bin_chunk(set, block.shared());
 }
 
 }  // namespace
@@ -1087,13 +1087,13 @@ common::Result<DocumentState> read_document_json(const Json& document, const Chu
         auto parsed = picture_io::colour::parse_icc_profile(**bytes);
         if (parsed) doc.profile = *parsed;
     }
-    std::optional<std::vector<std::uint8_t>>* blocks[4] = {&doc.metadata.icc, &doc.metadata.exif, &doc.metadata.xmp,
-                                                           &doc.metadata.iptc};
+    raster::SharedBlock* blocks[4] = {&doc.metadata.icc, &doc.metadata.exif, &doc.metadata.xmp,
+                                      &doc.metadata.iptc};
     for (std::size_t i = 0; i < 4; ++i) {
         if (!d.meta[i]) continue;
         auto bytes = find_chunk(chunks, *d.meta[i]);
         if (!bytes) return err(std::string("a chunk is missing"));
-        *blocks[i] = **bytes;
+        *blocks[i] = raster::SharedBlock(*bytes);
     }
     doc.metadata.resolution = doc.resolution;
     for (const auto& [id, chunk] : d.resources) {

@@ -294,3 +294,30 @@ TEST(ImageWriteError, Messages) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.e.message(), c.text);
 }
+
+// History steps and task snapshots are copies of the document: its metadata blocks (up to
+// 64 MiB each) are shared by them, never copied, and a changed copy leaves the others alone.
+TEST(PictureMetadataBlocks, CopiesShareTheBytes) {
+    raster::Document a;
+    a.metadata.exif = std::vector<std::uint8_t>(1 << 20, 7);
+    a.metadata.icc = std::vector<std::uint8_t>{1, 2, 3};
+    const raster::Document b = a;
+    const raster::Document c = a.shallow_clone();
+    EXPECT_TRUE(b.metadata.exif.shares_with(a.metadata.exif));
+    EXPECT_TRUE(c.metadata.exif.shares_with(a.metadata.exif));
+    EXPECT_TRUE(c.metadata.icc.shares_with(a.metadata.icc));
+
+    raster::Document d = a;
+    d.metadata.exif = std::vector<std::uint8_t>{9};
+    d.metadata.xmp = std::vector<std::uint8_t>{4};
+    EXPECT_EQ(a.metadata.exif->size(), std::size_t(1) << 20);
+    EXPECT_EQ(a.metadata.xmp, std::nullopt);
+    EXPECT_FALSE(a.metadata == d.metadata);
+    // Equal bytes held apart compare equal; an absent block equals only another absent one.
+    raster::PictureMetadata e = a.metadata;
+    e.exif = std::vector<std::uint8_t>(1 << 20, 7);
+    EXPECT_FALSE(e.exif.shares_with(a.metadata.exif));
+    EXPECT_TRUE(e == a.metadata);
+    e.iptc = std::vector<std::uint8_t>{};
+    EXPECT_FALSE(e == a.metadata);
+}
