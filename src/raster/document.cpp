@@ -249,11 +249,7 @@ Document Document::shallow_clone() const {
     Document d;
     d.metadata = metadata;
     d.layers = layers;  // layer records copied; images share their tile maps
-    d.kept_resources.reserve(kept_resources.size());
-    for (const auto& r : kept_resources)
-        d.kept_resources.push_back(
-            {r.id,
-             r.bytes ? std::make_shared<const std::vector<std::uint8_t>>(*r.bytes) : nullptr});
+    d.kept_resources = kept_resources;  // immutable bytes: sharing them is copying them
     d.pool = pool;
     d.profile = profile;
     d.resolution = resolution;

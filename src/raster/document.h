@@ -211,8 +211,8 @@ struct Document {
     void resize_canvas(std::uint32_t new_width, std::uint32_t new_height, float anchor_x,
                        float anchor_y);
     FloatBuffer blank_rect_buffer(const Rect& rect) const;
-    // A copy whose layers share their tile stores, with metadata and kept resources copied and
-    // the profile and pool shared.
+    // A copy whose layers share their tile stores; metadata blocks, kept resources, the profile
+    // and the pool are shared too (all of them immutable once made).
     Document shallow_clone() const;
     // After the canvas changed geometry: kept foreign resources that describe positions or show
     // the old picture (thumbnails, guides, slices, paths, counts) would be wrong in a saved file.

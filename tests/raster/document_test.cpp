@@ -234,8 +234,9 @@ TEST(Document, ShallowCloneSharesStoresAndCopiesRecords) {
     EXPECT_EQ(c.mode, ColourMode::cmyk);
     EXPECT_EQ(c.next_layer_id, 7u);
     ASSERT_EQ(c.kept_resources.size(), 1u);
-    EXPECT_NE(c.kept_resources[0].bytes, d.kept_resources[0].bytes);
-    EXPECT_EQ(*c.kept_resources[0].bytes, *d.kept_resources[0].bytes);
+    // Kept resources and metadata blocks are immutable: the copy holds the same bytes.
+    EXPECT_EQ(c.kept_resources[0].bytes, d.kept_resources[0].bytes);
+    EXPECT_TRUE(c.metadata.exif.shares_with(d.metadata.exif));
     EXPECT_TRUE(find_layer_by_id(c, 5)->content_image()->shares_tiles_with(
         *find_layer_by_id(d, 5)->content_image()));
 
