@@ -26,20 +26,6 @@ FloatBuffer crop(const FloatBuffer& src, std::size_t x, std::size_t y, std::size
     return out;
 }
 
-void premultiply(FloatBuffer& b, unsigned cc) {
-    if (b.channels <= cc) return;
-    for (std::size_t i = 0; i + b.channels <= b.data.size(); i += b.channels)
-        for (unsigned c = 0; c < cc; ++c) b.data[i + c] *= b.data[i + cc];
-}
-
-void unpremultiply(FloatBuffer& b, unsigned cc) {
-    if (b.channels <= cc) return;
-    for (std::size_t i = 0; i + b.channels <= b.data.size(); i += b.channels) {
-        float a = b.data[i + cc];
-        for (unsigned c = 0; c < cc; ++c) b.data[i + c] = a > 0 ? b.data[i + c] / a : 0.0f;
-    }
-}
-
 // ---- Lab <-> sRGB for the formula kinds in Lab documents (D50) ----
 
 float lab_f_inv(float f) {

@@ -124,12 +124,7 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
         const unsigned n = wc.samples_per_pixel();
         FloatBuffer buf = FloatBuffer::filled(rect.width(), rect.height(), n, wc.default_value());
         read_tiles_into_buffer(wc, rect, buf);
-        auto premultiply = [n](FloatBuffer& b) {
-            if (n > 1)
-                for (std::size_t p = 0; p < b.data.size(); p += n)
-                    for (unsigned c = 0; c + 1 < n; ++c) b.data[p + c] *= b.data[p + n - 1];
-        };
-        premultiply(buf);
+        if (n > 1) premultiply(buf, n - 1);
         std::vector<float> cov(std::size_t(rect.width()) * rect.height());
         double W = 0;
         std::vector<double> picked(n, 0.0);

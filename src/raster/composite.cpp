@@ -30,22 +30,6 @@ FloatBuffer crop_to(const FloatBuffer& outer, const Rect& outer_rect, const Rect
                        inner.height());
 }
 
-void premultiply(FloatBuffer& b, unsigned cc) {
-    if (b.channels <= cc) return;
-    const std::size_t ch = b.channels;
-    for (std::size_t i = 0; i + ch <= b.data.size(); i += ch)
-        for (unsigned c = 0; c < cc; ++c) b.data[i + c] *= b.data[i + cc];
-}
-
-void unpremultiply(FloatBuffer& b, unsigned cc) {
-    if (b.channels <= cc) return;
-    const std::size_t ch = b.channels;
-    for (std::size_t i = 0; i + ch <= b.data.size(); i += ch) {
-        const float a = b.data[i + cc];
-        for (unsigned c = 0; c < cc; ++c) b.data[i + c] = a > 0 ? b.data[i + c] / a : 0.0f;
-    }
-}
-
 const records::Adjustment* adjustment_of(const Layer& l) {
     const auto* a = std::get_if<AdjustmentContent>(&l.kind);
     return a ? a->adjustment.get() : nullptr;

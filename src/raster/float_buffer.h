@@ -23,4 +23,10 @@ struct FloatBuffer {
     friend bool operator==(const FloatBuffer&, const FloatBuffer&) = default;
 };
 
+// Colour channels 0..cc-1 of every pixel times its sample cc (the alpha); nothing when the
+// buffer has no channel after the colour.
+void premultiply(FloatBuffer& b, unsigned cc);
+// The inverse; colour 0 where alpha is 0.
+void unpremultiply(FloatBuffer& b, unsigned cc);
+
 }  // namespace raster

@@ -200,9 +200,7 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
                 }
             }
         }
-        if (one_alpha && n > 1)
-            for (std::size_t p = 0; p < in.data.size(); p += n)
-                for (unsigned c = 0; c + 1 < n; ++c) in.data[p + c] *= in.data[p + n - 1];
+        if (one_alpha && n > 1) premultiply(in, n - 1);
         // Horizontal pass over every row of the range, then the vertical pass.
         FloatBuffer mid = FloatBuffer::filled(uw, rh, n, 0.0f);
         for (std::uint64_t y = 0; y < rh; ++y)

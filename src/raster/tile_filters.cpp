@@ -324,9 +324,7 @@ void apply_tile_filter(TiledImage& image, const TileFilter& f, const TiledImage*
                                    image.default_value()),
                sat_add(T.x0, -a), sat_add(T.y0, -a), a};
         read_tiles_into_buffer(image, {w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)}, w.buf);
-        if (n > 1)
-            for (std::size_t p = 0; p < w.buf.data.size(); p += n)
-                for (unsigned c = 0; c + 1 < n; ++c) w.buf.data[p + c] *= w.buf.data[p + n - 1];
+        if (n > 1) premultiply(w.buf, n - 1);
         FloatBuffer out;
         run_kernel(f, w, out);
         if (n > 1)

@@ -33,6 +33,22 @@ const TiledImage::TileMap& empty_map() {
 
 }  // namespace
 
+void premultiply(FloatBuffer& b, unsigned cc) {
+    if (b.channels <= cc) return;
+    const std::size_t ch = b.channels;
+    for (std::size_t i = 0; i + ch <= b.data.size(); i += ch)
+        for (unsigned c = 0; c < cc; ++c) b.data[i + c] *= b.data[i + cc];
+}
+
+void unpremultiply(FloatBuffer& b, unsigned cc) {
+    if (b.channels <= cc) return;
+    const std::size_t ch = b.channels;
+    for (std::size_t i = 0; i + ch <= b.data.size(); i += ch) {
+        const float a = b.data[i + cc];
+        for (unsigned c = 0; c < cc; ++c) b.data[i + c] = a > 0 ? b.data[i + c] / a : 0.0f;
+    }
+}
+
 FloatBuffer FloatBuffer::filled(std::size_t width, std::size_t height, std::size_t channels,
                                 float value) {
     FloatBuffer b;
@@ -422,15 +438,31 @@ TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&
     return img;
 }
 
-FlatPicture TiledImage::export_samples(const Rect& rect) const {
-    FloatBuffer b = read_rect(rect);
+FlatPicture TiledImage::export_samples(const Rect& rect, std::optional<SampleDepth> depth) const {
+    const unsigned spp = samples_per_pixel();
+    const std::size_t w = rect.width(), h = rect.height();
     FlatPicture p;
-    p.samples = SampleBuffer(depth_, b.data.size());
-    p.samples.write_f32(b.data);
-    p.width = rect.width();
-    p.height = rect.height();
+    p.samples = SampleBuffer(depth.value_or(depth_), w * h * spp);
+    p.width = std::uint32_t(w);
+    p.height = std::uint32_t(h);
     p.extra_channels = extra_;
     p.mode = mode_;
+    const std::vector<TileKey> keys = tiles_in_rect(rect);
+    // Each chunk of tiles has its own buffer and writes rows no other tile writes.
+    common::parallel_for_chunks(keys.size(), [&](std::size_t begin, std::size_t end) {
+        FloatBuffer tile;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Rect r = keys[i].rect().intersect(rect);
+            if (r.empty()) continue;
+            tile = FloatBuffer::filled(r.width(), r.height(), spp, default_);
+            read_tiles_into_buffer(*this, r, tile);
+            const std::size_t x0 = std::size_t(std::int64_t(r.x0) - rect.x0);
+            const std::size_t y0 = std::size_t(std::int64_t(r.y0) - rect.y0);
+            for (std::size_t y = 0; y < tile.height; ++y)
+                p.samples.write_f32_at(((y0 + y) * w + x0) * spp,
+                                       {tile.pixel(0, y), tile.row_stride()});
+        }
+    });
     return p;
 }
 

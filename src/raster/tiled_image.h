@@ -4,6 +4,7 @@
 // tiles themselves never change: writing makes new tiles.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -83,8 +84,10 @@ class TiledImage {
     // As from_picture, bottom band first, giving back the picture's storage as it goes.
     static TiledImage from_samples(std::shared_ptr<TilePool> pool, FlatPicture&& picture,
                                    const PlaneLayout& layout);
-    // The rect's samples at this image's depth.
-    FlatPicture export_samples(const Rect& rect) const;
+    // The rect's samples at `depth` (this image's own when none), read a tile at a time so
+    // that no float copy of the rect is held beside the samples.
+    FlatPicture export_samples(const Rect& rect,
+                               std::optional<SampleDepth> depth = std::nullopt) const;
 
     // Whether any stored tile is marked lost.
     bool has_lost_tile() const;

@@ -181,11 +181,6 @@ TiledImage noise_image(ColourMode mode, std::int32_t w, std::int32_t h, unsigned
     return img;
 }
 
-void premultiply(FloatBuffer& b, unsigned cc) {
-    for (std::size_t i = 0; i < b.data.size(); i += b.channels)
-        for (unsigned c = 0; c < cc; ++c) b.data[i + c] *= b.data[i + cc];
-}
-
 // One buffer holding the whole picture with its margin, adjusted at once.
 FloatBuffer whole_reference(const Adjustment& a, const TiledImage& img, const Rect& r,
                             ColourMode mode) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 
-#include "common/pool.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/edit_texts.h"
@@ -44,39 +43,6 @@ bool flat_export_fits(std::uint32_t width, std::uint32_t height, ColourMode mode
                       ExportFormat format, const raster::TilePool* pool) {
     if (std::uint64_t(width) * height > max_export_pixels) return false;
     return flat_export_bytes(width, height, mode, depth, format) <= flat_export_limit(pool);
-}
-
-// The plane's canvas rectangle as samples at `depth`, one tile at a time, so that no float copy
-// of the canvas (nor of a whole row of tiles of a very wide one) is held beside the samples.
-raster::FlatPicture export_plane(const raster::TiledImage& plane, std::uint32_t width,
-                                 std::uint32_t height, SampleDepth depth) {
-    const unsigned spp = plane.samples_per_pixel();
-    raster::FlatPicture p;
-    p.samples = raster::SampleBuffer(depth, std::size_t(width) * height * spp);
-    p.width = width;
-    p.height = height;
-    p.extra_channels = plane.extra_channels();
-    p.mode = plane.mode();
-    const std::vector<raster::TileKey> keys =
-        raster::TiledImage::tiles_in_rect({0, 0, raster::sat_i32(width), raster::sat_i32(height)});
-    // Each chunk of tiles has its own buffer and writes rows no other tile writes.
-    common::parallel_for_chunks(keys.size(), [&](std::size_t begin, std::size_t end) {
-        raster::FloatBuffer tile =
-            raster::FloatBuffer::filled(raster::tile_size, raster::tile_size, spp, 0.0f);
-        for (std::size_t i = begin; i < end; ++i) {
-            const raster::Rect r = keys[i].rect();
-            raster::read_tiles_into_buffer(plane, r, tile);
-            const std::uint32_t x0 = std::uint32_t(r.x0), y0 = std::uint32_t(r.y0);
-            const std::size_t run =
-                std::size_t(std::min<std::uint32_t>(width - x0, raster::tile_size)) * spp;
-            const std::uint32_t rows = std::min<std::uint32_t>(height - y0, raster::tile_size);
-            for (std::uint32_t y = 0; y < rows; ++y)
-                p.samples.write_f32_at(
-                    (std::size_t(y0 + y) * width + x0) * spp,
-                    {tile.data.data() + std::size_t(y) * raster::tile_size * spp, run});
-        }
-    });
-    return p;
 }
 
 // The ICC block of a grey or RGB export: the profile's own bytes; a kept block that does not
@@ -212,6 +178,7 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
         return common::err(too_large_text());
 
     const raster::TiledImage composite = raster::composite_all(copy);
+    const raster::Rect canvas{0, 0, raster::sat_i32(copy.width), raster::sat_i32(copy.height)};
     FlatExport out{{}, *kind, {}};
     out.options.quality = export_quality(settings.quality);
     raster::PictureMetadata& md = out.options.metadata;
@@ -219,7 +186,7 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
     md.resolution = copy.resolution;
     if (copy.mode == ColourMode::gray || copy.mode == ColourMode::rgb) {
         set_grey_rgb_icc(copy, md);
-        out.picture = export_plane(composite, copy.width, copy.height, depth);
+        out.picture = composite.export_samples(canvas, depth);
         if (composite.has_lost_tile())
             return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
         return out;
@@ -231,7 +198,7 @@ common::Result<FlatExport, std::string> flatten_for_export(const raster::Documen
         md.icc = *srgb_icc;
     else
         md.icc.reset();
-    out.picture = export_plane(*rgb, copy.width, copy.height, depth);
+    out.picture = rgb->export_samples(canvas, depth);
     if (composite.has_lost_tile() || rgb->has_lost_tile())
         return common::err(raster::ImageWriteError::lost_pixels({"an earlier edit"}).message());
     return out;
