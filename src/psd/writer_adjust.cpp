@@ -65,13 +65,6 @@ struct ByteOut {
     void f32(float v) { put_be(out, std::bit_cast<std::uint32_t>(v), 4); }
 };
 
-PsdWriteBlock block(const char (&key)[5], std::vector<std::uint8_t> data) {
-    PsdWriteBlock b;
-    std::memcpy(b.key.data(), key, 4);
-    b.data = std::move(data);
-    return b;
-}
-
 void add(Descriptor& d, const char* key, DescriptorVariant v) {
     d.items.emplace_back(key, DescriptorValue{std::move(v)});
 }
@@ -238,7 +231,7 @@ struct Write {
             for (unsigned v : {r.in_floor, r.in_ceiling, r.out_floor, r.out_ceiling, r.gamma})
                 b.u16(v);
         }
-        return {block("levl", std::move(b.out))};
+        return {PsdWriteBlock::make("levl", std::move(b.out))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::Curves& a) const {
         std::uint32_t set = 0;
@@ -261,7 +254,7 @@ struct Write {
                 b.u16(unsigned(std::clamp(it->points[i][0], 0, 255)));
             }
         }
-        return {block("curv", std::move(b.out))};
+        return {PsdWriteBlock::make("curv", std::move(b.out))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::BrightnessContrast& a) const {
         ByteOut brit;
@@ -278,7 +271,7 @@ struct Write {
         add(d, "Lab ", false);
         add(d, "useLegacy", a.legacy);
         add(d, "Auto", false);
-        return {block("brit", std::move(brit.out)), block("CgEd", write_versioned_descriptor(d))};
+        return {PsdWriteBlock::make("brit", std::move(brit.out)), PsdWriteBlock::make("CgEd", write_versioned_descriptor(d))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::HueSaturation& a) const {
         ByteOut b;
@@ -293,7 +286,7 @@ struct Write {
             b.s16(r.saturation);
             b.s16(r.lightness);
         }
-        return {block("hue2", std::move(b.out))};
+        return {PsdWriteBlock::make("hue2", std::move(b.out))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::ColorBalance& a) const {
         ByteOut b;
@@ -301,20 +294,20 @@ struct Write {
             for (auto v : *t) b.s16(v);
         b.u8(a.preserve_luminosity ? 1 : 0);
         b.u8(0);
-        return {block("blnc", std::move(b.out))};
+        return {PsdWriteBlock::make("blnc", std::move(b.out))};
     }
-    std::vector<PsdWriteBlock> operator()(const pa::Invert&) const { return {block("nvrt", {})}; }
+    std::vector<PsdWriteBlock> operator()(const pa::Invert&) const { return {PsdWriteBlock::make("nvrt", {})}; }
     std::vector<PsdWriteBlock> operator()(const pa::Threshold& a) const {
         ByteOut b;
         b.u16(std::clamp<unsigned>(a.level, 1, 255));
         b.u16(0);
-        return {block("thrs", std::move(b.out))};
+        return {PsdWriteBlock::make("thrs", std::move(b.out))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::Posterize& a) const {
         ByteOut b;
         b.u16(std::clamp<unsigned>(a.levels, 2, 255));
         b.u16(0);
-        return {block("post", std::move(b.out))};
+        return {PsdWriteBlock::make("post", std::move(b.out))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::Exposure& a) const {
         ByteOut b;
@@ -322,13 +315,13 @@ struct Write {
         b.f32(a.exposure);
         b.f32(a.offset);
         b.f32(a.gamma);
-        return {block("expA", std::move(b.out))};
+        return {PsdWriteBlock::make("expA", std::move(b.out))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::Vibrance& a) const {
         Descriptor d = null_descriptor();
         add(d, "vibrance", a.vibrance);
         add(d, "Strt", a.saturation);
-        return {block("vibA", write_versioned_descriptor(d))};
+        return {PsdWriteBlock::make("vibA", write_versioned_descriptor(d))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::BlackWhite& a) const {
         Descriptor d = null_descriptor();
@@ -344,7 +337,7 @@ struct Write {
         add(colour, "Bl  ", tint[2]);
         add(d, "tintColor", std::make_unique<Descriptor>(std::move(colour)));
         add(d, "bwPresetKind", std::int32_t(1));
-        return {block("blwh", write_versioned_descriptor(d))};
+        return {PsdWriteBlock::make("blwh", write_versioned_descriptor(d))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::PhotoFilter& a) const {
         ByteOut b;
@@ -355,7 +348,7 @@ struct Write {
         b.s32(a.density);
         b.u8(a.preserve_luminosity ? 1 : 0);
         b.u8(0);
-        return {block("phfl", std::move(b.out))};
+        return {PsdWriteBlock::make("phfl", std::move(b.out))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::ChannelMixer& a) const {
         ByteOut b;
@@ -370,7 +363,7 @@ struct Write {
                                                   std::int16_t(r == 2 ? 100 : 0), 0, 0};
             for (auto v : row) b.s16(v);
         }
-        return {block("mixr", std::move(b.out))};
+        return {PsdWriteBlock::make("mixr", std::move(b.out))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::GradientMap& a) const {
         ByteOut b;
@@ -406,7 +399,7 @@ struct Write {
         b.u16(0);                              // colour model
         for (int i = 0; i < 8; ++i) b.u16(0);  // minimum and maximum colour values
         b.u16(0);
-        return {block("grdm", std::move(b.out))};
+        return {PsdWriteBlock::make("grdm", std::move(b.out))};
     }
 };
 
@@ -423,7 +416,7 @@ std::vector<PsdWriteBlock> write_adjustment_blocks(const PsdAdjustment& a) {
 std::vector<PsdWriteBlock> adjustment_layer_blocks(const records::Adjustment& a) {
     auto p = to_psd_adjustment(a);
     if (auto* own = std::get_if<OwnAdjustmentBlock>(&p))
-        return {block("qvaj", std::move(own->bytes))};
+        return {PsdWriteBlock::make("qvaj", std::move(own->bytes))};
     return write_adjustment_blocks(std::get<PsdAdjustment>(p));
 }
 

@@ -33,6 +33,10 @@ struct PsdWriteMask {
 struct PsdWriteBlock {
     std::array<char, 4> key{};
     std::vector<std::uint8_t> data;
+
+    static PsdWriteBlock make(const char (&key)[5], std::vector<std::uint8_t> data) {
+        return {{key[0], key[1], key[2], key[3]}, std::move(data)};
+    }
 };
 
 struct PsdLayerRecord {

@@ -17,10 +17,10 @@ namespace psd {
 
 namespace {
 
-PsdWriteBlock make_block(const char (&key)[5], std::vector<std::uint8_t> data) {
+PsdWriteBlock kept_block(std::array<char, 4> key, const raster::SharedBytes& bytes) {
     PsdWriteBlock b;
-    std::memcpy(b.key.data(), key, 4);
-    b.data = std::move(data);
+    b.key = key;
+    if (bytes) b.data = *bytes;
     return b;
 }
 
@@ -38,10 +38,7 @@ std::optional<PsdPlane> pixel_data(const raster::TiledImage& image, PsdLayerReco
 }
 
 raster::Rect canvas_rect(const raster::Document& doc) {
-    const auto side = [](std::uint32_t v) {
-        return std::int32_t(std::min<std::uint32_t>(v, std::numeric_limits<std::int32_t>::max()));
-    };
-    return {0, 0, side(doc.width), side(doc.height)};
+    return {0, 0, raster::sat_i32(doc.width), raster::sat_i32(doc.height)};
 }
 
 raster::Rect grown(const raster::Rect& r, std::int64_t m) {
@@ -78,13 +75,7 @@ raster::TiledImage render_adjusted_below(const raster::Document& doc, std::size_
         auto buf = raster::FloatBuffer::filled(read.width(), read.height(),
                                                comp.samples_per_pixel(), comp.default_value());
         raster::read_tiles_into_buffer(comp, read, buf);
-        if (buf.channels >= 2) {
-            const std::size_t ch = buf.channels;
-            for (std::size_t i = 0; i + ch <= buf.data.size(); i += ch) {
-                const float a = buf.data[i + ch - 1];
-                for (std::size_t c = 0; c + 1 < ch; ++c) buf.data[i + c] *= a;
-            }
-        }
+        if (buf.channels >= 2) raster::premultiply(buf, unsigned(buf.channels - 1));
         raster::FloatBuffer res = raster::apply_adjustment_to_buffer(adjustment, buf, doc.mode);
         if (res.width != square.width() || res.height != square.height()) continue;
         if (masked && res.channels > cc)
@@ -166,16 +157,16 @@ class Builder {
             pixels = pixel_data(t->image, rec);
             // The kept type data goes back only while it still says what the layer says.
             if (t->kept_tysh && read_type_layer_text(*t->kept_tysh) == t->text)
-                rec.blocks.push_back(make_block("TySh", *t->kept_tysh));
+                rec.blocks.push_back(PsdWriteBlock::make("TySh", *t->kept_tysh));
             else
                 rec.blocks.push_back(
-                    make_block("qvtx", std::vector<std::uint8_t>(t->text.begin(), t->text.end())));
+                    PsdWriteBlock::make("qvtx", std::vector<std::uint8_t>(t->text.begin(), t->text.end())));
         } else if (const auto* s = std::get_if<raster::SmartContent>(&L.kind)) {
             pixels = pixel_data(s->image, rec);
             if (const auto* e = std::get_if<raster::SmartContent::Embedded>(&s->source))
                 if (e->bytes && e->bytes->size() >= 4 &&
                     std::memcmp(e->bytes->data(), "soLD", 4) == 0)
-                    rec.blocks.push_back(make_block("SoLd", *e->bytes));
+                    rec.blocks.push_back(PsdWriteBlock::make("SoLd", *e->bytes));
         } else if (const auto* f = std::get_if<raster::FillContent>(&L.kind)) {
             if (f->fill) fill(*f->fill, rec, pixels, rendered);
         } else if (const auto* a = std::get_if<raster::AdjustmentContent>(&L.kind)) {
@@ -196,10 +187,7 @@ class Builder {
                 }
             }
         } else if (const auto* k = std::get_if<raster::KeptAdjustmentContent>(&L.kind)) {
-            PsdWriteBlock b;
-            b.key = k->key;
-            if (k->bytes) b.data = *k->bytes;
-            rec.blocks.push_back(std::move(b));
+            rec.blocks.push_back(kept_block(k->key, k->bytes));
         }
         auto mask = psd_mask_plane(L, rec);
         push(std::move(rec), std::move(pixels), std::move(mask), rendered);
@@ -208,11 +196,11 @@ class Builder {
     void fill(const raster::Fill& f, PsdLayerRecord& rec, std::optional<PsdPlane>& pixels,
               bool& rendered) {
         if (const auto* s = std::get_if<raster::SolidFill>(&f)) {
-            rec.blocks.push_back(make_block(
+            rec.blocks.push_back(PsdWriteBlock::make(
                 "SoCo", write_versioned_descriptor(
                             solid_fill_descriptor(psd_colour_from_mode(doc_.mode, s->color)))));
         } else if (const auto* g = std::get_if<raster::Gradient>(&f)) {
-            rec.blocks.push_back(make_block(
+            rec.blocks.push_back(PsdWriteBlock::make(
                 "GdFl",
                 write_versioned_descriptor(gradient_fill_descriptor(psd_gradient(*g, doc_.mode)))));
         } else {
@@ -258,18 +246,14 @@ PsdLayerRecord make_psd_layer_record(const raster::Layer& L, std::uint32_t w, st
     rec.clipping = L.clipped ? 1 : 0;
     rec.visible = L.visible;
     if (L.vector_mask)
-        rec.blocks.push_back(make_block("vmsk", encode_vector_mask(*L.vector_mask, w, h)));
+        rec.blocks.push_back(PsdWriteBlock::make("vmsk", encode_vector_mask(*L.vector_mask, w, h)));
     if (const std::uint32_t locks = psd_lock_bits(L.locks)) {
         std::vector<std::uint8_t> b;
         put_be(b, locks, 4);
-        rec.blocks.push_back(make_block("lspf", std::move(b)));
+        rec.blocks.push_back(PsdWriteBlock::make("lspf", std::move(b)));
     }
-    for (const raster::KeptBlock& k : L.kept_blocks) {
-        PsdWriteBlock b;
-        b.key = k.key;
-        if (k.bytes) b.data = *k.bytes;
-        rec.blocks.push_back(std::move(b));
-    }
+    for (const raster::KeptBlock& k : L.kept_blocks)
+        rec.blocks.push_back(kept_block(k.key, k.bytes));
     return rec;
 }
 
