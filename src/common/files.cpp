@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace common {
 namespace fs = std::filesystem;
@@ -49,15 +50,17 @@ Status<> sync_folder(const fs::path& folder) {
     return ok();
 }
 
-Status<> write_file_atomically(const fs::path& target_in, std::string_view bytes, int new_mode) {
-    const fs::path target = resolve_links(target_in);
-    fs::path folder = target.parent_path();
+Result<FileReplacement> FileReplacement::begin(const fs::path& target_in, int new_mode) {
+    FileReplacement r;
+    r.target_ = resolve_links(target_in);
     struct stat st {};
-    bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) return err("the target is a folder");
-    if (existed && !(st.st_mode & S_IWUSR)) return err("the file is read-only");
+    // A target whose attributes cannot be read counts as new.
+    r.existed_ = ::stat(r.target_.c_str(), &st) == 0;
+    if (r.existed_ && S_ISDIR(st.st_mode)) return err("the target is a folder");
+    if (r.existed_ && !(st.st_mode & S_IWUSR)) return err("the file is read-only");
 
-    int mode = existed ? int(st.st_mode & 07777) : (new_mode >= 0 ? new_mode : 0666);
+    const int mode = r.existed_ ? int(st.st_mode & 07777) : (new_mode >= 0 ? new_mode : 0666);
+    const fs::path folder = r.target_.parent_path().empty() ? fs::path(".") : r.target_.parent_path();
     fs::path tmp;
     int fd = -1;
     // A name clash draws a new name; anything else is a real failure.
@@ -66,51 +69,96 @@ Status<> write_file_atomically(const fs::path& target_in, std::string_view bytes
         if (!name) return err(name.error());
         tmp = folder / ("." + *name + ".tmp");
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return fail("create", tmp);
+        if (fd < 0 && errno != EEXIST) return err(fail("create", tmp).error());
     }
-    if (fd < 0) return fail("create", tmp, EEXIST);
-    auto cleanup = [&](std::string_view what, int e) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(what, tmp, e);
-    };
+    if (fd < 0) return err(fail("create", tmp, EEXIST).error());
+    r.fd_ = fd;
+    r.temporary_ = tmp;
     // An explicit mode must not be narrowed by the umask; an existing file keeps its own.
-    if ((existed || new_mode >= 0) && ::fchmod(fd, mode) != 0) return cleanup("set mode of", errno);
+    if ((r.existed_ || new_mode >= 0) && ::fchmod(fd, mode) != 0)
+        return err(fail("set mode of", tmp).error());
+    return r;
+}
+
+FileReplacement::FileReplacement(FileReplacement&& o) noexcept
+    : target_(std::move(o.target_)), temporary_(std::move(o.temporary_)), existed_(o.existed_),
+      fd_(std::exchange(o.fd_, -1)), stream_(std::exchange(o.stream_, nullptr)) {
+    o.temporary_.clear();
+}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& o) noexcept {
+    if (this != &o) {
+        discard();
+        target_ = std::move(o.target_);
+        temporary_ = std::exchange(o.temporary_, {});
+        existed_ = o.existed_;
+        fd_ = std::exchange(o.fd_, -1);
+        stream_ = std::exchange(o.stream_, nullptr);
+    }
+    return *this;
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+void FileReplacement::discard() {
+    if (stream_) std::fclose(stream_);
+    else if (fd_ >= 0) ::close(fd_);
+    stream_ = nullptr;
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+Status<> FileReplacement::write(std::string_view bytes) {
+    if (fd_ < 0) return err("the file is closed");
+    if (stream_ && std::fflush(stream_) != 0) return fail("write", temporary_);
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return cleanup("write", errno);
+            return fail("write", temporary_);
         }
         p += n;
         left -= std::size_t(n);
     }
-    if (::fsync(fd) != 0) return cleanup("flush", errno);
-    if (::close(fd) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return fail("close", tmp, e);
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return fail("rename over", target, e);
-    }
-    return sync_folder(folder);
+    return ok();
 }
 
-Status<> replace_file_atomically(const fs::path& temporary, const fs::path& target,
-                                 bool target_existed) {
-    if (target_existed) {
-        // rename(2) is already the atomic replacement; only a vanished target is refused.
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0) return fail("find", target);
+Result<std::FILE*> FileReplacement::stream() {
+    if (fd_ < 0) return err("the file is closed");
+    if (!stream_) {
+        stream_ = ::fdopen(fd_, "wb");
+        if (!stream_) return err(fail("open", temporary_).error());
+        std::setvbuf(stream_, nullptr, _IONBF, 0);
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("rename over", target);
-    (void)sync_folder(target.parent_path());
-    return ok();
+    return stream_;
+}
+
+Status<> FileReplacement::commit(bool refuse_vanished_target) {
+    if (fd_ < 0) return err("the file is closed");
+    if (stream_ && std::fflush(stream_) != 0) return fail("write", temporary_);
+    if (::fsync(fd_) != 0) return fail("flush", temporary_);
+    const int rc = stream_ ? std::fclose(stream_) : ::close(fd_);
+    const int e = errno;
+    stream_ = nullptr;
+    fd_ = -1;
+    if (rc != 0) return fail("close", temporary_, e);
+    if (refuse_vanished_target && existed_) {
+        struct stat st {};
+        if (::lstat(target_.c_str(), &st) != 0) return fail("find", target_);
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail("rename over", target_);
+    temporary_.clear();
+    return sync_folder(target_.parent_path());
+}
+
+Status<> write_file_atomically(const fs::path& target, std::string_view bytes, int new_mode) {
+    auto r = FileReplacement::begin(target, new_mode);
+    if (!r) return err(r.error());
+    LUMARA_TRY(r->write(bytes));
+    return r->commit();
 }
 
 Status<> random_bytes(std::span<std::uint8_t> out) {

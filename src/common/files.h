@@ -2,6 +2,7 @@
 // Writing files so that a reader sees the old content or the new, never a torn one.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -14,24 +15,51 @@ namespace common {
 // A system failure: what was being done and the system's own text for errno.
 std::string system_error_text(std::string_view what, int errnum);
 
-// Writes `bytes` to a new file "." + 6 random letters or digits + ".tmp" beside `target`,
-// flushes it, renames it over `target` and flushes the folder. A folder target ("the target is
-// a folder") and a file without the owner's write bit ("the file is read-only") are refused
-// before anything is written; on failure the temporary is deleted and the target untouched. An existing target keeps its file mode; when `target` is a symbolic
-// link the file it points to is replaced and the link stays. A new file gets 0666 less the
-// umask, or `new_mode` when given.
+// A new file beside a target that takes the target's place only when committed: an exclusive
+// "." + 6 random letters or digits + ".tmp" in the folder of the file `target` names (symbolic
+// links followed, so a link stays a link). A folder target ("the target is a folder") and a
+// file without the owner's write bit ("the file is read-only") are refused before anything is
+// created. An existing target's file mode is kept; a new file gets 0666 less the umask, or
+// `new_mode` when given. Until `commit` succeeds the temporary is deleted when this goes away,
+// so a failure at any step leaves the target and its folder as they were.
+class FileReplacement {
+public:
+    static Result<FileReplacement> begin(const std::filesystem::path& target, int new_mode = -1);
+    FileReplacement(FileReplacement&& other) noexcept;
+    FileReplacement& operator=(FileReplacement&& other) noexcept;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    const std::filesystem::path& target() const { return target_; }  // links resolved
+    const std::filesystem::path& temporary() const { return temporary_; }
+    bool target_existed() const { return existed_; }
+
+    Status<> write(std::string_view bytes);
+    // The temporary as a stream, made once and owned here; it is unbuffered, so whatever
+    // buffer the caller's writer keeps is the only one.
+    Result<std::FILE*> stream();
+    // Flushes the temporary to disk, closes it, renames it over the target and flushes the
+    // folder. With `refuse_vanished_target`, a target that existed at `begin` and is gone now
+    // fails the commit (someone moved or deleted it meanwhile) and nothing is renamed.
+    Status<> commit(bool refuse_vanished_target = false);
+
+private:
+    FileReplacement() = default;
+    void discard();
+    std::filesystem::path target_, temporary_;
+    bool existed_ = false;
+    int fd_ = -1;
+    std::FILE* stream_ = nullptr;
+};
+
+// Writes `bytes` through a `FileReplacement` of `target` and commits it.
 Status<> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                int new_mode = -1);
 
 // Follows symbolic links from `target` to the file they name (at most 40, as the kernel); the
 // path where resolution stops. The file every whole-file writer replaces, so a link stays a link.
 std::filesystem::path resolve_links(std::filesystem::path target);
-
-// Moves a finished temporary file (in the target's folder) over `target`. With
-// `target_existed` false this is a plain replacing rename. With it true, a target that has
-// vanished meanwhile is a failure and the temporary stays where it is.
-Status<> replace_file_atomically(const std::filesystem::path& temporary,
-                                 const std::filesystem::path& target, bool target_existed);
 
 // Flushes a folder's entries (after a rename or unlink in it).
 Status<> sync_folder(const std::filesystem::path& folder);

@@ -58,17 +58,15 @@ void store_square(raster::TiledImage& out, raster::TileKey key, const raster::Re
 }
 
 // The picture below the layer with the adjustment applied, so that readers without
-// the adjustment still show its effect.
+// the adjustment still show its effect. It is left unmasked: the record carries the layer's
+// masks, and a reader applies them to these pixels once.
 raster::TiledImage render_adjusted_below(const raster::Document& doc, std::size_t index,
-                                         const raster::Layer& layer,
                                          const records::Adjustment& adjustment, bool& lost) {
     raster::Document below = doc.shallow_clone();
     below.layers.assign(doc.layers.begin(), doc.layers.begin() + std::ptrdiff_t(index));
     const raster::TiledImage comp = raster::composite_all(below);
     raster::TiledImage out = raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-    const unsigned cc = raster::colour_channels(doc.mode);
     const std::int64_t margin = std::int64_t(raster::adjustment_margin(adjustment));
-    const bool masked = layer.mask || layer.vector_mask;
     for (const raster::TileKey& key : raster::TiledImage::tiles_in_rect(canvas_rect(doc))) {
         const raster::Rect square = key.rect();
         const raster::Rect read = grown(square, margin);
@@ -78,12 +76,6 @@ raster::TiledImage render_adjusted_below(const raster::Document& doc, std::size_
         if (buf.channels >= 2) raster::premultiply(buf, unsigned(buf.channels - 1));
         raster::FloatBuffer res = raster::apply_adjustment_to_buffer(adjustment, buf, doc.mode);
         if (res.width != square.width() || res.height != square.height()) continue;
-        if (masked && res.channels > cc)
-            if (auto cov = raster::layer_mask_coverage(layer, square)) {
-                const std::size_t ch = res.channels;
-                for (std::size_t i = 0; i < cov->size() && (i + 1) * ch <= res.data.size(); ++i)
-                    res.data[i * ch + ch - 1] *= (*cov)[i];
-            }
         store_square(out, key, square, res);
     }
     // A lost tile of the picture below reads as zeros: the result would look sound but is not.
@@ -180,7 +172,7 @@ class Builder {
                     top_level && !L.clipped) {
                     bool lost = false;
                     raster::TiledImage img =
-                        render_adjusted_below(doc_, index, L, *a->adjustment, lost);
+                        render_adjusted_below(doc_, index, *a->adjustment, lost);
                     if (lost) out_.lost_while_rendering.push_back(L.name);
                     pixels = pixel_data(img, rec);
                     rendered = true;

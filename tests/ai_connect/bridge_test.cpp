@@ -198,7 +198,7 @@ TEST(Bridge, StartsItsOwnExecutableAndGivesUpWhenNobodyListens) {
 TEST(Bridge, StartedEditorIsReachedWithinTheWait) {
     TempHome home;
     fs::path marker = home.root / "marker";
-    Bridge b({{"FAKE_EDITOR_MARKER", marker.string()}, {"FAKE_EDITOR_LIFETIME_MS", "4000"}, {"FAKE_EDITOR_TAG", "started"}});
+    Bridge b({{"FAKE_EDITOR_MARKER", marker.string()}, {"FAKE_EDITOR_LIFETIME_MS", "15000"}, {"FAKE_EDITOR_TAG", "started"}});
     b.handshake(R"({"name":"n","title":"Claude Desktop","version":"1"})");
     Json r = b.request(call(2, "app_status"));
     EXPECT_EQ(text_of(r), "app_status answered by the test session");
@@ -234,7 +234,8 @@ TEST(Bridge, ReconnectsOnceAfterTheEditorRestarted) {
 TEST(Bridge, TimedOutCallCutsOnlyItsOwnExchange) {
     TempHome home;
     EditorProcess ed(home.root, "slow");
-    Bridge b(Bridge::Env{{"FAKE_BRIDGE_TIMEOUT_MS", "1500"}});
+    // Wide margins: under a loaded sanitizer run a fresh connection and a PNG answer can take a second.
+    Bridge b(Bridge::Env{{"FAKE_BRIDGE_TIMEOUT_MS", "4000"}});
     b.handshake();
     // The editor holds the first call for ever; the second waits behind it for the lock.
     auto t0 = Clock::now();
@@ -242,15 +243,15 @@ TEST(Bridge, TimedOutCallCutsOnlyItsOwnExchange) {
     for (int i = 0; i < 300 && read_file(home.root / "calls").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // Sent well after the first, so it still has time left when the first one's time runs out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     b.child.send(call(3, "list_layers"));
-    auto first = b.child.read_message(6000);
+    auto first = b.child.read_message(10000);
     ASSERT_TRUE(first);
     EXPECT_EQ((*first)["id"], 2);
     EXPECT_EQ(text_of(*first), "The app did not answer in time. Ask the user to check the app.");
-    EXPECT_GE(std::chrono::duration<double>(Clock::now() - t0).count(), 1.4);
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - t0).count(), 3.9);
     // The second call still had time: it goes through on a fresh connection, uncut.
-    auto second = b.child.read_message(6000);
+    auto second = b.child.read_message(10000);
     ASSERT_TRUE(second);
     EXPECT_EQ((*second)["id"], 3);
     EXPECT_EQ(text_of(*second), "list_layers answered by the test session");

@@ -66,14 +66,46 @@ TEST(AtomicWrite, MissingFolderIsAnError) {
     EXPECT_NE(r.error().find("No such file"), std::string::npos) << r.error();
 }
 
-TEST(ReplaceFile, VanishedTargetFailsAndKeepsTheTemporary) {
+TEST(FileReplacement, TargetChangesOnlyOnCommit) {
     TempDir d;
-    auto tmp = d.path / "t.tmp";
-    std::ofstream(tmp) << "x";
-    EXPECT_FALSE(common::replace_file_atomically(tmp, d.path / "gone", true).ok());
-    EXPECT_TRUE(fs::exists(tmp));
-    EXPECT_TRUE(common::replace_file_atomically(tmp, d.path / "gone", false).ok());
-    EXPECT_EQ(slurp(d.path / "gone"), "x");
+    auto target = d.path / "a.psd";
+    std::ofstream(target) << "old";
+    {
+        auto r = common::FileReplacement::begin(target);
+        ASSERT_TRUE(r.ok()) << r.error();
+        auto f = r->stream();
+        ASSERT_TRUE(f.ok());
+        std::fputs("half", *f);
+        EXPECT_TRUE(fs::exists(r->temporary()));
+        EXPECT_EQ(r->temporary().parent_path(), d.path);
+    }  // dropped without commit
+    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+
+    auto r = common::FileReplacement::begin(target);
+    ASSERT_TRUE(r.ok());
+    std::fputs("new ", *r->stream());
+    ASSERT_TRUE(r->write("bytes").ok());  // after the stream's bytes, in order
+    ASSERT_TRUE(r->commit(true).ok());
+    EXPECT_EQ(slurp(target), "new bytes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+    EXPECT_FALSE(r->commit().ok());  // once only
+}
+
+TEST(FileReplacement, VanishedTargetIsRefusedOnlyWhenAsked) {
+    for (bool refuse : {true, false}) {
+        TempDir d;
+        auto target = d.path / "gone";
+        std::ofstream(target) << "x";
+        auto r = common::FileReplacement::begin(target);
+        ASSERT_TRUE(r.ok());
+        ASSERT_TRUE(r->write("y").ok());
+        fs::remove(target);
+        EXPECT_EQ(r->commit(refuse).ok(), !refuse);
+        r = common::FileReplacement::begin(d.path / "other");  // drops the first
+        EXPECT_EQ(fs::exists(target), !refuse);
+        EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), refuse ? 1 : 2);
+    }
 }
 
 TEST(Random, HexNamesAreDistinctAndLowerCase) {

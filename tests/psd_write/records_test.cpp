@@ -446,9 +446,14 @@ TEST(PsdRecords, AdjustmentsPsdCannotExpressCarryTheirPicture) {
     for (std::size_t i = 0; i < got.data.size(); ++i)
         ASSERT_NEAR(got.data[i], want.data[i], 0.51f / 255) << i;
     EXPECT_LT(got.data[0], 0.9f);  // cyan ink added to the reds
-    // The layer mask hides the left ten columns of the shadows-highlights picture.
+    // The shadows-highlights picture is whole; the record's mask, applied once by the reader,
+    // hides its left ten columns (masking the pixels as well would square a soft mask).
     ASSERT_TRUE(rp.pixels[7]);
-    EXPECT_EQ(rp.pixels[7]->rect, (raster::Rect{10, 0, 30, 20}));
+    EXPECT_EQ(rp.pixels[7]->rect, (raster::Rect{0, 0, 30, 20}));
+    const auto shown = rp.pixels[7]->image.read_rect({0, 0, 30, 20});
+    EXPECT_GT(shown.pixel(5, 5)[3], 0.99f);
+    ASSERT_TRUE(rp.masks[7]);
+    EXPECT_LT(rp.masks[7]->image.read_rect({5, 5, 6, 6}).data[0], 0.01f);
 }
 
 TEST(PsdRecords, PatternFillRendersItsPixels) {

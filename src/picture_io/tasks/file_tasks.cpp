@@ -35,89 +35,31 @@ std::optional<std::string> lower_extension(const fs::path& p) {
     return lower_ascii(*ext);
 }
 
-// The temporary of one save: deleted unless it was moved over the target.
-struct Temporary {
-    fs::path path;
-    std::FILE* file = nullptr;
-    bool moved = false;
-    ~Temporary() {
-        if (file) std::fclose(file);
-        if (!moved && !path.empty()) ::unlink(path.c_str());
-    }
-};
-
-std::string os_text(std::string_view what, const fs::path& p, int e) {
-    return common::system_error_text(std::string(what) + " " + p.string(), e);
-}
-
 }  // namespace
 
-std::optional<std::string> save_document_task(raster::Document doc, fs::path target_in,
+std::optional<std::string> save_document_task(raster::Document doc, fs::path target,
                                               bool backup_on_save) {
-    const fs::path target = common::resolve_links(std::move(target_in));
-    struct stat st {};
-    // A target whose attributes cannot be read counts as new.
-    const bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) return "the target is a folder";
-    if (existed && !(st.st_mode & S_IWUSR)) return "the file is read-only";
-    const int mode = existed ? int(st.st_mode & 07777) : 0666;
-
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    Temporary tmp;
-    int fd = -1;
-    // A name clash draws a new name; anything else is a real failure.
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        auto name = common::random_name(6);
-        if (!name) return name.error();
-        tmp.path = folder / ("." + *name + ".tmp");
-        fd = ::open(tmp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) {
-            int e = errno;
-            tmp.path.clear();  // not ours
-            return os_text("create", folder / ".tmp", e);
-        }
-    }
-    if (fd < 0) {
-        tmp.path.clear();
-        return os_text("create", folder / ".tmp", EEXIST);
-    }
-    // An existing file keeps its own mode, not one narrowed by the umask.
-    if (existed && ::fchmod(fd, mode) != 0) {
-        int e = errno;
-        ::close(fd);
-        return os_text("set mode of", tmp.path, e);
-    }
-    tmp.file = ::fdopen(fd, "wb");
-    if (!tmp.file) {
-        int e = errno;
-        ::close(fd);
-        return os_text("open", tmp.path, e);
-    }
-    // The sink's own 8 KiB buffer is the only one.
-    std::setvbuf(tmp.file, nullptr, _IONBF, 0);
-
+    auto replacement = common::FileReplacement::begin(target);
+    if (!replacement) return replacement.error();
+    auto file = replacement->stream();
+    if (!file) return file.error();
     {
-        psd::PsdFileSink sink(tmp.file);
+        // The sink's own 8 KiB buffer is the only one.
+        psd::PsdFileSink sink(*file);
         auto written = psd::write_psd_document(doc, sink);
         if (!written) return written.error().message();
         auto flushed = sink.flush();
         if (!flushed) return flushed.error().message();
     }
-    if (::fsync(fd) != 0) return os_text("flush", tmp.path, errno);
-
-    if (existed && backup_on_save) {
-        const fs::path backup = shell::backup_file_path(target);
+    if (replacement->target_existed() && backup_on_save) {
+        const fs::path backup = shell::backup_file_path(replacement->target());
         std::error_code ec;
-        fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(replacement->target(), backup, fs::copy_options::overwrite_existing, ec);
         if (ec) return "the backup copy " + backup.string() + " could not be made: " + ec.message();
     }
-
-    std::FILE* f = tmp.file;
-    tmp.file = nullptr;
-    if (std::fclose(f) != 0) return os_text("close", tmp.path, errno);
-    auto replaced = common::replace_file_atomically(tmp.path, target, existed);
-    if (!replaced) return replaced.error();
-    tmp.moved = true;
+    // A file moved or deleted while the save ran is not silently recreated.
+    auto committed = replacement->commit(/*refuse_vanished_target=*/true);
+    if (!committed) return committed.error();
     return std::nullopt;
 }
 
