@@ -34,7 +34,9 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
 
 std::optional<records::Adjustment> read_own_adjustment(const std::vector<PsdBlock>& blocks);
 records::Adjustment convert_psd_adjustment(const PsdAdjustment& a);
-std::optional<raster::Fill> read_fill(const std::vector<PsdBlock>& blocks, raster::ColourMode mode);
+// `width` and `height` are the canvas's: a gradient's offset is stored relative to them.
+std::optional<raster::Fill> read_fill(const std::vector<PsdBlock>& blocks, raster::ColourMode mode,
+                                      std::uint32_t width, std::uint32_t height);
 std::vector<float> psd_colour_to_mode(const PsdColour& colour, raster::ColourMode mode);
 // `count` big-endian floats (non-finite as 0), or none when the bytes are too few.
 std::optional<std::vector<float>> read_be_float_list(Bytes bytes, std::size_t count);

@@ -120,6 +120,7 @@ struct PsdGradientFill {
     std::vector<PsdColourStop> stops;
     std::optional<std::vector<PsdOpacityStop>> opacity;  // none when "Trns" is not a list
     double angle = 90, scale = 100;
+    double offset_x = 0, offset_y = 0;  // percent of the canvas width and height
     bool reverse = false;
     std::uint8_t kind = 0;  // linear, radial, angle, reflected, diamond
 };

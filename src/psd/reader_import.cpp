@@ -398,7 +398,8 @@ std::vector<float> psd_colour_to_mode(const PsdColour& c, raster::ColourMode mod
 }
 
 std::optional<raster::Fill> read_fill(const std::vector<PsdBlock>& blocks,
-                                      raster::ColourMode mode) {
+                                      raster::ColourMode mode, std::uint32_t width,
+                                      std::uint32_t height) {
     for (const auto& b : blocks)
         if (b.key == key_of("SoCo")) {
             if (auto c = read_solid_fill(b.data))
@@ -418,6 +419,9 @@ std::optional<raster::Fill> read_fill(const std::vector<PsdBlock>& blocks,
             out.kind = raster::GradientKind(g->kind);
             out.angle = float(g->angle);
             out.scale = float(g->scale);
+            // Within float's range whatever the file says.
+            out.offset_x = float(std::clamp(g->offset_x / 100 * width, -1e9, 1e9));
+            out.offset_y = float(std::clamp(g->offset_y / 100 * height, -1e9, 1e9));
             out.reverse = g->reverse;
             return raster::Fill(std::move(out));
         }
@@ -564,7 +568,7 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
                 k.bytes = share(rec.block(adj->key)->data);
                 kind = std::move(k);
             }
-        } else if (auto fill = read_fill(rec.blocks, doc.mode)) {
+        } else if (auto fill = read_fill(rec.blocks, doc.mode, doc.width, doc.height)) {
             kind = raster::FillContent{std::make_shared<const raster::Fill>(std::move(*fill))};
         } else {
             raster::TiledImage img =

@@ -97,7 +97,9 @@ raster::TiledImage render_pattern(const raster::Document& doc, const raster::Fil
     return out;
 }
 
-PsdGradient psd_gradient(const raster::Gradient& g, raster::ColourMode mode) {
+// The document keeps the offset in pixels from the canvas centre; the file in percent of the canvas.
+PsdGradient psd_gradient(const raster::Gradient& g, raster::ColourMode mode, std::uint32_t width,
+                         std::uint32_t height) {
     PsdGradient out;
     for (const raster::ColorStop& s : g.stops)
         out.stops.push_back({double(s.position), psd_colour_from_mode(mode, s.color)});
@@ -105,6 +107,8 @@ PsdGradient psd_gradient(const raster::Gradient& g, raster::ColourMode mode) {
         out.opacity.push_back({double(o.position), double(o.opacity)});
     out.angle = g.angle;
     out.scale = g.scale;
+    out.offset_x = width ? double(g.offset_x) / width * 100 : 0;
+    out.offset_y = height ? double(g.offset_y) / height * 100 : 0;
     out.reverse = g.reverse;
     out.kind = std::uint8_t(g.kind);
     return out;
@@ -194,7 +198,8 @@ class Builder {
         } else if (const auto* g = std::get_if<raster::Gradient>(&f)) {
             rec.blocks.push_back(PsdWriteBlock::make(
                 "GdFl",
-                write_versioned_descriptor(gradient_fill_descriptor(psd_gradient(*g, doc_.mode)))));
+                write_versioned_descriptor(gradient_fill_descriptor(
+                                    psd_gradient(*g, doc_.mode, doc_.width, doc_.height)))));
         } else {
             raster::TiledImage img = render_pattern(doc_, f);
             pixels = pixel_data(img, rec);

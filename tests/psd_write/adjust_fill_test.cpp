@@ -532,6 +532,8 @@ TEST(PsdFillWrite, DocumentColoursSurviveTheImport) {
         const psd::PsdColour colour = psd::psd_colour_from_mode(c.mode, c.samples);
         psd::PsdGradient g;
         g.stops = {{0.25, colour}};
+        g.offset_x = 12.5;  // percent of the canvas
+        g.offset_y = -50;
         const std::vector<psd::PsdWriteBlock> written = {
             {{'S', 'o', 'C', 'o'},
              psd::write_versioned_descriptor(psd::solid_fill_descriptor(colour))},
@@ -539,13 +541,13 @@ TEST(PsdFillWrite, DocumentColoursSurviveTheImport) {
              psd::write_versioned_descriptor(psd::gradient_fill_descriptor(g))}};
         const auto blocks = as_read_blocks(written);
 
-        auto solid = psd::read_fill(blocks, c.mode);
+        auto solid = psd::read_fill(blocks, c.mode, 400, 200);
         ASSERT_TRUE(solid);
         const auto& got = std::get<raster::SolidFill>(*solid).color;
         ASSERT_EQ(got.size(), c.samples.size());
         for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.samples[k], 1e-6f) << k;
 
-        auto grad = psd::read_fill({blocks[1]}, c.mode);
+        auto grad = psd::read_fill({blocks[1]}, c.mode, 400, 200);
         ASSERT_TRUE(grad);
         const auto& gr = std::get<raster::Gradient>(*grad);
         ASSERT_EQ(gr.stops.size(), 1u);
@@ -555,6 +557,9 @@ TEST(PsdFillWrite, DocumentColoursSurviveTheImport) {
         ASSERT_EQ(gr.opacity.size(), 2u);
         EXPECT_EQ(gr.opacity[1].position, 1.0f);
         EXPECT_EQ(gr.opacity[1].opacity, 1.0f);
+        // Pixels from the canvas centre in the document.
+        EXPECT_FLOAT_EQ(gr.offset_x, 50);
+        EXPECT_FLOAT_EQ(gr.offset_y, -100);
     }
 
     // Components a colour lacks count as a stored 0: full ink, a and b at -128.

@@ -242,6 +242,8 @@ inline raster::Document document(raster::ColourMode mode, raster::SampleDepth d)
     g.opacity = {{0, 1}, {0.5f, 0.5f}, {1, 0.25f}};
     g.angle = 30;
     g.scale = 80;
+    g.offset_x = 32;  // pixels from the canvas centre
+    g.offset_y = -16;
     g.reverse = true;
     g.kind = raster::GradientKind::radial;
     auto grad = fill_layer(id++, "Gradient", g);

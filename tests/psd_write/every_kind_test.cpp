@@ -146,6 +146,8 @@ void expect_same_layer(const raster::Document& doc, const raster::Layer& w, cons
                     }
                     EXPECT_EQ(b.angle, a.angle);
                     EXPECT_EQ(b.scale, a.scale);
+                    EXPECT_FLOAT_EQ(b.offset_x, a.offset_x);
+                    EXPECT_FLOAT_EQ(b.offset_y, a.offset_y);
                     EXPECT_EQ(b.reverse, a.reverse);
                     EXPECT_EQ(b.kind, a.kind);
                 }
