@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <immintrin.h>
 
 #include "common/pool.h"
 #include "raster/composite.h"
@@ -278,6 +281,189 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
     return tile;
 }
 
+namespace {
+
+// Where an output pixel's centre lands on one axis of the render's level: the two bilinear
+// neighbours (one pixel twice for nearest) as a tile of the frame's grid and a pixel in it.
+struct AxisSample {
+    std::uint32_t tile0 = 0, tile1 = 0;
+    std::uint32_t px0 = 0, px1 = 0;
+    float weight = 0;  // of the second neighbour
+    bool inside = false;
+    bool adjacent = false;    // the bilinear neighbours side by side in one tile
+    std::uint8_t parity = 0;  // of the checker square's index
+};
+
+struct AxisParams {
+    double extent;  // of the document
+    double inv_u;   // a power of two: exact
+    std::int64_t max;
+    std::int64_t first_tile, tiles;
+    double q;  // checker square in document pixels
+    bool bilinear, checker;
+};
+
+inline std::uint32_t grid_tile(std::int64_t level_px, const AxisParams& p) {
+    const std::int64_t t = (level_px >> 8) - p.first_tile;
+    return std::uint32_t(t >= 0 && t < p.tiles ? t : p.tiles);
+}
+
+AxisSample axis_sample(double v, const AxisParams& p) {
+    AxisSample s;
+    s.inside = v >= 0 && v < p.extent;  // false for NaN
+    if (!s.inside) return s;
+    std::int64_t a, b;
+    if (p.bilinear) {
+        const double X = v * p.inv_u - 0.5;
+        const double f0 = floor_fast(X);
+        s.weight = float(X - f0);
+        const std::int64_t i = std::int64_t(f0);
+        a = std::clamp<std::int64_t>(i, 0, p.max);
+        b = std::clamp<std::int64_t>(i + 1, 0, p.max);
+    } else {
+        a = b = std::int64_t(v * p.inv_u);
+    }
+    s.tile0 = grid_tile(a, p), s.tile1 = grid_tile(b, p);
+    s.px0 = std::uint32_t(a & 255), s.px1 = std::uint32_t(b & 255);
+    s.adjacent = p.bilinear && s.tile0 == s.tile1 && s.px1 == s.px0 + 1;
+    // v is not negative here, so truncation is the floor.
+    if (p.checker) s.parity = std::uint8_t(std::int64_t(v / p.q) & 1);
+    return s;
+}
+
+[[gnu::always_inline]] inline __m128 load_texel(const std::uint8_t* p) {
+    std::int32_t b;
+    std::memcpy(&b, p, 4);
+    const __m128i z = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(b), z), z));
+}
+
+// The two level rows an output row reads.
+struct RowSample {
+    const std::uint8_t* const* g0;
+    const std::uint8_t* const* g1;
+    std::size_t y0, y1;
+    __m128 fy;
+    RowSample(const std::uint8_t* const* grid, std::size_t gcols, const AxisSample& s)
+        : g0(grid + s.tile0 * gcols),
+          g1(grid + s.tile1 * gcols),
+          y0(std::size_t(s.px0) << 10),
+          y1(std::size_t(s.px1) << 10),
+          fy(_mm_set1_ps(s.weight)) {}
+
+    // Premultiplied R, G, B, A as floats 0..255, in the scalar rule's order of operations.
+    [[gnu::always_inline]] __m128 sample(const AxisSample& sx, bool bilinear) const {
+        const __m128 p00 = load_texel(g0[sx.tile0] + y0 + sx.px0 * 4);
+        if (!bilinear) return p00;
+        const __m128 p10 = load_texel(g0[sx.tile1] + y0 + sx.px1 * 4);
+        const __m128 p01 = load_texel(g1[sx.tile0] + y1 + sx.px0 * 4);
+        const __m128 p11 = load_texel(g1[sx.tile1] + y1 + sx.px1 * 4);
+        const __m128 fx = _mm_set1_ps(sx.weight);
+        const __m128 top = _mm_add_ps(p00, _mm_mul_ps(_mm_sub_ps(p10, p00), fx));
+        const __m128 bottom = _mm_add_ps(p01, _mm_mul_ps(_mm_sub_ps(p11, p01), fx));
+        return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fy));
+    }
+};
+
+// A sampled pixel over the background, to B, G, R, A bytes.
+struct PixelShade {
+    __m128 colour[2];
+    bool background;
+    explicit PixelShade(const ViewRenderOptions& o)
+        : background(o.background != ViewRenderOptions::Background::none) {
+        for (int k = 0; k < 2; ++k)
+            colour[k] = _mm_setr_ps(float(o.colours[k][0]), float(o.colours[k][1]),
+                                    float(o.colours[k][2]), 0.0f);
+    }
+    [[gnu::always_inline]] void put(__m128 px, unsigned k, std::uint8_t* o) const {
+        put(px, k, o, background);
+    }
+    [[gnu::always_inline]] void put(__m128 px, unsigned k, std::uint8_t* o, bool background) const {
+        __m128 v = px;
+        if (background) {
+            const float a = _mm_cvtss_f32(_mm_shuffle_ps(px, px, _MM_SHUFFLE(3, 3, 3, 3))) / 255.0f;
+            v = _mm_add_ps(_mm_mul_ps(colour[k & 1], _mm_set1_ps(1 - a)), px);
+        }
+        // to_byte on each lane, R and B swapped.
+        v = _mm_min_ps(_mm_max_ps(_mm_add_ps(v, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
+                       _mm_set1_ps(255.0f));
+        __m128i b = _mm_cvttps_epi32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)));
+        b = _mm_packs_epi32(b, b);
+        std::uint32_t r = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(b, b)));
+        if (background) r |= 0xFF000000u;
+        std::memcpy(o, &r, 4);
+    }
+};
+
+using RowFn = void (*)(const AxisSample*, std::uint32_t, const RowSample&, std::uint8_t,
+                       const PixelShade&, std::uint32_t, std::uint8_t*);
+
+// One output row of a frame without rotation, sampled at the columns' precomputed places.
+template <bool Bilinear, bool Background>
+void shade_row_sse2(const AxisSample* cols, std::uint32_t width, const RowSample& row_in,
+                    std::uint8_t parity, const PixelShade& shade_in, std::uint32_t outside,
+                    std::uint8_t* o) {
+    // Copies, so that the stores into the frame need not be assumed to change them.
+    const RowSample row = row_in;
+    const PixelShade shade = shade_in;
+    for (std::uint32_t i = 0; i < width; ++i, o += 4) {
+        if (!cols[i].inside)
+            std::memcpy(o, &outside, 4);
+        else
+            shade.put(row.sample(cols[i], Bilinear), cols[i].parity ^ parity, o, Background);
+    }
+}
+
+// The bilinear rule of RowSample::sample for neighbours side by side in memory: both rows'
+// pairs in one 8-lane step, the same operations on each lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 bilinear_adjacent_avx2(
+    const std::uint8_t* upper, const std::uint8_t* lower, float fx, __m128 fy) {
+    const __m128i u = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper));
+    const __m128i l = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower));
+    const __m128i m = _mm_unpacklo_epi32(u, l);  // p00 p01 p10 p11
+    const __m256 left = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(m));
+    const __m256 right = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(m, m)));
+    const __m256 t =
+        _mm256_add_ps(left, _mm256_mul_ps(_mm256_sub_ps(right, left), _mm256_set1_ps(fx)));
+    const __m128 top = _mm256_castps256_ps128(t), bottom = _mm256_extractf128_ps(t, 1);
+    return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fy));
+}
+
+// shade_row_sse2 with the bytes of most pixels' neighbours read and converted in pairs.
+template <bool Bilinear, bool Background>
+[[gnu::target("avx2")]] void shade_row_avx2(const AxisSample* cols, std::uint32_t width,
+                                            const RowSample& row_in, std::uint8_t parity,
+                                            const PixelShade& shade_in, std::uint32_t outside,
+                                            std::uint8_t* o) {
+    const RowSample row = row_in;
+    const PixelShade shade = shade_in;
+    for (std::uint32_t i = 0; i < width; ++i, o += 4) {
+        const AxisSample& c = cols[i];
+        if (!c.inside) {
+            std::memcpy(o, &outside, 4);
+            continue;
+        }
+        __m128 px;
+        if (Bilinear && c.adjacent)
+            px = bilinear_adjacent_avx2(row.g0[c.tile0] + row.y0 + c.px0 * 4,
+                                        row.g1[c.tile0] + row.y1 + c.px0 * 4, c.weight, row.fy);
+        else
+            px = row.sample(c, Bilinear);
+        shade.put(px, c.parity ^ parity, o, Background);
+    }
+}
+
+RowFn pick_row_fn(bool bilinear, bool background) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return bilinear ? (background ? shade_row_avx2<true, true> : shade_row_avx2<true, false>)
+                        : (background ? shade_row_avx2<false, true> : shade_row_avx2<false, false>);
+    return bilinear ? (background ? shade_row_sse2<true, true> : shade_row_sse2<true, false>)
+                    : (background ? shade_row_sse2<false, true> : shade_row_sse2<false, false>);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document& doc,
                                                 std::uint64_t stamp, const ViewTransform& v,
                                                 std::uint32_t width, std::uint32_t height,
@@ -342,81 +528,70 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
                 cache.retain({L, std::int32_t(tc0 + std::int64_t(i) % tcols),
                               std::int32_t(tr0 + std::int64_t(i) / tcols)},
                              tiles[i], stamp);
-    // One view-tile pixel of the render's level, as floats 0..255.
-    auto texel = [&](std::int64_t x, std::int64_t y, float* px) {
-        const std::int64_t col = (x >> 8) - tc0, row = (y >> 8) - tr0;
-        if (x < 0 || y < 0 || col < 0 || row < 0 || col >= tcols || row >= trows) {
-            px[0] = px[1] = px[2] = px[3] = 0;
-            return;
-        }
-        const std::uint8_t* p =
-            tiles[std::size_t(row * tcols + col)]->data() + (((y & 255) << 8) + (x & 255)) * 4;
-        px[0] = p[0], px[1] = p[1], px[2] = p[2], px[3] = p[3];
+    // Tile rows and columns one past the frame's range point at the blank tile, so a sample
+    // outside the fetched tiles reads zeros.
+    const std::int64_t gx = std::max<std::int64_t>(tcols, 0), gy = std::max<std::int64_t>(trows, 0);
+    const std::size_t gcols = std::size_t(gx) + 1;
+    std::vector<const std::uint8_t*> grid(gcols * std::size_t(gy + 1), cache.blank_->data());
+    for (std::size_t r = 0; r < std::size_t(gy); ++r)
+        for (std::size_t c = 0; c < std::size_t(gx); ++c)
+            grid[r * gcols + c] = tiles[r * std::size_t(gx) + c]->data();
+    const AxisParams px_axis{W, 1.0 / u, max_x, tc0, gx, q, bilinear, checker};
+    const AxisParams py_axis{H, 1.0 / u, max_y, tr0, gy, q, bilinear, checker};
+    const PixelShade shade(options);
+    std::uint32_t outside;
+    std::memcpy(&outside, options.outside.data(), 4);
+    auto fill_outside = [&](std::uint8_t* o, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) std::memcpy(o + 4 * i, &outside, 4);
     };
 
-    const double inv_u = 1.0 / u;  // a power of two: exact
+    // Without rotation or shear an output column always maps to the same document x and a row
+    // to the same y (the cross terms are zeros), so each axis is sampled once per frame.
+    const bool separable = invertible && v.b == 0 && v.c == 0 && std::isfinite(v.a) &&
+                           std::isfinite(v.d) && std::isfinite(v.e) && std::isfinite(v.f);
+    if (separable) {
+        std::vector<AxisSample> cols(width), rows(height);
+        for (std::uint32_t i = 0; i < width; ++i) {
+            double x, y;
+            inverse(i + 0.5, 0.5, x, y);
+            cols[i] = axis_sample(x, px_axis);
+        }
+        for (std::uint32_t j = 0; j < height; ++j) {
+            double x, y;
+            inverse(0.5, double(j) + 0.5, x, y);
+            rows[j] = axis_sample(y, py_axis);
+        }
+        const RowFn shade_row = pick_row_fn(bilinear, shade.background);
+        common::parallel_for_chunks(height, [&](std::size_t j0, std::size_t j1) {
+            for (std::size_t j = j0; j < j1; ++j) {
+                std::uint8_t* o = out.data() + j * std::size_t(width) * 4;
+                if (!rows[j].inside)
+                    fill_outside(o, width);
+                else
+                    shade_row(cols.data(), width, RowSample(grid.data(), gcols, rows[j]),
+                              rows[j].parity, shade, outside, o);
+            }
+        });
+        return out;
+    }
+
     common::parallel_for(height, [&](std::size_t j) {
         std::uint8_t* o = out.data() + j * std::size_t(width) * 4;
+        if (!invertible) {
+            fill_outside(o, width);
+            return;
+        }
         for (std::uint32_t i = 0; i < width; ++i, o += 4) {
-            double x = -1, y = -1;
-            if (invertible) inverse(i + 0.5, double(j) + 0.5, x, y);
-            if (!(x >= 0) || !(y >= 0) || x >= W || y >= H) {
-                std::copy_n(options.outside.data(), 4, o);
+            double x, y;
+            inverse(i + 0.5, double(j) + 0.5, x, y);
+            const AxisSample sx = axis_sample(x, px_axis);
+            const AxisSample sy = axis_sample(y, py_axis);
+            if (!sx.inside || !sy.inside) {
+                std::memcpy(o, &outside, 4);
                 continue;
             }
-            float px[4];
-            if (!bilinear) {
-                texel(std::int64_t(x * inv_u), std::int64_t(y * inv_u), px);
-            } else {
-                const double X = x * inv_u - 0.5, Y = y * inv_u - 0.5;
-                const double fx0 = floor_fast(X), fy0 = floor_fast(Y);
-                const float fx = float(X - fx0), fy = float(Y - fy0);
-                const std::int64_t ix = std::int64_t(fx0), iy = std::int64_t(fy0);
-                const std::int64_t xa = std::clamp<std::int64_t>(ix, 0, max_x),
-                                   xb = std::clamp<std::int64_t>(ix + 1, 0, max_x),
-                                   ya = std::clamp<std::int64_t>(iy, 0, max_y),
-                                   yb = std::clamp<std::int64_t>(iy + 1, 0, max_y);
-                float p00[4], p10[4], p01[4], p11[4];
-                if ((xa >> 8) == (xb >> 8) && (ya >> 8) == (yb >> 8)) {
-                    // All four in one tile: one lookup.
-                    const std::int64_t col = (xa >> 8) - tc0, row = (ya >> 8) - tr0;
-                    const std::uint8_t* t = tiles[std::size_t(row * tcols + col)]->data();
-                    const std::uint8_t* a0 = t + (((ya & 255) << 8) + (xa & 255)) * 4;
-                    const std::uint8_t* a1 = t + (((ya & 255) << 8) + (xb & 255)) * 4;
-                    const std::uint8_t* b0 = t + (((yb & 255) << 8) + (xa & 255)) * 4;
-                    const std::uint8_t* b1 = t + (((yb & 255) << 8) + (xb & 255)) * 4;
-                    for (int c = 0; c < 4; ++c)
-                        p00[c] = a0[c], p10[c] = a1[c], p01[c] = b0[c], p11[c] = b1[c];
-                } else {
-                    texel(xa, ya, p00);
-                    texel(xb, ya, p10);
-                    texel(xa, yb, p01);
-                    texel(xb, yb, p11);
-                }
-                for (int c = 0; c < 4; ++c) {
-                    const float top = p00[c] + (p10[c] - p00[c]) * fx;
-                    const float bottom = p01[c] + (p11[c] - p01[c]) * fx;
-                    px[c] = top + (bottom - top) * fy;
-                }
-            }
-            float rgb[3] = {px[0], px[1], px[2]};
-            float alpha = px[3];
-            if (options.background != ViewRenderOptions::Background::none) {
-                const float a = px[3] / 255.0f;
-                std::size_t k = 0;
-                if (checker) {
-                    // x and y are not negative here, so truncation is the floor.
-                    const std::int64_t sum = std::int64_t(y / q) + std::int64_t(x / q);
-                    k = std::size_t(((sum % 2) + 2) % 2);
-                }
-                for (int c = 0; c < 3; ++c)
-                    rgb[c] = float(options.colours[k][c]) * (1 - a) + rgb[c];
-                alpha = 255.0f;
-            }
-            o[0] = to_byte(rgb[2]);
-            o[1] = to_byte(rgb[1]);
-            o[2] = to_byte(rgb[0]);
-            o[3] = to_byte(alpha);
+            const RowSample row(grid.data(), gcols, sy);
+            shade.put(row.sample(sx, bilinear), sx.parity ^ sy.parity, o);
         }
     });
     return out;

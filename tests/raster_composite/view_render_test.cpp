@@ -282,3 +282,51 @@ TEST(ViewRendering, ConcurrentRendersAndInvalidations) {
     for (auto& th : threads) th.join();
     EXPECT_LE(cache.bytes_in_use(), 2ull << 20);
 }
+
+TEST(ViewRendering, AxisAlignedViewsMatchThePerPixelPath) {
+    // Without rotation each output column and row is sampled once per frame. A shear far too
+    // small to move a pixel centre takes the per-pixel path instead, which must give the same
+    // bytes: at every level, nearest and bilinear, mirrored, with the view past every edge.
+    Document d = make_doc(700, 530, ColourMode::rgb, SampleDepth::u8);
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    FloatBuffer b = FloatBuffer::filled(700, 530, 4, 0.0f);
+    std::uint32_t r = 99;
+    for (int y = 0; y < 530; ++y)
+        for (int x = 0; x < 700; ++x) {
+            r = r * 1664525u + 1013904223u;
+            float* p = b.pixel(std::size_t(x), std::size_t(y));
+            for (int c = 0; c < 3; ++c) p[c] = float((r >> (8 + 5 * c)) & 255) / 255.0f;
+            p[3] = (x / 31 + y / 17) % 5 == 0 ? 0.0f : 0.5f + 0.5f * std::sin(float(x + y) * 0.05f);
+        }
+    img.write_buffer(0, 0, b);
+    d.layers = {Layer::make(1, "noise", PixelContent{img})};
+    ViewCache cache(ViewCache::tab_budget);
+    struct Case {
+        double sx, sy, e, f;
+        bool smooth;
+        Bg bg;
+        std::uint32_t square;
+    };
+    const Case cases[] = {
+        {0.18, 0.18, 10.25, -3.75, false, Bg::checkerboard, 8},  // level 2
+        {0.3, 0.3, -20.25, 30.5, false, Bg::solid, 8},
+        {0.5, 0.35, 40.75, 12.25, false, Bg::none, 8},
+        {0.77, 0.77, -101.25, -60.75, false, Bg::checkerboard, 5},
+        {1, 1, 50.25, 20.75, false, Bg::checkerboard, 0},  // nearest
+        {2.5, 2.5, -900.25, -700.75, false, Bg::none, 8},
+        {2.5, 1.5, -900.25, -300.75, true, Bg::checkerboard, 3},
+        {-0.4, 0.4, 300.25, 10.75, false, Bg::checkerboard, 8},  // mirrored
+        {0.45, -0.45, 20.25, 250.75, true, Bg::solid, 8},
+    };
+    for (const Case& c : cases) {
+        ViewRenderOptions o = checker_options();
+        o.smooth = c.smooth;
+        o.background = c.bg;
+        o.square = c.square;
+        const ViewTransform plain{c.sx, 0, 0, c.sy, c.e, c.f};
+        const ViewTransform sheared{c.sx, 0, 1e-200, c.sy, c.e, c.f};
+        EXPECT_EQ(render_view_mipmapped(cache, d, 1, plain, 400, 300, o),
+                  render_view_mipmapped(cache, d, 1, sheared, 400, 300, o))
+            << c.sx << " x " << c.sy << " at " << c.e << ", " << c.f;
+    }
+}
