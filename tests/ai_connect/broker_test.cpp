@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 
 #include "ai_connect/broker.h"
 #include "ai_connect/peer.h"
@@ -186,9 +187,10 @@ TEST(Broker, ClientIdsFollowTheEndOfGreeting) {
     ASSERT_TRUE(ed.wait_for([&] { return ed.events.size() >= 2; }));
     auto c = ed.events_of<Connected>();
     ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c[0].client_name, "second");
-    EXPECT_EQ(c[0].client_id, 1u);
-    EXPECT_EQ(c[1].client_id, 2u);
+    // The two client threads post their events independently, so only the ids tell the order.
+    std::map<std::string, std::uint64_t> ids;
+    for (const auto& e : c) ids[e.client_name] = e.client_id;
+    EXPECT_EQ(ids, (std::map<std::string, std::uint64_t>{{"second", 1u}, {"first", 2u}}));
 }
 
 TEST(Broker, TwentyCallsPassThenTheRateLimitHolds) {
