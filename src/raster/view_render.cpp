@@ -414,43 +414,86 @@ void shade_row_sse2(const AxisSample* cols, std::uint32_t width, const RowSample
     }
 }
 
-// The bilinear rule of RowSample::sample for neighbours side by side in memory: both rows'
-// pairs in one 8-lane step, the same operations on each lane.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128 bilinear_adjacent_avx2(
-    const std::uint8_t* upper, const std::uint8_t* lower, float fx, __m128 fy) {
+// The first step of RowSample::sample's bilinear rule for neighbours side by side in memory:
+// the upper pair's blend in the low half, the lower pair's in the high half.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 blend_pairs_avx2(
+    const std::uint8_t* upper, const std::uint8_t* lower, float fx) {
     const __m128i u = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper));
     const __m128i l = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower));
     const __m128i m = _mm_unpacklo_epi32(u, l);  // p00 p01 p10 p11
     const __m256 left = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(m));
     const __m256 right = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(m, m)));
-    const __m256 t =
-        _mm256_add_ps(left, _mm256_mul_ps(_mm256_sub_ps(right, left), _mm256_set1_ps(fx)));
-    const __m128 top = _mm256_castps256_ps128(t), bottom = _mm256_extractf128_ps(t, 1);
-    return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fy));
+    return _mm256_add_ps(left, _mm256_mul_ps(_mm256_sub_ps(right, left), _mm256_set1_ps(fx)));
 }
 
-// shade_row_sse2 with the bytes of most pixels' neighbours read and converted in pairs.
+// PixelShade::put for two pixels, one in each half.
+[[gnu::target("avx2"), gnu::always_inline]] inline void put_pair_avx2(__m256 px, __m256 colour,
+                                                                      bool background,
+                                                                      std::uint8_t* o) {
+    __m256 v = px;
+    if (background) {
+        const __m256 a = _mm256_div_ps(px, _mm256_set1_ps(255.0f));
+        const __m256 rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_permute_ps(a, 0xFF));
+        v = _mm256_add_ps(_mm256_mul_ps(colour, rest), px);
+    }
+    v = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, _mm256_set1_ps(0.5f)), _mm256_setzero_ps()),
+                      _mm256_set1_ps(255.0f));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_permute_ps(v, _MM_SHUFFLE(3, 0, 1, 2)));
+    const __m128i h = _mm_packs_epi32(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+    __m128i b = _mm_packus_epi16(h, h);
+    if (background) b = _mm_or_si128(b, _mm_set1_epi32(std::int32_t(0xFF000000u)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+}
+
+// shade_row_sse2 two pixels a step where both are inside and, for bilinear, have their
+// neighbours side by side; the same operations on each lane, so the same bytes.
 template <bool Bilinear, bool Background>
 [[gnu::target("avx2")]] void shade_row_avx2(const AxisSample* cols, std::uint32_t width,
                                             const RowSample& row_in, std::uint8_t parity,
                                             const PixelShade& shade_in, std::uint32_t outside,
                                             std::uint8_t* o) {
+    // Copies, so that the stores into the frame need not be assumed to change them.
     const RowSample row = row_in;
     const PixelShade shade = shade_in;
-    for (std::uint32_t i = 0; i < width; ++i, o += 4) {
+    __m256 colours[4];  // by the two pixels' checker squares
+    for (int k = 0; k < 4; ++k)
+        colours[k] = _mm256_set_m128(shade.colour[k >> 1], shade.colour[k & 1]);
+    const __m256 fy = _mm256_set1_ps(_mm_cvtss_f32(row.fy));
+    auto one = [&](const AxisSample& e, std::uint8_t* q) {
+        if (!e.inside)
+            std::memcpy(q, &outside, 4);
+        else
+            shade.put(row.sample(e, Bilinear), e.parity ^ parity, q, Background);
+    };
+    std::uint32_t i = 0;
+    for (; i + 1 < width; i += 2, o += 8) {
         const AxisSample& c = cols[i];
-        if (!c.inside) {
-            std::memcpy(o, &outside, 4);
+        const AxisSample& d = cols[i + 1];
+        const bool pair = Bilinear ? c.adjacent && d.adjacent : c.inside && d.inside;
+        if (!pair) {
+            one(c, o);
+            one(d, o + 4);
             continue;
         }
-        __m128 px;
-        if (Bilinear && c.adjacent)
-            px = bilinear_adjacent_avx2(row.g0[c.tile0] + row.y0 + c.px0 * 4,
-                                        row.g1[c.tile0] + row.y1 + c.px0 * 4, c.weight, row.fy);
-        else
-            px = row.sample(c, Bilinear);
-        shade.put(px, c.parity ^ parity, o, Background);
+        __m256 px;
+        if (Bilinear) {
+            const __m256 tc = blend_pairs_avx2(row.g0[c.tile0] + row.y0 + c.px0 * 4,
+                                               row.g1[c.tile0] + row.y1 + c.px0 * 4, c.weight);
+            const __m256 td = blend_pairs_avx2(row.g0[d.tile0] + row.y0 + d.px0 * 4,
+                                               row.g1[d.tile0] + row.y1 + d.px0 * 4, d.weight);
+            const __m256 top = _mm256_permute2f128_ps(tc, td, 0x20);
+            const __m256 bottom = _mm256_permute2f128_ps(tc, td, 0x31);
+            px = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fy));
+        } else {
+            std::int32_t pc, pd;
+            std::memcpy(&pc, row.g0[c.tile0] + row.y0 + c.px0 * 4, 4);
+            std::memcpy(&pd, row.g0[d.tile0] + row.y0 + d.px0 * 4, 4);
+            px = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_setr_epi32(pc, pd, 0, 0)));
+        }
+        const unsigned k = ((c.parity ^ parity) & 1) | (((d.parity ^ parity) & 1) << 1);
+        put_pair_avx2(px, colours[k], Background, o);
     }
+    if (i < width) one(cols[i], o);
 }
 
 RowFn pick_row_fn(bool bilinear, bool background) {

@@ -325,8 +325,8 @@ TEST(ViewRendering, AxisAlignedViewsMatchThePerPixelPath) {
         o.square = c.square;
         const ViewTransform plain{c.sx, 0, 0, c.sy, c.e, c.f};
         const ViewTransform sheared{c.sx, 0, 1e-200, c.sy, c.e, c.f};
-        EXPECT_EQ(render_view_mipmapped(cache, d, 1, plain, 400, 300, o),
-                  render_view_mipmapped(cache, d, 1, sheared, 400, 300, o))
+        EXPECT_EQ(render_view_mipmapped(cache, d, 1, plain, 401, 300, o),
+                  render_view_mipmapped(cache, d, 1, sheared, 401, 300, o))
             << c.sx << " x " << c.sy << " at " << c.e << ", " << c.f;
     }
 }
