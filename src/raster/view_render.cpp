@@ -202,6 +202,48 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
     FloatBuffer b = composite_rect(doc, r);
     const unsigned cc = colour_channels(doc.mode);
     const std::size_t ch = cc + 1, count = std::size_t(r.width()) * r.height();
+    const std::optional<ColourTransform> t =
+        display_transform(cache, doc.profile, doc.mode, options);
+    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
+    // Colours shown as they are: the same steps as below, a pixel at a time, without staging.
+    if (!t && !(options.channel && *options.channel < cc)) {
+        const unsigned grey = doc.mode == ColourMode::gray;
+        std::size_t i = 0;
+        if (cc == 3) {
+            // Four lanes at once; alpha's lane runs the colour steps with colour 1, which
+            // leaves a * 255 + 0.5 exactly. max and min with the constant second give the
+            // scalar rule's answer for NaN too.
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+            const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+            const __m128 alpha_lane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+            for (; i < count; ++i) {
+                const __m128 p = _mm_loadu_ps(&b.data[i * 4]);
+                const __m128 raw = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3));
+                const __m128 a = _mm_min_ps(_mm_max_ps(raw, zero), one);
+                const __m128 colour = _mm_and_ps(_mm_div_ps(p, raw), _mm_cmpgt_ps(raw, zero));
+                __m128 c = _mm_min_ps(_mm_max_ps(colour, zero), one);
+                c = _mm_or_ps(_mm_andnot_ps(alpha_lane, c), _mm_and_ps(alpha_lane, one));
+                __m128 v = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, a), k255), half);
+                v = _mm_min_ps(_mm_max_ps(v, zero), k255);
+                __m128i q = _mm_cvttps_epi32(v);
+                q = _mm_packs_epi32(q, q);
+                const std::int32_t px = _mm_cvtsi128_si32(_mm_packus_epi16(q, q));
+                std::memcpy(&(*out)[i * 4], &px, 4);
+            }
+        }
+        for (; i < count; ++i) {
+            const float* p = &b.data[i * ch];
+            const float a = std::clamp(p[cc], 0.0f, 1.0f);
+            std::uint8_t* o = &(*out)[i * 4];
+            for (unsigned c = 0; c < 3; ++c) {
+                const float colour = p[cc] > 0 ? p[grey ? 0 : c] / p[cc] : 0.0f;
+                const float v = std::min(std::max(0.0f, colour), 1.0f) * a * 255.0f + 0.5f;
+                o[c] = std::uint8_t(std::min(255.0f, std::max(0.0f, v)));
+            }
+            o[3] = to_byte(a * 255.0f);
+        }
+        return out;
+    }
     std::vector<float> rgb(count * 3, 0.0f);
     std::vector<float> colour(count * cc);
     for (std::size_t i = 0; i < count; ++i) {
@@ -209,8 +251,6 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
         const float a = p[cc];
         for (unsigned c = 0; c < cc; ++c) colour[i * cc + c] = a > 0 ? p[c] / a : 0.0f;
     }
-    const std::optional<ColourTransform> t =
-        display_transform(cache, doc.profile, doc.mode, options);
     if (options.channel && *options.channel < cc) {
         const unsigned k = *options.channel;
         for (std::size_t i = 0; i < count; ++i) {
@@ -218,14 +258,9 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
             if (doc.mode == ColourMode::cmyk) v = 1 - v;
             rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = v;
         }
-    } else if (t) {
-        if (!convert_colour_mode(*t, colour, rgb).ok()) std::fill(rgb.begin(), rgb.end(), 0.0f);
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            for (unsigned c = 0; c < 3; ++c)
-                rgb[i * 3 + c] = colour[i * cc + (doc.mode == ColourMode::gray ? 0 : c)];
+    } else if (!convert_colour_mode(*t, colour, rgb).ok()) {
+        std::fill(rgb.begin(), rgb.end(), 0.0f);
     }
-    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const float a = std::clamp(b.data[i * ch + cc], 0.0f, 1.0f);
         std::uint8_t* o = &(*out)[i * 4];
@@ -240,17 +275,29 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
 
 ViewTile downsample(const ViewTile q[4]) {
     auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
+    const __m128i z = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+    // The four bytes of each channel summed in 16 bits (at most 1022), two output pixels
+    // from a pair of 16-byte rows.
+    auto two_pixels = [&](const std::uint8_t* a, const std::uint8_t* b) {
+        const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(ra, z), _mm_unpacklo_epi8(rb, z));
+        const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(ra, z), _mm_unpackhi_epi8(rb, z));
+        const __m128i sum = _mm_unpacklo_epi64(_mm_add_epi16(lo, _mm_srli_si128(lo, 8)),
+                                               _mm_add_epi16(hi, _mm_srli_si128(hi, 8)));
+        return _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+    };
     for (int quarter = 0; quarter < 4; ++quarter) {
         const std::uint8_t* s = q[quarter]->data();
         const std::size_t ox = (quarter & 1) * 128, oy = (quarter >> 1) * 128;
-        for (std::size_t y = 0; y < 128; ++y)
-            for (std::size_t x = 0; x < 128; ++x) {
-                const std::uint8_t* a = s + ((2 * y) * 256 + 2 * x) * 4;
-                const std::uint8_t* b = a + 256 * 4;
-                std::uint8_t* d = out->data() + ((oy + y) * 256 + ox + x) * 4;
-                for (int c = 0; c < 4; ++c)
-                    d[c] = std::uint8_t((unsigned(a[c]) + a[4 + c] + b[c] + b[4 + c] + 2) >> 2);
-            }
+        for (std::size_t y = 0; y < 128; ++y) {
+            const std::uint8_t* a = s + (2 * y) * 256 * 4;
+            const std::uint8_t* b = a + 256 * 4;
+            std::uint8_t* d = out->data() + ((oy + y) * 256 + ox) * 4;
+            for (std::size_t x = 0; x < 128; x += 4, a += 32, b += 32, d += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                                 _mm_packus_epi16(two_pixels(a, b), two_pixels(a + 16, b + 16)));
+        }
     }
     return out;
 }

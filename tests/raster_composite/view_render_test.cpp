@@ -330,3 +330,32 @@ TEST(ViewRendering, AxisAlignedViewsMatchThePerPixelPath) {
             << c.sx << " x " << c.sy << " at " << c.e << ", " << c.f;
     }
 }
+
+TEST(ViewRendering, LevelTilesAreRoundedMeansOfTheirChildren) {
+    Document d = make_doc(512, 512, ColourMode::rgb, SampleDepth::u8);
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    FloatBuffer b = FloatBuffer::filled(512, 512, 4, 0.0f);
+    std::uint32_t r = 7;
+    for (float& v : b.data) {
+        r = r * 1664525u + 1013904223u;
+        v = float(r >> 24) / 255.0f;
+    }
+    img.write_buffer(0, 0, b);
+    d.layers = {Layer::make(1, "noise", PixelContent{img})};
+    ViewCache cache(ViewCache::tab_budget);
+    const ViewRenderOptions o;
+    const ViewTile parent = render_view_tile(cache, d, 1, 1, 0, 0, o);
+    ViewTile child[4];
+    for (int i = 0; i < 4; ++i) child[i] = render_view_tile(cache, d, 1, 0, i & 1, i >> 1, o);
+    for (std::size_t y = 0; y < 256; ++y)
+        for (std::size_t x = 0; x < 256; ++x)
+            for (std::size_t c = 0; c < 4; ++c) {
+                unsigned sum = 2;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const std::size_t cx = 2 * x + (k & 1), cy = 2 * y + (k >> 1);
+                    const auto& t = *child[(cy / 256) * 2 + cx / 256];
+                    sum += t[((cy % 256) * 256 + cx % 256) * 4 + c];
+                }
+                ASSERT_EQ((*parent)[(y * 256 + x) * 4 + c], sum / 4) << x << "," << y << " " << c;
+            }
+}
