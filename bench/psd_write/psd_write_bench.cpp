@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/pool.h"
+#include "psd/writer_channel.h"
 #include "psd/writer_document.h"
 
 namespace {
@@ -95,8 +97,55 @@ void BM_SaveAfterOneLayerChange(benchmark::State& state) {
     }
 }
 
+// The same save on one worker: what the parallel channel encoding gains.
+void BM_Save100LayersOneWorker(benchmark::State& state) {
+    const raster::Document& doc = document();
+    common::set_worker_count(1);
+    for (auto _ : state) {
+        psd::PsdMemorySink sink;
+        auto t0 = std::chrono::steady_clock::now();
+        if (!psd::write_psd_document(doc, sink).ok()) state.SkipWithError("write failed");
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        report(state, s, sink.pos());
+    }
+    common::set_worker_count(0);
+}
+
+// PackBits alone on one thread, over rows like the layers' (runs and ramps) and over noise.
+void BM_PackBitsRows(benchmark::State& state) {
+    const std::size_t w = 1200, h = 900;
+    std::vector<std::uint8_t> plane(w * h);
+    std::uint32_t r = 1;
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x)
+            plane[y * w + x] = state.range(0) ? std::uint8_t((r = r * 1664525u + 1013904223u) >> 24)
+                                              : std::uint8_t((x / 4 + y / 3) % 256);
+    std::vector<std::uint8_t> out(psd::psd_rle_worst_case(w) * h), copy(plane.size());
+    std::size_t total = 0;
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::size_t at = 0;
+        for (std::size_t y = 0; y < h; ++y)
+            at += psd::encode_psd_rle_row(plane.data() + y * w, w, out.data() + at);
+        auto t1 = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), plane.data(), plane.size());
+        benchmark::DoNotOptimize(copy.data());
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(at);
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        base += std::chrono::duration<double>(t2 - t1).count();
+        total += plane.size();
+    }
+    state.counters["MB/s"] = double(total) / ours / 1e6;
+    state.counters["memcpy_MB/s"] = double(total) / base / 1e6;
+    state.counters["vs_memcpy"] = base / ours;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Save100LayersToMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Save100LayersToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveAfterOneLayerChange)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Save100LayersOneWorker)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PackBitsRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

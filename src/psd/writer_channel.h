@@ -1,6 +1,7 @@
 #pragma once
 // Channel data as the writer stores it: PackBits rows with their length table, zip with
-// prediction, and the conversion of float samples to file samples.
+// prediction, and the conversion of float samples to file samples. Planes are encoded a band of
+// rows at a time on the worker pool and reach the sink in file order.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -12,6 +13,8 @@ namespace psd {
 
 // Appends one PackBits-encoded row; never more than X + ceil(X / 128) bytes for X input bytes.
 void encode_psd_rle_row(std::span<const std::uint8_t> row, std::vector<std::uint8_t>& out);
+// The same into `out`, which has room for psd_rle_worst_case(n) bytes; returns the bytes written.
+std::size_t encode_psd_rle_row(const std::uint8_t* row, std::size_t n, std::uint8_t* out);
 std::uint64_t psd_rle_worst_case(std::uint64_t row_bytes);
 // Appends a row's encoded length: 2 bytes in PSD (fails above 65535), 4 in PSB.
 WriteStatus psd_put_rle_row_length(std::vector<std::uint8_t>& table, std::uint64_t n, bool psb);
@@ -22,6 +25,9 @@ void predict_psd_row(std::span<std::uint8_t> row, unsigned bytes_per_sample);
 // 4 big-endian bits of the float.
 void put_psd_samples(std::span<const float> values, unsigned bytes_per_sample,
                      std::uint8_t* out);
+// The same for `n` values `stride` floats apart.
+void put_psd_samples_strided(const float* values, std::size_t stride, std::size_t n,
+                             unsigned bytes_per_sample, std::uint8_t* out);
 
 enum class PsdCompression : std::uint8_t { raw = 0, packbits = 1, zip_predicted = 3 };
 PsdCompression choose_psd_compression(std::uint64_t width, unsigned bytes_per_sample, bool psb);
@@ -34,5 +40,44 @@ using PsdRowSource = std::function<void(std::uint64_t r, std::span<std::uint8_t>
 common::Result<std::uint64_t, raster::ImageWriteError> write_psd_channel(
     PsdSink& sink, std::uint64_t width, std::uint64_t height, unsigned bytes_per_sample, bool psb,
     const PsdRowSource& rows);
+
+// Channels that share a source and are read together: a layer's alpha and colour channels, its
+// mask, or the merged image.
+struct PsdPlaneSource {
+    std::uint64_t width = 0, height = 0;
+    unsigned channels = 0;
+    // Row r of the plane starts a source tile band when (r + band_phase) % 256 == 0.
+    std::uint64_t band_phase = 0;
+    // Fills rows [first, first + count) of channels [channel, channel + n): out[k] receives
+    // channel `channel + k`, rows back to back, width × bytes per sample each. Called from
+    // several workers at once.
+    std::function<void(std::uint64_t first, std::uint64_t count, unsigned channel, unsigned n,
+                       std::uint8_t* const* out)>
+        read;
+};
+
+// How much the encoders may hold at once: the raw bytes of the bands in one batch. The sink
+// writes the previous batch while the next is encoded, so about twice this is in flight, plus
+// the bands of one small plane waiting for its last band.
+struct PsdEncodeBudget {
+    std::uint64_t batch_bytes = std::uint64_t(48) << 20;
+    std::uint64_t band_bytes = std::uint64_t(1) << 20;
+    // Planes up to this size are read once for all their channels.
+    std::uint64_t grouped_plane_bytes = std::uint64_t(64) << 20;
+    // Zip channels above this are compressed on the writing thread straight into the sink.
+    std::uint64_t held_zip_bytes = std::uint64_t(64) << 20;
+};
+
+// Every channel of every plane as channel data (code and payload), in order; returns each
+// channel's length. The bytes do not depend on the number of workers or on the budget.
+common::Result<std::vector<std::uint64_t>, raster::ImageWriteError> write_psd_planes(
+    PsdSink& sink, std::span<const PsdPlaneSource> planes, unsigned bytes_per_sample, bool psb,
+    const PsdEncodeBudget& budget = {});
+
+// The merged image: one code for all channels, then (PackBits) the row table of every channel
+// before the rows, or (32-bit) the raw samples.
+WriteStatus write_psd_merged_plane(PsdSink& sink, const PsdPlaneSource& plane,
+                                   unsigned bytes_per_sample, bool psb,
+                                   const PsdEncodeBudget& budget = {});
 
 }  // namespace psd

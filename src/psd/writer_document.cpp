@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
+#include "common/pool.h"
 #include "psd/import.h"
 #include "psd/writer_document.h"
 #include "raster/composite.h"
@@ -13,113 +15,120 @@ namespace psd {
 
 namespace {
 
-WriteStatus write_merged(PsdSink& sink, const raster::TiledImage& comp, std::uint32_t w,
-                         std::uint32_t h, unsigned cc, unsigned bps, bool psb,
-                         PsdChannelSources& src) {
-    const raster::Rect rect{0, 0, std::int32_t(w), std::int32_t(h)};
-    const std::int64_t key = std::numeric_limits<std::int64_t>::max();
-    std::vector<std::uint8_t> row(std::size_t(w) * bps);
-    if (bps == 4) {
-        static constexpr std::uint8_t raw[2] = {0, 0};
-        LUMARA_TRY(sink.write(raw));
-        for (unsigned c = 0; c <= cc; ++c)
-            for (std::uint32_t y = 0; y < h; ++y) {
-                src.read_row(key, comp, rect, y, c, row);
-                LUMARA_TRY(sink.write(row));
-            }
-        return common::ok();
-    }
-    static constexpr std::uint8_t rle[2] = {0, 1};
-    LUMARA_TRY(sink.write(rle));
-    const std::uint64_t table_at = sink.pos();
-    const unsigned entry = psb ? 4 : 2;
-    {
-        std::vector<std::uint8_t> zeros(std::size_t(h) * entry, 0);
-        for (unsigned c = 0; c <= cc; ++c) LUMARA_TRY(sink.write(zeros));
-    }
-    std::vector<std::uint8_t> table, enc;
-    table.reserve(std::size_t(h) * entry * (cc + 1));
-    enc.reserve(psd_rle_worst_case(row.size()));
-    for (unsigned c = 0; c <= cc; ++c)
-        for (std::uint32_t y = 0; y < h; ++y) {
-            src.read_row(key, comp, rect, y, c, row);
-            enc.clear();
-            encode_psd_rle_row(row, enc);
-            LUMARA_TRY(sink.write(enc));
-            LUMARA_TRY(psd_put_rle_row_length(table, enc.size(), psb));
+// Samples stored at the file's depth are the file's samples: a u8 or u16 value converts to float
+// and back to itself, and 32-bit files hold the float's bits. They are copied without the trip.
+bool stored_as_file_samples(raster::SampleDepth d, unsigned bps) {
+    return (d == raster::SampleDepth::u8 && bps == 1) ||
+           (d == raster::SampleDepth::u16 && bps == 2) ||
+           (d == raster::SampleDepth::f32 && bps == 4);
+}
+
+// `n` samples `stride` apart at `src` (host order) as big-endian file samples.
+void copy_samples(const std::uint8_t* src, std::size_t stride, std::size_t n, unsigned bps,
+                  std::uint8_t* out) {
+    if (bps == 1) {
+        for (std::size_t x = 0; x < n; ++x) out[x] = src[x * stride];
+    } else if (bps == 2) {
+        for (std::size_t x = 0; x < n; ++x) {
+            std::uint16_t v;
+            std::memcpy(&v, src + x * stride * 2, 2);
+            out[2 * x] = std::uint8_t(v >> 8);
+            out[2 * x + 1] = std::uint8_t(v);
         }
-    return psd_patch_section_length(sink, table_at, table);
+    } else {
+        for (std::size_t x = 0; x < n; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, src + x * stride * 4, 4);
+            out[4 * x] = std::uint8_t(v >> 24);
+            out[4 * x + 1] = std::uint8_t(v >> 16);
+            out[4 * x + 2] = std::uint8_t(v >> 8);
+            out[4 * x + 3] = std::uint8_t(v);
+        }
+    }
+}
+
+// The rows of `band` (inside `rect`) straight from the tiles, as read_tiles_into_buffer would
+// give them: a missing tile reads as the default value, a short one as zeros past its end.
+void read_band(const raster::TiledImage& image, const raster::Rect& rect, const raster::Rect& band,
+               const unsigned* map, unsigned n, unsigned bps, std::uint8_t* const* out) {
+    const unsigned spp = image.samples_per_pixel();
+    const std::size_t row_bytes = std::size_t(rect.width()) * bps;
+    std::uint8_t def[4];
+    const float dv = image.default_value();
+    put_psd_samples({&dv, 1}, bps, def);
+    std::vector<float> line;
+    const std::vector<raster::TileKey> keys = raster::TiledImage::tiles_in_rect(band);
+    for (const raster::TileKey key : keys) {
+        const raster::Rect tr = key.rect();
+        const raster::Rect part = tr.intersect(band);
+        if (part.empty()) continue;
+        const std::size_t pw = part.width();
+        const std::size_t ox = std::size_t(std::int64_t(part.x0) - rect.x0) * bps;
+        const raster::TileRef tile = image.tile(key);
+        const std::shared_ptr<const raster::SampleBuffer> samples = tile ? tile->load() : nullptr;
+        const bool direct = samples && stored_as_file_samples(samples->depth(), bps);
+        for (std::int32_t y = part.y0; y < part.y1; ++y) {
+            const std::size_t dy = std::size_t(std::int64_t(y) - band.y0);
+            if (!samples) {
+                for (unsigned k = 0; k < n; ++k) {
+                    std::uint8_t* o = out[k] + dy * row_bytes + ox;
+                    if (map[k] >= spp)
+                        std::memset(o, 0, pw * bps);
+                    else
+                        for (std::size_t x = 0; x < pw; ++x) std::memcpy(o + x * bps, def, bps);
+                }
+                continue;
+            }
+            const std::size_t size = samples->size();
+            const std::size_t start = std::min(
+                (std::size_t(y - tr.y0) * raster::tile_size + std::size_t(part.x0 - tr.x0)) * spp,
+                size);
+            const std::size_t got = std::min(pw * spp, size - start);
+            if (!direct) {
+                line.resize(pw * spp);
+                samples->read_f32(start, line.data(), got);
+                std::fill(line.begin() + std::ptrdiff_t(got), line.end(), 0.0f);
+            }
+            for (unsigned k = 0; k < n; ++k) {
+                const unsigned s = map[k];
+                std::uint8_t* o = out[k] + dy * row_bytes + ox;
+                if (s >= spp) {
+                    std::memset(o, 0, pw * bps);
+                    continue;
+                }
+                if (!direct) {
+                    put_psd_samples_strided(line.data() + s, spp, pw, bps, o);
+                    continue;
+                }
+                // Pixels whose sample lies past the end of a short tile read as zeros.
+                const std::size_t whole = got > s ? std::min(pw, (got - s + spp - 1) / spp) : 0;
+                copy_samples(samples->raw_bytes() + (start + s) * bps, spp, whole, bps, o);
+                std::memset(o + whole * bps, 0, (pw - whole) * bps);
+            }
+        }
+    }
+    // Tiles read back from the scratch file count against the pool's budget until settled.
+    if (keys.size() > 4 && image.pool()) image.pool()->evict_tiles_to_scratch();
 }
 
 }  // namespace
 
-void PsdChannelSources::read_band(const raster::TiledImage& image, const raster::Rect& rect,
-                                  std::int64_t band) {
-    const std::int32_t top = std::int32_t(std::max<std::int64_t>(band, rect.y0));
-    const std::int32_t bottom = std::int32_t(std::min<std::int64_t>(band + 256, rect.y1));
-    buf_ = raster::FloatBuffer::filled(rect.width(), std::size_t(std::max(0, bottom - top)),
-                                       image.samples_per_pixel(), image.default_value());
-    raster::read_tiles_into_buffer(image, raster::Rect{rect.x0, top, rect.x1, bottom}, buf_);
-    band_ = band;
-    band_top_ = top;
-}
-
-void PsdChannelSources::cache_plane(std::int64_t key, const raster::TiledImage& image,
-                                    const raster::Rect& rect) {
-    const std::size_t w = rect.width(), h = rect.height();
-    const unsigned spp = image.samples_per_pixel();
-    const std::size_t row_bytes = w * bps_;
-    plane_.resize(row_bytes * h * spp);
-    line_.resize(w);
-    for (std::int64_t y = rect.y0; y < rect.y1;) {
-        read_band(image, rect, y & ~std::int64_t(255));
-        const std::size_t rows = buf_.height;
-        for (unsigned c = 0; c < spp; ++c)
-            for (std::size_t by = 0; by < rows; ++by) {
-                const float* src = buf_.data.data() + by * w * spp + c;
-                for (std::size_t x = 0; x < w; ++x) line_[x] = src[x * spp];
-                const std::size_t r = std::size_t(band_top_ - rect.y0) + by;
-                put_psd_samples(line_, bps_, plane_.data() + (c * h + r) * row_bytes);
-            }
-        y = band_top_ + std::int64_t(rows);
-        if (rows == 0) break;
-    }
-    cached_ = false;  // the band buffer now holds the plane's last band only
-    plane_cached_ = true;
-    plane_key_ = key;
-    plane_rows_ = h;
-    plane_channels_ = spp;
-}
-
-void PsdChannelSources::read_row(std::int64_t key, const raster::TiledImage& image,
-                                 const raster::Rect& rect, std::uint64_t row, unsigned channel,
-                                 std::span<std::uint8_t> out) {
-    const std::uint64_t plane_bytes = std::uint64_t(rect.width()) * rect.height() * bps_ *
-                                      image.samples_per_pixel();
-    if (plane_bytes <= plane_cache_limit) {
-        if (!plane_cached_ || plane_key_ != key) cache_plane(key, image, rect);
-        const std::size_t row_bytes = std::size_t(rect.width()) * bps_;
-        if (channel < plane_channels_ && row < plane_rows_)
-            std::memcpy(out.data(), plane_.data() + (channel * plane_rows_ + row) * row_bytes,
-                        row_bytes);
-        else
-            std::fill(out.begin(), out.end(), std::uint8_t(0));
-        return;
-    }
-    const std::int64_t y = std::int64_t(rect.y0) + std::int64_t(row);
-    const std::int64_t band = y & ~std::int64_t(255);
-    if (!cached_ || key_ != key || band_ != band) {
-        read_band(image, rect, band);
-        cached_ = true;
-        key_ = key;
-    }
-    const std::size_t w = rect.width();
-    line_.resize(w);
-    const std::size_t by = std::size_t(y - band_top_);
-    const unsigned spp = unsigned(buf_.channels);
-    for (std::size_t x = 0; x < w; ++x)
-        line_[x] = channel < spp && by < buf_.height ? buf_.pixel(x, by)[channel] : 0.0f;
-    put_psd_samples(line_, bps_, out.data());
+PsdPlaneSource psd_image_plane(const raster::TiledImage& image, const raster::Rect& rect,
+                               std::vector<unsigned> map, unsigned bps) {
+    PsdPlaneSource p;
+    p.width = rect.width();
+    p.height = rect.height();
+    p.channels = unsigned(map.size());
+    p.band_phase = std::uint64_t(rect.y0) & (raster::tile_size - 1);
+    p.read = [&image, rect, map = std::move(map), bps](std::uint64_t first, std::uint64_t count,
+                                                     unsigned channel, unsigned n,
+                                                     std::uint8_t* const* out) {
+        const std::int32_t top = std::int32_t(rect.y0 + std::int64_t(first));
+        read_band(image, rect,
+                  raster::Rect{rect.x0, top, rect.x1, std::int32_t(top + std::int64_t(count))},
+                  map.data() + channel, n, bps, out);
+    };
+    return p;
 }
 
 void put_psd_image_resource(std::vector<std::uint8_t>& out, std::uint16_t id,
@@ -169,7 +178,21 @@ struct FileParts {
     const raster::PictureMetadata& md;
     unsigned bps, cc;
     std::uint16_t mode_field;
+    const PsdEncodeBudget& budget;
 };
+
+// Rows of zeros, for a record whose plane is missing.
+PsdPlaneSource zero_plane(std::uint64_t w, std::uint64_t h, unsigned channels, unsigned bps) {
+    PsdPlaneSource p;
+    p.width = w;
+    p.height = h;
+    p.channels = channels;
+    p.read = [w, bps](std::uint64_t, std::uint64_t count, unsigned, unsigned n,
+                      std::uint8_t* const* out) {
+        for (unsigned k = 0; k < n; ++k) std::memset(out[k], 0, w * bps * count);
+    };
+    return p;
+}
 
 WriteStatus write_psd_file(const FileParts& f, PsdSink& sink, bool psb) {
     const raster::Document& doc = f.doc;
@@ -194,22 +217,29 @@ WriteStatus write_psd_file(const FileParts& f, PsdSink& sink, bool psb) {
     for (unsigned k = 0; k < 4; ++k) head[res_at + k] = std::uint8_t(res_len >> (8 * (3 - k)));
     LUMARA_TRY(sink.write(head));
 
-    PsdChannelSources src(bps);
-    const PsdRecordRows rows = [&](std::size_t i, std::int16_t id, std::uint64_t r,
-                                   std::span<std::uint8_t> out) {
-        const std::optional<PsdPlane>& p = id == -2 ? rp.masks[i] : rp.pixels[i];
-        if (!p) {
-            std::fill(out.begin(), out.end(), std::uint8_t(0));
-            return;
-        }
-        const std::int64_t key = id == -2 ? ~std::int64_t(i) : std::int64_t(i);
-        src.read_row(key, p->image, p->rect, r, id == -2 ? 0 : id == -1 ? cc : unsigned(id), out);
-    };
+    // Channel -1 is the alpha, the image's sample after the colour ones.
+    std::vector<unsigned> pixel_map{cc};
+    for (unsigned k = 0; k < cc; ++k) pixel_map.push_back(k);
+    std::vector<PsdRecordSources> sources(rp.records.size());
+    for (std::size_t i = 0; i < rp.records.size(); ++i) {
+        const PsdLayerRecord& rec = rp.records[i];
+        if (rp.pixels[i])
+            sources[i].pixels = psd_image_plane(rp.pixels[i]->image, rp.pixels[i]->rect,
+                                                pixel_map, bps);
+        else if (rec.has_pixel_data)
+            sources[i].pixels = zero_plane(rec.rect.width(), rec.rect.height(), cc + 1, bps);
+        else
+            sources[i].pixels.channels = cc + 1;
+        if (rp.masks[i])
+            sources[i].mask = psd_image_plane(rp.masks[i]->image, rp.masks[i]->rect, {0}, bps);
+        else if (rec.mask)
+            sources[i].mask = zero_plane(rec.mask->rect.width(), rec.mask->rect.height(), 1, bps);
+    }
     const std::uint64_t section = LUMARA_TRY(psd_write_zeros(sink, psb));
     if (!rp.records.empty()) {
         if (bps == 1) {
             const std::uint64_t info = LUMARA_TRY(psd_write_zeros(sink, psb));
-            LUMARA_TRY(write_psd_layer_section(sink, rp.records, rows, cc, bps, psb));
+            LUMARA_TRY(write_psd_layer_section(sink, rp.records, sources, cc, bps, psb, f.budget));
             LUMARA_TRY(psd_write_section_length(sink, sink.pos(), info, psb));
             LUMARA_TRY(psd_write_u32(sink, 0));
         } else {
@@ -218,18 +248,23 @@ WriteStatus write_psd_file(const FileParts& f, PsdSink& sink, bool psb) {
             LUMARA_TRY(psd_write_key(sink, "8BIM"));
             LUMARA_TRY(psd_write_key(sink, bps == 2 ? "Lr16" : "Lr32"));
             const std::uint64_t blk = LUMARA_TRY(psd_write_zeros(sink, psb));
-            LUMARA_TRY(write_psd_layer_section(sink, rp.records, rows, cc, bps, psb));
+            LUMARA_TRY(write_psd_layer_section(sink, rp.records, sources, cc, bps, psb, f.budget));
             LUMARA_TRY(psd_write_section_length(sink, sink.pos(), blk, psb));
         }
     }
     LUMARA_TRY(psd_write_section_length(sink, sink.pos(), section, psb));
-    LUMARA_TRY(write_merged(sink, comp, doc.width, doc.height, cc, bps, psb, src));
+    std::vector<unsigned> merged_map;
+    for (unsigned k = 0; k <= cc; ++k) merged_map.push_back(k);
+    const raster::Rect canvas{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
+    LUMARA_TRY(write_psd_merged_plane(sink, psd_image_plane(comp, canvas, merged_map, bps), bps,
+                                      psb, f.budget));
     return common::ok();
 }
 
 }  // namespace
 
-WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink) {
+WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink,
+                               const PsdEncodeBudget& budget) {
     LUMARA_TRY(raster::list_layers_with_lost_tiles(doc));
     const bool psb = doc.width > psd_max_side || doc.height > psd_max_side;
     const unsigned bps = doc.depth == raster::SampleDepth::u8    ? 1
@@ -240,15 +275,24 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink) {
                                      : doc.mode == raster::ColourMode::rgb ? 3
                                      : doc.mode == raster::ColourMode::cmyk ? 4
                                                                             : 9;
-    const raster::TiledImage comp = raster::composite_all(doc);
-    const PsdRecordsAndPlanes rp = build_psd_layer_records(doc);
+    // Neither needs the other; each runs its own parallel work.
+    std::optional<raster::TiledImage> merged;
+    std::optional<PsdRecordsAndPlanes> built;
+    common::parallel_for(2, [&](std::size_t k) {
+        if (k == 0)
+            merged = raster::composite_all(doc);
+        else
+            built = build_psd_layer_records(doc);
+    });
+    const raster::TiledImage& comp = *merged;
+    const PsdRecordsAndPlanes& rp = *built;
     if (rp.records.size() > psd_max_records)
         return common::err(image_write_error_from_display(
             "a PSD holds at most 32767 layers and group markers"));
     raster::PictureMetadata md = doc.metadata;
     md.resolution = doc.resolution;
 
-    const FileParts parts{doc, comp, rp, md, bps, cc, mode_field};
+    const FileParts parts{doc, comp, rp, md, bps, cc, mode_field, budget};
     if (auto w = write_psd_file(parts, sink, psb); !w) {
         // A section or layer past PSD's 4-byte lengths: the same file as PSB, under the name
         // the user chose, rather than a refusal.

@@ -9,36 +9,11 @@
 
 namespace psd {
 
-// Rows of file samples from tiled images, through a cache of one band of 256 rows.
-class PsdChannelSources {
-  public:
-    explicit PsdChannelSources(unsigned bytes_per_sample) : bps_(bytes_per_sample) {}
-    void read_row(std::int64_t source_key, const raster::TiledImage& image,
-                  const raster::Rect& rect, std::uint64_t row, unsigned channel,
-                  std::span<std::uint8_t> out);
-
-    // Planes up to this many bytes of file samples are converted once for all their channels:
-    // the channels are written one after another, so a band cache alone reads every band once
-    // per channel.
-    static constexpr std::uint64_t plane_cache_limit = std::uint64_t(64) << 20;
-
-  private:
-    void read_band(const raster::TiledImage& image, const raster::Rect& rect, std::int64_t band);
-    void cache_plane(std::int64_t key, const raster::TiledImage& image, const raster::Rect& rect);
-
-    unsigned bps_;
-    bool plane_cached_ = false;
-    std::int64_t plane_key_ = 0;
-    std::uint64_t plane_rows_ = 0;
-    unsigned plane_channels_ = 0;
-    std::vector<std::uint8_t> plane_;  // channel after channel, rows top to bottom
-    bool cached_ = false;
-    std::int64_t key_ = 0;
-    std::int64_t band_ = 0;
-    std::int32_t band_top_ = 0;
-    raster::FloatBuffer buf_;
-    std::vector<float> line_;
-};
+// A plane of file samples read from `image` inside `rect`, a band of rows at a time: plane
+// channel k is the image's sample `map[k]`, 0 where the image has no such sample. The image must
+// outlive the plane.
+PsdPlaneSource psd_image_plane(const raster::TiledImage& image, const raster::Rect& rect,
+                               std::vector<unsigned> map, unsigned bytes_per_sample);
 
 void put_psd_image_resource(std::vector<std::uint8_t>& out, std::uint16_t id,
                             std::span<const std::uint8_t> data);
@@ -50,6 +25,8 @@ void write_psd_image_resources(std::vector<std::uint8_t>& out,
 inline constexpr std::uint32_t psd_max_side = 30000;
 inline constexpr std::size_t psd_max_records = 32767;
 
-WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink);
+// `budget` bounds what the channel encoders hold; the bytes do not depend on it.
+WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink,
+                               const PsdEncodeBudget& budget = {});
 
 }  // namespace psd

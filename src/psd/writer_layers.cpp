@@ -138,8 +138,8 @@ void write_psd_layer_records(std::vector<std::uint8_t>& out,
 }
 
 WriteStatus write_psd_layer_section(PsdSink& sink, const std::vector<PsdLayerRecord>& records,
-                                    const PsdRecordRows& rows, unsigned cc, unsigned bps,
-                                    bool psb) {
+                                    std::span<const PsdRecordSources> sources, unsigned cc,
+                                    unsigned bps, bool psb, const PsdEncodeBudget& budget) {
     const std::uint64_t start = sink.pos();
     std::vector<std::vector<std::uint64_t>> lengths(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -147,21 +147,18 @@ WriteStatus write_psd_layer_section(PsdSink& sink, const std::vector<PsdLayerRec
     std::vector<std::uint8_t> head;
     write_psd_layer_records(head, records, lengths, cc, psb);
     LUMARA_TRY(sink.write(head));
+    // The channels in file order: each record's pixel plane, then its mask plane.
+    std::vector<PsdPlaneSource> planes;
+    planes.reserve(records.size() * 2);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const PsdLayerRecord& rec = records[i];
-        const auto ids = psd_record_channels(rec, cc);
-        for (std::size_t c = 0; c < ids.size(); ++c) {
-            const std::int16_t id = ids[c];
-            PsdWriteRect r;
-            if (id == -2)
-                r = rec.mask->rect;
-            else if (rec.has_pixel_data)
-                r = rec.rect;
-            lengths[i][c] = LUMARA_TRY(write_psd_channel(
-                sink, r.width(), r.height(), bps, psb,
-                [&](std::uint64_t y, std::span<std::uint8_t> row) { rows(i, id, y, row); }));
-        }
+        planes.push_back(sources[i].pixels);
+        if (records[i].mask) planes.push_back(sources[i].mask);
     }
+    const std::vector<std::uint64_t> flat =
+        LUMARA_TRY(write_psd_planes(sink, planes, bps, psb, budget));
+    std::size_t k = 0;
+    for (auto& l : lengths)
+        for (auto& v : l) v = flat[k++];
     head.clear();
     write_psd_layer_records(head, records, lengths, cc, psb);
     LUMARA_TRY(psd_patch_section_length(sink, start, head));
@@ -169,6 +166,35 @@ WriteStatus write_psd_layer_section(PsdSink& sink, const std::vector<PsdLayerRec
     const std::uint64_t rem = (sink.pos() - start) % 4;
     if (rem) LUMARA_TRY(sink.write({pad, std::size_t(4 - rem)}));
     return common::ok();
+}
+
+WriteStatus write_psd_layer_section(PsdSink& sink, const std::vector<PsdLayerRecord>& records,
+                                    const PsdRecordRows& rows, unsigned cc, unsigned bps,
+                                    bool psb) {
+    std::vector<PsdRecordSources> sources(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PsdLayerRecord& rec = records[i];
+        auto plane = [&, i](const PsdWriteRect& r, unsigned channels, bool mask) {
+            PsdPlaneSource p;
+            p.width = r.width();
+            p.height = r.height();
+            p.channels = channels;
+            const std::uint64_t row_bytes = p.width * bps;
+            p.read = [&rows, i, mask, row_bytes](std::uint64_t first, std::uint64_t count,
+                                                 unsigned channel, unsigned n,
+                                                 std::uint8_t* const* out) {
+                for (unsigned k = 0; k < n; ++k) {
+                    const std::int16_t id = mask ? -2 : std::int16_t(int(channel + k) - 1);
+                    for (std::uint64_t y = 0; y < count; ++y)
+                        rows(i, id, first + y, {out[k] + y * row_bytes, row_bytes});
+                }
+            };
+            return p;
+        };
+        sources[i].pixels = plane(rec.has_pixel_data ? rec.rect : PsdWriteRect{}, cc + 1, false);
+        if (rec.mask) sources[i].mask = plane(rec.mask->rect, 1, true);
+    }
+    return write_psd_layer_section(sink, records, sources, cc, bps, psb);
 }
 
 }  // namespace psd

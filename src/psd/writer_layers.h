@@ -66,12 +66,24 @@ void write_psd_layer_records(std::vector<std::uint8_t>& out,
                              const std::vector<std::vector<std::uint64_t>>& lengths,
                              unsigned colour_channels, bool psb);
 
-// Row `r` of channel `channel_id` of record `index`, in file samples.
+// Row `r` of channel `channel_id` of record `index`, in file samples; called from several
+// workers at once.
 using PsdRecordRows = std::function<void(std::size_t index, std::int16_t channel_id,
                                          std::uint64_t r, std::span<std::uint8_t> row)>;
 
+// Where a record's channels come from: its pixel plane holds the alpha (plane channel 0) and
+// the colour channels (plane channel k is colour channel k - 1), sized as the record's
+// rectangle, empty without pixel data; the mask plane is used only when the record has a mask.
+struct PsdRecordSources {
+    PsdPlaneSource pixels, mask;
+};
+
 // Records, then the channel data in record order, the records patched with the real lengths,
 // padded to a multiple of 4 bytes.
+WriteStatus write_psd_layer_section(PsdSink& sink, const std::vector<PsdLayerRecord>& records,
+                                    std::span<const PsdRecordSources> sources,
+                                    unsigned colour_channels, unsigned bytes_per_sample, bool psb,
+                                    const PsdEncodeBudget& budget = {});
 WriteStatus write_psd_layer_section(PsdSink& sink, const std::vector<PsdLayerRecord>& records,
                                     const PsdRecordRows& rows, unsigned colour_channels,
                                     unsigned bytes_per_sample, bool psb);
