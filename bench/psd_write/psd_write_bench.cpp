@@ -65,8 +65,10 @@ void BM_Save100LayersToMemory(benchmark::State& state) {
         psd::PsdMemorySink sink;
         auto t0 = std::chrono::steady_clock::now();
         if (!psd::write_psd_document(doc, sink).ok()) state.SkipWithError("write failed");
+        // The bytes as one buffer are part of a save to memory.
+        const std::vector<std::uint8_t> bytes = sink.take();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        report(state, s, sink.pos());
+        report(state, s, bytes.size());
     }
 }
 
@@ -92,8 +94,10 @@ void BM_SaveAfterOneLayerChange(benchmark::State& state) {
         psd::PsdMemorySink sink;
         auto t0 = std::chrono::steady_clock::now();
         if (!psd::write_psd_document(doc, sink).ok()) state.SkipWithError("write failed");
+        // The bytes as one buffer are part of a save to memory.
+        const std::vector<std::uint8_t> bytes = sink.take();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        report(state, s, sink.pos());
+        report(state, s, bytes.size());
     }
 }
 
@@ -105,8 +109,10 @@ void BM_Save100LayersOneWorker(benchmark::State& state) {
         psd::PsdMemorySink sink;
         auto t0 = std::chrono::steady_clock::now();
         if (!psd::write_psd_document(doc, sink).ok()) state.SkipWithError("write failed");
+        // The bytes as one buffer are part of a save to memory.
+        const std::vector<std::uint8_t> bytes = sink.take();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        report(state, s, sink.pos());
+        report(state, s, bytes.size());
     }
     common::set_worker_count(0);
 }

@@ -1,4 +1,5 @@
 // The writer's two sinks and the length fields patched in place.
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -39,22 +40,61 @@ void put_be(std::vector<std::uint8_t>& out, std::uint64_t v, unsigned bytes) {
 }
 
 WriteStatus PsdMemorySink::write(std::span<const std::uint8_t> bytes) {
-    buf_.insert(buf_.end(), bytes.begin(), bytes.end());
-    end_ = buf_.size();
+    while (!bytes.empty()) {
+        if (more_.empty() || more_.back().size() == more_.back().capacity()) {
+            // Chunks grow with the file, so that a large one has few.
+            more_.emplace_back();
+            more_.back().reserve(std::max<std::uint64_t>(std::uint64_t(1) << 20, end_ / 8));
+        }
+        std::vector<std::uint8_t>& c = more_.back();
+        const std::size_t k = std::min(bytes.size(), c.capacity() - c.size());
+        c.insert(c.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(k));
+        bytes = bytes.subspan(k);
+        end_ += k;
+    }
     return common::ok();
 }
 
 WriteStatus PsdMemorySink::write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) {
-    if (at + bytes.size() > buf_.size()) buf_.resize(at + bytes.size(), 0);
-    std::memcpy(buf_.data() + at, bytes.data(), bytes.size());
-    end_ = buf_.size();
+    if (at + bytes.size() > end_) {
+        const std::vector<std::uint8_t> zeros(at + bytes.size() - end_, 0);
+        LUMARA_TRY(write(zeros));
+    }
+    std::uint64_t start = 0;
+    auto patch = [&](std::vector<std::uint8_t>& part) {
+        const std::uint64_t stop = start + part.size();
+        if (!bytes.empty() && at < stop) {
+            const std::size_t k = std::size_t(std::min<std::uint64_t>(bytes.size(), stop - at));
+            std::memcpy(part.data() + (at - start), bytes.data(), k);
+            bytes = bytes.subspan(k);
+            at += k;
+        }
+        start = stop;
+    };
+    patch(buf_);
+    for (auto& c : more_) patch(c);
     return common::ok();
 }
 
 WriteStatus PsdMemorySink::restart() {
     buf_.clear();
+    more_.clear();
     end_ = 0;
     return common::ok();
+}
+
+const std::vector<std::uint8_t>& PsdMemorySink::bytes() const {
+    if (!more_.empty()) {
+        buf_.reserve(std::size_t(end_));
+        for (const auto& c : more_) buf_.insert(buf_.end(), c.begin(), c.end());
+        more_.clear();
+    }
+    return buf_;
+}
+
+std::vector<std::uint8_t> PsdMemorySink::take() {
+    bytes();
+    return std::move(buf_);
 }
 
 static raster::ImageWriteError os_error() {

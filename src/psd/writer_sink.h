@@ -30,17 +30,22 @@ class PsdSink {
     virtual WriteStatus restart() = 0;
 };
 
+// Appends into chunks that never move, so that a large file is not copied and faulted in again
+// at every doubling; the chunks are joined once, when the bytes are asked for.
 class PsdMemorySink final : public PsdSink {
   public:
     std::uint64_t pos() const override { return end_; }
     WriteStatus write(std::span<const std::uint8_t> bytes) override;
     WriteStatus write_at(std::uint64_t at, std::span<const std::uint8_t> bytes) override;
     WriteStatus restart() override;
-    const std::vector<std::uint8_t>& bytes() const { return buf_; }
-    std::vector<std::uint8_t> take() { return std::move(buf_); }
+    const std::vector<std::uint8_t>& bytes() const;
+    std::vector<std::uint8_t> take();
 
   private:
-    std::vector<std::uint8_t> buf_;
+    // The first bytes, then the chunks after them; each chunk is filled to its capacity
+    // before the next starts.
+    mutable std::vector<std::uint8_t> buf_;
+    mutable std::vector<std::vector<std::uint8_t>> more_;
     std::uint64_t end_ = 0;
 };
 
