@@ -1,6 +1,8 @@
 // OpenEXR through the library's RGBA interface over the bytes in memory.
 #include <cstring>
 #include <exception>
+#include <string_view>
+#include <utility>
 
 #include <ImfArray.h>
 #include <ImfChannelList.h>
@@ -35,24 +37,76 @@ class MemoryStream : public Imf::IStream {
     std::uint64_t pos_ = 0;
 };
 
-// The library allocates each header attribute at the size the file states; a size that the
-// bytes cannot hold is refused before it gets there.
+std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+}
+
+// The length of the null-terminated text at `at` (at most 255 characters), or -1.
+std::size_t text_at(std::span<const std::uint8_t> b, std::size_t at) {
+    for (std::size_t n = 0; n < 256 && at + n < b.size(); ++n)
+        if (b[at + n] == 0) return n;
+    return std::size_t(-1);
+}
+
+// Whether the library, reading an attribute of this type, takes exactly the value's bytes. It
+// reads most types by their own layout, not by the stated size, and allocates from the lengths
+// inside some of them; a value that disagrees would set it reading from the wrong place.
+bool value_fits(std::string_view type, std::span<const std::uint8_t> v) {
+    static constexpr std::pair<std::string_view, std::size_t> fixed[] = {
+        {"box2i", 16}, {"box2f", 16}, {"chromaticities", 32}, {"compression", 1},
+        {"deepImageState", 1}, {"double", 8}, {"envmap", 1}, {"float", 4}, {"int", 4},
+        {"keycode", 28}, {"lineOrder", 1}, {"m33f", 36}, {"m33d", 72}, {"m44f", 64},
+        {"m44d", 128}, {"rational", 8}, {"tiledesc", 9}, {"timecode", 8}, {"v2i", 8},
+        {"v2f", 8}, {"v2d", 16}, {"v3i", 12}, {"v3f", 12}, {"v3d", 24}};
+    for (const auto& [name, size] : fixed)
+        if (type == name) return v.size() == size;
+    if (type == "chlist") {
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t name = text_at(v, at);
+            if (name == std::size_t(-1)) return false;
+            if (name == 0) return at + 1 == v.size();
+            at += name + 1 + 16;
+            if (at > v.size()) return false;
+        }
+    }
+    if (type == "stringvector") {
+        std::size_t at = 0;
+        while (at < v.size()) {
+            if (v.size() - at < 4) return false;
+            const std::uint32_t n = le32(v, at);
+            at += 4;
+            if (n > v.size() - at) return false;
+            at += n;
+        }
+        return true;
+    }
+    if (type == "floatvector") return v.size() % 4 == 0;
+    if (type == "preview")
+        return v.size() >= 8 && (v.size() - 8) % 4 == 0 &&
+               std::uint64_t(le32(v, 0)) * le32(v, 4) == (v.size() - 8) / 4;
+    if (type == "idmanifest") return v.size() >= 4;
+    return true;  // strings and types the library does not know: read at the stated size
+}
+
+// The library allocates each header attribute from what the file states; a header whose sizes
+// the bytes cannot hold, or whose values disagree with them, is refused before it gets there.
 bool header_sizes_fit(std::span<const std::uint8_t> b) {
     std::size_t at = 8;
-    const auto text = [&]() -> std::size_t {
-        const std::size_t start = at;
-        while (at < b.size() && b[at] != 0 && at - start < 256) ++at;
-        if (at >= b.size() || b[at] != 0) return std::size_t(-1);
-        return at++ - start;
-    };
     for (int n = 0; n < 100000; ++n) {
-        const std::size_t name = text();
+        const std::size_t name = text_at(b, at);
         if (name == std::size_t(-1)) return false;
         if (name == 0) return true;
-        if (text() == std::size_t(-1) || b.size() - at < 4) return false;
-        const std::uint32_t size = std::uint32_t(b[at]) | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
+        at += name + 1;
+        const std::size_t type = text_at(b, at);
+        if (type == std::size_t(-1)) return false;
+        const std::string_view type_name(reinterpret_cast<const char*>(b.data() + at), type);
+        at += type + 1;
+        if (b.size() - at < 4) return false;
+        const std::uint32_t size = le32(b, at);
         at += 4;
-        if (size > b.size() - at) return false;
+        if (size > b.size() - at || !value_fits(type_name, b.subspan(at, size))) return false;
         at += size;
     }
     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture_io/colour/transform.h"
+#include "support/largest_allocation.h"
 
 namespace colour = picture_io::colour;
 using colour::ColourSpace;
@@ -35,6 +36,13 @@ std::vector<std::uint8_t> srgb_with_description(
     return save(h);
 }
 
+// A profile with the four bytes at `at` set to the caller's word, big-endian as in the file.
+std::vector<std::uint8_t> with_word(std::vector<std::uint8_t> bytes, std::size_t at,
+                                    std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(word >> (24 - 8 * i));
+    return bytes;
+}
+
 std::string message_of(const std::vector<std::uint8_t>& bytes) {
     auto r = colour::parse_icc_profile(bytes);
     return r.ok() ? std::string("parsed") : r.error().message();
@@ -53,6 +61,7 @@ TEST(ParseIccProfile, RefusesWhatItCannotUse) {
     const std::string unsupported = "profiles of this colour space are not supported";
     cmsToneCurve* lin = cmsBuildGamma(nullptr, 1.0);
     cmsToneCurve* curves[4] = {lin, lin, lin, lin};
+    const auto srgb = save(cmsCreate_sRGBProfile());
     struct Row {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -62,6 +71,9 @@ TEST(ParseIccProfile, RefusesWhatItCannotUse) {
         {"abstract", save(cmsCreateBCHSWabstractProfile(17, 0, 0, 0, 0, 5000, 5000)), unsupported},
         {"lab data", save(cmsCreateLab4Profile(nullptr)), unsupported},
         {"xyz data", save(cmsCreateXYZProfile()), unsupported},
+        // Signatures no enumerator names, as damaged files carry them.
+        {"unknown data", with_word(srgb, 16, 0xF7595A20), unsupported},
+        {"unknown pcs", with_word(srgb, 20, 0xF75A0020), unsupported},
     };
     cmsFreeToneCurve(lin);
     for (const auto& r : rows) EXPECT_EQ(message_of(r.bytes), r.message) << r.name;
@@ -92,6 +104,28 @@ TEST(ParseIccProfile, MediaWhiteIsUsedOnlyWhenPlausible) {
         EXPECT_NEAR(w.x, expect.x, 1e-4);
         EXPECT_NEAR(w.y, expect.y, 1e-4);
         EXPECT_NEAR(w.z, expect.z, 1e-4);
+    }
+}
+
+// A description whose record count is far beyond its tag is read as no description, without
+// the library allocating the table that count asks for.
+TEST(ParseIccProfile, DescriptionCountingMoreRecordsThanItHoldsIsLeftOut) {
+    auto bytes = srgb_with_description({{"en", "US", L"Mine"}});
+    const auto be32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+    };
+    std::size_t desc = 0;
+    for (std::size_t i = 0; i < be32(128); ++i)
+        if (be32(132 + 12 * i) == cmsSigProfileDescriptionTag) desc = be32(132 + 12 * i + 4);
+    ASSERT_NE(desc, 0u);
+    ASSERT_EQ(be32(desc), std::uint32_t(cmsSigMultiLocalizedUnicodeType));
+    bytes = with_word(bytes, desc + 8, 0x02000001);
+    test_support::reset_largest_allocation();
+    auto p = colour::parse_icc_profile(bytes);
+    ASSERT_TRUE(p.ok()) << p.error().message();
+    EXPECT_EQ((*p)->name(), "");
+    if (test_support::allocations_measured()) {
+        EXPECT_LT(test_support::largest_allocation(), 16u << 20);
     }
 }
 

@@ -7,11 +7,13 @@
 #include <fstream>
 
 #include "helpers.h"
+#include "support/largest_allocation.h"
 
 namespace {
 
 using namespace pio_test;
 using raster::DecodeLimits;
+using picture_io::PictureKind;
 using raster::ImageWriteError;
 
 std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
@@ -166,6 +168,64 @@ TEST(DecodeLimits, FloatRgbaCountsSixteenBytesAPixel) {
     EXPECT_EQ(r.error(), memory) << r.error().message();
     EXPECT_LT(peak_rss() - std::min(peak_rss(), before), 32u << 20);
     EXPECT_TRUE(raster::check_decode_limits(DecodeLimits::opening(), 40000, 30000, 4).ok());
+}
+
+std::string le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+// One OpenEXR header attribute, its size the value's.
+std::string exr_attribute(const std::string& name, const std::string& type,
+                          const std::string& value) {
+    return name + '\0' + type + '\0' + le32(std::uint32_t(value.size())) + value;
+}
+std::string exr(const std::string& attributes) {
+    return std::string("v/1\x01\x02\0\0\0", 8) + attributes + '\0';
+}
+std::string png_chunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    return be32(std::uint32_t(data.size())) + body +
+           be32(crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+}
+// A one-pixel grey PNG whose chunks after the header are the caller's.
+std::string png(const std::string& chunks) {
+    const std::string ihdr = be32(1) + be32(1) + std::string("\x08\0\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", ihdr) + chunks;
+}
+
+// Each file states a size that only a library trusting it would allocate: a PNG chunk longer
+// than the file, OpenEXR attributes whose values disagree with their sizes (the library reads
+// most by their own layout and then meets the next size at the wrong place).
+TEST(DecodeLimits, StatedSizesPastTheBytesAreDamagedBeforeAnyAllocation) {
+    const std::string huge = std::string("x\0blob\0", 7) + le32(0x60000000);
+    const std::string text = be32(0x30000025) + "tEXtdate";
+    const ImageWriteError chunk = ImageWriteError::damaged("a chunk is longer than the file");
+    const ImageWriteError header = ImageWriteError::damaged("the header is damaged");
+    struct Row {
+        const char* name;
+        PictureKind kind;
+        std::string file;
+        ImageWriteError expected;
+    } rows[] = {
+        {"png text before the pixels", PictureKind::png, png(text), chunk},
+        {"png text after the pixels", PictureKind::png,
+         png(png_chunk("IDAT", std::string("\x78\x9c\x63\xa8\x07\x00\x00\x81\x00\x80", 10)) + text),
+         chunk},
+        {"exr channel list shorter than its size", PictureKind::openexr,
+         exr(exr_attribute("channels", "chlist", '\0' + huge)), header},
+        {"exr int longer than four bytes", PictureKind::openexr,
+         exr(exr_attribute("n", "int", le32(0) + huge)), header},
+        {"exr size past the end", PictureKind::openexr, exr(huge), header},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::uint8_t> bytes(row.file.begin(), row.file.end());
+        test_support::reset_largest_allocation();
+        auto r = picture_io::decode_flat_picture(bytes, row.kind, DecodeLimits::opening());
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), row.expected) << r.error().message();
+        if (test_support::allocations_measured()) {
+            EXPECT_LT(test_support::largest_allocation(), 32u << 20);
+        }
+    }
 }
 
 TEST(DecodeLimits, UnknownAndPsdWithoutReaderAreUnsupported) {

@@ -8,9 +8,12 @@
 #include "picture_io/colour/profile.h"
 #include "raster/svg_path.h"
 #include "records/adjustment.h"
+#include "support/corpus.h"
 
 using namespace records;
 using namespace raster;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -447,4 +450,8 @@ TEST(DocumentJson, LayerModelLimitsAtAndPastTheEdge) {
         ASSERT_FALSE(e.ok()) << c.name;
         EXPECT_EQ(e.error(), c.error) << c.name;
     }
+}
+
+TEST(DocumentJson, FuzzCorpusReplays) {
+    EXPECT_GT(test_support::replay_corpus("document_json", LLVMFuzzerTestOneInput), 0u);
 }

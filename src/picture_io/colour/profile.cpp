@@ -1,5 +1,6 @@
 #include "picture_io/colour/profile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -134,8 +135,30 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-// The description, trimmed of Unicode white space and cut to 256 characters.
-std::string profile_description(cmsHPROFILE h) {
+std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
+           std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// Whether every description tag of the multi-language kind has room for the records it counts.
+// The library allocates the record table at the stated count before it reads a byte of it.
+bool description_counts_fit(std::span<const std::uint8_t> b) {
+    if (b.size() < 132) return true;
+    const std::size_t tags = std::min<std::size_t>(be32(b, 128), (b.size() - 132) / 12);
+    for (std::size_t i = 0; i < tags; ++i) {
+        const std::size_t entry = 132 + 12 * i;
+        if (be32(b, entry) != cmsSigProfileDescriptionTag) continue;
+        const std::uint64_t offset = be32(b, entry + 4), size = be32(b, entry + 8);
+        if (offset + 12 > b.size() || be32(b, offset) != cmsSigMultiLocalizedUnicodeType) continue;
+        if (size < 16 || be32(b, offset + 8) > (size - 16) / 12) return false;
+    }
+    return true;
+}
+
+// The description, trimmed of Unicode white space and cut to 256 characters; none when the tag
+// is damaged.
+std::string profile_description(cmsHPROFILE h, std::span<const std::uint8_t> file) {
+    if (!description_counts_fit(file)) return {};
     auto* mlu = static_cast<cmsMLU*>(cmsReadTag(h, cmsSigProfileDescriptionTag));
     if (!mlu) return {};
     cmsUInt32Number bytes = cmsMLUgetWide(mlu, "en", cmsNoCountry, nullptr, 0);
@@ -177,7 +200,9 @@ ColourResult<SharedProfile> parse_icc_profile(std::span<const std::uint8_t> byte
     if (!h) return common::err(ColourError::profile_unreadable(detail::library_error()));
     detail::LibraryProfile owner(h);
 
-    switch (cmsGetDeviceClass(h)) {
+    // The header's signatures are the file's own four bytes, often outside the library's enums:
+    // compare them as numbers, never hold them in the enum types.
+    switch (std::uint32_t(cmsGetDeviceClass(h))) {
         case cmsSigInputClass:
         case cmsSigDisplayClass:
         case cmsSigOutputClass:
@@ -186,11 +211,11 @@ ColourResult<SharedProfile> parse_icc_profile(std::span<const std::uint8_t> byte
         default:
             return common::err(ColourError::unsupported_colour_space());
     }
-    cmsColorSpaceSignature pcs = cmsGetPCS(h);
+    auto pcs = std::uint32_t(cmsGetPCS(h));
     if (pcs != cmsSigXYZData && pcs != cmsSigLabData)
         return common::err(ColourError::unsupported_colour_space());
     ColourSpace space;
-    switch (cmsGetColorSpace(h)) {
+    switch (std::uint32_t(cmsGetColorSpace(h))) {
         case cmsSigRgbData:
             space = ColourSpace::rgb;
             break;
@@ -209,7 +234,7 @@ ColourResult<SharedProfile> parse_icc_profile(std::span<const std::uint8_t> byte
         float x = float(wt->X), y = float(wt->Y), z = float(wt->Z);
         if (x > 0 && z > 0 && y > 0.1f && y < 2) white = {x, y, z};
     }
-    auto p = ProfileMaker::make(ProfileKind::icc, profile_description(h), space);
+    auto p = ProfileMaker::make(ProfileKind::icc, profile_description(h, bytes), space);
     owner.handle = nullptr;
     ProfileMaker::set_library(*p, h);
     ProfileMaker::set_bytes(
