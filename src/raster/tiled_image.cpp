@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace raster {
 
@@ -270,51 +271,63 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
 }
 
 Rect TiledImage::content_bounds() const {
-    Rect result;
-    bool have = false;
     const unsigned spp = samples_per_pixel();
     const unsigned cc = colour_channels(mode_);
     const unsigned checked = std::min(cc, 4u);
-    std::vector<float> row(std::size_t(tile_size) * spp);
-    for (const TileKey& key : tile_coords()) {
-        auto samples = tile(key)->load();
-        int minx = tile_size, miny = tile_size, maxx = -1, maxy = -1;
-        for (int y = 0; y < tile_size; ++y) {
-            const std::size_t got = samples->read_f32(
-                std::min<std::size_t>(std::size_t(y) * row.size(), samples->size()), row.data(),
-                row.size());
-            if (got < row.size()) std::fill(row.begin() + std::ptrdiff_t(got), row.end(), 0.0f);
-            for (int x = 0; x < tile_size; ++x) {
-                const float* p = row.data() + std::size_t(x) * spp;
-                bool content;
-                if (extra_ > 0) {
-                    content = p[spp - 1] > 0.0f;
-                } else {
-                    content = false;
-                    for (unsigned c = 0; c < checked; ++c)
-                        content |= std::fabs(p[c] - default_) > 1e-6f;
-                }
-                if (content) {
-                    minx = std::min(minx, x);
-                    maxx = std::max(maxx, x);
-                    miny = std::min(miny, y);
-                    maxy = std::max(maxy, y);
+    const std::vector<TileKey> keys = tile_coords();
+    // Tiles are scanned side by side (a save asks this of every layer); the union of their
+    // rectangles does not depend on the order in which they are merged.
+    std::mutex merge;
+    Rect result;
+    bool have = false;
+    common::parallel_for_chunks(keys.size(), [&](std::size_t begin, std::size_t end) {
+        Rect part;
+        bool found = false;
+        std::vector<float> row(std::size_t(tile_size) * spp);
+        for (std::size_t k = begin; k < end; ++k) {
+            const TileKey& key = keys[k];
+            auto samples = tile(key)->load();
+            int minx = tile_size, miny = tile_size, maxx = -1, maxy = -1;
+            for (int y = 0; y < tile_size; ++y) {
+                const std::size_t got = samples->read_f32(
+                    std::min<std::size_t>(std::size_t(y) * row.size(), samples->size()), row.data(),
+                    row.size());
+                if (got < row.size()) std::fill(row.begin() + std::ptrdiff_t(got), row.end(), 0.0f);
+                for (int x = 0; x < tile_size; ++x) {
+                    const float* p = row.data() + std::size_t(x) * spp;
+                    bool content;
+                    if (extra_ > 0) {
+                        content = p[spp - 1] > 0.0f;
+                    } else {
+                        content = false;
+                        for (unsigned c = 0; c < checked; ++c)
+                            content |= std::fabs(p[c] - default_) > 1e-6f;
+                    }
+                    if (content) {
+                        minx = std::min(minx, x);
+                        maxx = std::max(maxx, x);
+                        miny = std::min(miny, y);
+                        maxy = std::max(maxy, y);
+                    }
                 }
             }
+            if (maxx < 0) continue;
+            const std::int64_t left = std::int64_t(key.col) * tile_size,
+                               top = std::int64_t(key.row) * tile_size;
+            const Rect r{sat_i32(left + minx), sat_i32(top + miny), sat_i32(left + maxx + 1),
+                         sat_i32(top + maxy + 1)};
+            part = found ? Rect{std::min(part.x0, r.x0), std::min(part.y0, r.y0),
+                                std::max(part.x1, r.x1), std::max(part.y1, r.y1)}
+                         : r;
+            found = true;
         }
-        if (maxx < 0) continue;
-        const std::int64_t left = std::int64_t(key.col) * tile_size,
-                           top = std::int64_t(key.row) * tile_size;
-        const Rect r{sat_i32(left + minx), sat_i32(top + miny), sat_i32(left + maxx + 1),
-                     sat_i32(top + maxy + 1)};
-        if (!have) {
-            result = r;
-            have = true;
-        } else {
-            result = {std::min(result.x0, r.x0), std::min(result.y0, r.y0),
-                      std::max(result.x1, r.x1), std::max(result.y1, r.y1)};
-        }
-    }
+        if (!found) return;
+        std::lock_guard lock(merge);
+        result = have ? Rect{std::min(result.x0, part.x0), std::min(result.y0, part.y0),
+                             std::max(result.x1, part.x1), std::max(result.y1, part.y1)}
+                      : part;
+        have = true;
+    });
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include <map>
 #include <random>
 
+#include "common/pool.h"
 #include "raster/tiled_image.h"
 
 using namespace raster;
@@ -145,6 +146,25 @@ TEST(TiledImage, ContentBounds) {
     b.pixel(40, 7)[3] = 0.26f;
     cmyk.write_buffer(256, 0, b);
     EXPECT_EQ(cmyk.content_bounds(), (Rect{296, 7, 297, 8}));
+}
+
+// Tiles are scanned in parallel: a grid of stored tiles, most transparent, with single pixels
+// in a few, gives the same bounds whatever the number of workers.
+TEST(TiledImage, ContentBoundsOverManyTilesDoNotDependOnTheWorkers) {
+    auto pool = unlimited_pool();
+    TiledImage img = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u16);
+    FloatBuffer clear = FloatBuffer::filled(256 * 12, 256 * 9, 4, 0.0f);
+    clear.pixel(0, 0)[0] = 1.0f;  // colour under zero alpha is no content, but stores every tile
+    clear.pixel(3071, 2303)[1] = 1.0f;
+    for (auto [x, y] : {std::pair{517, 1800}, {2900, 260}, {1300, 2047}, {40, 1000}})
+        clear.pixel(std::size_t(x), std::size_t(y))[3] = 0.5f;
+    img.write_buffer(-512, 256, clear);
+    const Rect want{-512 + 40, 256 + 260, -512 + 2901, 256 + 2048};
+    for (std::size_t workers : {1u, 3u, 8u}) {
+        common::set_worker_count(workers);
+        EXPECT_EQ(img.content_bounds(), want) << workers;
+    }
+    common::set_worker_count(0);
 }
 
 TEST(TiledImage, OffsetCopyByWholeTilesSharesAndOtherwiseMatchesTheMovedPixels) {
