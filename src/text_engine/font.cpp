@@ -290,15 +290,26 @@ double region_scalar(const Reader& r, std::size_t region, std::size_t axis_count
     return s;
 }
 
-// Delta of item (outer, inner) of the variation store at `store`, in 2.14 units.
+// What reading one variation store at fixed coordinates has worked out so far. Each region's
+// scalar is found once, and the terms summed across all items are bounded by the table's size:
+// a real store spends at least one byte on every term it asks for.
+struct StoreReading {
+    std::vector<double> scalars;  // by region; NaN until found
+    std::size_t terms_left = 0;
+};
+
+// Delta of item (outer, inner) of the variation store at `store`, in 2.14 units; none when the
+// store's counts reach past its bytes.
 double store_delta(const Reader& r, std::size_t store, std::uint32_t outer, std::uint32_t inner,
-                   const std::vector<std::int32_t>& coords) {
+                   const std::vector<std::int32_t>& coords, StoreReading& reading) {
     if (!r.has(store, 8) || r.u16(store) != 1) return 0;
     const std::size_t regions = store + r.u32(store + 2);
     const std::size_t data_count = r.u16(store + 6);
-    if (outer >= data_count) return 0;
+    if (outer >= data_count || !r.has(store + 8 + 4 * outer, 4)) return 0;
     const std::size_t data = store + r.u32(store + 8 + 4 * outer);
+    if (!r.has(regions, 4) || !r.has(data, 6)) return 0;
     const std::size_t axis_count = r.u16(regions), region_count = r.u16(regions + 2);
+    if (!r.has(regions + 4, region_count * axis_count * 6)) return 0;
     const std::size_t item_count = r.u16(data), word_field = r.u16(data + 2),
                       index_count = r.u16(data + 4);
     if (inner >= item_count) return 0;
@@ -307,6 +318,9 @@ double store_delta(const Reader& r, std::size_t store, std::uint32_t outer, std:
     const std::size_t row = words * (long_words ? 4 : 2) + (index_count - words) * (long_words ? 2 : 1);
     const std::size_t rows = data + 6 + 2 * index_count;
     std::size_t p = rows + inner * row;
+    if (!r.has(p, row) || index_count > reading.terms_left) return 0;
+    reading.terms_left -= index_count;
+    if (reading.scalars.size() < region_count) reading.scalars.resize(region_count, std::nan(""));
     double sum = 0;
     for (std::size_t k = 0; k < index_count; ++k) {
         double delta;
@@ -319,7 +333,10 @@ double store_delta(const Reader& r, std::size_t store, std::uint32_t outer, std:
         }
         const std::size_t ri = r.u16(data + 6 + 2 * k);
         if (ri >= region_count) continue;
-        sum += delta * region_scalar(r, regions + 4 + ri * axis_count * 6, axis_count, coords);
+        double& scalar = reading.scalars[ri];
+        if (std::isnan(scalar))
+            scalar = region_scalar(r, regions + 4 + ri * axis_count * 6, axis_count, coords);
+        sum += delta * scalar;
     }
     return sum;
 }
@@ -364,6 +381,7 @@ void apply_avar(std::span<const std::uint8_t> avar, std::vector<std::int32_t>& c
     const std::size_t map_off = r.u32(p), store_off = r.u32(p + 4);
     if (!store_off) return;
     const std::vector<std::int32_t> mid = coords;
+    StoreReading reading{{}, 16 * avar.size() + 4096};
     for (std::size_t a = 0; a < coords.size(); ++a) {
         std::uint32_t outer = 0, inner = std::uint32_t(a);
         if (map_off && r.has(map_off, 2)) {
@@ -381,7 +399,7 @@ void apply_avar(std::span<const std::uint8_t> avar, std::vector<std::int32_t>& c
                 inner = entry & ((1u << inner_bits) - 1);
             }
         }
-        const double delta = store_delta(r, store_off, outer, inner, mid);
+        const double delta = store_delta(r, store_off, outer, inner, mid, reading);
         const double v = mid[a] + delta * 4.0;  // 2.14 units to 16.16
         coords[a] = std::int32_t(std::clamp(std::lround(v), -65536l, 65536l));
     }

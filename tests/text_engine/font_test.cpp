@@ -316,6 +316,7 @@ TEST(Variations, NormalisationThroughFvarAndAvar) {
     const std::size_t data_field = av2.size();
     add32(av2, 0);
     put32(av2, region_field, std::uint32_t(av2.size() - store));
+    const std::size_t region_list = av2.size();
     add16(av2, 2);
     add16(av2, 1);
     for (int v : {0, 16384, 16384, 0, 0, 0}) add16(av2, v);
@@ -330,6 +331,16 @@ TEST(Variations, NormalisationThroughFvarAndAvar) {
     ASSERT_EQ(v2.size(), 2u);
     EXPECT_NEAR(v2[0], 8192 + 819, 1);
     EXPECT_NEAR(v2[1], 2048, 1);
+
+    // A region count past the table's end leaves the store out. The missing bytes used to read
+    // as regions that change nothing, so the deltas applied in full, and hostile counts of
+    // regions and axes cost billions of steps.
+    Bytes damaged = av2;
+    put16(damaged, region_list + 2, 5000);
+    const auto d = norm(damaged, {{wght, 650}});
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_NEAR(d[0], 8192, 1);
+    EXPECT_EQ(d[1], 0);
 }
 
 TEST(Variations, FaceWithoutAxesIsUnchanged) {
