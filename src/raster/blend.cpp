@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace raster {
 
@@ -23,7 +29,7 @@ inline float dodge(float cb, float cs) {
     return std::min(1.0f, cb / (1 - cs));
 }
 
-inline float separable(BlendMode m, float cb, float cs) {
+[[gnu::always_inline]] inline float separable(BlendMode m, float cb, float cs) {
     switch (m) {
         case BlendMode::darken:
             return std::min(cb, cs);
@@ -88,7 +94,7 @@ inline float min3(const C3& c) {
     return std::min(c.v[0], std::min(c.v[1], c.v[2]));
 }
 
-C3 clip_color3(C3 c) {
+inline C3 clip_color3(C3 c) {
     const float l = lum3(c), n = min3(c), x = max3(c);
     if (n < 0 && l - n > 1e-9f)
         for (float& v : c.v) v = l + (v - l) * l / (l - n);
@@ -97,13 +103,13 @@ C3 clip_color3(C3 c) {
     return c;
 }
 
-C3 set_lum3(C3 c, float l) {
+inline C3 set_lum3(C3 c, float l) {
     const float d = l - lum3(c);
     for (float& v : c.v) v += d;
     return clip_color3(c);
 }
 
-C3 set_sat3(C3 c, float s) {
+inline C3 set_sat3(C3 c, float s) {
     int imax = 0, imin = 0;
     for (int i = 1; i < 3; ++i) {
         if (c.v[i] > c.v[imax]) imax = i;
@@ -119,7 +125,8 @@ C3 set_sat3(C3 c, float s) {
 }
 
 // rgb and cmyk: the first three channels, clamped; the fourth (cmyk black) is copied.
-void non_separable_rgb(BlendMode m, bool cmyk, const float* cb_in, const float* cs_in, float* out) {
+[[gnu::always_inline]] inline void non_separable_rgb(BlendMode m, bool cmyk, const float* cb_in,
+                                                     const float* cs_in, float* out) {
     C3 cb{{clamp01(cb_in[0]), clamp01(cb_in[1]), clamp01(cb_in[2])}};
     C3 cs{{clamp01(cs_in[0]), clamp01(cs_in[1]), clamp01(cs_in[2])}};
     C3 r;
@@ -151,7 +158,7 @@ void non_separable_rgb(BlendMode m, bool cmyk, const float* cb_in, const float* 
     if (cmyk) out[3] = black_from_source ? cs_in[3] : cb_in[3];
 }
 
-void non_separable_lab(BlendMode m, const float* cb, const float* cs, float* out) {
+inline void non_separable_lab(BlendMode m, const float* cb, const float* cs, float* out) {
     auto chroma = [](const float* p) { return std::hypot(p[1] - 0.5f, p[2] - 0.5f); };
     auto hue = [](const float* p) { return std::atan2(p[2] - 0.5f, p[1] - 0.5f); };
     switch (m) {
@@ -182,9 +189,9 @@ void non_separable_lab(BlendMode m, const float* cb, const float* cs, float* out
     out[2] = clamp01(out[2]);
 }
 
-}  // namespace
-
-void blend_pixels(BlendMode m, ColourMode mode, const float* cb, const float* cs, float* out) {
+// The body of blend_pixels; inlined where the mode is a constant, it folds to that mode's formula.
+[[gnu::always_inline]] inline void blend_any(BlendMode m, ColourMode mode, const float* cb,
+                                             const float* cs, float* out) {
     const unsigned n = colour_channels(mode);
     if (non_separable(m)) {
         switch (mode) {
@@ -207,6 +214,53 @@ void blend_pixels(BlendMode m, ColourMode mode, const float* cb, const float* cs
     } else {
         for (unsigned c = 0; c < n; ++c) out[c] = separable(m, cb[c], cs[c]);
     }
+}
+
+// Calls f with the mode as a compile-time constant; false for a value outside the enum.
+template <class F>
+inline bool with_blend_mode(BlendMode m, F&& f) {
+#define LUMARA_BLEND_CASE(name)                                  \
+    case BlendMode::name:                                        \
+        f(std::integral_constant<BlendMode, BlendMode::name>{}); \
+        return true;
+    switch (m) {
+        LUMARA_BLEND_CASE(pass_through)
+        LUMARA_BLEND_CASE(normal)
+        LUMARA_BLEND_CASE(dissolve)
+        LUMARA_BLEND_CASE(darken)
+        LUMARA_BLEND_CASE(multiply)
+        LUMARA_BLEND_CASE(color_burn)
+        LUMARA_BLEND_CASE(linear_burn)
+        LUMARA_BLEND_CASE(darker_color)
+        LUMARA_BLEND_CASE(lighten)
+        LUMARA_BLEND_CASE(screen)
+        LUMARA_BLEND_CASE(color_dodge)
+        LUMARA_BLEND_CASE(linear_dodge)
+        LUMARA_BLEND_CASE(lighter_color)
+        LUMARA_BLEND_CASE(overlay)
+        LUMARA_BLEND_CASE(soft_light)
+        LUMARA_BLEND_CASE(hard_light)
+        LUMARA_BLEND_CASE(vivid_light)
+        LUMARA_BLEND_CASE(linear_light)
+        LUMARA_BLEND_CASE(pin_light)
+        LUMARA_BLEND_CASE(hard_mix)
+        LUMARA_BLEND_CASE(difference)
+        LUMARA_BLEND_CASE(exclusion)
+        LUMARA_BLEND_CASE(subtract)
+        LUMARA_BLEND_CASE(divide)
+        LUMARA_BLEND_CASE(hue)
+        LUMARA_BLEND_CASE(saturation)
+        LUMARA_BLEND_CASE(color)
+        LUMARA_BLEND_CASE(luminosity)
+    }
+#undef LUMARA_BLEND_CASE
+    return false;
+}
+
+}  // namespace
+
+void blend_pixels(BlendMode m, ColourMode mode, const float* cb, const float* cs, float* out) {
+    blend_any(m, mode, cb, cs, out);
 }
 
 float dissolve_noise(std::int32_t x, std::int32_t y) {
@@ -256,6 +310,449 @@ void blend_adjusted_pixels(float* dst, const float* adjusted, float opacity, Ble
     for (unsigned c = 0; c < n; ++c) cb[c] = dst[c] / ab;
     blend_pixels(blend, mode, cb, adjusted, b);
     for (unsigned c = 0; c < n; ++c) dst[c] = (cb[c] + (b[c] - cb[c]) * opacity) * ab;
+}
+
+namespace {
+
+// ---- Row kernels ----
+// Each loop below does, pixel by pixel, exactly the float operations of its per-pixel function
+// above, in the same order; only the mode is fixed per call. Three colour channels and alpha
+// (rgb, lab) fill one SSE register, and SSE lanes round as scalar floats do, so those rows run
+// four channels at a time; other layouts run the scalar body. None of it may become fused
+// multiply-adds, which round once instead of twice: the baseline target has none, and nothing
+// here asks for them.
+
+template <BlendMode M>
+void composite_row_scalar(float* dst, const float* src, std::size_t count, float opacity,
+                          ColourMode mode) {
+    const unsigned n = colour_channels(mode), ch = n + 1;
+    for (std::size_t i = 0; i < count; ++i, dst += ch, src += ch) {
+        const float as = opacity * src[n];
+        const float ab = dst[n];
+        if (!(as > 0)) continue;
+        if (M == BlendMode::normal || M == BlendMode::pass_through || !(ab > 0)) {
+            for (unsigned c = 0; c < n; ++c) dst[c] = src[c] * opacity + dst[c] * (1 - as);
+            dst[n] = as + ab * (1 - as);
+            continue;
+        }
+        float cs[4], cb[4], b[4];
+        const float inv_s = 1.0f / std::max(src[n], 1e-12f);
+        for (unsigned c = 0; c < n; ++c) cs[c] = src[c] * inv_s, cb[c] = dst[c] / ab;
+        blend_any(M, mode, cb, cs, b);
+        for (unsigned c = 0; c < n; ++c)
+            dst[c] = cs[c] * as * (1 - ab) + dst[c] * (1 - as) + b[c] * as * ab;
+        dst[n] = as + ab - as * ab;
+    }
+}
+
+template <BlendMode M>
+void clipped_row_scalar(float* d, const float* sp, std::size_t count, float lo, ColourMode mode) {
+    const unsigned n = colour_channels(mode), ch = n + 1;
+    for (std::size_t i = 0; i < count; ++i, d += ch, sp += ch) {
+        const float aL = sp[n];
+        if (!(aL > 0)) continue;
+        const float m = aL * lo;
+        const float aC = d[n];
+        if (!(m > 0) || !(aC > 0)) continue;
+        float cs[4], cb[4], B[4];
+        for (unsigned c = 0; c < n; ++c) cs[c] = sp[c] / aL, cb[c] = d[c] / aC;
+        blend_any(M, mode, cb, cs, B);
+        for (unsigned c = 0; c < n; ++c) d[c] = (cb[c] + (B[c] - cb[c]) * m) * aC;
+    }
+}
+
+template <BlendMode M>
+void adjusted_row_scalar(float* dst, const float* adjusted, std::size_t ach, const float* coverage,
+                         std::size_t count, float t, ColourMode mode) {
+    const unsigned n = colour_channels(mode), ch = n + 1;
+    for (std::size_t i = 0; i < count; ++i, dst += ch, adjusted += ach) {
+        const float opacity = coverage ? t * coverage[i] : t;
+        const float ab = dst[n];
+        if (!(opacity > 0) || !(ab > 0)) continue;
+        float cb[4], b[4];
+        for (unsigned c = 0; c < n; ++c) cb[c] = dst[c] / ab;
+        blend_any(M, mode, cb, adjusted, b);
+        for (unsigned c = 0; c < n; ++c) dst[c] = (cb[c] + (b[c] - cb[c]) * opacity) * ab;
+    }
+}
+
+#if defined(__SSE2__)
+
+// std::min(a, b) and std::max(a, b), NaN included: each gives `a` unless `b` wins the compare.
+inline __m128 vmin(__m128 a, __m128 b) {
+    return _mm_min_ps(b, a);
+}
+inline __m128 vmax(__m128 a, __m128 b) {
+    return _mm_max_ps(b, a);
+}
+inline __m128 vsel(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+inline __m128 vclamp01(__m128 v) {
+    return vmin(vmax(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+}
+inline __m128 vsplat3(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+}
+// Lanes 0-2 of `colour`, lane 3 of `alpha`.
+inline __m128 vwith_alpha(__m128 colour, __m128 alpha) {
+    const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    return vsel(lane3, alpha, colour);
+}
+
+inline __m128 vburn(__m128 cb, __m128 cs) {
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    __m128 r = _mm_sub_ps(one, vmin(one, _mm_div_ps(_mm_sub_ps(one, cb), cs)));
+    r = vsel(_mm_cmple_ps(cs, zero), zero, r);
+    return vsel(_mm_cmpge_ps(cb, one), one, r);
+}
+inline __m128 vdodge(__m128 cb, __m128 cs) {
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    __m128 r = vmin(one, _mm_div_ps(cb, _mm_sub_ps(one, cs)));
+    r = vsel(_mm_cmpge_ps(cs, one), one, r);
+    return vsel(_mm_cmple_ps(cb, zero), zero, r);
+}
+
+// `separable` on four lanes, the inputs clamped first where the mode clamps them.
+template <BlendMode M>
+inline __m128 vseparable(__m128 cb, __m128 cs) {
+    if constexpr (blend_clamps_inputs(M)) {
+        cb = vclamp01(cb);
+        cs = vclamp01(cs);
+    }
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), half = _mm_set1_ps(0.5f);
+    const __m128 zero = _mm_setzero_ps();
+    if constexpr (M == BlendMode::darken) {
+        return vmin(cb, cs);
+    } else if constexpr (M == BlendMode::multiply) {
+        return _mm_mul_ps(cb, cs);
+    } else if constexpr (M == BlendMode::color_burn) {
+        return vburn(cb, cs);
+    } else if constexpr (M == BlendMode::linear_burn) {
+        return vmax(zero, _mm_sub_ps(_mm_add_ps(cb, cs), one));
+    } else if constexpr (M == BlendMode::lighten) {
+        return vmax(cb, cs);
+    } else if constexpr (M == BlendMode::screen) {
+        return _mm_sub_ps(_mm_add_ps(cb, cs), _mm_mul_ps(cb, cs));
+    } else if constexpr (M == BlendMode::color_dodge) {
+        return vdodge(cb, cs);
+    } else if constexpr (M == BlendMode::linear_dodge) {
+        return _mm_add_ps(cb, cs);
+    } else if constexpr (M == BlendMode::overlay) {
+        const __m128 b2 = _mm_mul_ps(two, cb), b21 = _mm_sub_ps(b2, one);
+        const __m128 lo = _mm_mul_ps(b2, cs);
+        const __m128 hi = _mm_sub_ps(_mm_add_ps(cs, b21), _mm_mul_ps(b21, cs));
+        return vsel(_mm_cmple_ps(cb, half), lo, hi);
+    } else if constexpr (M == BlendMode::soft_light) {
+        const __m128 b2 = _mm_mul_ps(two, cb), s2 = _mm_mul_ps(two, cs);
+        const __m128 lo =
+            _mm_add_ps(_mm_mul_ps(b2, cs), _mm_mul_ps(_mm_mul_ps(cb, cb), _mm_sub_ps(one, s2)));
+        const __m128 hi = _mm_add_ps(_mm_mul_ps(b2, _mm_sub_ps(one, cs)),
+                                     _mm_mul_ps(_mm_sqrt_ps(cb), _mm_sub_ps(s2, one)));
+        return vsel(_mm_cmple_ps(cs, half), lo, hi);
+    } else if constexpr (M == BlendMode::hard_light) {
+        const __m128 s21 = _mm_sub_ps(_mm_mul_ps(two, cs), one);
+        const __m128 lo = _mm_mul_ps(_mm_mul_ps(two, cb), cs);
+        const __m128 hi = _mm_sub_ps(_mm_add_ps(cb, s21), _mm_mul_ps(s21, cb));
+        return vsel(_mm_cmple_ps(cs, half), lo, hi);
+    } else if constexpr (M == BlendMode::vivid_light) {
+        const __m128 lo = vburn(cb, _mm_mul_ps(two, cs));
+        const __m128 hi = vdodge(cb, _mm_mul_ps(two, _mm_sub_ps(cs, half)));
+        return vsel(_mm_cmple_ps(cs, half), lo, hi);
+    } else if constexpr (M == BlendMode::linear_light) {
+        return vclamp01(_mm_sub_ps(_mm_add_ps(cb, _mm_mul_ps(two, cs)), one));
+    } else if constexpr (M == BlendMode::pin_light) {
+        const __m128 s2 = _mm_mul_ps(two, cs);
+        const __m128 lo = vmin(cb, s2), hi = vmax(cb, _mm_sub_ps(s2, one));
+        return vsel(_mm_cmple_ps(cs, half), lo, hi);
+    } else if constexpr (M == BlendMode::hard_mix) {
+        return _mm_and_ps(_mm_cmpge_ps(_mm_add_ps(cb, cs), one), one);
+    } else if constexpr (M == BlendMode::difference) {
+        return _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(cb, cs));
+    } else if constexpr (M == BlendMode::exclusion) {
+        return _mm_sub_ps(_mm_add_ps(cb, cs), _mm_mul_ps(_mm_mul_ps(two, cb), cs));
+    } else if constexpr (M == BlendMode::subtract) {
+        return vmax(zero, _mm_sub_ps(cb, cs));
+    } else if constexpr (M == BlendMode::divide) {
+        const __m128 empty = _mm_and_ps(_mm_cmpgt_ps(cb, zero), one);
+        return vsel(_mm_cmple_ps(cs, zero), empty, vmin(one, _mm_div_ps(cb, cs)));
+    } else {
+        return cs;  // pass-through, normal, dissolve
+    }
+}
+
+template <BlendMode M>
+constexpr bool lane_separable() {
+    return !(M == BlendMode::darker_color || M == BlendMode::lighter_color || M >= BlendMode::hue);
+}
+
+// B(cb, cs) in lanes 0-2; the modes that mix channels go through the scalar body.
+template <BlendMode M>
+inline __m128 vblend(__m128 cb, __m128 cs, ColourMode mode) {
+    if constexpr (lane_separable<M>()) {
+        return vseparable<M>(cb, cs);
+    } else {
+        alignas(16) float b[4], s[4], o[4];
+        _mm_store_ps(b, cb);
+        _mm_store_ps(s, cs);
+        o[3] = 0;
+        blend_any(M, mode, b, s, o);
+        return _mm_load_ps(o);
+    }
+}
+
+template <BlendMode M>
+void composite_row_sse(float* dst, const float* src, std::size_t count, float opacity,
+                       ColourMode mode) {
+    const __m128 op = _mm_set1_ps(opacity), one = _mm_set1_ps(1.0f);
+    const __m128 tiny = _mm_set1_ps(1e-12f);
+    for (std::size_t i = 0; i < count; ++i, dst += 4, src += 4) {
+        const __m128 s = _mm_loadu_ps(src), d = _mm_loadu_ps(dst);
+        const __m128 as = _mm_mul_ps(op, vsplat3(s));
+        if (!(_mm_cvtss_f32(as) > 0)) continue;
+        const __m128 ab = vsplat3(d);
+        const __m128 k = _mm_sub_ps(one, as);
+        // Over (and the alpha lane of over): s * opacity + d * (1 - as).
+        const __m128 over = _mm_add_ps(_mm_mul_ps(s, op), _mm_mul_ps(d, k));
+        if (M == BlendMode::normal || M == BlendMode::pass_through || !(_mm_cvtss_f32(ab) > 0)) {
+            _mm_storeu_ps(dst, over);
+            continue;
+        }
+        const __m128 inv_s = _mm_div_ps(one, vmax(vsplat3(s), tiny));
+        const __m128 cs = _mm_mul_ps(s, inv_s), cb = _mm_div_ps(d, ab);
+        const __m128 b = vblend<M>(cb, cs, mode);
+        const __m128 c = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(cs, as), _mm_sub_ps(one, ab)), _mm_mul_ps(d, k)),
+            _mm_mul_ps(_mm_mul_ps(b, as), ab));
+        const __m128 a = _mm_sub_ps(_mm_add_ps(as, ab), _mm_mul_ps(as, ab));
+        _mm_storeu_ps(dst, vwith_alpha(c, a));
+    }
+}
+
+template <BlendMode M>
+void clipped_row_sse(float* d, const float* sp, std::size_t count, float lo, ColourMode mode) {
+    for (std::size_t i = 0; i < count; ++i, d += 4, sp += 4) {
+        const float aL = sp[3];
+        if (!(aL > 0)) continue;
+        const float m = aL * lo;
+        const float aC = d[3];
+        if (!(m > 0) || !(aC > 0)) continue;
+        const __m128 dv = _mm_loadu_ps(d), ac = _mm_set1_ps(aC);
+        const __m128 cs = _mm_div_ps(_mm_loadu_ps(sp), _mm_set1_ps(aL));
+        const __m128 cb = _mm_div_ps(dv, ac);
+        const __m128 B = vblend<M>(cb, cs, mode);
+        const __m128 r =
+            _mm_mul_ps(_mm_add_ps(cb, _mm_mul_ps(_mm_sub_ps(B, cb), _mm_set1_ps(m))), ac);
+        _mm_storeu_ps(d, vwith_alpha(r, dv));
+    }
+}
+
+template <BlendMode M>
+void adjusted_row_sse(float* dst, const float* adjusted, std::size_t ach, const float* coverage,
+                      std::size_t count, float t, ColourMode mode) {
+    for (std::size_t i = 0; i < count; ++i, dst += 4, adjusted += ach) {
+        const float opacity = coverage ? t * coverage[i] : t;
+        const float ab = dst[3];
+        if (!(opacity > 0) || !(ab > 0)) continue;
+        const __m128 dv = _mm_loadu_ps(dst), abv = _mm_set1_ps(ab);
+        const __m128 cb = _mm_div_ps(dv, abv);
+        // Only the three colour samples of the adjusted pixel are read.
+        const __m128 adj = ach >= 4 ? _mm_loadu_ps(adjusted)
+                                    : _mm_setr_ps(adjusted[0], adjusted[1], adjusted[2], 0.0f);
+        const __m128 b = vblend<M>(cb, adj, mode);
+        const __m128 r =
+            _mm_mul_ps(_mm_add_ps(cb, _mm_mul_ps(_mm_sub_ps(b, cb), _mm_set1_ps(opacity))), abv);
+        _mm_storeu_ps(dst, vwith_alpha(r, dv));
+    }
+}
+
+// ---- Four pixels a step ----
+// Four pixels turned into planes of the three colours and alpha: each lane is one pixel with
+// the scalar body's operations in its order, and branches become selects of lanes computed both
+// ways. Besides filling every lane, this fits colour and luminosity, whose set_lum3 and
+// clip_color3 mix the three channels of a pixel.
+
+struct Planes {
+    __m128 v[3];
+};
+
+inline __m128 vlum(const Planes& c) {
+    return _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.3f), c.v[0]), _mm_mul_ps(_mm_set1_ps(0.59f), c.v[1])),
+        _mm_mul_ps(_mm_set1_ps(0.11f), c.v[2]));
+}
+
+inline Planes vclip_color(Planes c) {
+    const __m128 l = vlum(c);
+    const __m128 n = vmin(c.v[0], vmin(c.v[1], c.v[2]));
+    const __m128 x = vmax(c.v[0], vmax(c.v[1], c.v[2]));
+    const __m128 eps = _mm_set1_ps(1e-9f), one = _mm_set1_ps(1.0f);
+    const __m128 low =
+        _mm_and_ps(_mm_cmplt_ps(n, _mm_setzero_ps()), _mm_cmpgt_ps(_mm_sub_ps(l, n), eps));
+    for (__m128& v : c.v)
+        v = vsel(low, _mm_add_ps(l, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(v, l), l), _mm_sub_ps(l, n))),
+                 v);
+    const __m128 high = _mm_and_ps(_mm_cmpgt_ps(x, one), _mm_cmpgt_ps(_mm_sub_ps(x, l), eps));
+    for (__m128& v : c.v)
+        v = vsel(high,
+                 _mm_add_ps(l, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(v, l), _mm_sub_ps(one, l)),
+                                          _mm_sub_ps(x, l))),
+                 v);
+    return c;
+}
+
+inline Planes vset_lum(Planes c, __m128 l) {
+    const __m128 d = _mm_sub_ps(l, vlum(c));
+    for (__m128& v : c.v) v = _mm_add_ps(v, d);
+    return vclip_color(c);
+}
+
+template <BlendMode M>
+inline Planes vblend_planes(Planes cb, Planes cs) {
+    if constexpr (lane_separable<M>()) {
+        for (int i = 0; i < 3; ++i) cb.v[i] = vseparable<M>(cb.v[i], cs.v[i]);
+        return cb;
+    } else {
+        static_assert(M == BlendMode::color || M == BlendMode::luminosity);
+        for (int i = 0; i < 3; ++i) cb.v[i] = vclamp01(cb.v[i]), cs.v[i] = vclamp01(cs.v[i]);
+        if constexpr (M == BlendMode::color)
+            return vset_lum(cs, vlum(cb));
+        else
+            return vset_lum(cb, vlum(cs));
+    }
+}
+
+// Which modes have a planes form, for the layouts it serves: separable ones on rgb and lab,
+// colour and luminosity on rgb.
+template <BlendMode M>
+constexpr bool has_planes_form() {
+    return lane_separable<M>() || M == BlendMode::color || M == BlendMode::luminosity;
+}
+template <BlendMode M>
+constexpr bool planes_form_serves(ColourMode mode) {
+    return mode == ColourMode::rgb || (lane_separable<M>() && mode == ColourMode::lab);
+}
+
+// composite_row_scalar<M> for a mode and layout with a planes form.
+template <BlendMode M>
+void composite_row_planes(float* dst, const float* src, std::size_t count, float opacity,
+                          ColourMode mode) {
+    const __m128 op = _mm_set1_ps(opacity), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const __m128 tiny = _mm_set1_ps(1e-12f);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, dst += 16, src += 16) {
+        __m128 s0 = _mm_loadu_ps(src), s1 = _mm_loadu_ps(src + 4), s2 = _mm_loadu_ps(src + 8),
+               s3 = _mm_loadu_ps(src + 12);
+        __m128 d0 = _mm_loadu_ps(dst), d1 = _mm_loadu_ps(dst + 4), d2 = _mm_loadu_ps(dst + 8),
+               d3 = _mm_loadu_ps(dst + 12);
+        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+        _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
+        const __m128 sa = s3, ab = d3;
+        const __m128 as = _mm_mul_ps(op, sa);
+        const __m128 live = _mm_cmpgt_ps(as, zero);
+        if (_mm_movemask_ps(live) == 0) continue;
+        // Normal never blends: over, whatever lies below.
+        const __m128 blended =
+            M == BlendMode::normal || M == BlendMode::pass_through ? zero : _mm_cmpgt_ps(ab, zero);
+        const __m128 k = _mm_sub_ps(one, as), kb = _mm_sub_ps(one, ab);
+        const __m128 inv_s = _mm_div_ps(one, vmax(sa, tiny));
+        const __m128 s[3] = {s0, s1, s2}, d[3] = {d0, d1, d2};
+        Planes cs, cb;
+        for (int c = 0; c < 3; ++c)
+            cs.v[c] = _mm_mul_ps(s[c], inv_s), cb.v[c] = _mm_div_ps(d[c], ab);
+        const Planes b = vblend_planes<M>(cb, cs);
+        __m128 out[4];
+        for (int c = 0; c < 3; ++c) {
+            const __m128 over = _mm_add_ps(_mm_mul_ps(s[c], op), _mm_mul_ps(d[c], k));
+            const __m128 mixed =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(cs.v[c], as), kb), _mm_mul_ps(d[c], k)),
+                           _mm_mul_ps(_mm_mul_ps(b.v[c], as), ab));
+            out[c] = vsel(live, vsel(blended, mixed, over), d[c]);
+        }
+        const __m128 over_a = _mm_add_ps(as, _mm_mul_ps(ab, k));
+        const __m128 mixed_a = _mm_sub_ps(_mm_add_ps(as, ab), _mm_mul_ps(as, ab));
+        out[3] = vsel(live, vsel(blended, mixed_a, over_a), ab);
+        _MM_TRANSPOSE4_PS(out[0], out[1], out[2], out[3]);
+        _mm_storeu_ps(dst, out[0]);
+        _mm_storeu_ps(dst + 4, out[1]);
+        _mm_storeu_ps(dst + 8, out[2]);
+        _mm_storeu_ps(dst + 12, out[3]);
+    }
+    composite_row_scalar<M>(dst, src, count - i, opacity, mode);
+}
+
+#endif
+
+}  // namespace
+
+void composite_span(float* dst, const float* src, std::size_t count, float opacity, BlendMode blend,
+                    ColourMode mode, std::int32_t x, std::int32_t y) {
+    const unsigned n = colour_channels(mode);
+    const auto per_pixel = [&] {
+        for (std::size_t i = 0; i < count; ++i)
+            composite_pixel(dst + i * (n + 1), src + i * (n + 1), opacity, blend, mode,
+                            x + std::int32_t(i), y);
+    };
+    if (blend == BlendMode::dissolve) return per_pixel();
+    const bool known = with_blend_mode(blend, [&](auto k) {
+        constexpr BlendMode M = decltype(k)::value;
+#if defined(__SSE2__)
+        if constexpr (has_planes_form<M>())
+            if (planes_form_serves<M>(mode))
+                return composite_row_planes<M>(dst, src, count, opacity, mode);
+        if (n == 3) return composite_row_sse<M>(dst, src, count, opacity, mode);
+#endif
+        composite_row_scalar<M>(dst, src, count, opacity, mode);
+    });
+    if (!known) per_pixel();
+}
+
+void blend_clipped_span(float* content, const float* src, std::size_t count, float opacity,
+                        BlendMode blend, ColourMode mode) {
+    if (blend == BlendMode::dissolve || blend == BlendMode::pass_through) blend = BlendMode::normal;
+    const unsigned n = colour_channels(mode);
+    const bool known = with_blend_mode(blend, [&](auto k) {
+        constexpr BlendMode M = decltype(k)::value;
+#if defined(__SSE2__)
+        if (n == 3) return clipped_row_sse<M>(content, src, count, opacity, mode);
+#endif
+        clipped_row_scalar<M>(content, src, count, opacity, mode);
+    });
+    if (!known) {
+        const std::size_t ch = n + 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float* sp = src + i * ch;
+            float* d = content + i * ch;
+            const float aL = sp[n];
+            if (!(aL > 0)) continue;
+            const float m = aL * opacity;
+            const float aC = d[n];
+            if (!(m > 0) || !(aC > 0)) continue;
+            float cs[4], cb[4], B[4];
+            for (unsigned c = 0; c < n; ++c) cs[c] = sp[c] / aL, cb[c] = d[c] / aC;
+            blend_pixels(blend, mode, cb, cs, B);
+            for (unsigned c = 0; c < n; ++c) d[c] = (cb[c] + (B[c] - cb[c]) * m) * aC;
+        }
+    }
+}
+
+void blend_adjusted_span(float* dst, const float* adjusted, std::size_t adjusted_channels,
+                         const float* coverage, std::size_t count, float opacity, BlendMode blend,
+                         ColourMode mode) {
+    const unsigned n = colour_channels(mode);
+    const bool known = with_blend_mode(blend, [&](auto k) {
+        constexpr BlendMode M = decltype(k)::value;
+#if defined(__SSE2__)
+        if (n == 3)
+            return adjusted_row_sse<M>(dst, adjusted, adjusted_channels, coverage, count, opacity,
+                                       mode);
+#endif
+        adjusted_row_scalar<M>(dst, adjusted, adjusted_channels, coverage, count, opacity, mode);
+    });
+    if (!known)
+        for (std::size_t i = 0; i < count; ++i)
+            blend_adjusted_pixels(dst + i * (n + 1), adjusted + i * adjusted_channels,
+                                  coverage ? opacity * coverage[i] : opacity, blend, mode);
 }
 
 }  // namespace raster

@@ -11,6 +11,10 @@
 #include "raster/fill_render.h"
 #include "raster/kernels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace raster {
 
 namespace {
@@ -21,6 +25,73 @@ Rect grow(const Rect& r, std::int32_t m) {
 
 FloatBuffer zero_buffer(const Rect& r, unsigned cc) {
     return FloatBuffer::filled(r.width(), r.height(), cc + 1, 0.0f);
+}
+
+// Layer content buffers of a tile's size, kept per thread between layers and tiles: a fresh
+// megabyte per layer per tile costs a zero fill and often the pages' first touch.
+constexpr std::size_t scratch_kept = 2;
+constexpr std::size_t scratch_max_samples = tile_pixels * 5;
+thread_local std::vector<std::vector<float>> scratch_free;
+
+// `n` samples of any value.
+std::vector<float> take_samples(std::size_t n) {
+    for (auto it = scratch_free.begin(); it != scratch_free.end(); ++it)
+        if (it->size() == n) {
+            std::vector<float> v = std::move(*it);
+            scratch_free.erase(it);
+            return v;
+        }
+    return std::vector<float>(n);
+}
+
+void give_back(FloatBuffer& b) {
+    if (b.data.size() > scratch_max_samples || b.data.empty()) return;
+    if (scratch_free.size() >= scratch_kept) scratch_free.erase(scratch_free.begin());
+    scratch_free.push_back(std::move(b.data));
+    b.data = {};
+}
+
+// premultiply(b, cc), then every sample times the pixel's coverage when there is one.
+void premultiply_and_weigh(FloatBuffer& b, unsigned cc, const std::vector<float>* coverage) {
+    const std::size_t ch = b.channels, count = b.width * b.height;
+    float* p = b.data.data();
+#if defined(__SSE2__)
+    if (ch == 4 && cc == 3 && b.data.size() >= count * 4 &&
+        (!coverage || coverage->size() == count)) {
+        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+        for (std::size_t i = 0; i < count; ++i, p += 4) {
+            const __m128 v = _mm_loadu_ps(p);
+            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+            __m128 r = _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(v, a)), _mm_and_ps(lane3, v));
+            if (coverage) r = _mm_mul_ps(r, _mm_set1_ps((*coverage)[i]));
+            _mm_storeu_ps(p, r);
+        }
+        return;
+    }
+#endif
+    premultiply(b, cc);
+    if (coverage)
+        for (std::size_t i = 0; i < coverage->size(); ++i)
+            for (std::size_t j = 0; j < ch; ++j) p[i * ch + j] *= (*coverage)[i];
+}
+
+// unpremultiply(b, cc): colour / alpha, 0 where alpha is not above 0.
+void unpremultiply_buffer(FloatBuffer& b, unsigned cc) {
+#if defined(__SSE2__)
+    if (b.channels == 4 && cc == 3) {
+        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+        const __m128 zero = _mm_setzero_ps();
+        float* p = b.data.data();
+        for (std::size_t i = 0; i + 4 <= b.data.size(); i += 4, p += 4) {
+            const __m128 v = _mm_loadu_ps(p);
+            const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128 c = _mm_and_ps(_mm_div_ps(v, a), _mm_cmpgt_ps(a, zero));
+            _mm_storeu_ps(p, _mm_or_ps(_mm_andnot_ps(lane3, c), _mm_and_ps(lane3, v)));
+        }
+        return;
+    }
+#endif
+    unpremultiply(b, cc);
 }
 
 // `inner` cut out of `outer`, a buffer of `outer_rect` that contains it.
@@ -65,7 +136,22 @@ void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, Ble
     const float* s = content.data.data();
     if (blend == BlendMode::normal) {
         // The "over" of composite_pixel, without the per-pixel dispatch.
-        for (std::size_t i = 0; i < count; ++i, d += ch, s += ch) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        if (ch == 4) {
+            // Four channels a step; alpha's lane computes as + ab * (1 - as) the same way.
+            const __m128 tv = _mm_set1_ps(t), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+            for (; i < count; ++i, d += 4, s += 4) {
+                const __m128 sv = _mm_loadu_ps(s), dv = _mm_loadu_ps(d);
+                const __m128 as = _mm_mul_ps(tv, _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(3, 3, 3, 3)));
+                const __m128 k = _mm_sub_ps(one, as);
+                const __m128 r = _mm_add_ps(_mm_mul_ps(sv, tv), _mm_mul_ps(dv, k));
+                const __m128 keep = _mm_cmpgt_ps(as, zero);
+                _mm_storeu_ps(d, _mm_or_ps(_mm_and_ps(keep, r), _mm_andnot_ps(keep, dv)));
+            }
+        }
+#endif
+        for (; i < count; ++i, d += ch, s += ch) {
             const float as = t * s[n];
             if (!(as > 0)) continue;
             const float k = 1 - as;
@@ -75,9 +161,55 @@ void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, Ble
         return;
     }
     const std::size_t w = rect.width();
-    for (std::size_t i = 0; i < count; ++i, d += ch, s += ch)
-        composite_pixel(d, s, t, blend, mode, rect.x0 + std::int32_t(i % w),
-                        rect.y0 + std::int32_t(i / w));
+    for (std::size_t y = 0; y < rect.height(); ++y, d += w * ch, s += w * ch)
+        composite_span(d, s, w, t, blend, mode, rect.x0, rect.y0 + std::int32_t(y));
+}
+
+// The steps render_layer_content leaves to the one who lays the content, when asked to: then
+// the buffer holds straight rgb or lab samples, to be premultiplied and weighed on the way.
+struct Deferred {
+    bool straight = false;
+    std::optional<std::vector<float>> coverage;
+};
+std::optional<FloatBuffer> render_content(const Document& doc, const Layer& layer, const Rect& rect,
+                                          Deferred* deferred);
+
+// lay_content of normal for the straight content of `deferred`: premultiply_and_weigh and the
+// over in one pass, each with its own operations.
+void lay_straight_normal(const FloatBuffer& content, const Deferred& deferred,
+                         FloatBuffer& backdrop, float t) {
+    const std::size_t count = content.width * content.height;
+    const float* cov = deferred.coverage ? deferred.coverage->data() : nullptr;
+    float* d = backdrop.data.data();
+    const float* s = content.data.data();
+#if defined(__SSE2__)
+    const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 tv = _mm_set1_ps(t), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
+        const __m128 raw = _mm_loadu_ps(s), dv = _mm_loadu_ps(d);
+        const __m128 a = _mm_shuffle_ps(raw, raw, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128 sv = _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(raw, a)), _mm_and_ps(lane3, raw));
+        if (cov) sv = _mm_mul_ps(sv, _mm_set1_ps(cov[i]));
+        const __m128 as = _mm_mul_ps(tv, _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(3, 3, 3, 3)));
+        const __m128 k = _mm_sub_ps(one, as);
+        const __m128 r = _mm_add_ps(_mm_mul_ps(sv, tv), _mm_mul_ps(dv, k));
+        const __m128 keep = _mm_cmpgt_ps(as, zero);
+        _mm_storeu_ps(d, _mm_or_ps(_mm_and_ps(keep, r), _mm_andnot_ps(keep, dv)));
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
+        float p[4];
+        for (unsigned c = 0; c < 3; ++c) p[c] = s[c] * s[3];
+        p[3] = s[3];
+        if (cov)
+            for (float& v : p) v *= cov[i];
+        const float as = t * p[3];
+        if (!(as > 0)) continue;
+        const float k = 1 - as;
+        for (unsigned c = 0; c < 3; ++c) d[c] = p[c] * t + d[c] * k;
+        d[3] = as + d[3] * k;
+    }
+#endif
 }
 
 class LevelCompositor {
@@ -176,11 +308,22 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
             continue;
         }
         if (std::holds_alternative<KeptAdjustmentContent>(b.kind)) continue;
-        std::optional<FloatBuffer> content = render_layer_content(doc_, b, rect_);
+        // A normal layer without clipped layers is premultiplied as it is laid.
+        const bool alone = run.end == run.base + 1;
+        const bool over = b.blend == BlendMode::normal || b.blend == BlendMode::pass_through;
+        Deferred deferred;
+        std::optional<FloatBuffer> content =
+            render_content(doc_, b, rect_, alone && over && t > 0 ? &deferred : nullptr);
         if (!content) continue;
+        if (deferred.straight) {
+            lay_straight_normal(*content, deferred, backdrop, t);
+            give_back(*content);
+            continue;
+        }
         composite_clip_run(doc_, b, layers_.subspan(run.base + 1, run.end - run.base - 1), rect_,
                            *content);
         if (t > 0) lay_content(*content, backdrop, t, b.blend, mode, rect_);
+        give_back(*content);
     }
 }
 
@@ -204,6 +347,13 @@ void composite_layers(const Document& doc, std::span<const Layer> layers, const 
 
 std::optional<FloatBuffer> render_layer_content(const Document& doc, const Layer& layer,
                                                 const Rect& rect) {
+    return render_content(doc, layer, rect, nullptr);
+}
+
+namespace {
+
+std::optional<FloatBuffer> render_content(const Document& doc, const Layer& layer, const Rect& rect,
+                                          Deferred* deferred) {
     const unsigned cc = colour_channels(doc.mode);
     std::optional<FloatBuffer> out;
     if (const TiledImage* img = layer.content_image()) {
@@ -214,10 +364,15 @@ std::optional<FloatBuffer> render_layer_content(const Document& doc, const Layer
                 break;
             }
         if (!any) return std::nullopt;
-        FloatBuffer b = img->read_rect(rect);
+        // read_rect's samples, in a kept buffer: every sample of the rect is written.
+        FloatBuffer b;
+        b.width = rect.width();
+        b.height = rect.height();
+        b.channels = img->samples_per_pixel();
+        b.data = take_samples(b.width * b.height * b.channels);
+        read_tiles_into_buffer(*img, rect, b);
         const unsigned icc = colour_channels(img->mode());
         if (b.channels == cc + 1 && icc == cc) {
-            premultiply(b, cc);
             out = std::move(b);
         } else {
             // An image whose layout differs from the document's: its colour channels as far as
@@ -230,34 +385,43 @@ std::optional<FloatBuffer> render_layer_content(const Document& doc, const Layer
                 for (unsigned c = 0; c < cc; ++c) d[c] = c < icc ? s[c] : 0.0f;
                 d[cc] = b.channels > icc ? s[icc] : 1.0f;
             }
-            premultiply(r, cc);
+            give_back(b);
             out = std::move(r);
         }
     } else if (const auto* f = std::get_if<FillContent>(&layer.kind)) {
         if (!f->fill) return std::nullopt;
-        FloatBuffer b = render_gradient_fill(*f->fill, rect, cc, doc.width, doc.height);
-        premultiply(b, cc);
-        out = std::move(b);
+        out = render_gradient_fill(*f->fill, rect, cc, doc.width, doc.height);
     } else if (const auto* children = layer.children()) {
         FloatBuffer b = zero_buffer(rect, cc);
         composite_layers(doc, *children, rect, b, transparent_backdrop(doc));
         out = std::move(b);
+        const auto c = layer_mask_coverage(layer, rect);
+        if (c) {
+            const std::size_t ch = out->channels;
+            for (std::size_t i = 0; i < c->size(); ++i)
+                for (std::size_t j = 0; j < ch; ++j) out->data[i * ch + j] *= (*c)[i];
+        }
+        return out;
     } else {
         return std::nullopt;
     }
-    if (auto c = layer_mask_coverage(layer, rect)) {
-        const std::size_t ch = out->channels;
-        for (std::size_t i = 0; i < c->size(); ++i)
-            for (std::size_t j = 0; j < ch; ++j) out->data[i * ch + j] *= (*c)[i];
+    auto c = layer_mask_coverage(layer, rect);
+    if (deferred && out->channels == 4 && cc == 3 &&
+        (!c || c->size() == out->width * out->height)) {
+        deferred->coverage = std::move(c);
+        deferred->straight = true;
+        return out;
     }
+    premultiply_and_weigh(*out, cc, c ? &*c : nullptr);
     return out;
 }
+
+}  // namespace
 
 void composite_clip_run(const Document& doc, const Layer& base, std::span<const Layer> clipped,
                         const Rect& rect, FloatBuffer& content) {
     const ColourMode mode = doc.mode;
-    const unsigned n = colour_channels(mode);
-    const std::size_t ch = n + 1, count = std::size_t(rect.width()) * rect.height();
+    const std::size_t count = std::size_t(rect.width()) * rect.height();
     for (std::size_t li = 0; li < clipped.size(); ++li) {
         const Layer& L = clipped[li];
         if (!L.visible) continue;
@@ -274,25 +438,11 @@ void composite_clip_run(const Document& doc, const Layer& base, std::span<const 
             continue;
         }
         if (std::holds_alternative<KeptAdjustmentContent>(L.kind)) continue;
-        const std::optional<FloatBuffer> s = render_layer_content(doc, L, rect);
+        std::optional<FloatBuffer> s = render_layer_content(doc, L, rect);
         if (!s) continue;
         const float lo = L.opacity * L.fill_opacity;
-        BlendMode blend = L.blend;
-        if (blend == BlendMode::dissolve || blend == BlendMode::pass_through)
-            blend = BlendMode::normal;
-        for (std::size_t i = 0; i < count; ++i) {
-            const float* sp = &s->data[i * ch];
-            float* d = &content.data[i * ch];
-            const float aL = sp[n];
-            if (!(aL > 0)) continue;
-            const float m = aL * lo;
-            const float aC = d[n];
-            if (!(m > 0) || !(aC > 0)) continue;
-            float cs[4], cb[4], B[4];
-            for (unsigned c = 0; c < n; ++c) cs[c] = sp[c] / aL, cb[c] = d[c] / aC;
-            blend_pixels(blend, mode, cb, cs, B);
-            for (unsigned c = 0; c < n; ++c) d[c] = (cb[c] + (B[c] - cb[c]) * m) * aC;
-        }
+        blend_clipped_span(content.data.data(), s->data.data(), count, lo, L.blend, mode);
+        give_back(*s);
     }
 }
 
@@ -301,7 +451,6 @@ void apply_adjustment_layer(ColourMode mode, const Layer& layer,
                             FloatBuffer& backdrop, const BackdropSource& source) {
     const float t = layer.opacity * layer.fill_opacity;
     if (!(t > 0) || rect.empty()) return;
-    const unsigned n = colour_channels(mode);
     FloatBuffer adjusted;
     const std::int32_t m = std::int32_t(adjustment_margin(adjustment));
     if (m > 0) {
@@ -314,10 +463,8 @@ void apply_adjustment_layer(ColourMode mode, const Layer& layer,
     }
     const auto c = layer_mask_coverage(layer, rect);
     const std::size_t count = std::size_t(rect.width()) * rect.height();
-    const std::size_t ach = adjusted.channels;
-    for (std::size_t i = 0; i < count; ++i)
-        blend_adjusted_pixels(&backdrop.data[i * (n + 1)], &adjusted.data[i * ach],
-                              c ? t * (*c)[i] : t, layer.blend, mode);
+    blend_adjusted_span(backdrop.data.data(), adjusted.data.data(), adjusted.channels,
+                        c ? c->data() : nullptr, count, t, layer.blend, mode);
 }
 
 std::int32_t layer_render_margin(std::span<const Layer> layers) {
@@ -369,7 +516,7 @@ TiledImage composite_all(const Document& doc) {
         results.assign(count, FloatBuffer{});
         common::parallel_for(count, [&](std::size_t i) {
             FloatBuffer b = composite_rect(doc, keys[start + i].rect());
-            unpremultiply(b, cc);
+            unpremultiply_buffer(b, cc);
             results[i] = std::move(b);
         });
         for (std::size_t i = 0; i < count; ++i) {

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "raster/blend.h"
@@ -392,5 +395,104 @@ TEST(BlendModes, AdjustedPixelsMixIntoBackdrop) {
         blend_adjusted_pixels(a, adj, 0.4f, BlendMode::dissolve, ColourMode::rgb);
         blend_adjusted_pixels(b, adj, 0.4f, BlendMode::normal, ColourMode::rgb);
         ASSERT_EQ(a[0], b[0]);
+    }
+}
+
+namespace {
+
+// Pixels that reach every branch of the row kernels: transparent, partial, negative and opaque
+// alpha on both sides, colour at and beyond 0 and 1, infinite and NaN, channels equal (grey),
+// and an odd count so that the four-pixel steps leave a tail.
+std::vector<float> span_pixels(unsigned ch, std::size_t count, unsigned seed, bool premultiplied) {
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<float> u(0, 1);
+    const float alphas[] = {0.0f, 1.0f, 0.5f, 1e-13f, 0.25f, 1.0f, 0.9999f, -0.5f};
+    const float colours[] = {0.0f, 1.0f, 0.5f, -0.25f, 1.5f, 0.4999f, 0.5001f, 2.0f, INFINITY, NAN};
+    std::vector<float> v(count * ch);
+    for (std::size_t i = 0; i < count; ++i) {
+        float* p = &v[i * ch];
+        const float a = i % 3 ? u(g) : alphas[(i / 3) % 8];
+        for (unsigned c = 0; c + 1 < ch; ++c) p[c] = i % 5 == 1 ? colours[(i + c) % 10] : u(g);
+        if (i % 11 == 4)
+            for (unsigned c = 1; c + 1 < ch; ++c) p[c] = p[0];
+        p[ch - 1] = a;
+        if (premultiplied)
+            for (unsigned c = 0; c + 1 < ch; ++c) p[c] *= a;
+    }
+    return v;
+}
+
+bool same_bytes(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+}  // namespace
+
+// The row forms against their per-pixel forms, byte for byte, in every mode and layout.
+TEST(BlendModes, RowFormsGiveThePerPixelBytes) {
+    const ColourMode layouts[] = {ColourMode::gray, ColourMode::rgb, ColourMode::cmyk,
+                                  ColourMode::lab};
+    constexpr std::size_t count = 203;
+    for (const ColourMode mode : layouts) {
+        const unsigned n = colour_channels(mode), ch = n + 1;
+        for (int bm = 0; bm < blend_mode_count; ++bm) {
+            const BlendMode m = BlendMode(bm);
+            for (const float opacity : {1.0f, 0.6f}) {
+                const unsigned seed = unsigned(bm * 17 + int(mode) * 3) + (opacity < 1);
+                const auto src = span_pixels(ch, count, seed, true);
+                const auto dst = span_pixels(ch, count, seed + 1000, true);
+                const std::string what = "mode " + std::to_string(bm) + ", layout " +
+                                         std::to_string(int(mode)) + ", opacity " +
+                                         std::to_string(opacity);
+
+                auto want = dst, got = dst;
+                for (std::size_t i = 0; i < count; ++i)
+                    composite_pixel(&want[i * ch], &src[i * ch], opacity, m, mode,
+                                    -3 + std::int32_t(i), 9);
+                composite_span(got.data(), src.data(), count, opacity, m, mode, -3, 9);
+                EXPECT_TRUE(same_bytes(want, got)) << "composite, " << what;
+
+                // Clipped layers: source-atop with the straight colours of both sides.
+                want = dst, got = dst;
+                const BlendMode cm = m == BlendMode::dissolve || m == BlendMode::pass_through
+                                         ? BlendMode::normal
+                                         : m;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const float* sp = &src[i * ch];
+                    float* d = &want[i * ch];
+                    const float aL = sp[n], k = aL * opacity, aC = d[n];
+                    if (!(aL > 0) || !(k > 0) || !(aC > 0)) continue;
+                    float cs[4], cb[4], B[4];
+                    for (unsigned c = 0; c < n; ++c) cs[c] = sp[c] / aL, cb[c] = d[c] / aC;
+                    blend_pixels(cm, mode, cb, cs, B);
+                    for (unsigned c = 0; c < n; ++c) d[c] = (cb[c] + (B[c] - cb[c]) * k) * aC;
+                }
+                blend_clipped_span(got.data(), src.data(), count, opacity, m, mode);
+                EXPECT_TRUE(same_bytes(want, got)) << "clipped, " << what;
+
+                // Adjusted colour, straight, with and without per-pixel coverage, with the
+                // adjusted buffer both as wide as the backdrop and colour-only.
+                const auto straight = span_pixels(ch, count, seed + 2000, false);
+                std::vector<float> colour_only(count * n);
+                for (std::size_t i = 0; i < count; ++i)
+                    std::copy_n(&straight[i * ch], n, &colour_only[i * n]);
+                std::vector<float> coverage(count);
+                for (std::size_t i = 0; i < count; ++i) coverage[i] = float(i % 5) / 4.0f;
+                for (const bool covered : {false, true})
+                    for (const std::size_t ach : {std::size_t(ch), std::size_t(n)}) {
+                        const float* adj = ach == ch ? straight.data() : colour_only.data();
+                        want = dst, got = dst;
+                        for (std::size_t i = 0; i < count; ++i)
+                            blend_adjusted_pixels(&want[i * ch], adj + i * ach,
+                                                  covered ? opacity * coverage[i] : opacity, m,
+                                                  mode);
+                        blend_adjusted_span(got.data(), adj, ach,
+                                            covered ? coverage.data() : nullptr, count, opacity, m,
+                                            mode);
+                        EXPECT_TRUE(same_bytes(want, got))
+                            << "adjusted, " << what << ", coverage " << covered << ", " << ach;
+                    }
+            }
+        }
     }
 }

@@ -374,3 +374,124 @@ TEST(Compositing, MergeDown) {
         EXPECT_EQ(e.layers.size(), 2u);
     }
 }
+
+namespace {
+
+// FNV-1a over the bytes of every sample.
+std::uint64_t bytes_hash(const FloatBuffer& b) {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data.data());
+    for (std::size_t i = 0; i < b.data.size() * sizeof(float); ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// Every blend mode as a layer, as a clipped layer, over an adjustment and in both kinds of group,
+// with partial alpha, masks and opacities: each pixel loop of the compositor sees each mode.
+Document every_mode_document(ColourMode mode, unsigned seed) {
+    Rng r(seed);
+    Document d = make_doc(300, 270, mode);
+    std::uint32_t id = 1;
+    d.layers.push_back(Layer::make(id++, "base", PixelContent{random_image(d, r)}));
+    for (int m = 1; m < blend_mode_count; ++m) {
+        Layer l = Layer::make(id++, "mode", PixelContent{random_image(d, r)});
+        l.blend = BlendMode(m);
+        l.opacity = m % 3 ? 1.0f : r.f(0.2f, 1);
+        l.fill_opacity = m % 4 ? 1.0f : r.f(0.3f, 1);
+        Layer c = Layer::make(id++, "clipped", PixelContent{random_image(d, r)});
+        c.blend = BlendMode(blend_mode_count - m);
+        c.clipped = true;
+        c.opacity = m % 2 ? 1.0f : 0.7f;
+        if (m % 5 == 0) {
+            Mask k = Mask::create(d.pool, true);
+            FloatBuffer mb = FloatBuffer::filled(d.width, d.height, 1, 0.0f);
+            for (std::size_t i = 0; i < mb.data.size(); ++i) mb.data[i] = float(i % 9) / 8.0f;
+            k.image = TiledImage::mask_from_buffer(d.pool, 0, 0, mb);
+            l.mask = k;
+        }
+        if (m % 7 == 3) {
+            std::vector<Layer> inner;
+            inner.push_back(std::move(l));
+            inner.push_back(std::move(c));
+            d.layers.push_back(group_layer(id++, std::move(inner),
+                                           m % 2 ? BlendMode::pass_through : BlendMode(m)));
+        } else {
+            d.layers.push_back(std::move(l));
+            d.layers.push_back(std::move(c));
+        }
+        if (m % 6 == 0) {
+            Layer a = adjustment_layer(id++, random_adjustment(r));
+            a.blend = BlendMode(m);
+            a.opacity = 0.8f;
+            d.layers.push_back(std::move(a));
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+// Byte hashes of composites made before the pixel loops got their per-mode and SIMD forms:
+// any change in a single sample of any mode, colour mode or layer kind shows here.
+TEST(Compositing, ResultsKeepTheirBytes) {
+    const ColourMode modes[] = {ColourMode::rgb, ColourMode::gray, ColourMode::cmyk,
+                                ColourMode::lab};
+    const std::uint64_t expected[] = {8404339368041767974ull,  16436017571135400407ull,
+                                      9927090042478697350ull,  18241629994083870099ull,
+                                      2906661971274829497ull,  8437207441863800753ull,
+                                      14210370549324246164ull, 431972636500194834ull};
+    std::size_t k = 0;
+    for (const ColourMode mode : modes) {
+        const Document a = every_mode_document(mode, 31 + unsigned(mode));
+        const std::uint64_t ha = bytes_hash(composite_rect(a, {-20, -10, 300, 270}));
+        Rng r(977 + unsigned(mode));
+        Document b = make_doc(280, 260, mode);
+        std::uint32_t id = 1;
+        b.layers = random_layers(b, r, 0, id);
+        const std::uint64_t hb = bytes_hash(composite_rect(b, {0, 0, 280, 260}));
+        EXPECT_EQ(ha, expected[k++]) << "every mode, colour mode " << int(mode);
+        EXPECT_EQ(hb, expected[k++]) << "random, colour mode " << int(mode);
+    }
+}
+
+// Normal layers standing alone are premultiplied as they are laid; with a hidden clipped layer
+// above each they take the general path (content, then clip run, then laying), which must give
+// the same bytes: pixels, fills and groups, with masks, opacities and partial alpha.
+TEST(Compositing, NormalLayersLaidInOnePassMatchTheGeneralPath) {
+    for (const ColourMode mode : {ColourMode::rgb, ColourMode::lab, ColourMode::gray}) {
+        Rng r(55 + unsigned(mode));
+        Document fast = make_doc(290, 270, mode);
+        std::uint32_t id = 1;
+        for (int k = 0; k < 8; ++k) {
+            Layer l = k == 3   ? fill_layer(id++, random_fill(fast, r))
+                      : k == 5 ? group_layer(id++, random_layers(fast, r, 1, id), BlendMode::normal)
+                               : Layer::make(id++, "pixels", PixelContent{random_image(fast, r)});
+            l.blend = k == 6 ? BlendMode::pass_through : BlendMode::normal;
+            if (k == 5) l.blend = BlendMode::normal;
+            l.opacity = k % 3 == 1 ? 0.55f : 1.0f;
+            l.fill_opacity = k % 4 == 2 ? 0.7f : 1.0f;
+            if (k % 2 == 0) {
+                Mask m = Mask::create(fast.pool, true);
+                FloatBuffer mb = FloatBuffer::filled(fast.width, fast.height, 1, 0.0f);
+                for (std::size_t i = 0; i < mb.data.size(); ++i) mb.data[i] = float(i % 7) / 6.0f;
+                m.image = TiledImage::mask_from_buffer(fast.pool, 0, 0, mb);
+                l.mask = m;
+            }
+            fast.layers.push_back(std::move(l));
+        }
+        Document general = fast;
+        general.layers.clear();
+        for (const Layer& l : fast.layers) {
+            general.layers.push_back(l);
+            Layer hidden = Layer::make(id++, "hidden", PixelContent{random_image(fast, r)});
+            hidden.clipped = true;
+            hidden.visible = false;
+            general.layers.push_back(std::move(hidden));
+        }
+        const Rect rect{-10, 0, 300, 270};
+        const FloatBuffer a = composite_rect(fast, rect), b = composite_rect(general, rect);
+        ASSERT_EQ(a.data.size(), b.data.size());
+        EXPECT_EQ(0, std::memcmp(a.data.data(), b.data.data(), a.data.size() * sizeof(float)))
+            << "colour mode " << int(mode);
+    }
+}
