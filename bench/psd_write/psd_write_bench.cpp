@@ -59,17 +59,21 @@ void report(benchmark::State& state, double seconds, std::uint64_t file_bytes) {
     state.counters["file_MB"] = double(file_bytes) / 1e6;
 }
 
-void BM_Save100LayersToMemory(benchmark::State& state) {
-    const raster::Document& doc = document();
+// Each iteration saves to memory; the bytes as one buffer are part of such a save.
+void save_to_memory(benchmark::State& state, const raster::Document& doc) {
     for (auto _ : state) {
         psd::PsdMemorySink sink;
         auto t0 = std::chrono::steady_clock::now();
         if (!psd::write_psd_document(doc, sink).ok()) state.SkipWithError("write failed");
-        // The bytes as one buffer are part of a save to memory.
         const std::vector<std::uint8_t> bytes = sink.take();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         report(state, s, bytes.size());
     }
+}
+
+void BM_Save100LayersToMemory(benchmark::State& state) {
+    const raster::Document& doc = document();
+    save_to_memory(state, doc);
 }
 
 void BM_Save100LayersToFile(benchmark::State& state) {
@@ -90,30 +94,14 @@ void BM_Save100LayersToFile(benchmark::State& state) {
 void BM_SaveAfterOneLayerChange(benchmark::State& state) {
     raster::Document doc = document().shallow_clone();
     *doc.layers[50].content_image() = layer_pixels(1000);
-    for (auto _ : state) {
-        psd::PsdMemorySink sink;
-        auto t0 = std::chrono::steady_clock::now();
-        if (!psd::write_psd_document(doc, sink).ok()) state.SkipWithError("write failed");
-        // The bytes as one buffer are part of a save to memory.
-        const std::vector<std::uint8_t> bytes = sink.take();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        report(state, s, bytes.size());
-    }
+    save_to_memory(state, doc);
 }
 
 // The same save on one worker: what the parallel channel encoding gains.
 void BM_Save100LayersOneWorker(benchmark::State& state) {
     const raster::Document& doc = document();
     common::set_worker_count(1);
-    for (auto _ : state) {
-        psd::PsdMemorySink sink;
-        auto t0 = std::chrono::steady_clock::now();
-        if (!psd::write_psd_document(doc, sink).ok()) state.SkipWithError("write failed");
-        // The bytes as one buffer are part of a save to memory.
-        const std::vector<std::uint8_t> bytes = sink.take();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        report(state, s, bytes.size());
-    }
+    save_to_memory(state, doc);
     common::set_worker_count(0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "psd/import.h"
 #include "psd/writer_document.h"
+#include "sink_bytes.h"
 #include "raster/composite.h"
 #include "support/same_pixels.h"
 
@@ -78,12 +79,7 @@ raster::Document sample_document(raster::SampleDepth d) {
     return doc;
 }
 
-Row write_memory(const raster::Document& doc) {
-    psd::PsdMemorySink sink;
-    auto st = psd::write_psd_document(doc, sink);
-    EXPECT_TRUE(st.ok()) << (st.ok() ? "" : st.error().message());
-    return sink.take();
-}
+const auto write_memory = [](const raster::Document& doc) { return psd_test::memory_sink_bytes(doc); };
 
 using test_support::expect_same_pixels;
 
@@ -93,18 +89,7 @@ TEST(PsdDocumentWrite, RoundTripAtEveryDepthAndSinksAgree) {
         const raster::Document doc = sample_document(d);
         const Row bytes = write_memory(doc);
 
-        std::FILE* f = std::tmpfile();
-        ASSERT_NE(f, nullptr);
-        {
-            psd::PsdFileSink fs(f);
-            ASSERT_TRUE(psd::write_psd_document(doc, fs).ok());
-            ASSERT_TRUE(fs.flush().ok());
-        }
-        Row back(bytes.size() + 1);
-        std::rewind(f);
-        back.resize(std::fread(back.data(), 1, back.size(), f));
-        std::fclose(f);
-        EXPECT_EQ(back, bytes) << "file and memory sinks differ";
+        EXPECT_EQ(psd_test::file_sink_bytes(doc), bytes) << "file and memory sinks differ";
 
         auto read = psd::import_psd_document(bytes, raster::DecodeLimits::opening(), pool());
         ASSERT_TRUE(read.ok()) << read.error().message;

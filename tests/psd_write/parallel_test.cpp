@@ -9,6 +9,7 @@
 #include "common/pool.h"
 #include "psd/writer_channel.h"
 #include "psd/writer_document.h"
+#include "sink_bytes.h"
 #include "raster/sample_buffer.h"
 
 namespace {
@@ -135,27 +136,8 @@ raster::Document document(raster::ColourMode mode, raster::SampleDepth d, std::u
     return doc;
 }
 
-Row write(const raster::Document& doc, const psd::PsdEncodeBudget& budget) {
-    psd::PsdMemorySink sink;
-    EXPECT_TRUE(psd::write_psd_document(doc, sink, budget).ok());
-    return sink.take();
-}
-
-Row write_file(const raster::Document& doc, const psd::PsdEncodeBudget& budget) {
-    std::FILE* f = std::tmpfile();
-    EXPECT_NE(f, nullptr);
-    {
-        psd::PsdFileSink sink(f);
-        EXPECT_TRUE(psd::write_psd_document(doc, sink, budget).ok());
-        EXPECT_TRUE(sink.flush().ok());
-    }
-    std::fseek(f, 0, SEEK_END);
-    Row out(std::size_t(std::ftell(f)));
-    std::rewind(f);
-    out.resize(std::fread(out.data(), 1, out.size(), f));
-    std::fclose(f);
-    return out;
-}
+const auto write = psd_test::memory_sink_bytes;
+const auto write_file = psd_test::file_sink_bytes;
 
 struct Workers {
     explicit Workers(std::size_t n) { common::set_worker_count(n); }

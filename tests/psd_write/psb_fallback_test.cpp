@@ -6,6 +6,7 @@
 
 #include "psd/import.h"
 #include "psd/writer_document.h"
+#include "sink_bytes.h"
 
 namespace {
 
@@ -33,21 +34,7 @@ raster::Document noisy_document(std::shared_ptr<raster::TilePool> pool, raster::
     return doc;
 }
 
-Row file_sink_bytes(const raster::Document& doc) {
-    std::FILE* f = std::tmpfile();
-    EXPECT_NE(f, nullptr);
-    {
-        psd::PsdFileSink sink(f);
-        EXPECT_TRUE(psd::write_psd_document(doc, sink).ok());
-        EXPECT_TRUE(sink.flush().ok());
-    }
-    std::fseek(f, 0, SEEK_END);
-    Row out(std::size_t(std::ftell(f)));
-    std::rewind(f);
-    out.resize(std::fread(out.data(), 1, out.size(), f));
-    std::fclose(f);
-    return out;
-}
+using psd_test::file_sink_bytes;
 
 TEST(PsdTooLargeForPsd, BecomesPsbWithTheSameContent) {
     auto pool = raster::TilePool::create(raster::TilePool::unlimited);
