@@ -86,7 +86,8 @@ bool value_fits(std::string_view type, std::span<const std::uint8_t> v) {
     if (type == "preview")
         return v.size() >= 8 && (v.size() - 8) % 4 == 0 &&
                std::uint64_t(le32(v, 0)) * le32(v, 4) == (v.size() - 8) / 4;
-    if (type == "idmanifest") return v.size() >= 4;
+    // The library reads four bytes more than an ID manifest states, so its size tells nothing.
+    if (type == "idmanifest") return false;
     return true;  // strings and types the library does not know: read at the stated size
 }
 

@@ -214,6 +214,8 @@ TEST(DecodeLimits, StatedSizesPastTheBytesAreDamagedBeforeAnyAllocation) {
         {"exr int longer than four bytes", PictureKind::openexr,
          exr(exr_attribute("n", "int", le32(0) + huge)), header},
         {"exr size past the end", PictureKind::openexr, exr(huge), header},
+        {"exr id manifest read past its size", PictureKind::openexr,
+         exr(exr_attribute("w", "idmanifest", le32(0)) + std::string(4, '\0') + huge), header},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
