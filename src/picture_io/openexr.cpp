@@ -86,31 +86,34 @@ bool value_fits(std::string_view type, std::span<const std::uint8_t> v) {
     if (type == "preview")
         return v.size() >= 8 && (v.size() - 8) % 4 == 0 &&
                std::uint64_t(le32(v, 0)) * le32(v, 4) == (v.size() - 8) / 4;
-    // The library reads four bytes more than an ID manifest states, so its size tells nothing.
-    if (type == "idmanifest") return false;
     return true;  // strings and types the library does not know: read at the stated size
 }
 
+enum class HeaderCheck { fits, damaged, id_manifest };
+
 // The library allocates each header attribute from what the file states; a header whose sizes
 // the bytes cannot hold, or whose values disagree with them, is refused before it gets there.
-bool header_sizes_fit(std::span<const std::uint8_t> b) {
+HeaderCheck check_header_sizes(std::span<const std::uint8_t> b) {
     std::size_t at = 8;
     for (int n = 0; n < 100000; ++n) {
         const std::size_t name = text_at(b, at);
-        if (name == std::size_t(-1)) return false;
-        if (name == 0) return true;
+        if (name == std::size_t(-1)) return HeaderCheck::damaged;
+        if (name == 0) return HeaderCheck::fits;
         at += name + 1;
         const std::size_t type = text_at(b, at);
-        if (type == std::size_t(-1)) return false;
+        if (type == std::size_t(-1)) return HeaderCheck::damaged;
         const std::string_view type_name(reinterpret_cast<const char*>(b.data() + at), type);
         at += type + 1;
-        if (b.size() - at < 4) return false;
+        if (b.size() - at < 4) return HeaderCheck::damaged;
         const std::uint32_t size = le32(b, at);
         at += 4;
-        if (size > b.size() - at || !value_fits(type_name, b.subspan(at, size))) return false;
+        // The library reads four bytes more than an ID manifest states, so nothing after one
+        // can be checked: such files (object ids of 3D renders) are not opened.
+        if (type_name == "idmanifest") return HeaderCheck::id_manifest;
+        if (size > b.size() - at || !value_fits(type_name, b.subspan(at, size))) return HeaderCheck::damaged;
         at += size;
     }
-    return false;
+    return HeaderCheck::damaged;
 }
 
 }  // namespace
@@ -118,7 +121,11 @@ bool header_sizes_fit(std::span<const std::uint8_t> b) {
 common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const std::uint8_t> bytes,
                                                                const DecodeLimits& limits) {
     try {
-        if (!header_sizes_fit(bytes)) return common::err(ImageWriteError::damaged("the header is damaged"));
+        switch (check_header_sizes(bytes)) {
+            case HeaderCheck::fits: break;
+            case HeaderCheck::id_manifest: return common::err(ImageWriteError::unsupported());
+            case HeaderCheck::damaged: return common::err(ImageWriteError::damaged("the header is damaged"));
+        }
         // The header alone first: the file object reads the whole offset table.
         MemoryStream header_stream(bytes);
         char start[8];

@@ -214,8 +214,10 @@ TEST(DecodeLimits, StatedSizesPastTheBytesAreDamagedBeforeAnyAllocation) {
         {"exr int longer than four bytes", PictureKind::openexr,
          exr(exr_attribute("n", "int", le32(0) + huge)), header},
         {"exr size past the end", PictureKind::openexr, exr(huge), header},
+        // Nothing after an ID manifest can be checked: not opened, and said so as unsupported.
         {"exr id manifest read past its size", PictureKind::openexr,
-         exr(exr_attribute("w", "idmanifest", le32(0)) + std::string(4, '\0') + huge), header},
+         exr(exr_attribute("w", "idmanifest", le32(0)) + std::string(4, '\0') + huge),
+         ImageWriteError::unsupported()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
