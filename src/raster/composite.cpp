@@ -126,6 +126,18 @@ std::vector<Run> split_runs(std::span<const Layer> layers) {
     return runs;
 }
 
+#if defined(__SSE2__)
+// The normal "over" of one premultiplied four-channel pixel at opacity `tv`; alpha's lane
+// computes as + ab * (1 - as) the same way. A pixel with no alpha leaves the backdrop as it is.
+inline __m128 over_pixel(__m128 sv, __m128 dv, __m128 tv) {
+    const __m128 as = _mm_mul_ps(tv, _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128 k = _mm_sub_ps(_mm_set1_ps(1.0f), as);
+    const __m128 r = _mm_add_ps(_mm_mul_ps(sv, tv), _mm_mul_ps(dv, k));
+    const __m128 keep = _mm_cmpgt_ps(as, _mm_setzero_ps());
+    return _mm_or_ps(_mm_and_ps(keep, r), _mm_andnot_ps(keep, dv));
+}
+#endif
+
 // Laying one premultiplied content buffer onto the backdrop with the base's opacity and mode.
 void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, BlendMode blend,
                  ColourMode mode, const Rect& rect) {
@@ -139,16 +151,9 @@ void lay_content(const FloatBuffer& content, FloatBuffer& backdrop, float t, Ble
         std::size_t i = 0;
 #if defined(__SSE2__)
         if (ch == 4) {
-            // Four channels a step; alpha's lane computes as + ab * (1 - as) the same way.
-            const __m128 tv = _mm_set1_ps(t), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
-            for (; i < count; ++i, d += 4, s += 4) {
-                const __m128 sv = _mm_loadu_ps(s), dv = _mm_loadu_ps(d);
-                const __m128 as = _mm_mul_ps(tv, _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(3, 3, 3, 3)));
-                const __m128 k = _mm_sub_ps(one, as);
-                const __m128 r = _mm_add_ps(_mm_mul_ps(sv, tv), _mm_mul_ps(dv, k));
-                const __m128 keep = _mm_cmpgt_ps(as, zero);
-                _mm_storeu_ps(d, _mm_or_ps(_mm_and_ps(keep, r), _mm_andnot_ps(keep, dv)));
-            }
+            const __m128 tv = _mm_set1_ps(t);
+            for (; i < count; ++i, d += 4, s += 4)
+                _mm_storeu_ps(d, over_pixel(_mm_loadu_ps(s), _mm_loadu_ps(d), tv));
         }
 #endif
         for (; i < count; ++i, d += ch, s += ch) {
@@ -184,17 +189,13 @@ void lay_straight_normal(const FloatBuffer& content, const Deferred& deferred,
     const float* s = content.data.data();
 #if defined(__SSE2__)
     const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-    const __m128 tv = _mm_set1_ps(t), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const __m128 tv = _mm_set1_ps(t);
     for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
-        const __m128 raw = _mm_loadu_ps(s), dv = _mm_loadu_ps(d);
+        const __m128 raw = _mm_loadu_ps(s);
         const __m128 a = _mm_shuffle_ps(raw, raw, _MM_SHUFFLE(3, 3, 3, 3));
         __m128 sv = _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(raw, a)), _mm_and_ps(lane3, raw));
         if (cov) sv = _mm_mul_ps(sv, _mm_set1_ps(cov[i]));
-        const __m128 as = _mm_mul_ps(tv, _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(3, 3, 3, 3)));
-        const __m128 k = _mm_sub_ps(one, as);
-        const __m128 r = _mm_add_ps(_mm_mul_ps(sv, tv), _mm_mul_ps(dv, k));
-        const __m128 keep = _mm_cmpgt_ps(as, zero);
-        _mm_storeu_ps(d, _mm_or_ps(_mm_and_ps(keep, r), _mm_andnot_ps(keep, dv)));
+        _mm_storeu_ps(d, over_pixel(sv, _mm_loadu_ps(d), tv));
     }
 #else
     for (std::size_t i = 0; i < count; ++i, d += 4, s += 4) {
