@@ -246,8 +246,13 @@ void apply_adjustment_chunks(const Adjustment& a, FloatBuffer& buffer, ColourMod
     }
     std::visit(
         [&](const auto& k) {
-            if constexpr (!table_driven<std::decay_t<decltype(k)>>)
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, adj::HueSaturation>) {
+                const detail::HueSaturationPlan plan(k);
+                for (std::size_t i = 0; i < end; i += step) formula_pixel(plan, c, d + i, mode);
+            } else if constexpr (!table_driven<K>) {
                 for (std::size_t i = 0; i < end; i += step) formula_pixel(k, c, d + i, mode);
+            }
         },
         a.variant());
 }

@@ -15,8 +15,16 @@ namespace {
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
-// x modulo m, made non-negative.
+// x modulo m, made non-negative. fmod is exact, so within (-m, 2m) it is x itself or x - m
+// (exact by Sterbenz); the quick answers are its very bits, -0 included. The rest (and NaN)
+// takes fmod. -m itself goes there too: fmod gives -0 for it, x + m would give +0.
 float wrap(float x, float m) {
+    if (x >= 0) {
+        if (x < m) return x;
+        if (x < 2 * m) return x - m;
+    } else if (x > -m) {
+        return x + m;
+    }
     float r = std::fmod(x, m);
     return r < 0 ? r + m : r;
 }
@@ -65,9 +73,14 @@ float srgb_encode(float v) {
     return v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
 }
 
-Rgb lightness_last(Rgb c, float dl) {
-    float l = bring_into(dl, -100, 100, 0) / 100;
-    for (float& v : c) v = l > 0 ? v + (1 - v) * l : v * (1 + l);
+float lightness_factor(float dl) {
+    return bring_into(dl, -100, 100, 0) / 100;
+}
+Rgb lighten_by(Rgb c, float l) {
+    if (l > 0)
+        for (float& v : c) v = v + (1 - v) * l;
+    else
+        for (float& v : c) v = v * (1 + l);
     return c;
 }
 
@@ -128,14 +141,28 @@ Rgb apply_formula(const adj::BrightnessContrast& a, Rgb p) {
     return p;
 }
 
-Rgb apply_formula(const adj::HueSaturation& a, Rgb p) {
+HueSaturationPlan::HueSaturationPlan(const adj::HueSaturation& settings)
+    : a(&settings),
+      saturation(bring_into(settings.saturation, -100, 100, 0) / 100),
+      lightness(lightness_factor(settings.lightness)) {
+    if (settings.colorize) {
+        colour = hsl_to_rgb(settings.hue, bring_into(settings.saturation, 0, 100, 0) / 100, 0.5f);
+        colour_lum = lum(colour);
+    }
+}
+
+Rgb apply_formula(const HueSaturationPlan& plan, Rgb p) {
+    const adj::HueSaturation& a = *plan.a;
     if (a.colorize) {
-        Rgb c = hsl_to_rgb(a.hue, bring_into(a.saturation, 0, 100, 0) / 100, 0.5f);
-        return lightness_last(set_lum(c, lum(p)), a.lightness);
+        // set_lum(colour, lum(p)) with the colour's own luminance worked out once.
+        const Rgb& c = plan.colour;
+        float d = lum(p) - plan.colour_lum;
+        return lighten_by(clip_color({c[0] + d, c[1] + d, c[2] + d}), plan.lightness);
     }
     Hsl hsl = rgb_to_hsl(p);
-    float dh = a.hue, ds = a.saturation, dl = a.lightness;
-    if (hsl.s > 0)
+    float s = plan.saturation, l = plan.lightness, dh = a.hue;
+    if (hsl.s > 0 && !a.ranges.empty()) {
+        float ds = a.saturation, dl = a.lightness;
         for (const auto& r : a.ranges) {
             float rise = wrap(r.bounds[1] - r.bounds[0], 360),
                   top = wrap(r.bounds[2] - r.bounds[1], 360);
@@ -148,9 +175,15 @@ Rgb apply_formula(const adj::HueSaturation& a, Rgb p) {
             ds += w * r.saturation;
             dl += w * r.lightness;
         }
-    float s = bring_into(ds, -100, 100, 0) / 100;
+        s = bring_into(ds, -100, 100, 0) / 100;
+        l = lightness_factor(dl);
+    }
     float ns = s < 0 ? hsl.s * (1 + s) : (hsl.s > 0 ? hsl.s + (1 - hsl.s) * s : hsl.s);
-    return lightness_last(hsl_to_rgb(hsl.h + dh, ns, hsl.l), dl);
+    return lighten_by(hsl_to_rgb(hsl.h + dh, ns, hsl.l), l);
+}
+
+Rgb apply_formula(const adj::HueSaturation& a, Rgb p) {
+    return apply_formula(HueSaturationPlan(a), p);
 }
 
 Rgb apply_formula(const adj::Vibrance& a, Rgb p) {

@@ -30,6 +30,16 @@ namespace detail {
 // The formula kinds one by one; adjust_rgb dispatches to these.
 Rgb apply_formula(const records::adjust::BrightnessContrast& a, Rgb p);
 Rgb apply_formula(const records::adjust::HueSaturation& a, Rgb p);
+// Hue/saturation with what depends on the settings alone worked out once, for runs of pixels;
+// gives the same bits as the settings themselves. Keeps a reference to them.
+struct HueSaturationPlan {
+    explicit HueSaturationPlan(const records::adjust::HueSaturation& settings);
+    const records::adjust::HueSaturation* a;
+    float saturation, lightness;  // the factors where no hue range applies
+    Rgb colour{};                 // colorize: the colour before luminance and lightness
+    float colour_lum = 0;
+};
+Rgb apply_formula(const HueSaturationPlan& plan, Rgb p);
 Rgb apply_formula(const records::adjust::Vibrance& a, Rgb p);
 Rgb apply_formula(const records::adjust::ColorBalance& a, Rgb p);
 Rgb apply_formula(const records::adjust::BlackWhite& a, Rgb p);
