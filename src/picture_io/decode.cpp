@@ -213,14 +213,19 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     return true;
 }
 
+// PNG's numbers are big-endian; the caller has checked that the four bytes are there.
+std::uint32_t png_u32(Bytes b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
+           std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
 // Whether every chunk up to the end one fits in the bytes. libpng allocates a chunk at its
 // stated length before reading it and lets a length past its own limit through as a warning; a
 // chunk longer than the rest of the file would fail at its read anyway.
 bool png_chunks_fit(Bytes bytes) {
     std::size_t at = 8;
     while (bytes.size() - at >= 8) {
-        const std::uint32_t length = std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
-                                     std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        const std::uint32_t length = png_u32(bytes, at);
         if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) return false;
         if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
         at += 12 + std::size_t(length);
@@ -231,10 +236,7 @@ bool png_chunks_fit(Bytes bytes) {
 DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
     // libpng refuses a zero side with a text of its own; the size check speaks first.
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        const auto be32 = [&](std::size_t at) {
-            return std::uint32_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
-        };
-        if (be32(16) == 0 || be32(20) == 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
+        if (png_u32(bytes, 16) == 0 || png_u32(bytes, 20) == 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
     }
     if (bytes.size() >= 8 && !png_chunks_fit(bytes))
         return common::err(ImageWriteError::damaged("a chunk is longer than the file"));
