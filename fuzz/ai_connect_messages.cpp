@@ -20,9 +20,11 @@ void read_args(const common::Json& j) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view body(reinterpret_cast<const char*>(data), size);
     if (auto c = ai_connect::read_client_message(body); c.ok())
-        if (!ai_connect::read_client_message(ai_connect::encode_client_message(c.value())).ok()) std::abort();
+        if (!ai_connect::read_client_message(ai_connect::encode_client_message(c.value())).ok())
+            std::abort();
     if (auto s = ai_connect::read_server_message(body); s.ok())
-        if (!ai_connect::read_server_message(ai_connect::encode_server_message(s.value())).ok()) std::abort();
+        if (!ai_connect::read_server_message(ai_connect::encode_server_message(s.value())).ok())
+            std::abort();
     if (auto j = common::parse_json_strict(body); j.ok()) {
         using namespace corvel_app::ai;
         read_args<NoArgs>(j.value());

@@ -14,12 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records::ChunkSet chunks;
     if (nl != std::string::npos) {
         std::string rest = s.substr(nl + 1);
-        records::add_bin_chunk(chunks, std::span(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size()));
+        records::add_bin_chunk(
+            chunks, std::span(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size()));
         s.resize(nl);
     }
     auto json = common::parse_json_strict(s, {.max_depth = 512});
     if (!json) return 0;
     auto state = records::read_document_json(*json, chunks, pool);
-    if (state) (void)records::write_document_json(state->document, state->active, state->selection ? &*state->selection : nullptr);
+    if (state)
+        (void)records::write_document_json(state->document, state->active,
+                                           state->selection ? &*state->selection : nullptr);
     return 0;
 }

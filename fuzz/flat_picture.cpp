@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto r = picture_io::decode_flat_picture(bytes, sniffed, limits);
     if (r.ok()) {
         const raster::FlatPicture& p = r->picture;
-        if (p.samples.size() != std::size_t(p.width) * p.height * p.samples_per_pixel()) __builtin_trap();
+        if (p.samples.size() != std::size_t(p.width) * p.height * p.samples_per_pixel())
+            __builtin_trap();
     }
     // Targa has no signature and is chosen by name alone, so any bytes may reach it.
     if (sniffed == picture_io::PictureKind::unknown)

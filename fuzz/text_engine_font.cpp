@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace text_engine;
     const std::span<const std::uint8_t> raw(data, size);
-    const std::vector<AxisSetting> settings = {{make_tag('w', 'g', 'h', 't'), 700}, {make_tag('w', 'd', 't', 'h'), 80}};
+    const std::vector<AxisSetting> settings = {{make_tag('w', 'g', 'h', 't'), 700},
+                                               {make_tag('w', 'd', 't', 'h'), 80}};
     (void)normalise_variations(raw, raw, settings);
     std::vector<std::int32_t> coords = {16384, -32768, 65536};
     apply_avar(raw, coords);
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!face) return 0;
     TableBytes fvar = face->table(make_tag('f', 'v', 'a', 'r'));
     TableBytes avar = face->table(make_tag('a', 'v', 'a', 'r'));
-    FontRef font = build_font_instance(face, 1, 0, normalise_variations(fvar.bytes(), avar.bytes(), settings),
-                                       true, true, 12);
+    FontRef font = build_font_instance(
+        face, 1, 0, normalise_variations(fvar.bytes(), avar.bytes(), settings), true, true, 12);
     (void)font_has_colour_glyphs(*font);
     const std::string text = "Hello \xEF\xAC\x81 \xD9\x85\xD8\xB1";
     ShapeParams p;

@@ -98,7 +98,8 @@ Stats bridge_round_trip() {
         while (running) {
             auto e = broker->events()->receive(std::chrono::milliseconds(5));
             if (!e) continue;
-            if (auto* r = std::get_if<ToolCallRequest>(&*e)) r->answer(ToolOutput{"ok", std::nullopt, std::nullopt});
+            if (auto* r = std::get_if<ToolCallRequest>(&*e))
+                r->answer(ToolOutput{"ok", std::nullopt, std::nullopt});
         }
     });
 
@@ -110,15 +111,17 @@ Stats bridge_round_trip() {
     opts.output_fd = from_bridge[1];
     std::thread bridge([&] { mcp_bridge_main(app, opts); });
     std::string buf, line;
-    write_line(to_bridge[1],
-               R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
+    write_line(
+        to_bridge[1],
+        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
     read_line(from_bridge[0], buf, line);
     write_line(to_bridge[1], R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
 
     std::vector<double> us;
     for (int i = 1; i <= calls; ++i) {
-        std::string req = R"({"jsonrpc":"2.0","id":)" + std::to_string(i) +
-                          R"(,"method":"tools/call","params":{"name":"app_status","arguments":{}}})";
+        std::string req =
+            R"({"jsonrpc":"2.0","id":)" + std::to_string(i) +
+            R"(,"method":"tools/call","params":{"name":"app_status","arguments":{}}})";
         auto t0 = Clock::now();
         write_line(to_bridge[1], req);
         if (!read_line(from_bridge[0], buf, line)) break;

@@ -66,7 +66,8 @@ void BM_RejournalAfterOneTile(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         JournalState next = s;
-        auto changed = std::make_shared<std::vector<std::uint8_t>>(256 * 256 * 4, std::uint8_t(++g));
+        auto changed =
+            std::make_shared<std::vector<std::uint8_t>>(256 * 256 * 4, std::uint8_t(++g));
         next.chunks.erase(next.chunks.begin());
         next.add_chunk("tile", changed);
         st.ResumeTiming();

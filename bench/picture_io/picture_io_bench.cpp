@@ -60,7 +60,9 @@ const std::vector<std::uint8_t>& file(PictureKind kind) {
     return f;
 }
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 void report(benchmark::State& state, double ours, double base) {
     const double px = double(kW) * kH * double(state.iterations());
@@ -72,7 +74,8 @@ void report(benchmark::State& state, double ours, double base) {
 // ---- the bare libraries ----
 
 // Into a fresh buffer each time, as a decode that hands its pixels on must.
-void bare_decode(PictureKind kind, const std::vector<std::uint8_t>& f, std::unique_ptr<std::uint8_t[]>& out_buf) {
+void bare_decode(PictureKind kind, const std::vector<std::uint8_t>& f,
+                 std::unique_ptr<std::uint8_t[]>& out_buf) {
     out_buf.reset(new std::uint8_t[std::size_t(kW) * kH * 3]);
     struct View {
         std::uint8_t* p;
@@ -80,47 +83,51 @@ void bare_decode(PictureKind kind, const std::vector<std::uint8_t>& f, std::uniq
         std::size_t size() const { return std::size_t(kW) * kH * 3; }
     } out{out_buf.get()};
     switch (kind) {
-    case PictureKind::png: {
-        png_image img{};
-        img.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&img, f.data(), f.size());
-        img.format = PNG_FORMAT_RGB;
-        png_image_finish_read(&img, nullptr, out.data(), 0, nullptr);
-        break;
-    }
-    case PictureKind::jpeg: {
-        jpeg_decompress_struct c;
-        jpeg_error_mgr e;
-        c.err = jpeg_std_error(&e);
-        jpeg_create_decompress(&c);
-        jpeg_mem_src(&c, f.data(), f.size());
-        jpeg_read_header(&c, TRUE);
-        c.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&c);
-        while (c.output_scanline < c.output_height) {
-            JSAMPROW row = out.data() + std::size_t(c.output_scanline) * kW * 3;
-            jpeg_read_scanlines(&c, &row, 1);
+        case PictureKind::png: {
+            png_image img{};
+            img.version = PNG_IMAGE_VERSION;
+            png_image_begin_read_from_memory(&img, f.data(), f.size());
+            img.format = PNG_FORMAT_RGB;
+            png_image_finish_read(&img, nullptr, out.data(), 0, nullptr);
+            break;
         }
-        jpeg_finish_decompress(&c);
-        jpeg_destroy_decompress(&c);
-        break;
-    }
-    case PictureKind::webp: WebPDecodeRGBInto(f.data(), f.size(), out.data(), out.size(), int(kW) * 3); break;
-    case PictureKind::tiff: {
-        // The file was written to disk once so libtiff can map it as it usually would.
-        static const std::string path = [&] {
-            std::string p = "/tmp/lumara-bench-picture.tif";
-            FILE* fp = std::fopen(p.c_str(), "wb");
-            std::fwrite(f.data(), 1, f.size(), fp);
-            std::fclose(fp);
-            return p;
-        }();
-        TIFF* t = TIFFOpen(path.c_str(), "r");
-        for (std::uint32_t y = 0; y < kH; ++y) TIFFReadScanline(t, out.data() + std::size_t(y) * kW * 3, y, 0);
-        TIFFClose(t);
-        break;
-    }
-    default: break;
+        case PictureKind::jpeg: {
+            jpeg_decompress_struct c;
+            jpeg_error_mgr e;
+            c.err = jpeg_std_error(&e);
+            jpeg_create_decompress(&c);
+            jpeg_mem_src(&c, f.data(), f.size());
+            jpeg_read_header(&c, TRUE);
+            c.out_color_space = JCS_RGB;
+            jpeg_start_decompress(&c);
+            while (c.output_scanline < c.output_height) {
+                JSAMPROW row = out.data() + std::size_t(c.output_scanline) * kW * 3;
+                jpeg_read_scanlines(&c, &row, 1);
+            }
+            jpeg_finish_decompress(&c);
+            jpeg_destroy_decompress(&c);
+            break;
+        }
+        case PictureKind::webp:
+            WebPDecodeRGBInto(f.data(), f.size(), out.data(), out.size(), int(kW) * 3);
+            break;
+        case PictureKind::tiff: {
+            // The file was written to disk once so libtiff can map it as it usually would.
+            static const std::string path = [&] {
+                std::string p = "/tmp/lumara-bench-picture.tif";
+                FILE* fp = std::fopen(p.c_str(), "wb");
+                std::fwrite(f.data(), 1, f.size(), fp);
+                std::fclose(fp);
+                return p;
+            }();
+            TIFF* t = TIFFOpen(path.c_str(), "r");
+            for (std::uint32_t y = 0; y < kH; ++y)
+                TIFFReadScanline(t, out.data() + std::size_t(y) * kW * 3, y, 0);
+            TIFFClose(t);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -133,65 +140,72 @@ void png_no_flush(png_structp) {}
 std::size_t bare_encode(PictureKind kind, const std::vector<std::uint8_t>& rgb) {
     std::vector<std::uint8_t> out;
     switch (kind) {
-    case PictureKind::png: {
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_set_write_fn(png, &out, png_write_mem, png_no_flush);
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-        png_set_IHDR(png, info, kW, kH, 8, PNG_COLOR_TYPE_RGB, 0, 0, 0);
-        png_write_info(png, info);
-        for (std::uint32_t y = 0; y < kH; ++y) png_write_row(png, rgb.data() + std::size_t(y) * kW * 3);
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        return out.size();
-    }
-    case PictureKind::jpeg: {
-        jpeg_compress_struct c;
-        jpeg_error_mgr e;
-        c.err = jpeg_std_error(&e);
-        jpeg_create_compress(&c);
-        unsigned char* buf = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&c, &buf, &size);
-        c.image_width = kW;
-        c.image_height = kH;
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 90, TRUE);
-        for (int i = 0; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-        jpeg_start_compress(&c, TRUE);
-        while (c.next_scanline < kH) {
-            JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + std::size_t(c.next_scanline) * kW * 3);
-            jpeg_write_scanlines(&c, &row, 1);
+        case PictureKind::png: {
+            png_structp png =
+                png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+            png_infop info = png_create_info_struct(png);
+            png_set_write_fn(png, &out, png_write_mem, png_no_flush);
+            png_set_compression_level(png, 1);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+            png_set_IHDR(png, info, kW, kH, 8, PNG_COLOR_TYPE_RGB, 0, 0, 0);
+            png_write_info(png, info);
+            for (std::uint32_t y = 0; y < kH; ++y)
+                png_write_row(png, rgb.data() + std::size_t(y) * kW * 3);
+            png_write_end(png, nullptr);
+            png_destroy_write_struct(&png, &info);
+            return out.size();
         }
-        jpeg_finish_compress(&c);
-        jpeg_destroy_compress(&c);
-        std::free(buf);
-        return size;
-    }
-    case PictureKind::webp: {
-        std::uint8_t* o = nullptr;
-        const std::size_t n = WebPEncodeLosslessRGB(rgb.data(), int(kW), int(kH), int(kW) * 3, &o);
-        WebPFree(o);
-        return n;
-    }
-    case PictureKind::tiff: {
-        TIFF* t = TIFFOpen("/tmp/lumara-bench-out.tif", "wl");
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-        for (std::uint32_t y = 0; y < kH; ++y)
-            TIFFWriteScanline(t, const_cast<std::uint8_t*>(rgb.data()) + std::size_t(y) * kW * 3, y, 0);
-        TIFFClose(t);
-        return 1;
-    }
-    default: return 0;
+        case PictureKind::jpeg: {
+            jpeg_compress_struct c;
+            jpeg_error_mgr e;
+            c.err = jpeg_std_error(&e);
+            jpeg_create_compress(&c);
+            unsigned char* buf = nullptr;
+            unsigned long size = 0;
+            jpeg_mem_dest(&c, &buf, &size);
+            c.image_width = kW;
+            c.image_height = kH;
+            c.input_components = 3;
+            c.in_color_space = JCS_RGB;
+            jpeg_set_defaults(&c);
+            jpeg_set_quality(&c, 90, TRUE);
+            for (int i = 0; i < 3; ++i)
+                c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+            jpeg_start_compress(&c, TRUE);
+            while (c.next_scanline < kH) {
+                JSAMPROW row =
+                    const_cast<JSAMPROW>(rgb.data() + std::size_t(c.next_scanline) * kW * 3);
+                jpeg_write_scanlines(&c, &row, 1);
+            }
+            jpeg_finish_compress(&c);
+            jpeg_destroy_compress(&c);
+            std::free(buf);
+            return size;
+        }
+        case PictureKind::webp: {
+            std::uint8_t* o = nullptr;
+            const std::size_t n =
+                WebPEncodeLosslessRGB(rgb.data(), int(kW), int(kH), int(kW) * 3, &o);
+            WebPFree(o);
+            return n;
+        }
+        case PictureKind::tiff: {
+            TIFF* t = TIFFOpen("/tmp/lumara-bench-out.tif", "wl");
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+            for (std::uint32_t y = 0; y < kH; ++y)
+                TIFFWriteScanline(
+                    t, const_cast<std::uint8_t*>(rgb.data()) + std::size_t(y) * kW * 3, y, 0);
+            TIFFClose(t);
+            return 1;
+        }
+        default:
+            return 0;
     }
 }
 

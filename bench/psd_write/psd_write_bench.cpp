@@ -25,7 +25,8 @@ raster::TiledImage layer_pixels(int seed) {
     for (std::size_t y = 0; y < 900; ++y)
         for (std::size_t x = 0; x < 1200; ++x)
             for (unsigned c = 0; c < 3; ++c)
-                buf.pixel(x, y)[c] = float((x / 4 + y / 3 + c * 40 + unsigned(seed)) % 256) / 255.0f;
+                buf.pixel(x, y)[c] =
+                    float((x / 4 + y / 3 + c * 40 + unsigned(seed)) % 256) / 255.0f;
     img.write_buffer((seed * 97) % 2800, (seed * 53) % 2100, buf);
     return img;
 }
@@ -37,7 +38,8 @@ const raster::Document& document() {
         d.width = 4000;
         d.height = 3000;
         for (int i = 0; i < 100; ++i)
-            d.layers.push_back(raster::Layer::make(std::uint32_t(i + 1), "Layer " + std::to_string(i),
+            d.layers.push_back(raster::Layer::make(std::uint32_t(i + 1),
+                                                   "Layer " + std::to_string(i),
                                                    raster::PixelContent{layer_pixels(i)}));
         return d;
     }();

@@ -24,10 +24,12 @@ struct Fixture {
         for (std::uint32_t i = 0; i < 100; ++i) {
             TiledImage img = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
             FloatBuffer b = FloatBuffer::filled(600, 400, 4, 0.5f);
-            for (std::size_t k = 0; k < b.data.size(); k += 97) b.data[k] = float(rng() % 255) / 255.0f;
+            for (std::size_t k = 0; k < b.data.size(); k += 97)
+                b.data[k] = float(rng() % 255) / 255.0f;
             img.write_buffer(int(i % 10) * 600, int(i / 10) * 400, b);
             bytes += img.tile_count() * tile_pixels * 4;
-            doc.layers.push_back(Layer::make(i + 1, "Layer " + std::to_string(i + 1), PixelContent{img}));
+            doc.layers.push_back(
+                Layer::make(i + 1, "Layer " + std::to_string(i + 1), PixelContent{img}));
         }
     }
 };
@@ -47,13 +49,16 @@ void BM_MemcpyBaseline(benchmark::State& st) {
 }
 
 void BM_WriteDocumentJson(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(records::write_document_json(fixture().doc, std::nullopt, nullptr));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            records::write_document_json(fixture().doc, std::nullopt, nullptr));
     st.SetBytesProcessed(std::int64_t(st.iterations() * fixture().bytes));
 }
 
 void BM_ReadDocumentJson(benchmark::State& st) {
     auto j = records::write_document_json(fixture().doc, std::nullopt, nullptr).value();
-    for (auto _ : st) benchmark::DoNotOptimize(records::read_document_json(j.document, j.chunks, fixture().pool));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(records::read_document_json(j.document, j.chunks, fixture().pool));
     st.SetBytesProcessed(std::int64_t(st.iterations() * fixture().bytes));
 }
 

@@ -15,10 +15,18 @@ using namespace text_engine;
 namespace {
 
 std::string mixed_text() {
-    const char* words[] = {"layout", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", "typesetting",
-                           "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xE6\xBC\xA2\xE5\xAD\x97\xE6\x96\x87",
-                           "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7",
-                           "paragraph", "\xF0\x9F\x98\x80", "composition", "1234", "\xE3\x81\x8B\xE3\x81\xAA"};
+    const char* words[] = {"layout",
+                           "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",
+                           "typesetting",
+                           "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
+                           "\xE6\xBC\xA2\xE5\xAD\x97\xE6\x96\x87",
+                           "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                           "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7",
+                           "paragraph",
+                           "\xF0\x9F\x98\x80",
+                           "composition",
+                           "1234",
+                           "\xE3\x81\x8B\xE3\x81\xAA"};
     std::string t;
     std::size_t chars = 0;
     for (std::size_t i = 0; chars < 10000; ++i) {
@@ -73,7 +81,8 @@ void BM_BareHarfBuzzShape(benchmark::State& state) {
         hb_shape(f->hb_font, b, nullptr, 0);
         benchmark::DoNotOptimize(hb_buffer_get_length(b));
         hb_buffer_destroy(b);
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
     }
     g_baseline_ms = total / double(state.iterations());
     report(state, g_baseline_ms);
@@ -88,7 +97,8 @@ void BM_LayoutFirstRun(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         TextLayout t = layout_text({p}, frame(), *ctx, {}, {});
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
         benchmark::DoNotOptimize(t.lines.size());
         state.PauseTiming();
         ctx.reset();
@@ -105,7 +115,8 @@ void BM_LayoutCachedRun(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         TextLayout t = layout_text({p}, frame(), *ctx, {}, {});
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
         benchmark::DoNotOptimize(t.lines.size());
     }
     report(state, total / double(state.iterations()));

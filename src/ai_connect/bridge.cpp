@@ -30,12 +30,15 @@ constexpr std::size_t max_calls_in_flight = 64;
 constexpr std::size_t mcp_depth = 128;
 
 constexpr const char* newest_protocol = "2026-07-28";
-constexpr const char* known_protocols[] = {"2024-11-05", "2025-03-26", "2025-06-18", "2025-11-25", "2026-07-28"};
+constexpr const char* known_protocols[] = {"2024-11-05", "2025-03-26", "2025-06-18", "2025-11-25",
+                                           "2026-07-28"};
 
 std::string instructions(const AiConnectAppInfo& app) {
-    return "Tools that work in " + app.display_name + ", which must be running with AI Connect turned on. " +
+    return "Tools that work in " + app.display_name +
+           ", which must be running with AI Connect turned on. " +
            "The user approves every change in " + app.display_name +
-           ", and every change can be undone there. The tools work on the picture the user is looking at.";
+           ", and every change can be undone there. The tools work on the picture the user is "
+           "looking at.";
 }
 
 Json server_info(const McpBridge& b, const std::string& version) {
@@ -102,12 +105,13 @@ Json tool_result_to_mcp(ToolResult outcome) {
 }
 
 class Server {
-public:
-    Server(std::shared_ptr<McpBridge> bridge, int in, int out) : b_(std::move(bridge)), in_(in), out_(out) {}
+  public:
+    Server(std::shared_ptr<McpBridge> bridge, int in, int out)
+        : b_(std::move(bridge)), in_(in), out_(out) {}
 
     int run();
 
-private:
+  private:
     struct Finished {
         std::uint64_t job;
         ToolResult result;
@@ -186,7 +190,8 @@ void Server::handle_line(std::string_view line) {
     auto parsed = common::parse_json_strict(line, opts);
     if (!parsed.ok()) return respond_error(nullptr, -32700, "Parse error: " + parsed.error());
     const Json& m = parsed.value();
-    if (!m.is_object()) return respond_error(nullptr, -32600, "Invalid Request: a message is a JSON object");
+    if (!m.is_object())
+        return respond_error(nullptr, -32600, "Invalid Request: a message is a JSON object");
     auto idit = m.find("id");
     bool has_id = idit != m.end();
     Json id = has_id ? *idit : Json(nullptr);
@@ -216,8 +221,10 @@ void Server::handle_line(std::string_view line) {
 void Server::handle_request(const Json& id, const std::string& method, const Json& params) {
     if (method == "ping") return respond(id, Json::object());
     if (method == "initialize") {
-        if (init_answered_) return respond_error(id, -32600, "Invalid Request: already initialized");
-        if (!params.is_object() || !params.contains("protocolVersion") || !params["protocolVersion"].is_string())
+        if (init_answered_)
+            return respond_error(id, -32600, "Invalid Request: already initialized");
+        if (!params.is_object() || !params.contains("protocolVersion") ||
+            !params["protocolVersion"].is_string())
             return respond_error(id, -32602, "Invalid params: protocolVersion is required");
         std::string asked = params["protocolVersion"].get<std::string>();
         std::string version = newest_protocol;
@@ -234,14 +241,16 @@ void Server::handle_request(const Json& id, const std::string& method, const Jso
         init_answered_ = true;
         return respond(id, server_info(*b_, version));
     }
-    if (!init_answered_) return respond_error(id, -32600, "Invalid Request: the server is not initialized yet");
+    if (!init_answered_)
+        return respond_error(id, -32600, "Invalid Request: the server is not initialized yet");
     if (method == "tools/list") return respond(id, tool_list(*b_));
     if (method == "tools/call") {
         if (!params.is_object() || !params.contains("name") || !params["name"].is_string())
             return respond_error(id, -32602, "Invalid params: the tool name is required");
         Json args = Json::object();
         if (auto a = params.find("arguments"); a != params.end() && !a->is_null()) {
-            if (!a->is_object()) return respond_error(id, -32602, "Invalid params: arguments must be an object");
+            if (!a->is_object())
+                return respond_error(id, -32602, "Invalid params: arguments must be an object");
             args = *a;
         }
         std::string name = params["name"].get<std::string>();
@@ -249,7 +258,8 @@ void Server::handle_request(const Json& id, const std::string& method, const Jso
         for (const auto& t : b_->tools)
             if (t.name == name) found = &t;
         if (!found)
-            return respond(id, tool_result_to_mcp(ToolError{ToolErrorCode::UnknownTool, "There is no tool of that name."}));
+            return respond(id, tool_result_to_mcp(ToolError{ToolErrorCode::UnknownTool,
+                                                            "There is no tool of that name."}));
         return start_call(id, std::string(found->name), std::move(args));
     }
     respond_error(id, -32601, "Method not found: " + method);
@@ -257,8 +267,9 @@ void Server::handle_request(const Json& id, const std::string& method, const Jso
 
 void Server::start_call(const Json& id, const std::string& tool, Json args) {
     if (jobs_.size() >= max_calls_in_flight)
-        return respond(id, tool_result_to_mcp(ToolError{ToolErrorCode::RateLimited,
-                                                        "Too many requests in a short time. Wait a moment and try again."}));
+        return respond(id, tool_result_to_mcp(ToolError{
+                               ToolErrorCode::RateLimited,
+                               "Too many requests in a short time. Wait a moment and try again."}));
     auto token = std::make_shared<CallToken>();
     token->id = next_job_++;
     token->deadline = Clock::now() + b_->options.call_timeout;
@@ -277,7 +288,8 @@ void Server::start_call(const Json& id, const std::string& tool, Json args) {
     };
     try {
         std::thread t([bridge, client, tool, args = std::move(args), token, done, post] {
-            ToolResult r = ToolError{ToolErrorCode::Failed, "The request failed inside the bridge."};
+            ToolResult r =
+                ToolError{ToolErrorCode::Failed, "The request failed inside the bridge."};
             try {
                 r = forward_tool_call(*bridge, client, tool, args, *token);
             } catch (...) {
@@ -288,7 +300,8 @@ void Server::start_call(const Json& id, const std::string& tool, Json args) {
         jobs_.push_back(Job{std::move(t), done});
         pending_[job] = Pending{id, token};
     } catch (const std::system_error&) {
-        respond(id, tool_result_to_mcp(ToolError{ToolErrorCode::Failed, "The request failed inside the bridge."}));
+        respond(id, tool_result_to_mcp(
+                        ToolError{ToolErrorCode::Failed, "The request failed inside the bridge."}));
     }
 }
 
@@ -314,8 +327,9 @@ void Server::expire_due() {
         if (it->second.token->deadline <= now) {
             b_->hang_up(*it->second.token);
             respond(it->second.rpc_id,
-                    tool_result_to_mcp(ToolError{ToolErrorCode::Expired,
-                                                 "The app did not answer in time. Ask the user to check the app."}));
+                    tool_result_to_mcp(ToolError{
+                        ToolErrorCode::Expired,
+                        "The app did not answer in time. Ask the user to check the app."}));
             it = pending_.erase(it);
         } else {
             ++it;
@@ -338,7 +352,8 @@ int Server::next_timeout_ms() const {
     if (pending_.empty()) return -1;
     auto next = Clock::time_point::max();
     for (const auto& [_, p] : pending_) next = std::min(next, p.token->deadline);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count() + 1;
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count() + 1;
     return static_cast<int>(std::clamp<long long>(ms, 0, 60000));
 }
 

@@ -35,14 +35,19 @@ std::string not_listening_text(const AiConnectAppInfo& app) {
 
 namespace {
 
-ConnectError not_listening() { return ConnectError{ConnectError::Kind::NotListening, {}}; }
-ConnectError broken(std::string text) { return ConnectError{ConnectError::Kind::Broken, std::move(text)}; }
+ConnectError not_listening() {
+    return ConnectError{ConnectError::Kind::NotListening, {}};
+}
+ConnectError broken(std::string text) {
+    return ConnectError{ConnectError::Kind::Broken, std::move(text)};
+}
 
 bool valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0)) return false;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0))
+            return false;
         for (int k = 1; k <= extra; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
         i += static_cast<std::size_t>(extra) + 1;
@@ -82,8 +87,8 @@ ConnectError from_frame_error(const FrameError& e) {
 }  // namespace
 
 common::Result<AppConnection, ConnectError> open_ai_connect_pipe(const AiConnectEndpoint& endpoint,
-                                                                  const std::string& client_name,
-                                                                  const ProgramIdentity& identity) {
+                                                                 const std::string& client_name,
+                                                                 const ProgramIdentity& identity) {
     auto secret = read_secret(endpoint.secret_path);
     if (!secret) return common::err(not_listening());
 
@@ -111,20 +116,23 @@ common::Result<AppConnection, ConnectError> open_ai_connect_pipe(const AiConnect
         int e = errno;
         ::close(fd);
         if (e == ENOENT || e == ECONNREFUSED || e == ENOTDIR) return common::err(not_listening());
-        if (e != EAGAIN && e != ETIMEDOUT && e != EINPROGRESS) return common::err(broken(std::strerror(e)));
+        if (e != EAGAIN && e != ETIMEDOUT && e != EINPROGRESS)
+            return common::err(broken(std::strerror(e)));
         if (attempt == 2) return common::err(broken("the app's endpoint is busy"));
     }
 
     if (auto peer = identify_pipe_peer(identity, fd); !peer.ok()) {
         ::close(fd);
         return common::err(
-            ConnectError{ConnectError::Kind::Rejected, "The app could not be verified: " + peer.error().display()});
+            ConnectError{ConnectError::Kind::Rejected,
+                         "The app could not be verified: " + peer.error().display()});
     }
     // The editor answers a greeting within seconds; a peer that never does cannot hold the
     // call for ever.
     timeval greeting{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &greeting, sizeof greeting);
-    auto wrote = write_client_message(fd, Hello{protocol_version, *secret, clean_client_name(client_name)});
+    auto wrote =
+        write_client_message(fd, Hello{protocol_version, *secret, clean_client_name(client_name)});
     auto answer = receive_server_message(fd);
     timeval none{0, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
@@ -172,32 +180,43 @@ void start_detached(const fs::path& path) {
 
 namespace {
 
-ToolError off(std::string message) { return ToolError{ToolErrorCode::Off, std::move(message)}; }
+ToolError off(std::string message) {
+    return ToolError{ToolErrorCode::Off, std::move(message)};
+}
 
 ToolResult from_connect_error(const McpBridge& b, const ConnectError& e) {
     switch (e.kind) {
-        case ConnectError::Kind::NotListening: return off(not_listening_text(b.app_info));
-        case ConnectError::Kind::Rejected: return off(e.text);
+        case ConnectError::Kind::NotListening:
+            return off(not_listening_text(b.app_info));
+        case ConnectError::Kind::Rejected:
+            return off(e.text);
         case ConnectError::Kind::Broken:
-            return ToolError{ToolErrorCode::Failed, "Could not reach " + b.app_info.display_name + ": " + e.text};
+            return ToolError{ToolErrorCode::Failed,
+                             "Could not reach " + b.app_info.display_name + ": " + e.text};
     }
     return off(not_listening_text(b.app_info));
 }
 
 ToolResult expired() {
-    return ToolError{ToolErrorCode::Expired, "The app did not answer in time. Ask the user to check the app."};
+    return ToolError{ToolErrorCode::Expired,
+                     "The app did not answer in time. Ask the user to check the app."};
 }
 
-bool out_of_time(const CallToken& t) { return t.cancelled.load() || Clock::now() >= t.deadline; }
+bool out_of_time(const CallToken& t) {
+    return t.cancelled.load() || Clock::now() >= t.deadline;
+}
 
 // Sleeps `d`, waking early when the call is cancelled.
 void pause_for(std::chrono::milliseconds d, const CallToken& t) {
     auto until = Clock::now() + d;
     while (!out_of_time(t) && Clock::now() < until)
-        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(20), until - Clock::now()));
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(std::chrono::milliseconds(20), until - Clock::now()));
 }
 
-common::Result<AppConnection, ConnectError> bridge_connect(McpBridge& b, const std::string& client_name, const CallToken& t) {
+common::Result<AppConnection, ConnectError> bridge_connect(McpBridge& b,
+                                                           const std::string& client_name,
+                                                           const CallToken& t) {
     auto first = open_ai_connect_pipe(b.endpoint, client_name, b.identity);
     if (first.ok() || first.error().kind != ConnectError::Kind::NotListening) return first;
     start_detached(b.options.editor_executable);
@@ -294,7 +313,9 @@ ToolResult forward_locked(McpBridge& b, const std::string& client_name, const st
 ToolResult forward_tool_call(McpBridge& b, const std::string& client_name, const std::string& tool,
                              const common::Json& args, CallToken& token) {
     std::unique_lock lock(b.call_mutex);
-    if (b.poisoned) return ToolError{ToolErrorCode::Failed, "The bridge is in a bad state; restart the assistant."};
+    if (b.poisoned)
+        return ToolError{ToolErrorCode::Failed,
+                         "The bridge is in a bad state; restart the assistant."};
     try {
         return forward_locked(b, client_name, tool, args, token);
     } catch (...) {

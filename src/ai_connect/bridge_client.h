@@ -64,12 +64,12 @@ struct McpBridge {
 };
 
 common::Result<AppConnection, ConnectError> open_ai_connect_pipe(const AiConnectEndpoint& endpoint,
-                                                                  const std::string& client_name,
-                                                                  const ProgramIdentity& identity);
+                                                                 const std::string& client_name,
+                                                                 const ProgramIdentity& identity);
 
 // The editor's answer, or the bridge's own refusal.
-ToolResult forward_tool_call(McpBridge& bridge, const std::string& client_name, const std::string& tool,
-                             const common::Json& args, CallToken& token);
+ToolResult forward_tool_call(McpBridge& bridge, const std::string& client_name,
+                             const std::string& tool, const common::Json& args, CallToken& token);
 
 // "<app> is not listening. Ask the user to open <app>"
 std::string not_listening_text(const AiConnectAppInfo& app);

@@ -148,7 +148,7 @@ void name_thread(const char* name) {
 // One timer thread serves every armed deadline; expiry shuts the socket's reading side, so
 // a blocked read ends while a refusal can still be written.
 class Deadlines {
-public:
+  public:
     ~Deadlines() { stop(); }
 
     std::uint64_t arm(int fd, int seconds) {
@@ -183,7 +183,7 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-private:
+  private:
     struct Entry {
         Clock::time_point when;
         int fd;
@@ -227,7 +227,9 @@ bool same_secret(std::string_view given, std::string_view session) {
     return diff == 0;
 }
 
-std::string sys_error(const char* what) { return common::system_error_text(what, errno); }
+std::string sys_error(const char* what) {
+    return common::system_error_text(what, errno);
+}
 
 }  // namespace
 
@@ -395,14 +397,16 @@ void Broker::Host::client_thread(int fd) {
     auto first = receive_client_message(fd);
     bool late = deadlines.disarm(token);
     if (!first.ok()) {
-        std::string reason = late ? std::string("no greeting within ") + std::to_string(greeting_seconds) + " seconds"
+        std::string reason = late ? std::string("no greeting within ") +
+                                        std::to_string(greeting_seconds) + " seconds"
                                   : first.error().display();
         return refuse_and_end(refused_restarted, reason);
     }
     const Hello* hello = std::get_if<Hello>(&first.value());
     if (!hello) return refuse_and_end(refused_restarted, std::string(no_greeting_notice));
     if (hello->version != protocol_version) return refuse_and_end(refused_version, std::nullopt);
-    if (!same_secret(hello->secret, secret)) return refuse_and_end(refused_restarted, std::string(no_greeting_notice));
+    if (!same_secret(hello->secret, secret))
+        return refuse_and_end(refused_restarted, std::string(no_greeting_notice));
     std::string name = clean_client_name(hello->client);
 
     // Registration. The limit is checked again here: several bridges may have been in their
@@ -457,7 +461,9 @@ void Broker::Host::dispatch(int fd, std::uint64_t client_id, const std::string& 
         // Two tokens a second, twenty at most; a refused call still sets the time.
         auto now = Clock::now();
         if (previous)
-            tokens = std::min(burst, tokens + per_second * std::chrono::duration<double>(now - *previous).count());
+            tokens = std::min(
+                burst,
+                tokens + per_second * std::chrono::duration<double>(now - *previous).count());
         previous = now;
         if (tokens < 1.0) {
             if (!reply_error(call->id, ToolErrorCode::RateLimited,
@@ -474,15 +480,20 @@ void Broker::Host::dispatch(int fd, std::uint64_t client_id, const std::string& 
                 if (t.name == call->tool) known = true;
         }
         if (!known) {
-            if (!reply_error(call->id, ToolErrorCode::UnknownTool, "There is no tool of that name.")) return;
+            if (!reply_error(call->id, ToolErrorCode::UnknownTool,
+                             "There is no tool of that name."))
+                return;
             continue;
         }
         if (!call->args.is_object() && !call->args.is_null()) {
-            if (!reply_error(call->id, ToolErrorCode::InvalidArguments, "The arguments must be a JSON object.")) return;
+            if (!reply_error(call->id, ToolErrorCode::InvalidArguments,
+                             "The arguments must be a JSON object."))
+                return;
             continue;
         }
         if (common::write_json(call->args, common::JsonWriter::Layout::compact).size() > 65536) {
-            if (!reply_error(call->id, ToolErrorCode::TooLarge, "The arguments are too large.")) return;
+            if (!reply_error(call->id, ToolErrorCode::TooLarge, "The arguments are too large."))
+                return;
             continue;
         }
 
@@ -508,14 +519,16 @@ void Broker::Host::dispatch(int fd, std::uint64_t client_id, const std::string& 
             waiting.erase(registered);
         }
         if (!delivered) return;
-        ToolResult answer = result ? std::move(*result)
-                                   : ToolResult{ToolError{ToolErrorCode::Cancelled,
-                                                          "The app stopped this request, for example because AI "
-                                                          "Connect was turned off."}};
+        ToolResult answer =
+            result ? std::move(*result)
+                   : ToolResult{ToolError{ToolErrorCode::Cancelled,
+                                          "The app stopped this request, for example because AI "
+                                          "Connect was turned off."}};
         auto written = write_server_message(fd, Reply{call->id, std::move(answer)});
         if (!written.ok()) {
             if (written.error().kind != FrameError::Kind::TooLarge) return;
-            if (!reply_error(call->id, ToolErrorCode::TooLarge, "The answer was too large. Ask for less at a time."))
+            if (!reply_error(call->id, ToolErrorCode::TooLarge,
+                             "The answer was too large. Ask for less at a time."))
                 return;
         }
     }
@@ -554,8 +567,10 @@ namespace {
 common::Status<> private_folder(const fs::path& dir) {
     LUMARA_TRY(common::create_folders(dir, 0700));
     struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0) return common::err(sys_error("cannot read the AI Connect folder"));
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return common::err("the AI Connect folder is not ours");
+    if (::lstat(dir.c_str(), &st) != 0)
+        return common::err(sys_error("cannot read the AI Connect folder"));
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return common::err("the AI Connect folder is not ours");
     if ((st.st_mode & 0777) != 0700 && ::chmod(dir.c_str(), 0700) != 0)
         return common::err(sys_error("cannot close the AI Connect folder"));
     return common::ok();
@@ -578,7 +593,8 @@ common::Result<int> take_socket(const fs::path& path, int& lock_fd) {
         return common::err("AI Connect is already on in another copy of the app");
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode)) return common::err("the AI Connect socket path holds another file");
+        if (!S_ISSOCK(st.st_mode))
+            return common::err("the AI Connect socket path holds another file");
         int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (probe < 0) return common::err(sys_error("cannot make a socket"));
         sockaddr_un a = address_of(path);
@@ -586,15 +602,17 @@ common::Result<int> take_socket(const fs::path& path, int& lock_fd) {
         int e = errno;
         ::close(probe);
         if (rc == 0) return common::err("AI Connect is already on in another copy of the app");
-        if (e != ECONNREFUSED && e != ENOENT) return common::err(common::system_error_text("cannot probe the socket", e));
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return common::err(sys_error("cannot remove the old socket"));
+        if (e != ECONNREFUSED && e != ENOENT)
+            return common::err(common::system_error_text("cannot probe the socket", e));
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return common::err(sys_error("cannot remove the old socket"));
     }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return common::err(sys_error("cannot make a socket"));
     sockaddr_un a = address_of(path);
     // The folder is closed to others, so the moment before chmod exposes nothing.
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::chmod(path.c_str(), 0600) != 0 ||
-        ::listen(fd, 64) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 64) != 0) {
         std::string e = sys_error("cannot listen on the AI Connect socket");
         ::close(fd);
         ::unlink(path.c_str());
@@ -609,7 +627,8 @@ common::Status<> write_secret(const fs::path& path, const std::string& secret) {
     fs::path tmp = path.parent_path() / ("." + name + ".tmp");
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return common::err(sys_error("cannot write the session secret"));
-    bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, secret.data(), secret.size()) == ssize_t(secret.size()) &&
+    bool ok = ::fchmod(fd, 0600) == 0 &&
+              ::write(fd, secret.data(), secret.size()) == ssize_t(secret.size()) &&
               ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
@@ -623,7 +642,8 @@ common::Status<> write_secret(const fs::path& path, const std::string& secret) {
 
 }  // namespace
 
-common::Result<BrokerConfig> broker_config_for(const AiConnectAppInfo& app, std::function<void()> wake) {
+common::Result<BrokerConfig> broker_config_for(const AiConnectAppInfo& app,
+                                               std::function<void()> wake) {
     auto endpoint = ai_connect_pipe_name(app.identity);
     if (!endpoint) return common::err("there is no data folder");
     auto identity = build_program_identity();
@@ -661,7 +681,8 @@ common::Result<std::shared_ptr<Broker>> Broker::start(BrokerConfig config) {
     if (auto r = private_folder(ep.ai_dir); !r.ok()) return fail(r.error());
     if (ep.socket_path.parent_path() != ep.ai_dir) {
         struct stat st {};
-        if (::stat(ep.socket_path.parent_path().c_str(), &st) != 0) return fail(sys_error("no runtime folder"));
+        if (::stat(ep.socket_path.parent_path().c_str(), &st) != 0)
+            return fail(sys_error("no runtime folder"));
     }
     auto secret = common::random_hex(32);
     if (!secret.ok()) return fail(secret.error());
@@ -683,9 +704,13 @@ common::Result<std::shared_ptr<Broker>> Broker::start(BrokerConfig config) {
 
 Broker::Broker(std::shared_ptr<Host> host) : host_(std::move(host)) {}
 
-Broker::~Broker() { shutdown(); }
+Broker::~Broker() {
+    shutdown();
+}
 
-const std::shared_ptr<EventChannel>& Broker::events() const { return host_->events; }
+const std::shared_ptr<EventChannel>& Broker::events() const {
+    return host_->events;
+}
 
 void Broker::shutdown() {
     std::call_once(host_->shutdown_once, [this] { host_->do_shutdown(); });

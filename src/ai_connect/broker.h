@@ -8,8 +8,8 @@
 // every ToolCallRequest exactly once (or drops it, which answers `cancelled`), and a call to
 // `shutdown()` when AI Connect is switched off or the program quits.
 #include <atomic>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,8 +32,10 @@ namespace ai_connect {
 // Texts the broker sends to assistants.
 inline constexpr std::string_view refused_too_many = "Too many assistants are connected.";
 inline constexpr std::string_view refused_other_program = "This program may not use the app.";
-inline constexpr std::string_view refused_restarted = "AI Connect was turned off or restarted. Try again.";
-inline constexpr std::string_view refused_version = "This copy of the app speaks another version; restart the assistant.";
+inline constexpr std::string_view refused_restarted =
+    "AI Connect was turned off or restarted. Try again.";
+inline constexpr std::string_view refused_version =
+    "This copy of the app speaks another version; restart the assistant.";
 inline constexpr std::string_view no_greeting_notice = "wrong session secret or no greeting";
 
 inline constexpr std::size_t max_registered_clients = 4;
@@ -48,7 +50,7 @@ struct ReplySlot;
 // One accepted call, owned by the session once delivered. Answer it once; dropping it
 // unanswered answers the bridge `cancelled`.
 class ToolCallRequest {
-public:
+  public:
     std::string client_name;
     std::string tool;
     common::Json args;  // an object, or null when absent or null
@@ -63,7 +65,7 @@ public:
     // Never waits; a second answer, or one after the connection ended, is dropped.
     void answer(ToolResult result);
 
-private:
+  private:
     friend class Broker;
     friend struct BrokerAccess;
     std::shared_ptr<detail::ReplySlot> reply_;
@@ -87,7 +89,7 @@ using AiConnectEvent = std::variant<ToolCallRequest, Connected, Disconnected, No
 
 // The unbounded event channel from the broker's threads to the session. Sending never waits.
 class EventChannel {
-public:
+  public:
     explicit EventChannel(std::function<void()> wake = {}) : wake_(std::move(wake)) {}
     // False when the receiver has gone (the event is dropped).
     bool send(AiConnectEvent e);
@@ -100,7 +102,7 @@ public:
     void close_sender();
     bool sender_closed() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<AiConnectEvent> queue_;
@@ -125,10 +127,11 @@ struct BrokerConfig {
 
 // The configuration for this running program: the endpoint derived from `app.identity` and
 // this executable's identity. Fails when there is no data folder or no executable path.
-common::Result<BrokerConfig> broker_config_for(const AiConnectAppInfo& app, std::function<void()> wake = {});
+common::Result<BrokerConfig> broker_config_for(const AiConnectAppInfo& app,
+                                               std::function<void()> wake = {});
 
 class Broker {
-public:
+  public:
     // Creates the folders, takes the socket (a stale one from a killed editor is replaced,
     // a live one is refused), writes a fresh secret file and starts the accept thread. On
     // failure nothing stays behind: no socket, no secret file.
@@ -145,7 +148,7 @@ public:
 
     struct Host;
 
-private:
+  private:
     explicit Broker(std::shared_ptr<Host> host);
     std::shared_ptr<Host> host_;
 };

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 std::optional<fs::path> data_home() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return fs::path(x);
-    if (const char* h = std::getenv("HOME"); h && h[0] == '/') return fs::path(h) / ".local" / "share";
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/')
+        return fs::path(h) / ".local" / "share";
     return std::nullopt;
 }
 
@@ -20,12 +21,15 @@ std::string sanitise_identity(std::string_view identity) {
     std::string out;
     for (std::size_t i = 0; i < identity.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(identity[i]);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '.') {
             out.push_back(static_cast<char>(c));
         } else if (c >= 0x80) {
             // One "-" per character: skip the continuation bytes of a UTF-8 sequence.
             out.push_back('-');
-            while (i + 1 < identity.size() && (static_cast<unsigned char>(identity[i + 1]) & 0xC0) == 0x80) ++i;
+            while (i + 1 < identity.size() &&
+                   (static_cast<unsigned char>(identity[i + 1]) & 0xC0) == 0x80)
+                ++i;
         } else {
             out.push_back('-');
         }
@@ -41,7 +45,8 @@ std::optional<fs::path> runtime_dir() {
     const char* r = std::getenv("XDG_RUNTIME_DIR");
     if (!r || r[0] != '/') return std::nullopt;
     struct stat st {};
-    if (::stat(r, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+    if (::stat(r, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
         return std::nullopt;
     return fs::path(r);
 }

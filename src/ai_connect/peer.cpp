@@ -25,20 +25,24 @@ common::Result<ProgramIdentity> program_identity_of(const fs::path& path) {
     return ProgramIdentity{ec ? path : canonical, st.st_dev, st.st_ino};
 }
 
-common::Result<ProgramIdentity> build_program_identity() { return program_identity_of("/proc/self/exe"); }
+common::Result<ProgramIdentity> build_program_identity() {
+    return program_identity_of("/proc/self/exe");
+}
 
 common::Status<PeerError> identify_pipe_peer(const ProgramIdentity& identity, int fd) {
     struct ucred cred {};
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return common::err(PeerError{PeerError::Kind::Unidentified, std::strerror(errno)});
-    if (cred.pid <= 0) return common::err(PeerError{PeerError::Kind::Unidentified, "no peer process"});
+    if (cred.pid <= 0)
+        return common::err(PeerError{PeerError::Kind::Unidentified, "no peer process"});
     if (cred.uid != ::getuid())
         return common::err(PeerError{PeerError::Kind::Unidentified, "it runs as another user"});
     // The magic link reaches the very file the process runs, also after a rename or delete.
     std::string exe = "/proc/" + std::to_string(cred.pid) + "/exe";
     struct stat st {};
-    if (::stat(exe.c_str(), &st) != 0) return common::err(PeerError{PeerError::Kind::Unidentified, std::strerror(errno)});
+    if (::stat(exe.c_str(), &st) != 0)
+        return common::err(PeerError{PeerError::Kind::Unidentified, std::strerror(errno)});
     if (st.st_dev == identity.device && st.st_ino == identity.inode) return common::ok();
     std::error_code ec;
     fs::path shown = fs::read_symlink(exe, ec);
@@ -92,7 +96,8 @@ void append_utf8(std::string& out, char32_t cp) {
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
 }
 
 std::vector<char32_t> decode(std::string_view s) {
@@ -116,7 +121,9 @@ std::string trim_chars(const std::vector<char32_t>& cps) {
 
 }  // namespace
 
-std::string trim_white_space(std::string_view text) { return trim_chars(decode(text)); }
+std::string trim_white_space(std::string_view text) {
+    return trim_chars(decode(text));
+}
 
 std::string clean_client_name(std::string_view name) {
     std::vector<char32_t> kept;

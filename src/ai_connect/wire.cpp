@@ -16,10 +16,14 @@ using common::JsonWriter;
 
 std::string FrameError::display() const {
     switch (kind) {
-        case Kind::Closed: return "connection closed";
-        case Kind::TooLarge: return "frame of " + std::to_string(length) + " bytes is over the limit";
-        case Kind::Malformed: return "malformed frame: " + text;
-        case Kind::Io: return text;
+        case Kind::Closed:
+            return "connection closed";
+        case Kind::TooLarge:
+            return "frame of " + std::to_string(length) + " bytes is over the limit";
+        case Kind::Malformed:
+            return "malformed frame: " + text;
+        case Kind::Io:
+            return text;
     }
     return text;
 }
@@ -99,7 +103,8 @@ common::Result<std::string, FrameError> read_frame(int fd, std::uint64_t limit) 
         body.resize(static_cast<std::size_t>(std::min<std::uint64_t>(len, 65536)));
         while (have < len) {
             if (have == body.size())
-                body.resize(static_cast<std::size_t>(std::min<std::uint64_t>(len, body.size() * 2)));
+                body.resize(
+                    static_cast<std::size_t>(std::min<std::uint64_t>(len, body.size() * 2)));
             ssize_t r = read_some(fd, body.data() + have, body.size() - have);
             if (r < 0) return common::err(io_error(errno));
             if (r == 0) return common::err(io_error(0, "unexpected end of file"));
@@ -182,9 +187,11 @@ std::string encode_server_message(const ServerMessage& m) {
 
 namespace {
 
-common::Status<FrameError> write_message(int fd, const std::string& body, std::uint64_t limit, std::size_t* written) {
+common::Status<FrameError> write_message(int fd, const std::string& body, std::uint64_t limit,
+                                         std::size_t* written) {
     if (written) *written = 0;
-    if (body.size() > limit) return common::err(FrameError{FrameError::Kind::TooLarge, body.size(), {}, 0});
+    if (body.size() > limit)
+        return common::err(FrameError{FrameError::Kind::TooLarge, body.size(), {}, 0});
     auto r = write_frame(fd, body);
     if (!r.ok()) {
         if (written) *written = r.error().written;
@@ -196,7 +203,8 @@ common::Status<FrameError> write_message(int fd, const std::string& body, std::u
 
 }  // namespace
 
-common::Status<FrameError> write_client_message(int fd, const ClientMessage& m, std::size_t* written) {
+common::Status<FrameError> write_client_message(int fd, const ClientMessage& m,
+                                                std::size_t* written) {
     return write_message(fd, encode_client_message(m), client_body_limit, written);
 }
 common::Status<FrameError> write_server_message(int fd, const ServerMessage& m) {
@@ -214,7 +222,9 @@ struct Fault {
 };
 using Check = common::Status<Fault>;
 
-common::Err<Fault> fault(std::string t) { return common::Err<Fault>{Fault{std::move(t)}}; }
+common::Err<Fault> fault(std::string t) {
+    return common::Err<Fault>{Fault{std::move(t)}};
+}
 
 std::string where(std::string_view body, std::size_t pos) {
     pos = std::min(pos, body.size());
@@ -233,7 +243,9 @@ std::string where(std::string_view body, std::size_t pos) {
 
 std::size_t end_of_value(std::string_view body) {
     std::size_t n = body.size();
-    while (n > 0 && (body[n - 1] == ' ' || body[n - 1] == '\t' || body[n - 1] == '\n' || body[n - 1] == '\r')) --n;
+    while (n > 0 && (body[n - 1] == ' ' || body[n - 1] == '\t' || body[n - 1] == '\n' ||
+                     body[n - 1] == '\r'))
+        --n;
     return n;
 }
 
@@ -260,7 +272,9 @@ std::string parse_failure(std::string_view body, const std::string& error) {
     return what + where(body, pos + 1);
 }
 
-std::string found(const Json& v) { return corvel_app::ai::describe_found_value(v); }
+std::string found(const Json& v) {
+    return corvel_app::ai::describe_found_value(v);
+}
 
 Check expect_u64(const Json& v, std::uint64_t max, const char* name, std::uint64_t& out) {
     if (!v.is_number_integer()) return fault("invalid type: " + found(v) + ", expected " + name);
@@ -293,11 +307,14 @@ std::string list_of(std::initializer_list<const char*> names) {
 }
 
 // Finds the variant tag of a message object.
-common::Result<std::string, Fault> message_type(const Json& v, const char* family, std::initializer_list<const char*> names) {
-    if (!v.is_object()) return fault("invalid type: " + found(v) + ", expected internally tagged enum " + family);
+common::Result<std::string, Fault> message_type(const Json& v, const char* family,
+                                                std::initializer_list<const char*> names) {
+    if (!v.is_object())
+        return fault("invalid type: " + found(v) + ", expected internally tagged enum " + family);
     auto it = v.find("type");
     if (it == v.end()) return fault("missing field `type`");
-    if (!it->is_string()) return fault("invalid type: " + found(*it) + ", expected variant identifier");
+    if (!it->is_string())
+        return fault("invalid type: " + found(*it) + ", expected variant identifier");
     std::string t = it->get<std::string>();
     for (const char* n : names)
         if (t == n) return t;
@@ -311,7 +328,8 @@ Check read_tool_output(const Json& v, ToolOutput& out) {
     LUMARA_TRY(expect_string(*text, out.text));
     if (auto d = v.find("data"); d != v.end() && !d->is_null()) out.data = *d;
     if (auto im = v.find("image"); im != v.end() && !im->is_null()) {
-        if (!im->is_object()) return fault("invalid type: " + found(*im) + ", expected struct Image");
+        if (!im->is_object())
+            return fault("invalid type: " + found(*im) + ", expected struct Image");
         Image image;
         auto mime = im->find("mime");
         if (mime == im->end()) return fault("missing field `mime`");
@@ -363,10 +381,12 @@ common::Result<ClientMessage, Fault> check_client(const Json& v) {
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string& k = it.key();
         if (k == "type") continue;
-        bool known = hello ? (k == "version" || k == "secret" || k == "client") : (k == "id" || k == "tool" || k == "args");
+        bool known = hello ? (k == "version" || k == "secret" || k == "client")
+                           : (k == "id" || k == "tool" || k == "args");
         if (!known)
             return (fault("unknown field `" + k + "`, expected " +
-                                     (hello ? list_of({"version", "secret", "client"}) : list_of({"id", "tool", "args"}))));
+                          (hello ? list_of({"version", "secret", "client"})
+                                 : list_of({"id", "tool", "args"}))));
     }
     if (hello) {
         Hello h;
@@ -389,7 +409,8 @@ common::Result<ClientMessage, Fault> check_client(const Json& v) {
 }
 
 common::Result<ServerMessage, Fault> check_server(const Json& v) {
-    std::string type = LUMARA_TRY(message_type(v, "ServerMessage", {"welcome", "refused", "reply"}));
+    std::string type =
+        LUMARA_TRY(message_type(v, "ServerMessage", {"welcome", "refused", "reply"}));
     auto need = [&](const char* f) -> Check {
         if (!v.contains(f)) return fault("missing field `" + std::string(f) + "`");
         return common::ok();

@@ -84,7 +84,8 @@ std::string encode_server_message(const ServerMessage& m);
 
 // TooLarge (nothing written) over the direction's limit, Io when the write fails; the Io
 // error's `errnum`/`length` hold the system error and the bytes written before it.
-common::Status<FrameError> write_client_message(int fd, const ClientMessage& m, std::size_t* written = nullptr);
+common::Status<FrameError> write_client_message(int fd, const ClientMessage& m,
+                                                std::size_t* written = nullptr);
 common::Status<FrameError> write_server_message(int fd, const ServerMessage& m);
 
 // Reads a body as one message; the error describes the first fault with " at line L column C".

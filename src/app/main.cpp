@@ -14,26 +14,26 @@
 #include <future>
 #include <thread>
 
+#include "ai_connect/bridge.h"
 #include "l10n/l10n.h"
 #include "main_window.h"
-#include "ai_connect/bridge.h"
 #include "models/folder.h"
 #include "picture_io/open/open.h"
-#include "shell/update/leftovers.h"
-#include "shell/update/update_keys.h"
-#include "shell/qt/hosts.h"
-#include "shell/qt/main_window.h"
-#include "shell/qt/preferences_value.h"
-#include "shell/qt/start.h"
 #include "shell/app_record.h"
 #include "shell/crash.h"
 #include "shell/entry.h"
 #include "shell/file_helpers.h"
 #include "shell/json_store.h"
 #include "shell/log.h"
+#include "shell/qt/hosts.h"
+#include "shell/qt/main_window.h"
+#include "shell/qt/preferences_value.h"
+#include "shell/qt/start.h"
 #include "shell/recovery.h"
 #include "shell/settings_preload.h"
 #include "shell/single_instance.h"
+#include "shell/update/leftovers.h"
+#include "shell/update/update_keys.h"
 
 namespace {
 
@@ -189,7 +189,9 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     options.display_name = std::string(shell::app().display_name);
     options.logo_svg = std::string(shell::app().logo_svg);
     using PrefsValue = shell::qt::RecordValue<shell::Preferences>;
-    const PrefsValue::Saver save = [](const shell::Preferences& p) { shell::save_preferences_task(p); };
+    const PrefsValue::Saver save = [](const shell::Preferences& p) {
+        shell::save_preferences_task(p);
+    };
     options.preferences = std::make_shared<PrefsValue>(settings.preferences, save);
     options.host = std::make_shared<StandInHost>();
     options.desktop_bus = QDBusConnection::sessionBus();
@@ -198,7 +200,8 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     options.set_appearance = [save](std::uint8_t mode) {
         shell::qt::update_preferences<shell::Preferences>(
             [mode](shell::Preferences& p) {
-                p.appearance = mode <= 2 ? shell::AppearanceMode(mode) : shell::AppearanceMode::dark;
+                p.appearance =
+                    mode <= 2 ? shell::AppearanceMode(mode) : shell::AppearanceMode::dark;
             },
             save);
     };
@@ -213,7 +216,8 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     shell::log_debug("shell::run", "main window open");
     // Housekeeping that must never slow the start: detached, failures dropped.
     std::thread([] { models::models_folder_housekeeping(); }).detach();
-    if (shell::update::update_key_usable()) std::thread([] { shell::update::remove_old_update_files(); }).detach();
+    if (shell::update::update_key_usable())
+        std::thread([] { shell::update::remove_old_update_files(); }).detach();
     open_paths(*main, paths);
 
     QPointer<shell::qt::MainWindow> target(main);
@@ -221,7 +225,8 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     auto drain_open = [&] {
         while (auto list = open_rx.try_recv())
             if (target)
-                shell::qt::deliver_open_request(std::vector<std::string>(list->begin(), list->end()));
+                shell::qt::deliver_open_request(
+                    std::vector<std::string>(list->begin(), list->end()));
     };
     open_rx.set_on_send(
         [&drain_open] { QMetaObject::invokeMethod(qApp, drain_open, Qt::QueuedConnection); });
@@ -271,10 +276,13 @@ int main(int argc, char** argv) {
     shell::install_crash_hook(data);
     // The flat decoder reaches the PSD merged image and the log through these two hooks.
     picture_io::register_psd_merged_reader();
-    picture_io::set_log_sink([](std::string_view level, std::string_view target, std::string_view message) {
-        shell::log(level == "info" ? shell::LogLevel::info : level == "warn" ? shell::LogLevel::warn : shell::LogLevel::debug,
-                   target, message);
-    });
+    picture_io::set_log_sink(
+        [](std::string_view level, std::string_view target, std::string_view message) {
+            shell::log(level == "info"   ? shell::LogLevel::info
+                       : level == "warn" ? shell::LogLevel::warn
+                                         : shell::LogLevel::debug,
+                       target, message);
+        });
     qInstallMessageHandler(qt_messages);
     shell::log_debug("shell::main",
                      "data folder: " + (data ? data->string() : std::string("none")));

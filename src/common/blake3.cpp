@@ -10,7 +10,9 @@ constexpr std::uint32_t kIv[8] = {0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A
 constexpr std::uint8_t kPerm[16] = {2, 6, 3, 10, 7, 0, 4, 13, 1, 11, 12, 5, 9, 14, 15, 8};
 constexpr std::uint32_t CHUNK_START = 1, CHUNK_END = 2, PARENT = 4, ROOT = 8;
 
-inline std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+inline std::uint32_t rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 inline void g(std::uint32_t* s, int a, int b, int c, int d, std::uint32_t mx, std::uint32_t my) {
     s[a] = s[a] + s[b] + mx;
@@ -25,9 +27,22 @@ inline void g(std::uint32_t* s, int a, int b, int c, int d, std::uint32_t mx, st
 
 void compress(const std::uint32_t cv[8], const std::uint32_t block[16], std::uint64_t counter,
               std::uint32_t block_len, std::uint32_t flags, std::uint32_t out[16]) {
-    std::uint32_t s[16] = {cv[0], cv[1], cv[2], cv[3], cv[4], cv[5], cv[6], cv[7],
-                           kIv[0], kIv[1], kIv[2], kIv[3], std::uint32_t(counter),
-                           std::uint32_t(counter >> 32), block_len, flags};
+    std::uint32_t s[16] = {cv[0],
+                           cv[1],
+                           cv[2],
+                           cv[3],
+                           cv[4],
+                           cv[5],
+                           cv[6],
+                           cv[7],
+                           kIv[0],
+                           kIv[1],
+                           kIv[2],
+                           kIv[3],
+                           std::uint32_t(counter),
+                           std::uint32_t(counter >> 32),
+                           block_len,
+                           flags};
     std::uint32_t m[16];
     std::memcpy(m, block, sizeof m);
     for (int r = 0; r < 7; ++r) {
@@ -97,7 +112,9 @@ Blake3Hasher::Output Blake3Hasher::chunk_output(const Chunk& c) {
     return o;
 }
 
-Blake3Hasher::Blake3Hasher() { start_chunk(0); }
+Blake3Hasher::Blake3Hasher() {
+    start_chunk(0);
+}
 
 void Blake3Hasher::start_chunk(std::uint64_t counter) {
     std::memcpy(chunk_.cv, kIv, 32);
@@ -112,7 +129,8 @@ void Blake3Hasher::chunk_update(const std::uint8_t* p, std::size_t n) {
         if (chunk_.block_len == 64) {
             std::uint32_t w[16], out[16];
             words_of(chunk_.block, w);
-            compress(chunk_.cv, w, chunk_.counter, 64, chunk_.blocks_done == 0 ? CHUNK_START : 0, out);
+            compress(chunk_.cv, w, chunk_.counter, 64, chunk_.blocks_done == 0 ? CHUNK_START : 0,
+                     out);
             std::memcpy(chunk_.cv, out, 32);
             chunk_.blocks_done++;
             std::memset(chunk_.block, 0, 64);

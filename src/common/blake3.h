@@ -12,7 +12,7 @@ namespace common {
 using Blake3Digest = std::array<std::uint8_t, 32>;
 
 class Blake3Hasher {
-public:
+  public:
     Blake3Hasher();
     void update(std::span<const std::uint8_t> bytes);
     void update(std::string_view bytes) {
@@ -22,7 +22,7 @@ public:
 
     struct Output;
 
-private:
+  private:
     struct Chunk {
         std::uint32_t cv[8];
         std::uint64_t counter;

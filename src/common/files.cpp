@@ -60,7 +60,8 @@ Result<FileReplacement> FileReplacement::begin(const fs::path& target_in, int ne
     if (r.existed_ && !(st.st_mode & S_IWUSR)) return err("the file is read-only");
 
     const int mode = r.existed_ ? int(st.st_mode & 07777) : (new_mode >= 0 ? new_mode : 0666);
-    const fs::path folder = r.target_.parent_path().empty() ? fs::path(".") : r.target_.parent_path();
+    const fs::path folder =
+        r.target_.parent_path().empty() ? fs::path(".") : r.target_.parent_path();
     fs::path tmp;
     int fd = -1;
     // A name clash draws a new name; anything else is a real failure.
@@ -81,8 +82,11 @@ Result<FileReplacement> FileReplacement::begin(const fs::path& target_in, int ne
 }
 
 FileReplacement::FileReplacement(FileReplacement&& o) noexcept
-    : target_(std::move(o.target_)), temporary_(std::move(o.temporary_)), existed_(o.existed_),
-      fd_(std::exchange(o.fd_, -1)), stream_(std::exchange(o.stream_, nullptr)) {
+    : target_(std::move(o.target_)),
+      temporary_(std::move(o.temporary_)),
+      existed_(o.existed_),
+      fd_(std::exchange(o.fd_, -1)),
+      stream_(std::exchange(o.stream_, nullptr)) {
     o.temporary_.clear();
 }
 
@@ -98,11 +102,15 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& o) noexcept {
     return *this;
 }
 
-FileReplacement::~FileReplacement() { discard(); }
+FileReplacement::~FileReplacement() {
+    discard();
+}
 
 void FileReplacement::discard() {
-    if (stream_) std::fclose(stream_);
-    else if (fd_ >= 0) ::close(fd_);
+    if (stream_)
+        std::fclose(stream_);
+    else if (fd_ >= 0)
+        ::close(fd_);
     stream_ = nullptr;
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());

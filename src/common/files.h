@@ -23,7 +23,7 @@ std::string system_error_text(std::string_view what, int errnum);
 // `new_mode` when given. Until `commit` succeeds the temporary is deleted when this goes away,
 // so a failure at any step leaves the target and its folder as they were.
 class FileReplacement {
-public:
+  public:
     static Result<FileReplacement> begin(const std::filesystem::path& target, int new_mode = -1);
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&& other) noexcept;
@@ -44,7 +44,7 @@ public:
     // fails the commit (someone moved or deleted it meanwhile) and nothing is renamed.
     Status<> commit(bool refuse_vanished_target = false);
 
-private:
+  private:
     FileReplacement() = default;
     void discard();
     std::filesystem::path target_, temporary_;

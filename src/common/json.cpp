@@ -10,7 +10,7 @@ namespace {
 
 // Builds an ordered_json while refusing duplicate keys and excessive depth.
 class StrictSax {
-public:
+  public:
     StrictSax(std::size_t max_depth, std::string_view duplicate_message)
         : max_depth_(max_depth), duplicate_message_(duplicate_message) {}
 
@@ -45,7 +45,8 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) {
         if (error_.empty()) {
             std::string what = e.what();
             // nlohmann's texts start with "[json.exception.parse_error.101] "; keep the phrase.
@@ -59,7 +60,7 @@ public:
     Json take() { return std::move(root_); }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     struct Frame {
         Json value;
         std::set<std::string> keys;
@@ -110,8 +111,9 @@ Result<Json> parse_json_strict(std::string_view text, JsonReadOptions options) {
     if (auto z = text.find('\0'); z != std::string_view::npos)
         return err("invalid JSON at byte " + std::to_string(z) + ": a zero byte");
     StrictSax sax(options.max_depth, options.duplicate_message);
-    bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json,
-                              /*strict=*/true, /*ignore_comments=*/false);
+    bool ok =
+        Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json,
+                        /*strict=*/true, /*ignore_comments=*/false);
     if (!ok) return err(sax.error().empty() ? std::string("invalid JSON") : sax.error());
     return sax.take();
 }
@@ -168,8 +170,12 @@ std::string format_float(F v) {
 }
 }  // namespace
 
-std::string format_f32(float v) { return format_float(v); }
-std::string format_f64(double v) { return format_float(v); }
+std::string format_f32(float v) {
+    return format_float(v);
+}
+std::string format_f64(double v) {
+    return format_float(v);
+}
 
 void append_json_string(std::string& out, std::string_view s) {
     static const char* hex = "0123456789abcdef";
@@ -177,13 +183,27 @@ void append_json_string(std::string& out, std::string_view s) {
     for (char c : s) {
         unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (u < 0x20) {
                     out += "\\u00";
@@ -300,12 +320,18 @@ JsonWriter& JsonWriter::value(const Json& v) {
             begin_array();
             for (const auto& e : v) value(e);
             return end_array();
-        case Json::value_t::string: return string(v.get_ref<const std::string&>());
-        case Json::value_t::boolean: return boolean(v.get<bool>());
-        case Json::value_t::number_unsigned: return u64(v.get<std::uint64_t>());
-        case Json::value_t::number_integer: return i64(v.get<std::int64_t>());
-        case Json::value_t::number_float: return f64(v.get<double>());
-        default: return null();
+        case Json::value_t::string:
+            return string(v.get_ref<const std::string&>());
+        case Json::value_t::boolean:
+            return boolean(v.get<bool>());
+        case Json::value_t::number_unsigned:
+            return u64(v.get<std::uint64_t>());
+        case Json::value_t::number_integer:
+            return i64(v.get<std::int64_t>());
+        case Json::value_t::number_float:
+            return f64(v.get<double>());
+        default:
+            return null();
     }
 }
 

@@ -45,7 +45,7 @@ std::string format_f64(double v);
 //          empty containers as {} and [], no line break after the last brace;
 //  compact: no white space at all.
 class JsonWriter {
-public:
+  public:
     enum class Layout { pretty, compact };
     explicit JsonWriter(Layout layout = Layout::pretty) : layout_(layout) { out_.reserve(128); }
 
@@ -70,7 +70,7 @@ public:
     const std::string& str() const { return out_; }
     std::string take() { return std::move(out_); }
 
-private:
+  private:
     void before_value();
     void newline_indent();
 

@@ -27,7 +27,9 @@ Arena& global() {
 
 }  // namespace
 
-std::size_t worker_count() { return global().count; }
+std::size_t worker_count() {
+    return global().count;
+}
 
 void set_worker_count(std::size_t n) {
     Arena& a = global();
@@ -43,8 +45,9 @@ void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, st
         return;
     }
     a.arena->execute([&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n),
-                          [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, n),
+            [&](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
     });
 }
 

@@ -23,7 +23,9 @@ enum class Language : std::uint8_t { en = 0, de, fr, es, hu, sk, ro };
 // The UI language byte; readers take it modulo 7.
 std::uint8_t ui_language();
 void set_ui_language(std::uint8_t index);
-inline int current_index() { return ui_language() % language_count; }
+inline int current_index() {
+    return ui_language() % language_count;
+}
 
 // "en", "de", ... by index (modulo 7).
 std::string_view language_code(int index);
@@ -45,14 +47,16 @@ std::vector<std::string> empty_slots(const Table<Record>& table) {
     std::vector<std::string> out;
     for (int i = 0; i < language_count; ++i)
         table.records[i].for_each([&](const char* name, Text t) {
-            if (t.empty()) out.push_back(std::string(name) + " (" + std::string(language_code(i)) + ")");
+            if (t.empty())
+                out.push_back(std::string(name) + " (" + std::string(language_code(i)) + ")");
         });
     return out;
 }
 
 // Replaces every "{key}" by its value, pair by pair in order.
-std::string fill_placeholders(std::string_view text,
-                              std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+std::string fill_placeholders(
+    std::string_view text,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
 
 }  // namespace l10n
 
@@ -67,18 +71,18 @@ std::string fill_placeholders(std::string_view text,
 #define L10N_PICK6_(slot, en, de, fr, es, hu, sk, ro) ro,
 
 // In a header: the record type of a group.
-#define L10N_DECLARE_GROUP(Type, LIST)                 \
-    struct Type {                                      \
-        LIST(L10N_FIELD_)                              \
-        template <class F>                             \
-        void for_each(F&& f) const {                   \
-            LIST(L10N_VISIT_)                          \
-        }                                              \
+#define L10N_DECLARE_GROUP(Type, LIST) \
+    struct Type {                      \
+        LIST(L10N_FIELD_)              \
+        template <class F>             \
+        void for_each(F&& f) const {   \
+            LIST(L10N_VISIT_)          \
+        }                              \
     }
 
 // In one .cpp: the seven records of a group.
-#define L10N_DEFINE_TABLE(Type, LIST, name)                                              \
-    const ::l10n::Table<Type> name = {{{Type{LIST(L10N_PICK0_)}, Type{LIST(L10N_PICK1_)}, \
-                                         Type{LIST(L10N_PICK2_)}, Type{LIST(L10N_PICK3_)}, \
-                                         Type{LIST(L10N_PICK4_)}, Type{LIST(L10N_PICK5_)}, \
-                                         Type{LIST(L10N_PICK6_)}}}}
+#define L10N_DEFINE_TABLE(Type, LIST, name)                                          \
+    const ::l10n::Table<Type> name = {                                               \
+        {{Type{LIST(L10N_PICK0_)}, Type{LIST(L10N_PICK1_)}, Type{LIST(L10N_PICK2_)}, \
+          Type{LIST(L10N_PICK3_)}, Type{LIST(L10N_PICK4_)}, Type{LIST(L10N_PICK5_)}, \
+          Type{LIST(L10N_PICK6_)}}}}

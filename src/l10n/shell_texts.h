@@ -81,7 +81,9 @@
 namespace l10n {
 L10N_DECLARE_GROUP(ShellTexts, L10N_SHELL_TEXTS);
 extern const Table<ShellTexts> shell_table;
-inline const ShellTexts& shell() { return shell_table.current(); }
+inline const ShellTexts& shell() {
+    return shell_table.current();
+}
 // The twelve short month names of the current language, January first.
 std::vector<std::string_view> short_month_names();
 }  // namespace l10n

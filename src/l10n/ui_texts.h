@@ -74,5 +74,7 @@
 namespace l10n {
 L10N_DECLARE_GROUP(UiTexts, L10N_UI_TEXTS);
 extern const Table<UiTexts> ui_table;
-inline const UiTexts& ui() { return ui_table.current(); }
+inline const UiTexts& ui() {
+    return ui_table.current();
+}
 }  // namespace l10n

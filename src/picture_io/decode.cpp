@@ -17,51 +17,61 @@
 
 namespace picture_io {
 
+using detail::Layout;
 using raster::FlatPicture;
 using raster::SampleDepth;
-using detail::Layout;
 
 namespace detail {
 
 unsigned layout_channels(Layout l) {
     switch (l) {
-    case Layout::grey8:
-    case Layout::grey16: return 1;
-    case Layout::grey_alpha8:
-    case Layout::grey_alpha16: return 2;
-    case Layout::rgb8:
-    case Layout::rgb16:
-    case Layout::rgb_f32: return 3;
-    default: return 4;
+        case Layout::grey8:
+        case Layout::grey16:
+            return 1;
+        case Layout::grey_alpha8:
+        case Layout::grey_alpha16:
+            return 2;
+        case Layout::rgb8:
+        case Layout::rgb16:
+        case Layout::rgb_f32:
+            return 3;
+        default:
+            return 4;
     }
 }
 
 SampleDepth layout_depth(Layout l) {
     switch (l) {
-    case Layout::grey8:
-    case Layout::grey_alpha8:
-    case Layout::rgb8:
-    case Layout::rgba8: return SampleDepth::u8;
-    case Layout::rgb_f32:
-    case Layout::rgba_f32: return SampleDepth::f32;
-    default: return SampleDepth::u16;
+        case Layout::grey8:
+        case Layout::grey_alpha8:
+        case Layout::rgb8:
+        case Layout::rgba8:
+            return SampleDepth::u8;
+        case Layout::rgb_f32:
+        case Layout::rgba_f32:
+            return SampleDepth::f32;
+        default:
+            return SampleDepth::u16;
     }
 }
 
 common::Status<ImageWriteError> check_announced(const DecodeLimits& limits, std::uint32_t width,
-                                                std::uint32_t height, std::uint64_t bytes_per_pixel) {
+                                                std::uint32_t height,
+                                                std::uint64_t bytes_per_pixel) {
     auto s = raster::check_decode_limits(limits, width, height, bytes_per_pixel);
     if (s.ok()) return common::ok();
     const raster::PictureError& e = s.error();
-    if (e.kind == raster::PictureError::Kind::damaged) return common::err(ImageWriteError::damaged(e.message));
+    if (e.kind == raster::PictureError::Kind::damaged)
+        return common::err(ImageWriteError::damaged(e.message));
     return common::err(ImageWriteError::too_large(e.message));
 }
 
-common::Result<FlatPicture, ImageWriteError> new_picture(std::uint32_t width, std::uint32_t height, Layout layout,
+common::Result<FlatPicture, ImageWriteError> new_picture(std::uint32_t width, std::uint32_t height,
+                                                         Layout layout,
                                                          const DecodeLimits& limits) {
     const unsigned ch = layout_channels(layout);
-    auto buf = raster::SampleBuffer::new_zeroed(layout_depth(layout), std::uint64_t(width) * height * ch,
-                                                limits.max_decoded_bytes);
+    auto buf = raster::SampleBuffer::new_zeroed(
+        layout_depth(layout), std::uint64_t(width) * height * ch, limits.max_decoded_bytes);
     if (!buf.ok()) return common::err(ImageWriteError::too_large(buf.error().message));
     FlatPicture p;
     p.samples = std::move(buf).value();
@@ -141,13 +151,16 @@ void png_take_text(png_structp png, png_infop info, PngState& s) {
     int n = 0;
     if (png_get_text(png, info, &text, &n) > 0)
         for (int i = 0; i < n; ++i)
-            if (text[i].key && std::strcmp(text[i].key, "XML:com.adobe.xmp") == 0 && !s.metadata.xmp) {
-                std::size_t len = text[i].compression >= 1 ? text[i].itxt_length : text[i].text_length;
+            if (text[i].key && std::strcmp(text[i].key, "XML:com.adobe.xmp") == 0 &&
+                !s.metadata.xmp) {
+                std::size_t len =
+                    text[i].compression >= 1 ? text[i].itxt_length : text[i].text_length;
                 s.metadata.xmp = block_of(text[i].text, len);
             }
     png_uint_32 exif_n = 0;
     png_bytep exif = nullptr;
-    if (!s.metadata.exif && png_get_eXIf_1(png, info, &exif_n, &exif)) s.metadata.exif = exif_block(exif, exif_n);
+    if (!s.metadata.exif && png_get_eXIf_1(png, info, &exif_n, &exif))
+        s.metadata.exif = exif_block(exif, exif_n);
 }
 
 // Separate from the C++ caller so that longjmp skips no destructor.
@@ -164,7 +177,8 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     }
     png_set_read_fn(png, &s, png_read_mem);
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-    png_set_chunk_malloc_max(png, png_alloc_size_t(std::min<std::uint64_t>(limits.max_decoded_bytes, PNG_SIZE_MAX)));
+    png_set_chunk_malloc_max(
+        png, png_alloc_size_t(std::min<std::uint64_t>(limits.max_decoded_bytes, PNG_SIZE_MAX)));
     png_read_info(png, info);
     const int colour = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
@@ -176,8 +190,10 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     png_read_update_info(png, info);
     const unsigned channels = png_get_channels(png, info);
     const bool sixteen = png_get_bit_depth(png, info) == 16;
-    static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8, Layout::rgba8};
-    static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16, Layout::rgba16};
+    static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8,
+                                    Layout::rgba8};
+    static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16,
+                                     Layout::rgba16};
     if (channels < 1 || channels > 4) png_error(png, "unexpected channel count");
     const Layout layout = sixteen ? l16[channels - 1] : l8[channels - 1];
     const std::uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -192,7 +208,8 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     int compression = 0;
     png_bytep profile = nullptr;
     png_uint_32 profile_n = 0;
-    if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_n)) s.metadata.icc = block_of(profile, profile_n);
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_n))
+        s.metadata.icc = block_of(profile, profile_n);
     png_take_text(png, info, s);
     auto pic = detail::new_picture(w, h, layout, limits);
     if (!pic.ok()) {
@@ -236,7 +253,8 @@ bool png_chunks_fit(Bytes bytes) {
 DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
     // libpng refuses a zero side with a text of its own; the size check speaks first.
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        if (png_u32(bytes, 16) == 0 || png_u32(bytes, 20) == 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
+        if (png_u32(bytes, 16) == 0 || png_u32(bytes, 20) == 0)
+            return common::err(ImageWriteError::damaged("the image has no pixels"));
     }
     if (bytes.size() >= 8 && !png_chunks_fit(bytes))
         return common::err(ImageWriteError::damaged("a chunk is longer than the file"));
@@ -284,7 +302,8 @@ Block iptc_from_app13(const std::uint8_t* p, std::size_t n) {
         std::size_t name = p[at + 6];
         std::size_t pos = at + 6 + ((name + 2) & ~std::size_t(1));
         if (pos + 4 > n) break;
-        const std::size_t len = std::size_t(p[pos]) << 24 | p[pos + 1] << 16 | p[pos + 2] << 8 | p[pos + 3];
+        const std::size_t len =
+            std::size_t(p[pos]) << 24 | p[pos + 1] << 16 | p[pos + 2] << 8 | p[pos + 3];
         pos += 4;
         if (len > n - pos) break;
         if (id == 0x0404) return block_of(p + pos, len);
@@ -305,7 +324,8 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
         jpeg_destroy_decompress(&c);
         return false;
     }
-    c.mem->max_memory_to_use = long(std::min<std::uint64_t>(limits.max_decoded_bytes, 0x7fffffffffffffffULL));
+    c.mem->max_memory_to_use =
+        long(std::min<std::uint64_t>(limits.max_decoded_bytes, 0x7fffffffffffffffULL));
     jpeg_mem_src(&c, s.bytes.data(), static_cast<unsigned long>(s.bytes.size()));
     jpeg_save_markers(&c, JPEG_APP0 + 1, 0xffff);
     jpeg_save_markers(&c, JPEG_APP0 + 2, 0xffff);
@@ -315,7 +335,8 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
     const bool grey = c.num_components == 1;
     c.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
     const Layout layout = grey ? Layout::grey8 : Layout::rgb8;
-    auto checked = detail::check_announced(limits, c.image_width, c.image_height, detail::layout_bytes_per_pixel(layout));
+    auto checked = detail::check_announced(limits, c.image_width, c.image_height,
+                                           detail::layout_bytes_per_pixel(layout));
     if (!checked.ok()) {
         s.failure = std::move(checked).error();
         s.failed_ourselves = true;
@@ -323,14 +344,15 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
         return false;
     }
     for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
-        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0 &&
-            !s.metadata.exif)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+            std::memcmp(m->data, "Exif\0\0", 6) == 0 && !s.metadata.exif)
             s.metadata.exif = exif_block(m->data, m->data_length);
         static constexpr char xmp_sig[] = "http://ns.adobe.com/xap/1.0/";
         if (m->marker == JPEG_APP0 + 1 && m->data_length >= sizeof xmp_sig &&
             std::memcmp(m->data, xmp_sig, sizeof xmp_sig) == 0 && !s.metadata.xmp)
             s.metadata.xmp = block_of(m->data + sizeof xmp_sig, m->data_length - sizeof xmp_sig);
-        if (m->marker == JPEG_APP0 + 13 && !s.metadata.iptc) s.metadata.iptc = iptc_from_app13(m->data, m->data_length);
+        if (m->marker == JPEG_APP0 + 13 && !s.metadata.iptc)
+            s.metadata.iptc = iptc_from_app13(m->data, m->data_length);
     }
     JOCTET* icc = nullptr;
     unsigned icc_n = 0;
@@ -397,15 +419,21 @@ tmsize_t tiff_read(thandle_t h, void* out, tmsize_t n) {
     m->pos += k;
     return tmsize_t(k);
 }
-tmsize_t tiff_no_write(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t tiff_no_write(thandle_t, void*, tmsize_t) {
+    return 0;
+}
 toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
     auto* m = static_cast<TiffMemory*>(h);
     std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
     m->pos = base + off;
     return m->pos;
 }
-int tiff_close(thandle_t) { return 0; }
-toff_t tiff_size(thandle_t h) { return static_cast<TiffMemory*>(h)->bytes.size(); }
+int tiff_close(thandle_t) {
+    return 0;
+}
+toff_t tiff_size(thandle_t h) {
+    return static_cast<TiffMemory*>(h)->bytes.size();
+}
 int tiff_map(thandle_t h, void** base, toff_t* size) {
     auto* m = static_cast<TiffMemory*>(h);
     *base = const_cast<std::uint8_t*>(m->bytes.data());
@@ -422,7 +450,9 @@ int tiff_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
     }
     return 1;
 }
-int tiff_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int tiff_warning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 // libtiff reports its allocation limit only in its message text.
 ImageWriteError tiff_failure(const TiffMemory& m, const char* fallback) {
@@ -441,16 +471,18 @@ struct TiffCloser {
 DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
     TiffMemory mem{bytes, 0, {}};
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(std::min<std::uint64_t>(limits.max_decoded_bytes, INT64_MAX)));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(
+        opts, tmsize_t(std::min<std::uint64_t>(limits.max_decoded_bytes, INT64_MAX)));
     TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_error, &mem);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_warning, &mem);
-    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read, tiff_no_write, tiff_seek, tiff_close, tiff_size,
-                                tiff_map, tiff_unmap, opts);
+    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read, tiff_no_write, tiff_seek,
+                                tiff_close, tiff_size, tiff_map, tiff_unmap, opts);
     TIFFOpenOptionsFree(opts);
     if (!t) return common::err(tiff_failure(mem, "not a TIFF file"));
     TiffCloser closer{t};
     std::uint32_t w = 0, h = 0;
-    std::uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
+    std::uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG,
+                  format = SAMPLEFORMAT_UINT;
     TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
@@ -461,23 +493,27 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
     std::uint16_t extra_n = 0;
     std::uint16_t* extra = nullptr;
     TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &extra_n, &extra);
-    const bool grey_photo = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    const bool grey_photo =
+        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
     const bool grey = grey_photo && spp - extra_n == 1;
     const bool alpha = extra_n > 0;
 
     // Direct roads keep 16-bit and float samples; everything else goes through the RGBA reader.
-    const bool plain = planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(t) &&
-                       (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
-                       ((grey && spp <= 2) || (photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4)));
+    const bool plain =
+        planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(t) &&
+        (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
+        ((grey && spp <= 2) || (photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4)));
     const bool direct8 = plain && bps == 8 && format == SAMPLEFORMAT_UINT;
     const bool direct16 = plain && bps == 16 && format == SAMPLEFORMAT_UINT;
     const bool direct_float = plain && bps == 32 && format == SAMPLEFORMAT_IEEEFP && !grey;
     Layout layout;
     if (direct8) {
-        static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8, Layout::rgba8};
+        static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8,
+                                        Layout::rgba8};
         layout = l8[spp - 1];
     } else if (direct16) {
-        static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16, Layout::rgba16};
+        static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16,
+                                         Layout::rgba16};
         layout = l16[spp - 1];
     } else if (direct_float) {
         layout = spp == 4 ? Layout::rgba_f32 : Layout::rgb_f32;
@@ -499,7 +535,8 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
     auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
     if (direct8 || direct16 || direct_float) {
         const std::size_t stride = std::size_t(w) * spp * (bps / 8);
-        if (std::uint64_t(TIFFScanlineSize64(t)) != stride) return common::err(damaged("unexpected scanline size"));
+        if (std::uint64_t(TIFFScanlineSize64(t)) != stride)
+            return common::err(damaged("unexpected scanline size"));
         for (std::uint32_t y = 0; y < h; ++y)
             if (TIFFReadScanline(t, base + y * stride, y, 0) < 0)
                 return common::err(tiff_failure(mem, "a row could not be read"));
@@ -513,15 +550,19 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
         const unsigned ch = detail::layout_channels(layout);
         for (std::size_t i = 0; i < rgba.size(); ++i) {
             const std::uint32_t v = rgba[i];
-            std::uint8_t px[4] = {std::uint8_t(TIFFGetR(v)), std::uint8_t(TIFFGetG(v)), std::uint8_t(TIFFGetB(v)),
-                                  std::uint8_t(TIFFGetA(v))};
+            std::uint8_t px[4] = {std::uint8_t(TIFFGetR(v)), std::uint8_t(TIFFGetG(v)),
+                                  std::uint8_t(TIFFGetB(v)), std::uint8_t(TIFFGetA(v))};
             // The RGBA reader premultiplies; the picture keeps straight alpha.
             if (alpha && px[3] != 0 && px[3] != 255)
-                for (int k = 0; k < 3; ++k) px[k] = std::uint8_t(std::min(255, (px[k] * 255 + px[3] / 2) / px[3]));
+                for (int k = 0; k < 3; ++k)
+                    px[k] = std::uint8_t(std::min(255, (px[k] * 255 + px[3] / 2) / px[3]));
             std::uint8_t* o = base + i * ch;
-            if (ch == 1) o[0] = px[0];
-            else if (ch == 2) o[0] = px[0], o[1] = px[3];
-            else std::memcpy(o, px, ch);
+            if (ch == 1)
+                o[0] = px[0];
+            else if (ch == 2)
+                o[0] = px[0], o[1] = px[3];
+            else
+                std::memcpy(o, px, ch);
         }
     }
     return finish(std::move(pic), std::move(m), limits);
@@ -543,20 +584,25 @@ DecodeResult decode_webp(Bytes bytes, const DecodeLimits& limits) {
     WebPData data{bytes.data(), bytes.size()};
     if (WebPDemuxer* dmux = WebPDemux(&data)) {
         WebPChunkIterator it;
-        if (WebPDemuxGetChunk(dmux, "ICCP", 1, &it)) m.icc = block_of(it.chunk.bytes, it.chunk.size);
+        if (WebPDemuxGetChunk(dmux, "ICCP", 1, &it))
+            m.icc = block_of(it.chunk.bytes, it.chunk.size);
         WebPDemuxReleaseChunkIterator(&it);
-        if (WebPDemuxGetChunk(dmux, "EXIF", 1, &it)) m.exif = exif_block(it.chunk.bytes, it.chunk.size);
+        if (WebPDemuxGetChunk(dmux, "EXIF", 1, &it))
+            m.exif = exif_block(it.chunk.bytes, it.chunk.size);
         WebPDemuxReleaseChunkIterator(&it);
-        if (WebPDemuxGetChunk(dmux, "XMP ", 1, &it)) m.xmp = block_of(it.chunk.bytes, it.chunk.size);
+        if (WebPDemuxGetChunk(dmux, "XMP ", 1, &it))
+            m.xmp = block_of(it.chunk.bytes, it.chunk.size);
         WebPDemuxReleaseChunkIterator(&it);
         WebPDemuxDelete(dmux);
     }
-    FlatPicture pic = LUMARA_TRY(detail::new_picture(std::uint32_t(f.width), std::uint32_t(f.height), layout, limits));
+    FlatPicture pic = LUMARA_TRY(
+        detail::new_picture(std::uint32_t(f.width), std::uint32_t(f.height), layout, limits));
     auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
     const int stride = f.width * (f.has_alpha ? 4 : 3);
     const std::size_t size = pic.samples.byte_size();
-    const bool done = f.has_alpha ? WebPDecodeRGBAInto(bytes.data(), bytes.size(), base, size, stride) != nullptr
-                                  : WebPDecodeRGBInto(bytes.data(), bytes.size(), base, size, stride) != nullptr;
+    const bool done =
+        f.has_alpha ? WebPDecodeRGBAInto(bytes.data(), bytes.size(), base, size, stride) != nullptr
+                    : WebPDecodeRGBInto(bytes.data(), bytes.size(), base, size, stride) != nullptr;
     if (!done) return common::err(damaged("the WebP pixels could not be decoded"));
     return finish(std::move(pic), std::move(m), limits);
 }
@@ -569,7 +615,8 @@ struct GifMemory {
 };
 int gif_read(GifFileType* g, GifByteType* out, int n) {
     auto* m = static_cast<GifMemory*>(g->UserData);
-    const std::size_t k = std::min<std::size_t>(std::size_t(std::max(n, 0)), m->bytes.size() - m->pos);
+    const std::size_t k =
+        std::min<std::size_t>(std::size_t(std::max(n, 0)), m->bytes.size() - m->pos);
     std::memcpy(out, m->bytes.data() + m->pos, k);
     m->pos += k;
     return int(k);
@@ -586,13 +633,16 @@ DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
     GifMemory mem{bytes, 0};
     int error = 0;
     GifFileType* g = DGifOpen(&mem, gif_read, &error);
-    if (!g) return common::err(damaged(GifErrorString(error) ? GifErrorString(error) : "not a GIF file"));
+    if (!g)
+        return common::err(
+            damaged(GifErrorString(error) ? GifErrorString(error) : "not a GIF file"));
     GifCloser closer{g};
     const auto gif_damaged = [&] {
         const char* t = GifErrorString(g->Error);
         return common::err(damaged(t ? t : "the GIF data is damaged"));
     };
-    const std::uint32_t w = std::uint32_t(std::max(g->SWidth, 0)), h = std::uint32_t(std::max(g->SHeight, 0));
+    const std::uint32_t w = std::uint32_t(std::max(g->SWidth, 0)),
+                        h = std::uint32_t(std::max(g->SHeight, 0));
     LUMARA_TRY(detail::check_announced(limits, w, h, 4));
     int transparent = -1;
     GifRecordType type;
@@ -602,7 +652,8 @@ DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
             int code = 0;
             GifByteType* ext = nullptr;
             if (DGifGetExtension(g, &code, &ext) == GIF_ERROR) return gif_damaged();
-            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) transparent = (ext[1] & 1) ? ext[4] : -1;
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
+                transparent = (ext[1] & 1) ? ext[4] : -1;
             while (ext) {
                 if (DGifGetExtensionNext(g, &ext) == GIF_ERROR) return gif_damaged();
             }
@@ -613,8 +664,10 @@ DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
             if (!map) return common::err(damaged("the GIF has no colour table"));
             // The frame is decoded line by line even where it lies off the canvas, so its own
             // size answers to the limits as well.
-            if (d.Width <= 0 || d.Height <= 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
-            LUMARA_TRY(detail::check_announced(limits, std::uint32_t(d.Width), std::uint32_t(d.Height), 1));
+            if (d.Width <= 0 || d.Height <= 0)
+                return common::err(ImageWriteError::damaged("the image has no pixels"));
+            LUMARA_TRY(detail::check_announced(limits, std::uint32_t(d.Width),
+                                               std::uint32_t(d.Height), 1));
             FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, Layout::rgba8, limits));
             auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
             std::vector<GifPixelType> line(std::size_t(d.Width));
@@ -652,14 +705,18 @@ DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
 
 // ---- stb roads: BMP, Targa, Radiance HDR ----
 
-DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::StbFormat& fmt, bool is_float) {
+DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::StbFormat& fmt,
+                        bool is_float) {
     detail::StbInfo info;
     if (!fmt.info(bytes, info)) return common::err(damaged("the header could not be read"));
     if (info.width < 0 || info.height < 0) return common::err(damaged("negative size"));
     int comp = is_float ? (info.comp == 4 ? 4 : 3) : std::clamp(info.comp, 1, 4);
-    static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8, Layout::rgba8};
-    const Layout layout = is_float ? (comp == 4 ? Layout::rgba_f32 : Layout::rgb_f32) : l8[comp - 1];
-    LUMARA_TRY(detail::check_announced(limits, std::uint32_t(info.width), std::uint32_t(info.height),
+    static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8,
+                                    Layout::rgba8};
+    const Layout layout =
+        is_float ? (comp == 4 ? Layout::rgba_f32 : Layout::rgb_f32) : l8[comp - 1];
+    LUMARA_TRY(detail::check_announced(limits, std::uint32_t(info.width),
+                                       std::uint32_t(info.height),
                                        detail::layout_bytes_per_pixel(layout)));
     const char* failure = nullptr;
     void* samples = fmt.load(bytes, comp, limits.max_decoded_bytes, failure);
@@ -673,8 +730,10 @@ DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::S
         void* p;
         ~Free() { f.free_samples(p); }
     } guard{fmt, samples};
-    FlatPicture pic = LUMARA_TRY(detail::new_picture(std::uint32_t(info.width), std::uint32_t(info.height), layout, limits));
-    std::memcpy(const_cast<std::uint8_t*>(pic.samples.raw_bytes()), samples, pic.samples.byte_size());
+    FlatPicture pic = LUMARA_TRY(
+        detail::new_picture(std::uint32_t(info.width), std::uint32_t(info.height), layout, limits));
+    std::memcpy(const_cast<std::uint8_t*>(pic.samples.raw_bytes()), samples,
+                pic.samples.byte_size());
     return finish(std::move(pic), {}, limits);
 }
 
@@ -685,36 +744,53 @@ common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const s
 
 ImageWriteError picture_error_from_codec(CodecError e) {
     switch (e.kind) {
-    case CodecError::Kind::limits: return ImageWriteError::too_large("decoder limits");
-    case CodecError::Kind::unsupported_format:
-    case CodecError::Kind::unsupported_feature: return ImageWriteError::unsupported();
-    case CodecError::Kind::encoding: return ImageWriteError::write_failed(std::move(e.text));
-    case CodecError::Kind::decoding:
-    case CodecError::Kind::parameter:
-    case CodecError::Kind::io: break;
+        case CodecError::Kind::limits:
+            return ImageWriteError::too_large("decoder limits");
+        case CodecError::Kind::unsupported_format:
+        case CodecError::Kind::unsupported_feature:
+            return ImageWriteError::unsupported();
+        case CodecError::Kind::encoding:
+            return ImageWriteError::write_failed(std::move(e.text));
+        case CodecError::Kind::decoding:
+        case CodecError::Kind::parameter:
+        case CodecError::Kind::io:
+            break;
     }
     return ImageWriteError::damaged(std::move(e.text));
 }
 
-void set_psd_merged_reader(PsdMergedReader reader) { psd_reader.store(reader); }
+void set_psd_merged_reader(PsdMergedReader reader) {
+    psd_reader.store(reader);
+}
 
-common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(std::span<const std::uint8_t> bytes,
-                                                                    PictureKind kind, const DecodeLimits& limits) {
+common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
+    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits) {
     switch (kind) {
-    case PictureKind::png: return decode_png(bytes, limits);
-    case PictureKind::jpeg: return decode_jpeg(bytes, limits);
-    case PictureKind::tiff: return decode_tiff(bytes, limits);
-    case PictureKind::webp: return decode_webp(bytes, limits);
-    case PictureKind::gif: return decode_gif(bytes, limits);
-    case PictureKind::bmp: return decode_stb(bytes, limits, detail::stb_bmp(), false);
-    case PictureKind::targa: return decode_stb(bytes, limits, detail::stb_tga(), false);
-    case PictureKind::openexr: return decode_openexr(bytes, limits);
-    case PictureKind::radiance_hdr: return decode_stb(bytes, limits, detail::stb_hdr(), true);
-    case PictureKind::heif: return detail::decode_heif(bytes, limits);
-    case PictureKind::psd:
-        if (auto reader = psd_reader.load()) return reader(bytes, limits);
-        return common::err(ImageWriteError::unsupported());
-    case PictureKind::unknown: break;
+        case PictureKind::png:
+            return decode_png(bytes, limits);
+        case PictureKind::jpeg:
+            return decode_jpeg(bytes, limits);
+        case PictureKind::tiff:
+            return decode_tiff(bytes, limits);
+        case PictureKind::webp:
+            return decode_webp(bytes, limits);
+        case PictureKind::gif:
+            return decode_gif(bytes, limits);
+        case PictureKind::bmp:
+            return decode_stb(bytes, limits, detail::stb_bmp(), false);
+        case PictureKind::targa:
+            return decode_stb(bytes, limits, detail::stb_tga(), false);
+        case PictureKind::openexr:
+            return decode_openexr(bytes, limits);
+        case PictureKind::radiance_hdr:
+            return decode_stb(bytes, limits, detail::stb_hdr(), true);
+        case PictureKind::heif:
+            return detail::decode_heif(bytes, limits);
+        case PictureKind::psd:
+            if (auto reader = psd_reader.load()) return reader(bytes, limits);
+            return common::err(ImageWriteError::unsupported());
+        case PictureKind::unknown:
+            break;
     }
     return common::err(ImageWriteError::unsupported());
 }

@@ -26,7 +26,9 @@ using raster::ImageWriteError;
 using Bytes = std::vector<std::uint8_t>;
 using EncodeResult = common::Result<Bytes, ImageWriteError>;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -39,7 +41,9 @@ ImageWriteError encoding_error(std::string text) {
     return picture_error_from_codec({CodecError::Kind::encoding, std::move(text)});
 }
 
-const Bytes* present(const raster::SharedBlock& b) { return b && !b->empty() ? &*b : nullptr; }
+const Bytes* present(const raster::SharedBlock& b) {
+    return b && !b->empty() ? &*b : nullptr;
+}
 
 void put16le(Bytes& o, unsigned v) {
     o.push_back(std::uint8_t(v));
@@ -64,12 +68,15 @@ struct CodecSamples {
     bool sixteen_bit() const { return owned.sixteen_bit(); }
 };
 bool stored_as_written(const FlatPicture& p, bool sixteen_bit, bool keep_alpha, bool over_white);
-CodecSamples codec_samples(const FlatPicture& p, bool sixteen_bit, bool keep_alpha, bool over_white) {
+CodecSamples codec_samples(const FlatPicture& p, bool sixteen_bit, bool keep_alpha,
+                           bool over_white) {
     CodecSamples c;
     if (stored_as_written(p, sixteen_bit, keep_alpha, over_white)) {
         const unsigned ch = (p.mode == ColourMode::gray ? 1 : 3) + (keep_alpha ? 1 : 0);
-        static constexpr SampleLayout l8[] = {SampleLayout::grey8, SampleLayout::grey_alpha8, SampleLayout::rgb8, SampleLayout::rgb_alpha8};
-        static constexpr SampleLayout l16[] = {SampleLayout::grey16, SampleLayout::grey_alpha16, SampleLayout::rgb16, SampleLayout::rgb_alpha16};
+        static constexpr SampleLayout l8[] = {SampleLayout::grey8, SampleLayout::grey_alpha8,
+                                              SampleLayout::rgb8, SampleLayout::rgb_alpha8};
+        static constexpr SampleLayout l16[] = {SampleLayout::grey16, SampleLayout::grey_alpha16,
+                                               SampleLayout::rgb16, SampleLayout::rgb_alpha16};
         c.owned.layout = (sixteen_bit ? l16 : l8)[ch - 1];
         c.data = p.samples.raw_bytes();
         return c;
@@ -108,9 +115,10 @@ void png_out_write(png_structp png, png_bytep data, png_size_t n) {
 }
 void png_out_flush(png_structp) {}
 
-bool png_write_run(PngOut& s, unsigned channels, bool sixteen, std::uint32_t w, std::uint32_t h, const Bytes* icc,
-                   const Bytes* exif, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, png_out_fail, png_out_warn);
+bool png_write_run(PngOut& s, unsigned channels, bool sixteen, std::uint32_t w, std::uint32_t h,
+                   const Bytes* icc, const Bytes* exif, std::vector<png_bytep>& rows) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, png_out_fail, png_out_warn);
     if (!png) {
         s.error = "out of memory";
         return false;
@@ -124,12 +132,15 @@ bool png_write_run(PngOut& s, unsigned channels, bool sixteen, std::uint32_t w, 
     png_set_benign_errors(png, 1);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-    static constexpr int types[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
-                                    PNG_COLOR_TYPE_RGB_ALPHA};
+    static constexpr int types[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA,
+                                    PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
     png_set_IHDR(png, info, w, h, sixteen ? 16 : 8, types[channels - 1], PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (icc) png_set_iCCP(png, info, "_", PNG_COMPRESSION_TYPE_BASE, icc->data(), png_uint_32(icc->size()));
-    if (exif) png_set_eXIf_1(png, info, png_uint_32(exif->size()), const_cast<png_bytep>(exif->data()));
+    if (icc)
+        png_set_iCCP(png, info, "_", PNG_COMPRESSION_TYPE_BASE, icc->data(),
+                     png_uint_32(icc->size()));
+    if (exif)
+        png_set_eXIf_1(png, info, png_uint_32(exif->size()), const_cast<png_bytep>(exif->data()));
     png_write_info(png, info);
     if (sixteen) png_set_swap(png);
     png_write_image(png, rows.data());
@@ -140,18 +151,22 @@ bool png_write_run(PngOut& s, unsigned channels, bool sixteen, std::uint32_t w, 
 }
 
 EncodeResult encode_png(const FlatPicture& p, const EncodeOptions& o) {
-    const CodecSamples in = codec_samples(p, p.samples.depth() != raster::SampleDepth::u8, p.extra_channels != 0, false);
+    const CodecSamples in = codec_samples(p, p.samples.depth() != raster::SampleDepth::u8,
+                                          p.extra_channels != 0, false);
     std::optional<Bytes> exif;
     if (const Bytes* e = present(o.metadata.exif)) {
         exif = exif_with_every_orientation_reset(*e);
         // eXIf holds the bare TIFF structure.
-        if (exif->size() >= 6 && std::memcmp(exif->data(), "Exif\0\0", 6) == 0) exif->erase(exif->begin(), exif->begin() + 6);
+        if (exif->size() >= 6 && std::memcmp(exif->data(), "Exif\0\0", 6) == 0)
+            exif->erase(exif->begin(), exif->begin() + 6);
     }
     std::vector<png_bytep> rows(p.height);
     const std::size_t stride = std::size_t(p.width) * in.channels() * (in.sixteen_bit() ? 2 : 1);
-    for (std::uint32_t y = 0; y < p.height; ++y) rows[y] = const_cast<png_bytep>(in.data) + y * stride;
+    for (std::uint32_t y = 0; y < p.height; ++y)
+        rows[y] = const_cast<png_bytep>(in.data) + y * stride;
     PngOut s;
-    if (!png_write_run(s, in.channels(), in.sixteen_bit(), p.width, p.height, present(o.metadata.icc), exif ? &*exif : nullptr, rows))
+    if (!png_write_run(s, in.channels(), in.sixteen_bit(), p.width, p.height,
+                       present(o.metadata.icc), exif ? &*exif : nullptr, rows))
         return common::err(encoding_error(s.error));
     return std::move(s.bytes);
 }
@@ -200,7 +215,8 @@ bool jpeg_write_run(JpegJob& j) {
     c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, j.quality, TRUE);
-    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    for (int i = 0; i < c.num_components; ++i)
+        c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
     c.write_JFIF_header = TRUE;
     c.JFIF_major_version = 1;
     c.JFIF_minor_version = 2;
@@ -236,7 +252,16 @@ EncodeResult encode_jpeg(const FlatPicture& p, const EncodeOptions& o) {
         // One APP1 segment holds at most 65,533 bytes; a longer block is left out.
         if (seg.size() <= 65533) exif = std::move(seg);
     }
-    JpegJob j{in.data, in.channels(), p.width, p.height, std::clamp<int>(o.quality, 1, 100), exif ? &*exif : nullptr, icc, nullptr, 0, {}};
+    JpegJob j{in.data,
+              in.channels(),
+              p.width,
+              p.height,
+              std::clamp<int>(o.quality, 1, 100),
+              exif ? &*exif : nullptr,
+              icc,
+              nullptr,
+              0,
+              {}};
     const bool done = jpeg_write_run(j);
     Bytes out;
     if (done) out.assign(j.out, j.out + j.out_size);
@@ -270,13 +295,21 @@ tmsize_t tout_write(thandle_t h, void* buf, tmsize_t n) {
 }
 toff_t tout_seek(thandle_t h, toff_t off, int whence) {
     auto* m = static_cast<TiffOut*>(h);
-    const std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
+    const std::uint64_t base = whence == SEEK_CUR   ? m->pos
+                               : whence == SEEK_END ? m->bytes.size()
+                                                    : 0;
     m->pos = base + off;
     return m->pos;
 }
-int tout_close(thandle_t) { return 0; }
-toff_t tout_size(thandle_t h) { return static_cast<TiffOut*>(h)->bytes.size(); }
-int tout_map(thandle_t, void**, toff_t*) { return 0; }
+int tout_close(thandle_t) {
+    return 0;
+}
+toff_t tout_size(thandle_t h) {
+    return static_cast<TiffOut*>(h)->bytes.size();
+}
+int tout_map(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void tout_unmap(thandle_t, void*, toff_t) {}
 int tout_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
     auto* m = static_cast<TiffOut*>(user);
@@ -287,18 +320,23 @@ int tout_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
     }
     return 1;
 }
-int tout_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int tout_warning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
-    const CodecSamples in = codec_samples(p, p.samples.depth() != raster::SampleDepth::u8, p.extra_channels != 0, false);
+    const CodecSamples in = codec_samples(p, p.samples.depth() != raster::SampleDepth::u8,
+                                          p.extra_channels != 0, false);
     TiffOut mem;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, tout_error, &mem);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, tout_warning, &mem);
-    TIFF* t = TIFFClientOpenExt("memory", "wl", &mem, tout_read, tout_write, tout_seek, tout_close, tout_size,
-                                tout_map, tout_unmap, opts);
+    TIFF* t = TIFFClientOpenExt("memory", "wl", &mem, tout_read, tout_write, tout_seek, tout_close,
+                                tout_size, tout_map, tout_unmap, opts);
     TIFFOpenOptionsFree(opts);
-    if (!t) return common::err(encoding_error(mem.error.empty() ? "the TIFF file could not be started" : mem.error));
+    if (!t)
+        return common::err(
+            encoding_error(mem.error.empty() ? "the TIFF file could not be started" : mem.error));
     const unsigned ch = in.channels();
     const bool grey = ch <= 2;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, p.width);
@@ -317,14 +355,17 @@ EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
     TIFFSetField(t, TIFFTAG_YRESOLUTION, 1.0f);
     TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-    if (const Bytes* icc = present(o.metadata.icc)) TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(icc->size()), icc->data());
+    if (const Bytes* icc = present(o.metadata.icc))
+        TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(icc->size()), icc->data());
     const std::size_t stride = std::size_t(p.width) * ch * (in.sixteen_bit() ? 2 : 1);
     bool ok = true;
     for (std::uint32_t y = 0; y < p.height && ok; ++y)
         ok = TIFFWriteScanline(t, const_cast<std::uint8_t*>(in.data) + y * stride, y, 0) >= 0;
     ok = TIFFWriteDirectory(t) && ok;
     TIFFClose(t);
-    if (!ok) return common::err(encoding_error(mem.error.empty() ? "the TIFF file could not be written" : mem.error));
+    if (!ok)
+        return common::err(
+            encoding_error(mem.error.empty() ? "the TIFF file could not be written" : mem.error));
     return std::move(mem.bytes);
 }
 
@@ -336,7 +377,9 @@ void put_chunk(Bytes& o, const char* tag, const std::uint8_t* data, std::size_t 
     o.insert(o.end(), data, data + n);
     if (n & 1) o.push_back(0);
 }
-std::uint32_t padded(std::size_t n) { return std::uint32_t(n + (n & 1)); }
+std::uint32_t padded(std::size_t n) {
+    return std::uint32_t(n + (n & 1));
+}
 
 EncodeResult encode_webp(const FlatPicture& p, const EncodeOptions& o) {
     if (p.width > WEBP_MAX_DIMENSION || p.height > WEBP_MAX_DIMENSION)
@@ -346,14 +389,17 @@ EncodeResult encode_webp(const FlatPicture& p, const EncodeOptions& o) {
     const CodecSamples in = codec_samples(rgb, false, alpha, false);
     std::uint8_t* out = nullptr;
     const int stride = int(p.width) * (alpha ? 4 : 3);
-    const std::size_t n = alpha ? WebPEncodeLosslessRGBA(in.data, int(p.width), int(p.height), stride, &out)
-                                : WebPEncodeLosslessRGB(in.data, int(p.width), int(p.height), stride, &out);
+    const std::size_t n =
+        alpha ? WebPEncodeLosslessRGBA(in.data, int(p.width), int(p.height), stride, &out)
+              : WebPEncodeLosslessRGB(in.data, int(p.width), int(p.height), stride, &out);
     struct Free {
         std::uint8_t* p;
         ~Free() { WebPFree(p); }
     } guard{out};
-    if (n < 20 || std::memcmp(out + 12, "VP8L", 4) != 0) return common::err(encoding_error("the WebP encoder failed"));
-    const std::size_t vp8l = std::size_t(out[16]) | out[17] << 8 | out[18] << 16 | std::size_t(out[19]) << 24;
+    if (n < 20 || std::memcmp(out + 12, "VP8L", 4) != 0)
+        return common::err(encoding_error("the WebP encoder failed"));
+    const std::size_t vp8l =
+        std::size_t(out[16]) | out[17] << 8 | out[18] << 16 | std::size_t(out[19]) << 24;
     if (vp8l > n - 20) return common::err(encoding_error("the WebP encoder failed"));
     const std::uint8_t* bits = out + 20;
     const Bytes* icc = present(o.metadata.icc);
@@ -370,7 +416,8 @@ EncodeResult encode_webp(const FlatPicture& p, const EncodeOptions& o) {
     std::uint64_t size = 4 + 18 + 8 + padded(vp8l);
     if (icc) size += 8 + padded(icc->size());
     if (exif) size += 8 + padded(exif->size());
-    if (size > 0xfffffffeULL) return common::err(encoding_error("the WebP file would be too large"));
+    if (size > 0xfffffffeULL)
+        return common::err(encoding_error("the WebP file would be too large"));
     put32le(file, std::uint32_t(size));
     file.insert(file.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', 'X'});
     put32le(file, 10);
@@ -417,7 +464,9 @@ EncodeResult encode_gif(const FlatPicture& p) {
         std::sort(colours.begin(), colours.end());
         for (std::size_t i = 0; i < colours.size(); ++i) {
             exact[colours[i]] = std::uint8_t(i);
-            palette.insert(palette.end(), {std::uint8_t(colours[i] >> 16), std::uint8_t(colours[i] >> 8), std::uint8_t(colours[i])});
+            palette.insert(palette.end(),
+                           {std::uint8_t(colours[i] >> 16), std::uint8_t(colours[i] >> 8),
+                            std::uint8_t(colours[i])});
         }
         if (transparent) transparent_index = int(colours.size());
         for (std::size_t i = 0; i < pixels; ++i) {
@@ -430,7 +479,8 @@ EncodeResult encode_gif(const FlatPicture& p) {
         std::vector<std::uint8_t> rgb;
         rgb.reserve(pixels * 3);
         for (std::size_t i = 0; i < pixels; ++i)
-            if (in.bytes[i * 4 + 3] != 0) rgb.insert(rgb.end(), &in.bytes[i * 4], &in.bytes[i * 4 + 3]);
+            if (in.bytes[i * 4 + 3] != 0)
+                rgb.insert(rgb.end(), &in.bytes[i * 4], &in.bytes[i * 4 + 3]);
         const int colours = transparent ? 255 : 256;
         QuantisedPicture q = neuquant(rgb.data(), rgb.size() / 3, colours, 1);
         palette = q.palette;
@@ -439,17 +489,22 @@ EncodeResult encode_gif(const FlatPicture& p) {
             palette.insert(palette.end(), {0, 0, 0});
         }
         for (std::size_t i = 0, k = 0; i < pixels; ++i)
-            indices[i] = in.bytes[i * 4 + 3] == 0 ? std::uint8_t(transparent_index) : q.indices[k++];
+            indices[i] =
+                in.bytes[i * 4 + 3] == 0 ? std::uint8_t(transparent_index) : q.indices[k++];
     }
     int table = 2;
     while (table * 3 < int(palette.size())) table *= 2;
     palette.resize(std::size_t(table) * 3, 0);
     std::vector<GifColorType> map(static_cast<std::size_t>(table));
-    for (int i = 0; i < table; ++i) map[std::size_t(i)] = {palette[std::size_t(i) * 3], palette[std::size_t(i) * 3 + 1], palette[std::size_t(i) * 3 + 2]};
+    for (int i = 0; i < table; ++i)
+        map[std::size_t(i)] = {palette[std::size_t(i) * 3], palette[std::size_t(i) * 3 + 1],
+                               palette[std::size_t(i) * 3 + 2]};
     Bytes out;
     int error = 0;
     GifFileType* g = EGifOpen(&out, gif_write, &error);
-    if (!g) return common::err(encoding_error(GifErrorString(error) ? GifErrorString(error) : "GIF error"));
+    if (!g)
+        return common::err(
+            encoding_error(GifErrorString(error) ? GifErrorString(error) : "GIF error"));
     EGifSetGifVersion(g, true);
     ColorMapObject* cmap = GifMakeMapObject(table, map.data());
     bool ok = cmap && EGifPutScreenDesc(g, int(p.width), int(p.height), 8, 0, cmap) != GIF_ERROR;
@@ -460,7 +515,8 @@ EncodeResult encode_gif(const FlatPicture& p) {
     ok = ok && EGifPutImageDesc(g, 0, 0, int(p.width), int(p.height), false, nullptr) != GIF_ERROR;
     for (std::uint32_t y = 0; ok && y < p.height; ++y)
         ok = EGifPutLine(g, indices.data() + std::size_t(y) * p.width, int(p.width)) != GIF_ERROR;
-    std::string text = ok ? "" : (GifErrorString(g->Error) ? GifErrorString(g->Error) : "GIF error");
+    std::string text =
+        ok ? "" : (GifErrorString(g->Error) ? GifErrorString(g->Error) : "GIF error");
     if (cmap) GifFreeMapObject(cmap);
     if (EGifCloseFile(g, &error) == GIF_ERROR && ok) {
         ok = false;
@@ -505,7 +561,7 @@ EncodeResult encode_bmp(const FlatPicture& p) {
         put32le(o, 0x000000ff);
         put32le(o, 0xff000000);
         o.insert(o.end(), {'B', 'G', 'R', 's'});  // LCS_sRGB, little-endian
-        o.resize(o.size() + 36 + 12, 0);           // endpoints and gamma unused
+        o.resize(o.size() + 36 + 12, 0);          // endpoints and gamma unused
     }
     for (std::uint32_t y = p.height; y-- > 0;) {
         const std::uint8_t* src = in.data + std::size_t(y) * p.width * bpp;
@@ -525,10 +581,11 @@ std::optional<ExportFormat> parse_export_format(std::string_view name) {
         std::string_view n;
         ExportFormat f;
     };
-    static constexpr Name names[] = {{"png", ExportFormat::png},   {"jpg", ExportFormat::jpeg},  {"tif", ExportFormat::tiff},
-                                     {"psd", ExportFormat::psd},   {"gif", ExportFormat::gif},   {"bmp", ExportFormat::bmp},
-                                     {"jpeg", ExportFormat::jpeg}, {"webp", ExportFormat::webp}, {"tiff", ExportFormat::tiff},
-                                     {"heic", ExportFormat::heic}, {"heif", ExportFormat::heic}};
+    static constexpr Name names[] = {
+        {"png", ExportFormat::png},   {"jpg", ExportFormat::jpeg},  {"tif", ExportFormat::tiff},
+        {"psd", ExportFormat::psd},   {"gif", ExportFormat::gif},   {"bmp", ExportFormat::bmp},
+        {"jpeg", ExportFormat::jpeg}, {"webp", ExportFormat::webp}, {"tiff", ExportFormat::tiff},
+        {"heic", ExportFormat::heic}, {"heif", ExportFormat::heic}};
     for (const Name& n : names)
         if (same_name(name, n.n)) return n.f;
     return std::nullopt;
@@ -536,55 +593,80 @@ std::optional<ExportFormat> parse_export_format(std::string_view name) {
 
 std::string_view extension(ExportFormat f) {
     switch (f) {
-    case ExportFormat::png: return "png";
-    case ExportFormat::jpeg: return "jpg";
-    case ExportFormat::webp: return "webp";
-    case ExportFormat::tiff: return "tif";
-    case ExportFormat::psd: return "psd";
-    case ExportFormat::heic: return "heic";
-    case ExportFormat::gif: return "gif";
-    case ExportFormat::bmp: return "bmp";
+        case ExportFormat::png:
+            return "png";
+        case ExportFormat::jpeg:
+            return "jpg";
+        case ExportFormat::webp:
+            return "webp";
+        case ExportFormat::tiff:
+            return "tif";
+        case ExportFormat::psd:
+            return "psd";
+        case ExportFormat::heic:
+            return "heic";
+        case ExportFormat::gif:
+            return "gif";
+        case ExportFormat::bmp:
+            return "bmp";
     }
     return "png";
 }
 
 std::optional<PictureKind> picture_kind_of(ExportFormat f) {
     switch (f) {
-    case ExportFormat::png: return PictureKind::png;
-    case ExportFormat::jpeg: return PictureKind::jpeg;
-    case ExportFormat::webp: return PictureKind::webp;
-    case ExportFormat::tiff: return PictureKind::tiff;
-    case ExportFormat::psd: return std::nullopt;
-    case ExportFormat::heic: return PictureKind::heif;
-    case ExportFormat::gif: return PictureKind::gif;
-    case ExportFormat::bmp: return PictureKind::bmp;
+        case ExportFormat::png:
+            return PictureKind::png;
+        case ExportFormat::jpeg:
+            return PictureKind::jpeg;
+        case ExportFormat::webp:
+            return PictureKind::webp;
+        case ExportFormat::tiff:
+            return PictureKind::tiff;
+        case ExportFormat::psd:
+            return std::nullopt;
+        case ExportFormat::heic:
+            return PictureKind::heif;
+        case ExportFormat::gif:
+            return PictureKind::gif;
+        case ExportFormat::bmp:
+            return PictureKind::bmp;
     }
     return std::nullopt;
 }
 
 unsigned InterleavedSamples::channels() const {
     switch (layout) {
-    case SampleLayout::grey8:
-    case SampleLayout::grey16: return 1;
-    case SampleLayout::grey_alpha8:
-    case SampleLayout::grey_alpha16: return 2;
-    case SampleLayout::rgb8:
-    case SampleLayout::rgb16: return 3;
-    default: return 4;
+        case SampleLayout::grey8:
+        case SampleLayout::grey16:
+            return 1;
+        case SampleLayout::grey_alpha8:
+        case SampleLayout::grey_alpha16:
+            return 2;
+        case SampleLayout::rgb8:
+        case SampleLayout::rgb16:
+            return 3;
+        default:
+            return 4;
     }
 }
 
-bool InterleavedSamples::sixteen_bit() const { return layout >= SampleLayout::grey16; }
+bool InterleavedSamples::sixteen_bit() const {
+    return layout >= SampleLayout::grey16;
+}
 
-InterleavedSamples to_interleaved_samples(const FlatPicture& p, bool sixteen_bit, bool keep_alpha, bool over_white) {
+InterleavedSamples to_interleaved_samples(const FlatPicture& p, bool sixteen_bit, bool keep_alpha,
+                                          bool over_white) {
     const unsigned colour = p.mode == ColourMode::gray ? 1 : p.mode == ColourMode::cmyk ? 4 : 3;
     const unsigned step = colour + p.extra_channels;
     const float scale = sixteen_bit ? 65535.0f : 255.0f;
     const bool composite = over_white && !keep_alpha && p.extra_channels != 0;
     const unsigned out_ch = (colour == 1 ? 1 : 3) + (keep_alpha ? 1 : 0);
     InterleavedSamples s;
-    static constexpr SampleLayout l8[] = {SampleLayout::grey8, SampleLayout::grey_alpha8, SampleLayout::rgb8, SampleLayout::rgb_alpha8};
-    static constexpr SampleLayout l16[] = {SampleLayout::grey16, SampleLayout::grey_alpha16, SampleLayout::rgb16, SampleLayout::rgb_alpha16};
+    static constexpr SampleLayout l8[] = {SampleLayout::grey8, SampleLayout::grey_alpha8,
+                                          SampleLayout::rgb8, SampleLayout::rgb_alpha8};
+    static constexpr SampleLayout l16[] = {SampleLayout::grey16, SampleLayout::grey_alpha16,
+                                           SampleLayout::rgb16, SampleLayout::rgb_alpha16};
     s.layout = (sixteen_bit ? l16 : l8)[out_ch - 1];
     const std::size_t pixels = std::size_t(p.width) * p.height;
     s.bytes.resize(pixels * out_ch * (sixteen_bit ? 2 : 1));
@@ -612,12 +694,14 @@ InterleavedSamples to_interleaved_samples(const FlatPicture& p, bool sixteen_bit
     };
     const unsigned written_colour = colour == 1 ? 1 : 3;
     for (std::uint32_t y = 0; y < p.height; ++y) {
-        const std::size_t got = p.samples.read_f32(std::size_t(y) * p.width * step, row.data(), row.size());
+        const std::size_t got =
+            p.samples.read_f32(std::size_t(y) * p.width * step, row.data(), row.size());
         std::fill(row.begin() + std::ptrdiff_t(got), row.end(), 0.0f);
         for (std::uint32_t x = 0; x < p.width; ++x) {
             const float* px = &row[std::size_t(x) * step];
             const float a = p.extra_channels ? px[colour] : 1.0f;
-            for (unsigned c = 0; c < written_colour; ++c) put(quant(composite ? px[c] * a + (1.0f - a) : px[c]));
+            for (unsigned c = 0; c < written_colour; ++c)
+                put(quant(composite ? px[c] * a + (1.0f - a) : px[c]));
             if (keep_alpha) put(quant(a));
         }
     }
@@ -626,11 +710,12 @@ InterleavedSamples to_interleaved_samples(const FlatPicture& p, bool sixteen_bit
 
 namespace {
 bool stored_as_written(const FlatPicture& p, bool sixteen_bit, bool keep_alpha, bool over_white) {
-    const raster::SampleDepth want = sixteen_bit ? raster::SampleDepth::u16 : raster::SampleDepth::u8;
+    const raster::SampleDepth want =
+        sixteen_bit ? raster::SampleDepth::u16 : raster::SampleDepth::u8;
     const bool composite = over_white && !keep_alpha && p.extra_channels != 0;
     const unsigned ch = (p.mode == ColourMode::gray ? 1 : 3) + (keep_alpha ? 1 : 0);
-    return p.samples.depth() == want && (p.mode == ColourMode::gray || p.mode == ColourMode::rgb) && !composite &&
-           p.extra_channels == (keep_alpha ? 1 : 0) &&
+    return p.samples.depth() == want && (p.mode == ColourMode::gray || p.mode == ColourMode::rgb) &&
+           !composite && p.extra_channels == (keep_alpha ? 1 : 0) &&
            p.samples.size() == std::size_t(p.width) * p.height * ch;
 }
 }  // namespace
@@ -652,26 +737,36 @@ FlatPicture grey_to_rgb_picture(const FlatPicture& p) {
         out.samples.set_f32(d, v);
         out.samples.set_f32(d + 1, v);
         out.samples.set_f32(d + 2, v);
-        if (p.extra_channels && s + 1 < p.samples.size()) out.samples.set_f32(d + 3, p.samples.get_f32(s + 1));
+        if (p.extra_channels && s + 1 < p.samples.size())
+            out.samples.set_f32(d + 3, p.samples.get_f32(s + 1));
     }
     return out;
 }
 
-common::Result<std::vector<std::uint8_t>, ImageWriteError> encode_export_picture(const FlatPicture& p, PictureKind kind,
-                                                                                 const EncodeOptions& o) {
+common::Result<std::vector<std::uint8_t>, ImageWriteError> encode_export_picture(
+    const FlatPicture& p, PictureKind kind, const EncodeOptions& o) {
     if (kind == PictureKind::radiance_hdr) return common::err(ImageWriteError::unsupported());
     if (kind == PictureKind::heif) return encode_heif(p);
     if (p.mode == ColourMode::cmyk || p.mode == ColourMode::lab)
-        return common::err(ImageWriteError::write_failed("convert the image to RGB or grayscale first"));
-    if (p.width == 0 || p.height == 0) return common::err(encoding_error("the image has no pixels"));
+        return common::err(
+            ImageWriteError::write_failed("convert the image to RGB or grayscale first"));
+    if (p.width == 0 || p.height == 0)
+        return common::err(encoding_error("the image has no pixels"));
     switch (kind) {
-    case PictureKind::png: return encode_png(p, o);
-    case PictureKind::jpeg: return encode_jpeg(p, o);
-    case PictureKind::tiff: return encode_tiff(p, o);
-    case PictureKind::webp: return encode_webp(p, o);
-    case PictureKind::gif: return encode_gif(p);
-    case PictureKind::bmp: return encode_bmp(p);
-    default: break;
+        case PictureKind::png:
+            return encode_png(p, o);
+        case PictureKind::jpeg:
+            return encode_jpeg(p, o);
+        case PictureKind::tiff:
+            return encode_tiff(p, o);
+        case PictureKind::webp:
+            return encode_webp(p, o);
+        case PictureKind::gif:
+            return encode_gif(p);
+        case PictureKind::bmp:
+            return encode_bmp(p);
+        default:
+            break;
     }
     return common::err(ImageWriteError::unsupported());
 }

@@ -13,7 +13,16 @@
 
 namespace picture_io {
 
-enum class ExportFormat : std::uint8_t { png = 0, jpeg = 1, webp = 2, tiff = 3, psd = 4, heic = 5, gif = 6, bmp = 7 };
+enum class ExportFormat : std::uint8_t {
+    png = 0,
+    jpeg = 1,
+    webp = 2,
+    tiff = 3,
+    psd = 4,
+    heic = 5,
+    gif = 6,
+    bmp = 7
+};
 
 // ASCII letters compare without case; no trimming, no leading dot.
 std::optional<ExportFormat> parse_export_format(std::string_view name);
@@ -26,7 +35,16 @@ struct EncodeOptions {
     std::uint8_t quality = 90;         // JPEG only
 };
 
-enum class SampleLayout : std::uint8_t { grey8, grey_alpha8, rgb8, rgb_alpha8, grey16, grey_alpha16, rgb16, rgb_alpha16 };
+enum class SampleLayout : std::uint8_t {
+    grey8,
+    grey_alpha8,
+    rgb8,
+    rgb_alpha8,
+    grey16,
+    grey_alpha16,
+    rgb16,
+    rgb_alpha16
+};
 
 struct InterleavedSamples {
     std::vector<std::uint8_t> bytes;  // 16-bit samples little-endian
@@ -35,8 +53,8 @@ struct InterleavedSamples {
     bool sixteen_bit() const;
 };
 
-InterleavedSamples to_interleaved_samples(const raster::FlatPicture& picture, bool sixteen_bit, bool keep_alpha,
-                                          bool over_white);
+InterleavedSamples to_interleaved_samples(const raster::FlatPicture& picture, bool sixteen_bit,
+                                          bool keep_alpha, bool over_white);
 raster::FlatPicture grey_to_rgb_picture(const raster::FlatPicture& picture);
 
 // Kinds png, jpeg, tiff, webp, gif, bmp and heif; radiance_hdr, targa, openexr, psd and
@@ -50,6 +68,7 @@ struct QuantisedPicture {
     std::vector<std::uint8_t> palette;  // rgb triples
     std::vector<std::uint8_t> indices;
 };
-QuantisedPicture neuquant(const std::uint8_t* rgb, std::size_t pixels, int colours, int sample_factor);
+QuantisedPicture neuquant(const std::uint8_t* rgb, std::size_t pixels, int colours,
+                          int sample_factor);
 
 }  // namespace picture_io

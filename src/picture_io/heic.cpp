@@ -48,7 +48,9 @@ struct Encoder {
     }
 };
 
-ImageWriteError no_codec() { return ImageWriteError::no_codec("HEIF"); }
+ImageWriteError no_codec() {
+    return ImageWriteError::no_codec("HEIF");
+}
 
 std::uint8_t to_byte(float v) {
     float s = v * 255.0f + 0.5f;
@@ -68,11 +70,13 @@ std::optional<std::vector<std::uint8_t>> metadata_block(heif_image_handle* h, co
     heif_item_id ids[16];
     const int n = heif_image_handle_get_list_of_metadata_block_IDs(h, type, ids, 16);
     for (int i = 0; i < n; ++i) {
-        if (content_type && std::strcmp(heif_image_handle_get_metadata_content_type(h, ids[i]), content_type) != 0)
+        if (content_type &&
+            std::strcmp(heif_image_handle_get_metadata_content_type(h, ids[i]), content_type) != 0)
             continue;
         const std::size_t size = heif_image_handle_get_metadata_size(h, ids[i]);
         std::vector<std::uint8_t> b(size);
-        if (size == 0 || heif_image_handle_get_metadata(h, ids[i], b.data()).code != heif_error_Ok) continue;
+        if (size == 0 || heif_image_handle_get_metadata(h, ids[i], b.data()).code != heif_error_Ok)
+            continue;
         return b;
     }
     return std::nullopt;
@@ -127,14 +131,18 @@ common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std:
     Context ctx;
     if (!ctx.c) return common::err(no_codec());
     heif_context_set_maximum_image_size_limit(
-        ctx.c, int(std::min<std::uint64_t>(std::max(limits.max_width, limits.max_height), 0x7fffffff)));
-    const heif_error read = heif_context_read_from_memory_without_copy(ctx.c, bytes.data(), bytes.size(), nullptr);
+        ctx.c,
+        int(std::min<std::uint64_t>(std::max(limits.max_width, limits.max_height), 0x7fffffff)));
+    const heif_error read =
+        heif_context_read_from_memory_without_copy(ctx.c, bytes.data(), bytes.size(), nullptr);
     // libheif's own size limit is the one failure that is not a missing or failing codec.
     if (read.subcode == heif_suberror_Security_limit_exceeded)
-        return common::err(picture_error_from_codec({CodecError::Kind::limits, read.message ? read.message : ""}));
+        return common::err(
+            picture_error_from_codec({CodecError::Kind::limits, read.message ? read.message : ""}));
     if (read.code != heif_error_Ok) return common::err(no_codec());
     Handle handle;
-    if (heif_context_get_primary_image_handle(ctx.c, &handle.h).code != heif_error_Ok) return common::err(no_codec());
+    if (heif_context_get_primary_image_handle(ctx.c, &handle.h).code != heif_error_Ok)
+        return common::err(no_codec());
     const int w = heif_image_handle_get_width(handle.h), h = heif_image_handle_get_height(handle.h);
     if (w < 0 || h < 0) return common::err(no_codec());
     LUMARA_TRY(check_announced(limits, std::uint32_t(w), std::uint32_t(h), 8));
@@ -144,16 +152,22 @@ common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std:
         heif_image_handle_get_color_profile_type(handle.h) == heif_color_profile_type_rICC) {
         const std::size_t n = heif_image_handle_get_raw_color_profile_size(handle.h);
         std::vector<std::uint8_t> icc(n);
-        if (n && heif_image_handle_get_raw_color_profile(handle.h, icc.data()).code == heif_error_Ok) m.icc = std::move(icc);
+        if (n &&
+            heif_image_handle_get_raw_color_profile(handle.h, icc.data()).code == heif_error_Ok)
+            m.icc = std::move(icc);
     } else if (heif_color_profile_nclx* nclx = nullptr;
-               heif_image_handle_get_nclx_color_profile(handle.h, &nclx).code == heif_error_Ok && nclx) {
+               heif_image_handle_get_nclx_color_profile(handle.h, &nclx).code == heif_error_Ok &&
+               nclx) {
         m.icc = icc_from_nclx(*nclx);
         heif_nclx_color_profile_free(nclx);
     }
     if (auto exif = metadata_block(handle.h, "Exif", nullptr); exif && exif->size() >= 4) {
         // A HEIF EXIF item starts with the 32-bit offset of the TIFF header.
-        const std::uint64_t off = std::uint64_t((*exif)[0]) << 24 | (*exif)[1] << 16 | (*exif)[2] << 8 | (*exif)[3];
-        if (off <= exif->size() - 4) m.exif = std::vector<std::uint8_t>(exif->begin() + 4 + std::ptrdiff_t(off), exif->end());
+        const std::uint64_t off =
+            std::uint64_t((*exif)[0]) << 24 | (*exif)[1] << 16 | (*exif)[2] << 8 | (*exif)[3];
+        if (off <= exif->size() - 4)
+            m.exif =
+                std::vector<std::uint8_t>(exif->begin() + 4 + std::ptrdiff_t(off), exif->end());
     }
     m.xmp = metadata_block(handle.h, "mime", "application/rdf+xml");
     take_metadata_within_limit(m, limits.max_block_bytes);
@@ -164,9 +178,9 @@ common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std:
     options->ignore_transformations = orientation >= 2 && orientation <= 8;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.h) > 8;
     Image img;
-    const heif_error e = heif_decode_image(handle.h, &img.i, heif_colorspace_RGB,
-                                           deep ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA,
-                                           options);
+    const heif_error e = heif_decode_image(
+        handle.h, &img.i, heif_colorspace_RGB,
+        deep ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA, options);
     heif_decoding_options_free(options);
     if (e.code != heif_error_Ok) return common::err(no_codec());
     const int iw = heif_image_get_width(img.i, heif_channel_interleaved);
@@ -174,11 +188,14 @@ common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std:
     if (iw <= 0 || ih <= 0) return common::err(no_codec());
     LUMARA_TRY(check_announced(limits, std::uint32_t(iw), std::uint32_t(ih), 8));
     int stride = 0;
-    const std::uint8_t* plane = heif_image_get_plane_readonly(img.i, heif_channel_interleaved, &stride);
+    const std::uint8_t* plane =
+        heif_image_get_plane_readonly(img.i, heif_channel_interleaved, &stride);
     if (!plane) return common::err(no_codec());
-    FlatPicture pic = LUMARA_TRY(new_picture(std::uint32_t(iw), std::uint32_t(ih), Layout::rgba16, limits));
+    FlatPicture pic =
+        LUMARA_TRY(new_picture(std::uint32_t(iw), std::uint32_t(ih), Layout::rgba16, limits));
     std::vector<std::uint16_t>& out = pic.samples.u16();
-    const int bits = deep ? heif_image_get_bits_per_pixel_range(img.i, heif_channel_interleaved) : 8;
+    const int bits =
+        deep ? heif_image_get_bits_per_pixel_range(img.i, heif_channel_interleaved) : 8;
     const std::uint32_t max_in = (1u << std::clamp(bits, 1, 16)) - 1;
     for (int y = 0; y < ih; ++y) {
         const std::uint8_t* row = plane + std::ptrdiff_t(y) * stride;
@@ -204,9 +221,11 @@ common::Result<std::vector<std::uint8_t>, ImageWriteError> encode_heif(const Fla
     Context ctx;
     if (!ctx.c) return common::err(no_codec());
     Image img;
-    if (heif_image_create(int(p.width), int(p.height), heif_colorspace_RGB, heif_chroma_interleaved_RGBA, &img.i).code !=
-            heif_error_Ok ||
-        heif_image_add_plane(img.i, heif_channel_interleaved, int(p.width), int(p.height), 8).code != heif_error_Ok)
+    if (heif_image_create(int(p.width), int(p.height), heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGBA, &img.i)
+                .code != heif_error_Ok ||
+        heif_image_add_plane(img.i, heif_channel_interleaved, int(p.width), int(p.height), 8)
+                .code != heif_error_Ok)
         return common::err(no_codec());
     int stride = 0;
     std::uint8_t* plane = heif_image_get_plane(img.i, heif_channel_interleaved, &stride);
@@ -222,14 +241,16 @@ common::Result<std::vector<std::uint8_t>, ImageWriteError> encode_heif(const Fla
         }
     }
     Encoder enc;
-    if (heif_context_get_encoder_for_format(ctx.c, heif_compression_HEVC, &enc.e).code != heif_error_Ok)
+    if (heif_context_get_encoder_for_format(ctx.c, heif_compression_HEVC, &enc.e).code !=
+        heif_error_Ok)
         return common::err(no_codec());
     Handle out;
     if (heif_context_encode_image(ctx.c, img.i, enc.e, nullptr, &out.h).code != heif_error_Ok)
         return common::err(no_codec());
     std::vector<std::uint8_t> bytes;
     heif_writer writer{1, write_to_vector};
-    if (heif_context_write(ctx.c, &writer, &bytes).code != heif_error_Ok || bytes.empty()) return common::err(no_codec());
+    if (heif_context_write(ctx.c, &writer, &bytes).code != heif_error_Ok || bytes.empty())
+        return common::err(no_codec());
     return bytes;
 }
 

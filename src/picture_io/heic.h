@@ -13,7 +13,8 @@ namespace picture_io {
 // Grey or RGB pictures of any depth, written with 8 bits a channel and alpha, the encoder's
 // default quality, no metadata. Every failure after the colour-mode test is the missing-codec
 // error for "HEIF".
-common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encode_heif(const raster::FlatPicture& picture);
+common::Result<std::vector<std::uint8_t>, raster::ImageWriteError> encode_heif(
+    const raster::FlatPicture& picture);
 
 // Whether a 16 by 16 test picture can be encoded; asked once per process on a thread of its own.
 bool heic_encoding_available();

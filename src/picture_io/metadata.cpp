@@ -32,11 +32,18 @@ std::optional<std::uint16_t> exif_orientation(std::span<const std::uint8_t> exif
     for (const raster::ExifEntry& e : block->read_ifd(block->first_ifd())) {
         if (e.tag != 274 || e.count == 0) continue;
         switch (e.type) {
-        case 1:
-        case 7: found = exif[header_length(exif) + e.value_pos]; break;
-        case 3: found = block->u16(e.value_pos); break;
-        case 4: found = std::uint16_t(block->u32(e.value_pos) & 0xffff); break;
-        default: break;
+            case 1:
+            case 7:
+                found = exif[header_length(exif) + e.value_pos];
+                break;
+            case 3:
+                found = block->u16(e.value_pos);
+                break;
+            case 4:
+                found = std::uint16_t(block->u32(e.value_pos) & 0xffff);
+                break;
+            default:
+                break;
         }
     }
     return found;
@@ -52,17 +59,20 @@ std::vector<std::uint8_t> exif_with_every_orientation_reset(std::span<const std:
         if (e.tag != 274 || e.count == 0) continue;
         std::uint8_t* at = out.data() + base + e.value_pos;
         switch (e.type) {
-        case 1:
-        case 7: at[0] = 1; break;
-        case 3:
-            at[0] = le ? 1 : 0;
-            at[1] = le ? 0 : 1;
-            break;
-        case 4:
-            std::memset(at, 0, 4);
-            at[le ? 0 : 3] = 1;
-            break;
-        default: break;
+            case 1:
+            case 7:
+                at[0] = 1;
+                break;
+            case 3:
+                at[0] = le ? 1 : 0;
+                at[1] = le ? 0 : 1;
+                break;
+            case 4:
+                std::memset(at, 0, 4);
+                at[le ? 0 : 3] = 1;
+                break;
+            default:
+                break;
         }
     }
     return out;

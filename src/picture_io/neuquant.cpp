@@ -30,7 +30,12 @@ struct Net {
     std::vector<std::array<int, 3>> n;
     std::vector<int> bias, freq, radpower;
 
-    explicit Net(int s) : size(s), n(std::size_t(s)), bias(std::size_t(s)), freq(std::size_t(s)), radpower(std::size_t(s >> 3) + 1) {
+    explicit Net(int s)
+        : size(s),
+          n(std::size_t(s)),
+          bias(std::size_t(s)),
+          freq(std::size_t(s)),
+          radpower(std::size_t(s >> 3) + 1) {
         for (int i = 0; i < s; ++i) {
             const int v = (i << (net_bias_shift + 8)) / s;
             n[std::size_t(i)] = {v, v, v};
@@ -82,7 +87,8 @@ struct Net {
 
     void set_radpower(int rad, int alpha) {
         for (int i = 0; i < rad; ++i)
-            radpower[std::size_t(i)] = int(alpha * (((long long)(rad * rad - i * i) * rad_bias) / (rad * rad)));
+            radpower[std::size_t(i)] =
+                int(alpha * (((long long)(rad * rad - i * i) * rad_bias) / (rad * rad)));
     }
 
     void learn(const std::uint8_t* rgb, std::size_t pixels, int factor) {
@@ -96,14 +102,20 @@ struct Net {
         if (rad <= 1) rad = 0;
         set_radpower(rad, alpha);
         std::size_t step;
-        if (length < std::size_t(min_picture_bytes)) step = 3;
-        else if (length % prime1) step = 3 * prime1;
-        else if (length % prime2) step = 3 * prime2;
-        else if (length % prime3) step = 3 * prime3;
-        else step = 3 * prime4;
+        if (length < std::size_t(min_picture_bytes))
+            step = 3;
+        else if (length % prime1)
+            step = 3 * prime1;
+        else if (length % prime2)
+            step = 3 * prime2;
+        else if (length % prime3)
+            step = 3 * prime3;
+        else
+            step = 3 * prime4;
         std::size_t pos = 0;
         for (std::size_t i = 0; i < samples;) {
-            const int r = rgb[pos] << net_bias_shift, g = rgb[pos + 1] << net_bias_shift, b = rgb[pos + 2] << net_bias_shift;
+            const int r = rgb[pos] << net_bias_shift, g = rgb[pos + 1] << net_bias_shift,
+                      b = rgb[pos + 2] << net_bias_shift;
             const int j = contest(r, g, b);
             alter_single(alpha, j, r, g, b);
             if (rad) alter_neighbours(rad, j, r, g, b);
@@ -133,7 +145,8 @@ QuantisedPicture neuquant(const std::uint8_t* rgb, std::size_t pixels, int colou
     out.palette.resize(std::size_t(colours) * 3);
     for (int i = 0; i < colours; ++i)
         for (int c = 0; c < 3; ++c)
-            out.palette[std::size_t(i) * 3 + c] = std::uint8_t(std::clamp(net.n[std::size_t(i)][c] >> net_bias_shift, 0, 255));
+            out.palette[std::size_t(i) * 3 + c] =
+                std::uint8_t(std::clamp(net.n[std::size_t(i)][c] >> net_bias_shift, 0, 255));
     // Nearest palette entry of every distinct colour, found once.
     const auto nearest = [&](const std::uint8_t* px) {
         int best = 0, bestd = 1 << 30;

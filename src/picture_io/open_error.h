@@ -32,7 +32,8 @@ HeicDecodeSupport hevc_codec_available();
 
 // Where the refusal line of classify_picture_error goes (level, target, message); the program
 // points it at its log. By default it is dropped.
-using LogSink = std::function<void(std::string_view level, std::string_view target, std::string_view message)>;
+using LogSink =
+    std::function<void(std::string_view level, std::string_view target, std::string_view message)>;
 void set_log_sink(LogSink sink);
 
 }  // namespace picture_io

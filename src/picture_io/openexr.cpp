@@ -7,9 +7,9 @@
 #include <ImfArray.h>
 #include <ImfChannelList.h>
 #include <ImfHeader.h>
-#include <ImfVersion.h>
 #include <ImfIO.h>
 #include <ImfRgbaFile.h>
+#include <ImfVersion.h>
 
 #include "picture_io/decode_detail.h"
 
@@ -21,7 +21,8 @@ class MemoryStream : public Imf::IStream {
   public:
     explicit MemoryStream(std::span<const std::uint8_t> b) : Imf::IStream("memory"), b_(b) {}
     bool read(char c[], int n) override {
-        if (n < 0 || std::uint64_t(n) > b_.size() - pos_) throw std::runtime_error("unexpected end of the file");
+        if (n < 0 || std::uint64_t(n) > b_.size() - pos_)
+            throw std::runtime_error("unexpected end of the file");
         std::memcpy(c, b_.data() + pos_, std::size_t(n));
         pos_ += std::uint64_t(n);
         return pos_ < b_.size();
@@ -53,12 +54,30 @@ std::size_t text_at(std::span<const std::uint8_t> b, std::size_t at) {
 // reads most types by their own layout, not by the stated size, and allocates from the lengths
 // inside some of them; a value that disagrees would set it reading from the wrong place.
 bool value_fits(std::string_view type, std::span<const std::uint8_t> v) {
-    static constexpr std::pair<std::string_view, std::size_t> fixed[] = {
-        {"box2i", 16}, {"box2f", 16}, {"chromaticities", 32}, {"compression", 1},
-        {"deepImageState", 1}, {"double", 8}, {"envmap", 1}, {"float", 4}, {"int", 4},
-        {"keycode", 28}, {"lineOrder", 1}, {"m33f", 36}, {"m33d", 72}, {"m44f", 64},
-        {"m44d", 128}, {"rational", 8}, {"tiledesc", 9}, {"timecode", 8}, {"v2i", 8},
-        {"v2f", 8}, {"v2d", 16}, {"v3i", 12}, {"v3f", 12}, {"v3d", 24}};
+    static constexpr std::pair<std::string_view, std::size_t> fixed[] = {{"box2i", 16},
+                                                                         {"box2f", 16},
+                                                                         {"chromaticities", 32},
+                                                                         {"compression", 1},
+                                                                         {"deepImageState", 1},
+                                                                         {"double", 8},
+                                                                         {"envmap", 1},
+                                                                         {"float", 4},
+                                                                         {"int", 4},
+                                                                         {"keycode", 28},
+                                                                         {"lineOrder", 1},
+                                                                         {"m33f", 36},
+                                                                         {"m33d", 72},
+                                                                         {"m44f", 64},
+                                                                         {"m44d", 128},
+                                                                         {"rational", 8},
+                                                                         {"tiledesc", 9},
+                                                                         {"timecode", 8},
+                                                                         {"v2i", 8},
+                                                                         {"v2f", 8},
+                                                                         {"v2d", 16},
+                                                                         {"v3i", 12},
+                                                                         {"v3f", 12},
+                                                                         {"v3d", 24}};
     for (const auto& [name, size] : fixed)
         if (type == name) return v.size() == size;
     if (type == "chlist") {
@@ -110,7 +129,8 @@ HeaderCheck check_header_sizes(std::span<const std::uint8_t> b) {
         // The library reads four bytes more than an ID manifest states, so nothing after one
         // can be checked: such files (object ids of 3D renders) are not opened.
         if (type_name == "idmanifest") return HeaderCheck::id_manifest;
-        if (size > b.size() - at || !value_fits(type_name, b.subspan(at, size))) return HeaderCheck::damaged;
+        if (size > b.size() - at || !value_fits(type_name, b.subspan(at, size)))
+            return HeaderCheck::damaged;
         at += size;
     }
     return HeaderCheck::damaged;
@@ -122,24 +142,32 @@ common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const s
                                                                const DecodeLimits& limits) {
     try {
         switch (check_header_sizes(bytes)) {
-            case HeaderCheck::fits: break;
-            case HeaderCheck::id_manifest: return common::err(ImageWriteError::unsupported());
-            case HeaderCheck::damaged: return common::err(ImageWriteError::damaged("the header is damaged"));
+            case HeaderCheck::fits:
+                break;
+            case HeaderCheck::id_manifest:
+                return common::err(ImageWriteError::unsupported());
+            case HeaderCheck::damaged:
+                return common::err(ImageWriteError::damaged("the header is damaged"));
         }
         // The header alone first: the file object reads the whole offset table.
         MemoryStream header_stream(bytes);
         char start[8];
         header_stream.read(start, 8);
-        if (!Imf::isImfMagic(start)) return common::err(ImageWriteError::damaged("not an OpenEXR file"));
-        int version = int(std::uint32_t(std::uint8_t(start[4])) | std::uint32_t(std::uint8_t(start[5])) << 8 |
-                          std::uint32_t(std::uint8_t(start[6])) << 16 | std::uint32_t(std::uint8_t(start[7])) << 24);
+        if (!Imf::isImfMagic(start))
+            return common::err(ImageWriteError::damaged("not an OpenEXR file"));
+        int version =
+            int(std::uint32_t(std::uint8_t(start[4])) | std::uint32_t(std::uint8_t(start[5])) << 8 |
+                std::uint32_t(std::uint8_t(start[6])) << 16 |
+                std::uint32_t(std::uint8_t(start[7])) << 24);
         if (Imf::isMultiPart(version) || Imf::isNonImage(version))
             return common::err(ImageWriteError::unsupported());
         Imf::Header header;
         header.readFrom(header_stream, version);
         const Imath::Box2i dw = header.dataWindow();
-        const std::int64_t w64 = std::int64_t(dw.max.x) - dw.min.x + 1, h64 = std::int64_t(dw.max.y) - dw.min.y + 1;
-        if (w64 <= 0 || h64 <= 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
+        const std::int64_t w64 = std::int64_t(dw.max.x) - dw.min.x + 1,
+                           h64 = std::int64_t(dw.max.y) - dw.min.y + 1;
+        if (w64 <= 0 || h64 <= 0)
+            return common::err(ImageWriteError::damaged("the image has no pixels"));
         if (w64 > 0xffffffffLL || h64 > 0xffffffffLL)
             return common::err(ImageWriteError::too_large("one side is longer than allowed"));
         const auto w = std::uint32_t(w64), h = std::uint32_t(h64);
@@ -148,16 +176,19 @@ common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const s
         LUMARA_TRY(detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout)));
         MemoryStream stream(bytes);
         Imf::RgbaInputFile file(stream, 1);
-        if (file.dataWindow() != dw) return common::err(ImageWriteError::damaged("the header changed"));
+        if (file.dataWindow() != dw)
+            return common::err(ImageWriteError::damaged("the header changed"));
         raster::FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, layout, limits));
         std::vector<float>& out = pic.samples.f32();
         const unsigned ch = alpha ? 4 : 3;
         // One band of rows at a time keeps the half-float copy small.
-        const std::uint32_t band = std::max<std::uint32_t>(1, std::uint32_t(std::min<std::uint64_t>(h, (1u << 22) / w + 1)));
+        const std::uint32_t band = std::max<std::uint32_t>(
+            1, std::uint32_t(std::min<std::uint64_t>(h, (1u << 22) / w + 1)));
         std::vector<Imf::Rgba> rows(std::size_t(w) * band);
         for (std::uint32_t y0 = 0; y0 < h; y0 += band) {
             const std::uint32_t n = std::min(band, h - y0);
-            const std::int64_t origin = std::int64_t(dw.min.x) + (std::int64_t(dw.min.y) + y0) * std::int64_t(w);
+            const std::int64_t origin =
+                std::int64_t(dw.min.x) + (std::int64_t(dw.min.y) + y0) * std::int64_t(w);
             file.setFrameBuffer(rows.data() - origin, 1, w);
             file.readPixels(dw.min.y + int(y0), dw.min.y + int(y0 + n - 1));
             for (std::size_t i = 0; i < std::size_t(n) * w; ++i) {

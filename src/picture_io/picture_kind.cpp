@@ -21,7 +21,8 @@ bool heif_brand(std::span<const std::uint8_t> b, std::size_t at) {
 bool is_heif(std::span<const std::uint8_t> b) {
     if (!starts(b, 4, "ftyp")) return false;
     if (heif_brand(b, 8)) return true;
-    std::uint64_t box = b.size() >= 4 ? (std::uint64_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]) : 0;
+    std::uint64_t box =
+        b.size() >= 4 ? (std::uint64_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]) : 0;
     box = std::clamp<std::uint64_t>(box, 12, b.size());
     for (std::uint64_t at = 16; at + 4 <= box; at += 4)
         if (heif_brand(b, at)) return true;
@@ -48,18 +49,30 @@ PictureKind sniff_picture_kind(std::span<const std::uint8_t> b) {
 
 std::string_view picture_kind_name(PictureKind kind) {
     switch (kind) {
-    case PictureKind::png: return "PNG";
-    case PictureKind::jpeg: return "JPEG";
-    case PictureKind::tiff: return "TIFF";
-    case PictureKind::webp: return "WebP";
-    case PictureKind::gif: return "GIF";
-    case PictureKind::bmp: return "BMP";
-    case PictureKind::targa: return "Targa";
-    case PictureKind::openexr: return "OpenEXR";
-    case PictureKind::radiance_hdr: return "Radiance HDR";
-    case PictureKind::heif: return "HEIF";
-    case PictureKind::psd: return "PSD";
-    case PictureKind::unknown: break;
+        case PictureKind::png:
+            return "PNG";
+        case PictureKind::jpeg:
+            return "JPEG";
+        case PictureKind::tiff:
+            return "TIFF";
+        case PictureKind::webp:
+            return "WebP";
+        case PictureKind::gif:
+            return "GIF";
+        case PictureKind::bmp:
+            return "BMP";
+        case PictureKind::targa:
+            return "Targa";
+        case PictureKind::openexr:
+            return "OpenEXR";
+        case PictureKind::radiance_hdr:
+            return "Radiance HDR";
+        case PictureKind::heif:
+            return "HEIF";
+        case PictureKind::psd:
+            return "PSD";
+        case PictureKind::unknown:
+            break;
     }
     return "unknown";
 }

@@ -397,9 +397,8 @@ std::vector<float> psd_colour_to_mode(const PsdColour& c, raster::ColourMode mod
     return out;
 }
 
-std::optional<raster::Fill> read_fill(const std::vector<PsdBlock>& blocks,
-                                      raster::ColourMode mode, std::uint32_t width,
-                                      std::uint32_t height) {
+std::optional<raster::Fill> read_fill(const std::vector<PsdBlock>& blocks, raster::ColourMode mode,
+                                      std::uint32_t width, std::uint32_t height) {
     for (const auto& b : blocks)
         if (b.key == key_of("SoCo")) {
             if (auto c = read_solid_fill(b.data))

@@ -358,7 +358,9 @@ std::optional<PsdGradientFill> read_gradient_fill(Bytes gdfl) {
     g.scale = scale ? *scale : 100;
     g.reverse = descriptor_bool(d->items, "Rvrs").value_or(false);
     if (const Descriptor* ofst = descriptor_object(d->items, "Ofst")) {
-        const auto finite = [](std::optional<double> v) { return v && std::isfinite(*v) ? *v : 0.0; };
+        const auto finite = [](std::optional<double> v) {
+            return v && std::isfinite(*v) ? *v : 0.0;
+        };
         g.offset_x = finite(descriptor_number(ofst->items, "Hrzn"));
         g.offset_y = finite(descriptor_number(ofst->items, "Vrtc"));
     }

@@ -271,7 +271,8 @@ struct Write {
         add(d, "Lab ", false);
         add(d, "useLegacy", a.legacy);
         add(d, "Auto", false);
-        return {PsdWriteBlock::make("brit", std::move(brit.out)), PsdWriteBlock::make("CgEd", write_versioned_descriptor(d))};
+        return {PsdWriteBlock::make("brit", std::move(brit.out)),
+                PsdWriteBlock::make("CgEd", write_versioned_descriptor(d))};
     }
     std::vector<PsdWriteBlock> operator()(const pa::HueSaturation& a) const {
         ByteOut b;
@@ -296,7 +297,9 @@ struct Write {
         b.u8(0);
         return {PsdWriteBlock::make("blnc", std::move(b.out))};
     }
-    std::vector<PsdWriteBlock> operator()(const pa::Invert&) const { return {PsdWriteBlock::make("nvrt", {})}; }
+    std::vector<PsdWriteBlock> operator()(const pa::Invert&) const {
+        return {PsdWriteBlock::make("nvrt", {})};
+    }
     std::vector<PsdWriteBlock> operator()(const pa::Threshold& a) const {
         ByteOut b;
         b.u16(std::clamp<unsigned>(a.level, 1, 255));

@@ -104,7 +104,9 @@ void encode_psd_rle_row(std::span<const std::uint8_t> row, std::vector<std::uint
     out.resize(at + encode_psd_rle_row(row.data(), row.size(), out.data() + at));
 }
 
-std::uint64_t psd_rle_worst_case(std::uint64_t x) { return x + (x + 127) / 128; }
+std::uint64_t psd_rle_worst_case(std::uint64_t x) {
+    return x + (x + 127) / 128;
+}
 
 WriteStatus psd_put_rle_row_length(std::vector<std::uint8_t>& table, std::uint64_t n, bool psb) {
     if (psb) {
@@ -192,7 +194,7 @@ PsdCompression choose_psd_compression(std::uint64_t width, unsigned bps, bool ps
     if (bps == 4) return PsdCompression::zip_predicted;
     if (psb) return PsdCompression::packbits;
     return psd_rle_worst_case(width * bps) <= 65535 ? PsdCompression::packbits
-                                                     : PsdCompression::zip_predicted;
+                                                    : PsdCompression::zip_predicted;
 }
 
 namespace {
@@ -341,8 +343,8 @@ class PlaneEncoder {
 
     // Calls `emit` for every channel in order, on one thread at a time.
     WriteStatus run(const std::function<WriteStatus(std::size_t)>& emit) {
-        std::size_t next = 0;    // first job not yet encoded
-        std::size_t written = 0; // channels emitted
+        std::size_t next = 0;     // first job not yet encoded
+        std::size_t written = 0;  // channels emitted
         std::optional<raster::ImageWriteError> error;
         auto write_ready = [&](std::size_t done) {
             while (!error && written < channels_.size() && channels_[written].need <= done) {
@@ -478,8 +480,8 @@ class PlaneEncoder {
             piece.lengths.resize(job.count);
             std::size_t at = 0;
             for (std::uint64_t y = 0; y < job.count; ++y) {
-                const std::size_t len = encode_psd_rle_row(dst[k] + y * row_bytes, row_bytes,
-                                                           piece.bytes.data() + at);
+                const std::size_t len =
+                    encode_psd_rle_row(dst[k] + y * row_bytes, row_bytes, piece.bytes.data() + at);
                 piece.lengths[y] = std::uint32_t(len);
                 at += len;
             }
@@ -553,32 +555,32 @@ common::Result<std::vector<std::uint64_t>, raster::ImageWriteError> write_psd_pl
         for (std::size_t k = 0; k < c.jobs.size(); ++k)
             if (const auto& e = enc.job_error(ch, k)) return common::err(*e);
         switch (c.kind) {
-        case Kind::empty:
-        case Kind::raw:
-            LUMARA_TRY(sink.write(code_raw));
-            break;
-        case Kind::rle:
-            LUMARA_TRY(sink.write(code_rle));
-            table.clear();
-            for (std::size_t k = 0; k < c.jobs.size(); ++k)
-                for (std::uint32_t n : enc.piece(ch, k).lengths)
-                    LUMARA_TRY(psd_put_rle_row_length(table, n, psb));
-            LUMARA_TRY(sink.write(table));
-            for (std::size_t k = 0; k < c.jobs.size(); ++k) {
-                LUMARA_TRY(sink.write(enc.piece(ch, k).bytes));
-                enc.release(enc.piece(ch, k));
-            }
-            break;
-        case Kind::zip:
-            LUMARA_TRY(sink.write(code_zip));
-            LUMARA_TRY(sink.write(enc.piece(ch, 0).bytes));
-            enc.release(enc.piece(ch, 0));
-            break;
-        case Kind::zip_streamed:
-            LUMARA_TRY(sink.write(code_zip));
-            LUMARA_TRY(enc.stream_zip(
-                ch, [&](std::span<const std::uint8_t> b) { return sink.write(b); }));
-            break;
+            case Kind::empty:
+            case Kind::raw:
+                LUMARA_TRY(sink.write(code_raw));
+                break;
+            case Kind::rle:
+                LUMARA_TRY(sink.write(code_rle));
+                table.clear();
+                for (std::size_t k = 0; k < c.jobs.size(); ++k)
+                    for (std::uint32_t n : enc.piece(ch, k).lengths)
+                        LUMARA_TRY(psd_put_rle_row_length(table, n, psb));
+                LUMARA_TRY(sink.write(table));
+                for (std::size_t k = 0; k < c.jobs.size(); ++k) {
+                    LUMARA_TRY(sink.write(enc.piece(ch, k).bytes));
+                    enc.release(enc.piece(ch, k));
+                }
+                break;
+            case Kind::zip:
+                LUMARA_TRY(sink.write(code_zip));
+                LUMARA_TRY(sink.write(enc.piece(ch, 0).bytes));
+                enc.release(enc.piece(ch, 0));
+                break;
+            case Kind::zip_streamed:
+                LUMARA_TRY(sink.write(code_zip));
+                LUMARA_TRY(enc.stream_zip(
+                    ch, [&](std::span<const std::uint8_t> b) { return sink.write(b); }));
+                break;
         }
         lengths[ch] = sink.pos() - start;
         if (!psb && lengths[ch] > psd_length_limit()) return common::err(layer_too_large());
@@ -624,9 +626,11 @@ WriteStatus write_psd_merged_plane(PsdSink& sink, const PsdPlaneSource& plane, u
     return common::ok();
 }
 
-common::Result<std::uint64_t, raster::ImageWriteError> write_psd_channel(
-    PsdSink& sink, std::uint64_t width, std::uint64_t height, unsigned bps, bool psb,
-    const PsdRowSource& rows) {
+common::Result<std::uint64_t, raster::ImageWriteError> write_psd_channel(PsdSink& sink,
+                                                                         std::uint64_t width,
+                                                                         std::uint64_t height,
+                                                                         unsigned bps, bool psb,
+                                                                         const PsdRowSource& rows) {
     PsdPlaneSource plane;
     plane.width = width;
     plane.height = height;

@@ -23,8 +23,7 @@ void predict_psd_row(std::span<std::uint8_t> row, unsigned bytes_per_sample);
 
 // File samples of one float: 1 byte (rounded, clamped), 2 big-endian (rounded, clamped) or the
 // 4 big-endian bits of the float.
-void put_psd_samples(std::span<const float> values, unsigned bytes_per_sample,
-                     std::uint8_t* out);
+void put_psd_samples(std::span<const float> values, unsigned bytes_per_sample, std::uint8_t* out);
 // The same for `n` values `stride` floats apart.
 void put_psd_samples_strided(const float* values, std::size_t stride, std::size_t n,
                              unsigned bytes_per_sample, std::uint8_t* out);

@@ -121,8 +121,8 @@ PsdPlaneSource psd_image_plane(const raster::TiledImage& image, const raster::Re
     p.channels = unsigned(map.size());
     p.band_phase = std::uint64_t(rect.y0) & (raster::tile_size - 1);
     p.read = [&image, rect, map = std::move(map), bps](std::uint64_t first, std::uint64_t count,
-                                                     unsigned channel, unsigned n,
-                                                     std::uint8_t* const* out) {
+                                                       unsigned channel, unsigned n,
+                                                       std::uint8_t* const* out) {
         const std::int32_t top = std::int32_t(rect.y0 + std::int64_t(first));
         read_band(image, rect,
                   raster::Rect{rect.x0, top, rect.x1, std::int32_t(top + std::int64_t(count))},
@@ -141,8 +141,7 @@ void put_psd_image_resource(std::vector<std::uint8_t>& out, std::uint16_t id,
     if (data.size() % 2) out.push_back(0);
 }
 
-void write_psd_image_resources(std::vector<std::uint8_t>& out,
-                               const raster::PictureMetadata& md,
+void write_psd_image_resources(std::vector<std::uint8_t>& out, const raster::PictureMetadata& md,
                                const std::vector<raster::ImageResource>& kept) {
     auto fixed = [](double v) {
         double c = std::isnan(v) ? 72.0 : std::clamp(v, 1.0, 30000.0);
@@ -162,8 +161,7 @@ void write_psd_image_resources(std::vector<std::uint8_t>& out,
     if (md.iptc) put_psd_image_resource(out, 1028, *md.iptc);
     if (md.exif) put_psd_image_resource(out, 1058, *md.exif);
     for (const raster::ImageResource& r : kept) {
-        if (r.id == 1005 || r.id == 1028 || r.id == 1039 || r.id == 1058 || r.id == 1060)
-            continue;
+        if (r.id == 1005 || r.id == 1028 || r.id == 1039 || r.id == 1058 || r.id == 1060) continue;
         static const std::vector<std::uint8_t> none;
         put_psd_image_resource(out, r.id, r.bytes ? *r.bytes : none);
     }
@@ -224,8 +222,8 @@ WriteStatus write_psd_file(const FileParts& f, PsdSink& sink, bool psb) {
     for (std::size_t i = 0; i < rp.records.size(); ++i) {
         const PsdLayerRecord& rec = rp.records[i];
         if (rp.pixels[i])
-            sources[i].pixels = psd_image_plane(rp.pixels[i]->image, rp.pixels[i]->rect,
-                                                pixel_map, bps);
+            sources[i].pixels =
+                psd_image_plane(rp.pixels[i]->image, rp.pixels[i]->rect, pixel_map, bps);
         else if (rec.has_pixel_data)
             sources[i].pixels = zero_plane(rec.rect.width(), rec.rect.height(), cc + 1, bps);
         else
@@ -271,8 +269,8 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink,
                          : doc.depth == raster::SampleDepth::u16 ? 2
                                                                  : 4;
     const unsigned cc = raster::colour_channels(doc.mode);
-    const std::uint16_t mode_field = doc.mode == raster::ColourMode::gray  ? 1
-                                     : doc.mode == raster::ColourMode::rgb ? 3
+    const std::uint16_t mode_field = doc.mode == raster::ColourMode::gray   ? 1
+                                     : doc.mode == raster::ColourMode::rgb  ? 3
                                      : doc.mode == raster::ColourMode::cmyk ? 4
                                                                             : 9;
     // Neither needs the other; each runs its own parallel work.
@@ -287,8 +285,8 @@ WriteStatus write_psd_document(const raster::Document& doc, PsdSink& sink,
     const raster::TiledImage& comp = *merged;
     const PsdRecordsAndPlanes& rp = *built;
     if (rp.records.size() > psd_max_records)
-        return common::err(image_write_error_from_display(
-            "a PSD holds at most 32767 layers and group markers"));
+        return common::err(
+            image_write_error_from_display("a PSD holds at most 32767 layers and group markers"));
     raster::PictureMetadata md = doc.metadata;
     md.resolution = doc.resolution;
 

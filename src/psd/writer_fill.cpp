@@ -117,7 +117,8 @@ Descriptor gradient_fill_descriptor(const PsdGradient& g) {
     add(d, "Type", EnumValue{"GrdT", gradient_type_key(g.kind)});
     add(d, "Rvrs", g.reverse);
     add(d, "Scl ", UnitFloat{key_of("#Prc"), g.scale});
-    if ((g.offset_x != 0 || g.offset_y != 0) && std::isfinite(g.offset_x) && std::isfinite(g.offset_y)) {
+    if ((g.offset_x != 0 || g.offset_y != 0) && std::isfinite(g.offset_x) &&
+        std::isfinite(g.offset_y)) {
         Descriptor point;
         point.class_id = "Pnt ";
         add(point, "Hrzn", UnitFloat{key_of("#Prc"), g.offset_x});

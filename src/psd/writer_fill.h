@@ -14,7 +14,8 @@ struct PsdGradient {
     std::vector<PsdColourStop> stops;
     std::vector<PsdOpacityStop> opacity;  // empty: two opaque stops at 0 and 1 are written
     double angle = 90, scale = 100;
-    double offset_x = 0, offset_y = 0;  // percent of the canvas width and height; 0, 0 is not written
+    double offset_x = 0,
+           offset_y = 0;  // percent of the canvas width and height; 0, 0 is not written
     bool reverse = false;
     std::uint8_t kind = 0;  // linear, radial, angle, reflected, diamond
 };

@@ -49,8 +49,8 @@ void put_psd_layer_block(std::vector<std::uint8_t>& out, std::array<char, 4> key
 
 void write_psd_layer_records(std::vector<std::uint8_t>& out,
                              const std::vector<PsdLayerRecord>& records,
-                             const std::vector<std::vector<std::uint64_t>>& lengths,
-                             unsigned cc, bool psb) {
+                             const std::vector<std::vector<std::uint64_t>>& lengths, unsigned cc,
+                             bool psb) {
     put_be(out, std::uint16_t(-std::int16_t(records.size())), 2);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const PsdLayerRecord& rec = records[i];
@@ -68,8 +68,8 @@ void write_psd_layer_records(std::vector<std::uint8_t>& out,
         out.insert(out.end(), rec.blend.begin(), rec.blend.end());
         out.push_back(rec.opacity);
         out.push_back(rec.clipping ? 1 : 0);
-        out.push_back(std::uint8_t((rec.visible ? 0 : 2) |
-                                   (rec.section != PsdSection::none ? 0x18 : 0)));
+        out.push_back(
+            std::uint8_t((rec.visible ? 0 : 2) | (rec.section != PsdSection::none ? 0x18 : 0)));
         out.push_back(0);
         const std::size_t extra_at = out.size();
         put_be(out, 0, 4);

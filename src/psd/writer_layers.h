@@ -17,7 +17,9 @@ enum class PsdSection : std::uint8_t { none, open_group, closed_group, group_end
 
 struct PsdWriteRect {
     std::int32_t top = 0, left = 0, bottom = 0, right = 0;
-    std::uint64_t width() const { return right > left ? std::uint64_t(std::int64_t(right) - left) : 0; }
+    std::uint64_t width() const {
+        return right > left ? std::uint64_t(std::int64_t(right) - left) : 0;
+    }
     std::uint64_t height() const {
         return bottom > top ? std::uint64_t(std::int64_t(bottom) - top) : 0;
     }

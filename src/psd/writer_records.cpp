@@ -97,7 +97,8 @@ raster::TiledImage render_pattern(const raster::Document& doc, const raster::Fil
     return out;
 }
 
-// The document keeps the offset in pixels from the canvas centre; the file in percent of the canvas.
+// The document keeps the offset in pixels from the canvas centre; the file in percent of the
+// canvas.
 PsdGradient psd_gradient(const raster::Gradient& g, raster::ColourMode mode, std::uint32_t width,
                          std::uint32_t height) {
     PsdGradient out;
@@ -155,8 +156,8 @@ class Builder {
             if (t->kept_tysh && read_type_layer_text(*t->kept_tysh) == t->text)
                 rec.blocks.push_back(PsdWriteBlock::make("TySh", *t->kept_tysh));
             else
-                rec.blocks.push_back(
-                    PsdWriteBlock::make("qvtx", std::vector<std::uint8_t>(t->text.begin(), t->text.end())));
+                rec.blocks.push_back(PsdWriteBlock::make(
+                    "qvtx", std::vector<std::uint8_t>(t->text.begin(), t->text.end())));
         } else if (const auto* s = std::get_if<raster::SmartContent>(&L.kind)) {
             pixels = pixel_data(s->image, rec);
             if (const auto* e = std::get_if<raster::SmartContent::Embedded>(&s->source))
@@ -197,9 +198,8 @@ class Builder {
                             solid_fill_descriptor(psd_colour_from_mode(doc_.mode, s->color)))));
         } else if (const auto* g = std::get_if<raster::Gradient>(&f)) {
             rec.blocks.push_back(PsdWriteBlock::make(
-                "GdFl",
-                write_versioned_descriptor(gradient_fill_descriptor(
-                                    psd_gradient(*g, doc_.mode, doc_.width, doc_.height)))));
+                "GdFl", write_versioned_descriptor(gradient_fill_descriptor(
+                            psd_gradient(*g, doc_.mode, doc_.width, doc_.height)))));
         } else {
             raster::TiledImage img = render_pattern(doc_, f);
             pixels = pixel_data(img, rec);

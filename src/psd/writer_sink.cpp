@@ -1,10 +1,10 @@
 // The writer's two sinks and the length fields patched in place.
+#include <stdio.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <stdio.h>
-#include <unistd.h>
 
 #include "psd/writer_sink.h"
 
@@ -139,8 +139,7 @@ WriteStatus PsdFileSink::write_at(std::uint64_t at, std::span<const std::uint8_t
 WriteStatus PsdFileSink::restart() {
     buf_.clear();
     end_ = 0;
-    if (std::fflush(f_) != 0 || ::ftruncate(::fileno(f_), 0) != 0 ||
-        ::fseeko(f_, 0, SEEK_SET) != 0)
+    if (std::fflush(f_) != 0 || ::ftruncate(::fileno(f_), 0) != 0 || ::fseeko(f_, 0, SEEK_SET) != 0)
         return common::err(os_error());
     return common::ok();
 }
@@ -167,8 +166,7 @@ WriteStatus psd_patch_section_length(PsdSink& s, std::uint64_t at,
     return s.write_at(at, bytes);
 }
 
-WriteStatus psd_write_section_length(PsdSink& s, std::uint64_t end, std::uint64_t field,
-                                     bool psb) {
+WriteStatus psd_write_section_length(PsdSink& s, std::uint64_t end, std::uint64_t field, bool psb) {
     std::vector<std::uint8_t> b;
     if (psb) {
         put_be(b, end - field - 8, 8);

@@ -76,8 +76,7 @@ WriteStatus psd_write_key(PsdSink& s, const char (&key)[5]);
 WriteStatus psd_patch_section_length(PsdSink& s, std::uint64_t at,
                                      std::span<const std::uint8_t> bytes);
 // Sets the length field at `field` to the bytes between it and `end`.
-WriteStatus psd_write_section_length(PsdSink& s, std::uint64_t end, std::uint64_t field,
-                                     bool psb);
+WriteStatus psd_write_section_length(PsdSink& s, std::uint64_t end, std::uint64_t field, bool psb);
 
 void put_be(std::vector<std::uint8_t>& out, std::uint64_t v, unsigned bytes);
 

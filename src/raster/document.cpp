@@ -238,7 +238,8 @@ bool is_geometry_resource(std::uint16_t id) {
 }
 
 void Document::drop_geometry_resources() {
-    std::erase_if(kept_resources, [](const ImageResource& r) { return is_geometry_resource(r.id); });
+    std::erase_if(kept_resources,
+                  [](const ImageResource& r) { return is_geometry_resource(r.id); });
 }
 
 FloatBuffer Document::blank_rect_buffer(const Rect& rect) const {
@@ -248,7 +249,7 @@ FloatBuffer Document::blank_rect_buffer(const Rect& rect) const {
 Document Document::shallow_clone() const {
     Document d;
     d.metadata = metadata;
-    d.layers = layers;  // layer records copied; images share their tile maps
+    d.layers = layers;                  // layer records copied; images share their tile maps
     d.kept_resources = kept_resources;  // immutable bytes: sharing them is copying them
     d.pool = pool;
     d.profile = profile;

@@ -19,7 +19,6 @@ std::int32_t sat_from_double(double v) {
     return std::int32_t(v);
 }
 
-
 std::int32_t range_end(const TapList& t) {
     std::int64_t e = t.start;
     for (const auto& en : t.entries)
@@ -99,7 +98,8 @@ TapList filter_weights(std::int32_t first, std::int32_t end, double s, ResampleF
             const std::int64_t b2 = std::clamp<std::int64_t>(b, std::int64_t(lo) + 1, hi);
             std::vector<double> f(std::size_t(b2 - a2), 0.0);
             for (std::int64_t t = a; t < b; ++t)
-                f[std::size_t(std::clamp<std::int64_t>(t, a2, b2 - 1) - a2)] += w[std::size_t(t - a)];
+                f[std::size_t(std::clamp<std::int64_t>(t, a2, b2 - 1) - a2)] +=
+                    w[std::size_t(t - a)];
             e.weights.resize(f.size());
             for (std::size_t k = 0; k < f.size(); ++k) e.weights[k] = float(f[k] / div);
             starts.back() = std::int32_t(a2);
@@ -141,7 +141,8 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
     // Output pixels farther than the filter's reach from `db` see only the source's default;
     // they are not computed, so that a small output never reads a tile's worth of source.
     auto reach = [&](double s) {
-        return std::int64_t(std::ceil(std::min(resample_support(filter) * std::max(s, 1.0), 1e9))) + 2;
+        return std::int64_t(std::ceil(std::min(resample_support(filter) * std::max(s, 1.0), 1e9))) +
+               2;
     };
     const std::int64_t mx = reach(sx), my = reach(sy);
     Rect live{sat_i32(std::int64_t(db.x0) - mx), sat_i32(std::int64_t(db.y0) - my),
@@ -228,8 +229,7 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
             for (int y = 0; y < tile_size; ++y)
                 for (int x = 0; x < tile_size; ++x) {
                     const std::int64_t px = std::int64_t(tr.x0) + x, py = std::int64_t(tr.y0) + y;
-                    if (px >= used.x0 && px < used.x1 && py >= used.y0 && py < used.y1)
-                        continue;
+                    if (px >= used.x0 && px < used.x1 && py >= used.y0 && py < used.y1) continue;
                     std::fill_n(tile.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n, n,
                                 src.default_value());
                 }

@@ -24,8 +24,14 @@ std::string path_to_svg(const std::vector<PathElement>& path) {
     for (const auto& e : path) {
         if (!out.empty()) out += ' ';
         switch (e.kind) {
-            case PathElement::Kind::move: out += 'M'; point(e.pts[0]); break;
-            case PathElement::Kind::line: out += 'L'; point(e.pts[0]); break;
+            case PathElement::Kind::move:
+                out += 'M';
+                point(e.pts[0]);
+                break;
+            case PathElement::Kind::line:
+                out += 'L';
+                point(e.pts[0]);
+                break;
             case PathElement::Kind::quad:
                 out += 'Q';
                 point(e.pts[0]);
@@ -40,7 +46,9 @@ std::string path_to_svg(const std::vector<PathElement>& path) {
                 out += ' ';
                 point(e.pts[2]);
                 break;
-            case PathElement::Kind::close: out += 'Z'; break;
+            case PathElement::Kind::close:
+                out += 'Z';
+                break;
         }
     }
     return out;
@@ -49,10 +57,11 @@ std::string path_to_svg(const std::vector<PathElement>& path) {
 namespace {
 
 class Scanner {
-public:
+  public:
     explicit Scanner(std::string_view s) : s_(s) {}
     void skip_ws() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\f'))
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' ||
+                                  s_[i_] == '\r' || s_[i_] == '\f'))
             ++i_;
     }
     void skip_comma_ws() {
@@ -74,7 +83,8 @@ public:
         skip_ws();
         if (i_ >= s_.size()) return std::nullopt;
         char c = s_[i_];
-        if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) == std::string_view::npos) return std::nullopt;
+        if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) == std::string_view::npos)
+            return std::nullopt;
         ++i_;
         return c;
     }
@@ -112,14 +122,14 @@ public:
         return f;
     }
 
-private:
+  private:
     std::string_view s_;
     std::size_t i_ = 0;
 };
 
 // Appends cubics for an elliptical arc (SVG endpoint parameterisation).
-void arc_to_cubics(std::vector<PathElement>& out, PointF p0, double rx, double ry, double phi_deg, bool large,
-                   bool sweep, PointF p1) {
+void arc_to_cubics(std::vector<PathElement>& out, PointF p0, double rx, double ry, double phi_deg,
+                   bool large, bool sweep, PointF p1) {
     if (p0 == p1) return;
     rx = std::fabs(rx);
     ry = std::fabs(ry);
@@ -140,7 +150,8 @@ void arc_to_cubics(std::vector<PathElement>& out, PointF p0, double rx, double r
     double k = den == 0 ? 0 : std::sqrt(std::max(0.0, num / den));
     if (large == sweep) k = -k;
     const double cx1 = k * rx * y1 / ry, cy1 = -k * ry * x1 / rx;
-    const double cx = c * cx1 - s * cy1 + (p0.x + p1.x) / 2, cy = s * cx1 + c * cy1 + (p0.y + p1.y) / 2;
+    const double cx = c * cx1 - s * cy1 + (p0.x + p1.x) / 2,
+                 cy = s * cx1 + c * cy1 + (p0.y + p1.y) / 2;
     auto angle = [](double ux, double uy, double vx, double vy) {
         return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
     };
@@ -220,8 +231,10 @@ std::optional<std::vector<PathElement>> parse_svg_path(std::string_view text) {
                 auto v = sc.number();
                 if (!v) return std::nullopt;
                 PointF p = cur;
-                if (up == 'H') p.x = rel ? cur.x + *v : *v;
-                else p.y = rel ? cur.y + *v : *v;
+                if (up == 'H')
+                    p.x = rel ? cur.x + *v : *v;
+                else
+                    p.y = rel ? cur.y + *v : *v;
                 out.push_back({PathElement::Kind::line, {p, {}, {}}});
                 cur = p;
                 break;
@@ -234,7 +247,9 @@ std::optional<std::vector<PathElement>> parse_svg_path(std::string_view text) {
                     if (!a) return std::nullopt;
                     c1 = *a;
                 } else {
-                    c1 = (prev == 'C' || prev == 'S') ? PointF{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y} : cur;
+                    c1 = (prev == 'C' || prev == 'S')
+                             ? PointF{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                             : cur;
                 }
                 auto c2 = pt();
                 if (!c2) return std::nullopt;
@@ -253,7 +268,9 @@ std::optional<std::vector<PathElement>> parse_svg_path(std::string_view text) {
                     if (!a) return std::nullopt;
                     q = *a;
                 } else {
-                    q = (prev == 'Q' || prev == 'T') ? PointF{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y} : cur;
+                    q = (prev == 'Q' || prev == 'T')
+                            ? PointF{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                            : cur;
                 }
                 auto e = pt();
                 if (!e) return std::nullopt;

@@ -491,7 +491,9 @@ Rect stored_tiles_rect(const TiledImage& image) {
     Rect r;
     for (const auto& [key, tile] : image.tiles()) {
         const Rect t = key.rect();
-        r = any ? Rect{std::min(r.x0, t.x0), std::min(r.y0, t.y0), std::max(r.x1, t.x1), std::max(r.y1, t.y1)} : t;
+        r = any ? Rect{std::min(r.x0, t.x0), std::min(r.y0, t.y0), std::max(r.x1, t.x1),
+                       std::max(r.y1, t.y1)}
+                : t;
         any = true;
     }
     return r;

@@ -16,7 +16,6 @@ bool is_float_depth(SampleDepth d) {
     return d == SampleDepth::f16 || d == SampleDepth::f32;
 }
 
-
 TiledImage empty_like(const TiledImage& s) {
     return TiledImage(s.pool(), s.mode(), s.depth(), s.extra_channels(), s.default_value());
 }

@@ -26,7 +26,9 @@ std::optional<ChunkId> ChunkId::parse(std::string_view text) {
     return id;
 }
 
-std::string ChunkId::text() const { return common::to_hex(bytes); }
+std::string ChunkId::text() const {
+    return common::to_hex(bytes);
+}
 
 ChunkId add_chunk(ChunkSet& set, std::string kind, SharedBytes bytes) {
     ChunkId id = ChunkId::of(*bytes);
@@ -34,7 +36,9 @@ ChunkId add_chunk(ChunkSet& set, std::string kind, SharedBytes bytes) {
     return id;
 }
 
-ChunkId add_bin_chunk(ChunkSet& set, const SharedBytes& bytes) { return add_chunk(set, "bin", bytes); }
+ChunkId add_bin_chunk(ChunkSet& set, const SharedBytes& bytes) {
+    return add_chunk(set, "bin", bytes);
+}
 
 ChunkId add_bin_chunk(ChunkSet& set, std::span<const std::uint8_t> bytes) {
     return add_chunk(set, "bin", make_shared_bytes({bytes.begin(), bytes.end()}));

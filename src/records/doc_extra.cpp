@@ -22,7 +22,8 @@ std::optional<DocExtra> parse_doc_extra(std::span<const std::uint8_t> bytes) {
                 if (!g.is_object()) return std::nullopt;
                 auto vert = g.find("vertical");
                 auto at = g.find("at");
-                if (vert == g.end() || at == g.end() || !vert->is_boolean() || !at->is_number()) return std::nullopt;
+                if (vert == g.end() || at == g.end() || !vert->is_boolean() || !at->is_number())
+                    return std::nullopt;
                 e.guides.push_back({vert->get<bool>(), at->get<double>()});
             }
         } else if (k == "paths") {
@@ -31,7 +32,8 @@ std::optional<DocExtra> parse_doc_extra(std::span<const std::uint8_t> bytes) {
                 if (!p.is_object()) return std::nullopt;
                 auto name = p.find("name");
                 auto svg = p.find("svg");
-                if (name == p.end() || svg == p.end() || !name->is_string() || !svg->is_string()) return std::nullopt;
+                if (name == p.end() || svg == p.end() || !name->is_string() || !svg->is_string())
+                    return std::nullopt;
                 e.paths.push_back({name->get<std::string>(), svg->get<std::string>()});
             }
         } else if (k == "work_path") {
@@ -100,10 +102,12 @@ bool store_doc_extra(raster::Document& doc, const DocExtra& extra) {
         text = doc_extra_json(extra);
         if (text->size() > kMaxExtraBytes) return false;
     }
-    std::erase_if(doc.kept_resources, [](const raster::ImageResource& r) { return r.id == kDocExtraResource; });
+    std::erase_if(doc.kept_resources,
+                  [](const raster::ImageResource& r) { return r.id == kDocExtraResource; });
     if (text)
         doc.kept_resources.push_back(
-            {kDocExtraResource, std::make_shared<const std::vector<std::uint8_t>>(text->begin(), text->end())});
+            {kDocExtraResource,
+             std::make_shared<const std::vector<std::uint8_t>>(text->begin(), text->end())});
     return true;
 }
 

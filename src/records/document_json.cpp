@@ -23,11 +23,13 @@ namespace {
 constexpr const char* kModeNames[] = {"gray", "rgb", "cmyk", "lab"};
 constexpr const char* kDepthNames[] = {"u8", "u16", "f16", "f32"};
 constexpr const char* kBlendNames[] = {
-    "pass-through", "normal",       "dissolve",   "darken",      "multiply",     "color-burn", "linear-burn",
-    "darker-color", "lighten",      "screen",     "color-dodge", "linear-dodge", "lighter-color", "overlay",
-    "soft-light",   "hard-light",   "vivid-light", "linear-light", "pin-light",  "hard-mix",   "difference",
-    "exclusion",    "subtract",     "divide",     "hue",         "saturation",   "color",      "luminosity"};
-constexpr const char* kKindNames[] = {"pixel", "group", "adjustment", "fill", "text", "smart", "kept-adjustment"};
+    "pass-through",  "normal",       "dissolve",   "darken",     "multiply",    "color-burn",
+    "linear-burn",   "darker-color", "lighten",    "screen",     "color-dodge", "linear-dodge",
+    "lighter-color", "overlay",      "soft-light", "hard-light", "vivid-light", "linear-light",
+    "pin-light",     "hard-mix",     "difference", "exclusion",  "subtract",    "divide",
+    "hue",           "saturation",   "color",      "luminosity"};
+constexpr const char* kKindNames[] = {"pixel", "group", "adjustment",     "fill",
+                                      "text",  "smart", "kept-adjustment"};
 constexpr const char* kGradientNames[] = {"linear", "radial", "angle", "reflected", "diamond"};
 
 constexpr std::size_t kMaxLayers = 10'000;
@@ -37,8 +39,12 @@ constexpr std::size_t kMaxVectorPath = 4'194'304;
 
 // ---- small helpers -------------------------------------------------------------------------
 
-float clamp01_or_one(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
-float scale_fix(float v) { return std::isfinite(v) ? std::clamp(v, 0.01f, 100.0f) : 1.0f; }
+float clamp01_or_one(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
+float scale_fix(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.01f, 100.0f) : 1.0f;
+}
 
 // A block key as text: UTF-8 when its bytes are, else each byte as the code point U+00XX, so
 // that foreign keys read back as the same four bytes.
@@ -72,7 +78,8 @@ std::optional<std::array<char, 4>> key_bytes(std::string_view text) {
         if (c < 0x80) {
             key[n++] = char(c);
             i += 1;
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
             key[n++] = char(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
             i += 2;
         } else {
@@ -229,7 +236,8 @@ R<GradientRec> read_gradient(const Json& v) {
             const auto& name = x.get_ref<const std::string&>();
             auto f = std::find(std::begin(kGradientNames), std::end(kGradientNames), name);
             if (f == std::end(kGradientNames))
-                return err(unknown_variant(name, k, {"linear", "radial", "angle", "reflected", "diamond"}));
+                return err(unknown_variant(name, k,
+                                           {"linear", "radial", "angle", "reflected", "diamond"}));
             g.kind = raster::GradientKind(f - std::begin(kGradientNames));
         } else if (k == "angle") {
             LUMARA_TRY(seen.mark(k, 1));
@@ -384,11 +392,15 @@ R<bool> read_kind_part(LayerRec& l, const Entries& rest, std::size_t nesting) {
     const auto& name = kind->get_ref<const std::string&>();
     auto f = std::find(std::begin(kKindNames), std::end(kKindNames), name);
     if (f == std::end(kKindNames))
-        return err(unknown_variant(name, "kind", {"pixel", "group", "adjustment", "fill", "text", "smart", "kept-adjustment"}));
+        return err(unknown_variant(
+            name, "kind",
+            {"pixel", "group", "adjustment", "fill", "text", "smart", "kept-adjustment"}));
     l.kind = int(f - std::begin(kKindNames));
     // Keys each kind has, in table order; the first is the first required.
     static const std::vector<std::vector<const char*>> keys = {
-        {"image"}, {"children", "open"}, {"adjustment"}, {"fill"}, {"image", "text", "data"}, {"image", "source"}, {"key", "data"}};
+        {"image"},      {"children", "open"},      {"adjustment"},
+        {"fill"},       {"image", "text", "data"}, {"image", "source"},
+        {"key", "data"}};
     const auto& mine = keys[std::size_t(l.kind)];
     std::vector<bool> seen(mine.size());
     for (auto [k, x] : rest) {
@@ -400,13 +412,17 @@ R<bool> read_kind_part(LayerRec& l, const Entries& rest, std::size_t nesting) {
         seen[i] = true;
         const Json& val = *x;
         switch (l.kind) {
-            case 0: l.image = LUMARA_TRY(read_image_rec(val, "image")); break;
+            case 0:
+                l.image = LUMARA_TRY(read_image_rec(val, "image"));
+                break;
             case 1:
                 if (i == 0) {
                     if (!val.is_array()) return err(wrong_type(val, "an array", "children"));
                     // Nesting is bounded here already, so a hostile tree cannot exhaust the stack.
-                    if (nesting + 1 > kMaxNesting + 1) return err(std::string("groups nest too deep"));
-                    for (const auto& c : val) l.children.push_back(LUMARA_TRY(read_layer_rec(c, nesting + 1)));
+                    if (nesting + 1 > kMaxNesting + 1)
+                        return err(std::string("groups nest too deep"));
+                    for (const auto& c : val)
+                        l.children.push_back(LUMARA_TRY(read_layer_rec(c, nesting + 1)));
                 } else {
                     l.open = LUMARA_TRY(boolean(val, "open"));
                 }
@@ -417,19 +433,28 @@ R<bool> read_kind_part(LayerRec& l, const Entries& rest, std::size_t nesting) {
                 l.adjustment = std::make_shared<const Adjustment>(std::move(*a));
                 break;
             }
-            case 3: l.fill = LUMARA_TRY(read_fill(val)); break;
+            case 3:
+                l.fill = LUMARA_TRY(read_fill(val));
+                break;
             case 4:
-                if (i == 0) l.image = LUMARA_TRY(read_image_rec(val, "image"));
-                else if (i == 1) l.text = LUMARA_TRY(string(val, "text"));
-                else l.data = LUMARA_TRY(optional_chunk_id(val, "data"));
+                if (i == 0)
+                    l.image = LUMARA_TRY(read_image_rec(val, "image"));
+                else if (i == 1)
+                    l.text = LUMARA_TRY(string(val, "text"));
+                else
+                    l.data = LUMARA_TRY(optional_chunk_id(val, "data"));
                 break;
             case 5:
-                if (i == 0) l.image = LUMARA_TRY(read_image_rec(val, "image"));
-                else l.source = LUMARA_TRY(read_source(val));
+                if (i == 0)
+                    l.image = LUMARA_TRY(read_image_rec(val, "image"));
+                else
+                    l.source = LUMARA_TRY(read_source(val));
                 break;
             case 6:
-                if (i == 0) l.key = LUMARA_TRY(string(val, "key"));
-                else l.data = LUMARA_TRY(chunk_id(val, "data"));
+                if (i == 0)
+                    l.key = LUMARA_TRY(string(val, "key"));
+                else
+                    l.data = LUMARA_TRY(chunk_id(val, "data"));
                 break;
         }
     }
@@ -442,8 +467,8 @@ R<bool> read_kind_part(LayerRec& l, const Entries& rest, std::size_t nesting) {
 R<LayerRec> read_layer_rec(const Json& v, std::size_t nesting) {
     if (!v.is_object()) return err(wrong_type(v, "a layer record", "layers"));
     LayerRec l;
-    Seen<11> seen{{"id", "name", "visible", "opacity", "fill_opacity", "blend", "clipped", "locks", "mask",
-                   "vector_mask", "kept"}};
+    Seen<11> seen{{"id", "name", "visible", "opacity", "fill_opacity", "blend", "clipped", "locks",
+                   "mask", "vector_mask", "kept"}};
     Entries rest;
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string& k = it.key();
@@ -467,7 +492,9 @@ R<LayerRec> read_layer_rec(const Json& v, std::size_t nesting) {
             LUMARA_TRY(seen.mark(k, 5));
             if (!x.is_string()) return err(wrong_type(x, "a blend mode name", k));
             auto b = parse_blend_mode(x.get_ref<const std::string&>());
-            if (!b) return err("unknown variant `" + x.get<std::string>() + "` for `blend`, expected a blend mode name");
+            if (!b)
+                return err("unknown variant `" + x.get<std::string>() +
+                           "` for `blend`, expected a blend mode name");
             l.blend = *b;
         } else if (k == "clipped") {
             LUMARA_TRY(seen.mark(k, 6));
@@ -476,7 +503,8 @@ R<LayerRec> read_layer_rec(const Json& v, std::size_t nesting) {
             LUMARA_TRY(seen.mark(k, 7));
             if (!x.is_object()) return err(wrong_type(x, "a locks record", k));
             Seen<4> ls{{"transparency", "pixels", "position", "all"}};
-            bool* flags[4] = {&l.locks.transparency, &l.locks.pixels, &l.locks.position, &l.locks.all};
+            bool* flags[4] = {&l.locks.transparency, &l.locks.pixels, &l.locks.position,
+                              &l.locks.all};
             for (auto jt = x.begin(); jt != x.end(); ++jt)
                 for (std::size_t i = 0; i < 4; ++i)
                     if (jt.key() == ls.names[i]) {
@@ -520,9 +548,12 @@ R<LayerRec> read_layer_rec(const Json& v, std::size_t nesting) {
                 } else if (jt.key() == "rule") {
                     LUMARA_TRY(ms.mark(jt.key(), 1));
                     auto r = LUMARA_TRY(string(jt.value(), "rule"));
-                    if (r == "non-zero") m.rule = raster::FillRule::nonzero;
-                    else if (r == "even-odd") m.rule = raster::FillRule::even_odd;
-                    else return err(unknown_variant(r, "rule", {"non-zero", "even-odd"}));
+                    if (r == "non-zero")
+                        m.rule = raster::FillRule::nonzero;
+                    else if (r == "even-odd")
+                        m.rule = raster::FillRule::even_odd;
+                    else
+                        return err(unknown_variant(r, "rule", {"non-zero", "even-odd"}));
                 } else if (jt.key() == "enabled") {
                     LUMARA_TRY(ms.mark(jt.key(), 2));
                     m.enabled = LUMARA_TRY(boolean(jt.value(), "enabled"));
@@ -567,8 +598,8 @@ struct DocRec {
 R<DocRec> read_doc_rec(const Json& v) {
     if (!v.is_object()) return err(wrong_type(v, "a document record", ""));
     DocRec d;
-    Seen<11> seen{{"width", "height", "mode", "depth", "resolution", "profile", "metadata", "resources", "layers",
-                   "active", "selection"}};
+    Seen<11> seen{{"width", "height", "mode", "depth", "resolution", "profile", "metadata",
+                   "resources", "layers", "active", "selection"}};
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string& k = it.key();
         const Json& x = it.value();
@@ -647,12 +678,14 @@ R<TiledImage> build_image(const BuildContext& ctx, const ImageRec& rec, const Ex
     if (!mode) return err(mode.error());
     auto depth = parse_sample_depth(rec.depth);
     if (!depth) return err(depth.error());
-    if (!expected.any && (rec.alpha != expected.alpha || *mode != expected.mode || *depth != expected.depth))
+    if (!expected.any &&
+        (rec.alpha != expected.alpha || *mode != expected.mode || *depth != expected.depth))
         return err(std::string("an image has the wrong format"));
     if (!std::isfinite(rec.def)) return err(std::string("an image has no default"));
     if (rec.tiles.size() > ctx.max_tiles) return err(std::string("an image has too many tiles"));
     TiledImage img(ctx.pool, *mode, *depth, rec.alpha ? 1 : 0, std::clamp(rec.def, 0.0f, 1.0f));
-    const std::size_t samples = raster::tile_pixels * (raster::colour_channels(*mode) + (rec.alpha ? 1 : 0));
+    const std::size_t samples =
+        raster::tile_pixels * (raster::colour_channels(*mode) + (rec.alpha ? 1 : 0));
     const std::size_t bytes = samples * raster::bytes_per_sample(*depth);
     auto& map = img.tiles_mut();
     for (const auto& [col, row, id] : rec.tiles) {
@@ -693,7 +726,8 @@ R<std::array<char, 4>> block_key(std::string_view text) {
 }
 
 bool adjustment_holds_together(const Adjustment& a) {
-    if (auto* l = std::get_if<adjust::Levels>(&a.variant())) return !l->channels.empty() && l->channels.size() <= 8;
+    if (auto* l = std::get_if<adjust::Levels>(&a.variant()))
+        return !l->channels.empty() && l->channels.size() <= 8;
     if (auto* c = std::get_if<adjust::Curves>(&a.variant())) {
         if (c->curves.empty() || c->curves.size() > 8) return false;
         for (const auto& curve : c->curves) {
@@ -703,28 +737,34 @@ bool adjustment_holds_together(const Adjustment& a) {
         }
         return true;
     }
-    if (auto* g = std::get_if<adjust::GradientMap>(&a.variant())) return !g->stops.empty() && g->stops.size() <= 256;
+    if (auto* g = std::get_if<adjust::GradientMap>(&a.variant()))
+        return !g->stops.empty() && g->stops.size() <= 256;
     return true;
 }
 
-R<Layer> build_layer(BuildContext& ctx, const LayerRec& rec, ColourMode mode, SampleDepth depth, std::uint64_t nesting) {
+R<Layer> build_layer(BuildContext& ctx, const LayerRec& rec, ColourMode mode, SampleDepth depth,
+                     std::uint64_t nesting) {
     if (++ctx.layers > kMaxLayers) return err(std::string("too many layers"));
     if (nesting > kMaxNesting) return err(std::string("groups nest too deep"));
     const unsigned channels = raster::colour_channels(mode);
     const Expected layer_format{false, true, mode, depth};
     raster::LayerKind kind;
     switch (rec.kind) {
-        case 0: kind = raster::PixelContent{LUMARA_TRY(build_image(ctx, rec.image, layer_format))}; break;
+        case 0:
+            kind = raster::PixelContent{LUMARA_TRY(build_image(ctx, rec.image, layer_format))};
+            break;
         case 1: {
             raster::GroupContent g;
             g.open = rec.open;
             g.children.reserve(rec.children.size());
-            for (const auto& c : rec.children) g.children.push_back(LUMARA_TRY(build_layer(ctx, c, mode, depth, nesting + 1)));
+            for (const auto& c : rec.children)
+                g.children.push_back(LUMARA_TRY(build_layer(ctx, c, mode, depth, nesting + 1)));
             kind = std::move(g);
             break;
         }
         case 2: {
-            if (!adjustment_holds_together(*rec.adjustment)) return err(std::string("an adjustment does not hold together"));
+            if (!adjustment_holds_together(*rec.adjustment))
+                return err(std::string("an adjustment does not hold together"));
             kind = raster::AdjustmentContent{rec.adjustment, std::uint8_t(rec.adjustment->index())};
             break;
         }
@@ -740,7 +780,8 @@ R<Layer> build_layer(BuildContext& ctx, const LayerRec& rec, ColourMode mode, Sa
                 raster::Gradient out;
                 for (const auto& [pos, colour] : g.stops)
                     out.stops.push_back({fit_colour(colour, channels), clamp01_or_one(pos)});
-                for (const auto& [pos, op] : g.opacity) out.opacity.push_back({clamp01_or_one(pos), clamp01_or_one(op)});
+                for (const auto& [pos, op] : g.opacity)
+                    out.opacity.push_back({clamp01_or_one(pos), clamp01_or_one(op)});
                 out.angle = std::isfinite(g.angle) ? g.angle : 0.0f;
                 out.scale = scale_fix(g.scale);
                 if (std::isfinite(g.ox) && std::isfinite(g.oy)) {
@@ -753,14 +794,16 @@ R<Layer> build_layer(BuildContext& ctx, const LayerRec& rec, ColourMode mode, Sa
             } else {
                 if (f.width == 0 || f.width > 8192 || f.height == 0 || f.height > 8192)
                     return err(std::string("a pattern has a bad size"));
-                raster::PatternFill p{LUMARA_TRY(build_image(ctx, f.pattern, Expected{})), f.width, f.height, scale_fix(f.scale)};
+                raster::PatternFill p{LUMARA_TRY(build_image(ctx, f.pattern, Expected{})), f.width,
+                                      f.height, scale_fix(f.scale)};
                 fill = std::move(p);
             }
             kind = raster::FillContent{std::make_shared<const raster::Fill>(std::move(fill))};
             break;
         }
         case 4: {
-            raster::TextContent t{LUMARA_TRY(build_image(ctx, rec.image, layer_format)), rec.text, nullptr};
+            raster::TextContent t{LUMARA_TRY(build_image(ctx, rec.image, layer_format)), rec.text,
+                                  nullptr};
             if (rec.data) t.kept_tysh = LUMARA_TRY(shared_chunk(ctx, *rec.data));
             kind = std::move(t);
             break;
@@ -768,7 +811,8 @@ R<Layer> build_layer(BuildContext& ctx, const LayerRec& rec, ColourMode mode, Sa
         case 5: {
             raster::SmartContent s{LUMARA_TRY(build_image(ctx, rec.image, layer_format)), {}};
             if (rec.source.embedded)
-                s.source = raster::SmartContent::Embedded{rec.source.name, LUMARA_TRY(shared_chunk(ctx, rec.source.bytes))};
+                s.source = raster::SmartContent::Embedded{
+                    rec.source.name, LUMARA_TRY(shared_chunk(ctx, rec.source.bytes))};
             else
                 s.source = raster::SmartContent::Linked{rec.source.path};
             kind = std::move(s);
@@ -788,16 +832,19 @@ R<Layer> build_layer(BuildContext& ctx, const LayerRec& rec, ColourMode mode, Sa
     layer.opacity = clamp01_or_one(rec.opacity);
     layer.fill_opacity = clamp01_or_one(rec.fill_opacity);
     if (rec.mask) {
-        raster::Mask m{LUMARA_TRY(build_image(ctx, rec.mask->image, Expected{false, false, ColourMode::gray, SampleDepth::u8})),
-                       clamp01_or_one(rec.mask->density), rec.mask->enabled, rec.mask->linked};
+        raster::Mask m{
+            LUMARA_TRY(build_image(ctx, rec.mask->image,
+                                   Expected{false, false, ColourMode::gray, SampleDepth::u8})),
+            clamp01_or_one(rec.mask->density), rec.mask->enabled, rec.mask->linked};
         layer.mask = std::move(m);
     }
     if (rec.vector_mask) {
-        if (rec.vector_mask->path.size() > kMaxVectorPath) return err(std::string("a vector mask is too long"));
+        if (rec.vector_mask->path.size() > kMaxVectorPath)
+            return err(std::string("a vector mask is too long"));
         auto path = raster::parse_svg_path(rec.vector_mask->path);
         if (!path) return err(std::string("a vector mask does not read"));
-        layer.vector_mask = raster::VectorMask{std::move(*path), rec.vector_mask->rule, rec.vector_mask->enabled,
-                                               rec.vector_mask->invert};
+        layer.vector_mask = raster::VectorMask{std::move(*path), rec.vector_mask->rule,
+                                               rec.vector_mask->enabled, rec.vector_mask->invert};
     }
     for (const auto& [key, id] : rec.kept) {
         auto k = LUMARA_TRY(block_key(key));
@@ -808,9 +855,13 @@ R<Layer> build_layer(BuildContext& ctx, const LayerRec& rec, ColourMode mode, Sa
 
 // ---- writing --------------------------------------------------------------------------------
 
-Json widen(float f, float fallback) { return Json(double(std::isfinite(f) ? f : fallback)); }
+Json widen(float f, float fallback) {
+    return Json(double(std::isfinite(f) ? f : fallback));
+}
 
-Json id_or_null(const std::optional<ChunkId>& id) { return id ? Json(id->text()) : Json(nullptr); }
+Json id_or_null(const std::optional<ChunkId>& id) {
+    return id ? Json(id->text()) : Json(nullptr);
+}
 
 R<Json> image_to_json(ChunkSet& set, const TiledImage& img) {
     auto keys = img.tile_coords();
@@ -822,7 +873,8 @@ R<Json> image_to_json(ChunkSet& set, const TiledImage& img) {
         auto tile = img.tile(key);
         if (!tile) continue;
         auto samples = tile->load();
-        if (tile->lost()) return err(std::string("a tile could not be read back from the scratch file"));
+        if (tile->lost())
+            return err(std::string("a tile could not be read back from the scratch file"));
         std::vector<std::uint8_t> bytes;
         bytes.reserve(samples->byte_size());
         samples->append_le_bytes(bytes);
@@ -867,10 +919,12 @@ R<Json> fill_json(ChunkSet& set, const raster::Fill& fill) {
         }
         gj["stops"] = std::move(stops);
         Json op = Json::array();
-        for (const auto& o : g->opacity) op.push_back(Json::array({widen(o.position, 1.0f), widen(o.opacity, 1.0f)}));
+        for (const auto& o : g->opacity)
+            op.push_back(Json::array({widen(o.position, 1.0f), widen(o.opacity, 1.0f)}));
         gj["opacity"] = std::move(op);
         bool finite = std::isfinite(g->offset_x) && std::isfinite(g->offset_y);
-        gj["offset"] = Json::array({widen(finite ? g->offset_x : 0.0f, 0.0f), widen(finite ? g->offset_y : 0.0f, 0.0f)});
+        gj["offset"] = Json::array(
+            {widen(finite ? g->offset_x : 0.0f, 0.0f), widen(finite ? g->offset_y : 0.0f, 0.0f)});
         f["gradient"] = std::move(gj);
     } else {
         const auto& p = std::get<raster::PatternFill>(fill);
@@ -953,7 +1007,8 @@ R<Json> layer_to_json(ChunkSet& set, const Layer& layer) {
     if (layer.vector_mask) {
         Json v = Json::object();
         v["path"] = raster::path_to_svg(layer.vector_mask->path);
-        v["rule"] = layer.vector_mask->fill_rule == raster::FillRule::even_odd ? "even-odd" : "non-zero";
+        v["rule"] =
+            layer.vector_mask->fill_rule == raster::FillRule::even_odd ? "even-odd" : "non-zero";
         v["enabled"] = layer.vector_mask->enabled;
         v["invert"] = layer.vector_mask->inverted;
         j["vector_mask"] = std::move(v);
@@ -963,7 +1018,9 @@ R<Json> layer_to_json(ChunkSet& set, const Layer& layer) {
     for (auto it = kind.begin(); it != kind.end(); ++it) j[it.key()] = it.value();
     Json kept = Json::array();
     for (const auto& b : layer.kept_blocks)
-        kept.push_back(Json::array({key_text(b.key), add_bin_chunk(set, b.bytes ? b.bytes : make_shared_bytes({})).text()}));
+        kept.push_back(
+            Json::array({key_text(b.key),
+                         add_bin_chunk(set, b.bytes ? b.bytes : make_shared_bytes({})).text()}));
     j["kept"] = std::move(kept);
     return j;
 }
@@ -977,9 +1034,15 @@ std::optional<ChunkId> add_block(ChunkSet& set, const raster::SharedBlock& block
 
 // ---- public ---------------------------------------------------------------------------------
 
-const char* colour_mode_name(ColourMode m) { return kModeNames[std::size_t(m) % 4]; }
-const char* sample_depth_name(SampleDepth d) { return kDepthNames[std::size_t(d) % 4]; }
-const char* blend_mode_name(raster::BlendMode m) { return kBlendNames[std::size_t(m) % 28]; }
+const char* colour_mode_name(ColourMode m) {
+    return kModeNames[std::size_t(m) % 4];
+}
+const char* sample_depth_name(SampleDepth d) {
+    return kDepthNames[std::size_t(d) % 4];
+}
+const char* blend_mode_name(raster::BlendMode m) {
+    return kBlendNames[std::size_t(m) % 28];
+}
 
 std::optional<raster::BlendMode> parse_blend_mode(std::string_view text) {
     for (std::size_t i = 0; i < 28; ++i)
@@ -993,12 +1056,24 @@ std::string quoted(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char c = text[i];
         switch (c) {
-            case '"': s += "\\\""; break;
-            case '\\': s += "\\\\"; break;
-            case '\0': s += "\\0"; break;
-            case '\t': s += "\\t"; break;
-            case '\r': s += "\\r"; break;
-            case '\n': s += "\\n"; break;
+            case '"':
+                s += "\\\"";
+                break;
+            case '\\':
+                s += "\\\\";
+                break;
+            case '\0':
+                s += "\\0";
+                break;
+            case '\t':
+                s += "\\t";
+                break;
+            case '\r':
+                s += "\\r";
+                break;
+            case '\n':
+                s += "\\n";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     s += "\\u{";
@@ -1025,12 +1100,14 @@ common::Result<SampleDepth> parse_sample_depth(std::string_view text) {
     return err("unknown depth " + quoted(text));
 }
 
-common::Result<DocumentJson> write_document_json(const raster::Document& doc, std::optional<std::uint32_t> active,
+common::Result<DocumentJson> write_document_json(const raster::Document& doc,
+                                                 std::optional<std::uint32_t> active,
                                                  const TiledImage* selection) {
     DocumentJson out;
     ChunkSet& set = out.chunks;
     std::optional<ChunkId> profile;
-    if (doc.profile && doc.profile->icc_bytes()) profile = add_bin_chunk(set, doc.profile->icc_bytes());
+    if (doc.profile && doc.profile->icc_bytes())
+        profile = add_bin_chunk(set, doc.profile->icc_bytes());
     Json meta = Json::object();
     meta["icc"] = id_or_null(add_block(set, doc.metadata.icc));
     meta["exif"] = id_or_null(add_block(set, doc.metadata.exif));
@@ -1038,7 +1115,8 @@ common::Result<DocumentJson> write_document_json(const raster::Document& doc, st
     meta["iptc"] = id_or_null(add_block(set, doc.metadata.iptc));
     Json resources = Json::array();
     for (const auto& r : doc.kept_resources)
-        resources.push_back(Json::array({r.id, add_bin_chunk(set, r.bytes ? r.bytes : make_shared_bytes({})).text()}));
+        resources.push_back(Json::array(
+            {r.id, add_bin_chunk(set, r.bytes ? r.bytes : make_shared_bytes({})).text()}));
     Json layers = Json::array();
     for (const auto& l : doc.layers) layers.push_back(LUMARA_TRY(layer_to_json(set, l)));
     Json sel = selection ? LUMARA_TRY(image_to_json(set, *selection)) : Json(nullptr);
@@ -1050,7 +1128,9 @@ common::Result<DocumentJson> write_document_json(const raster::Document& doc, st
     d["mode"] = colour_mode_name(doc.mode);
     d["depth"] = sample_depth_name(doc.depth);
     // The reader would replace these by 72 and 100000; write what it would read.
-    d["resolution"] = std::isfinite(doc.resolution) && doc.resolution > 0 ? std::min(doc.resolution, 100000.0) : 72.0;
+    d["resolution"] = std::isfinite(doc.resolution) && doc.resolution > 0
+                          ? std::min(doc.resolution, 100000.0)
+                          : 72.0;
     d["profile"] = id_or_null(profile);
     d["metadata"] = std::move(meta);
     d["resources"] = std::move(resources);
@@ -1080,7 +1160,8 @@ common::Result<DocumentState> read_document_json(const Json& document, const Chu
     doc.mode = *mode;
     doc.depth = *depth;
     doc.pool = pool;
-    doc.resolution = std::isfinite(d.resolution) && d.resolution > 0 ? std::min(d.resolution, 100000.0) : 72.0;
+    doc.resolution =
+        std::isfinite(d.resolution) && d.resolution > 0 ? std::min(d.resolution, 100000.0) : 72.0;
     if (d.profile) {
         auto bytes = find_chunk(chunks, *d.profile);
         if (!bytes) return err(std::string("a chunk is missing"));
@@ -1102,20 +1183,25 @@ common::Result<DocumentState> read_document_json(const Json& document, const Chu
         doc.kept_resources.push_back({id, *bytes});
     }
     // Layers may reach past the canvas, so the tile cap leaves generous room around it.
-    const std::uint64_t canvas_tiles = ((std::uint64_t(d.width) + 255) / 256) * ((std::uint64_t(d.height) + 255) / 256);
+    const std::uint64_t canvas_tiles =
+        ((std::uint64_t(d.width) + 255) / 256) * ((std::uint64_t(d.height) + 255) / 256);
     BuildContext ctx{chunks, pool, 0, canvas_tiles * 4 + 4096};
-    for (const auto& l : d.layers) doc.layers.push_back(LUMARA_TRY(build_layer(ctx, l, *mode, *depth, 0)));
+    for (const auto& l : d.layers)
+        doc.layers.push_back(LUMARA_TRY(build_layer(ctx, l, *mode, *depth, 0)));
     std::vector<std::uint32_t> ids;
     raster::append_layer_ids(doc.layers, ids);
     std::set<std::uint32_t> unique(ids.begin(), ids.end());
     if (unique.size() != ids.size()) return err(std::string("two layers share an id"));
     doc.refresh_next_layer_id();
     if (d.selection)
-        state.selection = LUMARA_TRY(build_image(ctx, *d.selection, Expected{false, false, ColourMode::gray, SampleDepth::u8}));
+        state.selection = LUMARA_TRY(build_image(
+            ctx, *d.selection, Expected{false, false, ColourMode::gray, SampleDepth::u8}));
     if (d.active && raster::find_layer_by_id(doc, *d.active)) state.active = d.active;
     return state;
 }
 
-raster::Document clone_document(const raster::Document& doc) { return doc; }
+raster::Document clone_document(const raster::Document& doc) {
+    return doc;
+}
 
 }  // namespace records

@@ -28,7 +28,8 @@ struct DocumentState {
 
 // Fails only when a tile cannot be read back from the scratch file: storing its zeros would
 // keep a damaged picture as if it were sound.
-common::Result<DocumentJson> write_document_json(const raster::Document& doc, std::optional<std::uint32_t> active,
+common::Result<DocumentJson> write_document_json(const raster::Document& doc,
+                                                 std::optional<std::uint32_t> active,
                                                  const raster::TiledImage* selection);
 
 // Rebuilds a document; the error is the first problem found, a short phrase.

@@ -14,20 +14,27 @@
 
 namespace records::map {
 
-using common::Json;
 using common::err;
+using common::Json;
 template <class T>
 using R = common::Result<T>;
 
 inline std::string type_name(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::number_float: return "a floating-point number";
-        default: return "an integer";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::number_float:
+            return "a floating-point number";
+        default:
+            return "an integer";
     }
 }
 
@@ -36,8 +43,12 @@ inline std::string wrong_type(const Json& v, std::string_view expected, std::str
     if (!key.empty()) s += " for `" + std::string(key) + "`";
     return s;
 }
-inline std::string missing(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
-inline std::string duplicate(std::string_view key) { return "duplicate field `" + std::string(key) + "`"; }
+inline std::string missing(std::string_view key) {
+    return "missing field `" + std::string(key) + "`";
+}
+inline std::string duplicate(std::string_view key) {
+    return "duplicate field `" + std::string(key) + "`";
+}
 
 inline R<bool> boolean(const Json& v, std::string_view key) {
     if (!v.is_boolean()) return err(wrong_type(v, "a boolean", key));
@@ -48,15 +59,20 @@ inline R<std::string> string(const Json& v, std::string_view key) {
     return v.get<std::string>();
 }
 // An integer without fraction or exponent in [lo, hi].
-inline R<std::int64_t> integer(const Json& v, std::string_view key, std::int64_t lo, std::int64_t hi) {
+inline R<std::int64_t> integer(const Json& v, std::string_view key, std::int64_t lo,
+                               std::int64_t hi) {
     if (v.is_number_unsigned()) {
         std::uint64_t u = v.get<std::uint64_t>();
-        if (u > std::uint64_t(hi)) return err("invalid value: " + std::to_string(u) + " is out of range for `" + std::string(key) + "`");
+        if (u > std::uint64_t(hi))
+            return err("invalid value: " + std::to_string(u) + " is out of range for `" +
+                       std::string(key) + "`");
         return std::int64_t(u);
     }
     if (v.is_number_integer()) {
         std::int64_t i = v.get<std::int64_t>();
-        if (i < lo || i > hi) return err("invalid value: " + std::to_string(i) + " is out of range for `" + std::string(key) + "`");
+        if (i < lo || i > hi)
+            return err("invalid value: " + std::to_string(i) + " is out of range for `" +
+                       std::string(key) + "`");
         return i;
     }
     return err(wrong_type(v, "an integer", key));
@@ -98,10 +114,13 @@ inline R<std::optional<ChunkId>> optional_chunk_id(const Json& v, std::string_vi
     return std::optional<ChunkId>(*id);
 }
 inline std::string wrong_length(std::size_t got, std::size_t want, std::string_view what) {
-    return "invalid length " + std::to_string(got) + ", expected " + std::string(what) + " of " + std::to_string(want) + " elements";
+    return "invalid length " + std::to_string(got) + ", expected " + std::string(what) + " of " +
+           std::to_string(want) + " elements";
 }
-inline std::string unknown_variant(std::string_view got, std::string_view key, std::initializer_list<const char*> names) {
-    std::string s = "unknown variant `" + std::string(got) + "` for `" + std::string(key) + "`, expected one of";
+inline std::string unknown_variant(std::string_view got, std::string_view key,
+                                   std::initializer_list<const char*> names) {
+    std::string s = "unknown variant `" + std::string(got) + "` for `" + std::string(key) +
+                    "`, expected one of";
     bool first = true;
     for (const char* n : names) {
         s += first ? " `" : ", `";

@@ -31,7 +31,8 @@ std::string format_number(F v, int lo, int hi) {
         } else if (std::size_t(exponent) + 1 >= digits.size()) {
             out += digits + std::string(std::size_t(exponent) + 1 - digits.size(), '0') + ".0";
         } else {
-            out += digits.substr(0, std::size_t(exponent) + 1) + "." + digits.substr(std::size_t(exponent) + 1);
+            out += digits.substr(0, std::size_t(exponent) + 1) + "." +
+                   digits.substr(std::size_t(exponent) + 1);
         }
     } else {
         out += digits.substr(0, 1);
@@ -42,8 +43,12 @@ std::string format_number(F v, int lo, int hi) {
     return out;
 }
 
-double bound(double v, double lo, double hi, double nan) { return std::isfinite(v) ? std::clamp(v, lo, hi) : nan; }
-float boundf(float v, float lo, float hi, float nan) { return std::isfinite(v) ? std::clamp(v, lo, hi) : nan; }
+double bound(double v, double lo, double hi, double nan) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : nan;
+}
+float boundf(float v, float lo, float hi, float nan) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : nan;
+}
 
 void bound_rgb(Rgb& c) {
     for (float& f : c) f = boundf(f, 0, 1, 0);
@@ -89,7 +94,8 @@ std::size_t name_index(const Json& v, const char* const (&names)[N]) {
 Json others(const Json& obj, std::initializer_list<const char*> declared) {
     Json o = Json::object();
     for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (std::find_if(declared.begin(), declared.end(), [&](const char* d) { return it.key() == d; }) == declared.end())
+        if (std::find_if(declared.begin(), declared.end(),
+                         [&](const char* d) { return it.key() == d; }) == declared.end())
             o[it.key()] = it.value();
     return o;
 }
@@ -115,7 +121,8 @@ TextSpec read_text(const Json& o) {
     if (auto* v = present(o, "tracking")) t.tracking = map::to_f32(num(*v));
     if (auto* v = present(o, "leading")) t.leading = map::to_f32(num(*v));
     if (auto* v = opt(o, "width")) t.width = num(*v);
-    t.other = others(o, {"text", "font", "size", "color", "bold", "italic", "align", "x", "y", "tracking", "leading", "width"});
+    t.other = others(o, {"text", "font", "size", "color", "bold", "italic", "align", "x", "y",
+                         "tracking", "leading", "width"});
     return t;
 }
 
@@ -137,7 +144,8 @@ ShapeSpec read_shape(const Json& o) {
     if (auto* v = present(o, "stroke_width")) s.stroke_width = num(*v);
     if (auto* v = present(o, "dashed")) s.dashed = flag(*v);
     if (auto* v = opt(o, "path")) s.path = str(*v);
-    s.other = others(o, {"kind", "x0", "y0", "x1", "y1", "radius", "sides", "fill", "stroke", "stroke_width", "dashed", "path"});
+    s.other = others(o, {"kind", "x0", "y0", "x1", "y1", "radius", "sides", "fill", "stroke",
+                         "stroke_width", "dashed", "path"});
     return s;
 }
 
@@ -156,8 +164,12 @@ void write_others(common::JsonWriter& w, const Json& other) {
 
 }  // namespace
 
-std::string format_record_number(double v) { return format_number(v, -5, 15); }
-std::string format_record_number(float v) { return format_number(v, -6, 12); }
+std::string format_record_number(double v) {
+    return format_number(v, -5, 15);
+}
+std::string format_record_number(float v) {
+    return format_number(v, -6, 12);
+}
 
 void write_record_value(common::JsonWriter& w, const Json& v) {
     switch (v.type()) {
@@ -171,8 +183,12 @@ void write_record_value(common::JsonWriter& w, const Json& v) {
             for (const auto& e : v) write_record_value(w, e);
             w.end_array();
             return;
-        case Json::value_t::number_float: w.raw_number(format_record_number(v.get<double>())); return;
-        default: w.value(v); return;
+        case Json::value_t::number_float:
+            w.raw_number(format_record_number(v.get<double>()));
+            return;
+        default:
+            w.value(v);
+            return;
     }
 }
 
@@ -188,7 +204,9 @@ void truncate_chars(std::string& text, std::size_t n) {
     }
 }
 
-TextSpec default_text_spec() { return TextSpec{}; }
+TextSpec default_text_spec() {
+    return TextSpec{};
+}
 
 void bring_into_range(LayerExtra& e) {
     if (e.text) {
@@ -282,11 +300,15 @@ std::string layer_extra_json(const LayerExtra& in) {
         w.key("radius").raw_number(format_record_number(s.radius));
         w.key("sides").u64(s.sides);
         w.key("fill");
-        if (s.fill) write_rgb(w, *s.fill);
-        else w.null();
+        if (s.fill)
+            write_rgb(w, *s.fill);
+        else
+            w.null();
         w.key("stroke");
-        if (s.stroke) write_rgb(w, *s.stroke);
-        else w.null();
+        if (s.stroke)
+            write_rgb(w, *s.stroke);
+        else
+            w.null();
         w.key("stroke_width").raw_number(format_record_number(s.stroke_width));
         w.key("dashed").boolean(s.dashed);
         if (s.path) w.key("path").string(*s.path);
@@ -305,10 +327,12 @@ bool write_layer_extra(raster::Layer& layer, const std::optional<LayerExtra>& ex
         if (bytes->size() > kMaxExtraBytes) return false;
     }
     auto& blocks = layer.kept_blocks;
-    blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const raster::KeptBlock& b) { return b.key == kLayerExtraKey; }),
+    blocks.erase(std::remove_if(blocks.begin(), blocks.end(),
+                                [](const raster::KeptBlock& b) { return b.key == kLayerExtraKey; }),
                  blocks.end());
     if (bytes)
-        blocks.push_back({kLayerExtraKey, std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->end())});
+        blocks.push_back({kLayerExtraKey, std::make_shared<const std::vector<std::uint8_t>>(
+                                              bytes->begin(), bytes->end())});
     return true;
 }
 

@@ -16,7 +16,13 @@ namespace records {
 using common::Json;
 
 enum class TextAlign : std::uint8_t { left = 0, center = 1, right = 2 };
-enum class ShapeKind : std::uint8_t { rect = 0, round_rect = 1, ellipse = 2, polygon = 3, line = 4 };
+enum class ShapeKind : std::uint8_t {
+    rect = 0,
+    round_rect = 1,
+    ellipse = 2,
+    polygon = 3,
+    line = 4
+};
 using Rgb = std::array<float, 3>;
 
 struct TextSpec {

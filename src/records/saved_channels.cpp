@@ -18,14 +18,19 @@ void put32(std::vector<std::uint8_t>& o, std::uint32_t v) {
     put16(o, v >> 16);
     put16(o, v & 0xFFFF);
 }
-std::uint32_t get16(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
-std::uint32_t get32(const std::uint8_t* p) { return get16(p) << 16 | get16(p + 2); }
+std::uint32_t get16(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 8 | p[1];
+}
+std::uint32_t get32(const std::uint8_t* p) {
+    return get16(p) << 16 | get16(p + 2);
+}
 
 }  // namespace
 
 std::vector<SavedChannel> read_saved_channels(const std::vector<raster::ImageResource>& resources) {
-    auto r = std::find_if(resources.begin(), resources.end(),
-                          [](const raster::ImageResource& x) { return x.id == kSavedChannelsResource; });
+    auto r = std::find_if(resources.begin(), resources.end(), [](const raster::ImageResource& x) {
+        return x.id == kSavedChannelsResource;
+    });
     if (r == resources.end() || !r->bytes) return {};
     const auto& b = *r->bytes;
     if (b.size() < 7 || !std::equal(b.begin(), b.begin() + 4, "ZRCH") || b[4] != 1) return {};
@@ -44,7 +49,8 @@ std::vector<SavedChannel> read_saved_channels(const std::vector<raster::ImageRes
         at += 12;
         if (b.size() - at < d) break;
         truncate_chars(name, 200);
-        out.push_back({std::move(name), w, h, std::vector<std::uint8_t>(b.begin() + long(at), b.begin() + long(at + d))});
+        out.push_back({std::move(name), w, h,
+                       std::vector<std::uint8_t>(b.begin() + long(at), b.begin() + long(at + d))});
         at += d;
     }
     return out;
@@ -68,13 +74,17 @@ std::vector<std::uint8_t> saved_channels_block(const std::vector<SavedChannel>& 
     return o;
 }
 
-common::Status<> write_saved_channels(raster::Document& doc, const std::vector<SavedChannel>& channels) {
+common::Status<> write_saved_channels(raster::Document& doc,
+                                      const std::vector<SavedChannel>& channels) {
     for (std::size_t i = 0; i < std::min(channels.size(), kMaxSavedChannels); ++i)
-        if (channels[i].data.size() > UINT32_MAX) return common::err("a saved channel is too large");
-    std::erase_if(doc.kept_resources, [](const raster::ImageResource& r) { return r.id == kSavedChannelsResource; });
+        if (channels[i].data.size() > UINT32_MAX)
+            return common::err("a saved channel is too large");
+    std::erase_if(doc.kept_resources,
+                  [](const raster::ImageResource& r) { return r.id == kSavedChannelsResource; });
     if (channels.empty()) return common::ok();
     doc.kept_resources.push_back(
-        {kSavedChannelsResource, std::make_shared<const std::vector<std::uint8_t>>(saved_channels_block(channels))});
+        {kSavedChannelsResource,
+         std::make_shared<const std::vector<std::uint8_t>>(saved_channels_block(channels))});
     return common::ok();
 }
 
@@ -87,9 +97,11 @@ SavedChannel make_saved_channel(std::string name, std::uint32_t width, std::uint
     return {std::move(name), width, height, std::move(data)};
 }
 
-common::Result<std::vector<std::uint8_t>> load_saved_channel(const SavedChannel& c, std::uint32_t width,
+common::Result<std::vector<std::uint8_t>> load_saved_channel(const SavedChannel& c,
+                                                             std::uint32_t width,
                                                              std::uint32_t height) {
-    if (c.width != width || c.height != height) return common::err("the channel does not fit this picture");
+    if (c.width != width || c.height != height)
+        return common::err("the channel does not fit this picture");
     const std::uint64_t want = std::uint64_t(width) * height;
     std::vector<std::uint8_t> out;
     try {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "common/json.h"
 #include "common/files.h"
+#include "common/json.h"
 #include "shell/file_helpers.h"
 #include "shell/utf8.h"
 
@@ -54,11 +54,16 @@ std::optional<JournalInfo> read_journal_info(std::string_view text) {
     }
     if (!info.original) {
         auto raw = o.find("original_bytes");
-        if (raw != o.end() && raw->is_string() && raw->get_ref<const std::string&>().size() % 2 == 0) {
+        if (raw != o.end() && raw->is_string() &&
+            raw->get_ref<const std::string&>().size() % 2 == 0) {
             const std::string& hex = raw->get_ref<const std::string&>();
             std::string bytes;
             for (std::size_t i = 0; i < hex.size(); i += 2) {
-                auto nib = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+                auto nib = [](char c) {
+                    return c >= '0' && c <= '9'   ? c - '0'
+                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                  : -1;
+                };
                 int hi = nib(hex[i]), lo = nib(hex[i + 1]);
                 if (hi < 0 || lo < 0) return std::nullopt;
                 bytes.push_back(char(hi << 4 | lo));
@@ -123,10 +128,12 @@ std::string journal_info_json(const JournalInfo& info) {
     return w.take();
 }
 
-common::Status<> write_journal_entry_info(const fs::path& own_folder, std::uint32_t id, const JournalInfo& info) {
+common::Status<> write_journal_entry_info(const fs::path& own_folder, std::uint32_t id,
+                                          const JournalInfo& info) {
     auto made = common::create_folders(own_folder);
     if (!made) return made;
-    return common::write_file_atomically(own_folder / (std::to_string(id) + ".json"), journal_info_json(info));
+    return common::write_file_atomically(own_folder / (std::to_string(id) + ".json"),
+                                         journal_info_json(info));
 }
 
 void remove_journal_entry(const fs::path& own_folder, std::uint32_t id) {

@@ -10,9 +10,9 @@ namespace shell {
 struct JournalError {
     enum class Kind { Io, NotProjectFile, WrongFormat, TooNew, Damaged, OverLimit, UpgradeFailed };
     Kind kind = Kind::Io;
-    std::string text;           // Io: the system's text; Damaged, OverLimit, UpgradeFailed: the detail
-    std::string found;          // WrongFormat
-    std::string expected;       // WrongFormat
+    std::string text;      // Io: the system's text; Damaged, OverLimit, UpgradeFailed: the detail
+    std::string found;     // WrongFormat
+    std::string expected;  // WrongFormat
     std::uint32_t version = 0;  // TooNew, UpgradeFailed
     int errnum = 0;             // Io: the errno value, 0 when there is none
 
@@ -37,18 +37,28 @@ struct JournalError {
     }
     static JournalError too_new(std::uint32_t v) { return make(Kind::TooNew, {}, v); }
     static JournalError damaged(std::string t) { return make(Kind::Damaged, std::move(t)); }
-    static JournalError over_limit(std::string what) { return make(Kind::OverLimit, std::move(what)); }
-    static JournalError upgrade_failed(std::uint32_t v, std::string t) { return make(Kind::UpgradeFailed, std::move(t), v); }
+    static JournalError over_limit(std::string what) {
+        return make(Kind::OverLimit, std::move(what));
+    }
+    static JournalError upgrade_failed(std::uint32_t v, std::string t) {
+        return make(Kind::UpgradeFailed, std::move(t), v);
+    }
 
     // "damaged: …", "over a limit: …", "a project file of X, not Y", …
     std::string message() const {
         switch (kind) {
-            case Kind::Io: return text;
-            case Kind::NotProjectFile: return "not a project file";
-            case Kind::WrongFormat: return "a project file of " + found + ", not " + expected;
-            case Kind::TooNew: return "needs a newer version (format " + std::to_string(version) + ")";
-            case Kind::Damaged: return "damaged: " + text;
-            case Kind::OverLimit: return "over a limit: " + text;
+            case Kind::Io:
+                return text;
+            case Kind::NotProjectFile:
+                return "not a project file";
+            case Kind::WrongFormat:
+                return "a project file of " + found + ", not " + expected;
+            case Kind::TooNew:
+                return "needs a newer version (format " + std::to_string(version) + ")";
+            case Kind::Damaged:
+                return "damaged: " + text;
+            case Kind::OverLimit:
+                return "over a limit: " + text;
             case Kind::UpgradeFailed:
                 return "could not upgrade from format " + std::to_string(version) + ": " + text;
         }

@@ -11,7 +11,8 @@ namespace {
 
 bool word_space(char32_t c) {
     if (c == 0x20) return true;
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2007 || c == 0x2028 || c == 0x2029 || c == 0x202F)
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2007 || c == 0x2028 || c == 0x2029 ||
+        c == 0x202F)
         return false;
     return is_white_space(c);
 }
@@ -40,9 +41,11 @@ std::vector<ShapedGlyph> run_glyphs_in_range(const ShapedParagraph& sp, const Sh
     if (cuts && run.font) {
         bool unsafe = false;
         for (const ShapedGlyph& g : run.glyphs)
-            if (g.unsafe_to_break && ((g.cluster == lo && lo > run.start) || (hi < run.end && g.cluster == hi)))
+            if (g.unsafe_to_break &&
+                ((g.cluster == lo && lo > run.start) || (hi < run.end && g.cluster == hi)))
                 unsafe = true;
-        if (unsafe && lo < hi) return shape_text(sp.text, lo, hi, *run.font, run.params, run.level, run.size);
+        if (unsafe && lo < hi)
+            return shape_text(sp.text, lo, hi, *run.font, run.params, run.level, run.size);
     }
     std::vector<ShapedGlyph> out;
     for (const ShapedGlyph& g : run.glyphs)
@@ -60,8 +63,9 @@ LayoutLine assemble_line(const AssembleInput& in) {
 
     // 1. geometry
     const float x0 = in.slot.x_start, x1 = in.slot.x_end;
-    const float left_offset = (i == 0 ? p.indent_first : 0.0f) + p.indent_left +
-                              ((in.drop_cap.active && i < in.drop_cap.lines) ? in.drop_cap.width : 0.0f);
+    const float left_offset =
+        (i == 0 ? p.indent_first : 0.0f) + p.indent_left +
+        ((in.drop_cap.active && i < in.drop_cap.lines) ? in.drop_cap.width : 0.0f);
     const float W = std::max(x1 - x0 - left_offset - p.indent_right, 1.0f);
     const float line_left = x0 + left_offset;
 
@@ -95,8 +99,10 @@ LayoutLine assemble_line(const AssembleInput& in) {
         pc.glyphs = lo < hi ? run_glyphs_in_range(sp, run, lo, hi) : std::vector<ShapedGlyph>{};
         if (in.brk.hyphenated && run.start < b && b <= run.end) {
             auto h = hyphen_glyphs(run, b);
-            if (run.level & 1) pc.glyphs.insert(pc.glyphs.begin(), h.begin(), h.end());
-            else pc.glyphs.insert(pc.glyphs.end(), h.begin(), h.end());
+            if (run.level & 1)
+                pc.glyphs.insert(pc.glyphs.begin(), h.begin(), h.end());
+            else
+                pc.glyphs.insert(pc.glyphs.end(), h.begin(), h.end());
         }
         pc.run = ri;
         pc.start = lo;
@@ -111,7 +117,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
                            : d + r * std::max(d - p.word_spacing_min, 0.0f);
     for (Piece& pc : pieces)
         for (ShapedGlyph& g : pc.glyphs)
-            if (g.cluster < b && g.cluster < len && word_space(decode_utf8(text, g.cluster))) g.x_advance *= k;
+            if (g.cluster < b && g.cluster < len && word_space(decode_utf8(text, g.cluster)))
+                g.x_advance *= k;
 
     // 5. natural width
     float N = 0;
@@ -134,7 +141,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
                     }
                     std::size_t e = s;
                     while (e < pieces.size() && pieces[e].level >= lv) ++e;
-                    std::reverse(pieces.begin() + std::ptrdiff_t(s), pieces.begin() + std::ptrdiff_t(e));
+                    std::reverse(pieces.begin() + std::ptrdiff_t(s),
+                                 pieces.begin() + std::ptrdiff_t(e));
                     s = e;
                 }
     }
@@ -154,7 +162,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
             Piece* last_piece = nullptr;
             for (Piece& pc : pieces) {
                 for (std::size_t g = 0; g < pc.glyphs.size(); ++g)
-                    if (g + 1 == pc.glyphs.size() || pc.glyphs[g + 1].cluster != pc.glyphs[g].cluster)
+                    if (g + 1 == pc.glyphs.size() ||
+                        pc.glyphs[g + 1].cluster != pc.glyphs[g].cluster)
                         pc.glyphs[g].x_advance += extra;
                 if (!pc.glyphs.empty()) last_piece = &pc;
             }
@@ -200,7 +209,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
                             stop_walk = true;
                             break;
                         }
-                        if (stop->alignment.kind == TabAlignment::Char && qc == stop->alignment.ch) {
+                        if (stop->alignment.kind == TabAlignment::Char &&
+                            qc == stop->alignment.ch) {
                             found = true;
                             stop_walk = true;
                             break;
@@ -211,13 +221,22 @@ LayoutLine assemble_line(const AssembleInput& in) {
                 }
                 float pos = stop->position;
                 switch (stop->alignment.kind) {
-                    case TabAlignment::Left: break;
-                    case TabAlignment::Centre: pos -= w / 2; break;
-                    case TabAlignment::Right: pos -= w; break;
-                    case TabAlignment::Char: pos -= w; (void)found; break;
+                    case TabAlignment::Left:
+                        break;
+                    case TabAlignment::Centre:
+                        pos -= w / 2;
+                        break;
+                    case TabAlignment::Right:
+                        pos -= w;
+                        break;
+                    case TabAlignment::Char:
+                        pos -= w;
+                        (void)found;
+                        break;
                 }
                 gl.x_advance = std::max(pos - pen, 0.0f);
-                if (stop->leader) leaders.push_back({pieces[pi].run, pen, pen + gl.x_advance, *stop->leader});
+                if (stop->leader)
+                    leaders.push_back({pieces[pi].run, pen, pen + gl.x_advance, *stop->leader});
             }
             pen += gl.x_advance;
         }
@@ -226,8 +245,10 @@ LayoutLine assemble_line(const AssembleInput& in) {
 
     // 9. alignment offset
     float offset = 0;
-    if (align == Centre) offset = (W - S) / 2;
-    else if (align == Right) offset = W - S;
+    if (align == Centre)
+        offset = (W - S) / 2;
+    else if (align == Right)
+        offset = W - S;
     const float pen_start = line_left + offset;
 
     LayoutLine line;
@@ -245,7 +266,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
         gr.right_to_left = run.level & 1;
         const float piece_start = x;
         for (const ShapedGlyph& g : pc.glyphs) {
-            gr.glyphs.push_back({g.cluster, g.glyph_id, x + g.x_offset, g.y_offset + run.baseline_offset, g.x_advance});
+            gr.glyphs.push_back({g.cluster, g.glyph_id, x + g.x_offset,
+                                 g.y_offset + run.baseline_offset, g.x_advance});
             x += g.x_advance;
         }
         // caret boxes
@@ -271,7 +293,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
                 }
             if (!any) ce = std::max(pc.end, cs);
             ce = std::min<std::uint64_t>(std::max(ce, cs), len);
-            std::vector<std::uint64_t> gb = grapheme_boundaries(std::string_view(text).substr(cs, ce - cs));
+            std::vector<std::uint64_t> gb =
+                grapheme_boundaries(std::string_view(text).substr(cs, ce - cs));
             const std::size_t parts = std::max<std::size_t>(gb.size() > 1 ? gb.size() - 1 : 1, 1);
             if (gb.size() < 2) gb = {0, ce - cs};
             if (!(hi >= lo)) lo = hi = x;
@@ -300,11 +323,15 @@ LayoutLine assemble_line(const AssembleInput& in) {
             const float s = run.size / run.font->units_per_em;
             if (st.underline) {
                 const float t = s * run.font->underline_thickness;
-                line.decorations.push_back({piece_start, x, t / 2 - s * run.font->underline_position + run.baseline_offset, t, st.colour, 0});
+                line.decorations.push_back(
+                    {piece_start, x, t / 2 - s * run.font->underline_position + run.baseline_offset,
+                     t, st.colour, 0});
             }
             if (st.strikethrough) {
                 const float t = s * run.font->strikeout_thickness;
-                line.decorations.push_back({piece_start, x, t / 2 - s * run.font->strikeout_position + run.baseline_offset, t, st.colour, 1});
+                line.decorations.push_back(
+                    {piece_start, x, t / 2 - s * run.font->strikeout_position + run.baseline_offset,
+                     t, st.colour, 1});
             }
         }
         line.runs.push_back(std::move(gr));
@@ -315,7 +342,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
         const ShapedRun& run = sp.runs[l.run];
         if (!run.font || !font_has_char(*run.font, l.ch)) continue;
         const std::uint32_t gid = font_glyph(*run.font, l.ch);
-        const float A = glyph_advance_units(*run.font, gid) * run.size / run.font->units_per_em * run.horizontal_scale;
+        const float A = glyph_advance_units(*run.font, gid) * run.size / run.font->units_per_em *
+                        run.horizontal_scale;
         if (!(A >= 0.05f * run.size)) continue;
         GlyphRun gr;
         gr.font = run.font;
@@ -323,7 +351,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
         gr.size = run.size;
         gr.horizontal_scale = run.horizontal_scale;
         gr.colour = run.span < sp.spans.size() ? sp.spans[run.span].style.colour : 0;
-        for (float lx = pen_start + l.start + A / 2; lx + A <= pen_start + l.end - A / 2 && gr.glyphs.size() < 4096; lx += A)
+        for (float lx = pen_start + l.start + A / 2;
+             lx + A <= pen_start + l.end - A / 2 && gr.glyphs.size() < 4096; lx += A)
             gr.glyphs.push_back({run.start, gid, lx, run.baseline_offset, A});
         line.runs.push_back(std::move(gr));
     }
@@ -331,8 +360,10 @@ LayoutLine assemble_line(const AssembleInput& in) {
     // 12. empty line caret
     if (pieces.empty()) {
         float cx = line_left;
-        if (align == Centre) cx += W / 2;
-        else if (align == Right || (sp.base_level & 1)) cx += W;
+        if (align == Centre)
+            cx += W / 2;
+        else if (align == Right || (sp.base_level & 1))
+            cx += W;
         line.carets.push_back({a, a, cx, cx, std::uint8_t(sp.base_level & 1)});
     }
 
@@ -359,7 +390,8 @@ LayoutLine assemble_line(const AssembleInput& in) {
 
     // 14. drop cap
     if (i == 0 && in.drop_cap.active) {
-        float drop_baseline = in.slot.baseline + float(in.drop_cap.lines - 1) * in.default_line_height;
+        float drop_baseline =
+            in.slot.baseline + float(in.drop_cap.lines - 1) * in.default_line_height;
         if (in.drop_slot && in.drop_slot->found && in.drop_slot->region == in.slot.region)
             drop_baseline = in.drop_slot->baseline;
         float dx = x0 + p.indent_left;
@@ -375,12 +407,15 @@ LayoutLine assemble_line(const AssembleInput& in) {
             gr.right_to_left = run.level & 1;
             const float run_x = dx;
             for (const ShapedGlyph& g : glyphs) {
-                gr.glyphs.push_back({g.cluster, g.glyph_id, dx + g.x_offset, drop_baseline + g.y_offset + run.baseline_offset, g.x_advance});
+                gr.glyphs.push_back({g.cluster, g.glyph_id, dx + g.x_offset,
+                                     drop_baseline + g.y_offset + run.baseline_offset,
+                                     g.x_advance});
                 dx += g.x_advance;
             }
             line.runs.insert(line.runs.begin(), std::move(gr));
             line.carets.insert(line.carets.begin(),
-                               CaretBox{run.start, std::min(run.end, in.drop_cap.end), run_x, dx, std::uint8_t(run.level & 1)});
+                               CaretBox{run.start, std::min(run.end, in.drop_cap.end), run_x, dx,
+                                        std::uint8_t(run.level & 1)});
         }
         line.start = 0;
     }

@@ -16,8 +16,12 @@ namespace {
 
 using Items = std::vector<BreakItem>;
 
-bool forcing(const BreakItem& it) { return it.kind == BreakItem::Penalty && it.value <= -10000; }
-bool is_hyphen_break(const BreakItem& it) { return it.kind == BreakItem::Penalty && it.flagged == 1 && it.width > 0; }
+bool forcing(const BreakItem& it) {
+    return it.kind == BreakItem::Penalty && it.value <= -10000;
+}
+bool is_hyphen_break(const BreakItem& it) {
+    return it.kind == BreakItem::Penalty && it.flagged == 1 && it.width > 0;
+}
 
 std::int32_t total_order_key(float v) {
     std::int32_t i;
@@ -59,13 +63,14 @@ struct Context {
 
     std::size_t first_item() const {
         std::size_t f = 0;
-        while (f < items.size() && items[f].kind == BreakItem::Penalty && items[f].value > -10000) ++f;
+        while (f < items.size() && items[f].kind == BreakItem::Penalty && items[f].value > -10000)
+            ++f;
         return f;
     }
     std::size_t next_first(std::size_t b) const {
         std::size_t k = b + 1;
-        while (k < items.size() && items[k].kind != BreakItem::Box && items[k].kind != BreakItem::TabBox &&
-               !forcing(items[k]))
+        while (k < items.size() && items[k].kind != BreakItem::Box &&
+               items[k].kind != BreakItem::TabBox && !forcing(items[k]))
             ++k;
         return k;
     }
@@ -82,7 +87,8 @@ float ratio_of(float W, float L, float Y, float Z) {
     return (L - W) / Z;
 }
 
-std::vector<LineBreak> assemble(const Context& c, const std::vector<std::pair<std::size_t, float>>& pairs) {
+std::vector<LineBreak> assemble(const Context& c,
+                                const std::vector<std::pair<std::size_t, float>>& pairs) {
     std::vector<LineBreak> out;
     const Items& items = c.items;
     std::size_t f = c.first_item();
@@ -90,7 +96,9 @@ std::vector<LineBreak> assemble(const Context& c, const std::vector<std::pair<st
         LineBreak lb;
         lb.start = f < items.size() ? items[f].start : items[b].start;
         std::size_t j = b;
-        while (j > f && (items[j - 1].kind == BreakItem::Glue || items[j - 1].kind == BreakItem::Penalty)) --j;
+        while (j > f &&
+               (items[j - 1].kind == BreakItem::Glue || items[j - 1].kind == BreakItem::Penalty))
+            --j;
         lb.end = std::max(items[j].start, lb.start);
         const std::size_t nf = c.next_first(b);
         lb.next_start = nf < items.size() ? items[nf].start : items[b].end;
@@ -117,7 +125,8 @@ struct Node {
     bool overfull_seen = false;
 };
 
-std::optional<std::vector<LineBreak>> optimal_pass(Context& c, float tolerance, bool hyphens, bool emergency) {
+std::optional<std::vector<LineBreak>> optimal_pass(Context& c, float tolerance, bool hyphens,
+                                                   bool emergency) {
     const Items& items = c.items;
     const std::size_t count = items.size();
     std::vector<double> W(count + 1, 0), Y(count + 1, 0), Z(count + 1, 0);
@@ -147,7 +156,8 @@ std::optional<std::vector<LineBreak>> optimal_pass(Context& c, float tolerance, 
                 next_active.push_back(ai);
                 continue;
             }
-            const float w = float(W[b] - W[a.next_first_item]) + (bi.kind == BreakItem::Penalty ? bi.width : 0.0f);
+            const float w = float(W[b] - W[a.next_first_item]) +
+                            (bi.kind == BreakItem::Penalty ? bi.width : 0.0f);
             const float y = float(Y[b] - Y[a.next_first_item]);
             const float z = float(Z[b] - Z[a.next_first_item]);
             const float L = c.available(a.line);
@@ -168,19 +178,24 @@ std::optional<std::vector<LineBreak>> optimal_pass(Context& c, float tolerance, 
             if (r >= -1) {
                 // The pass tolerances are badness limits (100 |r|^3), as in total-fit breaking;
                 // read as limits on the ratio they would admit spaces stretched a hundredfold.
-                const float bad = std::fabs(r) >= 10000
-                                      ? 10000.0f
-                                      : std::min(100.0f * std::fabs(r) * std::fabs(r) * std::fabs(r), 10000.0f);
+                const float bad =
+                    std::fabs(r) >= 10000
+                        ? 10000.0f
+                        : std::min(100.0f * std::fabs(r) * std::fabs(r) * std::fabs(r), 10000.0f);
                 if (!emergency && bad > tolerance) continue;
-                if (std::fabs(r) >= 10000) d = 1.002001e8f;
-                else d = (bad + 10) * (bad + 10);
+                if (std::fabs(r) >= 10000)
+                    d = 1.002001e8f;
+                else
+                    d = (bad + 10) * (bad + 10);
             } else {
                 if (!emergency) continue;
                 d = 1000000000.0f + 10000.0f * (w - L);
             }
             const float p = bi.kind == BreakItem::Penalty ? bi.value : 0.0f;
-            if (p >= 0) d += p * p;
-            else if (p > -10000) d -= p * p;
+            if (p >= 0)
+                d += p * p;
+            else if (p > -10000)
+                d -= p * p;
             if (a.has_previous && is_hyphen_break(items[a.break_item]) && flagged) d += 3000;
             const int cls = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
             if (std::abs(cls - a.fitness) > 1) d += 100;
@@ -203,9 +218,10 @@ std::optional<std::vector<LineBreak>> optimal_pass(Context& c, float tolerance, 
             next_active.push_back(nodes.size() - 1);
         }
         if (next_active.size() > 256) {
-            std::stable_sort(next_active.begin(), next_active.end(), [&](std::size_t x, std::size_t y) {
-                return total_order_key(nodes[x].total) < total_order_key(nodes[y].total);
-            });
+            std::stable_sort(
+                next_active.begin(), next_active.end(), [&](std::size_t x, std::size_t y) {
+                    return total_order_key(nodes[x].total) < total_order_key(nodes[y].total);
+                });
             next_active.resize(256);
         }
         active = std::move(next_active);
@@ -231,7 +247,8 @@ struct TabTarget {
 using NextTab = std::function<TabTarget(float)>;
 using CharOffset = std::function<std::optional<float>(std::uint64_t, std::uint64_t, char32_t)>;
 
-std::vector<LineBreak> first_fit(Context& c, const NextTab& next_tab, const CharOffset& char_offset) {
+std::vector<LineBreak> first_fit(Context& c, const NextTab& next_tab,
+                                 const CharOffset& char_offset) {
     const Items& items = c.items;
     const std::size_t count = items.size();
     std::size_t f = c.first_item();
@@ -268,7 +285,8 @@ std::vector<LineBreak> first_fit(Context& c, const NextTab& next_tab, const Char
                 if (!tab) {
                     x += it.width;
                 } else {
-                    if (tt.alignment.kind == TabAlignment::Char && !found_char && it.kind == BreakItem::Box) {
+                    if (tt.alignment.kind == TabAlignment::Char && !found_char &&
+                        it.kind == BreakItem::Box) {
                         if (auto off = char_offset(it.start, it.end, tt.alignment.ch)) {
                             found_char = true;
                             char_dist = w + *off;
@@ -277,10 +295,18 @@ std::vector<LineBreak> first_fit(Context& c, const NextTab& next_tab, const Char
                     w += it.width;
                     float offset = 0;
                     switch (tt.alignment.kind) {
-                        case TabAlignment::Left: offset = 0; break;
-                        case TabAlignment::Centre: offset = w / 2; break;
-                        case TabAlignment::Right: offset = w; break;
-                        case TabAlignment::Char: offset = found_char ? char_dist : w; break;
+                        case TabAlignment::Left:
+                            offset = 0;
+                            break;
+                        case TabAlignment::Centre:
+                            offset = w / 2;
+                            break;
+                        case TabAlignment::Right:
+                            offset = w;
+                            break;
+                        case TabAlignment::Char:
+                            offset = found_char ? char_dist : w;
+                            break;
                     }
                     const float second = tt.target - offset + w;
                     x = std::isnan(second) ? origin + w : std::max(origin + w, second);
@@ -327,7 +353,8 @@ std::vector<LineBreak> break_lines(const BreakRequest& req, LineSlotFinder& find
             return TabTarget{TabAlignment{}, (std::floor(base / interval) + 1) * interval};
         };
         const ShapedParagraph* sp = req.shaped;
-        CharOffset off = [sp](std::uint64_t s, std::uint64_t e, char32_t ch) -> std::optional<float> {
+        CharOffset off = [sp](std::uint64_t s, std::uint64_t e,
+                              char32_t ch) -> std::optional<float> {
             if (!sp) return std::nullopt;
             const std::string& t = sp->text;
             auto boundary = [&](std::uint64_t o) {
@@ -339,7 +366,8 @@ std::vector<LineBreak> break_lines(const BreakRequest& req, LineSlotFinder& find
             const std::size_t p = std::string_view(t).substr(s, e - s).find(enc);
             if (p == std::string_view::npos) return std::nullopt;
             const std::size_t at = std::min<std::size_t>(s + p, t.size());
-            if (at >= sp->caret_advances.size() || s >= sp->caret_advances.size()) return std::nullopt;
+            if (at >= sp->caret_advances.size() || s >= sp->caret_advances.size())
+                return std::nullopt;
             return sp->caret_advances[at] - sp->caret_advances[s];
         };
         return first_fit(c, next, off);
@@ -347,8 +375,12 @@ std::vector<LineBreak> break_lines(const BreakRequest& req, LineSlotFinder& find
     const float passes[3] = {100.0f, 200.0f, 3.4028235e38f};
     for (int p = 0; p < 3; ++p)
         if (auto lines = optimal_pass(c, passes[p], p > 0, p == 2)) return *lines;
-    return first_fit(c, [](float x) { return TabTarget{TabAlignment{}, x}; },
-                     [](std::uint64_t, std::uint64_t, char32_t) { return std::optional<float>(); });
+    return first_fit(
+        c,
+        [](float x) {
+            return TabTarget{TabAlignment{}, x};
+        },
+        [](std::uint64_t, std::uint64_t, char32_t) { return std::optional<float>(); });
 }
 
 }  // namespace text_engine

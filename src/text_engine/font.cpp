@@ -32,7 +32,9 @@ struct Reader {
     std::int8_t s8(std::size_t off) const { return has(off, 1) ? std::int8_t(b[off]) : 0; }
 };
 
-constexpr std::uint32_t T(const char (&s)[5]) { return make_tag(s[0], s[1], s[2], s[3]); }
+constexpr std::uint32_t T(const char (&s)[5]) {
+    return make_tag(s[0], s[1], s[2], s[3]);
+}
 
 std::int32_t fix_div(std::int64_t a, std::int64_t b) {
     if (b == 0) return 0;
@@ -84,11 +86,13 @@ std::shared_ptr<FontData> FontData::open_file(const std::string& path, std::uint
     return fd;
 }
 
-std::shared_ptr<FontData> FontData::from_bytes(std::vector<std::uint8_t> bytes, std::uint32_t index) {
+std::shared_ptr<FontData> FontData::from_bytes(std::vector<std::uint8_t> bytes,
+                                               std::uint32_t index) {
     auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(owned->data()),
-                                     unsigned(owned->size()), HB_MEMORY_MODE_READONLY, owned,
-                                     [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
+    hb_blob_t* blob =
+        hb_blob_create(reinterpret_cast<const char*>(owned->data()), unsigned(owned->size()),
+                       HB_MEMORY_MODE_READONLY, owned,
+                       [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
     std::shared_ptr<FontData> fd(new FontData());
     fd->index_ = index;
     fd->blob_ = blob;
@@ -108,7 +112,9 @@ TableBytes FontData::table(std::uint32_t tag) const {
     return TableBytes(hb_face_reference_table(face_, tag));
 }
 
-bool FontData::has_table(std::uint32_t tag) const { return !table(tag).empty(); }
+bool FontData::has_table(std::uint32_t tag) const {
+    return !table(tag).empty();
+}
 
 void* FontData::ft_face() {
     if (ft_tried_) return ft_face_;
@@ -226,7 +232,9 @@ std::uint32_t font_glyph(const FontInstance& font, char32_t ch) {
     return g;
 }
 
-bool font_has_char(const FontInstance& font, char32_t ch) { return font_glyph(font, ch) != 0; }
+bool font_has_char(const FontInstance& font, char32_t ch) {
+    return font_glyph(font, ch) != 0;
+}
 
 float glyph_advance_units(const FontInstance& font, std::uint32_t glyph) {
     return float(hb_font_get_glyph_h_advance(font.hb_font, glyph));
@@ -283,7 +291,8 @@ double region_scalar(const Reader& r, std::size_t region, std::size_t axis_count
         const double start = r.s16(o) / 16384.0, peak = r.s16(o + 2) / 16384.0,
                      end = r.s16(o + 4) / 16384.0;
         const double v = a < coords.size() ? coords[a] / 65536.0 : 0;
-        if (peak == 0 || start > peak || peak > end || (start < 0 && end > 0) || v == peak) continue;
+        if (peak == 0 || start > peak || peak > end || (start < 0 && end > 0) || v == peak)
+            continue;
         if (v <= start || v >= end) return 0;
         s *= v < peak ? (v - start) / (peak - start) : (end - v) / (end - peak);
     }
@@ -315,7 +324,8 @@ double store_delta(const Reader& r, std::size_t store, std::uint32_t outer, std:
     if (inner >= item_count) return 0;
     const bool long_words = word_field & 0x8000;
     const std::size_t words = std::min<std::size_t>(word_field & 0x7FFF, index_count);
-    const std::size_t row = words * (long_words ? 4 : 2) + (index_count - words) * (long_words ? 2 : 1);
+    const std::size_t row =
+        words * (long_words ? 4 : 2) + (index_count - words) * (long_words ? 2 : 1);
     const std::size_t rows = data + 6 + 2 * index_count;
     std::size_t p = rows + inner * row;
     if (!r.has(p, row) || index_count > reading.terms_left) return 0;
@@ -368,7 +378,8 @@ void apply_avar(std::span<const std::uint8_t> avar, std::vector<std::int32_t>& c
                     } else if (v >= from1) {
                         out = to1;
                     } else {
-                        out = to0 + std::int32_t(std::int64_t(to1 - to0) * (v - from0) / (from1 - from0));
+                        out = to0 +
+                              std::int32_t(std::int64_t(to1 - to0) * (v - from0) / (from1 - from0));
                     }
                     break;
                 }
@@ -394,7 +405,9 @@ void apply_avar(std::span<const std::uint8_t> avar, std::vector<std::int32_t>& c
                 const std::size_t idx = std::min(a, count - 1);
                 std::uint32_t entry = 0;
                 for (std::size_t k = 0; k < entry_size; ++k)
-                    entry = (entry << 8) | (r.has(data + idx * entry_size + k, 1) ? r.b[data + idx * entry_size + k] : 0);
+                    entry = (entry << 8) | (r.has(data + idx * entry_size + k, 1)
+                                                ? r.b[data + idx * entry_size + k]
+                                                : 0);
                 outer = entry >> inner_bits;
                 inner = entry & ((1u << inner_bits) - 1);
             }
@@ -424,8 +437,10 @@ std::vector<std::int16_t> normalise_variations(std::span<const std::uint8_t> fva
             const double fixed = std::clamp(double(s.value) * 65536.0, -2147483648.0, 2147483647.0);
             const std::int64_t v = std::clamp<std::int64_t>(std::llround(fixed), mn, mx);
             std::int32_t n = 0;
-            if (v < df) n = -fix_div(df - v, df - mn);
-            else if (v > df) n = fix_div(v - df, mx - df);
+            if (v < df)
+                n = -fix_div(df - v, df - mn);
+            else if (v > df)
+                n = fix_div(v - df, mx - df);
             coords[i] = std::clamp(n, -65536, 65536);
         }
     }
@@ -470,7 +485,9 @@ void OutlinePathPen::curve_to(float c1x, float c1y, float c2x, float c2y, float 
     map(x, y, el.x, el.y);
     path.push_back(el);
 }
-void OutlinePathPen::close() { path.push_back(PathElement{PathElement::Close}); }
+void OutlinePathPen::close() {
+    path.push_back(PathElement{PathElement::Close});
+}
 
 namespace {
 struct DecomposeState {
@@ -489,7 +506,8 @@ int ft_line(const FT_Vector* to, void* u) {
     return 0;
 }
 int ft_conic(const FT_Vector* c, const FT_Vector* to, void* u) {
-    static_cast<DecomposeState*>(u)->pen->quad_to(float(c->x), float(c->y), float(to->x), float(to->y));
+    static_cast<DecomposeState*>(u)->pen->quad_to(float(c->x), float(c->y), float(to->x),
+                                                  float(to->y));
     return 0;
 }
 int ft_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {

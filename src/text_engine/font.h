@@ -19,7 +19,7 @@ namespace text_engine {
 
 // One raw font table, kept alive by its blob.
 class TableBytes {
-public:
+  public:
     TableBytes() = default;
     explicit TableBytes(hb_blob_t* blob);
     TableBytes(TableBytes&& o) noexcept;
@@ -30,7 +30,7 @@ public:
     std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
     bool empty() const { return size_ == 0; }
 
-private:
+  private:
     hb_blob_t* blob_ = nullptr;
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
@@ -39,10 +39,11 @@ private:
 // The loaded data of one face of one font file: the shaper's face and, on first use, the
 // rasteriser's face for outlines. Used by one thread at a time (its font context's).
 class FontData {
-public:
+  public:
     // Null when the file cannot be read or holds no usable face at that index.
     static std::shared_ptr<FontData> open_file(const std::string& path, std::uint32_t index);
-    static std::shared_ptr<FontData> from_bytes(std::vector<std::uint8_t> bytes, std::uint32_t index);
+    static std::shared_ptr<FontData> from_bytes(std::vector<std::uint8_t> bytes,
+                                                std::uint32_t index);
     ~FontData();
     FontData(const FontData&) = delete;
     FontData& operator=(const FontData&) = delete;
@@ -55,7 +56,7 @@ public:
     // The rasteriser's face, created on first use; null when it cannot read the data.
     void* ft_face();
 
-private:
+  private:
     FontData() = default;
     std::string path_;
     std::uint32_t index_ = 0;
@@ -131,7 +132,7 @@ struct OutlinePathPen {
     void curve_to(float c1x, float c1y, float c2x, float c2y, float x, float y);
     void close();
 
-private:
+  private:
     void map(float x, float y, double& ox, double& oy) const;
 };
 
@@ -157,8 +158,19 @@ struct FamilyEntry {
 };
 
 enum class Generic : std::uint8_t {
-    Serif, SansSerif, Monospace, Cursive, Fantasy, SystemUi, UiSerif, UiSansSerif,
-    UiMonospace, UiRounded, Emoji, Math, Fangsong
+    Serif,
+    SansSerif,
+    Monospace,
+    Cursive,
+    Fantasy,
+    SystemUi,
+    UiSerif,
+    UiSansSerif,
+    UiMonospace,
+    UiRounded,
+    Emoji,
+    Math,
+    Fangsong
 };
 
 struct FontAttributes {

@@ -69,20 +69,22 @@ std::string fold_case(const std::string& s) {
     return out;
 }
 
-constexpr std::uint32_t T(const char (&s)[5]) { return make_tag(s[0], s[1], s[2], s[3]); }
+constexpr std::uint32_t T(const char (&s)[5]) {
+    return make_tag(s[0], s[1], s[2], s[3]);
+}
 
 // The fontconfig language that stands for a script when no locale says otherwise.
 const char* script_language(std::uint32_t script) {
     static const std::map<std::uint32_t, const char*> table = {
-        {T("Latn"), "en"}, {T("Grek"), "el"}, {T("Cyrl"), "ru"}, {T("Armn"), "hy"},
-        {T("Hebr"), "he"}, {T("Arab"), "ar"}, {T("Syrc"), "syr"}, {T("Thaa"), "dv"},
-        {T("Deva"), "hi"}, {T("Beng"), "bn"}, {T("Guru"), "pa"}, {T("Gujr"), "gu"},
-        {T("Orya"), "or"}, {T("Taml"), "ta"}, {T("Telu"), "te"}, {T("Knda"), "kn"},
-        {T("Mlym"), "ml"}, {T("Sinh"), "si"}, {T("Thai"), "th"}, {T("Laoo"), "lo"},
-        {T("Tibt"), "bo"}, {T("Mymr"), "my"}, {T("Geor"), "ka"}, {T("Hang"), "ko"},
-        {T("Ethi"), "am"}, {T("Cher"), "chr"}, {T("Khmr"), "km"}, {T("Mong"), "mn"},
-        {T("Hira"), "ja"}, {T("Kana"), "ja"}, {T("Bopo"), "zh-tw"}, {T("Hani"), "zh-cn"},
-        {T("Yiii"), "ii"}, {T("Cans"), "iu"}, {T("Tfng"), "ber-ma"}, {T("Vaii"), "vai"},
+        {T("Latn"), "en"}, {T("Grek"), "el"},  {T("Cyrl"), "ru"},     {T("Armn"), "hy"},
+        {T("Hebr"), "he"}, {T("Arab"), "ar"},  {T("Syrc"), "syr"},    {T("Thaa"), "dv"},
+        {T("Deva"), "hi"}, {T("Beng"), "bn"},  {T("Guru"), "pa"},     {T("Gujr"), "gu"},
+        {T("Orya"), "or"}, {T("Taml"), "ta"},  {T("Telu"), "te"},     {T("Knda"), "kn"},
+        {T("Mlym"), "ml"}, {T("Sinh"), "si"},  {T("Thai"), "th"},     {T("Laoo"), "lo"},
+        {T("Tibt"), "bo"}, {T("Mymr"), "my"},  {T("Geor"), "ka"},     {T("Hang"), "ko"},
+        {T("Ethi"), "am"}, {T("Cher"), "chr"}, {T("Khmr"), "km"},     {T("Mong"), "mn"},
+        {T("Hira"), "ja"}, {T("Kana"), "ja"},  {T("Bopo"), "zh-tw"},  {T("Hani"), "zh-cn"},
+        {T("Yiii"), "ii"}, {T("Cans"), "iu"},  {T("Tfng"), "ber-ma"}, {T("Vaii"), "vai"},
     };
     auto it = table.find(script);
     return it == table.end() ? nullptr : it->second;
@@ -232,8 +234,10 @@ bool FontCollection::load() {
         }
         int width = FC_WIDTH_NORMAL;
         double wd = 100;
-        if (FcPatternGetInteger(p, FC_WIDTH, 0, &width) == FcResultMatch) face.width = std::uint16_t(width);
-        else if (FcPatternGetDouble(p, FC_WIDTH, 0, &wd) == FcResultMatch) face.width = std::uint16_t(wd);
+        if (FcPatternGetInteger(p, FC_WIDTH, 0, &width) == FcResultMatch)
+            face.width = std::uint16_t(width);
+        else if (FcPatternGetDouble(p, FC_WIDTH, 0, &wd) == FcResultMatch)
+            face.width = std::uint16_t(wd);
         int slant = FC_SLANT_ROMAN;
         FcPatternGetInteger(p, FC_SLANT, 0, &slant);
         face.slant = slant >= FC_SLANT_OBLIQUE ? 2 : slant >= FC_SLANT_ITALIC ? 1 : 0;
@@ -257,9 +261,10 @@ bool FontCollection::load() {
         fam.faces.push_back(std::move(face));
     }
     for (auto& [name, fam] : by_primary) {
-        std::stable_sort(fam.faces.begin(), fam.faces.end(), [](const FaceRecord& a, const FaceRecord& b) {
-            return a.path != b.path ? a.path < b.path : a.index < b.index;
-        });
+        std::stable_sort(fam.faces.begin(), fam.faces.end(),
+                         [](const FaceRecord& a, const FaceRecord& b) {
+                             return a.path != b.path ? a.path < b.path : a.index < b.index;
+                         });
         families_.push_back(std::move(fam));
     }
     // Primary names first, so a secondary name never hides another family's own name.
@@ -270,10 +275,10 @@ bool FontCollection::load() {
             by_name_.emplace(fold_case(families_[id].names[n]), id);
 
     static const std::pair<Generic, const char*> generics[] = {
-        {Generic::Serif, "serif"},     {Generic::SansSerif, "sans-serif"},
+        {Generic::Serif, "serif"},         {Generic::SansSerif, "sans-serif"},
         {Generic::Monospace, "monospace"}, {Generic::Cursive, "cursive"},
-        {Generic::Fantasy, "fantasy"}, {Generic::SystemUi, "system-ui"},
-        {Generic::Emoji, "emoji"},     {Generic::Math, "math"},
+        {Generic::Fantasy, "fantasy"},     {Generic::SystemUi, "system-ui"},
+        {Generic::Emoji, "emoji"},         {Generic::Math, "math"},
         {Generic::Fangsong, "fangsong"},
     };
     for (const auto& [g, name] : generics) {
@@ -286,7 +291,8 @@ bool FontCollection::load() {
         if (!m) continue;
         FcChar8* fam = nullptr;
         if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch)
-            if (auto id = find_family(reinterpret_cast<const char*>(fam))) generic_[std::size_t(g)].push_back(*id);
+            if (auto id = find_family(reinterpret_cast<const char*>(fam)))
+                generic_[std::size_t(g)].push_back(*id);
         FcPatternDestroy(m);
     }
     return true;
@@ -346,14 +352,22 @@ std::vector<const FaceRecord*> FontCollection::match_faces(std::uint32_t family,
         const int w = f.width;
         k.k[0] = want_w <= 100 ? (w <= want_w ? 0 : 1) : (w >= want_w ? 0 : 1);
         k.k[1] = std::abs(w - want_w);
-        k.k[2] = attrs.style == 1 ? (f.slant == 1 ? 0 : f.slant == 2 ? 1 : 2)
-                                  : (f.slant == 0 ? 0 : f.slant == 2 ? 1 : 2);
+        k.k[2] = attrs.style == 1 ? (f.slant == 1   ? 0
+                                     : f.slant == 2 ? 1
+                                                    : 2)
+                                  : (f.slant == 0   ? 0
+                                     : f.slant == 2 ? 1
+                                                    : 2);
         const int fw = std::clamp<int>(want_wt, f.weight, std::max(f.weight, f.weight_max));
         int group;
-        if (fw == want_wt) group = 0;
-        else if (want_wt >= 400 && want_wt <= 500) group = (fw > want_wt && fw <= 500) ? 1 : fw < want_wt ? 2 : 3;
-        else if (want_wt < 400) group = fw < want_wt ? 1 : 2;
-        else group = fw > want_wt ? 1 : 2;
+        if (fw == want_wt)
+            group = 0;
+        else if (want_wt >= 400 && want_wt <= 500)
+            group = (fw > want_wt && fw <= 500) ? 1 : fw < want_wt ? 2 : 3;
+        else if (want_wt < 400)
+            group = fw < want_wt ? 1 : 2;
+        else
+            group = fw > want_wt ? 1 : 2;
         k.k[3] = group;
         k.k[4] = std::abs(fw - want_wt);
         k.k[5] = 0;
@@ -374,9 +388,11 @@ FontMatch FontCollection::make_match(std::uint32_t family, const FaceRecord& fac
     m.face_index = face.index;
     const int want_wt = std::clamp<int>(attrs.weight == 0 ? 1 : attrs.weight, 1, 1000);
     if (face.variable) {
-        m.variations.push_back({make_tag('w', 'd', 't', 'h'), float(std::clamp<int>(attrs.stretch, 50, 200))});
+        m.variations.push_back(
+            {make_tag('w', 'd', 't', 'h'), float(std::clamp<int>(attrs.stretch, 50, 200))});
         m.variations.push_back({make_tag('w', 'g', 'h', 't'), float(want_wt)});
-        if (attrs.style == 1 && face.slant == 0) m.variations.push_back({make_tag('i', 't', 'a', 'l'), 1.0f});
+        if (attrs.style == 1 && face.slant == 0)
+            m.variations.push_back({make_tag('i', 't', 'a', 'l'), 1.0f});
         return m;
     }
     m.embolden = want_wt >= 600 && std::max(face.weight, face.weight_max) <= 500;
@@ -388,7 +404,8 @@ FontMatch FontCollection::make_match(std::uint32_t family, const FaceRecord& fac
 }
 
 bool FontCollection::face_has_char(const FaceRecord& face, char32_t ch) {
-    return face.charset && FcCharSetHasChar(static_cast<const FcCharSet*>(face.charset), FcChar32(ch));
+    return face.charset &&
+           FcCharSetHasChar(static_cast<const FcCharSet*>(face.charset), FcChar32(ch));
 }
 
 std::vector<std::string> FontCollection::family_names() const {
@@ -421,14 +438,17 @@ thread_local ThreadSlot t_slot;
 
 FontContextLease::FontContextLease() {
     if (!t_slot.alive || t_slot.held) {
-        std::fprintf(stderr, "text_engine: font context requested while held or after thread end\n");
+        std::fprintf(stderr,
+                     "text_engine: font context requested while held or after thread end\n");
         std::abort();
     }
     if (!t_slot.ctx) t_slot.ctx = open_system_fonts();
     t_slot.held = true;
     ctx_ = t_slot.ctx.get();
 }
-FontContextLease::~FontContextLease() { t_slot.held = false; }
+FontContextLease::~FontContextLease() {
+    t_slot.held = false;
+}
 
 FontRef load_font_instance(FontContext& ctx, const FontMatch& match, std::uint16_t weight) {
     InstanceKey key;
@@ -464,8 +484,9 @@ FontRef resolve_font(FontContext& ctx, const FontKey& key) {
     std::vector<std::uint32_t> query;
     if (auto id = col.find_family(key.family)) query.push_back(*id);
     for (std::uint32_t id : col.generic(Generic::SansSerif)) query.push_back(id);
-    FontAttributes attrs{std::uint16_t(key.weight == 0 ? 1 : std::min<std::uint16_t>(key.weight, 1000)),
-                         std::uint16_t(std::clamp<int>(key.stretch, 50, 200)), key.style};
+    FontAttributes attrs{
+        std::uint16_t(key.weight == 0 ? 1 : std::min<std::uint16_t>(key.weight, 1000)),
+        std::uint16_t(std::clamp<int>(key.stretch, 50, 200)), key.style};
     std::vector<std::pair<std::uint32_t, const FaceRecord*>> offered;
     for (std::uint32_t fam : query) {
         for (const FaceRecord* f : col.match_faces(fam, attrs)) {
@@ -490,7 +511,8 @@ FontRef resolve_font(FontContext& ctx, const FontKey& key) {
     return result;
 }
 
-std::optional<FontMatch> query_font_for_char(FontCollection& col, const std::vector<FamilyEntry>& families,
+std::optional<FontMatch> query_font_for_char(FontCollection& col,
+                                             const std::vector<FamilyEntry>& families,
                                              const FontAttributes& attrs, char32_t ch) {
     std::vector<std::uint32_t> list;
     for (const FamilyEntry& e : families) {
@@ -516,7 +538,8 @@ std::optional<FontMatch> query_font_for_char(FontCollection& col, const std::vec
 }
 
 std::optional<FontRef> fallback_cache_get(
-    const std::unordered_map<FallbackKey, FontRef, FallbackKeyHash>& cache, const FallbackKey& key) {
+    const std::unordered_map<FallbackKey, FontRef, FallbackKeyHash>& cache,
+    const FallbackKey& key) {
     auto it = cache.find(key);
     if (it == cache.end()) return std::nullopt;
     return it->second;

@@ -44,12 +44,12 @@ struct InstanceKeyHash {
 struct FaceRecord {
     std::string path;
     std::uint32_t index = 0;
-    std::uint16_t weight = 400;   // 1..1000
+    std::uint16_t weight = 400;      // 1..1000
     std::uint16_t weight_max = 400;  // above weight for a variable face
-    std::uint16_t width = 100;    // percent
-    std::uint8_t slant = 0;       // 0 upright, 1 italic, 2 oblique
+    std::uint16_t width = 100;       // percent
+    std::uint8_t slant = 0;          // 0 upright, 1 italic, 2 oblique
     bool variable = false;
-    std::uint32_t coverage = 0;   // characters mapped; breaks ties between equal faces
+    std::uint32_t coverage = 0;     // characters mapped; breaks ties between equal faces
     const void* charset = nullptr;  // fontconfig's character set, owned by the collection
 };
 
@@ -59,7 +59,7 @@ struct FamilyRecord {
 };
 
 class FontCollection {
-public:
+  public:
     FontCollection() = default;
     ~FontCollection();
     FontCollection(const FontCollection&) = delete;
@@ -76,13 +76,15 @@ public:
     const std::vector<std::uint32_t>& fallback_families(std::uint32_t script,
                                                         const std::optional<std::string>& locale);
     // Faces of a family in match order for the attributes (CSS font matching).
-    std::vector<const FaceRecord*> match_faces(std::uint32_t family, const FontAttributes& attrs) const;
-    FontMatch make_match(std::uint32_t family, const FaceRecord& face, const FontAttributes& attrs) const;
+    std::vector<const FaceRecord*> match_faces(std::uint32_t family,
+                                               const FontAttributes& attrs) const;
+    FontMatch make_match(std::uint32_t family, const FaceRecord& face,
+                         const FontAttributes& attrs) const;
     static bool face_has_char(const FaceRecord& face, char32_t ch);
     // Every name of every family, one per name distinct without regard to case.
     std::vector<std::string> family_names() const;
 
-private:
+  private:
     void* config_ = nullptr;
     void* font_set_ = nullptr;
     std::vector<FamilyRecord> families_;
@@ -92,7 +94,7 @@ private:
 };
 
 class FontContext {
-public:
+  public:
     FontCollection collection;
     std::unordered_map<InstanceKey, FontRef, InstanceKeyHash> instance_cache;
     std::unordered_map<FontKey, FontRef, FontKeyHash> match_cache;
@@ -105,7 +107,7 @@ std::unique_ptr<FontContext> open_system_fonts();
 
 // Exclusive use of the calling thread's context, created on the first request.
 class FontContextLease {
-public:
+  public:
     FontContextLease();
     ~FontContextLease();
     FontContextLease(const FontContextLease&) = delete;
@@ -113,7 +115,7 @@ public:
     FontContext& operator*() const { return *ctx_; }
     FontContext* operator->() const { return ctx_; }
 
-private:
+  private:
     FontContext* ctx_;
 };
 
@@ -123,7 +125,7 @@ std::optional<FontMatch> query_font_for_char(FontCollection& collection,
                                              const std::vector<FamilyEntry>& families,
                                              const FontAttributes& attrs, char32_t ch);
 // Cached entry: absent when never asked; a null FontRef remembers that nothing covers the key.
-std::optional<FontRef> fallback_cache_get(const std::unordered_map<FallbackKey, FontRef, FallbackKeyHash>& cache,
-                                          const FallbackKey& key);
+std::optional<FontRef> fallback_cache_get(
+    const std::unordered_map<FallbackKey, FontRef, FallbackKeyHash>& cache, const FallbackKey& key);
 
 }  // namespace text_engine

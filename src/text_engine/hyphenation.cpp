@@ -46,11 +46,11 @@ struct Dictionary {
 };
 
 const char* const kDictionaryFiles[10][3] = {
-    {"hyph_cs_CZ.dic", "hyph_cs.dic", nullptr}, {"hyph_nl_NL.dic", "hyph_nl.dic", nullptr},
+    {"hyph_cs_CZ.dic", "hyph_cs.dic", nullptr},          {"hyph_nl_NL.dic", "hyph_nl.dic", nullptr},
     {"hyph_en_US.dic", "hyph_en.dic", "hyph_en_GB.dic"}, {"hyph_fr.dic", "hyph_fr_FR.dic", nullptr},
-    {"hyph_de_DE.dic", "hyph_de.dic", nullptr}, {"hyph_hu_HU.dic", "hyph_hu.dic", nullptr},
-    {"hyph_it_IT.dic", "hyph_it.dic", nullptr}, {"hyph_pl_PL.dic", "hyph_pl.dic", nullptr},
-    {"hyph_sk_SK.dic", "hyph_sk.dic", nullptr}, {"hyph_es_ES.dic", "hyph_es.dic", nullptr},
+    {"hyph_de_DE.dic", "hyph_de.dic", nullptr},          {"hyph_hu_HU.dic", "hyph_hu.dic", nullptr},
+    {"hyph_it_IT.dic", "hyph_it.dic", nullptr},          {"hyph_pl_PL.dic", "hyph_pl.dic", nullptr},
+    {"hyph_sk_SK.dic", "hyph_sk.dic", nullptr},          {"hyph_es_ES.dic", "hyph_es.dic", nullptr},
 };
 
 const std::filesystem::path kDictionaryFolder = "/usr/share/hyphen";
@@ -69,7 +69,8 @@ const Dictionary& dictionary(DictionaryLanguage lang) {
             std::ifstream f(p);
             std::string first;
             std::getline(f, first);
-            while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.pop_back();
+            while (!first.empty() && (first.back() == '\r' || first.back() == ' '))
+                first.pop_back();
             HyphenDict* d = hnj_hyphen_load(p.c_str());
             if (!d) continue;
             dicts[i].dict = d;
@@ -82,7 +83,8 @@ const Dictionary& dictionary(DictionaryLanguage lang) {
 }
 
 // The word in the dictionary's encoding with the character index of every byte.
-bool encode(const Dictionary& d, std::string_view word, std::string& out, std::vector<std::size_t>& char_of) {
+bool encode(const Dictionary& d, std::string_view word, std::string& out,
+            std::vector<std::size_t>& char_of) {
     const std::vector<char32_t> chars = utf8_to_chars(word);
     const bool utf8 = d.encoding == "UTF-8" || d.encoding == "utf-8";
     if (utf8) {
@@ -106,7 +108,8 @@ bool encode(const Dictionary& d, std::string_view word, std::string& out, std::v
         char buf[8];
         st = U_ZERO_ERROR;
         const int32_t m = ucnv_fromUChars(cnv, buf, sizeof buf, u, n, &st);
-        if (U_FAILURE(st) || m != 1) ok = false;
+        if (U_FAILURE(st) || m != 1)
+            ok = false;
         else {
             out += buf[0];
             char_of.push_back(k);
@@ -118,7 +121,8 @@ bool encode(const Dictionary& d, std::string_view word, std::string& out, std::v
 
 }  // namespace
 
-std::vector<std::uint64_t> dictionary_hyphen_points(DictionaryLanguage lang, std::string_view word) {
+std::vector<std::uint64_t> dictionary_hyphen_points(DictionaryLanguage lang,
+                                                    std::string_view word) {
     std::vector<std::uint64_t> out;
     const Dictionary& d = dictionary(lang);
     if (!d.dict || word.empty()) return out;
@@ -129,7 +133,8 @@ std::vector<std::uint64_t> dictionary_hyphen_points(DictionaryLanguage lang, std
     char** rep = nullptr;
     int* pos = nullptr;
     int* cut = nullptr;
-    if (hnj_hyphen_hyphenate2(d.dict, enc.data(), int(enc.size()), hyphens.data(), nullptr, &rep, &pos, &cut) == 0) {
+    if (hnj_hyphen_hyphenate2(d.dict, enc.data(), int(enc.size()), hyphens.data(), nullptr, &rep,
+                              &pos, &cut) == 0) {
         for (std::size_t i = 0; i + 1 < enc.size(); ++i) {
             if (!(hyphens[i] & 1)) continue;
             // A non-standard break changes the letters around it; the engine only inserts a hyphen.
@@ -153,9 +158,12 @@ std::vector<std::uint64_t> dictionary_hyphen_points(DictionaryLanguage lang, std
 std::vector<std::uint64_t> romanian_hyphen_points(const std::vector<char32_t>& word) {
     std::vector<char32_t> w(word);
     for (char32_t& c : w) {
-        if (c >= 'A' && c <= 'Z') c += 32;
-        else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 32;
-        else if (c > 0xFF) c = to_lower_simple(c);
+        if (c >= 'A' && c <= 'Z')
+            c += 32;
+        else if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+            c += 32;
+        else if (c > 0xFF)
+            c = to_lower_simple(c);
     }
     struct Letter {
         std::uint64_t index;
@@ -178,7 +186,8 @@ std::vector<std::uint64_t> romanian_hyphen_points(const std::vector<char32_t>& w
     auto text_of = [&](std::size_t from, std::size_t count) {
         std::u32string s;
         for (std::size_t k = from; k < from + count; ++k)
-            s.append(w.begin() + letters[k].index, w.begin() + letters[k].index + letters[k].length);
+            s.append(w.begin() + letters[k].index,
+                     w.begin() + letters[k].index + letters[k].length);
         return s;
     };
     std::vector<std::uint64_t> out;
@@ -198,13 +207,16 @@ std::vector<std::uint64_t> romanian_hyphen_points(const std::vector<char32_t>& w
             const Letter& a = letters[c1];
             const char32_t a0 = w[a.index];
             const std::u32string second = text_of(c1 + 1, 1);
-            const bool stop = a.length == 1 && std::u32string_view(U"bcdfghptv").find(a0) != std::u32string_view::npos;
+            const bool stop = a.length == 1 && std::u32string_view(U"bcdfghptv").find(a0) !=
+                                                   std::u32string_view::npos;
             at = (stop && (second == U"l" || second == U"r")) ? c1 : c1 + 1;
         } else if (c == 3) {
-            static const std::u32string groups[] = {U"lpt", U"mpt", U"mp\u021B", U"nct", U"nc\u0219",
-                                                    U"nc\u021B", U"ndv", U"rct", U"rtf", U"stm"};
+            static const std::u32string groups[] = {U"lpt",      U"mpt",      U"mp\u021B", U"nct",
+                                                    U"nc\u0219", U"nc\u021B", U"ndv",      U"rct",
+                                                    U"rtf",      U"stm"};
             const std::u32string s = text_of(c1, 3);
-            at = std::find(std::begin(groups), std::end(groups), s) != std::end(groups) ? c1 + 2 : c1 + 1;
+            at = std::find(std::begin(groups), std::end(groups), s) != std::end(groups) ? c1 + 2
+                                                                                        : c1 + 1;
         } else {
             at = c1 + 1;
         }
@@ -213,8 +225,9 @@ std::vector<std::uint64_t> romanian_hyphen_points(const std::vector<char32_t>& w
     return out;
 }
 
-std::vector<std::uint64_t> hyphenation_points(std::string_view text, std::uint64_t s, std::uint64_t c,
-                                              const std::vector<StyleSpan>& spans, const Paragraph& p,
+std::vector<std::uint64_t> hyphenation_points(std::string_view text, std::uint64_t s,
+                                              std::uint64_t c, const std::vector<StyleSpan>& spans,
+                                              const Paragraph& p,
                                               const std::string& default_language) {
     std::vector<std::uint64_t> out;
     if (s >= c || c > text.size()) return out;
@@ -235,7 +248,8 @@ std::vector<std::uint64_t> hyphenation_points(std::string_view text, std::uint64
             if (span->style.locale) lang = *span->style.locale;
         }
         if (word.find("\xC2\xAD") != std::string_view::npos) {
-            for (std::size_t i = word.find("\xC2\xAD"); i != std::string_view::npos; i = word.find("\xC2\xAD", i + 2))
+            for (std::size_t i = word.find("\xC2\xAD"); i != std::string_view::npos;
+                 i = word.find("\xC2\xAD", i + 2))
                 if (i + 2 < word.size()) out.push_back(seg.start + i + 2);
             continue;
         }
@@ -250,22 +264,28 @@ std::vector<std::uint64_t> hyphenation_points(std::string_view text, std::uint64
         }
         const std::size_t n = chars.size();
         if (n < std::max<std::size_t>(p.hyphenate_min_word, 2) || n > 64) continue;
-        auto upper = [](char32_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 0xC0 && ch <= 0x1F3FF && is_uppercase(ch)); };
+        auto upper = [](char32_t ch) {
+            return (ch >= 'A' && ch <= 'Z') || (ch >= 0xC0 && ch <= 0x1F3FF && is_uppercase(ch));
+        };
         auto letter = [](char32_t ch) {
-            return (ch < 0x80 && ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z')) || (ch >= 0x80 && is_alphabetic(ch));
+            return (ch < 0x80 && ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z')) ||
+                   (ch >= 0x80 && is_alphabetic(ch));
         };
         bool ok = true, lower_seen = false;
         for (char32_t ch : chars) {
             const bool ascii_letter = ch < 0x80 && ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z');
-            if (!(ascii_letter || ch == 0x27 || ch == 0x2019 || (ch >= 0xAA && is_alphabetic(ch)))) ok = false;
+            if (!(ascii_letter || ch == 0x27 || ch == 0x2019 || (ch >= 0xAA && is_alphabetic(ch))))
+                ok = false;
             if (letter(ch) && !upper(ch)) lower_seen = true;
         }
         if (!ok || !lower_seen) continue;
         if (p.hyphenate_capitalised != 1 && upper(chars[0])) continue;
         const std::string sub = language_subtag(lang);
         std::vector<std::uint64_t> cand;
-        if (sub == "ro") cand = romanian_hyphen_points(chars);
-        else if (auto dl = dictionary_language(sub)) cand = dictionary_hyphen_points(*dl, word);
+        if (sub == "ro")
+            cand = romanian_hyphen_points(chars);
+        else if (auto dl = dictionary_language(sub))
+            cand = dictionary_hyphen_points(*dl, word);
         const std::size_t before = std::max<std::size_t>(p.hyphenate_min_before, 1);
         const std::size_t after = std::max<std::size_t>(p.hyphenate_min_after, 1);
         for (std::uint64_t q : cand) {

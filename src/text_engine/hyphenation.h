@@ -12,7 +12,16 @@
 namespace text_engine {
 
 enum class DictionaryLanguage : std::uint8_t {
-    Czech, Dutch, English, French, German, Hungarian, Italian, Polish, Slovak, Spanish
+    Czech,
+    Dutch,
+    English,
+    French,
+    German,
+    Hungarian,
+    Italian,
+    Polish,
+    Slovak,
+    Spanish
 };
 
 std::string language_subtag(std::string_view locale);
@@ -24,8 +33,8 @@ std::vector<std::uint64_t> romanian_hyphen_points(const std::vector<char32_t>& w
 std::vector<std::uint64_t> dictionary_hyphen_points(DictionaryLanguage lang, std::string_view word);
 
 // Absolute byte offsets of the hyphenation points of the content [s, c) of one segment.
-std::vector<std::uint64_t> hyphenation_points(std::string_view text, std::uint64_t s, std::uint64_t c,
-                                              const std::vector<StyleSpan>& spans,
+std::vector<std::uint64_t> hyphenation_points(std::string_view text, std::uint64_t s,
+                                              std::uint64_t c, const std::vector<StyleSpan>& spans,
                                               const Paragraph& paragraph,
                                               const std::string& default_language);
 

@@ -28,9 +28,10 @@ const std::vector<FamilyEntry>& symbol_list() {
         for (Generic g : {Generic::SansSerif, Generic::SystemUi, Generic::Serif, Generic::Emoji,
                           Generic::Math, Generic::Monospace})
             l.push_back({FamilyEntry::Generic, {}, std::uint32_t(g)});
-        for (const char* n : {"Apple Symbols", "Segoe UI Symbol", "Segoe UI Historic", "Arial Unicode MS",
-                              "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Math", "DejaVu Sans",
-                              "STIX Two Text", "Cambria Math", "LastResort"})
+        for (const char* n :
+             {"Apple Symbols", "Segoe UI Symbol", "Segoe UI Historic", "Arial Unicode MS",
+              "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Math", "DejaVu Sans",
+              "STIX Two Text", "Cambria Math", "LastResort"})
             l.push_back({FamilyEntry::Named, n, 0});
         return l;
     }();
@@ -38,13 +39,15 @@ const std::vector<FamilyEntry>& symbol_list() {
 }
 
 const std::vector<FamilyEntry>& emoji_list() {
-    static const std::vector<FamilyEntry> list = {{FamilyEntry::Generic, {}, std::uint32_t(Generic::Emoji)}};
+    static const std::vector<FamilyEntry> list = {
+        {FamilyEntry::Generic, {}, std::uint32_t(Generic::Emoji)}};
     return list;
 }
 
 bool same_font(const FontRef& a, const FontRef& b) {
     if (!a || !b) return !a && !b;
-    if (a->source_id != b->source_id || a->face_index != b->face_index || a->embolden != b->embolden)
+    if (a->source_id != b->source_id || a->face_index != b->face_index ||
+        a->embolden != b->embolden)
         return false;
     if ((a->has_skew != 0) != (b->has_skew != 0)) return false;
     return !a->has_skew || a->skew == b->skew;
@@ -53,12 +56,15 @@ bool same_font(const FontRef& a, const FontRef& b) {
 FontRef search_fallback(FontContext& ctx, const StyleSpan& span, char32_t c, bool emoji) {
     const TextStyle& st = span.style;
     FontAttributes attrs{std::uint16_t(std::clamp<int>(st.weight == 0 ? 1 : st.weight, 1, 1000)),
-                         std::uint16_t(std::clamp<int>(st.stretch, 50, 200)), st.style == 1 ? std::uint8_t(1) : std::uint8_t(0)};
+                         std::uint16_t(std::clamp<int>(st.stretch, 50, 200)),
+                         st.style == 1 ? std::uint8_t(1) : std::uint8_t(0)};
     std::optional<FontMatch> match;
     if (emoji) match = query_font_for_char(ctx.collection, emoji_list(), attrs, c);
     if (!match && !is_common_script(script_of(c))) {
-        std::vector<std::uint32_t> families = ctx.collection.fallback_families(script_of(c), st.locale);
-        for (std::uint32_t id : ctx.collection.fallback_families(kHani, std::nullopt)) families.push_back(id);
+        std::vector<std::uint32_t> families =
+            ctx.collection.fallback_families(script_of(c), st.locale);
+        for (std::uint32_t id : ctx.collection.fallback_families(kHani, std::nullopt))
+            families.push_back(id);
         for (std::uint32_t id : families) {
             auto faces = ctx.collection.match_faces(id, attrs);
             if (faces.empty()) continue;
@@ -125,14 +131,16 @@ bool cluster_is_emoji(std::string_view cl) {
 }
 
 std::vector<TextRun> itemise(const Paragraph& paragraph, const std::vector<StyleSpan>& spans,
-                             FontContext& ctx, SmallCapsTable& small_caps, std::uint8_t* base_level) {
+                             FontContext& ctx, SmallCapsTable& small_caps,
+                             std::uint8_t* base_level) {
     const std::string& text = paragraph.text;
     const BidiResult bidi = bidi_levels(text, paragraph.direction);
     if (base_level) *base_level = bidi.base_level;
     std::vector<FontRef> span_fonts;
     span_fonts.reserve(spans.size());
     for (const StyleSpan& s : spans)
-        span_fonts.push_back(resolve_font(ctx, FontKey{s.style.family, s.style.weight, s.style.stretch, s.style.style}));
+        span_fonts.push_back(resolve_font(
+            ctx, FontKey{s.style.family, s.style.weight, s.style.stretch, s.style.style}));
 
     std::vector<TextRun> runs;
     const std::vector<std::uint64_t> bounds = grapheme_boundaries(text);
@@ -179,7 +187,8 @@ std::vector<TextRun> itemise(const Paragraph& paragraph, const std::vector<Style
             if (affected) {
                 const auto k = std::make_pair(font->source_id, font->face_index);
                 auto it = small_caps.find(k);
-                if (it == small_caps.end()) it = small_caps.emplace(k, supports_small_caps(*font) ? 1 : 0).first;
+                if (it == small_caps.end())
+                    it = small_caps.emplace(k, supports_small_caps(*font) ? 1 : 0).first;
                 synth = it->second ? 0 : 1;
             }
         }
@@ -210,7 +219,8 @@ ShapedParagraph shape_with_fallback(const Paragraph& paragraph, FontContext& ctx
     }
     if (sp.runs.empty()) {
         const StyleSpan& s0 = sp.spans[0];
-        FontRef f = resolve_font(ctx, FontKey{s0.style.family, s0.style.weight, s0.style.stretch, s0.style.style});
+        FontRef f = resolve_font(
+            ctx, FontKey{s0.style.family, s0.style.weight, s0.style.stretch, s0.style.style});
         if (f) {
             TextRun r{0, sp.text.size(), 0, f, kLatn, sp.base_level, 0};
             sp.runs.push_back(shape_run(sp.text, r, s0, f, small_caps));

@@ -27,7 +27,8 @@ bool cluster_is_emoji(std::string_view cluster);
 
 // Itemises without shaping (the runs that shape_with_fallback shapes).
 std::vector<TextRun> itemise(const Paragraph& paragraph, const std::vector<StyleSpan>& spans,
-                             FontContext& ctx, SmallCapsTable& small_caps, std::uint8_t* base_level);
+                             FontContext& ctx, SmallCapsTable& small_caps,
+                             std::uint8_t* base_level);
 
 ShapedParagraph shape_with_fallback(const Paragraph& paragraph, FontContext& ctx);
 

@@ -52,8 +52,12 @@ bool usable(const Bounds& b) {
 }
 
 // NaN loses to the other value.
-double nmin(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
-double nmax(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
+double nmin(double a, double b) {
+    return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b);
+}
+double nmax(double a, double b) {
+    return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b);
+}
 
 }  // namespace
 
@@ -64,10 +68,13 @@ bool enforce_ranges(Paragraph& p) {
         changed = true;
     }
     for (TabStop& t : p.tab_stops) changed |= fix(t.position, 0, -100000, 100000);
-    if (p.line_height.kind == 1) changed |= fix(p.line_height.value, 12, 0, 100000);
-    else changed |= fix(p.line_height.value, 1.2f, 0, 100);
+    if (p.line_height.kind == 1)
+        changed |= fix(p.line_height.value, 12, 0, 100000);
+    else
+        changed |= fix(p.line_height.value, 1.2f, 0, 100);
     changed |= fix(p.hyphen_penalty, 50, -10000, 10000);
-    for (float* v : {&p.indent_left, &p.indent_right, &p.indent_first, &p.space_before, &p.space_after})
+    for (float* v :
+         {&p.indent_left, &p.indent_right, &p.indent_first, &p.space_before, &p.space_after})
         changed |= fix(*v, 0, -100000, 100000);
     changed |= fix(p.default_tab_width, 36, 1, 100000);
     changed |= fix(p.word_spacing_min, 0.8f, 0, 100);
@@ -78,9 +85,10 @@ bool enforce_ranges(Paragraph& p) {
     for (StyleSpan& s : p.spans) {
         TextStyle& st = s.style;
         const std::size_t before = st.variations.size();
-        st.variations.erase(std::remove_if(st.variations.begin(), st.variations.end(),
-                                           [](const AxisSetting& a) { return !std::isfinite(a.value); }),
-                            st.variations.end());
+        st.variations.erase(
+            std::remove_if(st.variations.begin(), st.variations.end(),
+                           [](const AxisSetting& a) { return !std::isfinite(a.value); }),
+            st.variations.end());
         changed |= st.variations.size() != before;
         changed |= fix(st.size, 12, 0.1f, 10000);
         changed |= fix(st.tracking, 0, -10000, 10000);
@@ -105,12 +113,15 @@ std::vector<ColumnRegion> column_regions(const LayoutFrame& frame) {
         have_bounds = b.has_value();
         if (b) {
             bx0 = b->x0, by0 = b->y0, bx1 = b->x1, by1 = b->y1;
-            if (usable(*b)) frame_poly = std::make_shared<const Polygon>(flatten_to_edges(path));
-            else have_bounds = false;
+            if (usable(*b))
+                frame_poly = std::make_shared<const Polygon>(flatten_to_edges(path));
+            else
+                have_bounds = false;
         }
     }
     if (have_bounds) {
-        const double inset = std::isfinite(frame.inset) ? std::clamp(double(frame.inset), 0.0, 1e8) : 0.0;
+        const double inset =
+            std::isfinite(frame.inset) ? std::clamp(double(frame.inset), 0.0, 1e8) : 0.0;
         const double left = nmin(bx0, bx1) + inset, right = nmax(bx0, bx1) - inset;
         const double top = nmin(by0, by1) + inset, bottom = nmax(by0, by1) - inset;
         const bool unbounded = is_rect && frame.unbounded;
@@ -124,7 +135,9 @@ std::vector<ColumnRegion> column_regions(const LayoutFrame& frame) {
                 if (b && usable(*b)) exclusions->push_back(flatten_to_edges(ex));
             }
             const std::uint64_t n = frame.columns == 0 ? 1 : frame.columns;
-            const double gap = std::isfinite(frame.column_gap) ? std::clamp(double(frame.column_gap), 0.0, 1e8) : 0.0;
+            const double gap = std::isfinite(frame.column_gap)
+                                   ? std::clamp(double(frame.column_gap), 0.0, 1e8)
+                                   : 0.0;
             const double cw = std::max(1.0, (right - left - double(n - 1) * gap) / double(n));
             for (std::uint64_t i = 0; i < n; ++i) {
                 const double cx0 = left + double(i) * (cw + gap), cx1 = cx0 + cw;
@@ -146,8 +159,9 @@ std::vector<ColumnRegion> column_regions(const LayoutFrame& frame) {
     return regions;
 }
 
-TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& frame, FontContext& ctx,
-                       const HyphenationSettings& hyph, const LayoutStart& start) {
+TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& frame,
+                       FontContext& ctx, const HyphenationSettings& hyph,
+                       const LayoutStart& start) {
     TextLayout out;
     // 1. range enforcement, copying only paragraphs that need it
     std::vector<Paragraph> corrected(input.size());
@@ -170,7 +184,9 @@ TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& f
     FlowCursor cursor = start.cursor;
     cursor.started = (cursor.started == 1 && std::isfinite(cursor.last_baseline)) ? 1 : 0;
     cursor.region = std::min(cursor.region, region_count);
-    float pending = (std::isfinite(start.pending_space) && start.pending_space > 0) ? start.pending_space : 0.0f;
+    float pending = (std::isfinite(start.pending_space) && start.pending_space > 0)
+                        ? start.pending_space
+                        : 0.0f;
     std::vector<RegionBreakHint> hints(paras.size());
     struct Checkpoint {
         FlowCursor cursor;
@@ -187,7 +203,8 @@ TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& f
         checkpoints.push_back({cursor, pending, out.lines.size()});
         ParagraphOutcome oc;
         const bool controls = retries < budget && !hints[m].has_value();
-        layout_paragraph(oc, m, *paras[m], regions, region_count, cursor, pending, hints[m], controls, ctx, hyph, out);
+        layout_paragraph(oc, m, *paras[m], regions, region_count, cursor, pending, hints[m],
+                         controls, ctx, hyph, out);
         if (oc.kind == 2) {
             hints[m] = oc.retry_line;
             cursor = checkpoints[m].cursor;
@@ -197,9 +214,11 @@ TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& f
             continue;
         }
         bool rolled = false;
-        if (retries < budget && m > 0 && paras[m - 1]->keep_with_next > 0 && !hints[m - 1].has_value()) {
+        if (retries < budget && m > 0 && paras[m - 1]->keep_with_next > 0 &&
+            !hints[m - 1].has_value()) {
             const std::size_t k = paras[m - 1]->keep_with_next;
-            const std::size_t a = checkpoints[m - 1].lines, d = checkpoints[m].lines, n = out.lines.size();
+            const std::size_t a = checkpoints[m - 1].lines, d = checkpoints[m].lines,
+                              n = out.lines.size();
             bool roll = false;
             if (a == d) {
                 roll = d < n && checkpoints[m - 1].cursor.started;
@@ -207,10 +226,12 @@ TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& f
                 const LayoutLine& last = out.lines[d - 1];
                 bool apart = false;
                 for (std::size_t j = d; j < std::min(n, d + k); ++j)
-                    if (out.lines[j].frame_index != last.frame_index || out.lines[j].column_index != last.column_index)
+                    if (out.lines[j].frame_index != last.frame_index ||
+                        out.lines[j].column_index != last.column_index)
                         apart = true;
                 const LayoutLine& first = out.lines[a];
-                const bool one_region = first.frame_index == last.frame_index && first.column_index == last.column_index;
+                const bool one_region = first.frame_index == last.frame_index &&
+                                        first.column_index == last.column_index;
                 roll = apart && checkpoints[m - 1].cursor.started && one_region;
             }
             if (roll) {
@@ -243,12 +264,16 @@ TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& f
             for (LayoutLine& l : out.lines)
                 if (l.frame_index == 0 && l.column_index == r.column_index) ls.push_back(&l);
             if (ls.empty()) continue;
-            const float slack = std::max(0.0f, r.bottom - (ls.back()->baseline + ls.back()->descent));
+            const float slack =
+                std::max(0.0f, r.bottom - (ls.back()->baseline + ls.back()->descent));
             for (std::size_t i = 0; i < ls.size(); ++i) {
                 float s = 0;
-                if (frame.vertical_align == 1) s = slack / 2;
-                else if (frame.vertical_align == 2) s = slack;
-                else if (frame.vertical_align == 3) s = ls.size() > 1 ? float(i) * slack / float(ls.size() - 1) : 0.0f;
+                if (frame.vertical_align == 1)
+                    s = slack / 2;
+                else if (frame.vertical_align == 2)
+                    s = slack;
+                else if (frame.vertical_align == 3)
+                    s = ls.size() > 1 ? float(i) * slack / float(ls.size() - 1) : 0.0f;
                 if (s == 0) continue;
                 LayoutLine& l = *ls[i];
                 l.baseline += s;

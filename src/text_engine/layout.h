@@ -44,11 +44,11 @@ struct ParagraphOutcome {
     std::uint64_t retry_line = 0;
 };
 
-void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t paragraph_index, const Paragraph& paragraph,
-                      const std::vector<ColumnRegion>& regions, std::uint64_t region_count,
-                      FlowCursor& cursor, float previous_space_after, RegionBreakHint hint,
-                      bool paragraph_controls, FontContext& ctx, const HyphenationSettings& hyphenation,
-                      TextLayout& layout);
+void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t paragraph_index,
+                      const Paragraph& paragraph, const std::vector<ColumnRegion>& regions,
+                      std::uint64_t region_count, FlowCursor& cursor, float previous_space_after,
+                      RegionBreakHint hint, bool paragraph_controls, FontContext& ctx,
+                      const HyphenationSettings& hyphenation, TextLayout& layout);
 
 // The column regions of a frame (empty when the frame has no usable area).
 std::vector<ColumnRegion> column_regions(const LayoutFrame& frame);
@@ -57,6 +57,7 @@ std::vector<ColumnRegion> column_regions(const LayoutFrame& frame);
 bool enforce_ranges(Paragraph& paragraph);
 
 TextLayout layout_text(const std::vector<Paragraph>& paragraphs, const LayoutFrame& frame,
-                       FontContext& ctx, const HyphenationSettings& hyphenation, const LayoutStart& start);
+                       FontContext& ctx, const HyphenationSettings& hyphenation,
+                       const LayoutStart& start);
 
 }  // namespace text_engine

@@ -1,6 +1,6 @@
-#include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "text_engine/hyphenation.h"
 #include "text_engine/layout.h"
@@ -11,11 +11,13 @@ namespace text_engine {
 namespace {
 
 // Ascent, descent and line height of the text [lo, hi) (runs and spans overlapping it).
-LineMetrics measure(const ShapedParagraph& sp, const Paragraph& p, std::uint64_t lo, std::uint64_t hi) {
+LineMetrics measure(const ShapedParagraph& sp, const Paragraph& p, std::uint64_t lo,
+                    std::uint64_t hi) {
     float asc = 0, desc = 0;
     for (const ShapedRun& r : sp.runs) {
         if (!(r.start < hi && r.end > lo) || !r.font) continue;
-        const auto& box = r.span < sp.spans.size() ? sp.spans[r.span].style.inline_box : std::nullopt;
+        const auto& box =
+            r.span < sp.spans.size() ? sp.spans[r.span].style.inline_box : std::nullopt;
         if (box) {
             float h = std::isfinite(box->height) ? std::clamp(box->height, 0.0f, 100000.0f) : 0.0f;
             const float a = h - r.baseline_offset;
@@ -43,8 +45,11 @@ LineMetrics measure(const ShapedParagraph& sp, const Paragraph& p, std::uint64_t
     if (!(S > 0)) S = sp.spans.empty() ? 12.0f : sp.spans.back().style.size;
     S = std::max(S, 1.0f);
     float lh;
-    if (p.line_height.kind == 1) lh = std::isnan(p.line_height.value) ? 0.1f : std::max(p.line_height.value, 0.1f);
-    else lh = S * std::clamp(std::isnan(p.line_height.value) ? 1.2f : p.line_height.value, 0.5f, 10.0f);
+    if (p.line_height.kind == 1)
+        lh = std::isnan(p.line_height.value) ? 0.1f : std::max(p.line_height.value, 0.1f);
+    else
+        lh = S *
+             std::clamp(std::isnan(p.line_height.value) ? 1.2f : p.line_height.value, 0.5f, 10.0f);
     if (asc + desc <= 0) {
         asc = 0.8f * S;
         desc = 0.2f * S;
@@ -55,7 +60,8 @@ LineMetrics measure(const ShapedParagraph& sp, const Paragraph& p, std::uint64_t
 bool mandatory_before(std::string_view t, std::uint64_t o) {
     if (o == 0) return false;
     const char32_t c = decode_utf8(t, prev_char_start(t, o));
-    return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 ||
+           c == 0x2029;
 }
 
 bool trimmable(char32_t c) {
@@ -76,7 +82,8 @@ float hyphen_width(const ShapedParagraph& sp, std::uint64_t p) {
     std::string h;
     append_utf8(h, font_has_char(*run->font, 0x2010) ? 0x2010 : U'-');
     float w = 0;
-    for (const ShapedGlyph& g : shape_text(h, 0, h.size(), *run->font, run->params, run->level, run->size))
+    for (const ShapedGlyph& g :
+         shape_text(h, 0, h.size(), *run->font, run->params, run->level, run->size))
         w += g.x_advance;
     return w;
 }
@@ -93,18 +100,21 @@ const TextStyle& style_covering(const Paragraph& p, std::uint64_t after) {
 void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragraph& para,
                       const std::vector<ColumnRegion>& regions, std::uint64_t region_count,
                       FlowCursor& cursor, float previous_space_after, RegionBreakHint hint,
-                      bool controls, FontContext& ctx, const HyphenationSettings& hyph, TextLayout& layout) {
+                      bool controls, FontContext& ctx, const HyphenationSettings& hyph,
+                      TextLayout& layout) {
     outcome = ParagraphOutcome{};
     // 1, 2
     ShapedParagraph sp = shape_with_fallback(para, ctx);
     const std::uint64_t len0 = sp.text.size();
     const LineMetrics defaults = measure(sp, para, 0, std::max<std::uint64_t>(len0, 1));
     // 3
-    const float space_before = cursor.started ? std::max(para.space_before, 0.0f) + previous_space_after : 0.0f;
+    const float space_before =
+        cursor.started ? std::max(para.space_before, 0.0f) + previous_space_after : 0.0f;
     // 4 drop cap
     DropCapInfo dc;
     std::uint64_t start_offset = 0;
-    if (para.drop_cap.on == 1 && para.drop_cap.lines >= 2 && para.drop_cap.characters >= 1 && !para.text.empty()) {
+    if (para.drop_cap.on == 1 && para.drop_cap.lines >= 2 && para.drop_cap.characters >= 1 &&
+        !para.text.empty()) {
         const auto gb = grapheme_boundaries(para.text);
         const std::size_t c = para.drop_cap.characters;
         if (gb.size() > c && gb[c] < para.text.size()) {
@@ -115,8 +125,10 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
                     first = &s.style;
                     break;
                 }
-            if (!first) first = para.spans.empty() ? &default_text_style() : &para.spans.back().style;
-            FontRef f = resolve_font(ctx, FontKey{first->family, first->weight, first->stretch, first->style});
+            if (!first)
+                first = para.spans.empty() ? &default_text_style() : &para.spans.back().style;
+            FontRef f = resolve_font(
+                ctx, FontKey{first->family, first->weight, first->stretch, first->style});
             const float cap = f ? f->cap_height / f->units_per_em * first->size : 0.0f;
             if (f && cap > 0) {
                 const float target = cap + defaults.line_height * float(para.drop_cap.lines - 1);
@@ -129,14 +141,16 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
                 std::uint64_t prev = 0;
                 for (const StyleSpan& s : split_style_spans(para)) {
                     const std::uint64_t from = std::max(prev, dc_end);
-                    if (s.end > from) push_styled_text(np, para.text.substr(from, s.end - from), s.style);
+                    if (s.end > from)
+                        push_styled_text(np, para.text.substr(from, s.end - from), s.style);
                     prev = s.end;
                 }
                 sp = shape_with_fallback(np, ctx);
                 dc.active = true;
                 dc.lines = para.drop_cap.lines;
                 dc.end = dc_end;
-                dc.width = sp.caret_advances[dc_end] - sp.caret_advances[0] + 0.15f * style_covering(para, dc_end).size;
+                dc.width = sp.caret_advances[dc_end] - sp.caret_advances[0] +
+                           0.15f * style_covering(para, dc_end).size;
                 start_offset = dc_end;
             }
         }
@@ -198,9 +212,11 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
                     splits.push_back({q, false});
                     splits.push_back({q + 1, false});
                 }
-            for (std::uint64_t h : hyphenation_points(text, s, c, sp.spans, para, hyph.default_language))
+            for (std::uint64_t h :
+                 hyphenation_points(text, s, c, sp.spans, para, hyph.default_language))
                 splits.push_back({h, true});
-            std::stable_sort(splits.begin(), splits.end(), [](const Split& x, const Split& y) { return x.at < y.at; });
+            std::stable_sort(splits.begin(), splits.end(),
+                             [](const Split& x, const Split& y) { return x.at < y.at; });
             std::vector<Split> uniq;
             for (const Split& x : splits)
                 if (uniq.empty() || uniq.back().at != x.at) uniq.push_back(x);
@@ -293,7 +309,8 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
     }
 
     // 7 tab flag
-    const bool tab_flag = para.greedy_breaking || text.find('\t', start_offset) != std::string::npos;
+    const bool tab_flag =
+        para.greedy_breaking || text.find('\t', start_offset) != std::string::npos;
 
     // 8 breaking and fitting
     LineSlotFinder finder;
@@ -307,7 +324,8 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
     for (const StyleSpan& st : sp.spans) max_size = std::max(max_size, st.style.size);
     finder.min_width = std::max(max_size + para.indent_left + para.indent_right, 1.0f);
     finder.snap_to_grid = para.baseline_grid;
-    BreakRequest req{&items, &para, tab_flag, dc.active ? dc.lines : 0, dc.active ? dc.width : 0.0f, &sp};
+    BreakRequest req{&items, &para, tab_flag, dc.active ? dc.lines : 0, dc.active ? dc.width : 0.0f,
+                     &sp};
     std::vector<LineBreak> lines = break_lines(req, finder);
     for (int pass = 0; !lines.empty(); ++pass) {
         std::vector<LineSlot> A;
@@ -322,8 +340,10 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
         bool same = true;
         for (std::size_t i = 0; i < lines.size() && same; ++i) {
             const LineSlot B = line_slot(finder, i);
-            if (A[i].found != B.found) same = false;
-            else if (A[i].found && (A[i].region != B.region || A[i].x_start != B.x_start || A[i].x_end != B.x_end))
+            if (A[i].found != B.found)
+                same = false;
+            else if (A[i].found && (A[i].region != B.region || A[i].x_start != B.x_start ||
+                                    A[i].x_end != B.x_end))
                 same = false;
         }
         if (same) break;
@@ -350,13 +370,16 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
                 outcome.retry_line = 0;
                 return;
             }
-            if (!para.keep_together && cursor.started && i < std::max<std::size_t>(para.orphan_lines, 1)) {
+            if (!para.keep_together && cursor.started &&
+                i < std::max<std::size_t>(para.orphan_lines, 1)) {
                 outcome.kind = 2;
                 outcome.retry_line = 0;
                 return;
             }
             std::size_t k = 0;
-            while (i + k < lines.size() && slots[i + k].found && slots[i + k].region == slots[i].region) ++k;
+            while (i + k < lines.size() && slots[i + k].found &&
+                   slots[i + k].region == slots[i].region)
+                ++k;
             const std::size_t w = std::max<std::size_t>(para.widow_lines, 1);
             if (k < w && i + k == lines.size() && lines.size() > w &&
                 lines.size() - w >= std::max<std::size_t>(para.orphan_lines, 1)) {
@@ -390,7 +413,8 @@ void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t pi, const Paragra
         in.line_count = lines.size();
         in.brk = lines[i];
         in.slot = slots[i];
-        if (dc.active && dc.lines >= 1 && dc.lines - 1 < slots.size()) in.drop_slot = slots[dc.lines - 1];
+        if (dc.active && dc.lines >= 1 && dc.lines - 1 < slots.size())
+            in.drop_slot = slots[dc.lines - 1];
         in.metrics = i < finder.line_metrics.size() ? finder.line_metrics[i] : defaults;
         in.shaped = &sp;
         in.paragraph = &para;

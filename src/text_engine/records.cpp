@@ -3,7 +3,8 @@
 namespace text_engine {
 
 bool styles_equal(const TextStyle& a, const TextStyle& b) {
-    if (a.family != b.family || a.weight != b.weight || a.stretch != b.stretch || a.style != b.style)
+    if (a.family != b.family || a.weight != b.weight || a.stretch != b.stretch ||
+        a.style != b.style)
         return false;
     if (a.features.size() != b.features.size()) return false;
     for (std::size_t i = 0; i < a.features.size(); ++i)
@@ -41,6 +42,8 @@ void push_styled_text(Paragraph& paragraph, const std::string& text, const TextS
     paragraph.spans.push_back(StyleSpan{clone_text_style(style), end});
 }
 
-TextStyle clone_text_style(const TextStyle& style) { return style; }
+TextStyle clone_text_style(const TextStyle& style) {
+    return style;
+}
 
 }  // namespace text_engine

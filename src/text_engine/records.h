@@ -125,7 +125,7 @@ struct Paragraph {
 struct PathElement {
     enum Kind : std::uint8_t { Move, Line, Quad, Cubic, Close };
     Kind kind = Move;
-    double x = 0, y = 0;    // end point
+    double x = 0, y = 0;      // end point
     double c1x = 0, c1y = 0;  // first control point (quad, cubic)
     double c2x = 0, c2y = 0;  // second control point (cubic)
 };

@@ -38,14 +38,18 @@ std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, 
     std::string upper;
     if (params.upper_case) {
         const bool turkic = params.locale && params.locale->size() >= 2 &&
-                            ((std::tolower((*params.locale)[0]) == 't' && std::tolower((*params.locale)[1]) == 'r') ||
-                             (std::tolower((*params.locale)[0]) == 'a' && std::tolower((*params.locale)[1]) == 'z'));
+                            ((std::tolower((*params.locale)[0]) == 't' &&
+                              std::tolower((*params.locale)[1]) == 'r') ||
+                             (std::tolower((*params.locale)[0]) == 'a' &&
+                              std::tolower((*params.locale)[1]) == 'z'));
         for (std::size_t i = start; i < end;) {
             std::size_t len;
             const char32_t c = decode_utf8(text, i, &len);
             std::string u;
-            if (turkic && c == U'i') append_utf8(u, 0x130);
-            else u = full_upper(c);
+            if (turkic && c == U'i')
+                append_utf8(u, 0x130);
+            else
+                u = full_upper(c);
             upper += u;
             map.insert(map.end(), u.size(), std::uint32_t(i - start));
             i += len;
@@ -55,15 +59,19 @@ std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, 
         hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(start), int(end - start));
     }
     hb_buffer_set_direction(buf, (level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    const std::uint32_t script = four_letters(params.script) ? params.script : make_tag('Z', 'z', 'z', 'z');
+    const std::uint32_t script =
+        four_letters(params.script) ? params.script : make_tag('Z', 'z', 'z', 'z');
     hb_buffer_set_script(buf, hb_script_from_iso15924_tag(script));
     if (params.locale) {
         std::string lang = *params.locale;
         for (char& c : lang) {
-            if (c == '_') c = '-';
-            else c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (c == '_')
+                c = '-';
+            else
+                c = char(std::tolower(static_cast<unsigned char>(c)));
         }
-        if (!lang.empty()) hb_buffer_set_language(buf, hb_language_from_string(lang.c_str(), int(lang.size())));
+        if (!lang.empty())
+            hb_buffer_set_language(buf, hb_language_from_string(lang.c_str(), int(lang.size())));
     }
     std::vector<hb_feature_t> feats;
     feats.reserve(params.features.size());
@@ -93,13 +101,15 @@ std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, 
         g.x_advance = float(pos[i].x_advance) * sx;
         g.x_offset = float(pos[i].x_offset) * sx;
         g.y_offset = -float(pos[i].y_offset) * params.scale;
-        g.unsafe_to_break = (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) ? 1 : 0;
+        g.unsafe_to_break =
+            (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) ? 1 : 0;
         if (g.cluster < text.size()) {
             const char32_t c = decode_utf8(text, g.cluster);
             if (is_break_char(c)) g.x_advance = 0;
             // A tab or break character the font does not map would draw as the missing-glyph
             // box; it takes the font's space glyph (or nothing) and keeps its advance.
-            if (g.glyph_id == 0 && (c == 0x09 || is_break_char(c))) g.glyph_id = space ? space : kEmptyGlyph;
+            if (g.glyph_id == 0 && (c == 0x09 || is_break_char(c)))
+                g.glyph_id = space ? space : kEmptyGlyph;
         }
         out.push_back(g);
     }
@@ -168,7 +178,8 @@ ShapedRun shape_run(std::string_view text, const TextRun& run, const StyleSpan& 
 
     float shaping_size = size;
     if (run.synthetic_small_caps) {
-        const float ratio = std::clamp(font->x_height / std::max(font->cap_height, 1.0f), 0.6f, 0.85f);
+        const float ratio =
+            std::clamp(font->x_height / std::max(font->cap_height, 1.0f), 0.6f, 0.85f);
         shaping_size = size * ratio;
     }
     ShapeParams p;
@@ -190,7 +201,8 @@ ShapedRun shape_run(std::string_view text, const TextRun& run, const StyleSpan& 
         for (std::size_t i = 0; i + 1 < r.glyphs.size(); ++i) {
             ShapedGlyph& g = r.glyphs[i];
             const ShapedGlyph& h = r.glyphs[i + 1];
-            if (g.cluster == h.cluster || g.glyph_id == kEmptyGlyph || h.glyph_id == kEmptyGlyph) continue;
+            if (g.cluster == h.cluster || g.glyph_id == kEmptyGlyph || h.glyph_id == kEmptyGlyph)
+                continue;
             const auto bg = glyph_box_units(*used, g.glyph_id);
             const auto bh = glyph_box_units(*used, h.glyph_id);
             if (!bg || !bh || bg->width <= 0 || bh->width <= 0) continue;

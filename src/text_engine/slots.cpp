@@ -41,15 +41,20 @@ Polygon flatten_to_edges(const Path& path) {
                 cx = sx = e.x;
                 cy = sy = e.y;
                 break;
-            case PathElement::Line: line(e.x, e.y); break;
+            case PathElement::Line:
+                line(e.x, e.y);
+                break;
             case PathElement::Quad: {
                 const double x0 = cx, y0 = cy;
                 const double ddx = x0 - 2 * e.c1x + e.x, ddy = y0 - 2 * e.c1y + e.y;
                 const int n = segments_for(std::hypot(ddx, ddy) / 8.0);
                 for (int i = 1; i <= n; ++i) {
                     const double t = double(i) / n, u = 1 - t;
-                    if (i == n) line(e.x, e.y);
-                    else line(u * u * x0 + 2 * u * t * e.c1x + t * t * e.x, u * u * y0 + 2 * u * t * e.c1y + t * t * e.y);
+                    if (i == n)
+                        line(e.x, e.y);
+                    else
+                        line(u * u * x0 + 2 * u * t * e.c1x + t * t * e.x,
+                             u * u * y0 + 2 * u * t * e.c1y + t * t * e.y);
                 }
                 break;
             }
@@ -63,8 +68,10 @@ Polygon flatten_to_edges(const Path& path) {
                     if (i == n) {
                         line(e.x, e.y);
                     } else {
-                        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                        line(a * x0 + b * e.c1x + c * e.c2x + d * e.x, a * y0 + b * e.c1y + c * e.c2y + d * e.y);
+                        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t,
+                                     d = t * t * t;
+                        line(a * x0 + b * e.c1x + c * e.c2x + d * e.x,
+                             a * y0 + b * e.c1y + c * e.c2y + d * e.y);
                     }
                 }
                 break;
@@ -84,8 +91,10 @@ std::vector<std::pair<double, double>> scanline_intervals(const Polygon& edges, 
     std::vector<std::pair<double, int>> xs;
     for (const PolygonEdge& e : edges) {
         int w = 0;
-        if (e.y0 <= y && y < e.y1) w = 1;
-        else if (e.y1 <= y && y < e.y0) w = -1;
+        if (e.y0 <= y && y < e.y1)
+            w = 1;
+        else if (e.y1 <= y && y < e.y0)
+            w = -1;
         if (!w) continue;
         xs.emplace_back(e.x0 + (e.x1 - e.x0) * (y - e.y0) / (e.y1 - e.y0), w);
     }
@@ -98,8 +107,10 @@ std::vector<std::pair<double, double>> scanline_intervals(const Polygon& edges, 
     for (const auto& [x, w] : xs) {
         const int before = sum;
         sum += w;
-        if (before == 0 && sum != 0) open = x;
-        else if (before != 0 && sum == 0) out.emplace_back(open, x);
+        if (before == 0 && sum != 0)
+            open = x;
+        else if (before != 0 && sum == 0)
+            out.emplace_back(open, x);
     }
     return out;
 }
@@ -125,7 +136,8 @@ Intervals free_intervals(const ColumnRegion& r, double top, double bottom) {
     if (r.frame_polygon) {
         Intervals first;
         for (const auto& iv : scanline_intervals(*r.frame_polygon, samples[0])) {
-            const double s = std::max(iv.first, double(r.x0)), e = std::min(iv.second, double(r.x1));
+            const double s = std::max(iv.first, double(r.x0)),
+                         e = std::min(iv.second, double(r.x1));
             if (e > s) first.emplace_back(s, e);
         }
         cur = intersect(first, scanline_intervals(*r.frame_polygon, samples[1]));
@@ -148,7 +160,9 @@ Intervals free_intervals(const ColumnRegion& r, double top, double bottom) {
             }
             const double lo = std::min(pe.y0, pe.y1), hi = std::max(pe.y0, pe.y1);
             if (hi < top || lo > bottom) continue;
-            auto x_at = [&](double y) { return pe.x0 + (pe.x1 - pe.x0) * (y - pe.y0) / (pe.y1 - pe.y0); };
+            auto x_at = [&](double y) {
+                return pe.x0 + (pe.x1 - pe.x0) * (y - pe.y0) / (pe.y1 - pe.y0);
+            };
             take(x_at(std::min(bottom, hi)));
             take(x_at(std::max(top, lo)));
         }
@@ -177,7 +191,8 @@ Intervals free_intervals(const ColumnRegion& r, double top, double bottom) {
 LineSlot line_slot(LineSlotFinder& f, std::uint64_t n) {
     if (n < f.slots.size()) return f.slots[n];
     if (!f.slots.empty() && !f.slots.back().found) return LineSlot{};
-    const std::uint64_t count = f.regions ? std::min<std::uint64_t>(f.region_count, f.regions->size()) : 0;
+    const std::uint64_t count =
+        f.regions ? std::min<std::uint64_t>(f.region_count, f.regions->size()) : 0;
     while (f.slots.size() <= n) {
         const std::uint64_t k = f.slots.size();
         const LineMetrics m = k < f.line_metrics.size() ? f.line_metrics[k] : f.default_metrics;
@@ -194,7 +209,8 @@ LineSlot line_slot(LineSlotFinder& f, std::uint64_t n) {
             // width can hold no line; skipping it saves up to 20,000 tries.
             if (!(float(double(r.x1) - double(r.x0)) >= f.min_width)) continue;
             const bool continuing = ri == cur.region && cur.started;
-            double y = continuing ? double(cur.last_baseline) + m.line_height + (k == 0 ? f.space_before : 0.0f)
+            double y = continuing ? double(cur.last_baseline) + m.line_height +
+                                        (k == 0 ? f.space_before : 0.0f)
                                   : double(r.top) + m.ascent;
             double step = std::max(double(m.line_height) * 0.25, 1.0);
             if (f.snap_to_grid && r.baseline_grid && std::isfinite(r.baseline_grid->origin) &&

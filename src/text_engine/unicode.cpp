@@ -20,7 +20,9 @@ namespace text_engine {
 
 namespace {
 
-bool cont(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool cont(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of a valid sequence at i, or 0 when the bytes there are not valid UTF-8.
 std::size_t valid_len(std::string_view t, std::size_t i) {
@@ -67,7 +69,8 @@ icu::BreakIterator* make_iterator(Kind kind) {
                 break;
         }
         if (U_FAILURE(st)) {
-            std::fprintf(stderr, "text_engine: ICU break iterator unavailable: %s\n", u_errorName(st));
+            std::fprintf(stderr, "text_engine: ICU break iterator unavailable: %s\n",
+                         u_errorName(st));
             p.reset();
             return nullptr;
         }
@@ -107,13 +110,17 @@ char32_t decode_utf8(std::string_view t, std::size_t i, std::size_t* len) {
     if (len) *len = n ? n : 1;
     const unsigned char b = t[i];
     switch (n) {
-        case 1: return b;
-        case 2: return char32_t(((b & 0x1F) << 6) | (t[i + 1] & 0x3F));
-        case 3: return char32_t(((b & 0x0F) << 12) | ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F));
+        case 1:
+            return b;
+        case 2:
+            return char32_t(((b & 0x1F) << 6) | (t[i + 1] & 0x3F));
+        case 3:
+            return char32_t(((b & 0x0F) << 12) | ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F));
         case 4:
             return char32_t(((b & 0x07) << 18) | ((t[i + 1] & 0x3F) << 12) |
                             ((t[i + 2] & 0x3F) << 6) | (t[i + 3] & 0x3F));
-        default: return 0xFFFD;
+        default:
+            return 0xFFFD;
     }
 }
 
@@ -124,7 +131,9 @@ std::size_t prev_char_start(std::string_view t, std::size_t i) {
     return j;
 }
 
-void append_utf8(std::string& out, char32_t c) { common::append_utf8(out, c); }
+void append_utf8(std::string& out, char32_t c) {
+    common::append_utf8(out, c);
+}
 
 std::vector<char32_t> utf8_to_chars(std::string_view t) {
     std::vector<char32_t> out;
@@ -175,11 +184,21 @@ bool is_common_script(std::uint32_t s) {
            s == make_tag('Z', 'z', 'z', 'z');
 }
 
-bool is_lowercase(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_LOWERCASE); }
-bool is_uppercase(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_UPPERCASE); }
-bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }
-bool is_white_space(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_WHITE_SPACE); }
-char32_t to_lower_simple(char32_t c) { return char32_t(u_tolower(UChar32(c))); }
+bool is_lowercase(char32_t c) {
+    return u_hasBinaryProperty(UChar32(c), UCHAR_LOWERCASE);
+}
+bool is_uppercase(char32_t c) {
+    return u_hasBinaryProperty(UChar32(c), UCHAR_UPPERCASE);
+}
+bool is_alphabetic(char32_t c) {
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+}
+bool is_white_space(char32_t c) {
+    return u_hasBinaryProperty(UChar32(c), UCHAR_WHITE_SPACE);
+}
+char32_t to_lower_simple(char32_t c) {
+    return char32_t(u_tolower(UChar32(c)));
+}
 
 std::string full_upper(char32_t c) {
     UChar src[2];
@@ -230,7 +249,8 @@ std::vector<std::uint64_t> line_break_offsets(std::string_view text, std::size_t
     UTextHolder h;
     if (!it || !set_text(it, h, slice)) return out;
     for (int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next())
-        if (p > 0 && (out.empty() || std::uint64_t(p) > out.back())) out.push_back(std::uint64_t(p));
+        if (p > 0 && (out.empty() || std::uint64_t(p) > out.back()))
+            out.push_back(std::uint64_t(p));
     return out;
 }
 

@@ -10,8 +10,8 @@
 
 using namespace test_ai;
 using namespace ai_connect;
-using corvel_app::ai::ToolErrorCode;
 using common::Json;
+using corvel_app::ai::ToolErrorCode;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -37,8 +37,8 @@ std::shared_ptr<CallToken> token(int ms = 10000) {
 
 std::string text(const ToolResult& r) {
     if (auto* o = std::get_if<ToolOutput>(&r)) return o->text;
-    return std::string(corvel_app::ai::tool_error_code_wire_name(std::get<ToolError>(r).code)) + ": " +
-           std::get<ToolError>(r).message;
+    return std::string(corvel_app::ai::tool_error_code_wire_name(std::get<ToolError>(r).code)) +
+           ": " + std::get<ToolError>(r).message;
 }
 
 TEST(BridgeClient, KeepsOneConnectionWithRisingIds) {
@@ -65,8 +65,10 @@ TEST(BridgeClient, ACallWhoseTimeRanOutIsNeverSent) {
               "expired: The app did not answer in time. Ask the user to check the app.");
     auto cancelled = token();
     b->hang_up(*cancelled);
-    EXPECT_EQ(std::get<ToolError>(forward_tool_call(*b, "x", "app_status", Json::object(), *cancelled)).code,
-              ToolErrorCode::Expired);
+    EXPECT_EQ(
+        std::get<ToolError>(forward_tool_call(*b, "x", "app_status", Json::object(), *cancelled))
+            .code,
+        ToolErrorCode::Expired);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(ed.calls.empty());
 }
@@ -75,7 +77,8 @@ TEST(BridgeClient, ResendsOnceAfterTheEditorRestartedWithANewSecret) {
     auto ed = std::make_unique<TestEditor>();
     ASSERT_TRUE(ed->broker);
     auto b = make_bridge(ed->endpoint);
-    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())), "ok app_status");
+    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())),
+              "ok app_status");
     std::string old_secret = ed->secret;
     // Switched off and on again: same folders, new secret. The old connection is dead.
     ed->stop();
@@ -97,9 +100,11 @@ TEST(BridgeClient, ResendsOnceAfterTheEditorRestartedWithANewSecret) {
             }
         }
     });
-    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())), "second editor");
+    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())),
+              "second editor");
     session.join();
-    EXPECT_EQ(ids, (std::vector<std::uint64_t>{1}));  // sent once, as the new connection's first call
+    EXPECT_EQ(ids,
+              (std::vector<std::uint64_t>{1}));  // sent once, as the new connection's first call
     again.value()->shutdown();
 }
 
@@ -109,9 +114,12 @@ TEST(BridgeClient, OversizedCallIsRefusedWithoutLosingTheConnection) {
     auto b = make_bridge(ed.endpoint);
     Json big = Json::object();
     big["p"] = std::string(300000, 'x');
-    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())), "ok app_status");
-    EXPECT_EQ(text(forward_tool_call(*b, "x", "crop", big, *token())), "too_large: The arguments are too large.");
-    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())), "ok app_status");
+    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())),
+              "ok app_status");
+    EXPECT_EQ(text(forward_tool_call(*b, "x", "crop", big, *token())),
+              "too_large: The arguments are too large.");
+    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())),
+              "ok app_status");
     EXPECT_EQ(ed.events_of<Connected>().size(), 1u);
 }
 
@@ -123,10 +131,12 @@ TEST(BridgeClient, NotListeningWhenTheSecretIsMissingOrBlank) {
     auto t0 = Clock::now();
     EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *token())),
               "off: Orvane Lumara is not listening. Ask the user to open Orvane Lumara");
-    EXPECT_GE(std::chrono::duration<double>(Clock::now() - t0).count(), 0.55);  // waited for the started editor
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - t0).count(),
+              0.55);  // waited for the started editor
     fs::create_directories(ep.ai_dir);
     { std::ofstream(ep.secret_path) << " \n\t "; }
-    EXPECT_EQ(open_ai_connect_pipe(ep, "x", b->identity).error().kind, ConnectError::Kind::NotListening);
+    EXPECT_EQ(open_ai_connect_pipe(ep, "x", b->identity).error().kind,
+              ConnectError::Kind::NotListening);
 }
 
 // A hand-scripted editor: accepts one connection at a time and runs `script` on it.
@@ -137,7 +147,8 @@ struct ScriptedEditor {
     std::thread thread;
     std::atomic<int> accepted{0};
 
-    explicit ScriptedEditor(std::function<void(int fd, int n)> script, const std::string& secret = "s3cret\n") {
+    explicit ScriptedEditor(std::function<void(int fd, int n)> script,
+                            const std::string& secret = "s3cret\n") {
         ep = ai_connect_pipe_name("com.orvane.corvel").value();
         fs::create_directories(ep.ai_dir);
         { std::ofstream(ep.secret_path) << secret; }
@@ -172,7 +183,9 @@ TEST(BridgeClient, ScriptedEditors) {
             rest(fd);
         };
     };
-    auto welcome = [](int fd) { (void)write_server_message(fd, Welcome{"Orvane Lumara", "1.2.1"}); };
+    auto welcome = [](int fd) {
+        (void)write_server_message(fd, Welcome{"Orvane Lumara", "1.2.1"});
+    };
     struct Case {
         const char* name;
         std::function<void(int, int)> script;
@@ -180,18 +193,24 @@ TEST(BridgeClient, ScriptedEditors) {
         int connections;
     };
     const Case cases[] = {
-        {"refused_greeting", hello_then([](int fd) { (void)write_server_message(fd, Refused{"AI Connect was turned off or restarted. Try again."}); }),
+        {"refused_greeting", hello_then([](int fd) {
+             (void)write_server_message(
+                 fd, Refused{"AI Connect was turned off or restarted. Try again."});
+         }),
          "off: AI Connect was turned off or restarted. Try again.", 1},
-        {"reply_instead_of_welcome",
-         hello_then([](int fd) { (void)write_server_message(fd, Reply{1, ToolOutput{"x", std::nullopt, std::nullopt}}); }),
+        {"reply_instead_of_welcome", hello_then([](int fd) {
+             (void)write_server_message(fd, Reply{1, ToolOutput{"x", std::nullopt, std::nullopt}});
+         }),
          "failed: Could not reach Orvane Lumara: unexpected reply", 1},
         {"other_ids_are_skipped", hello_then([welcome](int fd) {
              welcome(fd);
              auto c = receive_client_message(fd);
              ASSERT_TRUE(c.ok());
              EXPECT_EQ(std::get<Call>(c.value()).id, 1u);
-             (void)write_server_message(fd, Reply{99, ToolOutput{"stray", std::nullopt, std::nullopt}});
-             (void)write_server_message(fd, Reply{1, ToolOutput{"mine", std::nullopt, std::nullopt}});
+             (void)write_server_message(fd,
+                                        Reply{99, ToolOutput{"stray", std::nullopt, std::nullopt}});
+             (void)write_server_message(fd,
+                                        Reply{1, ToolOutput{"mine", std::nullopt, std::nullopt}});
          }),
          "mine", 1},
         {"refused_instead_of_reply", hello_then([welcome](int fd) {
@@ -213,7 +232,8 @@ TEST(BridgeClient, ScriptedEditors) {
         ScriptedEditor ed(c.script);
         auto b = make_bridge(ed.ep);
         b->options.connect_wait = std::chrono::milliseconds(150);
-        EXPECT_EQ(text(forward_tool_call(*b, "x", "crop", Json::object(), *token())), c.expected) << c.name;
+        EXPECT_EQ(text(forward_tool_call(*b, "x", "crop", Json::object(), *token())), c.expected)
+            << c.name;
         if (c.connections) {
             EXPECT_EQ(ed.accepted.load(), c.connections) << c.name;
         }
@@ -229,7 +249,8 @@ TEST(BridgeClient, ClosedKeptConnectionIsReplacedBeforeTheCallIsWritten) {
         auto c = receive_client_message(fd);
         if (!c.ok()) return;
         ids.push_back(std::get<Call>(c.value()).id);
-        (void)write_server_message(fd, Reply{std::get<Call>(c.value()).id, ToolOutput{"ok", std::nullopt, std::nullopt}});
+        (void)write_server_message(
+            fd, Reply{std::get<Call>(c.value()).id, ToolOutput{"ok", std::nullopt, std::nullopt}});
     });
     auto b = make_bridge(ed.ep);
     EXPECT_EQ(text(forward_tool_call(*b, "x", "crop", Json::object(), *token())), "ok");

@@ -15,17 +15,20 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const std::string not_listening = "Orvane Lumara is not listening. Ask the user to open Orvane Lumara";
+const std::string not_listening =
+    "Orvane Lumara is not listening. Ask the user to open Orvane Lumara";
 
-std::string initialize(const std::string& version = "2025-06-18", const std::string& client_info = R"({"name":"test-client","version":"1"})") {
-    return R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":")" + version +
-           R"(","capabilities":{},"clientInfo":)" + client_info + "}}";
+std::string initialize(const std::string& version = "2025-06-18",
+                       const std::string& client_info = R"({"name":"test-client","version":"1"})") {
+    return R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":")" +
+           version + R"(","capabilities":{},"clientInfo":)" + client_info + "}}";
 }
 const std::string initialized = R"({"jsonrpc":"2.0","method":"notifications/initialized"})";
 
 std::string call(int id, const std::string& name, const std::string& args = "") {
-    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" + name +
-           "\"" + (args.empty() ? "" : ",\"arguments\":" + args) + "}}";
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+           R"(,"method":"tools/call","params":{"name":")" + name + "\"" +
+           (args.empty() ? "" : ",\"arguments\":" + args) + "}}";
 }
 
 // The bridge process with the test's folders; settings go through the environment.
@@ -51,7 +54,9 @@ struct Bridge {
 };
 
 std::string text_of(const Json& response) {
-    if (!response.contains("result")) return "(no result: " + common::write_json(response, common::JsonWriter::Layout::compact) + ")";
+    if (!response.contains("result"))
+        return "(no result: " + common::write_json(response, common::JsonWriter::Layout::compact) +
+               ")";
     return response["result"]["content"][0]["text"].get<std::string>();
 }
 
@@ -122,7 +127,9 @@ TEST(Bridge, AnswersMcpRequestsWithoutAnEditor) {
     EXPECT_EQ(init["result"]["protocolVersion"], "2025-06-18");
     EXPECT_EQ(common::write_json(init["result"]["serverInfo"], common::JsonWriter::Layout::compact),
               R"({"name":"orvane-corvel","title":"Orvane Lumara","version":"1.2.1"})");
-    EXPECT_EQ(common::write_json(init["result"]["capabilities"], common::JsonWriter::Layout::compact), R"({"tools":{}})");
+    EXPECT_EQ(
+        common::write_json(init["result"]["capabilities"], common::JsonWriter::Layout::compact),
+        R"({"tools":{}})");
     std::string instructions = init["result"]["instructions"].get<std::string>();
     EXPECT_EQ(instructions.find("list_documents"), std::string::npos);
     EXPECT_EQ(instructions.find("Page"), std::string::npos);
@@ -134,7 +141,8 @@ TEST(Bridge, AnswersMcpRequestsWithoutAnEditor) {
         std::string expect;  // "error <code>" or the text of a tool result with isError
     };
     const Case cases[] = {
-        {"unknown_method", R"({"jsonrpc":"2.0","id":10,"method":"resources/list"})", "error -32601"},
+        {"unknown_method", R"({"jsonrpc":"2.0","id":10,"method":"resources/list"})",
+         "error -32601"},
         {"malformed_line", R"({"jsonrpc":"2.0","id":11,)", "error -32700"},
         {"duplicate_keys", R"({"jsonrpc":"2.0","id":12,"id":13,"method":"ping"})", "error -32700"},
         {"arguments_not_object", call(14, "crop", "[1]"), "error -32602"},
@@ -154,7 +162,8 @@ TEST(Bridge, AnswersMcpRequestsWithoutAnEditor) {
     }
     // Unknown names never start the editor.
     EXPECT_FALSE(fs::exists(marker));
-    Json list = b.request(R"({"jsonrpc":"2.0","id":20,"method":"tools/list","params":{"cursor":"x"}})");
+    Json list =
+        b.request(R"({"jsonrpc":"2.0","id":20,"method":"tools/list","params":{"cursor":"x"}})");
     EXPECT_EQ(list["result"]["tools"].size(), 13u);
     EXPECT_FALSE(list["result"].contains("nextCursor"));
     b.child.close_in();
@@ -164,8 +173,9 @@ TEST(Bridge, AnswersMcpRequestsWithoutAnEditor) {
 
 TEST(Bridge, NegotiatesTheProtocolVersion) {
     TempHome home;
-    for (auto [asked, answered] : {std::pair{"2024-11-05", "2024-11-05"}, std::pair{"2025-11-25", "2025-11-25"},
-                                   std::pair{"1999-01-01", "2026-07-28"}}) {
+    for (auto [asked, answered] :
+         {std::pair{"2024-11-05", "2024-11-05"}, std::pair{"2025-11-25", "2025-11-25"},
+          std::pair{"1999-01-01", "2026-07-28"}}) {
         Bridge b;
         b.child.send(initialize(asked));
         auto r = b.child.read_message();
@@ -198,7 +208,9 @@ TEST(Bridge, StartsItsOwnExecutableAndGivesUpWhenNobodyListens) {
 TEST(Bridge, StartedEditorIsReachedWithinTheWait) {
     TempHome home;
     fs::path marker = home.root / "marker";
-    Bridge b({{"FAKE_EDITOR_MARKER", marker.string()}, {"FAKE_EDITOR_LIFETIME_MS", "15000"}, {"FAKE_EDITOR_TAG", "started"}});
+    Bridge b({{"FAKE_EDITOR_MARKER", marker.string()},
+              {"FAKE_EDITOR_LIFETIME_MS", "15000"},
+              {"FAKE_EDITOR_TAG", "started"}});
     b.handshake(R"({"name":"n","title":"Claude Desktop","version":"1"})");
     Json r = b.request(call(2, "app_status"));
     EXPECT_EQ(text_of(r), "app_status answered by the test session");
@@ -207,8 +219,9 @@ TEST(Bridge, StartedEditorIsReachedWithinTheWait) {
     EXPECT_EQ(r["result"]["structuredContent"]["client"], "Claude Desktop");
     EXPECT_EQ(r["result"]["structuredContent"]["args"], Json::object());
     Json denied = b.request(call(3, "export", R"({"format":"png"})"));
-    EXPECT_EQ(common::write_json(denied["result"], common::JsonWriter::Layout::compact),
-              R"({"content":[{"type":"text","text":"The user did not allow this."}],"isError":true})");
+    EXPECT_EQ(
+        common::write_json(denied["result"], common::JsonWriter::Layout::compact),
+        R"({"content":[{"type":"text","text":"The user did not allow this."}],"isError":true})");
     b.child.close_in();
     EXPECT_EQ(b.child.wait(), 0);
     EXPECT_EQ(b.child.err_buf, "");
@@ -234,7 +247,8 @@ TEST(Bridge, ReconnectsOnceAfterTheEditorRestarted) {
 TEST(Bridge, TimedOutCallCutsOnlyItsOwnExchange) {
     TempHome home;
     EditorProcess ed(home.root, "slow");
-    // Wide margins: under a loaded sanitizer run a fresh connection and a PNG answer can take a second.
+    // Wide margins: under a loaded sanitizer run a fresh connection and a PNG answer can take a
+    // second.
     Bridge b(Bridge::Env{{"FAKE_BRIDGE_TIMEOUT_MS", "4000"}});
     b.handshake();
     // The editor holds the first call for ever; the second waits behind it for the lock.

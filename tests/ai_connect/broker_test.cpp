@@ -12,8 +12,8 @@
 
 using namespace test_ai;
 using namespace ai_connect;
-using corvel_app::ai::ToolErrorCode;
 using common::Json;
+using corvel_app::ai::ToolErrorCode;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -69,19 +69,35 @@ TEST(Broker, GreetingRefusals) {
     };
     std::string prefix = ed.secret.substr(0, 63);
     const Case cases[] = {
-        {"wrong_secret", [&](RawClient& c) { c.send(Hello{1, std::string(64, '0'), "x"}); }, refused_restarted.data(),
-         no_greeting_notice.data()},
-        {"secret_prefix", [&](RawClient& c) { c.send(Hello{1, prefix, "x"}); }, refused_restarted.data(),
-         no_greeting_notice.data()},
-        {"empty_secret", [&](RawClient& c) { c.send(Hello{1, "", "x"}); }, refused_restarted.data(),
-         no_greeting_notice.data()},
-        {"version_two", [&](RawClient& c) { c.send(Hello{2, ed.secret, "x"}); }, refused_version.data(), nullptr},
-        {"call_first", [&](RawClient& c) { c.send(Call{1, "app_status", Json::object()}); }, refused_restarted.data(),
-         no_greeting_notice.data()},
-        {"malformed_first", [&](RawClient& c) { (void)write_frame(c.fd, "{nope"); }, refused_restarted.data(),
-         "malformed frame: "},
-        {"closed_before_hello", [&](RawClient& c) { ::shutdown(c.fd, SHUT_WR); }, refused_restarted.data(),
-         "connection closed"},
+        {"wrong_secret",
+         [&](RawClient& c) {
+             c.send(Hello{1, std::string(64, '0'), "x"});
+         },
+         refused_restarted.data(), no_greeting_notice.data()},
+        {"secret_prefix",
+         [&](RawClient& c) {
+             c.send(Hello{1, prefix, "x"});
+         },
+         refused_restarted.data(), no_greeting_notice.data()},
+        {"empty_secret",
+         [&](RawClient& c) {
+             c.send(Hello{1, "", "x"});
+         },
+         refused_restarted.data(), no_greeting_notice.data()},
+        {"version_two",
+         [&](RawClient& c) {
+             c.send(Hello{2, ed.secret, "x"});
+         },
+         refused_version.data(), nullptr},
+        {"call_first",
+         [&](RawClient& c) {
+             c.send(Call{1, "app_status", Json::object()});
+         },
+         refused_restarted.data(), no_greeting_notice.data()},
+        {"malformed_first", [&](RawClient& c) { (void)write_frame(c.fd, "{nope"); },
+         refused_restarted.data(), "malformed frame: "},
+        {"closed_before_hello", [&](RawClient& c) { ::shutdown(c.fd, SHUT_WR); },
+         refused_restarted.data(), "connection closed"},
     };
     for (const auto& cs : cases) {
         std::size_t notices_before = ed.events_of<Notice>().size();
@@ -136,7 +152,9 @@ TEST(Broker, FifthGreetedClientIsRefusedAndCutEvenWhileWriting) {
     auto t0 = Clock::now();
     std::string junk(4096, 'j');
     while (Clock::now() - t0 < std::chrono::seconds(4)) {
-        if (::send(fifth.fd, junk.data(), junk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+        if (::send(fifth.fd, junk.data(), junk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+            errno != EAGAIN)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 3.5);
@@ -200,10 +218,12 @@ TEST(Broker, TwentyCallsPassThenTheRateLimitHolds) {
     ASSERT_TRUE(c.greet(ed.secret).ok());
     // An unknown tool uses a token too.
     EXPECT_EQ(error_of(c.call(1, "no_such_tool")).code, ToolErrorCode::UnknownTool);
-    for (int i = 2; i <= 20; ++i) ASSERT_TRUE(std::holds_alternative<ToolOutput>(c.call(i, "app_status"))) << i;
+    for (int i = 2; i <= 20; ++i)
+        ASSERT_TRUE(std::holds_alternative<ToolOutput>(c.call(i, "app_status"))) << i;
     auto limited = error_of(c.call(21, "app_status"));
-    EXPECT_EQ(limited, (ToolError{ToolErrorCode::RateLimited,
-                                  "Too many requests in a short time. Wait a moment and try again."}));
+    EXPECT_EQ(limited,
+              (ToolError{ToolErrorCode::RateLimited,
+                         "Too many requests in a short time. Wait a moment and try again."}));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_TRUE(std::holds_alternative<ToolOutput>(c.call(22, "app_status")));
     EXPECT_EQ(error_of(c.call(23, "app_status")).code, ToolErrorCode::RateLimited);
@@ -236,10 +256,12 @@ TEST(Broker, CallLimits) {
          ToolError{ToolErrorCode::UnknownTool, "There is no tool of that name."}},
         {"args_array", "crop", Json::array(),
          ToolError{ToolErrorCode::InvalidArguments, "The arguments must be a JSON object."}},
-        {"args_text", "crop", Json("x"), ToolError{ToolErrorCode::InvalidArguments, "The arguments must be a JSON object."}},
+        {"args_text", "crop", Json("x"),
+         ToolError{ToolErrorCode::InvalidArguments, "The arguments must be a JSON object."}},
         {"args_null", "crop", Json(nullptr), std::nullopt},
         {"args_65536_bytes", "crop", args_of(65536), std::nullopt},
-        {"args_65537_bytes", "crop", args_of(65537), ToolError{ToolErrorCode::TooLarge, "The arguments are too large."}},
+        {"args_65537_bytes", "crop", args_of(65537),
+         ToolError{ToolErrorCode::TooLarge, "The arguments are too large."}},
         {"answer_over_the_frame_limit", "get_image_size", Json::object(),
          ToolError{ToolErrorCode::TooLarge, "The answer was too large. Ask for less at a time."}},
         {"still_usable_after_it", "app_status", Json::object(), std::nullopt},
@@ -252,7 +274,8 @@ TEST(Broker, CallLimits) {
         if (cs.expected)
             EXPECT_EQ(error_of(r), *cs.expected) << cs.name;
         else
-            EXPECT_TRUE(std::holds_alternative<ToolOutput>(r)) << cs.name << ": " << error_of(r).message;
+            EXPECT_TRUE(std::holds_alternative<ToolOutput>(r))
+                << cs.name << ": " << error_of(r).message;
     }
     // A second Hello ends the connection without an answer.
     c.send(Hello{1, ed.secret, "again"});
@@ -262,7 +285,8 @@ TEST(Broker, CallLimits) {
 TEST(Broker, DroppedRequestAnswersCancelled) {
     TestEditor ed;
     ASSERT_TRUE(ed.broker);
-    ed.set_behaviour([](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
+    ed.set_behaviour(
+        [](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
     RawClient c(ed.endpoint.socket_path);
     ASSERT_TRUE(c.greet(ed.secret).ok());
     std::thread drop([&] {
@@ -271,11 +295,13 @@ TEST(Broker, DroppedRequestAnswersCancelled) {
         ed.held.clear();
     });
     EXPECT_EQ(error_of(c.call(1, "crop")),
-              (ToolError{ToolErrorCode::Cancelled,
-                         "The app stopped this request, for example because AI Connect was turned off."}));
+              (ToolError{
+                  ToolErrorCode::Cancelled,
+                  "The app stopped this request, for example because AI Connect was turned off."}));
     drop.join();
     // The session's reply slot: first answer counts; a dropped slot answers cancelled.
-    ed.set_behaviour([](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
+    ed.set_behaviour(
+        [](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
     std::thread via_reply([&] {
         ed.wait_for([&] { return !ed.held.empty(); });
         std::lock_guard lock(ed.mutex);
@@ -291,7 +317,8 @@ TEST(Broker, DroppedRequestAnswersCancelled) {
 TEST(Broker, ShutdownUnblocksEveryThreadAndDeletesTheSecret) {
     TestEditor ed;
     ASSERT_TRUE(ed.broker);
-    ed.set_behaviour([](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
+    ed.set_behaviour(
+        [](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
     RawClient waiting(ed.endpoint.socket_path);
     ASSERT_TRUE(waiting.greet(ed.secret).ok());
     waiting.send(Call{1, "crop", Json::object()});
@@ -355,7 +382,8 @@ TEST(Broker, StartReplacesAStaleSocketAndRefusesALiveOne) {
         ::pause();
         ::_exit(0);
     }
-    for (int i = 0; i < 200 && !fs::exists(ep.secret_path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(ep.secret_path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ep.socket_path));
     ::kill(child, SIGKILL);
     int status;
@@ -421,8 +449,9 @@ TEST(Broker, CopyOfTheExecutableElsewhereIsRefused) {
     }));
     EXPECT_EQ(ed.events_of<Notice>()[0].text, "the connection comes from another program");
     // The bridge's end checks the editor the same way: this test process is another program.
-    EXPECT_EQ(run(FAKE_LUMARA_PATH, "--hello"),
-              "refused: The app could not be verified: the connection comes from another program\n");
+    EXPECT_EQ(
+        run(FAKE_LUMARA_PATH, "--hello"),
+        "refused: The app could not be verified: the connection comes from another program\n");
     // The test binary itself is another program too.
     RawClient self(ed.endpoint.socket_path);
     EXPECT_EQ(refused_text(self.receive()), refused_other_program);
@@ -438,10 +467,18 @@ TEST(ClientName, Cleaning) {
         {"plain", "Claude Desktop", "Claude Desktop"},
         {"tab_inside_dropped", "Claude\tDesktop", "ClaudeDesktop"},
         {"only_spaces_and_controls", " \x01\x1f  \x7f ", "AI"},
-        {"c1_controls_dropped", "A\xc2\x85" "B\xc2\x9f" "C", "ABC"},
-        {"unicode_spaces_trimmed", "\xe3\x80\x80" "Codex\xc2\xa0", "Codex"},
+        {"c1_controls_dropped",
+         "A\xc2\x85"
+         "B\xc2\x9f"
+         "C",
+         "ABC"},
+        {"unicode_spaces_trimmed",
+         "\xe3\x80\x80"
+         "Codex\xc2\xa0",
+         "Codex"},
         {"hundred_cut_to_64", std::string(100, 'x'), std::string(64, 'x')},
-        {"cut_counts_characters", std::string(70, 'x').replace(0, 1, "\xc3\xa9"), "\xc3\xa9" + std::string(63, 'x')},
+        {"cut_counts_characters", std::string(70, 'x').replace(0, 1, "\xc3\xa9"),
+         "\xc3\xa9" + std::string(63, 'x')},
         {"empty", "", "AI"},
     };
     for (const auto& c : cases) EXPECT_EQ(clean_client_name(c.in), c.out) << c.name;
@@ -457,7 +494,8 @@ TEST(Endpoint, DerivedAlikeAndWithinTheSocketLimit) {
     const std::string prefix = "com.orvane.corvel-ai-";
     ASSERT_EQ(a.pipe_name.size(), prefix.size() + 16);
     EXPECT_EQ(a.pipe_name.rfind(prefix, 0), 0u);
-    for (char c : a.pipe_name.substr(prefix.size())) EXPECT_TRUE(std::isdigit(c) || (c >= 'a' && c <= 'f'));
+    for (char c : a.pipe_name.substr(prefix.size()))
+        EXPECT_TRUE(std::isdigit(c) || (c >= 'a' && c <= 'f'));
     EXPECT_EQ(sanitise_identity("my app_\xc3\xa9.x"), "my-app--.x");
     // Another data folder (another user's) gives another name.
     ::setenv("XDG_DATA_HOME", (home.root / "other").c_str(), 1);

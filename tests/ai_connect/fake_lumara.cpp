@@ -37,8 +37,10 @@ const char* env(const char* name, const char* fallback) {
 }
 
 bool is_dev_null(int fd) {
-    struct stat a {}, b {};
-    return ::fstat(fd, &a) == 0 && ::stat("/dev/null", &b) == 0 && a.st_rdev == b.st_rdev && S_ISCHR(a.st_mode);
+    struct stat a {
+    }, b{};
+    return ::fstat(fd, &a) == 0 && ::stat("/dev/null", &b) == 0 && a.st_rdev == b.st_rdev &&
+           S_ISCHR(a.st_mode);
 }
 
 void append(const char* path, const std::string& line) {
@@ -47,10 +49,14 @@ void append(const char* path, const std::string& line) {
     f << line << "\n";
 }
 
-AiConnectAppInfo app_info() { return AiConnectAppInfo{}; }
+AiConnectAppInfo app_info() {
+    return AiConnectAppInfo{};
+}
 
 volatile std::sig_atomic_t stop_requested = 0;
-void on_term(int) { stop_requested = 1; }
+void on_term(int) {
+    stop_requested = 1;
+}
 
 ToolResult answer_for(const ToolCallRequest& r, const std::string& tag) {
     common::Json data = common::Json::object();
@@ -67,9 +73,11 @@ ToolResult answer_for(const ToolCallRequest& r, const std::string& tag) {
 int editor(int argc) {
     const std::string mode = env("FAKE_EDITOR_MODE", "serve");
     const long lifetime = std::atol(env("FAKE_EDITOR_LIFETIME_MS", "20000"));
-    append(std::getenv("FAKE_EDITOR_MARKER"),
-           "started pid=" + std::to_string(::getpid()) + " args=" + std::to_string(argc - 1) + " null_streams=" +
-               std::to_string(is_dev_null(0) && is_dev_null(1) && is_dev_null(2)) + " mode=" + mode);
+    append(
+        std::getenv("FAKE_EDITOR_MARKER"),
+        "started pid=" + std::to_string(::getpid()) + " args=" + std::to_string(argc - 1) +
+            " null_streams=" + std::to_string(is_dev_null(0) && is_dev_null(1) && is_dev_null(2)) +
+            " mode=" + mode);
     std::signal(SIGTERM, on_term);
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetime);
     if (mode == "silent") {
@@ -86,7 +94,8 @@ int editor(int argc) {
     }
     append(std::getenv("FAKE_EDITOR_MARKER"), "listening");
     const std::string tag = env("FAKE_EDITOR_TAG", "test");
-    std::list<ToolCallRequest> held;  // "resize_canvas" is never answered, as a user who never decides
+    std::list<ToolCallRequest>
+        held;  // "resize_canvas" is never answered, as a user who never decides
     while (!stop_requested && std::chrono::steady_clock::now() < until) {
         auto e = broker.value()->events()->receive(std::chrono::milliseconds(20));
         if (!e) continue;
@@ -113,7 +122,8 @@ int hello() {
         std::printf("welcome\n");
         ::close(c.value().fd);
     } else {
-        std::printf("%s: %s\n", c.error().kind == ConnectError::Kind::Rejected ? "refused" : "failed",
+        std::printf("%s: %s\n",
+                    c.error().kind == ConnectError::Kind::Rejected ? "refused" : "failed",
                     c.error().text.c_str());
     }
     return 0;
@@ -147,8 +157,10 @@ int raw_hello() {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--mcp") == 0) {
         BridgeOptions options;
-        options.connect_wait = std::chrono::milliseconds(std::atol(env("FAKE_BRIDGE_WAIT_MS", "20000")));
-        options.call_timeout = std::chrono::milliseconds(std::atol(env("FAKE_BRIDGE_TIMEOUT_MS", "900000")));
+        options.connect_wait =
+            std::chrono::milliseconds(std::atol(env("FAKE_BRIDGE_WAIT_MS", "20000")));
+        options.call_timeout =
+            std::chrono::milliseconds(std::atol(env("FAKE_BRIDGE_TIMEOUT_MS", "900000")));
         return mcp_bridge_main(app_info(), options);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--hello") == 0) return hello();

@@ -70,15 +70,18 @@ struct RawClient {
     bool send(const ClientMessage& m) { return write_client_message(fd, m).ok(); }
     common::Result<ServerMessage, FrameError> receive() { return receive_server_message(fd); }
     // Hello, then the editor's answer.
-    common::Result<ServerMessage, FrameError> greet(const std::string& secret, std::uint32_t version = 1,
+    common::Result<ServerMessage, FrameError> greet(const std::string& secret,
+                                                    std::uint32_t version = 1,
                                                     const std::string& client = "Test Assistant") {
         send(Hello{version, secret, client});
         return receive();
     }
-    ToolResult call(std::uint64_t id, const std::string& tool, common::Json args = common::Json::object()) {
+    ToolResult call(std::uint64_t id, const std::string& tool,
+                    common::Json args = common::Json::object()) {
         send(Call{id, tool, std::move(args)});
         auto r = receive();
-        if (!r.ok()) return ToolError{corvel_app::ai::ToolErrorCode::Failed, "read: " + r.error().display()};
+        if (!r.ok())
+            return ToolError{corvel_app::ai::ToolErrorCode::Failed, "read: " + r.error().display()};
         auto* rep = std::get_if<Reply>(&r.value());
         if (!rep) return ToolError{corvel_app::ai::ToolErrorCode::Failed, "not a reply"};
         EXPECT_EQ(rep->id, id);
@@ -111,10 +114,10 @@ struct TestEditor {
     std::string secret;
 
     std::mutex mutex;
-    std::vector<AiConnectEvent> events;      // everything but calls
-    std::vector<std::string> calls;          // tool names as received
+    std::vector<AiConnectEvent> events;  // everything but calls
+    std::vector<std::string> calls;      // tool names as received
     std::vector<common::Json> call_args;
-    std::list<ToolCallRequest> held;         // calls the behaviour chose to keep
+    std::list<ToolCallRequest> held;  // calls the behaviour chose to keep
     std::function<std::optional<ToolResult>(const ToolCallRequest&)> behaviour;
     std::atomic<bool> running{true};
     std::thread session;

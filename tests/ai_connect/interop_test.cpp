@@ -11,7 +11,8 @@ using namespace test_ai;
 namespace {
 
 bool have_oracle() {
-    return fs::exists(fs::path(LUMARA_DEPS_DIR) / "node" / "node_modules" / "@modelcontextprotocol" / "sdk") &&
+    return fs::exists(fs::path(LUMARA_DEPS_DIR) / "node" / "node_modules" /
+                      "@modelcontextprotocol" / "sdk") &&
            std::system("node --version > /dev/null 2>&1") == 0;
 }
 
@@ -24,7 +25,8 @@ std::string run_client(const char* mode) {
 }
 
 TEST(Interop, SdkClientListsAndCallsThroughTheBridge) {
-    if (!have_oracle()) GTEST_SKIP() << "MCP SDK missing: run scripts/setup.d/mcp-sdk.sh (needs node and npm)";
+    if (!have_oracle())
+        GTEST_SKIP() << "MCP SDK missing: run scripts/setup.d/mcp-sdk.sh (needs node and npm)";
     TempHome home;
     fs::path marker = home.root / "marker";
     ::setenv("FAKE_EDITOR_MARKER", marker.c_str(), 1);
@@ -38,7 +40,8 @@ TEST(Interop, SdkClientListsAndCallsThroughTheBridge) {
 }
 
 TEST(Interop, SdkClientHearsNotListeningAfterTheBridgeStartedTheEditor) {
-    if (!have_oracle()) GTEST_SKIP() << "MCP SDK missing: run scripts/setup.d/mcp-sdk.sh (needs node and npm)";
+    if (!have_oracle())
+        GTEST_SKIP() << "MCP SDK missing: run scripts/setup.d/mcp-sdk.sh (needs node and npm)";
     TempHome home;
     fs::path marker = home.root / "marker";
     ::setenv("FAKE_EDITOR_MARKER", marker.c_str(), 1);

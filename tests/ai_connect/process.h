@@ -27,7 +27,8 @@ struct Child {
     static Child spawn(const std::vector<std::string>& args) {
         Child c;
         int pin[2], pout[2], perr[2];
-        if (::pipe2(pin, O_CLOEXEC) || ::pipe2(pout, O_CLOEXEC) || ::pipe2(perr, O_CLOEXEC)) return c;
+        if (::pipe2(pin, O_CLOEXEC) || ::pipe2(pout, O_CLOEXEC) || ::pipe2(perr, O_CLOEXEC))
+            return c;
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, pin[0], 0);
@@ -86,7 +87,9 @@ struct Child {
                 if (!j.ok()) return common::Json("unparsable: " + line);
                 return j.value();
             }
-            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               until - std::chrono::steady_clock::now())
+                               .count());
             if (left <= 0) return std::nullopt;
             pollfd p{out, POLLIN, 0};
             if (::poll(&p, 1, left) <= 0) return std::nullopt;
@@ -115,13 +118,15 @@ struct Child {
         ::fcntl(err, F_SETFL, O_NONBLOCK);
         char buf[4096];
         ssize_t n;
-        while ((n = ::read(err, buf, sizeof buf)) > 0) err_buf.append(buf, static_cast<std::size_t>(n));
+        while ((n = ::read(err, buf, sizeof buf)) > 0)
+            err_buf.append(buf, static_cast<std::size_t>(n));
     }
     std::string rest_of_output() {
         ::fcntl(out, F_SETFL, O_NONBLOCK);
         char buf[4096];
         ssize_t n;
-        while ((n = ::read(out, buf, sizeof buf)) > 0) out_buf.append(buf, static_cast<std::size_t>(n));
+        while ((n = ::read(out, buf, sizeof buf)) > 0)
+            out_buf.append(buf, static_cast<std::size_t>(n));
         return out_buf;
     }
 };

@@ -47,7 +47,9 @@ TEST(Wire, ExampleFramesByteForByte) {
     EXPECT_EQ(body.size(), 53u);
     Reply r{7, ToolError{ToolErrorCode::UnknownTool, "There is no tool of that name."}};
     std::string reply = encode_server_message(r);
-    EXPECT_EQ(reply, R"({"type":"reply","id":7,"result":{"Err":{"code":"unknown_tool","message":"There is no tool of that name."}}})");
+    EXPECT_EQ(
+        reply,
+        R"({"type":"reply","id":7,"result":{"Err":{"code":"unknown_tool","message":"There is no tool of that name."}}})");
     EXPECT_EQ(reply.size(), 107u);
 
     SocketPair p;
@@ -59,7 +61,8 @@ TEST(Wire, ExampleFramesByteForByte) {
 
 // Every message written is read back as the same value (the round trip is exact).
 TEST(Wire, MessagesRoundTrip) {
-    Json args = common::parse_json_strict(R"({"b":[1,-2,2.5,1e300,"x\u0001\"",null,true],"a":{}})").value();
+    Json args =
+        common::parse_json_strict(R"({"b":[1,-2,2.5,1e300,"x\u0001\"",null,true],"a":{}})").value();
     std::vector<ClientMessage> clients = {
         Hello{1, std::string(64, 'f'), "Claude\tDesktop ünï"},
         Call{18446744073709551615ull, "crop", args},
@@ -73,7 +76,8 @@ TEST(Wire, MessagesRoundTrip) {
         EXPECT_EQ(back.value(), m);
         EXPECT_EQ(encode_client_message(back.value()), encode_client_message(m));
     }
-    ToolOutput full{"done", common::parse_json_strict(R"({"w":10,"h":[1.5]})").value(), Image{"image/png", "iVBOR"}};
+    ToolOutput full{"done", common::parse_json_strict(R"({"w":10,"h":[1.5]})").value(),
+                    Image{"image/png", "iVBOR"}};
     std::vector<ServerMessage> servers = {
         Welcome{"Orvane Lumara", "1.2.1"},
         Refused{"This program may not use the app."},
@@ -88,8 +92,9 @@ TEST(Wire, MessagesRoundTrip) {
         ASSERT_TRUE(back.ok()) << back.error().display();
         EXPECT_EQ(back.value(), m);
     }
-    EXPECT_EQ(encode_server_message(Reply{4, full}),
-              R"({"type":"reply","id":4,"result":{"Ok":{"text":"done","data":{"w":10,"h":[1.5]},"image":{"mime":"image/png","data":"iVBOR"}}}})");
+    EXPECT_EQ(
+        encode_server_message(Reply{4, full}),
+        R"({"type":"reply","id":4,"result":{"Ok":{"text":"done","data":{"w":10,"h":[1.5]},"image":{"mime":"image/png","data":"iVBOR"}}}})");
     EXPECT_EQ(encode_server_message(Reply{3, ToolOutput{"t", std::nullopt, std::nullopt}}),
               R"({"type":"reply","id":3,"result":{"Ok":{"text":"t"}}})");
 }
@@ -132,7 +137,8 @@ TEST(Wire, ClientLimitIsInclusive) {
 
 TEST(Wire, ServerLimitIsInclusive) {
     auto reply_of_size = [](std::size_t n) {
-        std::string base = encode_server_message(Reply{1, ToolOutput{"", std::nullopt, std::nullopt}});
+        std::string base =
+            encode_server_message(Reply{1, ToolOutput{"", std::nullopt, std::nullopt}});
         return Reply{1, ToolOutput{std::string(n - base.size(), 'y'), std::nullopt, std::nullopt}};
     };
     SocketPair p;
@@ -158,7 +164,8 @@ TEST(Wire, EndsOfInput) {
     };
     const Case cases[] = {
         {"closed_before_first_byte", "", FrameError::Kind::Closed, "connection closed"},
-        {"closed_after_two_prefix_bytes", std::string("\0\0", 2), FrameError::Kind::Io, "unexpected end of file"},
+        {"closed_after_two_prefix_bytes", std::string("\0\0", 2), FrameError::Kind::Io,
+         "unexpected end of file"},
         {"closed_inside_body", be32(10) + "{\"a\"", FrameError::Kind::Io, "unexpected end of file"},
     };
     for (const auto& c : cases) {
@@ -206,37 +213,48 @@ struct ReadCase {
 
 TEST(Wire, MessageReaderRules) {
     const ReadCase cases[] = {
-        {"hello_with_type_last", true, R"({"version":1,"secret":"s","client":"c","type":"hello"})", nullptr},
-        {"hello_with_extra_member", true, R"({"type":"hello","version":1,"secret":"s","client":"c","x":1})",
-         "unknown field `x`"},
-        {"welcome_with_extra_member", false, R"({"type":"welcome","app":"A","version":"1","extra":[1]})", nullptr},
+        {"hello_with_type_last", true, R"({"version":1,"secret":"s","client":"c","type":"hello"})",
+         nullptr},
+        {"hello_with_extra_member", true,
+         R"({"type":"hello","version":1,"secret":"s","client":"c","x":1})", "unknown field `x`"},
+        {"welcome_with_extra_member", false,
+         R"({"type":"welcome","app":"A","version":"1","extra":[1]})", nullptr},
         {"call_without_args", true, R"({"type":"call","id":2,"tool":"crop"})", nullptr},
         {"call_without_id", true, R"({"type":"call","tool":"crop"})", "missing field `id`"},
         {"call_id_negative", true, R"({"type":"call","id":-1,"tool":"crop"})", "invalid value"},
         {"call_id_fraction", true, R"({"type":"call","id":1.5,"tool":"crop"})", "invalid type"},
-        {"call_id_over_u64", true, R"({"type":"call","id":18446744073709551616,"tool":"crop"})", "invalid type"},
-        {"hello_version_over_u32", true, R"({"type":"hello","version":4294967296,"secret":"s","client":"c"})",
-         "invalid value"},
-        {"hello_version_two_reads", true, R"({"type":"hello","version":2,"secret":"s","client":"c"})", nullptr},
+        {"call_id_over_u64", true, R"({"type":"call","id":18446744073709551616,"tool":"crop"})",
+         "invalid type"},
+        {"hello_version_over_u32", true,
+         R"({"type":"hello","version":4294967296,"secret":"s","client":"c"})", "invalid value"},
+        {"hello_version_two_reads", true,
+         R"({"type":"hello","version":2,"secret":"s","client":"c"})", nullptr},
         {"no_type", true, R"({"id":1})", "missing field `type`"},
-        {"unknown_variant", true, R"({"type":"welcome","app":"a","version":"1"})", "unknown variant `welcome`"},
+        {"unknown_variant", true, R"({"type":"welcome","app":"a","version":"1"})",
+         "unknown variant `welcome`"},
         {"duplicate_type", true, R"({"type":"call","type":"call","id":1,"tool":"x"})", "duplicate"},
         {"duplicate_field", true, R"({"type":"call","id":1,"id":2,"tool":"x"})", "duplicate"},
         {"not_an_object", true, R"("hello")", "invalid type: string"},
         {"array_form_refused", true, R"(["hello",1,"s","c"])", "invalid type: sequence"},
-        {"trailing_white_space", true, "{\"type\":\"call\",\"id\":1,\"tool\":\"x\"} \t\r\n", nullptr},
-        {"trailing_characters", true, R"({"type":"call","id":1,"tool":"x"}x)", " at line 1 column "},
-        {"reply_ok_data_null", false, R"({"type":"reply","id":1,"result":{"Ok":{"text":"done","data":null}}})", nullptr},
+        {"trailing_white_space", true, "{\"type\":\"call\",\"id\":1,\"tool\":\"x\"} \t\r\n",
+         nullptr},
+        {"trailing_characters", true, R"({"type":"call","id":1,"tool":"x"}x)",
+         " at line 1 column "},
+        {"reply_ok_data_null", false,
+         R"({"type":"reply","id":1,"result":{"Ok":{"text":"done","data":null}}})", nullptr},
         {"reply_ok_and_err", false,
-         R"({"type":"reply","id":1,"result":{"Ok":{"text":"a"},"Err":{"code":"failed","message":"b"}}})", "single key"},
+         R"({"type":"reply","id":1,"result":{"Ok":{"text":"a"},"Err":{"code":"failed","message":"b"}}})",
+         "single key"},
         {"reply_result_empty", false, R"({"type":"reply","id":1,"result":{}})", "single key"},
         {"reply_result_string", false, R"({"type":"reply","id":1,"result":"Ok"})", "invalid type"},
         {"reply_unknown_code", false,
-         R"({"type":"reply","id":1,"result":{"Err":{"code":"nope","message":"b"}}})", "unknown variant `nope`"},
+         R"({"type":"reply","id":1,"result":{"Err":{"code":"nope","message":"b"}}})",
+         "unknown variant `nope`"},
         {"reply_extra_members_skipped", false,
          R"({"type":"reply","id":1,"z":0,"result":{"Ok":{"text":"a","q":1,"image":{"mime":"m","data":"d","w":2}}}})",
          nullptr},
-        {"image_without_mime", false, R"({"type":"reply","id":1,"result":{"Ok":{"text":"a","image":{"data":"d"}}}})",
+        {"image_without_mime", false,
+         R"({"type":"reply","id":1,"result":{"Ok":{"text":"a","image":{"data":"d"}}}})",
          "missing field `mime`"},
         {"depth_127_reads", true, nested_call(126), nullptr},
         {"depth_128_refused", true, nested_call(127), "deep"},
@@ -260,7 +278,8 @@ TEST(Wire, MessageReaderRules) {
     }
     auto call = read_client_message(R"({"type":"call","id":2,"tool":"crop"})");
     EXPECT_TRUE(std::get<Call>(call.value()).args.is_null());
-    auto ok = read_server_message(R"({"type":"reply","id":1,"result":{"Ok":{"text":"done","data":null}}})");
+    auto ok = read_server_message(
+        R"({"type":"reply","id":1,"result":{"Ok":{"text":"done","data":null}}})");
     EXPECT_FALSE(std::get<ToolOutput>(std::get<Reply>(ok.value()).result).data.has_value());
 }
 

@@ -15,7 +15,9 @@ Json parse(std::string_view s) {
     return r.ok() ? r.value() : Json();
 }
 
-std::string compact(const Json& v) { return common::write_json(v, common::JsonWriter::Layout::compact); }
+std::string compact(const Json& v) {
+    return common::write_json(v, common::JsonWriter::Layout::compact);
+}
 
 // The message a reader gives for `args`, or "" when it reads.
 template <class R>
@@ -45,20 +47,26 @@ const ReaderCase reader_cases[] = {
      "invalid_arguments: Invalid arguments: missing field `operation`"},
     {"turn_by_position", refusal<TurnArgs>, R"(["rotate_cw"])", ""},
     {"turn_from_empty_array", refusal<TurnArgs>, "[]",
-     "invalid_arguments: Invalid arguments: invalid length 0, expected struct TurnArgs with 1 element"},
+     "invalid_arguments: Invalid arguments: invalid length 0, expected struct TurnArgs with 1 "
+     "element"},
     {"turn_from_text", refusal<TurnArgs>, R"("rotate_cw")",
-     "invalid_arguments: Invalid arguments: invalid type: string \"rotate_cw\", expected struct TurnArgs"},
+     "invalid_arguments: Invalid arguments: invalid type: string \"rotate_cw\", expected struct "
+     "TurnArgs"},
     {"turn_from_true", refusal<TurnArgs>, "true",
-     "invalid_arguments: Invalid arguments: invalid type: boolean `true`, expected struct TurnArgs"},
-    {"text_unknown_key_lists_six_fields", refusal<TextArgs>, R"({"text":"a","x":1,"y":2,"colour":"#000000"})",
-     "invalid_arguments: Invalid arguments: unknown field `colour`, expected one of `text`, `x`, `y`, `size`, "
+     "invalid_arguments: Invalid arguments: invalid type: boolean `true`, expected struct "
+     "TurnArgs"},
+    {"text_unknown_key_lists_six_fields", refusal<TextArgs>,
+     R"({"text":"a","x":1,"y":2,"colour":"#000000"})",
+     "invalid_arguments: Invalid arguments: unknown field `colour`, expected one of `text`, `x`, "
+     "`y`, `size`, "
      "`color`, `font`"},
     {"text_x_as_quoted_number", refusal<TextArgs>, R"({"text":"a","x":"10","y":2})",
      "invalid_arguments: Invalid arguments: invalid type: string \"10\", expected f64"},
     {"keys_are_case_sensitive", refusal<TurnArgs>, R"({"Operation":"rotate_cw"})",
      "invalid_arguments: Invalid arguments: unknown field `Operation`, expected `operation`"},
     {"two_field_list_uses_or", refusal<FilterArgs>, R"({"filter":"glow","radius":3})",
-     "invalid_arguments: Invalid arguments: unknown field `radius`, expected `filter` or `settings`"},
+     "invalid_arguments: Invalid arguments: unknown field `radius`, expected `filter` or "
+     "`settings`"},
     {"first_problem_in_object_order", refusal<TextArgs>, R"({"y":"b","x":"a"})",
      "invalid_arguments: Invalid arguments: invalid type: string \"b\", expected f64"},
     {"missing_reported_in_field_order", refusal<TextArgs>, R"({"y":1})",
@@ -94,7 +102,8 @@ const ReaderCase reader_cases[] = {
      "invalid_arguments: Invalid arguments: invalid type: integer `1`, expected a boolean"},
     {"text_may_stop_after_required", refusal<TextArgs>, R"(["hi",1,2])", ""},
     {"array_short_of_required", refusal<TextArgs>, R"(["hi",1])",
-     "invalid_arguments: Invalid arguments: invalid length 2, expected struct TextArgs with 6 elements"},
+     "invalid_arguments: Invalid arguments: invalid length 2, expected struct TextArgs with 6 "
+     "elements"},
     {"array_element_checked_before_length", refusal<CropArgs>, R"(["a"])",
      "invalid_arguments: Invalid arguments: invalid type: string \"a\", expected f64"},
     {"array_longer_than_record", refusal<SizeArgs>, R"([1,2,null,4])",
@@ -118,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Args, ReaderTable, ::testing::ValuesIn(reader_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolArgs, ReadsValuesIntoTheRecord) {
-    auto a = read_tool_args<AdjustArgs>(parse(R"({"points":[[0,0.25],[1,1]],"kind":"curves","as_layer":false,"gamma":1.5})"));
+    auto a = read_tool_args<AdjustArgs>(
+        parse(R"({"points":[[0,0.25],[1,1]],"kind":"curves","as_layer":false,"gamma":1.5})"));
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(a->kind, "curves");
     ASSERT_TRUE(a->points.has_value());
@@ -169,29 +179,35 @@ TEST(ToolArgs, SizeLimitIsCheckedOnCompactTextFirst) {
 
 // The schema text as assistants receive it, written out by hand from the record tables.
 TEST(ToolArgsSchema, ExactTexts) {
-    EXPECT_EQ(compact(tool_args_schema<NoArgs>()), R"({"type":"object","additionalProperties":false})");
-    EXPECT_EQ(compact(tool_args_schema<CropArgs>()),
-              R"({"type":"object","additionalProperties":false,"properties":{)"
-              R"("x":{"type":"number","format":"double","description":"Left edge in pixels from the left of the picture."},)"
-              R"("y":{"type":"number","format":"double","description":"Top edge in pixels from the top of the picture."},)"
-              R"("width":{"type":"number","format":"double"},"height":{"type":"number","format":"double"}},)"
-              R"("required":["x","y","width","height"]})");
-    EXPECT_EQ(compact(tool_args_schema<ExportArgs>()),
-              R"({"type":"object","additionalProperties":false,"properties":{)"
-              R"("format":{"type":"string","description":"png, jpeg, webp, tiff, psd, gif or bmp (heic where the computer can write it)."},)"
-              R"("quality":{"type":["integer","null"],"format":"uint8","minimum":0,"maximum":255,"description":"JPEG quality, 10 to 100. Default 85.","default":null},)"
-              R"("scale":{"type":["number","null"],"format":"float","description":"Size as a share of the picture, 0.05 to 4. Default 1.","default":null}},)"
-              R"("required":["format"]})");
-    EXPECT_EQ(compact(tool_args_schema<SelectLayerArgs>()),
-              R"({"type":"object","additionalProperties":false,"properties":{)"
-              R"("id":{"type":"integer","format":"uint32","minimum":0,"description":"The layer id from list_layers."}},)"
-              R"("required":["id"]})");
+    EXPECT_EQ(compact(tool_args_schema<NoArgs>()),
+              R"({"type":"object","additionalProperties":false})");
+    EXPECT_EQ(
+        compact(tool_args_schema<CropArgs>()),
+        R"({"type":"object","additionalProperties":false,"properties":{)"
+        R"("x":{"type":"number","format":"double","description":"Left edge in pixels from the left of the picture."},)"
+        R"("y":{"type":"number","format":"double","description":"Top edge in pixels from the top of the picture."},)"
+        R"("width":{"type":"number","format":"double"},"height":{"type":"number","format":"double"}},)"
+        R"("required":["x","y","width","height"]})");
+    EXPECT_EQ(
+        compact(tool_args_schema<ExportArgs>()),
+        R"({"type":"object","additionalProperties":false,"properties":{)"
+        R"("format":{"type":"string","description":"png, jpeg, webp, tiff, psd, gif or bmp (heic where the computer can write it)."},)"
+        R"("quality":{"type":["integer","null"],"format":"uint8","minimum":0,"maximum":255,"description":"JPEG quality, 10 to 100. Default 85.","default":null},)"
+        R"("scale":{"type":["number","null"],"format":"float","description":"Size as a share of the picture, 0.05 to 4. Default 1.","default":null}},)"
+        R"("required":["format"]})");
+    EXPECT_EQ(
+        compact(tool_args_schema<SelectLayerArgs>()),
+        R"({"type":"object","additionalProperties":false,"properties":{)"
+        R"("id":{"type":"integer","format":"uint32","minimum":0,"description":"The layer id from list_layers."}},)"
+        R"("required":["id"]})");
     Json filter = tool_args_schema<FilterArgs>();
-    EXPECT_EQ(compact(filter["properties"]["settings"]),
-              R"({"type":"array","items":{"type":"number","format":"float"},"description":"The settings in the order the filter's sheet lists them (for gaussian_blur: radius in\npixels). Missing ones take their defaults; values are brought into range.","default":[]})");
+    EXPECT_EQ(
+        compact(filter["properties"]["settings"]),
+        R"({"type":"array","items":{"type":"number","format":"float"},"description":"The settings in the order the filter's sheet lists them (for gaussian_blur: radius in\npixels). Missing ones take their defaults; values are brought into range.","default":[]})");
     Json adjust = tool_args_schema<AdjustArgs>();
-    EXPECT_EQ(compact(adjust["properties"]["points"]),
-              R"({"type":["array","null"],"items":{"type":"array","items":{"type":"number","format":"float"},"minItems":2,"maxItems":2},"description":"curves: points as [input, output] pairs from 0 to 1, at most 16.","default":null})");
+    EXPECT_EQ(
+        compact(adjust["properties"]["points"]),
+        R"({"type":["array","null"],"items":{"type":"array","items":{"type":"number","format":"float"},"minItems":2,"maxItems":2},"description":"curves: points as [input, output] pairs from 0 to 1, at most 16.","default":null})");
     EXPECT_EQ(compact(adjust["properties"]["as_layer"]["type"]), R"(["boolean","null"])");
     EXPECT_EQ(compact(adjust["required"]), R"(["kind"])");
     EXPECT_EQ(adjust["properties"].size(), 11u);
@@ -204,9 +220,12 @@ TEST(ToolArgsSchema, ExactTexts) {
 TEST(ToolArgsSchema, PropertiesMatchTheReaderFields) {
     Json text = tool_args_schema<TextArgs>();
     std::vector<std::string> names;
-    for (auto it = text["properties"].begin(); it != text["properties"].end(); ++it) names.push_back(it.key());
+    for (auto it = text["properties"].begin(); it != text["properties"].end(); ++it)
+        names.push_back(it.key());
     EXPECT_EQ(names, (std::vector<std::string>{"text", "x", "y", "size", "color", "font"}));
-    EXPECT_EQ(refusal<TextArgs>(R"({"text":"a","x":1,"y":2,"size":3,"color":"#000000","font":"DejaVu Sans"})"), "");
+    EXPECT_EQ(refusal<TextArgs>(
+                  R"({"text":"a","x":1,"y":2,"size":3,"color":"#000000","font":"DejaVu Sans"})"),
+              "");
     // A fresh object per call: changing one leaves the next untouched.
     text["type"] = "changed";
     EXPECT_EQ(tool_args_schema<TextArgs>()["type"], "object");

@@ -65,7 +65,8 @@ TEST(ToolTable, TextsDescribeThisProgram) {
         EXPECT_EQ(t.description.find("page"), std::string_view::npos) << t.name;
         EXPECT_EQ(t.description.find("list_documents"), std::string_view::npos) << t.name;
     }
-    EXPECT_NE(find_ai_tool("select_subject")->description.find("subject model"), std::string_view::npos);
+    EXPECT_NE(find_ai_tool("select_subject")->description.find("subject model"),
+              std::string_view::npos);
 }
 
 TEST(ToolReply, FirstAnswerCountsAndDroppedReplyAnswersCancelled) {
@@ -88,12 +89,15 @@ TEST(ToolReply, FirstAnswerCountsAndDroppedReplyAnswersCancelled) {
         (void)job;
     }
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(std::get<ToolError>(got[0]), (ToolError{ToolErrorCode::Cancelled, "The user closed it without finishing."}));
+    EXPECT_EQ(std::get<ToolError>(got[0]),
+              (ToolError{ToolErrorCode::Cancelled, "The user closed it without finishing."}));
 }
 
 TEST(ToolErrorCodes, WireNamesRoundTripInOrder) {
-    const char* wire[] = {"denied", "expired", "busy", "off", "no_document", "restricted", "invalid_arguments",
-                          "unknown_tool", "not_found", "rate_limited", "too_large", "cancelled", "failed"};
+    const char* wire[] = {
+        "denied",     "expired",           "busy",         "off",       "no_document",
+        "restricted", "invalid_arguments", "unknown_tool", "not_found", "rate_limited",
+        "too_large",  "cancelled",         "failed"};
     for (int i = 0; i < tool_error_code_count; ++i) {
         auto c = static_cast<ToolErrorCode>(i);
         EXPECT_EQ(tool_error_code_wire_name(c), wire[i]);

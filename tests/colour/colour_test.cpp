@@ -112,7 +112,8 @@ TEST(ParseIccProfile, MediaWhiteIsUsedOnlyWhenPlausible) {
 TEST(ParseIccProfile, DescriptionCountingMoreRecordsThanItHoldsIsLeftOut) {
     auto bytes = srgb_with_description({{"en", "US", L"Mine"}});
     const auto be32 = [&](std::size_t at) {
-        return std::uint32_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+        return std::uint32_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+               bytes[at + 3];
     };
     std::size_t desc = 0;
     for (std::size_t i = 0; i < be32(128); ++i)

@@ -19,8 +19,8 @@ std::string b3sum(const std::vector<std::uint8_t>& bytes) {
     char path[] = "/tmp/lumara-b3-XXXXXX";
     int fd = ::mkstemp(path);
     ::close(fd);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::string cmd = std::string("b3sum --no-names ") + path;
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -41,9 +41,9 @@ TEST(Blake3, KnownDigests) {
 
 TEST(Blake3, MatchesB3sumOnTheOfficialVectorLengths) {
     if (std::system("command -v b3sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "b3sum not installed";
-    const std::size_t lengths[] = {0,    1,    63,   64,   65,   1023, 1024,  1025,  2048,   2049,
-                                   3072, 3073, 4096, 4097, 5120, 5121, 8192,  8193,  16384,  31744,
-                                   102400, 1 << 20};
+    const std::size_t lengths[] = {0,    1,    63,    64,    65,     1023,   1024, 1025,
+                                   2048, 2049, 3072,  3073,  4096,   4097,   5120, 5121,
+                                   8192, 8193, 16384, 31744, 102400, 1 << 20};
     for (std::size_t n : lengths) {
         auto in = vector_input(n);
         EXPECT_EQ(common::to_hex(common::blake3(in)), b3sum(in)) << "length " << n;

@@ -104,7 +104,8 @@ TEST(FileReplacement, VanishedTargetIsRefusedOnlyWhenAsked) {
         EXPECT_EQ(r->commit(refuse).ok(), !refuse);
         r = common::FileReplacement::begin(d.path / "other");  // drops the first
         EXPECT_EQ(fs::exists(target), !refuse);
-        EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), refuse ? 1 : 2);
+        EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()),
+                  refuse ? 1 : 2);
     }
 }
 

@@ -63,8 +63,8 @@ TEST(JsonNumbers, ShortestRoundTripWithFraction) {
         float f;
         const char* text;
     };
-    const Case cases[] = {{304.0f, "304.0"}, {0.1f, "0.1"}, {-2.5f, "-2.5"}, {0.0f, "0.0"},
-                          {1e20f, "1e+20"}, {16777216.0f, "16777216.0"}};
+    const Case cases[] = {{304.0f, "304.0"}, {0.1f, "0.1"},    {-2.5f, "-2.5"},
+                          {0.0f, "0.0"},     {1e20f, "1e+20"}, {16777216.0f, "16777216.0"}};
     for (const auto& c : cases) EXPECT_EQ(common::format_f32(c.f), c.text);
     EXPECT_EQ(common::format_f64(0.1), "0.1");
     EXPECT_EQ(std::stof(common::format_f32(0.3f)), 0.3f);

@@ -88,7 +88,8 @@ TEST(Manifest, ReadingRules) {
         {R"({"format":"corvel","version":1,"min_reader":1,"app_version":"1","modified":5})",
          "missing field `created`"},
         {"{" + base + R"(,"format":"x"})", "duplicate field `format`"},
-        {"{" + base + R"(,"parts":{"a":{"size":-1}}})", "invalid type for field `size`: expected an unsigned integer"},
+        {"{" + base + R"(,"parts":{"a":{"size":-1}}})",
+         "invalid type for field `size`: expected an unsigned integer"},
         {"{" + base + R"(,"chunks":{"k":{"kind":"BIN","size":1}}})", "damaged: bad chunk kind BIN"},
         {"{" + base + R"(,"chunks":{"k":{"size":1}}})", "missing field `kind`"},
         {R"({"format":"corvel","version":1.5,"min_reader":1,"app_version":"1","created":0,"modified":0})",
@@ -102,20 +103,24 @@ TEST(Manifest, ReadingRules) {
 }
 
 TEST(Manifest, UnknownKeysSurviveInOrderAfterKnownOnes) {
-    auto j = parse_container_json(
-        R"({"zeta":1,"format":"corvel","version":1,"min_reader":1,"app_version":"1.2.1","created":1,)"
-        R"("modified":2,"thumbnail":null,"alpha":[true],"parts":{"p":{"extra":3,"size":2}}})").value();
+    auto j =
+        parse_container_json(
+            R"({"zeta":1,"format":"corvel","version":1,"min_reader":1,"app_version":"1.2.1","created":1,)"
+            R"("modified":2,"thumbnail":null,"alpha":[true],"parts":{"p":{"extra":3,"size":2}}})")
+            .value();
     auto m = manifest_from_json(j).value();
     EXPECT_FALSE(m.thumbnail.has_value());
     std::string out = common::write_json(manifest_to_json(m), common::JsonWriter::Layout::compact);
-    EXPECT_EQ(out,
-              R"({"format":"corvel","version":1,"min_reader":1,"app_version":"1.2.1","created":1,)"
-              R"("modified":2,"parts":{"p":{"size":2,"extra":3}},"chunks":{},"zeta":1,"alpha":[true]})");
+    EXPECT_EQ(
+        out,
+        R"({"format":"corvel","version":1,"min_reader":1,"app_version":"1.2.1","created":1,)"
+        R"("modified":2,"parts":{"p":{"size":2,"extra":3}},"chunks":{},"zeta":1,"alpha":[true]})");
 }
 
 TEST(JournalErrors, DisplayTexts) {
     EXPECT_EQ(JournalError::not_project_file().message(), "not a project file");
-    EXPECT_EQ(JournalError::wrong_format("suite", "corvel").message(), "a project file of suite, not corvel");
+    EXPECT_EQ(JournalError::wrong_format("suite", "corvel").message(),
+              "a project file of suite, not corvel");
     EXPECT_EQ(JournalError::too_new(2).message(), "needs a newer version (format 2)");
     EXPECT_EQ(JournalError::damaged("x").message(), "damaged: x");
     EXPECT_EQ(JournalError::over_limit("y").message(), "over a limit: y");

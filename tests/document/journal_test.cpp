@@ -70,9 +70,11 @@ TEST(JournalWriter, StateFileLayout) {
     auto text = slurp(set.folder / "state.json");
     auto j = common::parse_json_strict(text).value();
     std::int64_t t = j["manifest"]["created"].get<std::int64_t>();
-    EXPECT_EQ(text, R"({"manifest":{"format":"corvel","version":1,"min_reader":1,"app_version":"1.2.1",)"
-                    R"("created":)" + std::to_string(t) + R"(,"modified":)" + std::to_string(t) +
-                        R"(,"parts":{},"chunks":{}},"document":[1,2],"parts":{}})");
+    EXPECT_EQ(text,
+              R"({"manifest":{"format":"corvel","version":1,"min_reader":1,"app_version":"1.2.1",)"
+              R"("created":)" +
+                  std::to_string(t) + R"(,"modified":)" + std::to_string(t) +
+                  R"(,"parts":{},"chunks":{}},"document":[1,2],"parts":{}})");
 }
 
 TEST(JournalWriter, ChunkFilesAreNamedByTheirBlake3Digest) {
@@ -125,7 +127,8 @@ TEST(JournalReader, RoundTripAndCorruption) {
 
     const std::string state = slurp(set.folder / "state.json");
     auto some_chunk = s.chunks.begin();
-    const fs::path chunk_path = set.folder / "chunks" / (some_chunk->first.text() + "." + some_chunk->second.kind);
+    const fs::path chunk_path =
+        set.folder / "chunks" / (some_chunk->first.text() + "." + some_chunk->second.kind);
     const std::string chunk = slurp(chunk_path);
     const std::string key = some_chunk->first.text();
 
@@ -135,34 +138,49 @@ TEST(JournalReader, RoundTripAndCorruption) {
         std::string error_prefix;
     };
     const Case cases[] = {
-        {"flipped bit", [&] { std::string c = chunk; c[0] ^= 1; spit(chunk_path, c); },
+        {"flipped bit",
+         [&] {
+             std::string c = chunk;
+             c[0] ^= 1;
+             spit(chunk_path, c);
+         },
          "damaged: chunk " + key + " does not match its content"},
         {"missing chunk", [&] { fs::remove(chunk_path); }, "open "},
         {"longer chunk", [&] { spit(chunk_path, chunk + "x"); },
          "damaged: chunk " + key + " is not what the manifest says"},
-        {"letter after state", [&] { spit(set.folder / "state.json", state + "x"); }, "damaged: journal state: "},
-        {"wrong format", [&] {
+        {"letter after state", [&] { spit(set.folder / "state.json", state + "x"); },
+         "damaged: journal state: "},
+        {"wrong format",
+         [&] {
              std::string t = state;
              t.replace(t.find("\"corvel\""), 8, "\"suite\"");
              spit(set.folder / "state.json", t);
-         }, "a project file of suite, not corvel"},
-        {"too new", [&] {
+         },
+         "a project file of suite, not corvel"},
+        {"too new",
+         [&] {
              std::string t = state;
-             t.replace(t.find("\"version\":1,\"min_reader\":1"), 26, "\"version\":3,\"min_reader\":2");
+             t.replace(t.find("\"version\":1,\"min_reader\":1"), 26,
+                       "\"version\":3,\"min_reader\":2");
              spit(set.folder / "state.json", t);
-         }, "needs a newer version (format 2)"},
-        {"min reader above version", [&] {
+         },
+         "needs a newer version (format 2)"},
+        {"min reader above version",
+         [&] {
              std::string t = state;
              t.replace(t.find("\"min_reader\":1"), 14, "\"min_reader\":2");
              spit(set.folder / "state.json", t);
-         }, "damaged: version 1 readable from 2"},
-        {"no document", [&] {
+         },
+         "damaged: version 1 readable from 2"},
+        {"no document",
+         [&] {
              std::string t = state;
              auto a = t.find(",\"document\":");
              auto b = t.rfind(",\"parts\":{\"notes\"");
              t.erase(a, b - a);
              spit(set.folder / "state.json", t);
-         }, "damaged: journal state: missing field `document`"},
+         },
+         "damaged: journal state: missing field `document`"},
     };
     for (const auto& c : cases) {
         c.damage();
@@ -187,17 +205,23 @@ TEST(JournalReader, LimitsPassAtTheEdgeAndFailPastIt) {
 
     EXPECT_TRUE(read_journal_state(set.folder, {state_size, 2, 100, 150}).ok());
     EXPECT_EQ(read_journal_state(set.folder, {state_size - 1, 2, 100, 150}).error().message(),
-              "over a limit: " + (set.folder / "state.json").string() + " is " + std::to_string(state_size) + " bytes");
-    EXPECT_EQ(read_journal_state(set.folder, {state_size, 1, 100, 150}).error().message(), "over a limit: 2 chunks");
-    EXPECT_EQ(read_journal_state(set.folder, {state_size, 2, 100, 149}).error().message().substr(0, 14), "over a limit: ");
-    EXPECT_EQ(read_journal_state(set.folder, {state_size, 2, 99, 150}).error().kind, JournalError::Kind::OverLimit);
+              "over a limit: " + (set.folder / "state.json").string() + " is " +
+                  std::to_string(state_size) + " bytes");
+    EXPECT_EQ(read_journal_state(set.folder, {state_size, 1, 100, 150}).error().message(),
+              "over a limit: 2 chunks");
+    EXPECT_EQ(
+        read_journal_state(set.folder, {state_size, 2, 100, 149}).error().message().substr(0, 14),
+        "over a limit: ");
+    EXPECT_EQ(read_journal_state(set.folder, {state_size, 2, 99, 150}).error().kind,
+              JournalError::Kind::OverLimit);
 }
 
 TEST(JournalCheck, VersionRules) {
     auto entries = [](std::uint32_t version, std::uint32_t min_reader) {
         ContainerEntries e;
-        e.manifest = R"({"format":"corvel","version":)" + std::to_string(version) + R"(,"min_reader":)" +
-                     std::to_string(min_reader) + R"(,"app_version":"9","created":0,"modified":0})";
+        e.manifest = R"({"format":"corvel","version":)" + std::to_string(version) +
+                     R"(,"min_reader":)" + std::to_string(min_reader) +
+                     R"(,"app_version":"9","created":0,"modified":0})";
         e.document = "{}";
         return e;
     };
@@ -227,7 +251,8 @@ TEST(JournalWriter, KillAtRandomPointsLeavesAReadableJournal) {
             for (int g = 1;; ++g) {
                 JournalState s = sample_state(g);
                 // A big chunk keeps the writer inside a write often.
-                s.add_chunk("tile", bytes_of(std::string(200000, char('a' + g % 26)) + std::to_string(g)));
+                s.add_chunk("tile",
+                            bytes_of(std::string(200000, char('a' + g % 26)) + std::to_string(g)));
                 (void)write_journal(set, s);
             }
         }

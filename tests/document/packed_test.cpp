@@ -52,23 +52,47 @@ struct ZipBuilder {
             }
             std::uint32_t offset = std::uint32_t(out.size());
             put32(out, 0x04034b50);
-            put16(out, 20); put16(out, 0); put16(out, it.deflate ? 8 : 0); put16(out, 0); put16(out, 0);
-            put32(out, 0); put32(out, std::uint32_t(payload.size())); put32(out, std::uint32_t(it.claimed_unpacked));
-            put16(out, unsigned(it.name.size())); put16(out, 0);
+            put16(out, 20);
+            put16(out, 0);
+            put16(out, it.deflate ? 8 : 0);
+            put16(out, 0);
+            put16(out, 0);
+            put32(out, 0);
+            put32(out, std::uint32_t(payload.size()));
+            put32(out, std::uint32_t(it.claimed_unpacked));
+            put16(out, unsigned(it.name.size()));
+            put16(out, 0);
             out.insert(out.end(), it.name.begin(), it.name.end());
             out.insert(out.end(), payload.begin(), payload.end());
             put32(cd, 0x02014b50);
-            put16(cd, 20); put16(cd, 20); put16(cd, 0); put16(cd, it.deflate ? 8 : 0); put16(cd, 0); put16(cd, 0);
-            put32(cd, 0); put32(cd, std::uint32_t(payload.size())); put32(cd, std::uint32_t(it.claimed_unpacked));
-            put16(cd, unsigned(it.name.size())); put16(cd, 0); put16(cd, 0); put16(cd, 0); put16(cd, 0);
-            put32(cd, 0); put32(cd, offset);
+            put16(cd, 20);
+            put16(cd, 20);
+            put16(cd, 0);
+            put16(cd, it.deflate ? 8 : 0);
+            put16(cd, 0);
+            put16(cd, 0);
+            put32(cd, 0);
+            put32(cd, std::uint32_t(payload.size()));
+            put32(cd, std::uint32_t(it.claimed_unpacked));
+            put16(cd, unsigned(it.name.size()));
+            put16(cd, 0);
+            put16(cd, 0);
+            put16(cd, 0);
+            put16(cd, 0);
+            put32(cd, 0);
+            put32(cd, offset);
             cd.insert(cd.end(), it.name.begin(), it.name.end());
         }
         std::uint32_t cd_offset = std::uint32_t(out.size());
         out.insert(out.end(), cd.begin(), cd.end());
         put32(out, 0x06054b50);
-        put16(out, 0); put16(out, 0); put16(out, unsigned(items.size())); put16(out, unsigned(items.size()));
-        put32(out, std::uint32_t(cd.size())); put32(out, cd_offset); put16(out, 0);
+        put16(out, 0);
+        put16(out, 0);
+        put16(out, unsigned(items.size()));
+        put16(out, unsigned(items.size()));
+        put32(out, std::uint32_t(cd.size()));
+        put32(out, cd_offset);
+        put16(out, 0);
         return out;
     }
 };
@@ -107,41 +131,64 @@ TEST(PackedPreview, Refusals) {
         return z;
     };
     std::vector<Case> cases;
-    cases.push_back({"mimetype compressed", with([](ZipBuilder& z) { z.add("mimetype", kMime, true); }), {},
+    cases.push_back({"mimetype compressed",
+                     with([](ZipBuilder& z) { z.add("mimetype", kMime, true); }),
+                     {},
                      "not a project file"});
-    cases.push_back({"mimetype not first", with([](ZipBuilder& z) {
+    cases.push_back({"mimetype not first",
+                     with([](ZipBuilder& z) {
                          z.add("a.txt", "x");
                          z.add("mimetype", kMime);
-                     }), {}, "not a project file"});
-    cases.push_back({"mimetype without +zip", with([](ZipBuilder& z) { z.add("mimetype", "application/x-suite-project"); }),
-                     {}, "not a project file"});
-    cases.push_back({"mimetype too long", with([](ZipBuilder& z) {
+                     }),
+                     {},
+                     "not a project file"});
+    cases.push_back({"mimetype without +zip",
+                     with([](ZipBuilder& z) { z.add("mimetype", "application/x-suite-project"); }),
+                     {},
+                     "not a project file"});
+    cases.push_back({"mimetype too long",
+                     with([](ZipBuilder& z) {
                          z.add("mimetype", "application/x-suite-" + std::string(120, 'a') + "+zip");
-                     }), {}, "not a project file"});
-    cases.push_back({"too many entries", with([](ZipBuilder& z) {
+                     }),
+                     {},
+                     "not a project file"});
+    cases.push_back({"too many entries",
+                     with([](ZipBuilder& z) {
                          z.add("mimetype", kMime);
                          z.add("b", "");
                          z.add("c", "");
-                     }), {2, 1 << 20, 1000}, "over a limit: 3 entries"});
-    cases.push_back({"preview too large", with([](ZipBuilder& z) {
+                     }),
+                     {2, 1 << 20, 1000},
+                     "over a limit: 3 entries"});
+    cases.push_back({"preview too large",
+                     with([](ZipBuilder& z) {
                          z.add("mimetype", kMime);
                          z.add("thumbnail.png", std::string(101, 'x'));
-                     }), {10, 100, 1000}, "over a limit: thumbnail.png unpacks to 101 bytes"});
-    cases.push_back({"packed too tightly", with([](ZipBuilder& z) {
+                     }),
+                     {10, 100, 1000},
+                     "over a limit: thumbnail.png unpacks to 101 bytes"});
+    cases.push_back({"packed too tightly",
+                     with([](ZipBuilder& z) {
                          z.add("mimetype", kMime);
                          z.add("thumbnail.png", std::string(2 << 20, 0), true);
-                     }), {10, 16 << 20, 100}, ""});
-    cases.push_back({"size lies", with([](ZipBuilder& z) {
+                     }),
+                     {10, 16 << 20, 100},
+                     ""});
+    cases.push_back({"size lies",
+                     with([](ZipBuilder& z) {
                          z.add("mimetype", kMime);
                          z.add("thumbnail.png", std::string(50, 'x'), true, 60);
-                     }), {}, "damaged: thumbnail.png is not the size it claims"});
+                     }),
+                     {},
+                     "damaged: thumbnail.png is not the size it claims"});
     for (auto& c : cases) {
         auto r = read_packed_preview_bytes(c.zip.build(), c.limits);
         ASSERT_FALSE(r.ok()) << c.name;
         if (!c.error.empty())
             EXPECT_EQ(r.error().message(), c.error) << c.name;
         else
-            EXPECT_EQ(r.error().message().substr(0, 33), "over a limit: thumbnail.png is pa") << c.name;
+            EXPECT_EQ(r.error().message().substr(0, 33), "over a limit: thumbnail.png is pa")
+                << c.name;
     }
 }
 

@@ -41,7 +41,8 @@ std::string pixels_hash(const Document& d) {
     for (const auto& l : d.layers) {
         const auto& img = std::get<PixelContent>(l.kind).image;
         FloatBuffer b = img.read_rect({0, 0, std::int32_t(d.width), std::int32_t(d.height)});
-        h.update({reinterpret_cast<const std::uint8_t*>(b.data.data()), b.data.size() * sizeof(float)});
+        h.update(
+            {reinterpret_cast<const std::uint8_t*>(b.data.data()), b.data.size() * sizeof(float)});
     }
     return common::to_hex(h.finalize());
 }
@@ -63,7 +64,8 @@ TEST(RecoveryEndToEnd, KilledWriterLeavesAnEntryTheNextProcessReopens) {
         auto child_pool = TilePool::create(TilePool::unlimited);
         Document doc = sample_document(child_pool);
         auto set = open_journal_chunk_set(own->path, 7).value();
-        auto written = journal_document(set, own->path, {7, "Holiday", "/pictures/holiday.psd"}, doc, 2u, nullptr);
+        auto written = journal_document(set, own->path, {7, "Holiday", "/pictures/holiday.psd"},
+                                        doc, 2u, nullptr);
         char ok = written.ok() ? 'y' : 'n';
         (void)!::write(ready[1], &ok, 1);
         for (;;) ::pause();  // killed while holding its lock, as a crash would leave it
@@ -97,12 +99,15 @@ TEST(RecoveryEndToEnd, KilledWriterLeavesAnEntryTheNextProcessReopens) {
 TEST(RecoveryEntries, NonUtf8OriginalPathsSurvive) {
     shell::JournalInfo info{"Name", std::string("/tmp/caf\xE9.psd"), 5};
     auto text = shell::journal_info_json(info);
-    EXPECT_EQ(text, "{\n  \"name\": \"Name\",\n  \"original\": null,\n  \"original_bytes\": \"2f746d702f636166e92e707364\",\n"
-                    "  \"saved_at\": 5\n}");
+    EXPECT_EQ(text,
+              "{\n  \"name\": \"Name\",\n  \"original\": null,\n  \"original_bytes\": "
+              "\"2f746d702f636166e92e707364\",\n"
+              "  \"saved_at\": 5\n}");
     auto back = shell::read_journal_info(text).value();
     EXPECT_EQ(back.original, info.original);
     shell::JournalInfo plain{"N", std::nullopt, 0};
-    EXPECT_EQ(shell::journal_info_json(plain), "{\n  \"name\": \"N\",\n  \"original\": null,\n  \"saved_at\": 0\n}");
+    EXPECT_EQ(shell::journal_info_json(plain),
+              "{\n  \"name\": \"N\",\n  \"original\": null,\n  \"saved_at\": 0\n}");
 }
 
 TEST(RecoveryEntries, FailedRecordWriteFailsTheJournal) {

@@ -8,7 +8,9 @@
 using namespace shell::keymap;
 
 namespace {
-Keystroke ks(std::string_view t) { return parse_keystroke(t).value(); }
+Keystroke ks(std::string_view t) {
+    return parse_keystroke(t).value();
+}
 const std::vector<std::string> in_canvas = {"CorvelCanvas", "CorvelEditor"};
 const std::vector<std::string> in_panel_field = {"CorvelEditor"};
 const std::vector<std::string> in_settings = {};
@@ -59,8 +61,8 @@ TEST(DefaultKeys, TableShape) {
     for (const auto& b : table) {
         ASSERT_TRUE(b.context);
         (*b.context == CorvelEditor ? editor : canvas) += 1;
-        EXPECT_TRUE(keys.insert(keystroke_text(b.keystroke)).second) << "twice: "
-                                                                     << keystroke_text(b.keystroke);
+        EXPECT_TRUE(keys.insert(keystroke_text(b.keystroke)).second)
+            << "twice: " << keystroke_text(b.keystroke);
         if (!b.command.data) strokes_of[b.command.name].insert(keystroke_text(b.keystroke));
     }
     EXPECT_EQ(editor, 27);
@@ -99,9 +101,12 @@ TEST(DefaultKeys, DataCarryingBindings) {
         const char* command;
         std::optional<std::uint64_t> data;
     } cases[] = {
-        {"ctrl-l", "corvel::OpenAdjustment", 1},  {"ctrl-m", "corvel::OpenAdjustment", 2},
-        {"ctrl-shift-u", "corvel::OpenAdjustment", 17}, {"ctrl-2", "corvel::ViewChannel", std::nullopt},
-        {"ctrl-3", "corvel::ViewChannel", 0},      {"ctrl-6", "corvel::ViewChannel", 3},
+        {"ctrl-l", "corvel::OpenAdjustment", 1},
+        {"ctrl-m", "corvel::OpenAdjustment", 2},
+        {"ctrl-shift-u", "corvel::OpenAdjustment", 17},
+        {"ctrl-2", "corvel::ViewChannel", std::nullopt},
+        {"ctrl-3", "corvel::ViewChannel", 0},
+        {"ctrl-6", "corvel::ViewChannel", 3},
     };
     for (const auto& c : cases) {
         auto cmd = km.resolve(ks(c.keys), in_canvas);

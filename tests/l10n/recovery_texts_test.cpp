@@ -14,8 +14,10 @@ TEST(RecoveryTexts, CompleteAndKeepTheirPlaceholders) {
 
 TEST(RecoveryTexts, FormattedTextKeepsItsLanguage) {
     l10n::set_ui_language(1);
-    std::string label = l10n::fill_placeholders(l10n::recovery().recovered_name, {{"name", "Urlaub"}});
+    std::string label =
+        l10n::fill_placeholders(l10n::recovery().recovered_name, {{"name", "Urlaub"}});
     l10n::set_ui_language(0);
     EXPECT_EQ(label, "Urlaub (wiederhergestellt)");
-    EXPECT_EQ(l10n::fill_placeholders(l10n::recovery().recovered_name, {{"name", "Holiday"}}), "Holiday (recovered)");
+    EXPECT_EQ(l10n::fill_placeholders(l10n::recovery().recovered_name, {{"name", "Holiday"}}),
+              "Holiday (recovered)");
 }

@@ -20,7 +20,8 @@ using raster::ImageWriteError;
 using raster::SampleDepth;
 
 // A gradient picture; alpha (when asked) is 0 in the first column, else between 0.5 and 1.
-FlatPicture gradient(std::uint32_t w, std::uint32_t h, ColourMode mode, std::uint8_t extra, SampleDepth depth) {
+FlatPicture gradient(std::uint32_t w, std::uint32_t h, ColourMode mode, std::uint8_t extra,
+                     SampleDepth depth) {
     FlatPicture p;
     p.width = w;
     p.height = h;
@@ -31,17 +32,21 @@ FlatPicture gradient(std::uint32_t w, std::uint32_t h, ColourMode mode, std::uin
     for (std::uint32_t y = 0; y < h; ++y)
         for (std::uint32_t x = 0; x < w; ++x) {
             const std::size_t at = (std::size_t(y) * w + x) * step;
-            for (unsigned k = 0; k < c; ++k) p.samples.set_f32(at + k, float((x * 37 + y * 11 + k * 70) % 256) / 255.0f);
+            for (unsigned k = 0; k < c; ++k)
+                p.samples.set_f32(at + k, float((x * 37 + y * 11 + k * 70) % 256) / 255.0f);
             if (extra) p.samples.set_f32(at + c, x == 0 ? 0.0f : 0.5f + float(y) / float(2 * h));
         }
     return p;
 }
 
-std::vector<std::uint8_t> srgb_icc() { return read_file("/usr/share/color/icc/sRGB.icc"); }
+std::vector<std::uint8_t> srgb_icc() {
+    return read_file("/usr/share/color/icc/sRGB.icc");
+}
 
 // A little-endian EXIF block whose first directory holds Orientation 6 (SHORT).
 std::vector<std::uint8_t> exif_orientation_6() {
-    return {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    return {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3,
+            0,   1,   0,  0, 0, 6, 0, 0, 0, 0, 0,    0,    0};
 }
 
 EncodeOptions with_metadata() {
@@ -54,7 +59,8 @@ EncodeOptions with_metadata() {
     return o;
 }
 
-fs::path export_file(const FlatPicture& p, PictureKind kind, const EncodeOptions& o, const std::string& name) {
+fs::path export_file(const FlatPicture& p, PictureKind kind, const EncodeOptions& o,
+                     const std::string& name) {
     auto bytes = picture_io::encode_export_picture(p, kind, o);
     EXPECT_TRUE(bytes.ok()) << (bytes.ok() ? "" : bytes.error().message());
     const fs::path dir = scratch() / "export";
@@ -66,17 +72,18 @@ fs::path export_file(const FlatPicture& p, PictureKind kind, const EncodeOptions
 
 TEST(ExportFormat, NamesAndExtensions) {
     const std::pair<const char*, std::optional<ExportFormat>> names[] = {
-        {"png", ExportFormat::png},   {"JPG", ExportFormat::jpeg}, {"Jpeg", ExportFormat::jpeg}, {"jpeg", ExportFormat::jpeg},
-        {"HEIF", ExportFormat::heic}, {"heic", ExportFormat::heic}, {"tif", ExportFormat::tiff}, {"TIFF", ExportFormat::tiff},
-        {"webp", ExportFormat::webp}, {"psd", ExportFormat::psd},   {"GIF", ExportFormat::gif},  {"bmp", ExportFormat::bmp},
-        {"psb", std::nullopt},        {"jpe", std::nullopt},        {".png", std::nullopt},      {"png ", std::nullopt},
-        {"", std::nullopt},           {"pngg", std::nullopt},
+        {"png", ExportFormat::png},   {"JPG", ExportFormat::jpeg},  {"Jpeg", ExportFormat::jpeg},
+        {"jpeg", ExportFormat::jpeg}, {"HEIF", ExportFormat::heic}, {"heic", ExportFormat::heic},
+        {"tif", ExportFormat::tiff},  {"TIFF", ExportFormat::tiff}, {"webp", ExportFormat::webp},
+        {"psd", ExportFormat::psd},   {"GIF", ExportFormat::gif},   {"bmp", ExportFormat::bmp},
+        {"psb", std::nullopt},        {"jpe", std::nullopt},        {".png", std::nullopt},
+        {"png ", std::nullopt},       {"", std::nullopt},           {"pngg", std::nullopt},
     };
     for (auto [name, f] : names) EXPECT_EQ(picture_io::parse_export_format(name), f) << name;
-    const std::pair<ExportFormat, const char*> ext[] = {{ExportFormat::png, "png"}, {ExportFormat::jpeg, "jpg"},
-                                                        {ExportFormat::webp, "webp"}, {ExportFormat::tiff, "tif"},
-                                                        {ExportFormat::psd, "psd"}, {ExportFormat::heic, "heic"},
-                                                        {ExportFormat::gif, "gif"}, {ExportFormat::bmp, "bmp"}};
+    const std::pair<ExportFormat, const char*> ext[] = {
+        {ExportFormat::png, "png"},  {ExportFormat::jpeg, "jpg"}, {ExportFormat::webp, "webp"},
+        {ExportFormat::tiff, "tif"}, {ExportFormat::psd, "psd"},  {ExportFormat::heic, "heic"},
+        {ExportFormat::gif, "gif"},  {ExportFormat::bmp, "bmp"}};
     for (auto [f, e] : ext) {
         EXPECT_EQ(picture_io::extension(f), e);
         EXPECT_EQ(picture_io::parse_export_format(e), f);
@@ -147,7 +154,9 @@ TEST(Export, TiffLayoutWithProfileWithoutExif) {
     EXPECT_NE(info.out.find("Bits/Sample: 16"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Samples/Pixel: 2"), std::string::npos);
     EXPECT_NE(info.out.find("Compression Scheme: None"), std::string::npos);
-    EXPECT_NE(info.out.find("ICC Profile: <present>, " + std::to_string(srgb_icc().size()) + " bytes"), std::string::npos);
+    EXPECT_NE(
+        info.out.find("ICC Profile: <present>, " + std::to_string(srgb_icc().size()) + " bytes"),
+        std::string::npos);
     EXPECT_EQ(read_file(f)[0], 'I');
     EXPECT_EQ(run("exiftool -n -s3 -Orientation " + q(f)).out, "");
     auto back = decode_file(f);
@@ -208,7 +217,8 @@ TEST(Export, GifPaletteCountsTheTransparentEntry) {
     ASSERT_TRUE(back.ok());
     auto expected = p.samples.u8();
     expected[7] = 255;  // the 1/255 pixel became opaque
-    for (std::size_t i = 0; i < 4; ++i) expected[i] = back->picture.samples.u8()[i] * (i == 3 ? 0 : 1);
+    for (std::size_t i = 0; i < 4; ++i)
+        expected[i] = back->picture.samples.u8()[i] * (i == 3 ? 0 : 1);
     EXPECT_EQ(back->picture.samples.u8(), expected);
 
     // One more opaque colour no longer fits: NeuQuant gives 255 colours plus the transparent one.
@@ -227,7 +237,8 @@ TEST(Export, GifPaletteCountsTheTransparentEntry) {
     EXPECT_LE(mean_difference(as_rgba8(qback->picture), as_rgba8(q2)), 4.0);
 
     // An opaque picture has no transparent colour.
-    const fs::path o = export_file(gradient(17, 9, ColourMode::gray, 0, SampleDepth::u16), PictureKind::gif, {}, "opaque.gif");
+    const fs::path o = export_file(gradient(17, 9, ColourMode::gray, 0, SampleDepth::u16),
+                                   PictureKind::gif, {}, "opaque.gif");
     EXPECT_EQ(run("gifsicle --info " + q(o)).out.find("transparent"), std::string::npos);
 }
 
@@ -235,7 +246,8 @@ TEST(Export, BmpWithAndWithoutAlpha) {
     for (std::uint8_t extra : {0, 1}) {
         SCOPED_TRACE(int(extra));
         const FlatPicture p = gradient(17, 9, ColourMode::rgb, extra, SampleDepth::u8);
-        const fs::path f = export_file(p, PictureKind::bmp, with_metadata(), extra ? "a32.bmp" : "a24.bmp");
+        const fs::path f =
+            export_file(p, PictureKind::bmp, with_metadata(), extra ? "a32.bmp" : "a24.bmp");
         const auto bytes = read_file(f);
         const std::uint32_t row = (17 * (extra ? 4 : 3) + 3) & ~3u;
         EXPECT_EQ(bytes.size(), 14 + (extra ? 108 : 40) + row * 9);
@@ -252,16 +264,20 @@ TEST(Export, RefusalsAndSampleRules) {
     FlatPicture cmyk = gradient(4, 4, ColourMode::cmyk, 0, SampleDepth::u8);
     auto png = picture_io::encode_export_picture(cmyk, PictureKind::png, {});
     ASSERT_FALSE(png.ok());
-    EXPECT_EQ(png.error().message(), "the image could not be written: convert the image to RGB or grayscale first");
+    EXPECT_EQ(png.error().message(),
+              "the image could not be written: convert the image to RGB or grayscale first");
     auto hdr = picture_io::encode_export_picture(cmyk, PictureKind::radiance_hdr, {});
     ASSERT_FALSE(hdr.ok());
     EXPECT_EQ(hdr.error(), ImageWriteError::unsupported());
     auto heif = picture_io::encode_export_picture(cmyk, PictureKind::heif, {});
     ASSERT_FALSE(heif.ok());
-    EXPECT_EQ(heif.error().message(), "the image could not be written: convert the image to RGB first");
-    auto wide = picture_io::encode_export_picture(gradient(16384, 1, ColourMode::rgb, 0, SampleDepth::u8), PictureKind::webp, {});
+    EXPECT_EQ(heif.error().message(),
+              "the image could not be written: convert the image to RGB first");
+    auto wide = picture_io::encode_export_picture(
+        gradient(16384, 1, ColourMode::rgb, 0, SampleDepth::u8), PictureKind::webp, {});
     ASSERT_FALSE(wide.ok());
-    EXPECT_EQ(wide.error().message(), "the image could not be written: WebP pictures are at most 16383 pixels a side");
+    EXPECT_EQ(wide.error().message(),
+              "the image could not be written: WebP pictures are at most 16383 pixels a side");
 
     // Clipping, NaN, compositing over white, and the full alpha of a picture without one.
     FlatPicture g;
@@ -276,7 +292,8 @@ TEST(Export, RefusalsAndSampleRules) {
     EXPECT_EQ(plain.bytes, (std::vector<std::uint8_t>{0, 255, 255, 255, 0, 255, 0, 128}));
     auto white = picture_io::to_interleaved_samples(g, false, false, true);
     EXPECT_EQ(white.bytes, (std::vector<std::uint8_t>{0, 255, 0, 128}));
-    auto sixteen = picture_io::to_interleaved_samples(gradient(1, 1, ColourMode::rgb, 0, SampleDepth::u8), true, true, false);
+    auto sixteen = picture_io::to_interleaved_samples(
+        gradient(1, 1, ColourMode::rgb, 0, SampleDepth::u8), true, true, false);
     EXPECT_EQ(sixteen.layout, picture_io::SampleLayout::rgb_alpha16);
     EXPECT_EQ(sixteen.bytes[6], 0xff);
     EXPECT_EQ(sixteen.bytes[7], 0xff);

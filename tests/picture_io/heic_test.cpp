@@ -42,7 +42,9 @@ TEST(Heic, OrientationAppliedOnceAndMetadataKept) {
     const fs::path dir = scratch() / "heic";
     fs::create_directories(dir);
     const fs::path jpg = dir / "o6.jpg", heic = dir / "o6.heic";
-    ASSERT_EQ(run("convert -size 32x16 xc:red -size 32x16 xc:blue -append -quality 98 " + q(jpg)).status, 0);
+    ASSERT_EQ(
+        run("convert -size 32x16 xc:red -size 32x16 xc:blue -append -quality 98 " + q(jpg)).status,
+        0);
     ASSERT_EQ(run("exiftool -q -overwrite_original -n -Orientation=6 " + q(jpg)).status, 0);
     ASSERT_EQ(run("heif-enc -q 95 " + q(jpg) + " -o " + q(heic) + " >/dev/null").status, 0);
     auto r = decode_file(heic);
@@ -51,7 +53,9 @@ TEST(Heic, OrientationAppliedOnceAndMetadataKept) {
     EXPECT_EQ(r->picture.height, 32u * 1);
     // Red on top turned clockwise goes to the right.
     const auto rgba = as_rgba8(r->picture);
-    const auto at = [&](std::uint32_t x, std::uint32_t y) { return &rgba[(std::size_t(y) * r->picture.width + x) * 4]; };
+    const auto at = [&](std::uint32_t x, std::uint32_t y) {
+        return &rgba[(std::size_t(y) * r->picture.width + x) * 4];
+    };
     EXPECT_GT(at(28, 16)[0], 200);
     EXPECT_LT(at(3, 16)[0], 60);
     if (r->metadata.exif) {
@@ -88,7 +92,9 @@ TEST(Heic, ColourDescriptionKept) {
     EXPECT_FALSE(picture_io::icc_from_nclx(n).has_value());
 
     const fs::path png = dir / "with.png", file = dir / "icc.heic";
-    ASSERT_EQ(run("convert -size 16x16 xc:orange -profile /usr/share/color/icc/sRGB.icc " + q(png)).status, 0);
+    ASSERT_EQ(run("convert -size 16x16 xc:orange -profile /usr/share/color/icc/sRGB.icc " + q(png))
+                  .status,
+              0);
     ASSERT_EQ(run("heif-enc " + q(png) + " -o " + q(file) + " >/dev/null").status, 0);
     auto kept = decode_file(file);
     ASSERT_TRUE(kept.ok());
@@ -97,9 +103,11 @@ TEST(Heic, ColourDescriptionKept) {
 }
 
 TEST(Heic, DamagedBytesAreTheMissingCodecCase) {
-    std::vector<std::uint8_t> bytes = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f', 0, 0, 0, 0, 'm', 'i', 'f', '1', 'x', 'x', 'x', 'x'};
+    std::vector<std::uint8_t> bytes = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
+                                       0, 0, 0, 0,  'm', 'i', 'f', '1', 'x', 'x', 'x', 'x'};
     EXPECT_EQ(picture_io::sniff_picture_kind(bytes), picture_io::PictureKind::heif);
-    auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::heif, raster::DecodeLimits::opening());
+    auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::heif,
+                                             raster::DecodeLimits::opening());
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), raster::ImageWriteError::no_codec("HEIF"));
 }

@@ -14,7 +14,9 @@
 #include "picture_io/decode.h"
 
 namespace raster {
-inline void PrintTo(const ImageWriteError& e, std::ostream* os) { *os << '"' << e.message() << '"'; }
+inline void PrintTo(const ImageWriteError& e, std::ostream* os) {
+    *os << '"' << e.message() << '"';
+}
 }  // namespace raster
 
 namespace pio_test {
@@ -65,7 +67,9 @@ inline void write_file(const fs::path& p, const std::vector<std::uint8_t>& b) {
     f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-inline std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+inline std::string q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 // The picture as 8-bit RGBA, for comparison with ImageMagick's raw output.
 inline std::vector<std::uint8_t> as_rgba8(const raster::FlatPicture& p) {
@@ -94,12 +98,14 @@ inline int max_difference(const std::vector<std::uint8_t>& a, const std::vector<
     int m = 0;
     for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
         const bool hidden = a[i + 3] == 0 && b[i + 3] == 0;
-        for (std::size_t k = hidden ? 3 : 0; k < 4; ++k) m = std::max(m, std::abs(int(a[i + k]) - int(b[i + k])));
+        for (std::size_t k = hidden ? 3 : 0; k < 4; ++k)
+            m = std::max(m, std::abs(int(a[i + k]) - int(b[i + k])));
     }
     return m;
 }
 
-inline double mean_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+inline double mean_difference(const std::vector<std::uint8_t>& a,
+                              const std::vector<std::uint8_t>& b) {
     if (a.size() != b.size() || a.empty()) return 1000;
     double s = 0;
     for (std::size_t i = 0; i < a.size(); ++i) s += std::abs(int(a[i]) - int(b[i]));

@@ -12,8 +12,8 @@
 namespace {
 
 using namespace pio_test;
-using raster::DecodeLimits;
 using picture_io::PictureKind;
+using raster::DecodeLimits;
 using raster::ImageWriteError;
 
 std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
@@ -30,7 +30,8 @@ void put_be32(std::vector<std::uint8_t>& o, std::uint32_t v) {
 }
 
 // A PNG of only its signature and header: whatever passes the checks fails later as damaged.
-std::vector<std::uint8_t> png_header(std::uint32_t w, std::uint32_t h, std::uint8_t colour, std::uint8_t depth) {
+std::vector<std::uint8_t> png_header(std::uint32_t w, std::uint32_t h, std::uint8_t colour,
+                                     std::uint8_t depth) {
     std::vector<std::uint8_t> o = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     put_be32(o, 13);
     const std::size_t start = o.size();
@@ -50,7 +51,9 @@ std::vector<std::uint8_t> png_header(std::uint32_t w, std::uint32_t h, std::uint
 }
 
 // Peak resident memory since the last reset, in bytes.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 std::uint64_t peak_rss() {
     std::ifstream f("/proc/self/status");
     for (std::string line; std::getline(f, line);)
@@ -92,7 +95,8 @@ TEST(DecodeLimits, EdgeCasesFailOnTheAnnouncedSize) {
         {"300,000 by 6,666 passes side and area", 300000, 6666, 2, 8, with_bytes(open, 1), memory},
         {"2,000,050,000 pixels", 50000, 40001, 2, 8, open, area},
         {"2,000,000,000 pixels pass", 50000, 40000, 2, 8, with_bytes(open, 1), memory},
-        {"16-bit RGBA 9.6 GB over its limit", 40000, 30000, 6, 16, with_bytes(open, 9'599'999'999ULL), memory},
+        {"16-bit RGBA 9.6 GB over its limit", 40000, 30000, 6, 16,
+         with_bytes(open, 9'599'999'999ULL), memory},
         {"preview 4,097 wide", 4097, 10, 2, 8, preview, side},
         {"preview 4,096 by 977", 4096, 977, 2, 8, preview, area},
         {"preview 4,096 by 976 passes", 4096, 976, 2, 8, with_bytes(preview, 1), memory},
@@ -111,8 +115,8 @@ TEST(DecodeLimits, EdgeCasesFailOnTheAnnouncedSize) {
 }
 
 TEST(DecodeLimits, PassingAnnouncedSizeOfTruncatedFileIsDamaged) {
-    auto r = picture_io::decode_flat_picture(png_header(4096, 976, 2, 8), picture_io::PictureKind::png,
-                                             DecodeLimits::preview());
+    auto r = picture_io::decode_flat_picture(png_header(4096, 976, 2, 8),
+                                             picture_io::PictureKind::png, DecodeLimits::preview());
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, ImageWriteError::Kind::damaged);
 }
@@ -124,7 +128,8 @@ TEST(DecodeLimits, EveryFormatChecksItsHeader) {
     const char* exts[] = {"png", "jpg", "tif", "webp", "gif", "bmp", "tga", "exr", "hdr"};
     for (const char* ext : exts) {
         SCOPED_TRACE(ext);
-        const fs::path wide = dir / (std::string("wide.") + ext), tall = dir / (std::string("tall.") + ext);
+        const fs::path wide = dir / (std::string("wide.") + ext),
+                       tall = dir / (std::string("tall.") + ext);
         ASSERT_EQ(run("convert -size 4097x1 xc:gray " + q(wide)).status, 0);
         ASSERT_EQ(run("convert -size 1x4097 xc:gray " + q(tall)).status, 0);
         for (const fs::path& f : {wide, tall}) {
@@ -141,7 +146,8 @@ TEST(DecodeLimits, EveryFormatChecksItsHeader) {
     }
     const fs::path heic = dir / "wide.heic";
     ASSERT_EQ(run("convert -size 4098x2 xc:gray " + q(dir / "wide-src.png")).status, 0);
-    ASSERT_EQ(run("heif-enc " + q(dir / "wide-src.png") + " -o " + q(heic) + " >/dev/null").status, 0);
+    ASSERT_EQ(run("heif-enc " + q(dir / "wide-src.png") + " -o " + q(heic) + " >/dev/null").status,
+              0);
     auto r = decode_file(heic, DecodeLimits::preview());
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, ImageWriteError::Kind::too_large) << r.error().message();
@@ -163,15 +169,20 @@ TEST(DecodeLimits, FloatRgbaCountsSixteenBytesAPixel) {
     std::memcpy(&bytes[pos], window, 16);
     reset_peak();
     const std::uint64_t before = current_rss();
-    auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::openexr, DecodeLimits::opening());
+    auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::openexr,
+                                             DecodeLimits::opening());
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), memory) << r.error().message();
     EXPECT_LT(peak_rss() - std::min(peak_rss(), before), 32u << 20);
     EXPECT_TRUE(raster::check_decode_limits(DecodeLimits::opening(), 40000, 30000, 4).ok());
 }
 
-std::string le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string le32(std::uint32_t v) {
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+std::string be32(std::uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
 // One OpenEXR header attribute, its size the value's.
 std::string exr_attribute(const std::string& name, const std::string& type,
                           const std::string& value) {

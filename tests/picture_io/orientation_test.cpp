@@ -13,12 +13,17 @@ TEST(Orientation, JpegOneToEightComeOutUprightWithOrientationReset) {
     const fs::path dir = scratch() / "orientation";
     fs::create_directories(dir);
     const std::string quadrants =
-        "-size 16x8 xc:red -size 16x8 xc:lime +append \\( -size 16x8 xc:blue -size 16x8 xc:white +append \\) -append";
+        "-size 16x8 xc:red -size 16x8 xc:lime +append \\( -size 16x8 xc:blue -size 16x8 xc:white "
+        "+append \\) -append";
     for (int n = 1; n <= 8; ++n) {
         SCOPED_TRACE(n);
         const fs::path f = dir / ("o" + std::to_string(n) + ".jpg");
-        ASSERT_EQ(run("convert " + quadrants + " -quality 98 -sampling-factor 1x1 " + q(f)).status, 0);
-        ASSERT_EQ(run("exiftool -q -overwrite_original -n -Orientation=" + std::to_string(n) + " " + q(f)).status, 0);
+        ASSERT_EQ(run("convert " + quadrants + " -quality 98 -sampling-factor 1x1 " + q(f)).status,
+                  0);
+        ASSERT_EQ(
+            run("exiftool -q -overwrite_original -n -Orientation=" + std::to_string(n) + " " + q(f))
+                .status,
+            0);
         auto r = decode_file(f);
         ASSERT_TRUE(r.ok()) << r.error().message();
         const auto& p = r->picture;
@@ -31,18 +36,26 @@ TEST(Orientation, JpegOneToEightComeOutUprightWithOrientationReset) {
 }
 
 // A little-endian or big-endian TIFF structure whose first directory holds one Orientation.
-std::vector<std::uint8_t> exif_with(std::uint16_t type, std::uint32_t value, bool big = false, bool header = false) {
+std::vector<std::uint8_t> exif_with(std::uint16_t type, std::uint32_t value, bool big = false,
+                                    bool header = false) {
     std::vector<std::uint8_t> b;
     const auto u16 = [&](std::uint16_t v) {
-        if (big) b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
-        else b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+        if (big)
+            b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+        else
+            b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
     };
     const auto u32 = [&](std::uint32_t v) {
-        if (big) b.insert(b.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
-        else b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
+        if (big)
+            b.insert(b.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                               std::uint8_t(v)});
+        else
+            b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                               std::uint8_t(v >> 24)});
     };
     if (header) b.insert(b.end(), {'E', 'x', 'i', 'f', 0, 0});
-    b.insert(b.end(), big ? std::initializer_list<std::uint8_t>{'M', 'M'} : std::initializer_list<std::uint8_t>{'I', 'I'});
+    b.insert(b.end(), big ? std::initializer_list<std::uint8_t>{'M', 'M'}
+                          : std::initializer_list<std::uint8_t>{'I', 'I'});
     u16(42);
     u32(8);
     u16(1);
@@ -107,7 +120,8 @@ TEST(Orientation, EveryEntryTypeTurnsAndIsReset) {
             EXPECT_EQ(picture_io::exif_orientation(*d.metadata.exif), 1);
             // Only the value changed.
             std::size_t changed = 0;
-            for (std::size_t i = 0; i < c.exif.size(); ++i) changed += (*d.metadata.exif)[i] != c.exif[i];
+            for (std::size_t i = 0; i < c.exif.size(); ++i)
+                changed += (*d.metadata.exif)[i] != c.exif[i];
             EXPECT_LE(changed, 2u);
         } else {
             EXPECT_EQ(*d.metadata.exif, c.exif);
@@ -139,7 +153,8 @@ TEST(Metadata, DecodeKeepsTheBlocksWithinMaxBlock) {
     fs::create_directories(dir);
     const fs::path icc = "/usr/share/color/icc/LStar-RGB.icc", f = dir / "m.jpg";
     ASSERT_EQ(run("convert -size 8x8 xc:red -profile " + q(icc) + " " + q(f)).status, 0);
-    ASSERT_EQ(run("exiftool -q -overwrite_original -Artist=someone -XMP-dc:Title=t " + q(f)).status, 0);
+    ASSERT_EQ(run("exiftool -q -overwrite_original -Artist=someone -XMP-dc:Title=t " + q(f)).status,
+              0);
     const std::uint64_t icc_size = fs::file_size(icc);
     auto limits = raster::DecodeLimits::opening();
     limits.max_block_bytes = icc_size;
@@ -153,7 +168,9 @@ TEST(Metadata, DecodeKeepsTheBlocksWithinMaxBlock) {
     auto opened = decode_file(f);
     ASSERT_TRUE(opened.ok());
     ASSERT_TRUE(opened->metadata.xmp.has_value());
-    EXPECT_NE(std::string(opened->metadata.xmp->begin(), opened->metadata.xmp->end()).find("<dc:title>"), std::string::npos);
+    EXPECT_NE(
+        std::string(opened->metadata.xmp->begin(), opened->metadata.xmp->end()).find("<dc:title>"),
+        std::string::npos);
     limits.max_block_bytes = icc_size - 1;
     auto dropped = decode_file(f, limits);
     ASSERT_TRUE(dropped.ok());

@@ -21,7 +21,8 @@ std::vector<std::uint8_t> generated(const std::string& convert_args, const std::
 }  // namespace
 
 TEST(DecodePictureBytes, FlatLayeredAndRefused) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick not installed";
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick not installed";
     auto pool = raster::TilePool::create(raster::TilePool::unlimited);
     l10n::set_ui_language(0);
 
@@ -36,8 +37,10 @@ TEST(DecodePictureBytes, FlatLayeredAndRefused) {
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(t->height, 4u);
 
-    auto psd = generated("-size 20x10 xc:white \\( -size 10x5 xc:green \\) -compose over -layers flatten-not "
-                         "-size 20x10 xc:white \\( -size 10x5 xc:green \\)", "c.psd");
+    auto psd = generated(
+        "-size 20x10 xc:white \\( -size 10x5 xc:green \\) -compose over -layers flatten-not "
+        "-size 20x10 xc:white \\( -size 10x5 xc:green \\)",
+        "c.psd");
     if (!psd.empty()) {
         auto p = picture_io::decode_picture_bytes(psd, "psd", pool);
         EXPECT_TRUE(p.ok());

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "raster/document.h"
-#include "support/temp_folder.h"
 #include "support/same_pixels.h"
+#include "support/temp_folder.h"
 
 namespace tasks_test {
 

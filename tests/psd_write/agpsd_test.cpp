@@ -1,8 +1,8 @@
 // Files we write, read by ag-psd (an independent reader): the tree and every layer's pixels.
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,8 @@ Row slurp(const fs::path& p) {
 TEST(PsdWriteOracle, AgPsdReadsTreeAndPixels) {
     const fs::path modules = test_support::source_dir() / ".deps" / "node-psd" / "node_modules";
     if (!fs::is_directory(modules / "ag-psd")) GTEST_SKIP() << "ag-psd is not installed";
-    const fs::path dir = fs::temp_directory_path() / ("lumara-psdw-ag-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lumara-psdw-ag-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
 
@@ -80,7 +81,8 @@ TEST(PsdWriteOracle, AgPsdReadsTreeAndPixels) {
     }
     const fs::path script = test_support::source_dir() / "tests" / "psd_write" / "agpsd_read.js";
     const std::string cmd = "node '" + script.string() + "' '" + modules.string() + "' '" +
-                            (dir / "doc.psd").string() + "' '" + dir.string() + "' 2>'" + (dir / "err.txt").string() + "'";
+                            (dir / "doc.psd").string() + "' '" + dir.string() + "' 2>'" +
+                            (dir / "err.txt").string() + "'";
     if (std::system(cmd.c_str()) != 0) {
         const Row err = slurp(dir / "err.txt");
         FAIL() << std::string(err.begin(), err.end());
@@ -166,7 +168,8 @@ void expect_agpsd_pixels(const fs::path& dir, const common::Json& layer,
 TEST(PsdWriteOracle, AgPsdReadsEveryKind) {
     const fs::path modules = test_support::source_dir() / ".deps" / "node-psd" / "node_modules";
     if (!fs::is_directory(modules / "ag-psd")) GTEST_SKIP() << "ag-psd is not installed";
-    const fs::path dir = fs::temp_directory_path() / ("lumara-psdw-ag2-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lumara-psdw-ag2-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const raster::Document doc =
@@ -177,7 +180,8 @@ TEST(PsdWriteOracle, AgPsdReadsEveryKind) {
     ASSERT_TRUE(tree);
     const auto& top = (*tree)["layers"];
     ASSERT_EQ(top.size(), doc.layers.size());
-    for (std::size_t i = 0; i < doc.layers.size(); ++i) EXPECT_EQ(top[i]["name"], doc.layers[i].name);
+    for (std::size_t i = 0; i < doc.layers.size(); ++i)
+        EXPECT_EQ(top[i]["name"], doc.layers[i].name);
     EXPECT_EQ(top[0]["locks"]["transparency"], true);
     EXPECT_EQ(top[0]["locks"]["position"], true);
     EXPECT_EQ(top[0]["locks"]["composite"], false);
@@ -236,10 +240,10 @@ TEST(PsdWriteOracle, AgPsdReadsEveryKind) {
     EXPECT_EQ(kids[0]["fill"], "color");
     EXPECT_EQ(kids[1]["fillStyle"], "radial");
     EXPECT_TRUE(kids[1].contains("mask"));
-    const char* types[] = {"levels", "curves", "brightness/contrast", "hue/saturation",
-                           "vibrance", "color balance", "black & white", "exposure", "invert",
-                           "threshold", "posterize", "gradient map", "photo filter",
-                           "channel mixer"};
+    const char* types[] = {"levels",       "curves",        "brightness/contrast", "hue/saturation",
+                           "vibrance",     "color balance", "black & white",       "exposure",
+                           "invert",       "threshold",     "posterize",           "gradient map",
+                           "photo filter", "channel mixer"};
     for (std::size_t k = 0; k < 14; ++k) EXPECT_EQ(kids[2 + k]["adjustment"], types[k]) << k;
     for (std::size_t k = 14; k < 17; ++k) {
         EXPECT_FALSE(kids[2 + k].contains("adjustment")) << k;

@@ -94,7 +94,7 @@ TEST(PsdCompressionChoice, ByWidthDepthAndFormat) {
         bool psb;
         C want;
     } cases[] = {
-        {40000, 1, false, C::packbits},     {65026, 1, false, C::packbits},
+        {40000, 1, false, C::packbits},      {65026, 1, false, C::packbits},
         {65027, 1, false, C::zip_predicted}, {32513, 2, false, C::packbits},
         {32514, 2, false, C::zip_predicted}, {32514, 2, true, C::packbits},
         {1, 4, false, C::zip_predicted},     {1, 4, true, C::zip_predicted},
@@ -124,9 +124,8 @@ TEST(PsdChannel, RoundTripThroughReader) {
         bool psb;
         std::uint16_t want_code;
     } cases[] = {
-        {37, 11, 1, false, 1}, {37, 11, 2, false, 1}, {37, 11, 4, false, 3},
-        {37, 11, 1, true, 1},  {300, 3, 2, true, 1},  {33000, 2, 2, false, 3},
-        {5, 300, 4, true, 3},
+        {37, 11, 1, false, 1}, {37, 11, 2, false, 1},   {37, 11, 4, false, 3}, {37, 11, 1, true, 1},
+        {300, 3, 2, true, 1},  {33000, 2, 2, false, 3}, {5, 300, 4, true, 3},
     };
     for (const auto& c : cases) {
         std::mt19937 rng(unsigned(c.w * 7 + c.h));
@@ -144,7 +143,8 @@ TEST(PsdChannel, RoundTripThroughReader) {
         ASSERT_EQ(*len, bytes.size());
         std::uint16_t code = std::uint16_t(bytes[0] << 8 | bytes[1]);
         EXPECT_EQ(code, c.want_code) << c.w;
-        auto dec = psd::open_psd_channel(code, psd::Bytes(bytes).subspan(2), c.w, c.h, c.bps, c.psb);
+        auto dec =
+            psd::open_psd_channel(code, psd::Bytes(bytes).subspan(2), c.w, c.h, c.bps, c.psb);
         ASSERT_TRUE(dec.ok()) << dec.error().message;
         Row got(c.w * c.bps);
         for (std::uint64_t r = 0; r < c.h; ++r) {
@@ -175,7 +175,7 @@ TEST(PsdSink, FileAndMemoryGiveTheSameBytesWithPatches) {
         }
         for (std::size_t i = 0; i < fields.size(); ++i)
             ASSERT_TRUE(psd::psd_write_section_length(s, s.pos(), fields[i], i % 2 == 0).ok());
-        };
+    };
     psd::PsdMemorySink mem;
     run(mem);
     std::FILE* f = std::tmpfile();

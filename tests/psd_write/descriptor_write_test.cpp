@@ -51,7 +51,8 @@ TEST(PsdDescriptorWrite, EveryKindReadsBackAndRewritesIdentically) {
     EXPECT_EQ(std::get<std::int64_t>(it[5].second.v), -1234567890123LL);
     EXPECT_EQ(psd::descriptor_bool(it, "bool"), true);
     EXPECT_EQ(std::get<psd::RawData>(it[8].second.v).type, psd::key_of("alis"));
-    EXPECT_EQ(std::get<psd::UnitFloatList>(it[10].second.v).values, (std::vector<double>{1.0, 2.5}));
+    EXPECT_EQ(std::get<psd::UnitFloatList>(it[10].second.v).values,
+              (std::vector<double>{1.0, 2.5}));
     EXPECT_EQ(psd::write_versioned_descriptor(*back), bytes);
 }
 
@@ -70,10 +71,10 @@ TEST(PsdDescriptorWrite, ByteForms) {
     EXPECT_EQ(out, (Row{0, 0, 0, 3, 'a', 'b', 'c'}));
 
     // A "GlbO" object holding a bool byte of 2 comes back as "Objc" with the byte 1.
-    const Row glbo = {0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'n', 'u', 'l', 'l', 0, 0, 0, 1,
-                      0, 0, 0, 0, 'i', 't', 'e', 'm', 'G', 'l', 'b', 'O',
-                      0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'n', 'u', 'l', 'l', 0, 0, 0, 1,
-                      0, 0, 0, 0, 'f', 'l', 'a', 'g', 'b', 'o', 'o', 'l', 2};
+    const Row glbo = {0,   0, 0, 16, 0, 0,   0,   1,   0,   0,   0,   0,   0,   0,   'n', 'u', 'l',
+                      'l', 0, 0, 0,  1, 0,   0,   0,   0,   'i', 't', 'e', 'm', 'G', 'l', 'b', 'O',
+                      0,   0, 0, 1,  0, 0,   0,   0,   0,   0,   'n', 'u', 'l', 'l', 0,   0,   0,
+                      1,   0, 0, 0,  0, 'f', 'l', 'a', 'g', 'b', 'o', 'o', 'l', 2};
     auto d = psd::read_versioned_descriptor(glbo);
     ASSERT_TRUE(d.ok()) << d.error().message;
     Row again = psd::write_versioned_descriptor(*d);

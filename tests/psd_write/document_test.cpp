@@ -9,8 +9,8 @@
 
 #include "psd/import.h"
 #include "psd/writer_document.h"
-#include "sink_bytes.h"
 #include "raster/composite.h"
+#include "sink_bytes.h"
 #include "support/same_pixels.h"
 
 namespace {
@@ -52,9 +52,11 @@ raster::Document sample_document(raster::SampleDepth d) {
     doc.depth = d;
     doc.resolution = 300;
     auto a = raster::Layer::make(1, "Base", raster::PixelContent{pixels(d, {0, 0, 70, 300}, 1)});
-    a.kept_blocks.push_back({{'q', 'v', 'l', 'x'},
-                             std::make_shared<const std::vector<std::uint8_t>>(Row{'{', '}', 'x'})});
-    auto b = raster::Layer::make(2, "Inner ü", raster::PixelContent{pixels(d, {10, 260, 40, 290}, 2)});
+    a.kept_blocks.push_back(
+        {{'q', 'v', 'l', 'x'},
+         std::make_shared<const std::vector<std::uint8_t>>(Row{'{', '}', 'x'})});
+    auto b =
+        raster::Layer::make(2, "Inner ü", raster::PixelContent{pixels(d, {10, 260, 40, 290}, 2)});
     b.opacity = 0.6f;
     b.blend = raster::BlendMode::screen;
     b.mask = raster::Mask::create(pool(), true);
@@ -79,7 +81,9 @@ raster::Document sample_document(raster::SampleDepth d) {
     return doc;
 }
 
-const auto write_memory = [](const raster::Document& doc) { return psd_test::memory_sink_bytes(doc); };
+const auto write_memory = [](const raster::Document& doc) {
+    return psd_test::memory_sink_bytes(doc);
+};
 
 using test_support::expect_same_pixels;
 
@@ -137,16 +141,16 @@ TEST(PsdDocumentWrite, HeaderAndResolutionBytes) {
     doc.width = doc.height = 1;
     doc.resolution = 72;
     const Row bytes = write_memory(doc);
-    const Row want = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1,
-                      0, 8, 0, 3, 0, 0, 0, 0};
+    const Row want = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0,
+                      0,   0,   1,   0,   0, 0, 1, 0, 8, 0, 3, 0, 0, 0, 0};
     ASSERT_GE(bytes.size(), 64u);
     EXPECT_EQ(Row(bytes.begin(), bytes.begin() + 30), want);
-    const Row res = {'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0, 0, 0, 0, 0x10, 0, 0x48, 0, 0, 0, 1,
-                     0, 1, 0, 0x48, 0, 0, 0, 1, 0, 1};
+    const Row res = {'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0,    0, 0, 0, 0x10, 0, 0x48,
+                     0,   0,   0,   1,   0,    1,    0, 0x48, 0, 0, 0, 1,    0, 1};
     EXPECT_EQ(Row(bytes.begin() + 34, bytes.begin() + 62), res);
     // No records: the layer and mask section is only its zero length.
-    const std::size_t after_res = 30 + 4 + (std::size_t(bytes[30]) << 24 | bytes[31] << 16 |
-                                            bytes[32] << 8 | bytes[33]);
+    const std::size_t after_res =
+        30 + 4 + (std::size_t(bytes[30]) << 24 | bytes[31] << 16 | bytes[32] << 8 | bytes[33]);
     EXPECT_EQ(Row(bytes.begin() + long(after_res), bytes.begin() + long(after_res) + 4),
               (Row{0, 0, 0, 0}));
 
@@ -204,8 +208,8 @@ TEST(PsdDocumentWrite, ImageMagickReadsLayersAndComposite) {
     }
     const std::string psd = (dir / "doc.psd").string(), rgba = (dir / "merged.rgba").string();
     const std::string frames = (dir / "frames.txt").string();
-    ASSERT_EQ(std::system(("identify -format '%wx%h\\n' " + psd + " > " + frames + " 2>/dev/null")
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("identify -format '%wx%h\\n' " + psd + " > " + frames + " 2>/dev/null").c_str()),
               0);
     std::ifstream fl(frames);
     std::vector<std::string> lines;
@@ -214,7 +218,8 @@ TEST(PsdDocumentWrite, ImageMagickReadsLayersAndComposite) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "70x300");
     // The merged colours are stored straight; ImageMagick would otherwise un-blend them from white.
-    ASSERT_EQ(std::system(("convert -define psd:alpha-unblend=off '" + psd + "[0]' -depth 8 rgba:" + rgba + " 2>/dev/null")
+    ASSERT_EQ(std::system(("convert -define psd:alpha-unblend=off '" + psd +
+                           "[0]' -depth 8 rgba:" + rgba + " 2>/dev/null")
                               .c_str()),
               0);
     std::ifstream mf(rgba, std::ios::binary);
@@ -268,7 +273,8 @@ namespace {
 // tile fails before anything is written, and another document of the same pool still saves.
 TEST(PsdDocumentWrite, LostTilesFailTheWrite) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("lumara-psdw-lost-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lumara-psdw-lost-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     {
         auto p = raster::TilePool::create(64 * 256 * 256 * 2, dir);
@@ -312,7 +318,8 @@ namespace {
 TEST(PsdDocumentWrite, ImageMagickReadsEveryKind) {
     if (!have("convert") || !have("identify")) GTEST_SKIP() << "ImageMagick not installed";
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("lumara-psdw-im2-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lumara-psdw-im2-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const raster::Document doc =
         every_kind::document(raster::ColourMode::rgb, raster::SampleDepth::u8);
@@ -323,9 +330,10 @@ TEST(PsdDocumentWrite, ImageMagickReadsEveryKind) {
     }
     const std::string psd = (dir / "doc.psd").string(), rgba = (dir / "merged.rgba").string();
     const std::string frames = (dir / "frames.txt").string();
-    ASSERT_EQ(std::system(("identify -format '%wx%h%O\\n' " + psd + " > " + frames + " 2>/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(
+            ("identify -format '%wx%h%O\\n' " + psd + " > " + frames + " 2>/dev/null").c_str()),
+        0);
     std::ifstream fl(frames);
     std::vector<std::string> lines;
     for (std::string s; std::getline(fl, s);) lines.push_back(s);
@@ -337,8 +345,8 @@ TEST(PsdDocumentWrite, ImageMagickReadsEveryKind) {
                            std::to_string(r.rect.bottom - r.rect.top) + "+" +
                            std::to_string(r.rect.left) + "+" + std::to_string(r.rect.top));
     EXPECT_EQ(lines, want);
-    ASSERT_EQ(std::system(("convert -define psd:alpha-unblend=off '" + psd + "[0]' -depth 8 rgba:" +
-                           rgba + " 2>/dev/null")
+    ASSERT_EQ(std::system(("convert -define psd:alpha-unblend=off '" + psd +
+                           "[0]' -depth 8 rgba:" + rgba + " 2>/dev/null")
                               .c_str()),
               0);
     std::ifstream mf(rgba, std::ios::binary);
@@ -348,7 +356,8 @@ TEST(PsdDocumentWrite, ImageMagickReadsEveryKind) {
     std::size_t bad = 0;
     for (std::size_t i = 0; i < merged.size(); ++i) {
         int want_v = int(std::clamp(comp.data[i] * 255.0f + 0.5f, 0.0f, 255.0f));
-        if (merged[i] != want_v && bad++ < 8) ADD_FAILURE() << i << ": " << int(merged[i]) << " vs " << want_v;
+        if (merged[i] != want_v && bad++ < 8)
+            ADD_FAILURE() << i << ": " << int(merged[i]) << " vs " << want_v;
     }
     EXPECT_EQ(bad, 0u);
     fs::remove_all(dir);

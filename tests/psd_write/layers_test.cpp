@@ -113,7 +113,7 @@ TEST(PsdLayerSection, RoundTripThroughReader) {
             for (std::size_t i = 0; i < recs.size(); ++i) {
                 ASSERT_EQ(L[i].channels.size(), recs[i].mask ? 5u : 4u);
                 for (const auto& ch : L[i].channels) {
-                    psd::PsdWriteRect r = ch.id == -2 ? recs[i].mask->rect
+                    psd::PsdWriteRect r = ch.id == -2              ? recs[i].mask->rect
                                           : recs[i].has_pixel_data ? recs[i].rect
                                                                    : psd::PsdWriteRect{};
                     std::uint16_t code = std::uint16_t(ch.data[0] << 8 | ch.data[1]);
@@ -149,8 +149,8 @@ TEST(PsdWriteLayerRecords, NameFieldAndBlockLengths) {
 
     Row psb_block, psd_block;
     psd::put_psd_layer_block(psb_block, {'L', 'a', 'y', 'r'}, Row{1, 2, 3}, true);
-    EXPECT_EQ(psb_block, (Row{'8', 'B', 'I', 'M', 'L', 'a', 'y', 'r', 0, 0, 0, 0, 0, 0, 0, 4, 1,
-                              2, 3, 0}));
+    EXPECT_EQ(psb_block,
+              (Row{'8', 'B', 'I', 'M', 'L', 'a', 'y', 'r', 0, 0, 0, 0, 0, 0, 0, 4, 1, 2, 3, 0}));
     psd::put_psd_layer_block(psd_block, {'l', 'u', 'n', 'i'}, Row{1}, true);
     EXPECT_EQ(psd_block, (Row{'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i', 0, 0, 0, 2, 1, 0}));
 }

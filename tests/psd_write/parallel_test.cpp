@@ -9,8 +9,8 @@
 #include "common/pool.h"
 #include "psd/writer_channel.h"
 #include "psd/writer_document.h"
-#include "sink_bytes.h"
 #include "raster/sample_buffer.h"
+#include "sink_bytes.h"
 
 namespace {
 
@@ -75,9 +75,9 @@ TEST(PsdSamples, StoredValuesSurviveTheFloatTrip) {
         Row got(count * bps);
         psd::put_psd_samples(f, bps, got.data());
         for (unsigned v = 0; v < count; ++v) {
-            const unsigned stored = bps == 1 ? s.raw_bytes()[v]
-                                             : unsigned(s.raw_bytes()[2 * v]) |
-                                                   unsigned(s.raw_bytes()[2 * v + 1]) << 8;
+            const unsigned stored =
+                bps == 1 ? s.raw_bytes()[v]
+                         : unsigned(s.raw_bytes()[2 * v]) | unsigned(s.raw_bytes()[2 * v + 1]) << 8;
             const unsigned file = bps == 1 ? got[v] : unsigned(got[2 * v]) << 8 | got[2 * v + 1];
             ASSERT_EQ(stored, v);
             ASSERT_EQ(file, stored);
@@ -163,7 +163,9 @@ TEST(PsdParallelEncoding, SameBytesAsOneWorkerWhateverTheBudget) {
         D depth;
         std::uint32_t w, h;
     } cases[] = {
-        {M::rgb, D::u8, 500, 700},  {M::cmyk, D::u16, 300, 600}, {M::rgb, D::f32, 260, 520},
+        {M::rgb, D::u8, 500, 700},
+        {M::cmyk, D::u16, 300, 600},
+        {M::rgb, D::f32, 260, 520},
         {M::gray, D::u8, 30010, 40},  // PSB
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "every_kind.h"
 #include "psd/import.h"
 #include "psd/writer_descriptor.h"
 #include "psd/writer_document.h"
@@ -14,7 +15,6 @@
 #include "raster/composite.h"
 #include "raster/fill_render.h"
 #include "records/layer_extra.h"
-#include "every_kind.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -249,7 +249,8 @@ TEST(AdjustModes, HostilePixelsAndSettingsStayHarmless) {
     // leaves in-range results for in-range pixels.
     const float odd[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 2.5f, -0.5f};
     for (const Adjustment& a : one_of_each())
-        for (ColourMode mode : {ColourMode::gray, ColourMode::rgb, ColourMode::cmyk, ColourMode::lab}) {
+        for (ColourMode mode :
+             {ColourMode::gray, ColourMode::rgb, ColourMode::cmyk, ColourMode::lab}) {
             CompiledAdjustment c = compile_adjustment(a, mode);
             for (float v : odd) {
                 float px[4] = {v, 0.5f, v, 0.2f};

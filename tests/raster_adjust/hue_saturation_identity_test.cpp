@@ -144,9 +144,20 @@ std::vector<Rgb> colours() {
         for (int g = 0; g < 16; ++g)
             for (int b = 0; b < 16; ++b) out.push_back({r / 15.0f, g / 15.0f, b / 15.0f});
     const float tiny = std::numeric_limits<float>::min(), denorm = tiny / 64;
-    const float edges[] = {0.0f,  -0.0f, 1.0f,  tiny,  denorm, 1e-7f, 1e-6f,
-                           0.5f,  std::nextafter(0.5f, 0.0f), std::nextafter(1.0f, 0.0f),
-                           -0.25f, 1.25f, 1e6f,  -1e6f};
+    const float edges[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           tiny,
+                           denorm,
+                           1e-7f,
+                           1e-6f,
+                           0.5f,
+                           std::nextafter(0.5f, 0.0f),
+                           std::nextafter(1.0f, 0.0f),
+                           -0.25f,
+                           1.25f,
+                           1e6f,
+                           -1e6f};
     for (float r : edges)
         for (float g : edges)
             for (float b : edges) out.push_back({r, g, b});
@@ -156,7 +167,7 @@ std::vector<Rgb> colours() {
 std::vector<adjust::HueSaturation> settings() {
     const std::vector<std::vector<records::HueRange>> range_sets = {
         {},
-        {{{330, 345, 15, 30}, 20, 30, -10}},  // wraps through 0
+        {{{330, 345, 15, 30}, 20, 30, -10}},                                     // wraps through 0
         {{{0, 20, 60, 90}, 15, 10, 5}, {{100, 100, 100, 100}, -40, -100, 100}},  // one degenerate
         {{{-30, 400, 10, 725}, 180, 100, -100}},  // bounds outside 0..360
     };
@@ -196,9 +207,9 @@ TEST(HueSaturationIdentity, HslToRgbGivesThePlainFormsBits) {
                 Rgb want = plain::hsl_to_rgb(h, s, l), got = raster::hsl_to_rgb(h, s, l);
                 for (int ch = 0; ch < 3; ++ch) differ += !same(got[ch], want[ch]);
             }
-    for (float h : {-360.0f, -1e-8f, -0.0f, 0.0f, 1e-8f, 359.99997f, 360.0f, 720.0f, 1e30f,
-                    -1e30f, std::numeric_limits<float>::infinity(),
-                    std::numeric_limits<float>::quiet_NaN()}) {
+    for (float h :
+         {-360.0f, -1e-8f, -0.0f, 0.0f, 1e-8f, 359.99997f, 360.0f, 720.0f, 1e30f, -1e30f,
+          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         Rgb want = plain::hsl_to_rgb(h, 0.7f, 0.4f), got = raster::hsl_to_rgb(h, 0.7f, 0.4f);
         for (int ch = 0; ch < 3; ++ch) differ += !same(got[ch], want[ch]);
     }

@@ -269,8 +269,8 @@ TEST(ViewRendering, ConcurrentRendersAndInvalidations) {
         threads.emplace_back([&, t] {
             for (int k = 0; k < 4; ++k) {
                 const auto img = render_view_mipmapped(
-                    cache, d, stamp.load(), ViewTransform::scaled(t == 0 ? 1.0 : 0.5 / t), 200,
-                    150, o);
+                    cache, d, stamp.load(), ViewTransform::scaled(t == 0 ? 1.0 : 0.5 / t), 200, 150,
+                    o);
                 ASSERT_EQ(img.size(), 200u * 150 * 4);
                 ASSERT_EQ(img[2], 204);  // the colour survives every interleaving
             }

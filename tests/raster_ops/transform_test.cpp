@@ -209,7 +209,10 @@ TEST(DocumentGeometry, ChangesDropResourcesOfTheOldCanvas) {
     const std::vector<std::pair<const char*, std::function<void(Document&)>>> changes = {
         {"turn", [](Document& x) { turn_document(x, TurnKind::cw); }},
         {"mirror", [](Document& x) { turn_document(x, TurnKind::mirror_y); }},
-        {"crop", [](Document& x) { crop_canvas(x, {10, 0, 300, 200}, false); }},
+        {"crop",
+         [](Document& x) {
+             crop_canvas(x, {10, 0, 300, 200}, false);
+         }},
         {"canvas", [](Document& x) { x.resize_canvas(400, 200, 0.5f, 0.5f); }},
         {"resize", [](Document& x) {
              ASSERT_TRUE(resize_document_image(x, 150, 100, ResampleFilter::bilinear).ok());
@@ -221,7 +224,10 @@ TEST(DocumentGeometry, ChangesDropResourcesOfTheOldCanvas) {
     }
     // What leaves the canvas as it was keeps everything.
     const std::vector<std::pair<const char*, std::function<void(Document&)>>> same = {
-        {"crop", [](Document& x) { crop_canvas(x, {0, 0, 300, 200}, false); }},
+        {"crop",
+         [](Document& x) {
+             crop_canvas(x, {0, 0, 300, 200}, false);
+         }},
         {"canvas", [](Document& x) { x.resize_canvas(300, 200, 0.0f, 0.0f); }},
         {"resize", [](Document& x) {
              ASSERT_TRUE(resize_document_image(x, 300, 200, ResampleFilter::bilinear).ok());
@@ -308,7 +314,8 @@ TEST(Resample, StrongReductionsFitTheWorkingMemory) {
     TiledImage img(tight, ColourMode::gray, SampleDepth::u8, 0, 0.0f);
     FloatBuffer b = FloatBuffer::filled(4096, 1024, 1, 0.0f);
     for (std::size_t y = 0; y < 1024; ++y)
-        for (std::size_t x = 0; x < 4096; ++x) b.data[y * 4096 + x] = (x / 8 + y / 8) % 2 ? 0.8f : 0.2f;
+        for (std::size_t x = 0; x < 4096; ++x)
+            b.data[y * 4096 + x] = (x / 8 + y / 8) % 2 ? 0.8f : 0.2f;
     img.write_buffer(0, 0, b);
     for (auto [s, w] : {std::pair{1.0 / 64, 64u}, std::pair{1.0 / 1024, 4u}}) {
         auto r = resample_image(img, s, s, ResampleFilter::lanczos3, Rect{0, 0, 4096, 1024});

@@ -9,8 +9,12 @@ using namespace records;
 using raster::KeptBlock;
 
 namespace {
-std::vector<std::uint8_t> b(std::string_view s) { return {s.begin(), s.end()}; }
-std::optional<LayerExtra> parse(std::string_view s) { return parse_layer_extra(b(s)); }
+std::vector<std::uint8_t> b(std::string_view s) {
+    return {s.begin(), s.end()};
+}
+std::optional<LayerExtra> parse(std::string_view s) {
+    return parse_layer_extra(b(s));
+}
 const std::string kText = R"({"text":"t","font":"","size":10,"color":[0,0,0],"x":0,"y":0})";
 }  // namespace
 
@@ -24,9 +28,10 @@ TEST(LayerExtra, WritesTheSamplePosterRecordByteForByte) {
     t.y = 920;
     LayerExtra e;
     e.text = t;
-    EXPECT_EQ(layer_extra_json(e),
-              R"({"text":{"text":"River Days","font":"","size":148.0,"color":[1.0,1.0,1.0],"bold":true,"italic":false,)"
-              R"("align":"left","x":74.0,"y":920.0,"tracking":0.0,"leading":0.0}})");
+    EXPECT_EQ(
+        layer_extra_json(e),
+        R"({"text":{"text":"River Days","font":"","size":148.0,"color":[1.0,1.0,1.0],"bold":true,"italic":false,)"
+        R"("align":"left","x":74.0,"y":920.0,"tracking":0.0,"leading":0.0}})");
 }
 
 TEST(LayerExtra, NumberForm) {
@@ -34,8 +39,9 @@ TEST(LayerExtra, NumberForm) {
         double d;
         const char* text;
     };
-    const Case doubles[] = {{148, "148.0"}, {0, "0.0"}, {1e6, "1000000.0"}, {1e16, "1e+16"}, {1.5e-7, "1.5e-7"},
-                            {1e15, "1000000000000000.0"}, {0.00001, "0.00001"}, {-2.5, "-2.5"}, {123.456, "123.456"}};
+    const Case doubles[] = {{148, "148.0"},       {0, "0.0"},         {1e6, "1000000.0"},
+                            {1e16, "1e+16"},      {1.5e-7, "1.5e-7"}, {1e15, "1000000000000000.0"},
+                            {0.00001, "0.00001"}, {-2.5, "-2.5"},     {123.456, "123.456"}};
     for (const auto& c : doubles) EXPECT_EQ(format_record_number(c.d), c.text) << c.d;
     EXPECT_EQ(format_record_number(0.92f), "0.92");
     EXPECT_EQ(format_record_number(1e13f), "1e+13");
@@ -45,19 +51,28 @@ TEST(LayerExtra, NumberForm) {
 
 TEST(LayerExtra, ReadingBringsValuesIntoRange) {
     auto text_with = [](std::string_view key, std::string_view value) {
-        std::string t = R"({"text":{"text":"t","font":"","size":10,"color":[0,0,0],"x":0,"y":0,")" + std::string(key) +
-                        "\":" + std::string(value) + "}}";
+        std::string t = R"({"text":{"text":"t","font":"","size":10,"color":[0,0,0],"x":0,"y":0,")" +
+                        std::string(key) + "\":" + std::string(value) + "}}";
         return parse(t);
     };
     EXPECT_FALSE(text_with("size", "0").has_value()) << "a repeated key is refused";
-    EXPECT_EQ(parse(R"({"text":{"text":"t","font":"","size":0,"color":[0,0,0],"x":0,"y":0}})")->text->size, 1.0f);
-    EXPECT_EQ(parse(R"({"text":{"text":"t","font":"","size":5000,"color":[0,0,0],"x":0,"y":0}})")->text->size, 2000.0f);
-    EXPECT_EQ(parse(R"({"text":{"text":"t","font":"","size":1e39,"color":[0,0,0],"x":0,"y":0}})")->text->size, 48.0f);
-    EXPECT_EQ(parse(R"({"text":{"text":"t","font":"","size":1e30,"color":[0,0,0],"x":0,"y":0}})")->text->size, 2000.0f);
+    EXPECT_EQ(parse(R"({"text":{"text":"t","font":"","size":0,"color":[0,0,0],"x":0,"y":0}})")
+                  ->text->size,
+              1.0f);
+    EXPECT_EQ(parse(R"({"text":{"text":"t","font":"","size":5000,"color":[0,0,0],"x":0,"y":0}})")
+                  ->text->size,
+              2000.0f);
+    EXPECT_EQ(parse(R"({"text":{"text":"t","font":"","size":1e39,"color":[0,0,0],"x":0,"y":0}})")
+                  ->text->size,
+              48.0f);
+    EXPECT_EQ(parse(R"({"text":{"text":"t","font":"","size":1e30,"color":[0,0,0],"x":0,"y":0}})")
+                  ->text->size,
+              2000.0f);
     EXPECT_FALSE(text_with("width", "0.5")->text->width.has_value());
     EXPECT_EQ(*text_with("width", "2e6")->text->width, 1e6);
     auto shape = [](std::string_view rest) {
-        return parse(R"({"shape":{"kind":"polygon","x0":0,"y0":0,"x1":1,"y1":1)" + std::string(rest) + "}}");
+        return parse(R"({"shape":{"kind":"polygon","x0":0,"y0":0,"x1":1,"y1":1)" +
+                     std::string(rest) + "}}");
     };
     EXPECT_EQ(shape(R"(,"sides":2)")->shape->sides, 3u);
     EXPECT_EQ(shape(R"(,"sides":1000)")->shape->sides, 100u);
@@ -77,9 +92,15 @@ TEST(LayerExtra, UnreadableBlocksReadAsNone) {
     EXPECT_FALSE(parse(text + std::string(1, '\0')).has_value());
     EXPECT_FALSE(parse(text + "x").has_value());
     EXPECT_FALSE(parse("[]").has_value());
-    EXPECT_FALSE(parse(R"({"text":{"text":"t","font":"","size":10,"color":[0,0,0],"x":0}})").has_value()) << "no y";
-    EXPECT_FALSE(parse(R"({"text":{"text":"t","font":"","size":10,"color":null,"x":0,"y":0}})").has_value());
-    EXPECT_FALSE(parse(R"({"text":{"text":"t","font":"","size":10,"color":[0,0,0],"x":0,"y":0,"align":"Left"}})").has_value());
+    EXPECT_FALSE(
+        parse(R"({"text":{"text":"t","font":"","size":10,"color":[0,0,0],"x":0}})").has_value())
+        << "no y";
+    EXPECT_FALSE(
+        parse(R"({"text":{"text":"t","font":"","size":10,"color":null,"x":0,"y":0}})").has_value());
+    EXPECT_FALSE(
+        parse(
+            R"({"text":{"text":"t","font":"","size":10,"color":[0,0,0],"x":0,"y":0,"align":"Left"}})")
+            .has_value());
     EXPECT_FALSE(parse(R"({"shape":{"kind":"circle","x0":0,"y0":0,"x1":0,"y1":0}})").has_value());
     auto empty = parse("{}");
     ASSERT_TRUE(empty);
@@ -90,20 +111,24 @@ TEST(LayerExtra, UnreadableBlocksReadAsNone) {
 }
 
 TEST(LayerExtra, UnknownKeysSurviveInOrderAtEveryLevel) {
-    auto e = parse(R"({"z":{"n":[1,2.5]},"text":{"q":1,"text":"t","font":"","size":10,"color":[0,0,0],"x":0,"y":0},)"
-                   R"("shape":{"kind":"line","x0":0,"y0":0,"x1":1,"y1":1,"m":null},"a":true})");
+    auto e = parse(
+        R"({"z":{"n":[1,2.5]},"text":{"q":1,"text":"t","font":"","size":10,"color":[0,0,0],"x":0,"y":0},)"
+        R"("shape":{"kind":"line","x0":0,"y0":0,"x1":1,"y1":1,"m":null},"a":true})");
     ASSERT_TRUE(e);
     e->text->text = "changed";
-    EXPECT_EQ(layer_extra_json(*e),
-              R"({"text":{"text":"changed","font":"","size":10.0,"color":[0.0,0.0,0.0],"bold":false,"italic":false,)"
-              R"("align":"left","x":0.0,"y":0.0,"tracking":0.0,"leading":0.0,"q":1},"shape":{"kind":"line","x0":0.0,)"
-              R"("y0":0.0,"x1":1.0,"y1":1.0,"radius":0.0,"sides":6,"fill":null,"stroke":null,"stroke_width":0.0,)"
-              R"("dashed":false,"m":null},"z":{"n":[1,2.5]},"a":true})");
+    EXPECT_EQ(
+        layer_extra_json(*e),
+        R"({"text":{"text":"changed","font":"","size":10.0,"color":[0.0,0.0,0.0],"bold":false,"italic":false,)"
+        R"("align":"left","x":0.0,"y":0.0,"tracking":0.0,"leading":0.0,"q":1},"shape":{"kind":"line","x0":0.0,)"
+        R"("y0":0.0,"x1":1.0,"y1":1.0,"radius":0.0,"sides":6,"fill":null,"stroke":null,"stroke_width":0.0,)"
+        R"("dashed":false,"m":null},"z":{"n":[1,2.5]},"a":true})");
 }
 
 TEST(LayerExtra, BlockHandling) {
     raster::Layer l = raster::Layer::make(1, "L", raster::PixelContent{});
-    auto bytes = [](std::string s) { return std::make_shared<const std::vector<std::uint8_t>>(s.begin(), s.end()); };
+    auto bytes = [](std::string s) {
+        return std::make_shared<const std::vector<std::uint8_t>>(s.begin(), s.end());
+    };
     l.kept_blocks.push_back({kLayerExtraKey, bytes("{\"text\":" + kText + "}")});
     l.kept_blocks.push_back({{'a', 'b', 'c', 'd'}, bytes("keep")});
     l.kept_blocks.push_back({kLayerExtraKey, bytes(R"({"effect":true})")});
@@ -114,7 +139,8 @@ TEST(LayerExtra, BlockHandling) {
     ASSERT_TRUE(write_layer_extra(l, effect));
     ASSERT_EQ(l.kept_blocks.size(), 2u);
     EXPECT_EQ(l.kept_blocks[0].key, (std::array<char, 4>{'a', 'b', 'c', 'd'}));
-    EXPECT_EQ(std::string(l.kept_blocks[1].bytes->begin(), l.kept_blocks[1].bytes->end()), R"({"effect":true})");
+    EXPECT_EQ(std::string(l.kept_blocks[1].bytes->begin(), l.kept_blocks[1].bytes->end()),
+              R"({"effect":true})");
     ASSERT_TRUE(write_layer_extra(l, LayerExtra{}));
     EXPECT_EQ(l.kept_blocks.size(), 1u);
 
@@ -134,7 +160,9 @@ TEST(LayerExtra, BlockHandling) {
 }
 
 TEST(TruncateChars, NeverSplitsACharacter) {
-    std::string s = "a\xF0\x9F\x98\x80" "b";
+    std::string s =
+        "a\xF0\x9F\x98\x80"
+        "b";
     truncate_chars(s, 2);
     EXPECT_EQ(s, "a\xF0\x9F\x98\x80");
     std::string t = "abc";
@@ -145,19 +173,22 @@ TEST(TruncateChars, NeverSplitsACharacter) {
 TEST(DocExtra, ReadBoundsAndWrite) {
     raster::Document d;
     EXPECT_TRUE(doc_extra(d).empty());
-    auto e = parse_doc_extra(b(R"({"guides":[{"vertical":true,"at":120},{"vertical":false,"at":5e6,"color":1}],)"
-                                R"("grid":{"a":[1]},"paths":[{"name":"P","svg":"M0,0 L1,1"}],"work_path":null})"));
+    auto e = parse_doc_extra(
+        b(R"({"guides":[{"vertical":true,"at":120},{"vertical":false,"at":5e6,"color":1}],)"
+          R"("grid":{"a":[1]},"paths":[{"name":"P","svg":"M0,0 L1,1"}],"work_path":null})"));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->guides[1].at, 1e6);
     EXPECT_FALSE(e->work_path.has_value());
     EXPECT_EQ(doc_extra_json(*e),
               R"({"guides":[{"vertical":true,"at":120.0},{"vertical":false,"at":1000000.0}],)"
               R"("paths":[{"name":"P","svg":"M0,0 L1,1"}],"grid":{"a":[1]}})");
-    for (const char* bad : {"[]", "null", "{},", R"({"guides":[{"vertical":true}]})", R"({"guides":1,"guides":2})"})
+    for (const char* bad :
+         {"[]", "null", "{},", R"({"guides":[{"vertical":true}]})", R"({"guides":1,"guides":2})"})
         EXPECT_FALSE(parse_doc_extra(b(bad)).has_value()) << bad;
 
     DocExtra many;
-    for (int i = 0; i < 501; ++i) many.paths.push_back({std::string(250, 'n'), i == 2 ? std::string(262145, 'M') : "M0,0"});
+    for (int i = 0; i < 501; ++i)
+        many.paths.push_back({std::string(250, 'n'), i == 2 ? std::string(262145, 'M') : "M0,0"});
     for (int i = 0; i < 2001; ++i) many.guides.push_back({true, double(i)});
     ASSERT_TRUE(store_doc_extra(d, many));
     auto back = doc_extra(d);
@@ -180,14 +211,16 @@ TEST(SavedChannels, BlockFormatAndReading) {
     raster::Document d;
     SavedChannel alpha{"Alpha", 2, 3, {9, 8, 7, 6}};
     ASSERT_TRUE(write_saved_channels(d, {alpha}).ok());
-    const std::vector<std::uint8_t> expected = {'Z', 'R', 'C', 'H', 1, 0, 1, 0, 5, 'A', 'l', 'p', 'h', 'a',
-                                                0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 9, 8, 7, 6};
+    const std::vector<std::uint8_t> expected = {'Z', 'R', 'C', 'H', 1, 0, 1, 0, 5, 'A',
+                                                'l', 'p', 'h', 'a', 0, 0, 0, 2, 0, 0,
+                                                0,   3,   0,   0,   0, 4, 9, 8, 7, 6};
     ASSERT_EQ(d.kept_resources.size(), 1u);
     EXPECT_EQ(*d.kept_resources[0].bytes, expected);
     EXPECT_EQ(read_saved_channels(d.kept_resources), std::vector<SavedChannel>{alpha});
 
     auto res = [](std::vector<std::uint8_t> bytes) {
-        return std::vector<raster::ImageResource>{{kSavedChannelsResource, std::make_shared<const std::vector<std::uint8_t>>(bytes)}};
+        return std::vector<raster::ImageResource>{
+            {kSavedChannelsResource, std::make_shared<const std::vector<std::uint8_t>>(bytes)}};
     };
     auto cut = expected;
     cut[6] = 3;  // count 3, one entry whole and then nothing
@@ -225,6 +258,7 @@ TEST(ExtraRecords, FuzzCorpusReplays) {
         std::vector<std::uint8_t> bytes(d, d + n);
         (void)parse_layer_extra(bytes);
         (void)parse_doc_extra(bytes);
-        (void)read_saved_channels({{kSavedChannelsResource, std::make_shared<const std::vector<std::uint8_t>>(bytes)}});
+        (void)read_saved_channels(
+            {{kSavedChannelsResource, std::make_shared<const std::vector<std::uint8_t>>(bytes)}});
     });
 }

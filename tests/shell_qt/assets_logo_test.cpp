@@ -38,7 +38,8 @@ TEST(AppAssets, ListsPackThenShellThenApplication) {
     auto circles = app_assets_list("icons/circle.svg");
     EXPECT_EQ(circles.size(), 2u);
     const auto all = app_assets_list("");
-    EXPECT_EQ(all.size(), detail::pack_icons().size() + shell_icon_names().size() + app_icon_names().size());
+    EXPECT_EQ(all.size(),
+              detail::pack_icons().size() + shell_icon_names().size() + app_icon_names().size());
     // Every own icon of the design is embedded and loads as a 24-unit line icon.
     std::set<std::string> distinct;
     for (const auto& name : shell_icon_names()) distinct.insert(std::string(name));
@@ -53,7 +54,8 @@ TEST(AppAssets, ListsPackThenShellThenApplication) {
         EXPECT_TRUE(r.isValid()) << name;
         EXPECT_EQ(r.viewBoxF(), QRectF(0, 0, 24, 24)) << name;
         if (!detail::icons_are_placeholders()) {
-            EXPECT_NE(std::string_view(**b).find("stroke=\"currentColor\""), std::string_view::npos) << name;
+            EXPECT_NE(std::string_view(**b).find("stroke=\"currentColor\""), std::string_view::npos)
+                << name;
         }
     }
 }
@@ -112,7 +114,9 @@ TEST(IconRender, FitsAndCentres) {
         "<rect width='200' height='100' fill='#ff0000'/></svg>"));
     auto px = icon_render(wide, 64);
     ASSERT_TRUE(px.ok());
-    auto alpha = [&](int x, int y) { return (*px)[(std::size_t(y) * 64 + std::size_t(x)) * 4 + 3]; };
+    auto alpha = [&](int x, int y) {
+        return (*px)[(std::size_t(y) * 64 + std::size_t(x)) * 4 + 3];
+    };
     // 64 x 32 starting 16 px from the top (edge pixels may lose a step to antialiasing).
     EXPECT_EQ(alpha(32, 15), 0);
     EXPECT_GE(alpha(32, 16), 250);
@@ -144,6 +148,7 @@ TEST(RenderLogo, SmallSizesKeepTheShapeAndCoverage) {
             for (int x = 0; x < size; ++x) coverage += qAlpha(img->pixel(x, y)) / 255.0;
         EXPECT_NEAR(coverage / (size * size), M_PI / 4, 0.04) << size;
     }
-    EXPECT_FALSE(render_logo("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>", 16).ok());
+    EXPECT_FALSE(
+        render_logo("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>", 16).ok());
     EXPECT_FALSE(render_logo("not svg", 16).ok());
 }

@@ -19,7 +19,8 @@ TEST(KeyEvents, BecomeTheKeystrokesOfTheTable) {
     } rows[] = {
         {Qt::Key_N, Qt::ControlModifier, "\x0e", "ctrl-n"},
         {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "\x13", "ctrl-shift-s"},
-        {Qt::Key_W, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, "", "ctrl-alt-shift-w"},
+        {Qt::Key_W, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, "",
+         "ctrl-alt-shift-w"},
         {Qt::Key_Minus, Qt::ControlModifier, "", "ctrl--"},
         {Qt::Key_Equal, Qt::ControlModifier, "", "ctrl-="},
         {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "", "ctrl-+"},

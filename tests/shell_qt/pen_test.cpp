@@ -13,16 +13,15 @@ using namespace shell::qt;
 namespace {
 const QPointingDevice* pen_device(QPointingDevice::PointerType type) {
     // Kept to the end of the process: Qt's device registry outlives static destructors.
-    static auto* pen = new QPointingDevice("test pen", 1, QInputDevice::DeviceType::Stylus,
-                               QPointingDevice::PointerType::Pen,
-                               QInputDevice::Capability::Position | QInputDevice::Capability::Pressure |
-                                   QInputDevice::Capability::XTilt | QInputDevice::Capability::YTilt |
-                                   QInputDevice::Capability::Rotation,
-                               1, 3);
-    static auto* eraser = new QPointingDevice("test eraser", 2, QInputDevice::DeviceType::Stylus,
-                                  QPointingDevice::PointerType::Eraser,
-                                  QInputDevice::Capability::Position | QInputDevice::Capability::Pressure,
-                                  1, 3);
+    static auto* pen = new QPointingDevice(
+        "test pen", 1, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure |
+            QInputDevice::Capability::XTilt | QInputDevice::Capability::YTilt |
+            QInputDevice::Capability::Rotation,
+        1, 3);
+    static auto* eraser = new QPointingDevice(
+        "test eraser", 2, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
     return type == QPointingDevice::PointerType::Eraser ? eraser : pen;
 }
 
@@ -34,9 +33,9 @@ struct Recorder : QWidget {
     }
 };
 
-std::unique_ptr<QTabletEvent> tablet(QEvent::Type t, QPointF pos, qreal pressure, float xtilt,
-                                     float ytilt, qreal rotation, quint64 ms,
-                                     QPointingDevice::PointerType type = QPointingDevice::PointerType::Pen) {
+std::unique_ptr<QTabletEvent> tablet(
+    QEvent::Type t, QPointF pos, qreal pressure, float xtilt, float ytilt, qreal rotation,
+    quint64 ms, QPointingDevice::PointerType type = QPointingDevice::PointerType::Pen) {
     auto e = std::make_unique<QTabletEvent>(
         t, pen_device(type), pos, pos, pressure, xtilt, ytilt, 0, rotation, 0, Qt::NoModifier,
         t == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,

@@ -33,7 +33,9 @@ struct TestHost final : ShellHost, DocumentHost {
     void clear_recent_files() override {}
     std::vector<ExtraSettingsPage> extra_settings_pages() const override { return {}; }
     DocumentHost* document_host() override { return this; }
-    std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override { return {}; }
+    std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
+        return {};
+    }
     std::string craft_word() const override { return "photo editing"; }
     std::vector<std::string> openable_extensions() const override { return {}; }
     std::vector<RecentEntry> recent_files() const override { return {}; }
@@ -54,7 +56,7 @@ struct Prefs {
 struct FakePortal : QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-public:
+  public:
     uint scheme = 1;
     QProcess daemon;
     QString address;
@@ -62,7 +64,8 @@ public:
 
     bool start() {
         daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address")});
         if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000)) return false;
         address = QString::fromUtf8(daemon.readLine()).trimmed();
         bus = QDBusConnection::connectToBus(address, QStringLiteral("fake-portal"));
@@ -78,22 +81,24 @@ public:
     }
     void switch_to(uint s) {
         scheme = s;
-        QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                    QStringLiteral("org.freedesktop.portal.Settings"),
-                                                    QStringLiteral("SettingChanged"));
+        QDBusMessage m = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
         m << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
           << QVariant::fromValue(QDBusVariant(QVariant::fromValue(s)));
         bus->send(m);
     }
 
-public slots:
+  public slots:
     QDBusVariant ReadOne(const QString& ns, const QString& key) {
-        if (ns == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
+        if (ns == QLatin1String("org.freedesktop.appearance") &&
+            key == QLatin1String("color-scheme"))
             return QDBusVariant(QVariant::fromValue(scheme));
         QDBusMessage m = message();
         setDelayedReply(true);
-        connection().send(m.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                                             QStringLiteral("no such setting")));
+        connection().send(
+            m.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                               QStringLiteral("no such setting")));
         return {};
     }
 };
@@ -112,7 +117,9 @@ Started& start(std::uint8_t appearance, std::optional<QDBusConnection> bus = std
     s = new Started;
     StartOptions o;
     o.display_name = "Orvane Lumara";
-    o.logo_svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><circle cx='5' cy='5' r='4' fill='red'/></svg>";
+    o.logo_svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><circle cx='5' cy='5' "
+        "r='4' fill='red'/></svg>";
     Prefs p;
     p.appearance = appearance;
     p.language = 0;
@@ -126,7 +133,9 @@ Started& start(std::uint8_t appearance, std::optional<QDBusConnection> bus = std
     return *s;
 }
 
-QColor window_color() { return QApplication::palette().color(QPalette::Window); }
+QColor window_color() {
+    return QApplication::palette().color(QPalette::Window);
+}
 
 }  // namespace
 
@@ -136,8 +145,10 @@ TEST(ShellWindow, OpensTitledWithTheDarkPalette) {
     EXPECT_EQ(s.window->objectName(), QStringLiteral("main-window"));
     EXPECT_GE(s.window->minimumWidth(), 960);
     EXPECT_EQ(window_color(), QColor(QStringLiteral("#1e1e20")));
-    EXPECT_EQ(ui::theme_color(QStringLiteral("title_bar.background")), QColor(QStringLiteral("#2a2a2d")));
-    EXPECT_EQ(ui::theme_color(QStringLiteral("primary.background")), QColor(QStringLiteral("#cf3236")));
+    EXPECT_EQ(ui::theme_color(QStringLiteral("title_bar.background")),
+              QColor(QStringLiteral("#2a2a2d")));
+    EXPECT_EQ(ui::theme_color(QStringLiteral("primary.background")),
+              QColor(QStringLiteral("#cf3236")));
     EXPECT_EQ(ui::current_theme().name, QStringLiteral("Orvane Lumara"));
     EXPECT_TRUE(ui::current_ui_palette().dark);
     // The start's paths went to the document host, once, in order.
@@ -157,8 +168,10 @@ TEST(ShellWindow, SystemAppearanceFollowsThePortalAtOnce) {
     portal.switch_to(2);
     ASSERT_TRUE(spy.wait(5000));
     EXPECT_FALSE(ui::Appearance::instance().dark());
-    EXPECT_EQ(ui::theme_color(QStringLiteral("title_bar.background")), QColor(QStringLiteral("#f4f4f5")));
-    EXPECT_EQ(ui::theme_color(QStringLiteral("primary.background")), QColor(QStringLiteral("#d70a0f")));
+    EXPECT_EQ(ui::theme_color(QStringLiteral("title_bar.background")),
+              QColor(QStringLiteral("#f4f4f5")));
+    EXPECT_EQ(ui::theme_color(QStringLiteral("primary.background")),
+              QColor(QStringLiteral("#d70a0f")));
     // A fixed choice survives the desktop's change.
     ui::Appearance::instance().set_appearance_mode(1);
     portal.switch_to(1);
@@ -227,7 +240,8 @@ TEST(ShellWindow, TextFieldsKeepTheirEditingKeys) {
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(canvas, Qt::Key_Backspace);
     QTest::keyClick(canvas, Qt::Key_X);
-    EXPECT_EQ(fired, (std::vector<std::string>{"corvel::Undo", "corvel::Delete", "corvel::SwapColors"}));
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"corvel::Undo", "corvel::Delete", "corvel::SwapColors"}));
 }
 
 TEST(ShellWindow, SecondLaunchDeliversToTheDocumentHost) {
@@ -241,8 +255,8 @@ TEST(ShellWindow, SecondLaunchDeliversToTheDocumentHost) {
 
 TEST(ShellWindow, LanguageChangeSwitchesTheAboutBoxAtOnce) {
     auto& s = start(1);
-    CommandDispatcher::instance().dispatch(shell::keymap::command(shell::keymap::shell_commands::About),
-                                           s.window->root());
+    CommandDispatcher::instance().dispatch(
+        shell::keymap::command(shell::keymap::shell_commands::About), s.window->root());
     AboutBox* about = s.window->findChild<AboutBox*>(QStringLiteral("about-box"));
     ASSERT_TRUE(about);
     auto* version = about->findChild<QLabel*>(QStringLiteral("about-version"));

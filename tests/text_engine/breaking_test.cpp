@@ -56,12 +56,18 @@ struct Finder {
     }
 };
 
-BreakItem box(std::uint64_t s, std::uint64_t e, float w) { return {s, e, w, BreakItem::Box, 0, 0, 0}; }
-BreakItem glue(std::uint64_t s, std::uint64_t e, float w, float st, float sh) { return {s, e, w, BreakItem::Glue, 0, st, sh}; }
+BreakItem box(std::uint64_t s, std::uint64_t e, float w) {
+    return {s, e, w, BreakItem::Box, 0, 0, 0};
+}
+BreakItem glue(std::uint64_t s, std::uint64_t e, float w, float st, float sh) {
+    return {s, e, w, BreakItem::Glue, 0, st, sh};
+}
 BreakItem penalty(std::uint64_t at, float w, float v, bool flagged) {
     return {at, at, w, BreakItem::Penalty, std::uint8_t(flagged), v, 0};
 }
-BreakItem tab(std::uint64_t at) { return {at, at + 1, 0, BreakItem::TabBox, 0, 0, 0}; }
+BreakItem tab(std::uint64_t at) {
+    return {at, at + 1, 0, BreakItem::TabBox, 0, 0, 0};
+}
 void finish(std::vector<BreakItem>& items, std::uint64_t at) {
     items.push_back(glue(at, at, 0, 1000000, 0));
     items.push_back(penalty(at, 0, -10000, false));
@@ -121,7 +127,8 @@ TEST(LineSlots, RegionBreakHintAndColumns) {
 TEST(LineSlots, TriangleAndExclusion) {
     // A triangle with its apex up: higher lines are narrower.
     ColumnRegion tri = rect_region(0, 200, 0, 200);
-    tri.frame_polygon = std::make_shared<const Polygon>(flatten_to_edges(polygon({{100, 0}, {200, 200}, {0, 200}})));
+    tri.frame_polygon = std::make_shared<const Polygon>(
+        flatten_to_edges(polygon({{100, 0}, {200, 200}, {0, 200}})));
     Finder fd({tri});
     float prev = 0;
     for (std::uint64_t n = 0; n < 10; ++n) {
@@ -134,10 +141,11 @@ TEST(LineSlots, TriangleAndExclusion) {
         EXPECT_NEAR(w, top, 0.02);
         prev = w;
     }
-    // An exclusion square in the middle of a wide column leaves two equal sides: the right one wins.
+    // An exclusion square in the middle of a wide column leaves two equal sides: the right one
+    // wins.
     ColumnRegion col = rect_region(0, 300, 0, 300);
-    col.exclusions = std::make_shared<const std::vector<Polygon>>(
-        std::vector<Polygon>{flatten_to_edges(polygon({{120, 20}, {180, 20}, {180, 80}, {120, 80}}))});
+    col.exclusions = std::make_shared<const std::vector<Polygon>>(std::vector<Polygon>{
+        flatten_to_edges(polygon({{120, 20}, {180, 20}, {180, 80}, {120, 80}}))});
     Finder fe({col});
     fe.f.min_width = 50;
     bool hit = false;
@@ -155,7 +163,8 @@ TEST(LineSlots, TriangleAndExclusion) {
     EXPECT_TRUE(hit);
     // A circle left of the middle: the wider right side holds the line, clear of the ink.
     ColumnRegion off = rect_region(0, 300, 0, 300);
-    off.exclusions = std::make_shared<const std::vector<Polygon>>(std::vector<Polygon>{flatten_to_edges(circle(100, 50, 30))});
+    off.exclusions = std::make_shared<const std::vector<Polygon>>(
+        std::vector<Polygon>{flatten_to_edges(circle(100, 50, 30))});
     Finder fc({off});
     const LineSlot s = line_slot(fc.f, 4);  // baseline 56, band 48..58 through the centre
     EXPECT_NEAR(s.x_start, 130, 0.3);
@@ -198,10 +207,13 @@ TEST(Polygons, FlattenClosesEverySubpath) {
         EXPECT_LE(100 - std::hypot(mx, my), 0.25 + 1e-6);
         EXPECT_NEAR(std::hypot(s.x0, s.y0), 100, 0.1);
     }
-    const auto iv = scanline_intervals(flatten_to_edges(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}})), 5);
+    const auto iv =
+        scanline_intervals(flatten_to_edges(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}})), 5);
     ASSERT_EQ(iv.size(), 1u);
     EXPECT_EQ(iv[0], std::make_pair(0.0, 10.0));
-    EXPECT_TRUE(scanline_intervals(flatten_to_edges(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}})), 10).empty());
+    EXPECT_TRUE(
+        scanline_intervals(flatten_to_edges(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}})), 10)
+            .empty());
 }
 
 TEST(OptimalBreaker, RatiosAndEmergency) {
@@ -231,9 +243,9 @@ TEST(OptimalBreaker, RatiosAndEmergency) {
 TEST(OptimalBreaker, HyphensOnlyWhenNeeded) {
     // "aaaa bbbb cccc-cccc": the first pass ignores the hyphen point and sets well without it.
     auto items_with = [](float stretch) {
-        std::vector<BreakItem> items = {box(0, 4, 40), glue(4, 5, 5, stretch, 2), box(5, 9, 40),
-                                        glue(9, 10, 5, stretch, 2), box(10, 14, 40),
-                                        penalty(14, 4, 50, true), box(14, 18, 40)};
+        std::vector<BreakItem> items = {
+            box(0, 4, 40),   glue(4, 5, 5, stretch, 2), box(5, 9, 40),  glue(9, 10, 5, stretch, 2),
+            box(10, 14, 40), penalty(14, 4, 50, true),  box(14, 18, 40)};
         finish(items, 18);
         return items;
     };
@@ -266,13 +278,14 @@ TEST(FirstFitBreaker, TabStops) {
     ShapedParagraph sp;
     sp.text = "ab\tcd.ef";
     sp.caret_advances = {0, 20, 40, 40, 50, 60, 70, 80, 90};
-    auto place = [&](std::vector<TabStop> stops, float before, float after, float default_width = 36) {
+    auto place = [&](std::vector<TabStop> stops, float before, float after,
+                     float default_width = 36) {
         Paragraph p;
         p.tab_stops = std::move(stops);
         p.default_tab_width = default_width;
         // A final glue of stretch 1 makes the line's ratio tell where its content ended.
-        std::vector<BreakItem> items = {box(0, 2, before), tab(2), box(3, 8, after), glue(8, 8, 0, 1, 0),
-                                        penalty(8, 0, -10000, false)};
+        std::vector<BreakItem> items = {box(0, 2, before), tab(2), box(3, 8, after),
+                                        glue(8, 8, 0, 1, 0), penalty(8, 0, -10000, false)};
         const auto ls = run(items, 1000, p, true, &sp);
         EXPECT_EQ(ls.size(), 1u);
         return ls.empty() ? -1.0f : 1000 - ls[0].ratio;

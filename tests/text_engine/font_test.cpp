@@ -27,8 +27,12 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
     if (b.size() < at + 4) b.resize(at + 4);
     for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (24 - 8 * i));
 }
-void add16(Bytes& b, int v) { put16(b, b.size(), v); }
-void add32(Bytes& b, std::uint32_t v) { put32(b, b.size(), v); }
+void add16(Bytes& b, int v) {
+    put16(b, b.size(), v);
+}
+void add32(Bytes& b, std::uint32_t v) {
+    put32(b, b.size(), v);
+}
 
 // A minimal sfnt: the given tables plus 'maxp', sorted by tag.
 Bytes make_font(std::map<std::string, Bytes> tables) {
@@ -72,7 +76,8 @@ Bytes hhea(int asc, int desc, int gap) {
     return b;
 }
 struct Os2 {
-    int version = 4, fs_selection = 0, typo_asc = 0, typo_desc = 0, typo_gap = 0, win_asc = 0, win_desc = 0;
+    int version = 4, fs_selection = 0, typo_asc = 0, typo_desc = 0, typo_gap = 0, win_asc = 0,
+        win_desc = 0;
     int x_height = 0, cap_height = 0, sub_size = 0, sub_offset = 0, sup_size = 0, sup_offset = 0;
     int strike_size = 0, strike_pos = 0;
 };
@@ -157,16 +162,17 @@ TEST(FontContext, AttributesAreClampedAndMatched) {
         const char* file;
         bool embolden, skew;
     } cases[] = {
-        {0, 100, 0, "DejaVuSans-ExtraLight.ttf", false, false},   // weight 0 is matched as 1
-        {5000, 100, 0, "DejaVuSans-Bold.ttf", false, false},      // weight 5000 as 1000
+        {0, 100, 0, "DejaVuSans-ExtraLight.ttf", false, false},      // weight 0 is matched as 1
+        {5000, 100, 0, "DejaVuSans-Bold.ttf", false, false},         // weight 5000 as 1000
         {700, 10, 0, "DejaVuSansCondensed-Bold.ttf", false, false},  // stretch 10 as 50 %
-        {400, 500, 0, "DejaVuSans.ttf", false, false},            // stretch 500 as 200 %
+        {400, 500, 0, "DejaVuSans.ttf", false, false},               // stretch 500 as 200 %
         {400, 100, 1, "DejaVuSans-Oblique.ttf", false, false},
     };
     for (const Case& c : cases) {
         const FontRef f = resolve_font(*ctx, FontKey{"DejaVu Sans", c.weight, c.stretch, c.style});
         ASSERT_TRUE(f);
-        EXPECT_NE(f->face->path().find(c.file), std::string::npos) << c.weight << " " << c.stretch << " -> " << f->face->path();
+        EXPECT_NE(f->face->path().find(c.file), std::string::npos)
+            << c.weight << " " << c.stretch << " -> " << f->face->path();
         EXPECT_EQ(f->embolden, c.embolden);
         EXPECT_EQ(f->has_skew != 0, c.skew);
     }
@@ -207,7 +213,8 @@ TEST(FontContext, QueryFontForChar) {
     const auto m = query_font_for_char(ctx->collection, list, attrs, U'A');
     ASSERT_TRUE(m);
     EXPECT_EQ(ctx->collection.families()[m->family].names[0], "DejaVu Sans");
-    const std::vector<FamilyEntry> stop = {{FamilyEntry::Invalid, "", 0}, {FamilyEntry::Named, "DejaVu Sans", 0}};
+    const std::vector<FamilyEntry> stop = {{FamilyEntry::Invalid, "", 0},
+                                           {FamilyEntry::Named, "DejaVu Sans", 0}};
     EXPECT_FALSE(query_font_for_char(ctx->collection, stop, attrs, U'A'));
     EXPECT_FALSE(query_font_for_char(ctx->collection, list, attrs, 0x10FFFD));  // private use
 }
@@ -228,13 +235,51 @@ TEST(FontInstance, MetricsFromTables) {
     v1.typo_desc = -200;
     const Case cases[] = {
         {"bad units per em", {{"head", head(12)}}, 1000, 800, 200, 0, 720, 480, 50},
-        {"zero hhea, no OS/2", {{"head", head(1000)}, {"hhea", hhea(0, 0, 0)}}, 1000, 0, 0, 0, 0, 0, 50},
-        {"hhea only", {{"head", head(2048)}, {"hhea", hhea(1900, -500, 67)}}, 2048, 1900, 500, 67, 1710, 1140, 102.4f},
-        {"typo metrics even at zero", {{"head", head(1000)}, {"hhea", hhea(900, -300, 0)}, {"OS/2", os2(typo)}},
-         1000, 0, 0, 0, 700, 500, 50},
-        {"OS/2 v1 uses typo after empty hhea", {{"head", head(1000)}, {"hhea", hhea(0, 0, 0)}, {"OS/2", os2(v1)}},
-         1000, 800, 200, 0, 720, 480, 50},
-        {"post thickness 0", {{"head", head(1000)}, {"post", post(-120, 0)}}, 1000, 800, 200, 0, 720, 480, 1},
+        {"zero hhea, no OS/2",
+         {{"head", head(1000)}, {"hhea", hhea(0, 0, 0)}},
+         1000,
+         0,
+         0,
+         0,
+         0,
+         0,
+         50},
+        {"hhea only",
+         {{"head", head(2048)}, {"hhea", hhea(1900, -500, 67)}},
+         2048,
+         1900,
+         500,
+         67,
+         1710,
+         1140,
+         102.4f},
+        {"typo metrics even at zero",
+         {{"head", head(1000)}, {"hhea", hhea(900, -300, 0)}, {"OS/2", os2(typo)}},
+         1000,
+         0,
+         0,
+         0,
+         700,
+         500,
+         50},
+        {"OS/2 v1 uses typo after empty hhea",
+         {{"head", head(1000)}, {"hhea", hhea(0, 0, 0)}, {"OS/2", os2(v1)}},
+         1000,
+         800,
+         200,
+         0,
+         720,
+         480,
+         50},
+        {"post thickness 0",
+         {{"head", head(1000)}, {"post", post(-120, 0)}},
+         1000,
+         800,
+         200,
+         0,
+         720,
+         480,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +312,9 @@ TEST(FontInstance, MetricsFromTables) {
 
 TEST(Variations, NormalisationThroughFvarAndAvar) {
     const Bytes fv = fvar({{"wght", 100, 400, 900}, {"wdth", 75, 100, 100}});
-    auto norm = [&](const Bytes& avar, std::vector<AxisSetting> s) { return normalise_variations(fv, avar, s); };
+    auto norm = [&](const Bytes& avar, std::vector<AxisSetting> s) {
+        return normalise_variations(fv, avar, s);
+    };
     const std::uint32_t wght = make_tag('w', 'g', 'h', 't'), wdth = make_tag('w', 'd', 't', 'h');
     // 700 on 100..900 with default 400 is 0.6.
     auto c = norm({}, {{wght, 700}});
@@ -277,7 +324,8 @@ TEST(Variations, NormalisationThroughFvarAndAvar) {
     EXPECT_EQ(norm({}, {{wght, 100}})[0], -16384);
     EXPECT_EQ(norm({}, {{wght, 5000}})[0], 16384) << "clamped to the axis";
     EXPECT_TRUE(norm({}, {{wght, 400}}).empty()) << "all zero: no coordinates";
-    EXPECT_TRUE(norm({}, {{make_tag('o', 'p', 's', 'z'), 12}}).empty()) << "unknown axes are ignored";
+    EXPECT_TRUE(norm({}, {{make_tag('o', 'p', 's', 'z'), 12}}).empty())
+        << "unknown axes are ignored";
     EXPECT_NEAR(norm({}, {{wdth, 87.5f}})[1], -8192, 1);
 
     // avar 1: 0.5 on the weight axis maps to 0.8.
@@ -287,7 +335,8 @@ TEST(Variations, NormalisationThroughFvarAndAvar) {
     add16(av1, 0);
     add16(av1, 2);
     add16(av1, 4);
-    for (auto [from, to] : std::vector<std::pair<int, int>>{{-16384, -16384}, {0, 0}, {8192, 13107}, {16384, 16384}}) {
+    for (auto [from, to] : std::vector<std::pair<int, int>>{
+             {-16384, -16384}, {0, 0}, {8192, 13107}, {16384, 16384}}) {
         add16(av1, from);
         add16(av1, to);
     }
@@ -348,7 +397,8 @@ TEST(Variations, FaceWithoutAxesIsUnchanged) {
     const FontRef f = resolve_font(*ctx, FontKey{"DejaVu Sans", 400, 100, 0});
     ASSERT_TRUE(f);
     TableBytes fv = f->face->table(make_tag('f', 'v', 'a', 'r'));
-    EXPECT_TRUE(normalise_variations(fv.bytes(), {}, {{make_tag('w', 'g', 'h', 't'), 700}}).empty());
+    EXPECT_TRUE(
+        normalise_variations(fv.bytes(), {}, {{make_tag('w', 'g', 'h', 't'), 700}}).empty());
 }
 
 TEST(Outlines, PenTransformsAndMatchesHarfBuzz) {
@@ -364,14 +414,29 @@ TEST(Outlines, PenTransformsAndMatchesHarfBuzz) {
         std::vector<std::pair<float, float>> pts;
     } hb;
     hb_draw_funcs_t* df = hb_draw_funcs_create();
-    hb_draw_funcs_set_move_to_func(df, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) {
-        static_cast<Collect*>(d)->pts.emplace_back(x, y); }, nullptr, nullptr);
-    hb_draw_funcs_set_line_to_func(df, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) {
-        static_cast<Collect*>(d)->pts.emplace_back(x, y); }, nullptr, nullptr);
-    hb_draw_funcs_set_quadratic_to_func(df, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float, float, float x, float y, void*) {
-        static_cast<Collect*>(d)->pts.emplace_back(x, y); }, nullptr, nullptr);
-    hb_draw_funcs_set_cubic_to_func(df, [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float, float, float, float, float x, float y, void*) {
-        static_cast<Collect*>(d)->pts.emplace_back(x, y); }, nullptr, nullptr);
+    hb_draw_funcs_set_move_to_func(
+        df,
+        [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) {
+            static_cast<Collect*>(d)->pts.emplace_back(x, y);
+        },
+        nullptr, nullptr);
+    hb_draw_funcs_set_line_to_func(
+        df,
+        [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) {
+            static_cast<Collect*>(d)->pts.emplace_back(x, y);
+        },
+        nullptr, nullptr);
+    hb_draw_funcs_set_quadratic_to_func(
+        df,
+        [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float, float, float x, float y, void*) {
+            static_cast<Collect*>(d)->pts.emplace_back(x, y);
+        },
+        nullptr, nullptr);
+    hb_draw_funcs_set_cubic_to_func(
+        df,
+        [](hb_draw_funcs_t*, void* d, hb_draw_state_t*, float, float, float, float, float x,
+           float y, void*) { static_cast<Collect*>(d)->pts.emplace_back(x, y); },
+        nullptr, nullptr);
     hb_font_get_glyph_shape(f->hb_font, g, df, &hb);
     hb_draw_funcs_destroy(df);
     std::vector<std::pair<float, float>> ours;
@@ -412,20 +477,22 @@ TEST(FontContext, OneContextPerThread) {
 }
 
 TEST(FontData, FuzzCorpusReplays) {
-    const std::size_t n = test_support::replay_corpus("text_engine_font", [](const std::uint8_t* d, std::size_t size) {
-        const std::span<const std::uint8_t> raw(d, size);
-        const std::vector<AxisSetting> settings = {{make_tag('w', 'g', 'h', 't'), 700}};
-        (void)normalise_variations(raw, raw, settings);
-        std::vector<std::int32_t> coords = {16384, -32768, 65536};
-        apply_avar(raw, coords);
-        FaceHandle face = FontData::from_bytes(std::vector<std::uint8_t>(d, d + size), 0);
-        if (!face) return;
-        TableBytes fv = face->table(make_tag('f', 'v', 'a', 'r'));
-        TableBytes av = face->table(make_tag('a', 'v', 'a', 'r'));
-        FontRef font = build_font_instance(face, 1, 0, normalise_variations(fv.bytes(), av.bytes(), settings), true, true, 12);
-        (void)font_has_colour_glyphs(*font);
-        OutlinePathPen pen;
-        (void)draw_glyph_outline(*font, 0, pen);
-    });
+    const std::size_t n = test_support::replay_corpus(
+        "text_engine_font", [](const std::uint8_t* d, std::size_t size) {
+            const std::span<const std::uint8_t> raw(d, size);
+            const std::vector<AxisSetting> settings = {{make_tag('w', 'g', 'h', 't'), 700}};
+            (void)normalise_variations(raw, raw, settings);
+            std::vector<std::int32_t> coords = {16384, -32768, 65536};
+            apply_avar(raw, coords);
+            FaceHandle face = FontData::from_bytes(std::vector<std::uint8_t>(d, d + size), 0);
+            if (!face) return;
+            TableBytes fv = face->table(make_tag('f', 'v', 'a', 'r'));
+            TableBytes av = face->table(make_tag('a', 'v', 'a', 'r'));
+            FontRef font = build_font_instance(
+                face, 1, 0, normalise_variations(fv.bytes(), av.bytes(), settings), true, true, 12);
+            (void)font_has_colour_glyphs(*font);
+            OutlinePathPen pen;
+            (void)draw_glyph_outline(*font, 0, pen);
+        });
     EXPECT_GE(n, 3u);
 }

@@ -9,11 +9,15 @@ using namespace text_engine;
 
 // libhyphen loses a few bytes while it reads some dictionaries; the dictionaries themselves
 // are kept for the life of the process on purpose.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libhyphen.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libhyphen.so\n";
+}
 
 namespace {
 
-std::vector<std::uint64_t> ro(const std::string& word) { return romanian_hyphen_points(utf8_to_chars(word)); }
+std::vector<std::uint64_t> ro(const std::string& word) {
+    return romanian_hyphen_points(utf8_to_chars(word));
+}
 
 Paragraph hyph_para(const std::string& text) {
     Paragraph p;
@@ -49,17 +53,29 @@ TEST(HyphenationLanguages, RomanianSyllables) {
         const char* word;
         std::vector<std::uint64_t> want;
     } cases[] = {
-        {"carte", {3}},     {"copil", {2}},    {"aplica", {1, 4}}, {"arta", {2}},
-        {"punct", {}},      {"punctual", {4}}, {"ochi", {1}},      {"poezie", {3}},
-        {"CARTE", {3}},     {"", {}},          {"str", {}},
-        {"\xC3\xAEmp\xC8\x9B" "ire", {3, 5}},  // împ-ți-re: "mpț" splits before ț
-        {"fereastr\xC4\x83", {2, 6}},        // fe-reas-tră: s t r splits after s
+        {"carte", {3}},
+        {"copil", {2}},
+        {"aplica", {1, 4}},
+        {"arta", {2}},
+        {"punct", {}},
+        {"punctual", {4}},
+        {"ochi", {1}},
+        {"poezie", {3}},
+        {"CARTE", {3}},
+        {"", {}},
+        {"str", {}},
+        {"\xC3\xAEmp\xC8\x9B"
+         "ire",
+         {3, 5}},                      // împ-ți-re: "mpț" splits before ț
+        {"fereastr\xC4\x83", {2, 6}},  // fe-reas-tră: s t r splits after s
     };
     for (const Case& c : cases) EXPECT_EQ(ro(c.word), c.want) << c.word;
 }
 
 TEST(HyphenationPoints, SoftHyphensWithoutAutomaticHyphenation) {
-    Paragraph p = hyph_para("co\xC2\xAD" "operate");
+    Paragraph p = hyph_para(
+        "co\xC2\xAD"
+        "operate");
     p.hyphenate = 0;
     EXPECT_EQ(points(p), std::vector<std::uint64_t>{4});
     Paragraph end = hyph_para("word\xC2\xAD");
@@ -129,12 +145,15 @@ TEST(HyphenationPoints, DictionariesOfEveryLanguage) {
         const char* word;
     } cases[] = {
         {DictionaryLanguage::English, "information"},
-        {DictionaryLanguage::German, "gesch\xC3\xA4" "ftsf\xC3\xBChrer"},
+        {DictionaryLanguage::German,
+         "gesch\xC3\xA4"
+         "ftsf\xC3\xBChrer"},
         {DictionaryLanguage::Hungarian, "megszent\xC3\xA9lyes\xC3\xADthetetlen"},
         {DictionaryLanguage::French, "extraordinaire"},
         {DictionaryLanguage::Spanish, "extraordinario"},
         {DictionaryLanguage::Slovak, "nevyhnutn\xC3\xA9"},
-        {DictionaryLanguage::Czech, "nejneobhospoda\xC5\x99ov\xC3\xA1vateln\xC4\x9Bj\xC5\xA1\xC3\xAD"},
+        {DictionaryLanguage::Czech,
+         "nejneobhospoda\xC5\x99ov\xC3\xA1vateln\xC4\x9Bj\xC5\xA1\xC3\xAD"},
         {DictionaryLanguage::Dutch, "ongelooflijk"},
         {DictionaryLanguage::Italian, "straordinario"},
         {DictionaryLanguage::Polish, "niepodleg\xC5\x82o\xC5\x9B\xC4\x87"},

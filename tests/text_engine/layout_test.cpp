@@ -54,36 +54,42 @@ std::string fmt(float v) {
 std::string dump(const TextLayout& t) {
     std::ostringstream o;
     if (t.overflow) o << "overflow " << t.overflow->first << " " << t.overflow->second << "\n";
-    for (const FrameExtent& f : t.frames) o << "frame " << f.first_line << " " << f.end_line << " " << fmt(f.bottom) << "\n";
-    o << "end cursor " << t.end_cursor.started << " " << fmt(t.end_cursor.last_baseline) << " " << t.end_cursor.region
-      << " pending " << fmt(t.pending_space) << "\n";
+    for (const FrameExtent& f : t.frames)
+        o << "frame " << f.first_line << " " << f.end_line << " " << fmt(f.bottom) << "\n";
+    o << "end cursor " << t.end_cursor.started << " " << fmt(t.end_cursor.last_baseline) << " "
+      << t.end_cursor.region << " pending " << fmt(t.pending_space) << "\n";
     for (std::size_t i = 0; i < t.lines.size(); ++i) {
         const LayoutLine& l = t.lines[i];
-        o << "line " << i << " p" << l.paragraph << " [" << l.start << "," << l.end << ") next " << l.next_start
-          << " col " << l.column_index << " x " << fmt(l.x) << " w " << fmt(l.width) << " base " << fmt(l.baseline)
-          << " asc " << fmt(l.ascent) << " desc " << fmt(l.descent) << " ratio " << fmt(l.ratio)
-          << (l.hyphenated ? " hyphenated" : "") << (l.right_to_left ? " rtl" : "") << "\n";
+        o << "line " << i << " p" << l.paragraph << " [" << l.start << "," << l.end << ") next "
+          << l.next_start << " col " << l.column_index << " x " << fmt(l.x) << " w " << fmt(l.width)
+          << " base " << fmt(l.baseline) << " asc " << fmt(l.ascent) << " desc " << fmt(l.descent)
+          << " ratio " << fmt(l.ratio) << (l.hyphenated ? " hyphenated" : "")
+          << (l.right_to_left ? " rtl" : "") << "\n";
         for (const GlyphRun& r : l.runs) {
-            o << "  run " << (r.font ? std::filesystem::path(r.font->face->path()).filename().string() : "none") << "#"
-              << (r.font ? r.font->face_index : 0) << " span " << r.span << " size " << fmt(r.size)
-              << (r.right_to_left ? " rtl" : "") << "\n   ";
+            o << "  run "
+              << (r.font ? std::filesystem::path(r.font->face->path()).filename().string() : "none")
+              << "#" << (r.font ? r.font->face_index : 0) << " span " << r.span << " size "
+              << fmt(r.size) << (r.right_to_left ? " rtl" : "") << "\n   ";
             for (const PositionedGlyph& g : r.glyphs)
-                o << " " << g.glyph_id << "@" << g.cluster << ":" << fmt(g.x) << "," << fmt(g.y) << "+" << fmt(g.advance);
+                o << " " << g.glyph_id << "@" << g.cluster << ":" << fmt(g.x) << "," << fmt(g.y)
+                  << "+" << fmt(g.advance);
             o << "\n";
         }
         o << "  carets";
         for (const CaretBox& c : l.carets)
-            o << " [" << c.start << "," << c.end << ")" << fmt(c.x_start) << ".." << fmt(c.x_end) << (c.right_to_left ? "r" : "");
+            o << " [" << c.start << "," << c.end << ")" << fmt(c.x_start) << ".." << fmt(c.x_end)
+              << (c.right_to_left ? "r" : "");
         o << "\n";
         for (const Decoration& d : l.decorations)
-            o << "  deco " << int(d.kind) << " " << fmt(d.x_start) << ".." << fmt(d.x_end) << " y " << fmt(d.y) << " t "
-              << fmt(d.thickness) << "\n";
+            o << "  deco " << int(d.kind) << " " << fmt(d.x_start) << ".." << fmt(d.x_end) << " y "
+              << fmt(d.y) << " t " << fmt(d.thickness) << "\n";
     }
     return o.str();
 }
 
 void check_golden(const std::string& name, const TextLayout& t) {
-    const std::filesystem::path file = test_support::source_dir() / "tests" / "text_engine" / "golden" / (name + ".txt");
+    const std::filesystem::path file =
+        test_support::source_dir() / "tests" / "text_engine" / "golden" / (name + ".txt");
     const std::string got = dump(t);
     if (std::getenv("LUMARA_REGEN_GOLDEN")) {
         std::filesystem::create_directories(file.parent_path());
@@ -108,23 +114,32 @@ float line_end_x(const LayoutLine& l) {
 const char* kEnglish =
     "Typography is the craft of arranging type to make written language legible, readable and "
     "appealing when displayed. The arrangement of type involves selecting typefaces, point sizes, "
-    "line lengths, line spacing and letter spacing, and adjusting the space between pairs of letters.";
+    "line lengths, line spacing and letter spacing, and adjusting the space between pairs of "
+    "letters.";
 const char* kGerman =
     "Die Silbentrennung ist ein wesentlicher Bestandteil des Blocksatzes, denn ohne sie entstehen "
-    "in schmalen Spalten unansehnliche L\xC3\xBC" "cken zwischen den W\xC3\xB6rtern. Besonders lange "
+    "in schmalen Spalten unansehnliche L\xC3\xBC"
+    "cken zwischen den W\xC3\xB6rtern. Besonders lange "
     "Zusammensetzungen wie Donaudampfschifffahrtsgesellschaft verlangen nach einer Trennung.";
 const char* kHungarian =
-    "A sz\xC3\xB6veg sorkiz\xC3\xA1rt elrendez\xC3\xA9s\xC3\xA9hez elengedhetetlen az elv\xC3\xA1laszt\xC3\xA1s, "
-    "mert an\xC3\xA9lk\xC3\xBCl a keskeny has\xC3\xA1" "bokban cs\xC3\xBA" "nya h\xC3\xA9zagok keletkeznek a szavak k\xC3\xB6z\xC3\xB6tt, "
+    "A sz\xC3\xB6veg sorkiz\xC3\xA1rt elrendez\xC3\xA9s\xC3\xA9hez elengedhetetlen az "
+    "elv\xC3\xA1laszt\xC3\xA1s, "
+    "mert an\xC3\xA9lk\xC3\xBCl a keskeny has\xC3\xA1"
+    "bokban cs\xC3\xBA"
+    "nya h\xC3\xA9zagok keletkeznek a szavak k\xC3\xB6z\xC3\xB6tt, "
     "k\xC3\xBCl\xC3\xB6n\xC3\xB6sen a hossz\xC3\xBA \xC3\xB6sszetett szavakn\xC3\xA1l.";
 const char* kRomanian =
-    "Desp\xC4\x83r\xC8\x9Birea \xC3\xAEn silabe este necesar\xC4\x83 pentru aranjarea textului \xC3\xAEn "
-    "coloane \xC3\xAEnguste, deoarece altfel apar spa\xC8\x9Bii mari \xC3\xAEntre cuvinte, mai ales la "
+    "Desp\xC4\x83r\xC8\x9Birea \xC3\xAEn silabe este necesar\xC4\x83 pentru aranjarea textului "
+    "\xC3\xAEn "
+    "coloane \xC3\xAEnguste, deoarece altfel apar spa\xC8\x9Bii mari \xC3\xAEntre cuvinte, mai "
+    "ales la "
     "cuvintele lungi precum independent, calculator \xC8\x99i comunicare.";
 
 std::string kMixedForThreads() {
-    return "Hello, \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80 and "
-           "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D with \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 again.";
+    return "Hello, \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE6\xBC\xA2\xE5\xAD\x97 "
+           "\xF0\x9F\x98\x80 and "
+           "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D with \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+           "again.";
 }
 
 }  // namespace
@@ -132,7 +147,8 @@ std::string kMixedForThreads() {
 TEST(RangeEnforcement, ValuesAreBroughtIntoRange) {
     Paragraph p = para("x");
     p.spans[0].style.size = NAN;
-    p.spans[0].style.variations = {{make_tag('w', 'g', 'h', 't'), 700}, {make_tag('w', 'd', 't', 'h'), NAN}};
+    p.spans[0].style.variations = {{make_tag('w', 'g', 'h', 't'), 700},
+                                   {make_tag('w', 'd', 't', 'h'), NAN}};
     p.spans[0].style.horizontal_scale = INFINITY;
     p.line_height = {1, NAN};
     p.word_spacing_max = -5;
@@ -151,9 +167,13 @@ TEST(RangeEnforcement, ValuesAreBroughtIntoRange) {
     EXPECT_EQ(q.spans[0].style.size, 10000);
     Paragraph ok = para("valid");
     EXPECT_FALSE(enforce_ranges(ok));
-    Paragraph bad = para("a\xFF" "b");
+    Paragraph bad = para(
+        "a\xFF"
+        "b");
     EXPECT_TRUE(enforce_ranges(bad));
-    EXPECT_EQ(bad.text, "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(bad.text,
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(LayoutEntry, SizesThroughLayout) {
@@ -198,11 +218,13 @@ TEST(LayoutEntry, ColumnRegions) {
     const TextLayout u = lay({para("one")}, flat);
     ASSERT_EQ(u.lines.size(), 1u);
     EXPECT_FALSE(u.overflow);
-    EXPECT_NEAR(u.lines[0].baseline, 10 + u.lines[0].ascent, 1e-3) << "no vertical alignment without a bottom";
+    EXPECT_NEAR(u.lines[0].baseline, 10 + u.lines[0].ascent, 1e-3)
+        << "no vertical alignment without a bottom";
     // NaN corners lose to the other corner; a path with NaN points gives no regions.
     EXPECT_TRUE(column_regions(rect(NAN, 0, 100, 100)).empty());
     LayoutFrame nanpath;
-    nanpath.shape = Path{{PathElement::Move, 0, 0}, {PathElement::Line, NAN, 5}, {PathElement::Line, 5, 5}};
+    nanpath.shape =
+        Path{{PathElement::Move, 0, 0}, {PathElement::Line, NAN, 5}, {PathElement::Line, 5, 5}};
     EXPECT_TRUE(column_regions(nanpath).empty());
 }
 
@@ -223,7 +245,11 @@ TEST(LayoutEntry, NoParagraphsAndStartState) {
 }
 
 TEST(LayoutEntry, VerticalSpread) {
-    Paragraph p = para("a\xE2\x80\xA8" "b\xE2\x80\xA8" "c", style("DejaVu Sans", 10));
+    Paragraph p = para(
+        "a\xE2\x80\xA8"
+        "b\xE2\x80\xA8"
+        "c",
+        style("DejaVu Sans", 10));
     p.line_height = {1, 20};
     const TextLayout top = lay({p}, rect(0, 0, 100, 100));
     ASSERT_EQ(top.lines.size(), 3u);
@@ -237,12 +263,15 @@ TEST(LayoutEntry, VerticalSpread) {
     f.vertical_align = 1;
     const TextLayout centre = lay({p}, f);
     EXPECT_NEAR(centre.lines[0].baseline - top.lines[0].baseline, slack / 2, 1e-3);
-    EXPECT_NEAR(centre.lines[0].runs[0].glyphs[0].y - top.lines[0].runs[0].glyphs[0].y, slack / 2, 1e-3);
+    EXPECT_NEAR(centre.lines[0].runs[0].glyphs[0].y - top.lines[0].runs[0].glyphs[0].y, slack / 2,
+                1e-3);
 }
 
 TEST(ParagraphLayout, BreakOpportunitiesAndLines) {
     // The line separator ends the first line without being part of it; CR LF leaves neither.
-    const TextLayout t = lay({para("a\xE2\x80\xA8" "b")}, rect(0, 0, 200, 200));
+    const TextLayout t = lay({para("a\xE2\x80\xA8"
+                                   "b")},
+                             rect(0, 0, 200, 200));
     ASSERT_EQ(t.lines.size(), 2u);
     EXPECT_EQ(t.lines[0].end, 1u);
     EXPECT_EQ(t.lines[1].start, 4u);
@@ -292,7 +321,8 @@ TEST(ParagraphLayout, JustificationReachesTheRightEdge) {
 }
 
 TEST(ParagraphLayout, DropCap) {
-    Paragraph p = para("Hello drop caps span two lines of this paragraph nicely here.", style("DejaVu Serif", 20));
+    Paragraph p = para("Hello drop caps span two lines of this paragraph nicely here.",
+                       style("DejaVu Serif", 20));
     p.line_height = {1, 24};
     p.drop_cap = {1, 2, 1};
     const TextLayout t = lay({p}, rect(0, 0, 300, 500));
@@ -305,7 +335,8 @@ TEST(ParagraphLayout, DropCap) {
     EXPECT_EQ(cap.glyphs[0].cluster, 0u);
     const float cap_h = cap.font->cap_height / cap.font->units_per_em * 20;
     EXPECT_NEAR(cap.size, 20 * (cap_h + 24) / cap_h, 1e-3);
-    EXPECT_NEAR(cap.glyphs[0].y, t.lines[1].baseline, 1e-3) << "the cap stands on the second baseline";
+    EXPECT_NEAR(cap.glyphs[0].y, t.lines[1].baseline, 1e-3)
+        << "the cap stands on the second baseline";
     EXPECT_EQ(l0.carets[0].start, 0u);
     // Both lines start right of the cap; the third does not.
     ASSERT_GE(l0.runs.size(), 2u);
@@ -343,7 +374,8 @@ TEST(ParagraphLayout, WidowsOrphansAndKeepWithNext) {
     EXPECT_EQ(oc.kind, 2);
     EXPECT_EQ(oc.retry_line, 3u);
     EXPECT_TRUE(out.lines.empty());
-    // The second line lands in a new region after one line in the old one, which already held lines.
+    // The second line lands in a new region after one line in the old one, which already held
+    // lines.
     FlowCursor late{1, 21, 0};
     Paragraph q = para("aaaa bbbb", st);
     q.line_height = {1, 10};
@@ -413,7 +445,8 @@ TEST(LayoutGolden, JustifiedHyphenatedParagraphs) {
 
 TEST(LayoutGolden, TabStopsWithLeaders) {
     const TextStyle st = style("DejaVu Sans", 12);
-    auto stop = [](float pos, TabAlignment::Kind k, char32_t ch = 0, std::optional<char32_t> leader = std::nullopt) {
+    auto stop = [](float pos, TabAlignment::Kind k, char32_t ch = 0,
+                   std::optional<char32_t> leader = std::nullopt) {
         return TabStop{leader, TabAlignment{k, ch}, pos};
     };
     Paragraph toc = para("Chapter one\t12", st);
@@ -462,9 +495,13 @@ TEST(LayoutGolden, TabStopsWithLeaders) {
 }
 
 TEST(LayoutGolden, MixedBidi) {
-    Paragraph ltr = para("The word \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 means hello and \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 123 is peace.",
-                         style("DejaVu Sans", 14));
-    Paragraph rtl = para("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D (peace) \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D 2026!", style("DejaVu Sans", 14));
+    Paragraph ltr = para(
+        "The word \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 means hello and "
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 123 is peace.",
+        style("DejaVu Sans", 14));
+    Paragraph rtl =
+        para("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D (peace) \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D 2026!",
+             style("DejaVu Sans", 14));
     rtl.direction = 0;
     rtl.align = 6;
     const TextLayout t = lay({ltr, rtl}, rect(0, 0, 220, 400));
@@ -472,16 +509,23 @@ TEST(LayoutGolden, MixedBidi) {
     EXPECT_EQ(t.lines.back().right_to_left, 1);
     for (const LayoutLine& l : t.lines)
         for (std::size_t i = 1; i < l.carets.size(); ++i)
-            EXPECT_GE(l.carets[i].x_start + 1e-3, l.carets[i - 1].x_start) << "carets run left to right";
+            EXPECT_GE(l.carets[i].x_start + 1e-3, l.carets[i - 1].x_start)
+                << "carets run left to right";
     check_golden("mixed_bidi", t);
 }
 
 TEST(LayoutGolden, ShapeWithExclusion) {
     LayoutFrame f;
-    f.shape = Path{{PathElement::Move, 150, 0},  {PathElement::Line, 300, 150}, {PathElement::Line, 150, 300},
-                   {PathElement::Line, 0, 150},  {PathElement::Close}};
-    f.exclusions.push_back(Path{{PathElement::Move, 120, 120}, {PathElement::Line, 180, 120},
-                                {PathElement::Line, 180, 180}, {PathElement::Line, 120, 180}, {PathElement::Close}});
+    f.shape = Path{{PathElement::Move, 150, 0},
+                   {PathElement::Line, 300, 150},
+                   {PathElement::Line, 150, 300},
+                   {PathElement::Line, 0, 150},
+                   {PathElement::Close}};
+    f.exclusions.push_back(Path{{PathElement::Move, 120, 120},
+                                {PathElement::Line, 180, 120},
+                                {PathElement::Line, 180, 180},
+                                {PathElement::Line, 120, 180},
+                                {PathElement::Close}});
     Paragraph p = para(kEnglish, style("DejaVu Sans", 11));
     p.align = 0;
     const TextLayout t = lay({p}, f);
@@ -524,16 +568,35 @@ TEST(LayoutRobustness, RandomInputAlwaysEnds) {
     const float specials[] = {NAN, INFINITY, -INFINITY, 0, -1, 1e30f, -1e30f, 1e-30f, 3, 100};
     auto num = [&]() { return pick(3) == 0 ? specials[pick(10)] : float(pick(2000)) / 10.0f - 20; };
     const char* families[] = {"DejaVu Sans", "Noto Sans", "no such family", "", "Noto Sans CJK JP"};
-    const std::vector<std::string> pieces = {"a", " ", "\t", "\n", "\xE2\x80\xA8", "\xC2\xAD", "-", "\xD9\x85",
-                                             "\xD7\xA9", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80", "\xE2\x80\x8D", "\xEF\xB8\x8F",
-                                             "\xE2\x80\xAE", "\xE2\x81\xA6", "\xCC\x81", "\xFF", "\xC3", "word", "1.5"};
+    const std::vector<std::string> pieces = {"a",
+                                             " ",
+                                             "\t",
+                                             "\n",
+                                             "\xE2\x80\xA8",
+                                             "\xC2\xAD",
+                                             "-",
+                                             "\xD9\x85",
+                                             "\xD7\xA9",
+                                             "\xE6\xBC\xA2",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xE2\x80\x8D",
+                                             "\xEF\xB8\x8F",
+                                             "\xE2\x80\xAE",
+                                             "\xE2\x81\xA6",
+                                             "\xCC\x81",
+                                             "\xFF",
+                                             "\xC3",
+                                             "word",
+                                             "1.5"};
     for (int iter = 0; iter < 400; ++iter) {
         std::vector<Paragraph> ps(std::size_t(pick(3)));
         for (Paragraph& p : ps) {
             const int n = pick(40);
             for (int i = 0; i < n; ++i) {
-                if (pick(4) == 0) p.text += char(rng());
-                else p.text += pieces[std::size_t(pick(int(pieces.size())))];
+                if (pick(4) == 0)
+                    p.text += char(rng());
+                else
+                    p.text += pieces[std::size_t(pick(int(pieces.size())))];
             }
             p.align = std::uint8_t(pick(8));
             p.direction = std::uint8_t(pick(3));
@@ -552,7 +615,8 @@ TEST(LayoutRobustness, RandomInputAlwaysEnds) {
             p.drop_cap = {std::uint8_t(pick(2)), std::uint8_t(pick(5)), std::uint8_t(pick(4))};
             for (int t = pick(3); t > 0; --t)
                 p.tab_stops.push_back({pick(2) ? std::optional<char32_t>(U'.') : std::nullopt,
-                                       {TabAlignment::Kind(pick(4)), U'.'}, num()});
+                                       {TabAlignment::Kind(pick(4)), U'.'},
+                                       num()});
             const int spans = pick(4);
             for (int s = 0; s < spans; ++s) {
                 TextStyle st;
@@ -578,8 +642,8 @@ TEST(LayoutRobustness, RandomInputAlwaysEnds) {
         if (pick(3) == 0) {
             Path path;
             for (int k = pick(6); k > 0; --k)
-                path.push_back({PathElement::Kind(pick(5)), double(num()), double(num()), double(num()), double(num()),
-                                double(num()), double(num())});
+                path.push_back({PathElement::Kind(pick(5)), double(num()), double(num()),
+                                double(num()), double(num()), double(num()), double(num())});
             f.shape = path;
         } else {
             f.shape = RectShape{double(num()), double(num()), double(num()) * 5, double(num()) * 5};
@@ -595,7 +659,8 @@ TEST(LayoutRobustness, RandomInputAlwaysEnds) {
         f.vertical_align = std::uint8_t(pick(5));
         if (pick(3) == 0) f.baseline_grid = BaselineGrid{num(), num()};
         LayoutStart start{FlowCursor{std::uint32_t(pick(3)), num(), std::uint64_t(pick(3))}, num()};
-        const TextLayout t = layout_text(ps, f, *ctx, HyphenationSettings{pick(2) ? "en" : "hu"}, start);
+        const TextLayout t =
+            layout_text(ps, f, *ctx, HyphenationSettings{pick(2) ? "en" : "hu"}, start);
         for (const LayoutLine& l : t.lines) {
             ASSERT_LT(l.paragraph, ps.size());
             EXPECT_LE(l.start, l.end + 1);

@@ -67,8 +67,8 @@ TEST(StyleRecords, LayoutWithoutInstalledFonts) {
     // A thread whose font service finds no fonts lays text out without runs, and never stops.
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "te_nofonts";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?><fontconfig><cachedir>" << (dir / "cache").string()
-                                      << "</cachedir></fontconfig>";
+    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?><fontconfig><cachedir>"
+                                      << (dir / "cache").string() << "</cachedir></fontconfig>";
     const char* old = std::getenv("FONTCONFIG_FILE");
     const std::string saved = old ? old : "";
     setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
@@ -85,8 +85,10 @@ TEST(StyleRecords, LayoutWithoutInstalledFonts) {
         t = layout_text({p}, f, *ctx, {}, {});
     });
     th.join();
-    if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
-    else unsetenv("FONTCONFIG_FILE");
+    if (old)
+        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
     EXPECT_EQ(families, 0u);
     ASSERT_EQ(t.lines.size(), 1u);
     EXPECT_TRUE(t.lines[0].runs.empty());

@@ -15,9 +15,12 @@ using namespace text_engine;
 
 namespace {
 
-constexpr std::uint32_t tag(const char (&s)[5]) { return make_tag(s[0], s[1], s[2], s[3]); }
+constexpr std::uint32_t tag(const char (&s)[5]) {
+    return make_tag(s[0], s[1], s[2], s[3]);
+}
 
-const char* kMixed = "Hello, \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80";
+const char* kMixed =
+    "Hello, \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80";
 
 Paragraph para(const std::string& text, TextStyle st = {}) {
     Paragraph p;
@@ -40,8 +43,9 @@ struct HbGlyph {
 
 std::vector<HbGlyph> hb_shape(const std::string& font, std::uint32_t index, const std::string& text,
                               const std::string& extra) {
-    std::string cmd = "hb-shape --output-format=json --no-glyph-names --utf8-clusters --face-index=" +
-                      std::to_string(index) + " " + extra + " '" + font + "' '" + text + "' 2>/dev/null";
+    std::string cmd =
+        "hb-shape --output-format=json --no-glyph-names --utf8-clusters --face-index=" +
+        std::to_string(index) + " " + extra + " '" + font + "' '" + text + "' 2>/dev/null";
     FILE* f = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -51,11 +55,15 @@ std::vector<HbGlyph> hb_shape(const std::string& font, std::uint32_t index, cons
     std::vector<HbGlyph> gs;
     auto field = [&](std::size_t from, const char* name) {
         const std::size_t at = out.find(name, from);
-        return at == std::string::npos ? 0L : std::strtol(out.c_str() + at + std::strlen(name), nullptr, 10);
+        return at == std::string::npos
+                   ? 0L
+                   : std::strtol(out.c_str() + at + std::strlen(name), nullptr, 10);
     };
-    for (std::size_t at = out.find("{\"g\":"); at != std::string::npos; at = out.find("{\"g\":", at + 1))
+    for (std::size_t at = out.find("{\"g\":"); at != std::string::npos;
+         at = out.find("{\"g\":", at + 1))
         gs.push_back({std::uint32_t(field(at, "\"g\":")), std::uint32_t(field(at, "\"cl\":")),
-                      int(field(at, "\"ax\":")), int(field(at, "\"dx\":")), int(field(at, "\"dy\":"))});
+                      int(field(at, "\"ax\":")), int(field(at, "\"dx\":")),
+                      int(field(at, "\"dy\":"))});
     return gs;
 }
 
@@ -78,12 +86,9 @@ TEST(Itemisation, MixedScriptRunsMatchHbShape) {
     // Digits, spaces and punctuation take the script before them; the Arabic word is level 1;
     // Han goes to the CJK fallback, the emoji to the colour emoji font.
     const Want want[] = {
-        {0, 7, "Latn", 0, "DejaVuSans.ttf"},
-        {7, 17, "Arab", 1, "DejaVuSans.ttf"},
-        {17, 18, "Arab", 0, "DejaVuSans.ttf"},
-        {18, 24, "Hani", 0, "NotoSansCJK-Regular.ttc"},
-        {24, 25, "Hani", 0, "DejaVuSans.ttf"},
-        {25, 29, "Hani", 0, "NotoColorEmoji.ttf"},
+        {0, 7, "Latn", 0, "DejaVuSans.ttf"},   {7, 17, "Arab", 1, "DejaVuSans.ttf"},
+        {17, 18, "Arab", 0, "DejaVuSans.ttf"}, {18, 24, "Hani", 0, "NotoSansCJK-Regular.ttc"},
+        {24, 25, "Hani", 0, "DejaVuSans.ttf"}, {25, 29, "Hani", 0, "NotoColorEmoji.ttf"},
     };
     ASSERT_EQ(sp.runs.size(), std::size(want));
     for (std::size_t i = 0; i < sp.runs.size(); ++i) {
@@ -104,7 +109,8 @@ TEST(Itemisation, MixedScriptRunsMatchHbShape) {
         const auto ours = shape_text(sp.text, r.start, r.end, *r.font, params, r.level, 1000);
         const std::string sub = sp.text.substr(r.start, r.end - r.start);
         const std::string dir = (r.level & 1) ? "--direction=rtl" : "--direction=ltr";
-        const auto theirs = hb_shape(path, r.font->face_index, sub, dir + " --script=" + tag_text(r.params.script));
+        const auto theirs =
+            hb_shape(path, r.font->face_index, sub, dir + " --script=" + tag_text(r.params.script));
         ASSERT_EQ(ours.size(), theirs.size());
         for (std::size_t g = 0; g < ours.size(); ++g) {
             EXPECT_EQ(ours[g].glyph_id, theirs[g].g);
@@ -194,10 +200,10 @@ TEST(Itemisation, EmojiClusters) {
     } cases[] = {
         {"1\xEF\xB8\x8F\xE2\x83\xA3", true},  // keycap one
         {"1", false},
-        {"\xE2\x9D\xA4", false},              // U+2764
-        {"\xE2\x9D\xA4\xEF\xB8\x8F", true},   // U+2764 U+FE0F
+        {"\xE2\x9D\xA4", false},                     // U+2764
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", true},          // U+2764 U+FE0F
         {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", true},  // regional indicator pair
-        {"\xF0\x9F\x85\xB0", false},          // U+1F170
+        {"\xF0\x9F\x85\xB0", false},                 // U+1F170
         {"\xF0\x9F\x85\xB0\xEF\xB8\x8F", true},
         {"\xF0\x9F\x98\x80", true},
     };
@@ -206,7 +212,9 @@ TEST(Itemisation, EmojiClusters) {
 
 TEST(Itemisation, SplitStyleSpans) {
     Paragraph p;
-    p.text = "a\xC3\xA9" "b";  // a é b: 4 bytes
+    p.text =
+        "a\xC3\xA9"
+        "b";  // a é b: 4 bytes
     TextStyle s1, s2, s3;
     s1.size = 1;
     s2.size = 2;
@@ -242,7 +250,8 @@ TEST(Itemisation, EmptyTextHasOneRun) {
 
 TEST(Itemisation, PunctuationBeforeArabicIsLatin) {
     FontContextLease ctx;
-    const ShapedParagraph sp = shape_with_fallback(para("(\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", dejavu()), *ctx);
+    const ShapedParagraph sp =
+        shape_with_fallback(para("(\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", dejavu()), *ctx);
     ASSERT_GE(sp.runs.size(), 2u);
     EXPECT_EQ(tag_text(sp.runs[0].params.script), "Latn");
     EXPECT_EQ(tag_text(sp.runs.back().params.script), "Arab");
@@ -430,17 +439,26 @@ TEST(RunShaping, VariationInstanceOfAVariableFace) {
 
 TEST(Itemisation, LayoutOnlyCharactersStayInTheSpanFont) {
     FontContextLease ctx;
-    const ShapedParagraph sp = shape_with_fallback(para("a\tb\xC2\xA0" "c\xE2\x80\x8D" "d\xE2\x80\xA8" "e", dejavu()), *ctx);
+    const ShapedParagraph sp = shape_with_fallback(para("a\tb\xC2\xA0"
+                                                        "c\xE2\x80\x8D"
+                                                        "d\xE2\x80\xA8"
+                                                        "e",
+                                                        dejavu()),
+                                                   *ctx);
     ASSERT_EQ(sp.runs.size(), 1u);
     EXPECT_NE(sp.runs[0].font->face->path().find("DejaVuSans.ttf"), std::string::npos);
     for (char32_t c : {U'\t', char32_t(0xA0), char32_t(0x200D), char32_t(0x2028)})
-        EXPECT_FALSE(fallback_cache_get(ctx->fallback_cache, FallbackKey{std::nullopt, c, 400, false, 0})) << std::uint32_t(c);
+        EXPECT_FALSE(
+            fallback_cache_get(ctx->fallback_cache, FallbackKey{std::nullopt, c, 400, false, 0}))
+            << std::uint32_t(c);
     // A currency sign the span font lacks goes to the symbol list (its script is Common).
     TextStyle st = dejavu();
     st.family = "DejaVu Sans Mono";
-    const ShapedParagraph sym = shape_with_fallback(para("x\xE2\x82\xBF", st), *ctx);  // U+20BF bitcoin sign
+    const ShapedParagraph sym =
+        shape_with_fallback(para("x\xE2\x82\xBF", st), *ctx);  // U+20BF bitcoin sign
     ASSERT_FALSE(sym.runs.empty());
-    const auto hit = fallback_cache_get(ctx->fallback_cache, FallbackKey{std::nullopt, 0x20BF, 400, false, 0});
+    const auto hit =
+        fallback_cache_get(ctx->fallback_cache, FallbackKey{std::nullopt, 0x20BF, 400, false, 0});
     ASSERT_TRUE(hit);
     if (*hit) {
         EXPECT_TRUE(font_has_char(**hit, 0x20BF));

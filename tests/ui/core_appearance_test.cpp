@@ -11,9 +11,14 @@ TEST(DetectSystemLanguage, FirstRecognisedNameWins) {
         std::vector<std::string> names;
         int language;
     } rows[] = {
-        {{"pt-BR", "de-AT", "en-US"}, 1}, {{"EN-gb"}, 0},   {{"sk_SK"}, 5},
-        {{"ro.UTF-8"}, 6},                {{"fr@euro"}, 2}, {{"fil-PH", "eng"}, 0},
-        {{}, 0},                          {{"", "-hu", "hu"}, 4},
+        {{"pt-BR", "de-AT", "en-US"}, 1},
+        {{"EN-gb"}, 0},
+        {{"sk_SK"}, 5},
+        {{"ro.UTF-8"}, 6},
+        {{"fr@euro"}, 2},
+        {{"fil-PH", "eng"}, 0},
+        {{}, 0},
+        {{"", "-hu", "hu"}, 4},
     };
     for (const auto& r : rows) EXPECT_EQ(detect_system_language(r.names), r.language);
 }

@@ -6,7 +6,9 @@
 using namespace ui;
 
 namespace {
-std::string hex(const Hsla& c) { return hex_text(rgba8_from_hsla(c)); }
+std::string hex(const Hsla& c) {
+    return hex_text(rgba8_from_hsla(c));
+}
 }  // namespace
 
 // The palette derived from the built-in accent tables, against the values of the design.

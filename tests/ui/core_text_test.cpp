@@ -27,14 +27,16 @@ TEST(PluralText, FormsInAllSevenLanguages) {
         std::uint32_t n;
         const char* form;
     } rows[] = {
-        {0, 0, "other"}, {0, 1, "one"}, {0, 2, "other"},          // English
-        {1, 0, "other"}, {1, 1, "one"}, {1, 5, "other"},          // German
-        {2, 0, "one"},   {2, 1, "one"}, {2, 2, "other"},          // French
-        {3, 0, "other"}, {3, 1, "one"}, {3, 2, "other"},          // Spanish
-        {4, 0, "other"}, {4, 1, "one"}, {4, 3, "other"},          // Hungarian
-        {5, 0, "other"}, {5, 1, "one"}, {5, 2, "few"}, {5, 4, "few"}, {5, 5, "other"},  // Slovak
-        {6, 0, "few"},   {6, 1, "one"}, {6, 2, "few"},  {6, 19, "few"}, {6, 20, "other"},
-        {6, 100, "other"}, {6, 101, "few"}, {6, 119, "few"}, {6, 120, "other"}, {6, 201, "few"},
+        {0, 0, "other"},   {0, 1, "one"},     {0, 2, "other"},  // English
+        {1, 0, "other"},   {1, 1, "one"},     {1, 5, "other"},  // German
+        {2, 0, "one"},     {2, 1, "one"},     {2, 2, "other"},  // French
+        {3, 0, "other"},   {3, 1, "one"},     {3, 2, "other"},  // Spanish
+        {4, 0, "other"},   {4, 1, "one"},     {4, 3, "other"},  // Hungarian
+        {5, 0, "other"},   {5, 1, "one"},     {5, 2, "few"},   {5, 4, "few"},
+        {5, 5, "other"},  // Slovak
+        {6, 0, "few"},     {6, 1, "one"},     {6, 2, "few"},   {6, 19, "few"},
+        {6, 20, "other"},  {6, 100, "other"}, {6, 101, "few"}, {6, 119, "few"},
+        {6, 120, "other"}, {6, 201, "few"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(plural_text(t, r.n, r.language), std::string(r.form) + " " + std::to_string(r.n))
@@ -52,12 +54,24 @@ TEST(FormatKeystroke, DisplayForms) {
         const char* in;
         const char* out;
     } rows[] = {
-        {"ctrl-shift-s", "Ctrl+Shift+S"}, {"shift-ctrl-s", "Ctrl+Shift+S"}, {"secondary-z", "Ctrl+Z"},
-        {"cmd-alt-left", "Alt+Super+←"},  {"ctrl--", "Ctrl+-"},            {"-", "-"},
-        {"escape", "Esc"},                {"f5", "F5"},                    {"ctrl-", "Ctrl+"},
-        {"super-a", "A"},                 {"home", "HOME"},                {"=", "="},
-        {"ctrl-ctrl-x", "Ctrl+X"},        {"alt-enter", "Alt+Enter"},      {"delete", "Del"},
-        {"ctrl-é", "Ctrl+É"},             {"ж", "Ж"},                      {"ctrl-alt-shift-up", "Ctrl+Alt+Shift+↑"},
+        {"ctrl-shift-s", "Ctrl+Shift+S"},
+        {"shift-ctrl-s", "Ctrl+Shift+S"},
+        {"secondary-z", "Ctrl+Z"},
+        {"cmd-alt-left", "Alt+Super+←"},
+        {"ctrl--", "Ctrl+-"},
+        {"-", "-"},
+        {"escape", "Esc"},
+        {"f5", "F5"},
+        {"ctrl-", "Ctrl+"},
+        {"super-a", "A"},
+        {"home", "HOME"},
+        {"=", "="},
+        {"ctrl-ctrl-x", "Ctrl+X"},
+        {"alt-enter", "Alt+Enter"},
+        {"delete", "Del"},
+        {"ctrl-é", "Ctrl+É"},
+        {"ж", "Ж"},
+        {"ctrl-alt-shift-up", "Ctrl+Alt+Shift+↑"},
     };
     for (const auto& r : rows) EXPECT_EQ(format_keystroke(r.in), r.out) << r.in;
 }
@@ -67,7 +81,7 @@ TEST(FormatDecimalTrimmed, TrimsZerosAndPoint) {
         double v;
         unsigned d;
         const char* out;
-    } rows[] = {{2.5, 2, "2.5"}, {3.0, 2, "3"},  {100.0, 0, "100"}, {-0.001, 1, "-0"},
+    } rows[] = {{2.5, 2, "2.5"},    {3.0, 2, "3"},          {100.0, 0, "100"},  {-0.001, 1, "-0"},
                 {0.125, 2, "0.12"}, {12.3456, 3, "12.346"}, {1e6, 1, "1000000"}};
     for (const auto& r : rows) EXPECT_EQ(format_decimal_trimmed(r.v, r.d), r.out) << r.v;
 }

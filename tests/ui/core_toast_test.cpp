@@ -28,8 +28,12 @@ struct FakeClock {
         now = end;
     }
 };
-Toast timed(std::string text) { return Toast{std::move(text), std::nullopt, false}; }
-Toast sticky(std::string text) { return Toast{std::move(text), std::nullopt, true}; }
+Toast timed(std::string text) {
+    return Toast{std::move(text), std::nullopt, false};
+}
+Toast sticky(std::string text) {
+    return Toast{std::move(text), std::nullopt, true};
+}
 }  // namespace
 
 TEST(Toasts, ReplaceAndExpireEightSecondsAfterTheirOwnShow) {

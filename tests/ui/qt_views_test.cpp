@@ -48,7 +48,8 @@ struct FakeClock {
 };
 
 const char* const x_icon =
-    "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' fill='none' "
+    "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' "
+    "fill='none' "
     "stroke='currentColor' stroke-width='2'><path d='M18 6 6 18'/><path d='m6 6 12 12'/></svg>";
 }  // namespace
 
@@ -65,7 +66,8 @@ TEST(TipView, WidthRuleAndLines) {
     app();
     apply_theme(true);
     TipView only_title(Tip{"Crop", std::nullopt, std::nullopt, std::nullopt});
-    EXPECT_EQ(only_title.content_width(), qRound(measure_text_width(QStringLiteral("Crop"), 13, 600) + 22));
+    EXPECT_EQ(only_title.content_width(),
+              qRound(measure_text_width(QStringLiteral("Crop"), 13, 600) + 22));
     EXPECT_FALSE(only_title.findChild<QLabel*>(QStringLiteral("tip-description")));
     EXPECT_FALSE(only_title.findChild<QWidget*>(QStringLiteral("tip-kbd")));
 
@@ -89,7 +91,9 @@ TEST(TipView, WidthRuleAndLines) {
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(QStringLiteral("#f4f4f5")));
     apply_theme(false);
     TipView light(Tip{"Crop", std::nullopt, std::nullopt, std::nullopt});
-    EXPECT_EQ(light.findChild<QLabel*>(QStringLiteral("tip-title"))->palette().color(QPalette::WindowText),
+    EXPECT_EQ(light.findChild<QLabel*>(QStringLiteral("tip-title"))
+                  ->palette()
+                  .color(QPalette::WindowText),
               QColor(QStringLiteral("#18181b")));
 }
 
@@ -160,7 +164,8 @@ TEST(ToastLayer, ShowsReplacesAndExpiresOnTheFakeClock) {
     QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), close->mapToGlobal(QPoint(4, 4)));
     QCoreApplication::sendEvent(close, &help);
     ASSERT_TRUE(shown_tip());
-    EXPECT_EQ(shown_tip()->findChild<QLabel*>(QStringLiteral("tip-title"))->text(), QStringLiteral("Dismiss"));
+    EXPECT_EQ(shown_tip()->findChild<QLabel*>(QStringLiteral("tip-title"))->text(),
+              QStringLiteral("Dismiss"));
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(layer->isVisible());
 }

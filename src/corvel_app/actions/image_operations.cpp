@@ -88,7 +88,8 @@ std::vector<records::Adjustment> ImageOperations::compute_auto_adjustment(
 
 EditStatus ImageOperations::resize_image(raster::Document& doc, std::uint32_t width,
                                          std::uint32_t height, ResizeMethod method) {
-    const double sx = doc.width ? double(width) / doc.width : 1, sy = doc.height ? double(height) / doc.height : 1;
+    const double sx = doc.width ? double(width) / doc.width : 1,
+                 sy = doc.height ? double(height) / doc.height : 1;
     if (!raster::resize_document_image(doc, width, height, method).ok())
         return err(EditRefusal::too_large);
     // Text and shape layers keep describing what they show: their specs and the guides scale

@@ -13,7 +13,9 @@ namespace {
 // How a field is published in its schema; the reader follows the member's C++ type.
 enum class FieldType { Text, Double, U32, OptU8, OptSingle, OptText, OptBool, Singles, OptPoints };
 
-bool field_required(FieldType t) { return t == FieldType::Text || t == FieldType::Double || t == FieldType::U32; }
+bool field_required(FieldType t) {
+    return t == FieldType::Text || t == FieldType::Double || t == FieldType::U32;
+}
 
 std::string invalid_type(const Json& v, std::string_view expected) {
     return "invalid type: " + describe_found_value(v) + ", expected " + std::string(expected);
@@ -51,7 +53,8 @@ std::string read_unsigned(const Json& v, U& out, std::string_view name) {
         u = v.get<std::uint64_t>();
     } else {
         std::int64_t i = v.get<std::int64_t>();
-        if (i < 0) return "invalid value: " + describe_found_value(v) + ", expected " + std::string(name);
+        if (i < 0)
+            return "invalid value: " + describe_found_value(v) + ", expected " + std::string(name);
         u = static_cast<std::uint64_t>(i);
     }
     if (u > std::numeric_limits<U>::max())
@@ -59,8 +62,12 @@ std::string read_unsigned(const Json& v, U& out, std::string_view name) {
     out = static_cast<U>(u);
     return {};
 }
-std::string read_value(const Json& v, std::uint32_t& out) { return read_unsigned(v, out, "u32"); }
-std::string read_value(const Json& v, std::uint8_t& out) { return read_unsigned(v, out, "u8"); }
+std::string read_value(const Json& v, std::uint32_t& out) {
+    return read_unsigned(v, out, "u32");
+}
+std::string read_value(const Json& v, std::uint8_t& out) {
+    return read_unsigned(v, out, "u8");
+}
 std::string read_value(const Json& v, CurvePoint& out) {
     constexpr std::string_view expected = "an array of length 2";
     if (!v.is_array()) return invalid_type(v, expected);
@@ -138,7 +145,8 @@ std::string read_record(const RecordInfo<R>& info, const Json& args, R& out) {
             std::size_t i = 0;
             while (i < info.fields.size() && it.key() != info.fields[i].name) ++i;
             if (i == info.fields.size()) {
-                if (info.fields.empty()) return "unknown field `" + it.key() + "`, there are no fields";
+                if (info.fields.empty())
+                    return "unknown field `" + it.key() + "`, there are no fields";
                 std::vector<const char*> names;
                 for (const auto& f : info.fields) names.push_back(f.name);
                 return "unknown field `" + it.key() + "`, expected " + field_list(names);
@@ -159,7 +167,8 @@ std::string read_record(const RecordInfo<R>& info, const Json& args, R& out) {
             }
             if (auto e = info.fields[i].read(out, v[i]); !e.empty()) return e;
         }
-        if (v.size() > info.fields.size()) return invalid_length(v.size(), "fewer elements in array");
+        if (v.size() > info.fields.size())
+            return invalid_length(v.size(), "fewer elements in array");
         return {};
     }
     return invalid_type(v, info.whole);
@@ -168,9 +177,9 @@ std::string read_record(const RecordInfo<R>& info, const Json& args, R& out) {
 template <class R>
 common::Result<R, ToolError> read_with(const RecordInfo<R>& info, const Json& args) {
     if (common::write_json(args, common::JsonWriter::Layout::compact).size() > max_tool_args_bytes)
-        return common::err(ToolError{ToolErrorCode::TooLarge, "The arguments are larger than " +
-                                                                  std::to_string(max_tool_args_bytes) +
-                                                                  " bytes."});
+        return common::err(ToolError{
+            ToolErrorCode::TooLarge,
+            "The arguments are larger than " + std::to_string(max_tool_args_bytes) + " bytes."});
     R out{};
     if (auto e = read_record(info, args, out); !e.empty())
         return common::err(ToolError{ToolErrorCode::InvalidArguments, "Invalid arguments: " + e});
@@ -183,12 +192,16 @@ Json float_schema() {
     s["format"] = "float";
     return s;
 }
-Json nullable(const char* type) { return Json::array({type, "null"}); }
+Json nullable(const char* type) {
+    return Json::array({type, "null"});
+}
 
 Json property_schema(FieldType type, const char* description) {
     Json s = Json::object();
     switch (type) {
-        case FieldType::Text: s["type"] = "string"; break;
+        case FieldType::Text:
+            s["type"] = "string";
+            break;
         case FieldType::Double:
             s["type"] = "number";
             s["format"] = "double";
@@ -208,8 +221,12 @@ Json property_schema(FieldType type, const char* description) {
             s["type"] = nullable("number");
             s["format"] = "float";
             break;
-        case FieldType::OptText: s["type"] = nullable("string"); break;
-        case FieldType::OptBool: s["type"] = nullable("boolean"); break;
+        case FieldType::OptText:
+            s["type"] = nullable("string");
+            break;
+        case FieldType::OptBool:
+            s["type"] = nullable("boolean");
+            break;
         case FieldType::Singles:
             s["type"] = "array";
             s["items"] = float_schema();
@@ -255,7 +272,8 @@ Json schema_of(const RecordInfo<R>& info) {
 constexpr std::span<const Field<NoArgs>> no_fields{};
 
 const Field<SelectLayerArgs> select_layer_fields[] = {
-    {"id", FieldType::U32, "The layer id from list_layers.", read_member<SelectLayerArgs, &SelectLayerArgs::id>},
+    {"id", FieldType::U32, "The layer id from list_layers.",
+     read_member<SelectLayerArgs, &SelectLayerArgs::id>},
 };
 
 const Field<AdjustArgs> adjust_fields[] = {
@@ -271,13 +289,17 @@ const Field<AdjustArgs> adjust_fields[] = {
      read_member<AdjustArgs, &AdjustArgs::saturation>},
     {"lightness", FieldType::OptSingle, "hue_saturation: -100 to 100.",
      read_member<AdjustArgs, &AdjustArgs::lightness>},
-    {"black", FieldType::OptSingle, "levels: input black point, 0 to 253.", read_member<AdjustArgs, &AdjustArgs::black>},
-    {"white", FieldType::OptSingle, "levels: input white point, 2 to 255.", read_member<AdjustArgs, &AdjustArgs::white>},
+    {"black", FieldType::OptSingle, "levels: input black point, 0 to 253.",
+     read_member<AdjustArgs, &AdjustArgs::black>},
+    {"white", FieldType::OptSingle, "levels: input white point, 2 to 255.",
+     read_member<AdjustArgs, &AdjustArgs::white>},
     {"gamma", FieldType::OptSingle, "levels: midtones, 0.1 to 9.99 (above 1 brightens).",
      read_member<AdjustArgs, &AdjustArgs::gamma>},
-    {"points", FieldType::OptPoints, "curves: points as [input, output] pairs from 0 to 1, at most 16.",
+    {"points", FieldType::OptPoints,
+     "curves: points as [input, output] pairs from 0 to 1, at most 16.",
      read_member<AdjustArgs, &AdjustArgs::points>},
-    {"as_layer", FieldType::OptBool, "Add it as an adjustment layer (default) so the picture stays unchanged underneath.",
+    {"as_layer", FieldType::OptBool,
+     "Add it as an adjustment layer (default) so the picture stays unchanged underneath.",
      read_member<AdjustArgs, &AdjustArgs::as_layer>},
 };
 
@@ -296,7 +318,8 @@ const Field<FilterArgs> filter_fields[] = {
 
 const Field<SizeArgs> size_fields[] = {
     {"width", FieldType::Double, "New width in pixels.", read_member<SizeArgs, &SizeArgs::width>},
-    {"height", FieldType::Double, "New height in pixels.", read_member<SizeArgs, &SizeArgs::height>},
+    {"height", FieldType::Double, "New height in pixels.",
+     read_member<SizeArgs, &SizeArgs::height>},
     {"anchor", FieldType::OptText,
      "For resize_canvas: where the picture stays, one of top_left, top, top_right, left,\n"
      "center (default), right, bottom_left, bottom, bottom_right.",
@@ -304,19 +327,25 @@ const Field<SizeArgs> size_fields[] = {
 };
 
 const Field<CropArgs> crop_fields[] = {
-    {"x", FieldType::Double, "Left edge in pixels from the left of the picture.", read_member<CropArgs, &CropArgs::x>},
-    {"y", FieldType::Double, "Top edge in pixels from the top of the picture.", read_member<CropArgs, &CropArgs::y>},
+    {"x", FieldType::Double, "Left edge in pixels from the left of the picture.",
+     read_member<CropArgs, &CropArgs::x>},
+    {"y", FieldType::Double, "Top edge in pixels from the top of the picture.",
+     read_member<CropArgs, &CropArgs::y>},
     {"width", FieldType::Double, nullptr, read_member<CropArgs, &CropArgs::width>},
     {"height", FieldType::Double, nullptr, read_member<CropArgs, &CropArgs::height>},
 };
 
 const Field<TextArgs> text_fields[] = {
-    {"text", FieldType::Text, "The text; a line break starts a new line.", read_member<TextArgs, &TextArgs::text>},
+    {"text", FieldType::Text, "The text; a line break starts a new line.",
+     read_member<TextArgs, &TextArgs::text>},
     {"x", FieldType::Double, "Left of the text in pixels.", read_member<TextArgs, &TextArgs::x>},
     {"y", FieldType::Double, "Top of the text in pixels.", read_member<TextArgs, &TextArgs::y>},
-    {"size", FieldType::OptSingle, "Size in pixels. Default 72.", read_member<TextArgs, &TextArgs::size>},
-    {"color", FieldType::OptText, "Colour as #rrggbb. Default black.", read_member<TextArgs, &TextArgs::color>},
-    {"font", FieldType::OptText, "Font family as installed on the computer. Default: the system's sans serif.",
+    {"size", FieldType::OptSingle, "Size in pixels. Default 72.",
+     read_member<TextArgs, &TextArgs::size>},
+    {"color", FieldType::OptText, "Colour as #rrggbb. Default black.",
+     read_member<TextArgs, &TextArgs::color>},
+    {"font", FieldType::OptText,
+     "Font family as installed on the computer. Default: the system's sans serif.",
      read_member<TextArgs, &TextArgs::font>},
 };
 
@@ -327,9 +356,11 @@ const Field<TurnArgs> turn_fields[] = {
 };
 
 const Field<ExportArgs> export_fields[] = {
-    {"format", FieldType::Text, "png, jpeg, webp, tiff, psd, gif or bmp (heic where the computer can write it).",
+    {"format", FieldType::Text,
+     "png, jpeg, webp, tiff, psd, gif or bmp (heic where the computer can write it).",
      read_member<ExportArgs, &ExportArgs::format>},
-    {"quality", FieldType::OptU8, "JPEG quality, 10 to 100. Default 85.", read_member<ExportArgs, &ExportArgs::quality>},
+    {"quality", FieldType::OptU8, "JPEG quality, 10 to 100. Default 85.",
+     read_member<ExportArgs, &ExportArgs::quality>},
     {"scale", FieldType::OptSingle, "Size as a share of the picture, 0.05 to 4. Default 1.",
      read_member<ExportArgs, &ExportArgs::scale>},
 };
@@ -337,52 +368,63 @@ const Field<ExportArgs> export_fields[] = {
 template <class R>
 const RecordInfo<R>& info_of();
 
-#define CORVEL_AI_RECORD_INFO_(R, fields, whole, too_short) \
-    template <>                                             \
-    const RecordInfo<R>& info_of<R>() {                     \
+#define CORVEL_AI_RECORD_INFO_(R, fields, whole, too_short)        \
+    template <>                                                    \
+    const RecordInfo<R>& info_of<R>() {                            \
         static const RecordInfo<R> info{whole, too_short, fields}; \
-        return info;                                        \
+        return info;                                               \
     }
 CORVEL_AI_RECORD_INFO_(NoArgs, no_fields, "struct NoArgs", "struct NoArgs")
 CORVEL_AI_RECORD_INFO_(SelectLayerArgs, select_layer_fields, "struct SelectLayerArgs",
                        "struct SelectLayerArgs with 1 element")
-CORVEL_AI_RECORD_INFO_(AdjustArgs, adjust_fields, "struct AdjustArgs", "struct AdjustArgs with 11 elements")
-CORVEL_AI_RECORD_INFO_(FilterArgs, filter_fields, "struct FilterArgs", "struct FilterArgs with 2 elements")
+CORVEL_AI_RECORD_INFO_(AdjustArgs, adjust_fields, "struct AdjustArgs",
+                       "struct AdjustArgs with 11 elements")
+CORVEL_AI_RECORD_INFO_(FilterArgs, filter_fields, "struct FilterArgs",
+                       "struct FilterArgs with 2 elements")
 CORVEL_AI_RECORD_INFO_(SizeArgs, size_fields, "struct SizeArgs", "struct SizeArgs with 3 elements")
 CORVEL_AI_RECORD_INFO_(CropArgs, crop_fields, "struct CropArgs", "struct CropArgs with 4 elements")
 CORVEL_AI_RECORD_INFO_(TextArgs, text_fields, "struct TextArgs", "struct TextArgs with 6 elements")
 CORVEL_AI_RECORD_INFO_(TurnArgs, turn_fields, "struct TurnArgs", "struct TurnArgs with 1 element")
-CORVEL_AI_RECORD_INFO_(ExportArgs, export_fields, "struct ExportArgs", "struct ExportArgs with 3 elements")
+CORVEL_AI_RECORD_INFO_(ExportArgs, export_fields, "struct ExportArgs",
+                       "struct ExportArgs with 3 elements")
 #undef CORVEL_AI_RECORD_INFO_
 
 }  // namespace
 
 std::string describe_found_value(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "unit value";
-        case Json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-        case Json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-        case Json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
-        case Json::value_t::number_float: return "floating point `" + common::format_f64(v.get<double>()) + "`";
+        case Json::value_t::null:
+            return "unit value";
+        case Json::value_t::boolean:
+            return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+        case Json::value_t::number_unsigned:
+            return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+        case Json::value_t::number_integer:
+            return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+        case Json::value_t::number_float:
+            return "floating point `" + common::format_f64(v.get<double>()) + "`";
         case Json::value_t::string: {
             std::string out = "string ";
             common::append_json_string(out, v.get_ref<const std::string&>());
             return out;
         }
-        case Json::value_t::array: return "sequence";
-        case Json::value_t::object: return "map";
-        default: return "unit value";
+        case Json::value_t::array:
+            return "sequence";
+        case Json::value_t::object:
+            return "map";
+        default:
+            return "unit value";
     }
 }
 
-#define CORVEL_AI_RECORD_FUNCS_(R)                                      \
-    template <>                                                         \
-    Json tool_args_schema<R>() {                                        \
-        return schema_of(info_of<R>());                                 \
-    }                                                                   \
-    template <>                                                         \
-    common::Result<R, ToolError> read_tool_args<R>(const Json& args) {  \
-        return read_with(info_of<R>(), args);                           \
+#define CORVEL_AI_RECORD_FUNCS_(R)                                     \
+    template <>                                                        \
+    Json tool_args_schema<R>() {                                       \
+        return schema_of(info_of<R>());                                \
+    }                                                                  \
+    template <>                                                        \
+    common::Result<R, ToolError> read_tool_args<R>(const Json& args) { \
+        return read_with(info_of<R>(), args);                          \
     }
 CORVEL_AI_RECORD_FUNCS_(NoArgs)
 CORVEL_AI_RECORD_FUNCS_(SelectLayerArgs)

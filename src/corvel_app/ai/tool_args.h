@@ -85,10 +85,10 @@ common::Json tool_args_schema();
 template <class Record>
 common::Result<Record, ToolError> read_tool_args(const common::Json& args);
 
-#define CORVEL_AI_TOOL_RECORD_(R)                                                  \
-    template <>                                                                    \
-    common::Json tool_args_schema<R>();                                            \
-    template <>                                                                    \
+#define CORVEL_AI_TOOL_RECORD_(R)       \
+    template <>                         \
+    common::Json tool_args_schema<R>(); \
+    template <>                         \
     common::Result<R, ToolError> read_tool_args<R>(const common::Json& args);
 CORVEL_AI_TOOL_RECORD_(NoArgs)
 CORVEL_AI_TOOL_RECORD_(SelectLayerArgs)

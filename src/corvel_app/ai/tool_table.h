@@ -45,7 +45,7 @@ struct AiToolCall {
 // What the editor provides to AI Connect. Every operation runs on the UI thread; the
 // implementation reaches the application itself and keeps no state of its own.
 class AiToolHost {
-public:
+  public:
     virtual ~AiToolHost() = default;
     virtual std::span<const AiToolSpec> tool_table() const { return ai_tool_table(); }
     // True while the main window shows a modal dialog or sheet that is not closing.

@@ -53,7 +53,9 @@ struct ToolReply::State {
     }
 };
 
-ToolReply::ToolReply(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }
+ToolReply::ToolReply(Sink sink) : state_(std::make_shared<State>()) {
+    state_->sink = std::move(sink);
+}
 
 bool ToolReply::send(ToolResult result) const {
     if (!state_) return false;

@@ -61,13 +61,14 @@ struct ToolOutput {
 // The answer of one call: the output, or why there is none.
 using ToolResult = std::variant<ToolOutput, ToolError>;
 
-inline constexpr std::string_view closed_unanswered_message = "The user closed it without finishing.";
+inline constexpr std::string_view closed_unanswered_message =
+    "The user closed it without finishing.";
 
 // The one-shot answer slot of one call, shared by copies. The first `send` counts, later ones
 // are dropped; when the last copy goes away unanswered the call is answered `cancelled`
 // "The user closed it without finishing.", so every call is answered exactly once.
 class ToolReply {
-public:
+  public:
     using Sink = std::function<void(ToolResult)>;
     explicit ToolReply(Sink sink);
     ToolReply(const ToolReply&) = default;
@@ -79,7 +80,7 @@ public:
     bool send(ToolResult result) const;
     bool answered() const;
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_;
 };

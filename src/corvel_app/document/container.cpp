@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-
 namespace corvel_app::document {
 
 using common::err;
@@ -17,7 +16,8 @@ bool is_valid_chunk_kind(std::string_view kind) {
 bool is_valid_part_name(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return false;
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
     return true;
 }
 
@@ -40,7 +40,8 @@ JResult<ContainerEntry> parse_entry_name(std::string_view name) {
     if (folder) body.remove_suffix(1);
     for (std::size_t start = 0;;) {
         std::size_t slash = body.find('/', start);
-        std::string_view piece = body.substr(start, slash == std::string_view::npos ? body.npos : slash - start);
+        std::string_view piece =
+            body.substr(start, slash == std::string_view::npos ? body.npos : slash - start);
         if (piece.empty() || piece == "." || piece == "..") return refuse("entry name");
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -69,7 +70,9 @@ JResult<ContainerEntry> parse_entry_name(std::string_view name) {
 
 namespace {
 
-std::string missing(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
+std::string missing(std::string_view key) {
+    return "missing field `" + std::string(key) + "`";
+}
 std::string bad_type(std::string_view key, const char* what) {
     return "invalid type for field `" + std::string(key) + "`: expected " + what;
 }
@@ -89,7 +92,8 @@ common::Result<std::uint32_t> read_u32(const Json& v, std::string_view key) {
 }
 common::Result<std::int64_t> read_i64(const Json& v, std::string_view key) {
     if (v.is_number_unsigned()) {
-        if (v.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) return err(bad_type(key, "a 64-bit integer"));
+        if (v.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+            return err(bad_type(key, "a 64-bit integer"));
         return std::int64_t(v.get<std::uint64_t>());
     }
     if (!v.is_number_integer()) return err(bad_type(key, "an integer"));
@@ -122,7 +126,8 @@ common::Result<ChunkInfo> chunk_from_json(const Json& v) {
         if (it.key() == "kind") {
             if (!it.value().is_string()) return err(bad_type("kind", "a string"));
             c.kind = it.value().get<std::string>();
-            if (!is_valid_chunk_kind(c.kind)) return err(JournalError::damaged("bad chunk kind " + c.kind).message());
+            if (!is_valid_chunk_kind(c.kind))
+                return err(JournalError::damaged("bad chunk kind " + c.kind).message());
             has_kind = true;
         } else if (it.key() == "size") {
             auto n = read_u64(it.value(), "size");
@@ -144,7 +149,8 @@ common::Result<JournalManifest> manifest_from_json(const Json& v) {
     if (!v.is_object()) return err(std::string("invalid type: expected a manifest object"));
     JournalManifest m;
     bool seen[6] = {};
-    static const char* required[6] = {"format", "version", "min_reader", "app_version", "created", "modified"};
+    static const char* required[6] = {"format",      "version", "min_reader",
+                                      "app_version", "created", "modified"};
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string& k = it.key();
         const Json& x = it.value();
@@ -177,9 +183,12 @@ common::Result<JournalManifest> manifest_from_json(const Json& v) {
                 m.chunks[c.key()] = std::move(*info);
             }
         } else if (k == "thumbnail") {
-            if (x.is_null()) m.thumbnail.reset();
-            else if (x.is_string()) m.thumbnail = x.get<std::string>();
-            else return err(bad_type(k, "a string or null"));
+            if (x.is_null())
+                m.thumbnail.reset();
+            else if (x.is_string())
+                m.thumbnail = x.get<std::string>();
+            else
+                return err(bad_type(k, "a string or null"));
         } else {
             m.retained[k] = x;
         }
@@ -221,7 +230,8 @@ Json manifest_to_json(const JournalManifest& m) {
 
 common::Result<Json> parse_container_json(std::string_view text) {
     // Deep enough for 64 nested groups with their images; the readers bound the nesting themselves.
-    return common::parse_json_strict(text, {.max_depth = 512, .duplicate_message = "duplicate field `{}`"});
+    return common::parse_json_strict(
+        text, {.max_depth = 512, .duplicate_message = "duplicate field `{}`"});
 }
 
 JResult<std::string> value_to_json_bytes(const Json& v) {

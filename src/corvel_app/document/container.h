@@ -14,8 +14,8 @@
 
 #include "common/json.h"
 #include "common/result.h"
-#include "records/chunk.h"
 #include "corvel_app/document/journal_error.h"
+#include "records/chunk.h"
 
 namespace corvel_app::document {
 
@@ -99,7 +99,9 @@ struct JournalState {
     records::ChunkSet chunks;
 
     // Adds a chunk under its digest; the same bytes given twice are one chunk, first kind kept.
-    ChunkId add_chunk(std::string kind, SharedBytes bytes) { return records::add_chunk(chunks, std::move(kind), std::move(bytes)); }
+    ChunkId add_chunk(std::string kind, SharedBytes bytes) {
+        return records::add_chunk(chunks, std::move(kind), std::move(bytes));
+    }
 };
 
 // Unix seconds of the precise clock; 0 before 1970.

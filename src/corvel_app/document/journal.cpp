@@ -48,7 +48,7 @@ namespace {
 // One journal folder has one writer at a time: the autosave, the background journal and the
 // quit-time journal of a tab take turns on this lock instead of deleting each other's chunks.
 class FolderLock {
-public:
+  public:
     explicit FolderLock(const fs::path& folder) {
         fd_ = ::open((folder / ".writer.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0)
@@ -60,21 +60,24 @@ public:
     }
     bool held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 
 // What the reader would refuse is not written: a journal that cannot be read back is no journal.
-std::optional<JournalError> over_reader_limits(const JournalState& state, const JournalLimits& limits) {
+std::optional<JournalError> over_reader_limits(const JournalState& state,
+                                               const JournalLimits& limits) {
     if (state.chunks.size() > limits.chunk_count)
         return JournalError::over_limit(std::to_string(state.chunks.size()) + " chunks");
     std::uint64_t sum = 0;
     for (const auto& [id, chunk] : state.chunks) {
         if (chunk.bytes->size() > limits.chunk_bytes)
-            return JournalError::over_limit("a chunk of " + std::to_string(chunk.bytes->size()) + " bytes");
+            return JournalError::over_limit("a chunk of " + std::to_string(chunk.bytes->size()) +
+                                            " bytes");
         sum += chunk.bytes->size();
     }
-    if (sum > limits.total_chunk_bytes) return JournalError::over_limit(std::to_string(sum) + " bytes of chunks");
+    if (sum > limits.total_chunk_bytes)
+        return JournalError::over_limit(std::to_string(sum) + " bytes of chunks");
     return std::nullopt;
 }
 
@@ -84,14 +87,18 @@ JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
     const JournalLimits limits;
     if (auto refused = over_reader_limits(state, limits)) return err(*refused);
     FolderLock lock(set.folder);
-    if (!lock.held()) return err(JournalError::io(common::system_error_text("lock " + set.folder.string(), errno)));
+    if (!lock.held())
+        return err(
+            JournalError::io(common::system_error_text("lock " + set.folder.string(), errno)));
     const fs::path chunk_folder = set.folder / "chunks";
     WriteStats stats;
     for (const auto& [id, chunk] : state.chunks) {
         auto key = std::make_pair(id, chunk.kind);
         if (set.present.count(key)) continue;
-        std::string_view bytes(reinterpret_cast<const char*>(chunk.bytes->data()), chunk.bytes->size());
-        auto w = common::write_file_atomically(chunk_folder / chunk_file_name(id, chunk.kind), bytes);
+        std::string_view bytes(reinterpret_cast<const char*>(chunk.bytes->data()),
+                               chunk.bytes->size());
+        auto w =
+            common::write_file_atomically(chunk_folder / chunk_file_name(id, chunk.kind), bytes);
         if (!w) return err(JournalError::io(w.error()));
         set.present.insert(key);
         stats.chunk_files++;
@@ -113,12 +120,14 @@ JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
         auto text = value_to_json_bytes(value);
         if (!text) return err(text.error());
         PartInfo info{text->size(), Json::object()};
-        if (auto p = state.previous_parts.find(name); p != state.previous_parts.end()) info.retained = p->second;
+        if (auto p = state.previous_parts.find(name); p != state.previous_parts.end())
+            info.retained = p->second;
         m.parts[name] = std::move(info);
     }
     for (const auto& [id, chunk] : state.chunks) {
         ChunkInfo info{chunk.kind, chunk.bytes->size(), Json::object()};
-        if (auto p = state.previous_chunks.find(id); p != state.previous_chunks.end()) info.retained = p->second;
+        if (auto p = state.previous_chunks.find(id); p != state.previous_chunks.end())
+            info.retained = p->second;
         m.chunks[id.text()] = std::move(info);
     }
     if (state.thumbnail) m.thumbnail = "thumbnail.png";
@@ -135,7 +144,8 @@ JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
     w.end_object();
     std::string text = w.take();
     if (text.size() > limits.state_bytes)
-        return err(JournalError::over_limit("a state of " + std::to_string(text.size()) + " bytes"));
+        return err(
+            JournalError::over_limit("a state of " + std::to_string(text.size()) + " bytes"));
     auto written = common::write_file_atomically(set.folder / "state.json", text);
     if (!written) return err(JournalError::io(written.error()));
     stats.bytes += text.size();
@@ -159,10 +169,11 @@ JResult<JournalState> check_journal(ContainerEntries entries) {
     auto manifest = manifest_from_json(*mj);
     if (!manifest) return err(JournalError::damaged("manifest: " + manifest.error()));
     JournalManifest& m = *manifest;
-    if (m.format != kFormatId) return err(JournalError::wrong_format(m.format, std::string(kFormatId)));
+    if (m.format != kFormatId)
+        return err(JournalError::wrong_format(m.format, std::string(kFormatId)));
     if (m.min_reader == 0 || m.version == 0 || m.min_reader > m.version)
-        return err(JournalError::damaged("version " + std::to_string(m.version) + " readable from " +
-                                         std::to_string(m.min_reader)));
+        return err(JournalError::damaged("version " + std::to_string(m.version) +
+                                         " readable from " + std::to_string(m.min_reader)));
     if (m.min_reader > 1) return err(JournalError::too_new(m.min_reader));
 
     JournalState state;
@@ -179,7 +190,8 @@ JResult<JournalState> check_journal(ContainerEntries entries) {
 
     for (const auto& [name, info] : m.parts) {
         auto e = entries.parts.find(name);
-        if (e == entries.parts.end()) return err(JournalError::damaged("part " + name + " is missing"));
+        if (e == entries.parts.end())
+            return err(JournalError::damaged("part " + name + " is missing"));
         auto v = parse_container_json(e->second);
         if (!v) return err(JournalError::damaged("part " + name + ": " + v.error()));
         state.parts[name] = std::move(*v);
@@ -192,7 +204,8 @@ JResult<JournalState> check_journal(ContainerEntries entries) {
         auto id = ChunkId::parse(key);
         if (!id) return err(JournalError::damaged("chunk id " + key));
         auto e = entries.chunks.find(*id);
-        if (e == entries.chunks.end()) return err(JournalError::damaged("chunk " + key + " is missing"));
+        if (e == entries.chunks.end())
+            return err(JournalError::damaged("chunk " + key + " is missing"));
         if (e->second.kind != info.kind || e->second.bytes->size() != info.size)
             return err(JournalError::damaged("chunk " + key + " is not what the manifest says"));
         listed.emplace_back(&key, *id);
@@ -203,7 +216,8 @@ JResult<JournalState> check_journal(ContainerEntries entries) {
     });
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const std::string& key = *listed[i].first;
-        if (!matches[i]) return err(JournalError::damaged("chunk " + key + " does not match its content"));
+        if (!matches[i])
+            return err(JournalError::damaged("chunk " + key + " does not match its content"));
         const ChunkId& id = listed[i].second;
         state.chunks[id] = entries.chunks.at(id);
         const ChunkInfo& info = m.chunks.at(key);
@@ -246,13 +260,15 @@ JResult<JournalState> read_journal_state(const fs::path& folder, const JournalLi
         return err(JournalError::over_limit(std::to_string(m->chunks.size()) + " chunks"));
 
     ContainerEntries entries;
-    entries.manifest = common::write_json(manifest_to_json(*m), common::JsonWriter::Layout::compact);
+    entries.manifest =
+        common::write_json(manifest_to_json(*m), common::JsonWriter::Layout::compact);
     auto doc_text = value_to_json_bytes(*document);
     if (!doc_text) return err(std::move(doc_text).error());
     entries.document = std::move(*doc_text);
     if (parts) {
         for (auto it = parts->begin(); it != parts->end(); ++it) {
-            if (!is_valid_part_name(it.key())) return err(JournalError::damaged("part name " + it.key()));
+            if (!is_valid_part_name(it.key()))
+                return err(JournalError::damaged("part name " + it.key()));
             auto t = value_to_json_bytes(it.value());
             if (!t) return err(std::move(t).error());
             entries.parts[it.key()] = std::move(*t);
@@ -262,12 +278,14 @@ JResult<JournalState> read_journal_state(const fs::path& folder, const JournalLi
     for (const auto& [key, info] : m->chunks) {
         auto id = ChunkId::parse(key);
         if (!id) return err(JournalError::damaged("chunk id " + key));
-        auto bytes = shell::read_file_limited(folder / "chunks" / chunk_file_name(*id, info.kind), limits.chunk_bytes);
+        auto bytes = shell::read_file_limited(folder / "chunks" / chunk_file_name(*id, info.kind),
+                                              limits.chunk_bytes);
         if (!bytes) return err(std::move(bytes).error());
         sum = bytes->size() > UINT64_MAX - sum ? UINT64_MAX : sum + bytes->size();
         if (sum > limits.total_chunk_bytes)
             return err(JournalError::over_limit(std::to_string(sum) + " bytes of chunks"));
-        entries.chunks[*id] = JournalChunk{info.kind, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes))};
+        entries.chunks[*id] = JournalChunk{
+            info.kind, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes))};
     }
     return check_journal(std::move(entries));
 }

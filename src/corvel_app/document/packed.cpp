@@ -25,9 +25,15 @@ using PResult = common::Result<Preview, JournalError>;
 // Positioned reads from a file or a buffer; false when the range is not all there.
 using ReadAt = std::function<bool(std::uint64_t offset, void* out, std::size_t n)>;
 
-std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t le32(const std::uint8_t* p) { return std::uint32_t(le16(p)) | std::uint32_t(le16(p + 2)) << 16; }
-std::uint64_t le64(const std::uint8_t* p) { return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32; }
+std::uint16_t le16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(le16(p)) | std::uint32_t(le16(p + 2)) << 16;
+}
+std::uint64_t le64(const std::uint8_t* p) {
+    return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
+}
 
 struct Entry {
     std::string name;
@@ -35,7 +41,9 @@ struct Entry {
     std::uint64_t packed = 0, unpacked = 0, local_offset = 0;
 };
 
-JournalError damaged(std::string t) { return JournalError::damaged(std::move(t)); }
+JournalError damaged(std::string t) {
+    return JournalError::damaged(std::move(t));
+}
 
 PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const PackedLimits& limits) {
     // End of central directory: 22 bytes plus a comment of at most 65535.
@@ -59,12 +67,14 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
         if (eocd_pos < 20 || !read_at(eocd_pos - 20, loc, 20) || le32(loc) != 0x07064b50)
             return err(damaged("zip64 locator"));
         std::uint8_t rec[56];
-        if (!read_at(le64(loc + 8), rec, 56) || le32(rec) != 0x06064b50) return err(damaged("zip64 directory"));
+        if (!read_at(le64(loc + 8), rec, 56) || le32(rec) != 0x06064b50)
+            return err(damaged("zip64 directory"));
         count = le64(rec + 32);
         cd_size = le64(rec + 40);
         cd_offset = le64(rec + 48);
     }
-    if (count > limits.entries) return err(JournalError::over_limit(std::to_string(count) + " entries"));
+    if (count > limits.entries)
+        return err(JournalError::over_limit(std::to_string(count) + " entries"));
     // Every central record takes at least 46 bytes, which bounds what a lying count can cost.
     if (cd_offset > file_size || cd_size > file_size - cd_offset || count * 46 > cd_size)
         return err(damaged("central directory"));
@@ -74,7 +84,8 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
     std::optional<Entry> thumbnail;
     std::size_t pos = 0;
     for (std::uint64_t index = 0; index < count; ++index) {
-        if (pos + 46 > cd.size() || le32(&cd[pos]) != 0x02014b50) return err(damaged("central directory"));
+        if (pos + 46 > cd.size() || le32(&cd[pos]) != 0x02014b50)
+            return err(damaged("central directory"));
         const std::uint8_t* h = &cd[pos];
         Entry en;
         en.method = le16(h + 10);
@@ -82,7 +93,8 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
         en.unpacked = le32(h + 24);
         std::size_t name_len = le16(h + 28), extra_len = le16(h + 30), comment_len = le16(h + 32);
         en.local_offset = le32(h + 42);
-        if (pos + 46 + name_len + extra_len + comment_len > cd.size()) return err(damaged("central directory"));
+        if (pos + 46 + name_len + extra_len + comment_len > cd.size())
+            return err(damaged("central directory"));
         en.name.assign(reinterpret_cast<const char*>(h + 46), name_len);
         // ZIP64 sizes and offset, in this order, for each field that is saturated.
         const std::uint8_t* x = h + 46 + name_len;
@@ -108,16 +120,18 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
         pos += 46 + name_len + extra_len + comment_len;
 
         if (index == 0) {
-            if (en.name != "mimetype" || en.method != 0 || en.unpacked > 128 || en.packed != en.unpacked)
+            if (en.name != "mimetype" || en.method != 0 || en.unpacked > 128 ||
+                en.packed != en.unpacked)
                 return err(JournalError::not_project_file());
             std::uint8_t local[30];
             if (!read_at(en.local_offset, local, 30) || le32(local) != 0x04034b50)
                 return err(JournalError::not_project_file());
             std::string text(en.unpacked, '\0');
-            if (!read_at(en.local_offset + 30 + le16(local + 26) + le16(local + 28), text.data(), text.size()))
+            if (!read_at(en.local_offset + 30 + le16(local + 26) + le16(local + 28), text.data(),
+                         text.size()))
                 return err(JournalError::not_project_file());
-            if (text.size() < 20 || !common::is_valid_utf8(text) || !text.starts_with("application/x-suite-") ||
-                !text.ends_with("+zip"))
+            if (text.size() < 20 || !common::is_valid_utf8(text) ||
+                !text.starts_with("application/x-suite-") || !text.ends_with("+zip"))
                 return err(JournalError::not_project_file());
         } else if (en.name == "thumbnail.png" && !thumbnail) {
             thumbnail = en;
@@ -128,16 +142,20 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
 
     const Entry& t = *thumbnail;
     if (t.unpacked > limits.preview_bytes)
-        return err(JournalError::over_limit(t.name + " unpacks to " + std::to_string(t.unpacked) + " bytes"));
+        return err(JournalError::over_limit(t.name + " unpacks to " + std::to_string(t.unpacked) +
+                                            " bytes"));
     std::uint64_t ratio = t.unpacked / std::max<std::uint64_t>(t.packed, 1);
     if (t.unpacked > (1u << 20) && ratio > limits.ratio)
-        return err(JournalError::over_limit(t.name + " is packed " + std::to_string(ratio) + " to 1"));
+        return err(
+            JournalError::over_limit(t.name + " is packed " + std::to_string(ratio) + " to 1"));
     std::uint8_t local[30];
-    if (!read_at(t.local_offset, local, 30) || le32(local) != 0x04034b50) return err(damaged(t.name + " header"));
+    if (!read_at(t.local_offset, local, 30) || le32(local) != 0x04034b50)
+        return err(damaged(t.name + " header"));
     std::uint64_t data_at = t.local_offset + 30 + le16(local + 26) + le16(local + 28);
     if (t.packed > file_size) return err(damaged(t.name + " is not the size it claims"));
     std::vector<std::uint8_t> packed(t.packed);
-    if (!read_at(data_at, packed.data(), packed.size())) return err(damaged(t.name + " is not the size it claims"));
+    if (!read_at(data_at, packed.data(), packed.size()))
+        return err(damaged(t.name + " is not the size it claims"));
     std::vector<std::uint8_t> out;
     try {
         out.resize(t.unpacked);
@@ -151,7 +169,8 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
         if (packed.size() != out.size()) got = packed.size();
     } else if (t.method == 8) {
         z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return err(damaged(t.name + " cannot be unpacked"));
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+            return err(damaged(t.name + " cannot be unpacked"));
         z.next_in = packed.data();
         z.avail_in = uInt(packed.size());
         z.next_out = out.data();
@@ -163,7 +182,9 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
         inflateEnd(&z);
     } else if (t.method == 93) {
         std::size_t n = ZSTD_decompress(out.data(), out.size(), packed.data(), packed.size());
-        got = ZSTD_isError(n) ? (ZSTD_getErrorCode(n) == ZSTD_error_dstSize_tooSmall ? out.size() + 1 : 0) : n;
+        got = ZSTD_isError(n)
+                  ? (ZSTD_getErrorCode(n) == ZSTD_error_dstSize_tooSmall ? out.size() + 1 : 0)
+                  : n;
         if (ZSTD_isError(n) && got == 0) return err(damaged(t.name + " cannot be unpacked"));
     } else {
         return err(damaged(t.name + " uses an unknown packing"));
@@ -177,7 +198,8 @@ PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const Packe
 common::Result<std::optional<std::vector<std::uint8_t>>, JournalError> read_packed_preview(
     const std::filesystem::path& archive, const PackedLimits& limits) {
     int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return err(JournalError::io(common::system_error_text("open " + archive.string(), errno)));
+    if (fd < 0)
+        return err(JournalError::io(common::system_error_text("open " + archive.string(), errno)));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int e = errno;

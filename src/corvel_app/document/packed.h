@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "corvel_app/document/journal_error.h"
 #include "common/result.h"
+#include "corvel_app/document/journal_error.h"
 
 namespace corvel_app::document {
 

@@ -23,7 +23,6 @@ Rect picture_rect(const Document& doc) {
     return {0, 0, std::int32_t(std::min(doc.width, lim)), std::int32_t(std::min(doc.height, lim))};
 }
 
-
 Rect coverage_bounds(const TiledImage& coverage, const Rect& everything) {
     if (std::fabs(coverage.default_value()) > 1e-6f) return everything;
     return coverage.content_bounds();

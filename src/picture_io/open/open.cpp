@@ -7,9 +7,9 @@
 
 namespace picture_io {
 
-common::Result<raster::Document, PictureOpenError> decode_picture_bytes(std::span<const std::uint8_t> bytes,
-                                                                       std::string_view extension,
-                                                                       std::shared_ptr<raster::TilePool> pool) {
+common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
+    std::span<const std::uint8_t> bytes, std::string_view extension,
+    std::shared_ptr<raster::TilePool> pool) {
     const raster::DecodeLimits limits = raster::DecodeLimits::opening();
     raster::Document doc;
     if (extension == "tga" || extension == "icb" || extension == "vda") {
@@ -19,7 +19,8 @@ common::Result<raster::Document, PictureOpenError> decode_picture_bytes(std::spa
     } else {
         // The flat decoder's own error is kept, so a missing codec still says which.
         std::optional<raster::ImageWriteError> flat_error;
-        psd::FlatDecoder flat = [&](psd::Bytes b, const raster::DecodeLimits& l) -> psd::ReadResult<DecodedPicture> {
+        psd::FlatDecoder flat =
+            [&](psd::Bytes b, const raster::DecodeLimits& l) -> psd::ReadResult<DecodedPicture> {
             PictureKind kind = sniff_picture_kind(b);
             if (kind == PictureKind::unknown) return common::err(psd::ReadError::unsupported());
             auto pic = decode_flat_picture(b, kind, l);
@@ -31,9 +32,11 @@ common::Result<raster::Document, PictureOpenError> decode_picture_bytes(std::spa
         if (!read) {
             if (flat_error) return common::err(classify_picture_error(std::move(*flat_error)));
             const psd::ReadError& e = read.error();
-            raster::ImageWriteError w = e.kind == psd::ReadError::Kind::unsupported ? raster::ImageWriteError::unsupported()
-                                        : e.kind == psd::ReadError::Kind::limit  ? raster::ImageWriteError::too_large(e.message)
-                                                                                 : raster::ImageWriteError::damaged(e.message);
+            raster::ImageWriteError w = e.kind == psd::ReadError::Kind::unsupported
+                                            ? raster::ImageWriteError::unsupported()
+                                        : e.kind == psd::ReadError::Kind::limit
+                                            ? raster::ImageWriteError::too_large(e.message)
+                                            : raster::ImageWriteError::damaged(e.message);
             return common::err(classify_picture_error(std::move(w)));
         }
         doc = std::move(*read);
@@ -47,6 +50,8 @@ common::Result<raster::Document, PictureOpenError> decode_picture_bytes(std::spa
     return doc;
 }
 
-void register_psd_merged_reader() { set_psd_merged_reader(&psd::read_psd_for_flat_decoder); }
+void register_psd_merged_reader() {
+    set_psd_merged_reader(&psd::read_psd_for_flat_decoder);
+}
 
 }  // namespace picture_io

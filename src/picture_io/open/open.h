@@ -13,9 +13,9 @@ namespace picture_io {
 
 // Opening limits; "tga", "icb" and "vda" are read as Targa (no signature); every other kind
 // is recognised by its first bytes. A document without layers gets an empty "Background".
-common::Result<raster::Document, PictureOpenError> decode_picture_bytes(std::span<const std::uint8_t> bytes,
-                                                                       std::string_view extension,
-                                                                       std::shared_ptr<raster::TilePool> pool);
+common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
+    std::span<const std::uint8_t> bytes, std::string_view extension,
+    std::shared_ptr<raster::TilePool> pool);
 
 // Registers the PSD merged-image road with the flat decoder; the program calls it once at start.
 void register_psd_merged_reader();

@@ -5,13 +5,24 @@ namespace shell::keymap {
 const std::vector<RegisteredCommand>& registered_commands() {
     namespace s = shell_commands;
     static const std::vector<RegisteredCommand> list = {
-        {s::CheckForUpdates, false}, {s::SetAppearance, true}, {s::ContactSupport, false},
-        {s::CloseDocument, false},   {s::ToggleAiConnect, false}, {s::AiConnectSettings, false},
-        {s::Quit, false},            {s::OpenSettings, false},  {s::About, false},
-        {s::Minimize, false},        {s::ZoomWindow, false},    {s::Hide, false},
-        {s::HideOthers, false},      {s::ShowAll, false},
-        {"corvel::OpenAdjustment", true}, {"corvel::OpenFilter", true},
-        {"corvel::OpenRecent", true},     {"corvel::ViewChannel", true},
+        {s::CheckForUpdates, false},
+        {s::SetAppearance, true},
+        {s::ContactSupport, false},
+        {s::CloseDocument, false},
+        {s::ToggleAiConnect, false},
+        {s::AiConnectSettings, false},
+        {s::Quit, false},
+        {s::OpenSettings, false},
+        {s::About, false},
+        {s::Minimize, false},
+        {s::ZoomWindow, false},
+        {s::Hide, false},
+        {s::HideOthers, false},
+        {s::ShowAll, false},
+        {"corvel::OpenAdjustment", true},
+        {"corvel::OpenFilter", true},
+        {"corvel::OpenRecent", true},
+        {"corvel::ViewChannel", true},
     };
     return list;
 }

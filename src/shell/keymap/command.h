@@ -39,7 +39,9 @@ inline constexpr std::string_view HideOthers = "shell::HideOthers";
 inline constexpr std::string_view ShowAll = "shell::ShowAll";
 }  // namespace shell_commands
 
-inline Command command(std::string_view name) { return Command{std::string(name), std::nullopt}; }
+inline Command command(std::string_view name) {
+    return Command{std::string(name), std::nullopt};
+}
 // shell::SetAppearance with its mode (0 system, 1 light, 2 dark).
 inline Command set_appearance(std::uint8_t mode) {
     return Command{std::string(shell_commands::SetAppearance), mode};

@@ -5,7 +5,8 @@
 
 namespace shell::keymap {
 
-Binding make_binding(std::string_view keystroke, Command command, std::optional<std::string_view> context) {
+Binding make_binding(std::string_view keystroke, Command command,
+                     std::optional<std::string_view> context) {
     auto k = parse_keystroke(keystroke);
     if (!k.ok()) {
         std::fprintf(stderr, "keymap: bad keystroke text \"%.*s\": %s\n", int(keystroke.size()),
@@ -139,7 +140,8 @@ std::vector<Binding> bind_default_keys() {
     std::vector<Binding> out;
     out.reserve(std::size(default_rows));
     for (const Row& r : default_rows)
-        out.push_back(make_binding(r.keys, Command{r.command, r.data}, r.canvas ? CorvelCanvas : CorvelEditor));
+        out.push_back(make_binding(r.keys, Command{r.command, r.data},
+                                   r.canvas ? CorvelCanvas : CorvelEditor));
     return out;
 }
 

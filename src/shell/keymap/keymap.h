@@ -25,10 +25,11 @@ struct Binding {
 
 // A binding from its texts; a keystroke that does not parse ends the process, since every
 // caller passes fixed texts.
-Binding make_binding(std::string_view keystroke, Command command, std::optional<std::string_view> context);
+Binding make_binding(std::string_view keystroke, Command command,
+                     std::optional<std::string_view> context);
 
 class Keymap {
-public:
+  public:
     void add(Binding b) { bindings_.push_back(std::move(b)); }
     void add_all(std::vector<Binding> bs);
     const std::vector<Binding>& bindings() const { return bindings_; }
@@ -37,7 +38,7 @@ public:
     std::optional<Command> resolve(const Keystroke& k,
                                    const std::vector<std::string>& contexts) const;
 
-private:
+  private:
     std::vector<Binding> bindings_;
 };
 

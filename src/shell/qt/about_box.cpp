@@ -14,7 +14,9 @@ namespace shell::qt {
 
 namespace {
 constexpr std::string_view program_version = "1.2.1";
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 }  // namespace
 
 std::string about_version_line() {

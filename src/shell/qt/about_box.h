@@ -9,14 +9,14 @@ class QLabel;
 namespace shell::qt {
 
 class AboutBox : public QDialog {
-public:
+  public:
     AboutBox(std::string display_name, QWidget* parent);
     void refresh();
 
-protected:
+  protected:
     void changeEvent(QEvent* e) override;
 
-private:
+  private:
     std::string display_name_;
     QLabel* logo_ = nullptr;
     QLabel* name_ = nullptr;

@@ -8,11 +8,30 @@
 namespace shell::qt {
 
 const std::vector<std::string_view>& shell_icon_names() {
-    static const std::vector<std::string_view> v = {
-        "blend", "circle", "circle-alert", "clock", "compass", "graduation-cap",
-        "hard-drive-download", "house", "layout-template", "lightbulb", "link-2", "list-ordered",
-        "lock", "lock-keyhole", "lock-open", "lock-keyhole", "mail", "monitor", "package",
-        "rotate-ccw", "sliders-horizontal", "sun-moon", "unlink", "x"};
+    static const std::vector<std::string_view> v = {"blend",
+                                                    "circle",
+                                                    "circle-alert",
+                                                    "clock",
+                                                    "compass",
+                                                    "graduation-cap",
+                                                    "hard-drive-download",
+                                                    "house",
+                                                    "layout-template",
+                                                    "lightbulb",
+                                                    "link-2",
+                                                    "list-ordered",
+                                                    "lock",
+                                                    "lock-keyhole",
+                                                    "lock-open",
+                                                    "lock-keyhole",
+                                                    "mail",
+                                                    "monitor",
+                                                    "package",
+                                                    "rotate-ccw",
+                                                    "sliders-horizontal",
+                                                    "sun-moon",
+                                                    "unlink",
+                                                    "x"};
     return v;
 }
 

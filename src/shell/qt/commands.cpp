@@ -14,8 +14,7 @@ namespace {
 const char* const context_property = "lumaraKeyContext";
 
 bool is_text_input(const QWidget* w) {
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
-        return true;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) return true;
     if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
     if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
     return false;
@@ -26,41 +25,77 @@ std::optional<std::string> key_name(int key, const QString& text) {
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::string(1, char('0' + (key - Qt::Key_0)));
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return "f" + std::to_string(key - Qt::Key_F1 + 1);
     switch (key) {
-        case Qt::Key_Backspace: return "backspace";
-        case Qt::Key_Delete: return "delete";
-        case Qt::Key_Tab: case Qt::Key_Backtab: return "tab";
-        case Qt::Key_Escape: return "escape";
-        case Qt::Key_Return: case Qt::Key_Enter: return "enter";
-        case Qt::Key_Space: return "space";
-        case Qt::Key_Up: return "up";
-        case Qt::Key_Down: return "down";
-        case Qt::Key_Left: return "left";
-        case Qt::Key_Right: return "right";
-        case Qt::Key_Home: return "home";
-        case Qt::Key_End: return "end";
-        case Qt::Key_PageUp: return "pageup";
-        case Qt::Key_PageDown: return "pagedown";
-        case Qt::Key_Comma: return ",";
-        case Qt::Key_Period: return ".";
-        case Qt::Key_Minus: return "-";
-        case Qt::Key_Equal: return "=";
-        case Qt::Key_Plus: return "+";
-        case Qt::Key_BracketLeft: return "[";
-        case Qt::Key_BracketRight: return "]";
-        case Qt::Key_Semicolon: return ";";
-        case Qt::Key_Apostrophe: return "'";
-        case Qt::Key_Slash: return "/";
-        case Qt::Key_Backslash: return "\\";
+        case Qt::Key_Backspace:
+            return "backspace";
+        case Qt::Key_Delete:
+            return "delete";
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return "tab";
+        case Qt::Key_Escape:
+            return "escape";
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return "enter";
+        case Qt::Key_Space:
+            return "space";
+        case Qt::Key_Up:
+            return "up";
+        case Qt::Key_Down:
+            return "down";
+        case Qt::Key_Left:
+            return "left";
+        case Qt::Key_Right:
+            return "right";
+        case Qt::Key_Home:
+            return "home";
+        case Qt::Key_End:
+            return "end";
+        case Qt::Key_PageUp:
+            return "pageup";
+        case Qt::Key_PageDown:
+            return "pagedown";
+        case Qt::Key_Comma:
+            return ",";
+        case Qt::Key_Period:
+            return ".";
+        case Qt::Key_Minus:
+            return "-";
+        case Qt::Key_Equal:
+            return "=";
+        case Qt::Key_Plus:
+            return "+";
+        case Qt::Key_BracketLeft:
+            return "[";
+        case Qt::Key_BracketRight:
+            return "]";
+        case Qt::Key_Semicolon:
+            return ";";
+        case Qt::Key_Apostrophe:
+            return "'";
+        case Qt::Key_Slash:
+            return "/";
+        case Qt::Key_Backslash:
+            return "\\";
         // Shifted punctuation of a US layout names its key, the shift stays a modifier.
-        case Qt::Key_BraceLeft: return "[";
-        case Qt::Key_BraceRight: return "]";
-        case Qt::Key_Colon: return ";";
-        case Qt::Key_QuoteDbl: return "'";
-        case Qt::Key_Question: return "/";
-        case Qt::Key_Less: return ",";
-        case Qt::Key_Greater: return ".";
-        case Qt::Key_Underscore: return "-";
-        default: break;
+        case Qt::Key_BraceLeft:
+            return "[";
+        case Qt::Key_BraceRight:
+            return "]";
+        case Qt::Key_Colon:
+            return ";";
+        case Qt::Key_QuoteDbl:
+            return "'";
+        case Qt::Key_Question:
+            return "/";
+        case Qt::Key_Less:
+            return ",";
+        case Qt::Key_Greater:
+            return ".";
+        case Qt::Key_Underscore:
+            return "-";
+        default:
+            break;
     }
     if (text.size() == 1 && text[0].isPrint()) return text.toLower().toStdString();
     return std::nullopt;
@@ -82,7 +117,9 @@ std::optional<keymap::Keystroke> keystroke_from_event(const QKeyEvent& e) {
     return k;
 }
 
-void set_key_context(QWidget* w, const char* context) { w->setProperty(context_property, QString::fromLatin1(context)); }
+void set_key_context(QWidget* w, const char* context) {
+    w->setProperty(context_property, QString::fromLatin1(context));
+}
 
 std::vector<std::string> key_contexts_of(QWidget* focus) {
     std::vector<std::string> out;

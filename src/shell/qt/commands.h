@@ -30,7 +30,7 @@ void set_key_context(QWidget* w, const char* context);
 std::vector<std::string> key_contexts_of(QWidget* focus);
 
 class CommandDispatcher : public QObject {
-public:
+  public:
     static CommandDispatcher& instance();
 
     keymap::Keymap& keymap() { return keymap_; }
@@ -45,10 +45,10 @@ public:
     // Catches key presses application-wide (installs itself on qApp).
     void install();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     keymap::Keymap keymap_;
     std::map<std::string, CommandHandler, std::less<>> app_handlers_;
     struct WidgetHandler {

@@ -11,9 +11,13 @@ std::shared_ptr<ShellHost>& slot() {
 }
 }  // namespace
 
-void NullShellHost::request_quit() { QCoreApplication::quit(); }
+void NullShellHost::request_quit() {
+    QCoreApplication::quit();
+}
 
-void register_shell_host(std::shared_ptr<ShellHost> host) { slot() = std::move(host); }
+void register_shell_host(std::shared_ptr<ShellHost> host) {
+    slot() = std::move(host);
+}
 
 std::shared_ptr<ShellHost> shell_host() {
     if (slot()) return slot();

@@ -24,7 +24,7 @@ struct RecentEntry {
 };
 
 class DocumentHost {
-public:
+  public:
     virtual ~DocumentHost() = default;
     virtual std::uint16_t icon_code() const { return 1160; }
     virtual std::string craft_word() const = 0;
@@ -38,7 +38,7 @@ public:
 };
 
 class ShellHost {
-public:
+  public:
     virtual ~ShellHost() = default;
     virtual void request_quit() = 0;
     virtual bool has_recent_files() const = 0;
@@ -52,14 +52,14 @@ public:
 };
 
 class AiToolHost {
-public:
+  public:
     virtual ~AiToolHost() = default;
     virtual bool main_window_has_modal() const = 0;
 };
 
 // Asks the application to quit; recent lists and pages are empty, no document host.
 class NullShellHost final : public ShellHost {
-public:
+  public:
     void request_quit() override;
     bool has_recent_files() const override { return false; }
     void clear_recent_files() override {}

@@ -20,7 +20,8 @@ common::Result<std::vector<std::uint8_t>> icon_render(QSvgRenderer& svg, std::ui
     float h = float(doc.height());
     if (std::isnan(h)) h = w;
     const float g = float(size) / std::max(w, h);
-    QImage img(buf.data(), int(size), int(size), int(size) * 4, QImage::Format_RGBA8888_Premultiplied);
+    QImage img(buf.data(), int(size), int(size), int(size) * 4,
+               QImage::Format_RGBA8888_Premultiplied);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate((float(size) - w * g) / 2, (float(size) - h * g) / 2);
@@ -73,13 +74,18 @@ std::vector<float> logo_three_tap_filter(std::size_t n, float w0, float w1, floa
                                          const std::vector<float>& src, int dx, int dy) {
     std::vector<float> out(src.size(), 0.0f);
     if (n == 0 || src.size() < n * n * 4) return out;
-    auto clampi = [&](std::int64_t v) { return std::size_t(std::clamp<std::int64_t>(v, 0, std::int64_t(n) - 1)); };
+    auto clampi = [&](std::int64_t v) {
+        return std::size_t(std::clamp<std::int64_t>(v, 0, std::int64_t(n) - 1));
+    };
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t a = (clampi(std::int64_t(i) - dy) * n + clampi(std::int64_t(j) - dx)) * 4;
+            const std::size_t a =
+                (clampi(std::int64_t(i) - dy) * n + clampi(std::int64_t(j) - dx)) * 4;
             const std::size_t b = (i * n + j) * 4;
-            const std::size_t c = (clampi(std::int64_t(i) + dy) * n + clampi(std::int64_t(j) + dx)) * 4;
-            for (int ch = 0; ch < 4; ++ch) out[b + ch] = w0 * src[a + ch] + w1 * src[b + ch] + w2 * src[c + ch];
+            const std::size_t c =
+                (clampi(std::int64_t(i) + dy) * n + clampi(std::int64_t(j) + dx)) * 4;
+            for (int ch = 0; ch < 4; ++ch)
+                out[b + ch] = w0 * src[a + ch] + w1 * src[b + ch] + w2 * src[c + ch];
         }
     return out;
 }
@@ -112,7 +118,8 @@ common::Result<QImage> render_logo(std::string_view svg_text, int size) {
         for (std::size_t i = 0; i < n; ++i)
             for (const auto& [k, w] : wx[i])
                 for (int ch = 0; ch < 4; ++ch)
-                    h[(y * n + i) * 4 + ch] += w * (master[(y * M + std::size_t(k)) * 4 + ch] / 255.0f);
+                    h[(y * n + i) * 4 + ch] +=
+                        w * (master[(y * M + std::size_t(k)) * 4 + ch] / 255.0f);
     std::vector<float> v(n * n * 4, 0.0f);
     for (std::size_t j = 0; j < n; ++j)
         for (const auto& [k, w] : wy[j])
@@ -152,6 +159,8 @@ std::string& logo_slot() {
 void set_logo_svg(std::string_view svg_text) {
     std::call_once(logo_once, [&] { logo_slot() = std::string(svg_text); });
 }
-std::string_view logo_svg() { return logo_slot(); }
+std::string_view logo_svg() {
+    return logo_slot();
+}
 
 }  // namespace shell::qt

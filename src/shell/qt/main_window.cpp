@@ -19,8 +19,12 @@ QPointer<MainWindow>& main_slot() {
 }
 }  // namespace
 
-MainWindow* main_window() { return main_slot().data(); }
-void set_main_window(MainWindow* w) { main_slot() = w; }
+MainWindow* main_window() {
+    return main_slot().data();
+}
+void set_main_window(MainWindow* w) {
+    main_slot() = w;
+}
 
 void redraw_all_windows() {
     for (QWidget* w : QApplication::allWidgets()) {
@@ -61,9 +65,8 @@ MainWindow::MainWindow(std::string display_name, QWidget* parent)
     auto& d = CommandDispatcher::instance();
     d.on_widget(root_, sc::About, [this](const Command&) { show_about(); });
     d.on_widget(root_, sc::Minimize, [this](const Command&) { showMinimized(); });
-    d.on_widget(root_, sc::ZoomWindow, [this](const Command&) {
-        isMaximized() ? showNormal() : showMaximized();
-    });
+    d.on_widget(root_, sc::ZoomWindow,
+                [this](const Command&) { isMaximized() ? showNormal() : showMaximized(); });
     // The editor's view takes ctrl-w for its documents; an empty body has none to close.
     d.on_widget(root_, sc::CloseDocument, [](const Command&) {});
 }

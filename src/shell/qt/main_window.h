@@ -14,7 +14,7 @@ class ToastLayer;
 namespace shell::qt {
 
 class MainWindow : public QMainWindow {
-public:
+  public:
     explicit MainWindow(std::string display_name, QWidget* parent = nullptr);
 
     QWidget* root() const { return root_; }
@@ -28,10 +28,10 @@ public:
     // without a screen.
     static QRect initial_bounds();
 
-protected:
+  protected:
     void changeEvent(QEvent* e) override;
 
-private:
+  private:
     std::string display_name_;
     QWidget* root_ = nullptr;
     QWidget* body_ = nullptr;

@@ -27,14 +27,23 @@ std::size_t PenQueue::size() const {
     return ring_.size();
 }
 
-std::vector<PenSample> pen_take_samples(PenQueue& q) { return q.take(); }
+std::vector<PenSample> pen_take_samples(PenQueue& q) {
+    return q.take();
+}
 
 bool pen_sample_from_event(const QTabletEvent& e, PenSample& out) {
     switch (e.type()) {
-        case QEvent::TabletPress: out.phase = PenPhase::down; break;
-        case QEvent::TabletMove: out.phase = PenPhase::move; break;
-        case QEvent::TabletRelease: out.phase = PenPhase::up; break;
-        default: return false;
+        case QEvent::TabletPress:
+            out.phase = PenPhase::down;
+            break;
+        case QEvent::TabletMove:
+            out.phase = PenPhase::move;
+            break;
+        case QEvent::TabletRelease:
+            out.phase = PenPhase::up;
+            break;
+        default:
+            return false;
     }
     if (e.pointerType() == QPointingDevice::PointerType::Finger) return false;
     const QPointF p = e.position();

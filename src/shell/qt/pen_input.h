@@ -18,11 +18,11 @@ namespace shell::qt {
 enum class PenPhase : std::uint8_t { down = 2, move = 3, up = 4 };
 
 struct PenSample {
-    float x = 0, y = 0;          // window client pixels at 96 dpi
+    float x = 0, y = 0;            // window client pixels at 96 dpi
     float tilt_x = 0, tilt_y = 0;  // -1..1: degrees / 90
-    double time = 0;             // seconds
-    float pressure = 0;          // 0..1
-    float rotation = 0;          // degrees as reported
+    double time = 0;               // seconds
+    float pressure = 0;            // 0..1
+    float rotation = 0;            // degrees as reported
     PenPhase phase = PenPhase::move;
     bool eraser = false;
 };
@@ -30,13 +30,13 @@ struct PenSample {
 inline constexpr std::size_t pen_queue_capacity = 1024;
 
 class PenQueue {
-public:
+  public:
     void push(const PenSample& s);
     // Every queued sample, oldest first; the queue is left empty.
     std::vector<PenSample> take();
     std::size_t size() const;
 
-private:
+  private:
     // Guards the ring: the event filter appends on the UI thread, the painter drains; one lock
     // per sample is cheap at pen rates.
     mutable std::mutex mutex_;
@@ -53,14 +53,14 @@ bool pen_sample_from_event(const QTabletEvent& e, PenSample& out);
 // Watches a window's tablet events and queues their samples; never consumes an event, so the
 // widget (and the mouse events Qt synthesises from unaccepted tablet events) still see them.
 class PenHook : public QObject {
-public:
+  public:
     PenHook(QWidget* window, std::shared_ptr<PenQueue> queue);
     ~PenHook() override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     QPointer<QWidget> window_;
     std::shared_ptr<PenQueue> queue_;
 };

@@ -17,12 +17,24 @@ State& state() {
 }
 }  // namespace
 
-std::shared_ptr<const PreferencesValue> held_preferences() { return state().held; }
-void register_preferences(std::shared_ptr<const PreferencesValue> v) { state().held = std::move(v); }
-void set_preference_effects(PreferenceEffects e) { state().effects = std::move(e); }
-PreferenceEffects& preference_effects() { return state().effects; }
-void on_preferences_changed(std::function<void()> f) { state().observers.push_back(std::move(f)); }
-bool reduced_motion() { return state().reduced_motion; }
+std::shared_ptr<const PreferencesValue> held_preferences() {
+    return state().held;
+}
+void register_preferences(std::shared_ptr<const PreferencesValue> v) {
+    state().held = std::move(v);
+}
+void set_preference_effects(PreferenceEffects e) {
+    state().effects = std::move(e);
+}
+PreferenceEffects& preference_effects() {
+    return state().effects;
+}
+void on_preferences_changed(std::function<void()> f) {
+    state().observers.push_back(std::move(f));
+}
+bool reduced_motion() {
+    return state().reduced_motion;
+}
 
 void apply_shell_preferences_change(std::shared_ptr<const PreferencesValue> next) {
     if (!next) return;
@@ -42,7 +54,8 @@ void apply_shell_preferences_change(std::shared_ptr<const PreferencesValue> next
     // Stored before the observers run, so an observer that reads the value sees the new one.
     s.held = std::move(next);
     for (auto& f : s.observers) f();
-    if (n.appearance != o.appearance && fx.set_appearance_mode) fx.set_appearance_mode(n.appearance);
+    if (n.appearance != o.appearance && fx.set_appearance_mode)
+        fx.set_appearance_mode(n.appearance);
     if (n.advanced != o.advanced && fx.set_interface_mode) fx.set_interface_mode(n.advanced);
     if (n.reduce_motion != o.reduce_motion) refresh_reduced_motion();
     if (fx.redraw_all_windows) fx.redraw_all_windows();

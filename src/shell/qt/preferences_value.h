@@ -11,14 +11,14 @@ namespace shell::qt {
 
 // The fields the change step applies.
 struct ShellSwitches {
-    std::uint8_t appearance = 0;  // 0 system, 1 light, 2 dark
+    std::uint8_t appearance = 0;           // 0 system, 1 light, 2 dark
     std::optional<std::uint8_t> language;  // none follows the system
     bool advanced = false;
     bool reduce_motion = false;
 };
 
 class PreferencesValue {
-public:
+  public:
     virtual ~PreferencesValue() = default;
     virtual ShellSwitches switches() const = 0;
     // False for a value of another record kind.
@@ -31,7 +31,7 @@ public:
 // advanced, reduce_motion and an equality; `saver` writes a copy.
 template <class Record>
 class RecordValue final : public PreferencesValue {
-public:
+  public:
     using Saver = std::function<void(const Record&)>;
     RecordValue(Record r, Saver saver) : record_(std::move(r)), saver_(std::move(saver)) {}
     const Record& record() const { return record_; }
@@ -48,7 +48,7 @@ public:
         if (saver_) saver_(record_);
     }
 
-private:
+  private:
     Record record_;
     Saver saver_;
 };
@@ -81,8 +81,8 @@ void update_preferences(const std::function<void(Record&)>& edit,
     auto* value = dynamic_cast<const RecordValue<Record>*>(held.get());
     Record r = value ? value->record() : Record{};
     edit(r);
-    apply_shell_preferences_change(
-        std::make_shared<RecordValue<Record>>(std::move(r), value ? value->saver() : default_saver));
+    apply_shell_preferences_change(std::make_shared<RecordValue<Record>>(
+        std::move(r), value ? value->saver() : default_saver));
 }
 
 // Observers of the preferences value, called after each applied change.

@@ -55,8 +55,9 @@ MainWindow* run_shell(StartOptions o) {
 
     // Themes: our base tokens with the program's overrides, light first, then dark.
     const QString theme_name = QString::fromStdString(o.display_name);
-    ui::install_themes(ui::with_overrides(ui::default_theme(false), ui::theme_overrides(false), theme_name),
-                       ui::with_overrides(ui::default_theme(true), ui::theme_overrides(true), theme_name));
+    ui::install_themes(
+        ui::with_overrides(ui::default_theme(false), ui::theme_overrides(false), theme_name),
+        ui::with_overrides(ui::default_theme(true), ui::theme_overrides(true), theme_name));
     if (o.desktop_bus) {
         auto* desktop = new ui::DesktopSettings(*o.desktop_bus, qApp);
         appearance.attach_desktop(desktop);
@@ -80,7 +81,8 @@ MainWindow* run_shell(StartOptions o) {
         // After the current event, so the key press that raised it has finished.
         QTimer::singleShot(0, qApp, [] { shell_host()->request_quit(); });
     });
-    dispatch.on_application(sc::OpenSettings, [f = o.open_settings](const Command&) { run_hook(f); });
+    dispatch.on_application(sc::OpenSettings,
+                            [f = o.open_settings](const Command&) { run_hook(f); });
     dispatch.on_application(sc::CheckForUpdates, [f = o.check_for_updates](const Command&) {
         QTimer::singleShot(0, qApp, [f] { run_hook(f); });
     });
@@ -95,8 +97,10 @@ MainWindow* run_shell(StartOptions o) {
             if (w->isMinimized()) w->showNormal();
     });
     dispatch.keymap().add_all(keymap::bind_default_keys());
-    dispatch.on_application(sc::ToggleAiConnect, [f = o.toggle_ai_connect](const Command&) { run_hook(f); });
-    dispatch.on_application(sc::AiConnectSettings, [f = o.ai_connect_settings](const Command&) { run_hook(f); });
+    dispatch.on_application(sc::ToggleAiConnect,
+                            [f = o.toggle_ai_connect](const Command&) { run_hook(f); });
+    dispatch.on_application(sc::AiConnectSettings,
+                            [f = o.ai_connect_settings](const Command&) { run_hook(f); });
     dispatch.install();
 
     // The main window; closing it quits, also while other windows are open.

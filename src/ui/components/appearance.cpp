@@ -28,6 +28,8 @@ void Appearance::attach_desktop(DesktopSettings* settings) {
     model_.follow_system_appearance(settings->dark());
 }
 
-void Appearance::set_appearance_mode(AppearanceMode mode) { model_.set_appearance_mode(mode); }
+void Appearance::set_appearance_mode(AppearanceMode mode) {
+    model_.set_appearance_mode(mode);
+}
 
 }  // namespace ui

@@ -4,14 +4,14 @@
 #include <QObject>
 #include <QPointer>
 
-#include "ui/core/appearance.h"
 #include "ui/components/desktop_settings.h"
+#include "ui/core/appearance.h"
 
 namespace ui {
 
 class Appearance : public QObject {
     Q_OBJECT
-public:
+  public:
     // The process-wide instance; created on first use without a desktop connection.
     static Appearance& instance();
 
@@ -24,11 +24,11 @@ public:
     // Whether the desktop asks for no animations (false without a desktop connection).
     bool system_animations_off() const { return desktop_ ? desktop_->animations_off() : false; }
 
-signals:
+  signals:
     void themeChanged(bool dark);
     void systemAnimationsOffChanged(bool off);
 
-private:
+  private:
     Appearance();
     AppearanceModel model_;
     AdvancedMode advanced_;

@@ -12,7 +12,9 @@ AssetSource& source() {
 }
 }  // namespace
 
-void set_asset_source(AssetSource s) { source() = std::move(s); }
+void set_asset_source(AssetSource s) {
+    source() = std::move(s);
+}
 
 std::optional<QByteArray> load_asset(const QString& path) {
     if (!source()) return std::nullopt;

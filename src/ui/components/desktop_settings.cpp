@@ -40,8 +40,8 @@ std::optional<bool> dark_of(const QVariant& v) {
 DesktopSettings::DesktopSettings(QDBusConnection bus, QObject* parent)
     : QObject(parent), bus_(std::move(bus)) {
     if (!bus_.isConnected()) return;
-    bus_.connect(portal_service, portal_path, settings_iface, QStringLiteral("SettingChanged"), this,
-                 SLOT(onSettingChanged(QDBusMessage)));
+    bus_.connect(portal_service, portal_path, settings_iface, QStringLiteral("SettingChanged"),
+                 this, SLOT(onSettingChanged(QDBusMessage)));
     dark_ = read_dark().value_or(false);
     animations_off_ = !read_animations_enabled().value_or(true);
 }
@@ -49,8 +49,8 @@ DesktopSettings::DesktopSettings(QDBusConnection bus, QObject* parent)
 std::optional<QVariant> DesktopSettings::read(const QString& ns, const QString& key) {
     if (!bus_.isConnected()) return std::nullopt;
     for (const char* method : {"ReadOne", "Read"}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(portal_service, portal_path,
-                                                           settings_iface, QString::fromLatin1(method));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            portal_service, portal_path, settings_iface, QString::fromLatin1(method));
         call << ns << key;
         const QDBusMessage reply = bus_.call(call, QDBus::BlockWithGui, call_timeout_ms);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())

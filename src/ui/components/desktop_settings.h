@@ -12,7 +12,7 @@ namespace ui {
 
 class DesktopSettings : public QObject {
     Q_OBJECT
-public:
+  public:
     // `bus` is normally the session bus; tests pass a private one.
     explicit DesktopSettings(QDBusConnection bus, QObject* parent = nullptr);
 
@@ -24,14 +24,14 @@ public:
     bool dark() const { return dark_; }
     bool animations_off() const { return animations_off_; }
 
-signals:
+  signals:
     void darkChanged(bool dark);
     void animationsOffChanged(bool off);
 
-private slots:
+  private slots:
     void onSettingChanged(const QDBusMessage& m);
 
-private:
+  private:
     std::optional<QVariant> read(const QString& ns, const QString& key);
     QDBusConnection bus_;
     bool dark_ = false;

@@ -19,42 +19,76 @@ Registry& registry() {
 
 // Neutral zinc greys with a dark accent; the program's overrides replace most of what shows.
 const char* const light_base[][2] = {
-    {"background", "#ffffff"},          {"foreground", "#09090b"},
-    {"muted.background", "#f4f4f5"},    {"muted.foreground", "#71717a"},
-    {"border", "#e4e4e7"},              {"input.border", "#e4e4e7"},
-    {"popover.background", "#ffffff"},  {"popover.foreground", "#09090b"},
-    {"accent.background", "#f4f4f5"},   {"accent.foreground", "#18181b"},
-    {"secondary.background", "#f4f4f5"}, {"secondary.foreground", "#18181b"},
-    {"title_bar.background", "#ffffff"}, {"title_bar.border", "#e4e4e7"},
-    {"sidebar.background", "#fafafa"},  {"sidebar.border", "#e4e4e7"},
-    {"sidebar.accent.background", "#f4f4f5"}, {"primary.background", "#18181b"},
-    {"primary.foreground", "#fafafa"},  {"primary.hover.background", "#27272a"},
-    {"primary.active.background", "#3f3f46"}, {"danger.background", "#ef4444"},
-    {"danger.foreground", "#ffffff"},   {"danger.hover.background", "#f05252"},
-    {"danger.active.background", "#dc2626"}, {"button.danger.background", "#ef4444"},
-    {"button.danger.foreground", "#ffffff"}, {"button.danger.hover.background", "#f05252"},
-    {"button.danger.active.background", "#dc2626"}, {"success.background", "#22c55e"},
-    {"ring", "#18181b"},                {"selection.background", "#3b82f640"},
-    {"caret", "#09090b"},               {"overlay", "#00000030"},
+    {"background", "#ffffff"},
+    {"foreground", "#09090b"},
+    {"muted.background", "#f4f4f5"},
+    {"muted.foreground", "#71717a"},
+    {"border", "#e4e4e7"},
+    {"input.border", "#e4e4e7"},
+    {"popover.background", "#ffffff"},
+    {"popover.foreground", "#09090b"},
+    {"accent.background", "#f4f4f5"},
+    {"accent.foreground", "#18181b"},
+    {"secondary.background", "#f4f4f5"},
+    {"secondary.foreground", "#18181b"},
+    {"title_bar.background", "#ffffff"},
+    {"title_bar.border", "#e4e4e7"},
+    {"sidebar.background", "#fafafa"},
+    {"sidebar.border", "#e4e4e7"},
+    {"sidebar.accent.background", "#f4f4f5"},
+    {"primary.background", "#18181b"},
+    {"primary.foreground", "#fafafa"},
+    {"primary.hover.background", "#27272a"},
+    {"primary.active.background", "#3f3f46"},
+    {"danger.background", "#ef4444"},
+    {"danger.foreground", "#ffffff"},
+    {"danger.hover.background", "#f05252"},
+    {"danger.active.background", "#dc2626"},
+    {"button.danger.background", "#ef4444"},
+    {"button.danger.foreground", "#ffffff"},
+    {"button.danger.hover.background", "#f05252"},
+    {"button.danger.active.background", "#dc2626"},
+    {"success.background", "#22c55e"},
+    {"ring", "#18181b"},
+    {"selection.background", "#3b82f640"},
+    {"caret", "#09090b"},
+    {"overlay", "#00000030"},
 };
 const char* const dark_base[][2] = {
-    {"background", "#09090b"},          {"foreground", "#fafafa"},
-    {"muted.background", "#27272a"},    {"muted.foreground", "#a1a1aa"},
-    {"border", "#27272a"},              {"input.border", "#27272a"},
-    {"popover.background", "#18181b"},  {"popover.foreground", "#fafafa"},
-    {"accent.background", "#27272a"},   {"accent.foreground", "#fafafa"},
-    {"secondary.background", "#27272a"}, {"secondary.foreground", "#fafafa"},
-    {"title_bar.background", "#09090b"}, {"title_bar.border", "#27272a"},
-    {"sidebar.background", "#18181b"},  {"sidebar.border", "#27272a"},
-    {"sidebar.accent.background", "#27272a"}, {"primary.background", "#fafafa"},
-    {"primary.foreground", "#18181b"},  {"primary.hover.background", "#e4e4e7"},
-    {"primary.active.background", "#d4d4d8"}, {"danger.background", "#dc2626"},
-    {"danger.foreground", "#ffffff"},   {"danger.hover.background", "#ef4444"},
-    {"danger.active.background", "#b91c1c"}, {"button.danger.background", "#dc2626"},
-    {"button.danger.foreground", "#ffffff"}, {"button.danger.hover.background", "#ef4444"},
-    {"button.danger.active.background", "#b91c1c"}, {"success.background", "#16a34a"},
-    {"ring", "#d4d4d8"},                {"selection.background", "#3b82f660"},
-    {"caret", "#fafafa"},               {"overlay", "#00000060"},
+    {"background", "#09090b"},
+    {"foreground", "#fafafa"},
+    {"muted.background", "#27272a"},
+    {"muted.foreground", "#a1a1aa"},
+    {"border", "#27272a"},
+    {"input.border", "#27272a"},
+    {"popover.background", "#18181b"},
+    {"popover.foreground", "#fafafa"},
+    {"accent.background", "#27272a"},
+    {"accent.foreground", "#fafafa"},
+    {"secondary.background", "#27272a"},
+    {"secondary.foreground", "#fafafa"},
+    {"title_bar.background", "#09090b"},
+    {"title_bar.border", "#27272a"},
+    {"sidebar.background", "#18181b"},
+    {"sidebar.border", "#27272a"},
+    {"sidebar.accent.background", "#27272a"},
+    {"primary.background", "#fafafa"},
+    {"primary.foreground", "#18181b"},
+    {"primary.hover.background", "#e4e4e7"},
+    {"primary.active.background", "#d4d4d8"},
+    {"danger.background", "#dc2626"},
+    {"danger.foreground", "#ffffff"},
+    {"danger.hover.background", "#ef4444"},
+    {"danger.active.background", "#b91c1c"},
+    {"button.danger.background", "#dc2626"},
+    {"button.danger.foreground", "#ffffff"},
+    {"button.danger.hover.background", "#ef4444"},
+    {"button.danger.active.background", "#b91c1c"},
+    {"success.background", "#16a34a"},
+    {"ring", "#d4d4d8"},
+    {"selection.background", "#3b82f660"},
+    {"caret", "#fafafa"},
+    {"overlay", "#00000060"},
 };
 
 QColor parse(std::string_view text) {
@@ -96,10 +130,18 @@ void install_themes(ThemeConfig light, ThemeConfig dark) {
     registry().dark = std::move(dark);
 }
 
-const ThemeConfig& theme_config(bool dark) { return dark ? registry().dark : registry().light; }
-const ThemeConfig& current_theme() { return theme_config(registry().current_dark); }
-bool theme_is_dark() { return registry().current_dark; }
-const UiPalette& current_ui_palette() { return ui_palette(registry().current_dark); }
+const ThemeConfig& theme_config(bool dark) {
+    return dark ? registry().dark : registry().light;
+}
+const ThemeConfig& current_theme() {
+    return theme_config(registry().current_dark);
+}
+bool theme_is_dark() {
+    return registry().current_dark;
+}
+const UiPalette& current_ui_palette() {
+    return ui_palette(registry().current_dark);
+}
 
 void apply_theme(bool dark) {
     registry().current_dark = dark;

@@ -33,7 +33,9 @@ const ThemeConfig& theme_config(bool dark);
 void apply_theme(bool dark);
 const ThemeConfig& current_theme();
 bool theme_is_dark();
-inline QColor theme_color(const QString& key) { return current_theme().color(key); }
+inline QColor theme_color(const QString& key) {
+    return current_theme().color(key);
+}
 
 // The widget library's palette of the current mode.
 const UiPalette& current_ui_palette();

@@ -48,10 +48,18 @@ void set_toast_scheduler(ToastState::Scheduler sch) {
     state_slot() = std::make_unique<ToastState>(std::move(sch), refresh_layers);
     refresh_layers();
 }
-void show_toast(Toast t) { toasts().show(std::move(t)); }
-void dismiss_toast() { toasts().dismiss(); }
-void set_reduced_motion(bool on) { g_reduced_motion = on; }
-bool reduced_motion() { return g_reduced_motion; }
+void show_toast(Toast t) {
+    toasts().show(std::move(t));
+}
+void dismiss_toast() {
+    toasts().dismiss();
+}
+void set_reduced_motion(bool on) {
+    g_reduced_motion = on;
+}
+bool reduced_motion() {
+    return g_reduced_motion;
+}
 
 QSize ToastButton::sizeHint() const {
     if (text().isEmpty()) return QSize(28, 28);
@@ -82,15 +90,16 @@ void ToastButton::paintEvent(QPaintEvent*) {
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     } else {
-        const QPixmap pm = icon_pixmap(QStringLiteral("icons/x.svg"), to_qcolor(pal[pal::toast_text]),
-                                       14, devicePixelRatioF());
+        const QPixmap pm = icon_pixmap(QStringLiteral("icons/x.svg"),
+                                       to_qcolor(pal[pal::toast_text]), 14, devicePixelRatioF());
         if (!pm.isNull()) p.drawPixmap(QPointF((width() - 14) / 2.0, (height() - 14) / 2.0), pm);
     }
 }
 
 void ToastButton::keyPressEvent(QKeyEvent* e) {
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+    if (plain &&
+        (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
         e->accept();
         click();
         return;
@@ -98,7 +107,9 @@ void ToastButton::keyPressEvent(QKeyEvent* e) {
     e->ignore();
 }
 
-void ToastButton::keyReleaseEvent(QKeyEvent* e) { e->ignore(); }
+void ToastButton::keyReleaseEvent(QKeyEvent* e) {
+    e->ignore();
+}
 
 ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("toast-layer"));
@@ -174,7 +185,8 @@ void ToastLayer::refresh() {
         action_->setText(QString::fromStdString(cur->action->label));
         action_->setAccessibleName(action_->text());
     }
-    const QString dismiss = QString::fromUtf8(l10n::ui().dismiss.data(), qsizetype(l10n::ui().dismiss.size()));
+    const QString dismiss =
+        QString::fromUtf8(l10n::ui().dismiss.data(), qsizetype(l10n::ui().dismiss.size()));
     close_->setAccessibleName(dismiss);
     show();
     raise();

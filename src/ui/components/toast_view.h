@@ -28,28 +28,28 @@ bool reduced_motion();
 
 // A flat button of the card; acts on a click, or on Enter or Space without modifiers.
 class ToastButton : public QAbstractButton {
-public:
+  public:
     using QAbstractButton::QAbstractButton;
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 class ToastLayer : public QWidget {
-public:
+  public:
     explicit ToastLayer(QWidget* parent);
     // Shows the current toast (or hides the layer) and places it over the parent's bottom.
     void refresh();
     std::uint64_t shown_id() const { return shown_id_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     void place();
     std::uint64_t shown_id_ = 0;
     bool sticky_ = false;

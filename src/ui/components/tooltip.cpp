@@ -2,9 +2,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "ui/components/text_measure.h"
@@ -78,7 +78,8 @@ TipView::TipView(Tip tip, QWidget* parent) : QWidget(parent), tip_(std::move(tip
                                to_qcolor(pal[pal::primary_text]), "tip-title", this);
     row->addWidget(title, 1);
     if (tip_.shortcut) {
-        auto* k = new Kbd(QString::fromStdString(format_keystroke(*tip_.shortcut)), std::nullopt, this);
+        auto* k =
+            new Kbd(QString::fromStdString(format_keystroke(*tip_.shortcut)), std::nullopt, this);
         k->setObjectName(QStringLiteral("tip-kbd"));
         row->addWidget(k, 0);
     }
@@ -116,7 +117,7 @@ QPointer<QWidget>& tip_window() {
 }
 
 class TipFilter : public QObject {
-public:
+  public:
     TipFilter(QWidget* owner, std::function<Tip()> make) : QObject(owner), make_(std::move(make)) {
         setObjectName(QString::fromLatin1(name));
     }
@@ -136,23 +137,27 @@ public:
             tip_window() = popup;
             return true;
         }
-        if (e->type() == QEvent::Leave || e->type() == QEvent::Hide || e->type() == QEvent::MouseButtonPress)
+        if (e->type() == QEvent::Leave || e->type() == QEvent::Hide ||
+            e->type() == QEvent::MouseButtonPress)
             if (tip_window()) tip_window()->close();
         return false;
     }
 
-private:
+  private:
     std::function<Tip()> make_;
 };
 }  // namespace
 
 void set_tip(QWidget* w, std::function<Tip()> tip) {
     // Found by name: the filter has no meta-object of its own for a typed search.
-    for (QObject* old : w->findChildren<QObject*>(QString::fromLatin1(TipFilter::name), Qt::FindDirectChildrenOnly))
+    for (QObject* old : w->findChildren<QObject*>(QString::fromLatin1(TipFilter::name),
+                                                  Qt::FindDirectChildrenOnly))
         delete old;
     w->installEventFilter(new TipFilter(w, std::move(tip)));
 }
 
-QWidget* shown_tip() { return tip_window().data(); }
+QWidget* shown_tip() {
+    return tip_window().data();
+}
 
 }  // namespace ui::components

@@ -13,30 +13,30 @@ namespace ui::components {
 
 // A keystroke in display form on a rounded sunken cap; an optional colour tints it.
 class Kbd : public QLabel {
-public:
+  public:
     explicit Kbd(const QString& display_text, std::optional<QColor> tint = std::nullopt,
                  QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     std::optional<QColor> tint_;
 };
 
 // The content of one tooltip: title (with key cap), description, "Also called" line.
 // Children carry the ids "tip-title", "tip-kbd", "tip-description", "tip-also-called".
 class TipView : public QWidget {
-public:
+  public:
     explicit TipView(Tip tip, QWidget* parent = nullptr);
     const Tip& tip() const { return tip_; }
     int content_width() const { return width_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     Tip tip_;
     int width_ = 0;
 };

@@ -8,35 +8,34 @@ namespace ui {
 
 const std::vector<ColorPair>& theme_overrides_light() {
     static const std::vector<ColorPair> v = {
-        {"overlay", "#0000005c"},          {"title_bar.background", "#f4f4f5"},
-        {"title_bar.border", "#d9d9dc"},   {"sidebar.background", "#f4f4f5"},
-        {"sidebar.border", "#d9d9dc"},     {"sidebar.accent.background", "#e4e4e7"}};
+        {"overlay", "#0000005c"},        {"title_bar.background", "#f4f4f5"},
+        {"title_bar.border", "#d9d9dc"}, {"sidebar.background", "#f4f4f5"},
+        {"sidebar.border", "#d9d9dc"},   {"sidebar.accent.background", "#e4e4e7"}};
     return v;
 }
 
 const std::vector<ColorPair>& theme_overrides_dark() {
-    static const std::vector<ColorPair> v = {
-        {"overlay", "#0000007a"},
-        {"background", "#1e1e20"},
-        {"border", "#3a3a3d"},
-        {"input.border", "#3a3a3d"},
-        {"popover.background", "#28282b"},
-        {"muted.background", "#323235"},
-        {"accent.background", "#323235"},
-        {"secondary.background", "#323235"},
-        {"title_bar.background", "#2a2a2d"},
-        {"title_bar.border", "#0e0e0f"},
-        {"sidebar.background", "#2a2a2d"},
-        {"sidebar.border", "#0e0e0f"},
-        {"sidebar.accent.background", "#3a3a3e"},
-        {"danger.background", "#e5484d"},
-        {"danger.foreground", "#ffffff"},
-        {"danger.hover.background", "#ec5d61"},
-        {"danger.active.background", "#d13b40"},
-        {"button.danger.background", "#e5484d"},
-        {"button.danger.foreground", "#ffffff"},
-        {"button.danger.hover.background", "#ec5d61"},
-        {"button.danger.active.background", "#d13b40"}};
+    static const std::vector<ColorPair> v = {{"overlay", "#0000007a"},
+                                             {"background", "#1e1e20"},
+                                             {"border", "#3a3a3d"},
+                                             {"input.border", "#3a3a3d"},
+                                             {"popover.background", "#28282b"},
+                                             {"muted.background", "#323235"},
+                                             {"accent.background", "#323235"},
+                                             {"secondary.background", "#323235"},
+                                             {"title_bar.background", "#2a2a2d"},
+                                             {"title_bar.border", "#0e0e0f"},
+                                             {"sidebar.background", "#2a2a2d"},
+                                             {"sidebar.border", "#0e0e0f"},
+                                             {"sidebar.accent.background", "#3a3a3e"},
+                                             {"danger.background", "#e5484d"},
+                                             {"danger.foreground", "#ffffff"},
+                                             {"danger.hover.background", "#ec5d61"},
+                                             {"danger.active.background", "#d13b40"},
+                                             {"button.danger.background", "#e5484d"},
+                                             {"button.danger.foreground", "#ffffff"},
+                                             {"button.danger.hover.background", "#ec5d61"},
+                                             {"button.danger.active.background", "#d13b40"}};
     return v;
 }
 
@@ -104,7 +103,8 @@ std::vector<std::string> preferred_languages_from_env(
 }
 
 int detect_system_language() {
-    return detect_system_language(preferred_languages_from_env([](const char* n) { return std::getenv(n); }));
+    return detect_system_language(
+        preferred_languages_from_env([](const char* n) { return std::getenv(n); }));
 }
 
 void AppearanceModel::set_appearance_mode(AppearanceMode mode) {
@@ -117,8 +117,8 @@ void AppearanceModel::set_appearance_mode(AppearanceMode mode) {
 
 void AppearanceModel::follow_system_appearance(bool system_is_dark) {
     system_dark_ = system_is_dark;
-    const bool wanted = (!has_mode_ || mode_ == appearance_system) ? system_is_dark
-                                                                     : mode_ != appearance_light;
+    const bool wanted =
+        (!has_mode_ || mode_ == appearance_system) ? system_is_dark : mode_ != appearance_light;
     if (wanted != dark_) apply_theme_mode(wanted);
 }
 

@@ -52,7 +52,7 @@ int detect_system_language();
 // The appearance global and the theme's dark flag. Observers run after every change of the
 // mode (also to the same value) and after every change of the dark flag.
 class AppearanceModel {
-public:
+  public:
     AppearanceMode mode() const { return mode_; }
     bool has_mode() const { return has_mode_; }
     bool dark() const { return dark_; }
@@ -69,7 +69,7 @@ public:
     // Called whenever the theme is (re-)applied, with its dark flag.
     void on_theme(std::function<void(bool)> f) { theme_observers_.push_back(std::move(f)); }
 
-private:
+  private:
     void apply_theme_mode(bool dark);
     AppearanceMode mode_ = appearance_system;
     bool has_mode_ = false;
@@ -81,13 +81,13 @@ private:
 
 // The Simple (false) or Advanced (true) mode; a set to the current value does nothing.
 class AdvancedMode {
-public:
+  public:
     bool value() const { return value_.value_or(false); }
     // True when the value changed (observers ran, windows should redraw).
     bool set(bool advanced);
     void on_change(std::function<void(bool)> f) { observers_.push_back(std::move(f)); }
 
-private:
+  private:
     std::optional<bool> value_;
     std::vector<std::function<void(bool)>> observers_;
 };

@@ -33,19 +33,33 @@ void hsl_to_rgb(const Hsla& c, double& r, double& g, double& b) {
     const double x = chroma * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
     double r1 = 0, g1 = 0, b1 = 0;
     switch (int(std::floor(hp))) {
-        case 0: r1 = chroma, g1 = x; break;
-        case 1: r1 = x, g1 = chroma; break;
-        case 2: g1 = chroma, b1 = x; break;
-        case 3: g1 = x, b1 = chroma; break;
-        case 4: r1 = x, b1 = chroma; break;
-        default: r1 = chroma, b1 = x; break;
+        case 0:
+            r1 = chroma, g1 = x;
+            break;
+        case 1:
+            r1 = x, g1 = chroma;
+            break;
+        case 2:
+            g1 = chroma, b1 = x;
+            break;
+        case 3:
+            g1 = x, b1 = chroma;
+            break;
+        case 4:
+            r1 = x, b1 = chroma;
+            break;
+        default:
+            r1 = chroma, b1 = x;
+            break;
     }
     const double m = c.l - chroma / 2;
     r = std::clamp(r1 + m, 0.0, 1.0);
     g = std::clamp(g1 + m, 0.0, 1.0);
     b = std::clamp(b1 + m, 0.0, 1.0);
 }
-std::uint8_t to8(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+std::uint8_t to8(double v) {
+    return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
 }  // namespace
 
 Rgba8 rgba8_from_hsla(const Hsla& c) {
@@ -71,14 +85,20 @@ std::optional<Rgba8> parse_hex_color(std::string_view t) {
     std::uint32_t v = 0;
     for (char ch : t.substr(1)) {
         int n;
-        if (ch >= '0' && ch <= '9') n = ch - '0';
-        else if (ch >= 'a' && ch <= 'f') n = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F') n = ch - 'A' + 10;
-        else return std::nullopt;
+        if (ch >= '0' && ch <= '9')
+            n = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            n = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            n = ch - 'A' + 10;
+        else
+            return std::nullopt;
         v = v * 16 + std::uint32_t(n);
     }
-    if (t.size() == 7) return Rgba8{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 255};
-    return Rgba8{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    if (t.size() == 7)
+        return Rgba8{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 255};
+    return Rgba8{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                 std::uint8_t(v)};
 }
 
 const AccentTable& default_accent_colors(bool dark) {
@@ -131,17 +151,19 @@ Hsla raise_contrast(Hsla color, const Hsla& background) {
 namespace {
 // Fixed entries 7..42 of each mode, as 8-bit sRGB with alpha.
 constexpr const char* fixed_dark[] = {
-    "#4b8dff", "#141416", "#222225", "#1b1b1e", "#2a2a2e", "#111113", "#00000047", "#ffffff12",
-    "#ffffff1f", "#2e2e33", "#74747c", "#f4f4f5", "#b4b4bc", "#8f8f98", "#5c5c63", "#3ecf7a",
-    "#f0b429", "#ff6b62", "#6aa5ff", "#3ecf7a24", "#f0b42924", "#6aa5ff24", "#0000007a",
-    "#2f2f33", "#f4f4f5", "#ffffff1a", "#ffffff2e", "#ff6b62", "#ffffff", "#ffffff21", "#ffffff",
-    "#0000002e", "#00000040", "#3a3a3f", "#2c2c30", "#00000040"};
+    "#4b8dff",   "#141416",   "#222225",   "#1b1b1e",   "#2a2a2e",   "#111113",
+    "#00000047", "#ffffff12", "#ffffff1f", "#2e2e33",   "#74747c",   "#f4f4f5",
+    "#b4b4bc",   "#8f8f98",   "#5c5c63",   "#3ecf7a",   "#f0b429",   "#ff6b62",
+    "#6aa5ff",   "#3ecf7a24", "#f0b42924", "#6aa5ff24", "#0000007a", "#2f2f33",
+    "#f4f4f5",   "#ffffff1a", "#ffffff2e", "#ff6b62",   "#ffffff",   "#ffffff21",
+    "#ffffff",   "#0000002e", "#00000040", "#3a3a3f",   "#2c2c30",   "#00000040"};
 constexpr const char* fixed_light[] = {
-    "#2f7bf6", "#ececef", "#f6f6f7", "#fbfbfc", "#ffffff", "#e4e4e8", "#0000000d", "#18181b0f",
-    "#18181b1c", "#e4e4e7", "#8e8e96", "#18181b", "#52525b", "#6b6b74", "#a1a1aa", "#16803c",
-    "#a15c00", "#c4231b", "#2457d6", "#16803c1a", "#e08c0024", "#2457d61a", "#0000005c",
-    "#1f1f22", "#f4f4f5", "#ffffff1a", "#ffffff2e", "#ff6b62", "#ffffff", "#ffffff", "#ffffff",
-    "#0000002e", "#00000040", "#ffffff", "#e6e6ea", "#0000000d"};
+    "#2f7bf6",   "#ececef",   "#f6f6f7",   "#fbfbfc",   "#ffffff",   "#e4e4e8",
+    "#0000000d", "#18181b0f", "#18181b1c", "#e4e4e7",   "#8e8e96",   "#18181b",
+    "#52525b",   "#6b6b74",   "#a1a1aa",   "#16803c",   "#a15c00",   "#c4231b",
+    "#2457d6",   "#16803c1a", "#e08c0024", "#2457d61a", "#0000005c", "#1f1f22",
+    "#f4f4f5",   "#ffffff1a", "#ffffff2e", "#ff6b62",   "#ffffff",   "#ffffff",
+    "#ffffff",   "#0000002e", "#00000040", "#ffffff",   "#e6e6ea",   "#0000000d"};
 static_assert(std::size(fixed_dark) == 36 && std::size(fixed_light) == 36);
 
 // Contrast of `top` blended over `bottom` against `bottom`, in unrounded sRGB.
@@ -165,8 +187,8 @@ double blended_contrast(const Hsla& top, const Hsla& bottom) {
 UiPalette build_ui_palette(bool dark, const std::vector<ColorPair>& table) {
     UiPalette p;
     p.dark = dark;
-    const Hsla fallback = dark ? hsla_from_rgba8({0xcf, 0x32, 0x36, 255})
-                               : hsla_from_rgba8({0xd7, 0x0a, 0x0f, 255});
+    const Hsla fallback =
+        dark ? hsla_from_rgba8({0xcf, 0x32, 0x36, 255}) : hsla_from_rgba8({0xd7, 0x0a, 0x0f, 255});
     const Hsla accent = accent_table_color(table, "primary.background").value_or(fallback);
     auto shifted = [&](float d) {
         Hsla c = accent;
@@ -174,17 +196,18 @@ UiPalette build_ui_palette(bool dark, const std::vector<ColorPair>& table) {
         return c;
     };
     p.entries[pal::accent] = accent;
-    p.entries[pal::accent_hover] =
-        accent_table_color(table, "primary.hover.background").value_or(shifted(dark ? 0.04f : -0.06f));
-    p.entries[pal::accent_pressed] =
-        accent_table_color(table, "primary.active.background").value_or(shifted(dark ? -0.03f : -0.12f));
+    p.entries[pal::accent_hover] = accent_table_color(table, "primary.hover.background")
+                                       .value_or(shifted(dark ? 0.04f : -0.06f));
+    p.entries[pal::accent_pressed] = accent_table_color(table, "primary.active.background")
+                                         .value_or(shifted(dark ? -0.03f : -0.12f));
     const Hsla white{0, 0, 1, 1};
     const Hsla near_black = hsla_from_rgba8({0x11, 0x11, 0x13, 255});
     const double w = contrast_ratio(white, accent);
     p.entries[pal::text_on_accent] =
         (w >= 4.5 || w >= contrast_ratio(near_black, accent)) ? white : near_black;
     const auto& fixed = dark ? fixed_dark : fixed_light;
-    for (int i = 0; i < 36; ++i) p.entries[std::size_t(7 + i)] = hsla_from_rgba8(*parse_hex_color(fixed[i]));
+    for (int i = 0; i < 36; ++i)
+        p.entries[std::size_t(7 + i)] = hsla_from_rgba8(*parse_hex_color(fixed[i]));
     p.entries[pal::accent_text] =
         raise_contrast(raise_contrast(accent, p[pal::panel_background]), p[pal::raised_surface]);
     Hsla tint = accent;

@@ -8,8 +8,9 @@
 
 namespace ui {
 
-std::string fill_placeholders(std::string_view text,
-                              std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
+std::string fill_placeholders(
+    std::string_view text,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
     return l10n::fill_placeholders(text, pairs);
 }
 
@@ -53,17 +54,22 @@ std::string upper(std::string_view s) {
             continue;
         }
         char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         char32_t u = cp;
-        if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)) u = cp - 0x20;
+        if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
+            u = cp - 0x20;
         else if (cp >= 0x100 && cp <= 0x17F && cp != 0x130 && cp != 0x131 && cp != 0x138 &&
                  !(cp >= 0x139 && cp <= 0x148) && !(cp >= 0x179 && cp <= 0x17E) && (cp & 1))
             u = cp - 1;
         else if (((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) && !(cp & 1))
             u = cp - 1;
-        else if (cp >= 0x3B1 && cp <= 0x3C9 && cp != 0x3C2) u = cp - 0x20;
-        else if (cp >= 0x430 && cp <= 0x44F) u = cp - 0x20;
-        else if (cp >= 0x450 && cp <= 0x45F) u = cp - 0x50;
+        else if (cp >= 0x3B1 && cp <= 0x3C9 && cp != 0x3C2)
+            u = cp - 0x20;
+        else if (cp >= 0x430 && cp <= 0x44F)
+            u = cp - 0x20;
+        else if (cp >= 0x450 && cp <= 0x45F)
+            u = cp - 0x50;
         if (u < 0x800) {
             out += char(0xC0 | (u >> 6));
             out += char(0x80 | (u & 0x3F));
@@ -100,25 +106,40 @@ std::string format_keystroke(std::string_view text) {
     while (true) {
         auto dash = mods.find('-');
         std::string_view piece = mods.substr(0, dash);
-        if (piece == "ctrl" || piece == "secondary") ctrl = true;
-        else if (piece == "alt") alt = true;
-        else if (piece == "shift") shift = true;
-        else if (piece == "cmd") win = true;
+        if (piece == "ctrl" || piece == "secondary")
+            ctrl = true;
+        else if (piece == "alt")
+            alt = true;
+        else if (piece == "shift")
+            shift = true;
+        else if (piece == "cmd")
+            win = true;
         if (dash == std::string_view::npos) break;
         mods.remove_prefix(dash + 1);
     }
     std::string shown;
-    if (key == "up") shown = "↑";
-    else if (key == "down") shown = "↓";
-    else if (key == "left") shown = "←";
-    else if (key == "right") shown = "→";
-    else if (key == "tab") shown = "Tab";
-    else if (key == "enter") shown = "Enter";
-    else if (key == "space") shown = "Space";
-    else if (key == "escape") shown = "Esc";
-    else if (key == "delete") shown = "Del";
-    else if (key == "backspace") shown = "Backspace";
-    else shown = upper(key);
+    if (key == "up")
+        shown = "↑";
+    else if (key == "down")
+        shown = "↓";
+    else if (key == "left")
+        shown = "←";
+    else if (key == "right")
+        shown = "→";
+    else if (key == "tab")
+        shown = "Tab";
+    else if (key == "enter")
+        shown = "Enter";
+    else if (key == "space")
+        shown = "Space";
+    else if (key == "escape")
+        shown = "Esc";
+    else if (key == "delete")
+        shown = "Del";
+    else if (key == "backspace")
+        shown = "Backspace";
+    else
+        shown = upper(key);
     std::string out;
     if (ctrl) out += "Ctrl+";
     if (alt) out += "Alt+";

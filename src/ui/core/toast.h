@@ -26,9 +26,10 @@ struct Toast {
 inline constexpr std::chrono::milliseconds toast_timeout{8000};
 
 class ToastState {
-public:
+  public:
     // Runs `fn` once after `delay` on the UI thread.
-    using Scheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> fn)>;
+    using Scheduler =
+        std::function<void(std::chrono::milliseconds delay, std::function<void()> fn)>;
 
     ToastState(Scheduler scheduler, std::function<void()> redraw)
         : scheduler_(std::move(scheduler)), redraw_(std::move(redraw)) {}
@@ -43,7 +44,7 @@ public:
     // The action button: closes first, so a callback that shows a toast keeps it on screen.
     void activate_action();
 
-private:
+  private:
     Scheduler scheduler_;
     std::function<void()> redraw_;
     std::uint64_t last_id_ = 0;

@@ -14,12 +14,14 @@ TEST(PsdRoad, MergedImageThroughTheHook) {
     const auto bytes = read_file(f);
     ASSERT_EQ(picture_io::sniff_picture_kind(bytes), picture_io::PictureKind::psd);
     picture_io::set_psd_merged_reader(nullptr);
-    auto none = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::psd, raster::DecodeLimits::opening());
+    auto none = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::psd,
+                                                raster::DecodeLimits::opening());
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error(), raster::ImageWriteError::unsupported());
 
     picture_io::set_psd_merged_reader(psd::read_psd_for_flat_decoder);
-    auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::psd, raster::DecodeLimits::opening());
+    auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::psd,
+                                             raster::DecodeLimits::opening());
     ASSERT_TRUE(r.ok()) << r.error().message();
     EXPECT_EQ(r->picture.width, 13u);
     EXPECT_EQ(r->picture.height, 7u);
