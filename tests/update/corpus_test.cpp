@@ -14,15 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace shell::update {
 namespace {
 
-// The corpus lies in the source tree; find it from this file when the runner did not say.
-const bool source_dir_known = [] {
-    if (!std::getenv("LUMARA_SOURCE_DIR"))
-        ::setenv("LUMARA_SOURCE_DIR",
-                 std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().c_str(),
-                 1);
-    return true;
-}();
-
 // The fuzz entry point aborts when an accepted input breaks its rules.
 TEST(UpdateInformationCorpus, Replays) {
     EXPECT_GE(test_support::replay_corpus("update_information", LLVMFuzzerTestOneInput), 9u);
