@@ -3,13 +3,11 @@
 #include <cstdint>
 
 namespace common {
-namespace {
-
-// Length of the valid sequence starting at `i`, or 0 when none starts there.
-std::size_t sequence_length(std::string_view s, std::size_t i) {
+Utf8Sequence utf8_sequence_at(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return {};
     auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
     std::uint8_t b = at(i);
-    if (b < 0x80) return 1;
+    if (b < 0x80) return {b, 1};
     std::size_t n;
     std::uint32_t cp;
     if (b >= 0xC2 && b <= 0xDF) {
@@ -22,19 +20,25 @@ std::size_t sequence_length(std::string_view s, std::size_t i) {
         n = 4;
         cp = b & 0x07;
     } else {
-        return 0;
+        return {};
     }
-    if (i + n > s.size()) return 0;
+    if (i + n > s.size()) return {};
     for (std::size_t k = 1; k < n; ++k) {
         std::uint8_t c = at(i + k);
-        if ((c & 0xC0) != 0x80) return 0;
+        if ((c & 0xC0) != 0x80) return {};
         cp = (cp << 6) | (c & 0x3F);
     }
     // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
     if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
         (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
+        return {};
+    return {char32_t(cp), n};
+}
+
+namespace {
+
+std::size_t sequence_length(std::string_view s, std::size_t i) {
+    return utf8_sequence_at(s, i).length;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 TEST(RecoveryTexts, CompleteAndKeepTheirPlaceholders) {
-    EXPECT_TRUE(l10n::empty_slots(l10n::recovery_table).empty());
     for (int i = 0; i < l10n::language_count; ++i) {
         const auto& t = l10n::recovery_table.in(i);
         EXPECT_NE(t.recovered_name.find("{name}"), std::string_view::npos) << i;

@@ -1,39 +1,8 @@
 #include "l10n/shell_texts.h"
 
-#include <set>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-std::set<std::string> placeholders(l10n::Text t) {
-    std::set<std::string> out;
-    for (std::size_t open = t.find('{'); open != l10n::Text::npos; open = t.find('{', open + 1)) {
-        std::size_t close = t.find('}', open);
-        if (close == l10n::Text::npos) break;
-        out.insert(std::string(t.substr(open, close - open + 1)));
-    }
-    return out;
-}
-
-TEST(ShellTexts, EverySlotFilledInEveryLanguage) {
-    EXPECT_TRUE(l10n::empty_slots(l10n::shell_table).empty());
-}
-
-// A translation that drops or renames a placeholder would show "{app}" or lose the value.
-TEST(ShellTexts, TranslationsKeepTheEnglishPlaceholders) {
-    std::vector<std::pair<std::string, std::set<std::string>>> english;
-    l10n::shell_table.in(0).for_each(
-        [&](const char* name, l10n::Text t) { english.emplace_back(name, placeholders(t)); });
-    for (int lang = 1; lang < l10n::language_count; ++lang) {
-        std::size_t i = 0;
-        l10n::shell_table.in(lang).for_each([&](const char* name, l10n::Text t) {
-            EXPECT_EQ(placeholders(t), english[i].second)
-                << name << " (" << l10n::language_code(lang) << ")";
-            ++i;
-        });
-    }
-}
 
 TEST(ShellTexts, LanguageByteModuloSevenAndTwelveMonths) {
     l10n::set_ui_language(9);

@@ -42,7 +42,6 @@ TEST(LiveLayers, TextLayerNames) {
           Case{fifty, std::string(40, 'a')}, Case{"", "Text"},
           Case{"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"}})
         EXPECT_EQ(text_layer_name(c.text), c.name) << c.text;
-    EXPECT_TRUE(l10n::empty_slots(l10n::live_table).empty());
 }
 
 TEST(LiveLayers, AddAndRenderAgain) {

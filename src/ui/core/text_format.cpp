@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/utf8.h"
 #include "l10n/l10n.h"
 
 namespace ui {
@@ -46,16 +47,14 @@ std::string upper(std::string_view s) {
             ++i;
             continue;
         }
-        // Decode one UTF-8 sequence; malformed bytes pass through unchanged.
-        int len = (c >= 0xF0) ? 4 : (c >= 0xE0) ? 3 : (c >= 0xC0) ? 2 : 1;
-        if (i + len > s.size() || len == 1) {
+        // Malformed bytes pass through unchanged.
+        const common::Utf8Sequence seq = common::utf8_sequence_at(s, i);
+        if (seq.length == 0) {
             out += char(c);
             ++i;
             continue;
         }
-        char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        const char32_t cp = seq.code_point;
         char32_t u = cp;
         if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
             u = cp - 0x20;
@@ -70,20 +69,8 @@ std::string upper(std::string_view s) {
             u = cp - 0x20;
         else if (cp >= 0x450 && cp <= 0x45F)
             u = cp - 0x50;
-        if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xF0 | (u >> 18));
-            out += char(0x80 | ((u >> 12) & 0x3F));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
-        i += len;
+        common::append_utf8(out, u);
+        i += seq.length;
     }
     return out;
 }

@@ -1,0 +1,72 @@
+// One check over every text table: each slot is filled in all seven languages, and each
+// translation keeps exactly the English text's placeholders (a dropped or renamed "{name}" would
+// show the braces or lose the value).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "l10n/actions_texts.h"
+#include "l10n/base_texts.h"
+#include "l10n/edit_texts.h"
+#include "l10n/file_task_texts.h"
+#include "l10n/filter_texts.h"
+#include "l10n/live_texts.h"
+#include "l10n/picture_io_texts.h"
+#include "l10n/recovery_texts.h"
+#include "l10n/shell_texts.h"
+#include "l10n/ui_texts.h"
+
+namespace {
+
+// The "{…}" names of a text; an unclosed brace counts as a name of its own so it is reported.
+std::multiset<std::string> placeholders(l10n::Text t) {
+    std::multiset<std::string> out;
+    for (std::size_t open = t.find('{'); open != l10n::Text::npos; open = t.find('{', open + 1)) {
+        std::size_t close = t.find('}', open);
+        out.insert(std::string(t.substr(open, close == l10n::Text::npos ? 1 : close - open + 1)));
+        if (close == l10n::Text::npos) break;
+    }
+    return out;
+}
+
+template <class Record>
+void check_table(const char* table_name, const l10n::Table<Record>& table) {
+    SCOPED_TRACE(table_name);
+    EXPECT_EQ(l10n::empty_slots(table), std::vector<std::string>{});
+    std::vector<std::multiset<std::string>> english;
+    table.in(0).for_each([&](const char*, l10n::Text t) { english.push_back(placeholders(t)); });
+    for (int lang = 1; lang < l10n::language_count; ++lang) {
+        std::size_t i = 0;
+        table.in(lang).for_each([&](const char* slot, l10n::Text t) {
+            EXPECT_EQ(placeholders(t), english[i])
+                << slot << " (" << l10n::language_code(lang) << "): " << t;
+            ++i;
+        });
+    }
+}
+
+TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
+    check_table("actions", l10n::actions_table);
+    check_table("base", l10n::base_table);
+    check_table("edit", l10n::edit_table);
+    check_table("file_task", l10n::file_task_table);
+    check_table("filter_group", l10n::filter_group_table);
+    check_table("filter_label", l10n::filter_label_table);
+    check_table("filter_name", l10n::filter_name_table);
+    check_table("live", l10n::live_table);
+    check_table("picture_io", l10n::picture_io_table);
+    check_table("recovery", l10n::recovery_table);
+    check_table("shell", l10n::shell_table);
+    check_table("ui", l10n::ui_table);
+}
+
+TEST(EveryTextTable, APlaceholderCheckSeesDroppedAndUnclosedNames) {
+    EXPECT_EQ(placeholders("Saved {name} in {folder}"),
+              (std::multiset<std::string>{"{folder}", "{name}"}));
+    EXPECT_NE(placeholders("Saved {name"), placeholders("Saved {name}"));
+    EXPECT_NE(placeholders("{n} of {n}"), placeholders("{n}"));
+}
+
+}  // namespace
