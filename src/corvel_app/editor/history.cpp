@@ -1,0 +1,230 @@
+#include "corvel_app/editor/history.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace corvel_app::editor {
+namespace {
+
+using raster::Layer;
+using raster::TiledImage;
+
+void index_layers(const std::vector<Layer>& layers,
+                  std::unordered_map<std::uint32_t, const Layer*>& out) {
+    for (const Layer& l : layers) {
+        out.emplace(l.id, &l);
+        if (const auto* children = l.children()) index_layers(*children, out);
+    }
+}
+
+std::uint64_t tile_bytes(const TiledImage& image) {
+    return std::uint64_t(raster::tile_pixels) * image.samples_per_pixel() *
+           raster::bytes_per_sample(image.depth());
+}
+
+// Tiles of `image` that `previous` does not hold as the very same tile at the same place.
+std::uint64_t unshared_tiles(const TiledImage& image, const TiledImage* previous) {
+    if (!previous) return image.tile_count();
+    if (image.shares_tiles_with(*previous)) return 0;
+    const auto& before = previous->tiles();
+    std::uint64_t n = 0;
+    for (const auto& [key, tile] : image.tiles()) {
+        auto it = before.find(key);
+        if (it == before.end() || it->second != tile) ++n;
+    }
+    return n;
+}
+
+std::uint64_t image_cost(const TiledImage& image, const TiledImage* previous) {
+    return unshared_tiles(image, previous) * tile_bytes(image);
+}
+
+std::uint64_t layers_cost(const std::vector<Layer>& layers,
+                          const std::unordered_map<std::uint32_t, const Layer*>& previous) {
+    std::uint64_t sum = 0;
+    for (const Layer& l : layers) {
+        auto it = previous.find(l.id);
+        const Layer* old = it == previous.end() ? nullptr : it->second;
+        if (const TiledImage* image = l.content_image())
+            sum += image_cost(*image, old ? old->content_image() : nullptr);
+        if (l.mask)
+            sum += image_cost(l.mask->image, old && old->mask ? &old->mask->image : nullptr);
+        if (const auto* children = l.children()) sum += layers_cost(*children, previous);
+    }
+    return sum;
+}
+
+void join(std::optional<IntRect>& dirty, const std::optional<IntRect>& changed) {
+    if (!dirty) return;  // already the whole picture
+    if (!changed) {
+        dirty.reset();
+        return;
+    }
+    if (dirty->empty()) {
+        dirty = changed;
+        return;
+    }
+    if (changed->empty()) return;
+    dirty = IntRect{std::min(dirty->x0, changed->x0), std::min(dirty->y0, changed->y0),
+                    std::max(dirty->x1, changed->x1), std::max(dirty->y1, changed->y1)};
+}
+
+}  // namespace
+
+std::uint64_t history_step_cost(const raster::Document& document, const HistoryStep* previous) {
+    if (!previous) return 0;
+    std::uint64_t cost = 1024;
+    for (const auto& r : document.kept_resources)
+        if (r.bytes) cost += r.bytes->size();
+    std::unordered_map<std::uint32_t, const Layer*> before;
+    index_layers(previous->document.layers, before);
+    return cost + layers_cost(document.layers, before);
+}
+
+void discard_history_steps(std::vector<HistoryStep> steps) {
+    steps.clear();
+}
+
+bool selects_nothing(const Selection& selection) {
+    return selection.tile_count() == 0 && selection.default_value() == 0.0f;
+}
+
+DocumentTab::DocumentTab(raster::Document document, std::string label) {
+    steps.push_back(HistoryStep{std::move(document), std::move(label), {}, {}, 0});
+}
+
+std::uint64_t DocumentTab::total_cost() const {
+    std::uint64_t sum = 0;
+    for (const auto& s : steps) sum += s.cost;
+    return sum;
+}
+
+void DocumentTab::push_step(std::string label, raster::Document document, LayerAndSelection before,
+                            LayerAndSelection after) {
+    if (current_step + 1 < steps.size()) {
+        std::vector<HistoryStep> redo(std::make_move_iterator(steps.begin() + current_step + 1),
+                                      std::make_move_iterator(steps.end()));
+        steps.erase(steps.begin() + current_step + 1, steps.end());
+        discard_history_steps(std::move(redo));
+        if (saved_step && *saved_step > current_step) saved_step.reset();
+    }
+    const std::uint64_t cost = history_step_cost(document, &steps[current_step]);
+    steps.push_back(HistoryStep{std::move(document), std::move(label), std::move(before),
+                                std::move(after), cost});
+    ++current_step;
+    enforce_history_budget();
+}
+
+void DocumentTab::replace_current_step(raster::Document document, LayerAndSelection after) {
+    // Only a step with a predecessor is ever amended; the first step is the opened file.
+    if (current_step == 0) std::abort();
+    HistoryStep& step = steps[current_step];
+    step.cost = history_step_cost(document, &steps[current_step - 1]);
+    step.document = std::move(document);
+    step.after = std::move(after);
+    if (saved_step == current_step) saved_step.reset();
+    enforce_history_budget();
+}
+
+void DocumentTab::enforce_history_budget() {
+    while (total_cost() > history_budget)
+        if (!drop_oldest_step()) break;
+}
+
+bool DocumentTab::drop_oldest_step() {
+    if (current_step == 0) return false;
+    HistoryStep oldest = std::move(steps.front());
+    steps.erase(steps.begin());
+    --current_step;
+    if (saved_step) {
+        if (*saved_step == 0)
+            saved_step.reset();
+        else
+            --*saved_step;
+    }
+    ++dropped_steps;
+    // The new first step shares nothing with a predecessor any more.
+    steps.front().cost = 0;
+    return true;
+}
+
+std::optional<LayerAndSelection> DocumentTab::undo_step() {
+    coalesce_time.reset();
+    if (current_step == 0) return std::nullopt;
+    LayerAndSelection state = steps[current_step].before;
+    --current_step;
+    return state;
+}
+
+std::optional<LayerAndSelection> DocumentTab::redo_step() {
+    coalesce_time.reset();
+    if (current_step + 1 >= steps.size()) return std::nullopt;
+    ++current_step;
+    return steps[current_step].after;
+}
+
+bool DocumentTab::go_to_step(std::size_t index, Instant time) {
+    std::optional<LayerAndSelection> last;
+    while (current_step > index) last = undo_step();
+    while (current_step < index && current_step + 1 < steps.size()) last = redo_step();
+    if (!last) return false;
+    active_layer = last->active_layer;
+    selection = std::move(last->selection);
+    dirty_rect.reset();
+    note_change(std::nullopt, time);
+    return true;
+}
+
+void DocumentTab::note_change(std::optional<IntRect> changed, Instant time) {
+    ++change_count;
+    ++edit_count;
+    join(dirty_rect, changed);
+    if (!first_change_time) first_change_time = time;
+    last_change_time = time;
+    const raster::Document& doc = document();
+    if (active_layer && raster::find_layer_by_id(doc, *active_layer)) return;
+    if (doc.layers.empty())
+        active_layer.reset();
+    else
+        active_layer = doc.layers.back().id;
+}
+
+void DocumentTab::commit_coalesced_step(std::uint64_t key, std::string label,
+                                        raster::Document document, std::optional<IntRect> changed,
+                                        Instant now) {
+    const LayerAndSelection pair{active_layer, selection};
+    bool coalesces = current_step > 0 && current_step + 1 == steps.size() && coalesce_time &&
+                     coalesce_key == key;
+    if (coalesces) {
+        // A clock that reads earlier than the record counts as no time passed.
+        const auto elapsed = now > *coalesce_time ? now - *coalesce_time : Instant::duration{};
+        coalesces = elapsed < std::chrono::milliseconds(600);
+    }
+    if (coalesces)
+        replace_current_step(std::move(document), pair);
+    else
+        push_step(std::move(label), std::move(document), pair, pair);
+    coalesce_key = key;
+    coalesce_time = now;
+    note_change(changed, now);
+}
+
+void DocumentTab::replace_selection(std::string label, std::optional<Selection> new_selection,
+                                    Instant now) {
+    if (new_selection && selects_nothing(*new_selection)) new_selection.reset();
+    if (!new_selection) {
+        if (!selection) return;
+        previous_selection = selection;
+    }
+    raster::Document clone = document().shallow_clone();
+    LayerAndSelection before{active_layer, selection};
+    LayerAndSelection after{active_layer, new_selection};
+    selection = std::move(new_selection);
+    coalesce_time.reset();
+    push_step(std::move(label), std::move(clone), std::move(before), std::move(after));
+    ++change_count;
+    if (!first_change_time) first_change_time = now;
+    last_change_time = now;
+}
+
+}  // namespace corvel_app::editor
