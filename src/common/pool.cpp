@@ -1,7 +1,12 @@
 #include "common/pool.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -25,7 +30,69 @@ Arena& global() {
     return a;
 }
 
+// A plain FIFO under one mutex: tasks are long (whole file reads, whole operations), so the
+// lock is taken a few times per task and a lock-free queue would buy nothing.
+class BackgroundQueue {
+  public:
+    explicit BackgroundQueue(std::size_t threads) {
+        for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+    }
+    ~BackgroundQueue() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            tasks_.clear();
+        }
+        wake_.notify_all();
+        for (auto& w : workers_) w.join();
+    }
+    void push(std::function<void()> task) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+    }
+    std::size_t size() const { return workers_.size(); }
+
+  private:
+    void run() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+                if (stopping_) return;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+BackgroundQueue& background() {
+    // A quarter of the cores, at least two: enough for a file read beside a running operation.
+    static BackgroundQueue q(std::max<std::size_t>(2, default_count() / 4));
+    return q;
+}
+
 }  // namespace
+
+void spawn_background(std::function<void()> task) {
+    background().push(std::move(task));
+}
+
+std::size_t background_thread_count() {
+    return background().size();
+}
 
 std::size_t worker_count() {
     return global().count;

@@ -16,6 +16,15 @@ void set_worker_count(std::size_t n);
 // when all are done. Bodies must not depend on the order or grouping of chunks.
 void parallel_for_chunks(std::size_t n, const std::function<void(std::size_t, std::size_t)>& body);
 
+// Runs `task` on the background queue: threads of its own, tasks started first in, first out.
+// Long work that is not pixel work (a file read, a step job waiting on the arena) goes here, so
+// it never holds a slot of the per-tile arena. Tasks still queued when the process ends are
+// dropped without running.
+void spawn_background(std::function<void()> task);
+
+// Threads of the background queue.
+std::size_t background_thread_count();
+
 // Calls f(i) for every i in [0, n).
 template <class F>
 void parallel_for(std::size_t n, F&& f) {
