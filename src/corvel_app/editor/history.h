@@ -58,6 +58,7 @@ class DocumentTab {
     // A tab whose history is the one step "Opened" (or whatever `label` says), saved there.
     DocumentTab(raster::Document document, std::string label);
 
+    std::uint32_t id = 0;            // from 1, never reused while the editor lives
     std::vector<HistoryStep> steps;  // oldest first, never empty
     std::size_t current_step = 0;    // every step after it is a redo step
     std::optional<std::size_t> saved_step = 0;
