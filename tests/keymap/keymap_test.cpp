@@ -145,12 +145,9 @@ TEST(Commands, EqualityAndJsonBuilding) {
         ASSERT_TRUE(q.ok());
         EXPECT_EQ(*q, command(shell_commands::Quit));
     }
-    for (const char* name : {"shell::SetAppearance", "corvel::OpenAdjustment", "corvel::OpenFilter",
-                             "corvel::OpenRecent", "corvel::ViewChannel"}) {
-        auto r = build_command(name, nlohmann::json::object());
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), std::string(name) + " cannot be built from JSON");
-    }
+    auto appearance = build_command("shell::SetAppearance", nlohmann::json::object());
+    ASSERT_FALSE(appearance.ok());
+    EXPECT_EQ(appearance.error(), "shell::SetAppearance cannot be built from JSON");
     EXPECT_FALSE(build_command("shell::Nope", nullptr).ok());
     std::size_t shell_count = 0;
     for (const auto& r : registered_commands())

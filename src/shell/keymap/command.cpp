@@ -1,30 +1,60 @@
 #include "shell/keymap/command.h"
 
-namespace shell::keymap {
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
-const std::vector<RegisteredCommand>& registered_commands() {
+namespace shell::keymap {
+namespace {
+
+struct Registry {
+    std::mutex
+        mutex;  // registration happens at start-up; the lock only keeps a stray late caller safe
+    std::vector<RegisteredCommand> list;
+};
+
+Registry& registry() {
     namespace s = shell_commands;
-    static const std::vector<RegisteredCommand> list = {
-        {s::CheckForUpdates, false},
-        {s::SetAppearance, true},
-        {s::ContactSupport, false},
-        {s::CloseDocument, false},
-        {s::ToggleAiConnect, false},
-        {s::AiConnectSettings, false},
-        {s::Quit, false},
-        {s::OpenSettings, false},
-        {s::About, false},
-        {s::Minimize, false},
-        {s::ZoomWindow, false},
-        {s::Hide, false},
-        {s::HideOthers, false},
-        {s::ShowAll, false},
-        {"corvel::OpenAdjustment", true},
-        {"corvel::OpenFilter", true},
-        {"corvel::OpenRecent", true},
-        {"corvel::ViewChannel", true},
-    };
-    return list;
+    static Registry r{{},
+                      {
+                          {s::CheckForUpdates, false},
+                          {s::SetAppearance, true},
+                          {s::ContactSupport, false},
+                          {s::CloseDocument, false},
+                          {s::ToggleAiConnect, false},
+                          {s::AiConnectSettings, false},
+                          {s::Quit, false},
+                          {s::OpenSettings, false},
+                          {s::About, false},
+                          {s::Minimize, false},
+                          {s::ZoomWindow, false},
+                          {s::Hide, false},
+                          {s::HideOthers, false},
+                          {s::ShowAll, false},
+                      }};
+    return r;
+}
+
+}  // namespace
+
+void register_commands(std::span<const RegisteredCommand> commands) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const RegisteredCommand& c : commands) {
+        for (const RegisteredCommand& known : r.list)
+            if (known.name == c.name) {
+                std::fprintf(stderr, "command %.*s registered twice\n", int(c.name.size()),
+                             c.name.data());
+                std::abort();
+            }
+        r.list.push_back(c);
+    }
+}
+
+std::vector<RegisteredCommand> registered_commands() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.list;
 }
 
 common::Result<Command> build_command(std::string_view name, const nlohmann::json&) {

@@ -4,6 +4,7 @@
 // when both agree. Handlers recognise a command by its name.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,15 +48,22 @@ inline Command set_appearance(std::uint8_t mode) {
     return Command{std::string(shell_commands::SetAppearance), mode};
 }
 
-// One entry of the action registry: a command name and whether it carries data.
+// One entry of the action registry: a command name, whether it carries data (such a command is
+// made only in code, never from JSON) and an optional one-line description.
 struct RegisteredCommand {
     std::string_view name;
-    bool carries_data;
+    bool carries_data = false;
+    std::string_view documentation = {};
 };
 
-// Every registered command, the fourteen shell commands first, then the editor commands the
-// default key table names (data-carrying ones flagged).
-const std::vector<RegisteredCommand>& registered_commands();
+// Adds commands to the registry, in the order given, after those already there. Called at
+// start-up before any key map or menu is built; a name registered twice is a programming error
+// and ends the process.
+void register_commands(std::span<const RegisteredCommand> commands);
+
+// Every registered command: the fourteen shell commands first, then the others in the order
+// they were registered.
+std::vector<RegisteredCommand> registered_commands();
 
 // Builds a registered command from its name and a JSON value: a command without data ignores
 // the value; a data-carrying one fails with "<name> cannot be built from JSON"; an unknown
