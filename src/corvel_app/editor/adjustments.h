@@ -1,0 +1,30 @@
+#pragma once
+// The adjustment menu: eighteen entries, each a kind of adjustment with neutral starting values.
+// The menu's order is its own (entry 17, "Remove colour", is a hue-saturation with saturation
+// -100), not the order of the adjustment kinds.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "records/adjustment.h"
+
+namespace corvel_app::editor {
+
+// An entry of the adjustment menu, 0 to 17; the data of "corvel::OpenAdjustment".
+using AdjustmentChoice = std::uint8_t;
+inline constexpr AdjustmentChoice adjustment_choice_count = 18;
+
+// The entry's menu name in the current UI language (an entry past 17 names entry 0).
+std::string_view adjustment_display_name(AdjustmentChoice choice);
+
+// The entry's adjustment with its neutral starting values (the Parts'
+// `Adjustment::default_for_kind`; an entry past 17 gives entry 0's).
+records::Adjustment adjustment_default_for_kind(AdjustmentChoice choice);
+
+// A gradient map rebuilt from its four settings: dark hue (degrees), dark strength (percent),
+// light hue, light strength. The dark colour is kept deep (a quarter of its value, times its
+// strength), the light one at full value; the stops become exactly these two.
+records::adjust::GradientMap gradient_map_from_settings(const std::array<float, 4>& settings,
+                                                        bool reverse);
+
+}  // namespace corvel_app::editor
