@@ -10,6 +10,7 @@
 #include "l10n/actions_texts.h"
 #include "l10n/base_texts.h"
 #include "l10n/edit_texts.h"
+#include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
 #include "l10n/filter_texts.h"
 #include "l10n/live_texts.h"
@@ -52,6 +53,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("actions", l10n::actions_table);
     check_table("base", l10n::base_table);
     check_table("edit", l10n::edit_table);
+    check_table("editor", l10n::editor_table);
     check_table("file_task", l10n::file_task_table);
     check_table("filter_group", l10n::filter_group_table);
     check_table("filter_label", l10n::filter_label_table);

@@ -1,0 +1,211 @@
+#include "corvel_app/editor/editor.h"
+
+#include "l10n/base_texts.h"
+#include "l10n/editor_texts.h"
+#include "l10n/recovery_texts.h"
+
+namespace corvel_app::editor {
+
+bool Editor::Tab::has_unsaved_changes() const {
+    if (saved_step && *saved_step == current_step) return false;
+    if (saved_change_count && *saved_change_count == edit_count) return false;
+    return true;
+}
+
+std::shared_ptr<Editor> Editor::create(EditorServices services) {
+    return std::shared_ptr<Editor>(new Editor(std::move(services)));
+}
+
+Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
+    for (Tab& t : tabs)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+void Editor::keep_view_of_active_tab() {
+    if (Tab* t = current_tab(); t && services_.canvas)
+        t->saved_view = services_.canvas->view_state();
+}
+
+void Editor::add_document_tab(raster::Document document, std::optional<std::string> name,
+                              std::optional<std::uint8_t> guide_task) {
+    std::optional<std::uint32_t> top;
+    if (!document.layers.empty()) top = document.layers.back().id;
+    Tab tab(std::move(document), std::string(l10n::recovery().opened));
+    tab.record.name = name ? std::move(*name) : std::string(l10n::editor().untitled);
+    tab.steps[0].before.active_layer = top;
+    tab.steps[0].after.active_layer = top;
+    tab.active_layer = top;
+    tab.dirty_rect.reset();
+    push_document_tab(std::move(tab), guide_task);
+}
+
+void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) {
+    keep_view_of_active_tab();
+    tab.id = next_tab_id++;
+    tab.history_source = tab.document().shallow_clone();
+    tab.saved_change_count.reset();
+    tab.saved_view.reset();
+    tab.mask_editing = false;
+    tab.record.guide_task = guide_task;
+    const bool journal = !tab.saved_step || *tab.saved_step != tab.current_step;
+    const std::uint32_t id = tab.id;
+    tabs.push_back(std::move(tab));
+    active_tab = tabs.size() - 1;
+    reset_tool_states();
+    if (journal && services_.journal_now) services_.journal_now(id);
+}
+
+void Editor::activate_document_tab(std::size_t index) {
+    if (index >= tabs.size() || active_tab == index) return;
+    keep_view_of_active_tab();
+    active_tab = index;
+    reset_tool_states();
+}
+
+void Editor::show_start_screen() {
+    keep_view_of_active_tab();
+    active_tab.reset();
+    preview_document.reset();
+    if (services_.show_start_screen) services_.show_start_screen();
+    redraw();
+}
+
+void Editor::set_active_layer(std::uint32_t layer_id) {
+    if (Tab* t = current_tab()) {
+        if (raster::find_layer_by_id(t->document(), layer_id) && t->active_layer != layer_id) {
+            t->active_layer = layer_id;
+            ++t->change_count;
+        }
+        t->mask_editing = false;
+    }
+    redraw();
+}
+
+void Editor::reset_tool_states() {
+    preview_document.reset();
+    if (services_.canvas) {
+        services_.canvas->drop_drawn_tiles();
+        if (Tab* t = current_tab(); t && t->saved_view)
+            services_.canvas->restore_view_state(*t->saved_view);
+        services_.canvas->refresh(std::nullopt);
+    }
+    focus_canvas_pending = true;
+    redraw();
+}
+
+void Editor::close_document_tab(std::size_t index) {
+    if (index >= tabs.size()) return;
+    if (!tabs[index].has_unsaved_changes()) {
+        remove_document_tab(index);
+        return;
+    }
+    const std::uint32_t id = tabs[index].id;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    prompt_save_changes(id, [weak, id] {
+        auto self = weak.lock();
+        if (!self) return;
+        for (std::size_t i = 0; i < self->tabs.size(); ++i)
+            if (self->tabs[i].id == id && !self->tabs[i].has_unsaved_changes()) {
+                self->remove_document_tab(i);
+                return;
+            }
+    });
+}
+
+void Editor::remove_document_tab(std::size_t index) {
+    if (index >= tabs.size()) return;
+    const std::uint32_t id = tabs[index].id;
+    Tab gone = std::move(tabs[index]);
+    tabs.erase(tabs.begin() + std::ptrdiff_t(index));
+    if (services_.remove_journal_entry) services_.remove_journal_entry(id);
+    if (tabs.empty()) {
+        active_tab.reset();
+        show_start_screen();
+    } else if (active_tab) {
+        if (index < *active_tab)
+            --*active_tab;
+        else if (index == *active_tab && *active_tab >= tabs.size())
+            active_tab = tabs.size() - 1;
+        reset_tool_states();
+    } else {
+        show_start_screen();
+    }
+    redraw();
+}
+
+void Editor::dont_save(Tab& tab) {
+    tab.saved_change_count = tab.edit_count;
+    if (services_.remove_journal_entry) services_.remove_journal_entry(tab.id);
+}
+
+// Asks the one question; `answered(false)` after the tab was saved, `answered(true)` for
+// "Don’t Save"; Cancel, a closed prompt and a failed save call nothing.
+void Editor::ask_save(std::uint32_t tab_id, std::function<void(bool dont_save)> answered) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab || !services_.prompt) return;
+    const auto& t = l10n::editor();
+    PromptRequest request{
+        l10n::fill_placeholders(t.save_changes_to, {{"name", tab->record.name}}),
+        std::string(t.unsaved_lost),
+        {std::string(t.save), std::string(t.dont_save), std::string(l10n::base().cancel)},
+        0,
+        2};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    services_.prompt->ask(std::move(request), [weak, tab_id, answered = std::move(answered)](
+                                                  std::optional<std::size_t> answer) {
+        auto self = weak.lock();
+        if (!self || !answer || !self->tab_by_id(tab_id)) return;
+        if (*answer == 0) {
+            if (!self->services_.save_document) return;
+            self->services_.save_document(tab_id, [answered](bool saved) {
+                if (saved) answered(false);
+            });
+        } else if (*answer == 1) {
+            answered(true);
+        }
+    });
+}
+
+void Editor::prompt_save_changes(std::uint32_t tab_id, std::function<void()> then) {
+    std::weak_ptr<Editor> weak = weak_from_this();
+    ask_save(tab_id, [weak, tab_id, then = std::move(then)](bool dont_save) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (dont_save) {
+            Tab* tab = self->tab_by_id(tab_id);
+            if (!tab) return;
+            self->dont_save(*tab);
+        }
+        then();
+    });
+}
+
+void Editor::prompt_unsaved_on_quit(std::function<void()> then) {
+    quit_walk({}, {}, std::move(then));
+}
+
+void Editor::quit_walk(std::set<std::uint32_t> asked, std::vector<std::uint32_t> dont_save_ids,
+                       std::function<void()> then) {
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        Tab& tab = tabs[i];
+        if (!tab.has_unsaved_changes() || asked.count(tab.id)) continue;
+        const std::uint32_t id = tab.id;
+        activate_document_tab(i);
+        std::weak_ptr<Editor> weak = weak_from_this();
+        ask_save(id, [weak, id, asked, dont_save_ids, then](bool dont_save) mutable {
+            auto self = weak.lock();
+            if (!self) return;
+            asked.insert(id);
+            if (dont_save) dont_save_ids.push_back(id);
+            self->quit_walk(std::move(asked), std::move(dont_save_ids), std::move(then));
+        });
+        return;
+    }
+    // Every tab was answered: only now do the "Don’t Save" answers take effect.
+    for (std::uint32_t id : dont_save_ids)
+        if (Tab* tab = tab_by_id(id)) dont_save(*tab);
+    then();
+}
+
+}  // namespace corvel_app::editor

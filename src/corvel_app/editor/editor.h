@@ -1,0 +1,128 @@
+#pragma once
+// The editor's open documents: the tabs in strip order, the one shown, and the prompts that stand
+// between a tab with unsaved changes and its closing. Qt-free; the window, the canvas, the prompt
+// and the journal reach it through ports, so every rule here is tested on fakes. UI thread only.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "corvel_app/editor/history.h"
+
+namespace corvel_app::editor {
+
+// The canvas as the editor drives it: redraws, and a view state (pan, zoom, turn) the editor
+// keeps per tab without looking inside.
+class CanvasPort {
+  public:
+    virtual ~CanvasPort() = default;
+    // None: the whole picture.
+    virtual void refresh(std::optional<IntRect> changed) = 0;
+    virtual std::any view_state() const = 0;
+    virtual void restore_view_state(const std::any& state) = 0;
+    // Forgets the drawn tiles (a different document is shown now).
+    virtual void drop_drawn_tiles() = 0;
+};
+
+// A question in the window with answers in order; the answer is an index, or none when the
+// prompt was closed without one.
+struct PromptRequest {
+    std::string message;
+    std::string detail;
+    std::vector<std::string> answers;
+    std::size_t default_answer = 0;
+    std::size_t cancel_answer = 0;
+};
+class PromptPort {
+  public:
+    virtual ~PromptPort() = default;
+    virtual void ask(PromptRequest request,
+                     std::function<void(std::optional<std::size_t>)> answer) = 0;
+};
+
+// What the editor asks of the program around it.
+struct EditorServices {
+    CanvasPort* canvas = nullptr;
+    PromptPort* prompt = nullptr;
+    // Writes the tab's document to its file; `done(true)` once written. A failed or cancelled
+    // save calls `done(false)` or nothing.
+    std::function<void(std::uint32_t tab_id, std::function<void(bool saved)> done)> save_document;
+    // The autosave journal: write a tab now, and delete a tab's recovery entry.
+    std::function<void(std::uint32_t tab_id)> journal_now;
+    std::function<void(std::uint32_t tab_id)> remove_journal_entry;
+    std::function<void()> show_start_screen;  // focus the start screen, end the running guide
+    std::function<void()> redraw;
+};
+
+// One open document: its history (with the change counters) and what the window keeps for it.
+struct TabRecord {
+    std::string name;
+    std::optional<std::string> path;
+    bool save_as_required = false;  // the file is not PSD or PSB, or came from the journal
+    std::optional<std::uint8_t> guide_task;
+};
+
+class Editor : public std::enable_shared_from_this<Editor> {
+  public:
+    struct Tab : DocumentTab {
+        Tab(raster::Document document, std::string label)
+            : DocumentTab(std::move(document), std::move(label)) {}
+        TabRecord record;
+        std::optional<std::uint64_t> saved_change_count;  // edit_count at "Don’t Save"
+        std::optional<std::any> saved_view;
+        raster::Document history_source;  // what the history brush paints back to
+        bool mask_editing = false;
+
+        // None when the tab is at its saved step or "Don’t Save" was chosen at this edit count.
+        bool has_unsaved_changes() const;
+    };
+
+    static std::shared_ptr<Editor> create(EditorServices services);
+
+    std::vector<Tab> tabs;
+    std::optional<std::size_t> active_tab;  // none: the start screen shows
+    std::uint32_t next_tab_id = 1;
+    std::optional<raster::Document> preview_document;
+    bool focus_canvas_pending = false;
+
+    Tab* tab_by_id(std::uint32_t id);
+    Tab* current_tab() { return active_tab ? &tabs[*active_tab] : nullptr; }
+
+    // A tab for a document whose history starts now (a new or duplicated picture); `name` none
+    // gives "Untitled".
+    void add_document_tab(raster::Document document, std::optional<std::string> name,
+                          std::optional<std::uint8_t> guide_task);
+    // Appends a tab built by a caller (the open task, the recovery) and shows it.
+    void push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task);
+    void activate_document_tab(std::size_t index);
+    void show_start_screen();
+    void set_active_layer(std::uint32_t layer_id);
+    void close_document_tab(std::size_t index);
+    void remove_document_tab(std::size_t index);
+    // Asks whether to save the tab; `then` runs once it was saved or the user chose not to.
+    void prompt_save_changes(std::uint32_t tab_id, std::function<void()> then);
+    // Asks for every tab with unsaved changes in turn, then runs `then` (the close or the quit).
+    // "Don’t Save" answers take effect only when the walk completes: a walk cancelled at a later
+    // prompt leaves every tab as it was, its changes and its recovery entry kept.
+    void prompt_unsaved_on_quit(std::function<void()> then);
+    void reset_tool_states();
+
+  private:
+    explicit Editor(EditorServices services) : services_(std::move(services)) {}
+    void keep_view_of_active_tab();
+    void ask_save(std::uint32_t tab_id, std::function<void(bool dont_save)> answered);
+    void quit_walk(std::set<std::uint32_t> asked, std::vector<std::uint32_t> dont_save,
+                   std::function<void()> then);
+    void dont_save(Tab& tab);
+    void redraw() {
+        if (services_.redraw) services_.redraw();
+    }
+
+    EditorServices services_;
+};
+
+}  // namespace corvel_app::editor
