@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "editor/manual_executor.h"
 #include "ops/fixtures.h"
 
 namespace corvel_app::editor::tasks {
@@ -12,49 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 using ops_test::add_pixel_layer;
 using ops_test::image_with;
-
-// Runs nothing until told: background tasks and UI-thread tasks wait in their own lines, and
-// delayed UI tasks wait for the fake clock.
-class ManualExecutor : public StepExecutor {
-  public:
-    void background(std::function<void()> task) override { back.push_back(std::move(task)); }
-    void foreground(std::function<void()> task) override { front.push_back(std::move(task)); }
-    void foreground_after(std::chrono::milliseconds delay, std::function<void()> task) override {
-        timers.emplace(now + delay, std::move(task));
-    }
-    // Runs background task `i` (its result is queued for the UI thread).
-    void run_background(std::size_t i = 0) {
-        auto task = std::move(back.at(i));
-        back.erase(back.begin() + std::ptrdiff_t(i));
-        task();
-    }
-    void run_foreground() {
-        while (!front.empty()) {
-            auto task = std::move(front.front());
-            front.pop_front();
-            task();
-        }
-    }
-    // Finishes everything queued, background first, as a quiet machine would.
-    void drain() {
-        while (!back.empty() || !front.empty()) {
-            while (!back.empty()) run_background();
-            run_foreground();
-        }
-    }
-    void advance(std::chrono::milliseconds d) {
-        now += d;
-        while (!timers.empty() && timers.begin()->first <= now) {
-            auto task = std::move(timers.begin()->second);
-            timers.erase(timers.begin());
-            task();
-        }
-    }
-
-    std::deque<std::function<void()>> back, front;
-    std::multimap<std::chrono::milliseconds, std::function<void()>> timers;
-    std::chrono::milliseconds now{0};
-};
 
 // The editor as the jobs see it: tabs by id, committing with the real commit rule.
 class FakeEditor : public StepJobHost {

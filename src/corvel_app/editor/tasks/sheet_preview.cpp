@@ -1,0 +1,85 @@
+#include "corvel_app/editor/tasks/sheet_preview.h"
+
+namespace corvel_app::editor::tasks {
+
+struct SheetPreview::State {
+    StepExecutor* executor = nullptr;
+    std::uint64_t latest = 0;
+    std::optional<PreviewResult> kept;
+    bool task_running = false;
+    // The request a background run may still start for; a newer request moves it on, so a run
+    // that has not started when superseded does not start at all.
+    std::shared_ptr<std::atomic<std::uint64_t>> live =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
+};
+
+SheetPreview::SheetPreview(StepExecutor& executor) : state_(std::make_shared<State>()) {
+    state_->executor = &executor;
+}
+
+SheetPreview::~SheetPreview() {
+    state_->live->store(0);
+}
+
+void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op,
+                           OnReady on_ready) {
+    State& s = *state_;
+    const std::uint64_t number = ++s.latest;
+    s.kept.reset();
+    s.live->store(number);
+    if (!snapshot || !op) {
+        s.task_running = false;
+        return;
+    }
+    s.task_running = true;
+    std::weak_ptr<State> weak = state_;
+    auto shared_snapshot = std::make_shared<TabSnapshot>(std::move(*snapshot));
+    s.executor->foreground_after(pause, [weak, number, shared_snapshot, op, on_ready] {
+        auto self = weak.lock();
+        if (!self || self->latest != number) return;  // a newer request came within the pause
+        StepContext context{shared_snapshot->active_layer, shared_snapshot->selection};
+        auto live = self->live;
+        StepExecutor* exec = self->executor;
+        exec->background([weak, number, shared_snapshot, context, op, on_ready, live, exec] {
+            if (live->load() != number) return;
+            PreviewResult done{
+                run_step_operation(*op, std::move(shared_snapshot->document), context), number,
+                shared_snapshot->change_count, shared_snapshot->tab_id};
+            auto result = std::make_shared<PreviewResult>(std::move(done));
+            exec->foreground([weak, number, result, on_ready] {
+                auto self = weak.lock();
+                if (!self || self->latest != number) return;
+                self->task_running = false;
+                self->kept = *result;
+                if (on_ready) on_ready(*self->kept);
+            });
+        });
+    });
+}
+
+std::optional<PreviewResult> SheetPreview::take_current() {
+    State& s = *state_;
+    if (!s.kept || s.kept->request != s.latest) return std::nullopt;
+    std::optional<PreviewResult> out = std::move(s.kept);
+    s.kept.reset();
+    return out;
+}
+
+void SheetPreview::reset() {
+    // A fresh state: tasks of earlier requests hold the old one weakly and come to nothing, even
+    // when a later request reuses their number now that the count starts again from 0.
+    state_->live->store(0);
+    StepExecutor* executor = state_->executor;
+    state_ = std::make_shared<State>();
+    state_->executor = executor;
+}
+
+std::uint64_t SheetPreview::latest_request() const {
+    return state_->latest;
+}
+
+bool SheetPreview::running() const {
+    return state_->task_running;
+}
+
+}  // namespace corvel_app::editor::tasks

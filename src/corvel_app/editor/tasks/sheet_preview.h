@@ -1,0 +1,53 @@
+#pragma once
+// The live preview of a sheet (filter, adjustment, layer style): every change of its settings
+// asks for a preview, computed off the UI thread on a snapshot of the active tab after a pause of
+// 60 ms, so a slider drag computes nothing until it rests and then exactly one result. The last
+// result is kept for Apply, which commits it without computing it again.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "corvel_app/editor/tasks/step_jobs.h"
+
+namespace corvel_app::editor::tasks {
+
+// A finished preview with the snapshot it was computed on.
+struct PreviewResult {
+    StepResult result;
+    std::uint64_t request = 0;
+    std::uint64_t change_count = 0;
+    std::uint32_t tab_id = 0;
+};
+
+class SheetPreview {
+  public:
+    static constexpr std::chrono::milliseconds pause{60};
+    // Called on the UI thread with the result of the latest request, which is kept as well.
+    using OnReady = std::function<void(const PreviewResult&)>;
+
+    explicit SheetPreview(StepExecutor& executor);
+    ~SheetPreview();
+    SheetPreview(const SheetPreview&) = delete;
+    SheetPreview& operator=(const SheetPreview&) = delete;
+
+    // A new request supersedes every earlier one: a waiting one never runs, a running one's
+    // result is discarded. Without a snapshot (no active tab) the sheet is left without a task.
+    void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready);
+    // The kept result when it answers the latest request; Apply then commits it (or runs a step
+    // job when it is stale by then). Taking it leaves none kept.
+    std::optional<PreviewResult> take_current();
+    // Drops the running task and the kept result (the sheet closed, or an as-layer preview).
+    void reset();
+
+    std::uint64_t latest_request() const;
+    bool running() const;
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace corvel_app::editor::tasks
