@@ -1,6 +1,7 @@
 #include "text_engine/font_context.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <random>
 
 #include "text_engine/unicode.h"
@@ -177,6 +179,33 @@ std::uint16_t fc_weight_to_ot(double w) {
     return std::uint16_t(std::clamp(ot < 0 ? 400.0 : ot, 1.0, 1000.0));
 }
 
+// Whether the engine can open a face that fontconfig lists. Fontconfig lists whatever FreeType
+// recognises, so a listed face may still be one the shaper cannot read; such a face is left out
+// of the collection rather than matched and then lost. The answer is kept for the process, keyed
+// by the file's size and change time, so only the first context of a process opens every file.
+bool face_opens(const std::string& path, std::uint32_t index) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    struct Stamp {
+        std::int64_t size = 0, mtime_ns = 0;
+        bool opens = false;
+    };
+    static std::mutex mu;
+    static std::map<std::pair<std::string, std::uint32_t>, Stamp> known;
+    const std::int64_t mtime_ns = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const auto key = std::make_pair(path, index);
+    {
+        std::lock_guard lock(mu);
+        auto it = known.find(key);
+        if (it != known.end() && it->second.size == st.st_size && it->second.mtime_ns == mtime_ns)
+            return it->second.opens;
+    }
+    const bool opens = FontData::open_file(path, index) != nullptr;
+    std::lock_guard lock(mu);
+    known[key] = Stamp{std::int64_t(st.st_size), mtime_ns, opens};
+    return opens;
+}
+
 }  // namespace
 
 FontCollection::~FontCollection() {
@@ -222,6 +251,11 @@ bool FontCollection::load() {
         FaceRecord face;
         face.path = reinterpret_cast<const char*>(file);
         face.index = std::uint32_t(index);
+        if (!face_opens(face.path, face.index)) {
+            std::fprintf(stderr, "text_engine: face %u of %s cannot be read and is left out\n",
+                         face.index, face.path.c_str());
+            continue;
+        }
         double w = FC_WEIGHT_REGULAR;
         FcRange* range = nullptr;
         if (FcPatternGetDouble(p, FC_WEIGHT, 0, &w) == FcResultMatch) {
