@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/utf8.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -26,7 +27,7 @@ struct Piece {
 
 std::vector<ShapedGlyph> hyphen_glyphs(const ShapedRun& run, std::uint64_t cluster) {
     std::string h;
-    append_utf8(h, run.font && font_has_char(*run.font, 0x2010) ? 0x2010 : U'-');
+    common::append_utf8(h, run.font && font_has_char(*run.font, 0x2010) ? 0x2010 : U'-');
     std::vector<ShapedGlyph> g;
     if (run.font) g = shape_text(h, 0, h.size(), *run.font, run.params, run.level, run.size);
     for (ShapedGlyph& x : g) x.cluster = cluster;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "common/utf8.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -90,7 +91,7 @@ bool encode(const Dictionary& d, std::string_view word, std::string& out,
     if (utf8) {
         for (std::size_t k = 0; k < chars.size(); ++k) {
             std::string enc;
-            append_utf8(enc, chars[k]);
+            common::append_utf8(enc, chars[k]);
             out += enc;
             char_of.insert(char_of.end(), enc.size(), k);
         }

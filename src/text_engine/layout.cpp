@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/utf8.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -63,8 +64,8 @@ double nmax(double a, double b) {
 
 bool enforce_ranges(Paragraph& p) {
     bool changed = false;
-    if (!is_valid_utf8(p.text)) {
-        p.text = sanitize_utf8(p.text);
+    if (!common::is_valid_utf8(p.text)) {
+        p.text = common::utf8_lossy(p.text);
         changed = true;
     }
     for (TabStop& t : p.tab_stops) changed |= fix(t.position, 0, -100000, 100000);

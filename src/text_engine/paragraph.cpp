@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/utf8.h"
 #include "text_engine/hyphenation.h"
 #include "text_engine/layout.h"
 #include "text_engine/unicode.h"
@@ -80,7 +81,7 @@ float hyphen_width(const ShapedParagraph& sp, std::uint64_t p) {
         }
     if (!run->font) return 0;
     std::string h;
-    append_utf8(h, font_has_char(*run->font, 0x2010) ? 0x2010 : U'-');
+    common::append_utf8(h, font_has_char(*run->font, 0x2010) ? 0x2010 : U'-');
     float w = 0;
     for (const ShapedGlyph& g :
          shape_text(h, 0, h.size(), *run->font, run->params, run->level, run->size))

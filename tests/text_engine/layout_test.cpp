@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/utf8.h"
 #include "support/corpus.h"
 #include "text_engine/layout.h"
 #include "text_engine/unicode.h"
@@ -664,7 +665,7 @@ TEST(LayoutRobustness, RandomInputAlwaysEnds) {
         for (const LayoutLine& l : t.lines) {
             ASSERT_LT(l.paragraph, ps.size());
             EXPECT_LE(l.start, l.end + 1);
-            EXPECT_LE(l.end, sanitize_utf8(ps[l.paragraph].text).size());
+            EXPECT_LE(l.end, common::utf8_lossy(ps[l.paragraph].text).size());
         }
         EXPECT_EQ(t.frames.size(), 1u);
     }
