@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "common/byte_order.h"
+#include "common/log.h"
 
 namespace text_engine {
 
@@ -235,8 +235,9 @@ void* FontData::ft_face() {
     FT_Face face = nullptr;
     if (!d || FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(d), FT_Long(len),
                                  FT_Long(blob_index_), &face) != 0) {
-        std::fprintf(stderr, "text_engine: the outline reader cannot read face %u of %s\n", index_,
-                     path_.c_str());
+        common::log_warn("text_engine",
+                         "the outline reader cannot read face " + std::to_string(index_) + " of " +
+                             (path_.empty() ? std::string("font data in memory") : path_));
         return nullptr;
     }
     ft_face_ = face;

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <random>
 
+#include "common/log.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -201,6 +201,9 @@ bool face_opens(const std::string& path, std::uint32_t index) {
             return it->second.opens;
     }
     const bool opens = FontData::open_file(path, index) != nullptr;
+    if (!opens)
+        common::log_warn("text_engine", "face " + std::to_string(index) + " of " + path +
+                                            " cannot be read and is left out");
     std::lock_guard lock(mu);
     known[key] = Stamp{std::int64_t(st.st_size), mtime_ns, opens};
     return opens;
@@ -216,7 +219,7 @@ FontCollection::~FontCollection() {
 bool FontCollection::load() {
     FcConfig* cfg = FcInitLoadConfigAndFonts();
     if (!cfg) {
-        std::fprintf(stderr, "text_engine: the font service gave no font configuration\n");
+        common::log_error("text_engine", "the font service gave no font configuration");
         return false;
     }
     FcPattern* pat = FcPatternCreate();
@@ -226,7 +229,7 @@ bool FontCollection::load() {
     FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
     if (!fs) {
-        std::fprintf(stderr, "text_engine: the font service listed no fonts\n");
+        common::log_error("text_engine", "the font service listed no fonts");
         FcConfigDestroy(cfg);
         return false;
     }
@@ -251,11 +254,7 @@ bool FontCollection::load() {
         FaceRecord face;
         face.path = reinterpret_cast<const char*>(file);
         face.index = std::uint32_t(index);
-        if (!face_opens(face.path, face.index)) {
-            std::fprintf(stderr, "text_engine: face %u of %s cannot be read and is left out\n",
-                         face.index, face.path.c_str());
-            continue;
-        }
+        if (!face_opens(face.path, face.index)) continue;
         double w = FC_WEIGHT_REGULAR;
         FcRange* range = nullptr;
         if (FcPatternGetDouble(p, FC_WEIGHT, 0, &w) == FcResultMatch) {
@@ -456,7 +455,7 @@ std::vector<std::string> FontCollection::family_names() const {
 std::unique_ptr<FontContext> open_system_fonts() {
     auto ctx = std::make_unique<FontContext>();
     if (!ctx->collection.load())
-        std::fprintf(stderr, "text_engine: working without installed fonts\n");
+        common::log_error("text_engine", "working without installed fonts");
     return ctx;
 }
 
@@ -472,8 +471,7 @@ thread_local ThreadSlot t_slot;
 
 FontContextLease::FontContextLease() {
     if (!t_slot.alive || t_slot.held) {
-        std::fprintf(stderr,
-                     "text_engine: font context requested while held or after thread end\n");
+        common::log_error("text_engine", "font context requested while held or after thread end");
         std::abort();
     }
     if (!t_slot.ctx) t_slot.ctx = open_system_fonts();
@@ -494,8 +492,8 @@ FontRef load_font_instance(FontContext& ctx, const FontMatch& match, std::uint16
     if (it != ctx.instance_cache.end()) return it->second;
     FaceHandle face = FontData::open_file(match.path, match.face_index);
     if (!face) {
-        std::fprintf(stderr, "text_engine: cannot read face %u of %s\n", match.face_index,
-                     match.path.c_str());
+        common::log_warn("text_engine", "cannot read face " + std::to_string(match.face_index) +
+                                            " of " + match.path);
         ctx.instance_cache.emplace(key, nullptr);
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "common/log.h"
 #include "common/utf8.h"
 #include "text_engine/unicode.h"
 
@@ -78,7 +79,8 @@ const Dictionary& dictionary(DictionaryLanguage lang) {
             dicts[i].encoding = first.empty() ? "UTF-8" : first;
             return;
         }
-        std::fprintf(stderr, "text_engine: no hyphenation dictionary for language %zu\n", i);
+        common::log_warn("text_engine",
+                         "no hyphenation dictionary for language " + std::to_string(i));
     });
     return dicts[i];
 }

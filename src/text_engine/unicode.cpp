@@ -1,5 +1,6 @@
 #include "text_engine/unicode.h"
 
+#include "common/log.h"
 #include "common/utf8.h"
 
 #include <unicode/brkiter.h>
@@ -10,7 +11,6 @@
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -69,8 +69,8 @@ icu::BreakIterator* make_iterator(Kind kind) {
                 break;
         }
         if (U_FAILURE(st)) {
-            std::fprintf(stderr, "text_engine: ICU break iterator unavailable: %s\n",
-                         u_errorName(st));
+            common::log_error("text_engine",
+                              std::string("ICU break iterator unavailable: ") + u_errorName(st));
             p.reset();
             return nullptr;
         }
