@@ -1,7 +1,9 @@
 // Layout of a 10,000-character mixed-script paragraph at 300 px: the first run on a new font
 // context (empty caches) and a run with warm caches, beside HarfBuzz alone shaping the same
-// text with one font (the bare library on the same input).
+// text with one font (the bare library on the same input). Also the making of a font context,
+// beside fontconfig alone loading its configuration and listing the same fonts.
 #include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
 #include <hb.h>
 
 #include <chrono>
@@ -122,8 +124,55 @@ void BM_LayoutCachedRun(benchmark::State& state) {
     report(state, total / double(state.iterations()));
 }
 
+double g_fontconfig_ms = 0;
+
+void BM_FontconfigListOnly(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        FcConfig* cfg = FcInitLoadConfigAndFonts();
+        FcPattern* pat = FcPatternCreate();
+        FcObjectSet* os =
+            FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_WIDTH, FC_SLANT,
+                             FC_VARIABLE, FC_CHARSET, FC_FONTFORMAT, nullptr);
+        FcFontSet* fs = FcFontList(cfg, pat, os);
+        benchmark::DoNotOptimize(fs ? fs->nfont : 0);
+        if (fs) FcFontSetDestroy(fs);
+        FcObjectSetDestroy(os);
+        FcPatternDestroy(pat);
+        FcConfigDestroy(cfg);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
+    }
+    g_fontconfig_ms = total / double(state.iterations());
+    state.counters["ms"] = g_fontconfig_ms;
+}
+
+// The first context of a process also opens every listed face once to check that it can be
+// read; later contexts reuse those answers.
+void BM_OpenSystemFonts(benchmark::State& state) {
+    static double first_ms = -1;
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto ctx = open_system_fonts();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        if (first_ms < 0) first_ms = ms;
+        total += ms;
+        benchmark::DoNotOptimize(ctx->collection.families().size());
+    }
+    const double per_iter = total / double(state.iterations());
+    state.counters["ms"] = per_iter;
+    state.counters["first_ms"] = first_ms;
+    if (g_fontconfig_ms > 0) state.counters["x_fontconfig"] = per_iter / g_fontconfig_ms;
+}
+
 }  // namespace
 
+BENCHMARK(BM_FontconfigListOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSystemFonts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareHarfBuzzShape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutFirstRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayoutCachedRun)->Unit(benchmark::kMillisecond);

@@ -274,15 +274,8 @@ int main(int argc, char** argv) {
     if (data) log_options.logs_folder = *data / "logs";
     shell::install_logger(log_options);
     shell::install_crash_hook(data);
-    // The flat decoder reaches the PSD merged image and the log through these two hooks.
+    // The flat decoder reaches the PSD merged image through this hook.
     picture_io::register_psd_merged_reader();
-    picture_io::set_log_sink(
-        [](std::string_view level, std::string_view target, std::string_view message) {
-            shell::log(level == "info"   ? shell::LogLevel::info
-                       : level == "warn" ? shell::LogLevel::warn
-                                         : shell::LogLevel::debug,
-                       target, message);
-        });
     qInstallMessageHandler(qt_messages);
     shell::log_debug("shell::main",
                      "data folder: " + (data ? data->string() : std::string("none")));

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/log.h"
 #include "models/detail/fs_util.h"
-#include "models/log.h"
 
 namespace models {
 namespace {
@@ -75,7 +75,7 @@ JobRunner::Started JobRunner::start_job(std::string title, JobWork work) {
         w(std::move(job), std::move(events), std::move(out));
     };
     if (int e = starter_("job: " + title, std::move(body)))
-        log_line(LogLevel::error, "doc::jobs", "could not start a job thread: " + errno_text(e));
+        common::log_error("doc::jobs", "could not start a job thread: " + errno_text(e));
     return {job, OutcomeReceiver(std::move(out_rx))};
 }
 

@@ -5,24 +5,10 @@
 
 #include <libheif/heif.h>
 
+#include "common/log.h"
 #include "l10n/picture_io_texts.h"
 
 namespace picture_io {
-
-namespace {
-
-std::mutex sink_lock;
-LogSink& sink() {
-    static LogSink s;
-    return s;
-}
-
-}  // namespace
-
-void set_log_sink(LogSink s) {
-    std::lock_guard lock(sink_lock);
-    sink() = std::move(s);
-}
 
 std::string debug_name(const PictureOpenError& e) {
     switch (e.kind) {
@@ -77,10 +63,7 @@ PictureOpenError classify_picture_error(raster::ImageWriteError e) {
         default:
             break;
     }
-    {
-        std::lock_guard lock(sink_lock);
-        if (sink()) sink()("info", "corvel_app::document", "a picture was refused: " + e.message());
-    }
+    common::log_info("corvel_app::document", "a picture was refused: " + e.message());
     return {PictureOpenError::Kind::damaged, HeicDecodeSupport::none, {}};
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The open failures the user sees, and the probe of the HEIF/HEVC decoders behind one of them.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,11 +28,5 @@ PictureOpenError classify_picture_error(raster::ImageWriteError e);
 
 // Computed once per process on a thread of its own.
 HeicDecodeSupport hevc_codec_available();
-
-// Where the refusal line of classify_picture_error goes (level, target, message); the program
-// points it at its log. By default it is dropped.
-using LogSink =
-    std::function<void(std::string_view level, std::string_view target, std::string_view message)>;
-void set_log_sink(LogSink sink);
 
 }  // namespace picture_io

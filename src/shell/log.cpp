@@ -52,22 +52,6 @@ void write_all(int fd, std::string_view s) {
 
 }  // namespace
 
-std::string_view log_level_name(LogLevel level) {
-    switch (level) {
-        case LogLevel::error:
-            return "ERROR";
-        case LogLevel::warn:
-            return "WARN";
-        case LogLevel::info:
-            return "INFO";
-        case LogLevel::debug:
-            return "DEBUG";
-        case LogLevel::trace:
-            return "TRACE";
-    }
-    return "WARN";
-}
-
 LogLevel log_level_from_env(const char* value) {
     if (!value) return LogLevel::warn;
     std::string_view v(value);
@@ -173,7 +157,12 @@ std::once_flag g_logger_once;
 void install_logger(LoggerOptions options) {
     std::call_once(g_logger_once, [&] {
         // Lives until the process ends: any thread may still log during exit.
-        g_logger.store(new AppLogger(std::move(options)));
+        auto* logger = new AppLogger(std::move(options));
+        g_logger.store(logger);
+        common::set_log_sink(
+            [logger](LogLevel level, std::string_view target, std::string_view message) {
+                logger->log(level, target, message);
+            });
     });
 }
 

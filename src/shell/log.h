@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/log.h"
+
 namespace shell {
 
-enum class LogLevel : int { error = 1, warn = 2, info = 3, debug = 4, trace = 5 };
-
-std::string_view log_level_name(LogLevel level);
+using common::log_level_name;
+using common::LogLevel;
 
 // The maximum level named by the value of SCRIVEL_LOG: exactly one of the five level names,
 // ignoring ASCII case; anything else (or no value) is warn.
@@ -56,7 +57,8 @@ class AppLogger {
     bool limit_reached_ = false;
 };
 
-// Installs the process-wide logger once; later calls change nothing.
+// Installs the process-wide logger once, as the sink of the common log seam too, so every
+// module's records reach it; later calls change nothing.
 void install_logger(LoggerOptions options);
 // The installed logger, or none.
 AppLogger* installed_logger();
@@ -67,16 +69,16 @@ void log(LogLevel level, std::string_view target, std::string_view message);
 void log_flush();
 
 inline void log_error(std::string_view target, std::string_view m) {
-    log(LogLevel::error, target, m);
+    shell::log(LogLevel::error, target, m);
 }
 inline void log_warn(std::string_view target, std::string_view m) {
-    log(LogLevel::warn, target, m);
+    shell::log(LogLevel::warn, target, m);
 }
 inline void log_info(std::string_view target, std::string_view m) {
-    log(LogLevel::info, target, m);
+    shell::log(LogLevel::info, target, m);
 }
 inline void log_debug(std::string_view target, std::string_view m) {
-    log(LogLevel::debug, target, m);
+    shell::log(LogLevel::debug, target, m);
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/utf8.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -26,7 +27,7 @@ struct Piece {
 
 std::vector<ShapedGlyph> hyphen_glyphs(const ShapedRun& run, std::uint64_t cluster) {
     std::string h;
-    append_utf8(h, run.font && font_has_char(*run.font, 0x2010) ? 0x2010 : U'-');
+    common::append_utf8(h, run.font && font_has_char(*run.font, 0x2010) ? 0x2010 : U'-');
     std::vector<ShapedGlyph> g;
     if (run.font) g = shape_text(h, 0, h.size(), *run.font, run.params, run.level, run.size);
     for (ShapedGlyph& x : g) x.cluster = cluster;
@@ -53,224 +54,253 @@ std::vector<ShapedGlyph> run_glyphs_in_range(const ShapedParagraph& sp, const Sh
     return out;
 }
 
-LayoutLine assemble_line(const AssembleInput& in) {
-    const ShapedParagraph& sp = *in.shaped;
-    const Paragraph& p = *in.paragraph;
-    const std::string& text = sp.text;
-    const std::uint64_t len = text.size();
-    const std::uint64_t a = in.brk.start, b = in.brk.end;
-    const std::uint64_t i = in.line_index;
+namespace {
 
-    // 1. geometry
-    const float x0 = in.slot.x_start, x1 = in.slot.x_end;
-    const float left_offset =
-        (i == 0 ? p.indent_first : 0.0f) + p.indent_left +
-        ((in.drop_cap.active && i < in.drop_cap.lines) ? in.drop_cap.width : 0.0f);
-    const float W = std::max(x1 - x0 - left_offset - p.indent_right, 1.0f);
-    const float line_left = x0 + left_offset;
+// One line from its break to positioned runs, carets and decorations, step by step; the
+// steps run in the order `run` calls them, each reading what the ones before it left.
+class LineAssembler {
+  public:
+    explicit LineAssembler(const AssembleInput& in)
+        : in_(in),
+          sp_(*in.shaped),
+          p_(*in.paragraph),
+          text_(sp_.text),
+          len_(text_.size()),
+          a_(in.brk.start),
+          b_(in.brk.end),
+          i_(in.line_index) {}
 
-    // 2. justification and alignment
-    enum Align { Left, Centre, Right, Justified } align = Left;
-    bool justified = false;
-    if (p.align >= 4) {
-        align = p.align == 5 ? Centre : p.align == 6 ? Right : Left;
-    } else if (p.align == 3) {
-        justified = true;
-        align = Justified;
-    } else {
-        const bool last_or_forced = i + 1 == in.line_count || in.brk.forced;
-        if (!last_or_forced) {
-            justified = true;
-            align = Justified;
-        } else {
-            align = p.align == 1 ? Centre : p.align == 2 ? Right : Left;
-            justified = !in.brk.forced;
-        }
-    }
-    const float r = justified ? in.brk.ratio : 0.0f;
-
-    // 3. pieces
-    std::vector<Piece> pieces;
-    for (std::size_t ri = 0; ri < sp.runs.size(); ++ri) {
-        const ShapedRun& run = sp.runs[ri];
-        if (!(run.start < std::max(a, b) && run.end > a)) continue;
-        const std::uint64_t lo = std::max(a, run.start), hi = std::min(b, run.end);
-        Piece pc;
-        pc.glyphs = lo < hi ? run_glyphs_in_range(sp, run, lo, hi) : std::vector<ShapedGlyph>{};
-        if (in.brk.hyphenated && run.start < b && b <= run.end) {
-            auto h = hyphen_glyphs(run, b);
-            if (run.level & 1)
-                pc.glyphs.insert(pc.glyphs.begin(), h.begin(), h.end());
-            else
-                pc.glyphs.insert(pc.glyphs.end(), h.begin(), h.end());
-        }
-        pc.run = ri;
-        pc.start = lo;
-        pc.end = std::min(run.end, b);
-        pc.level = run.level;
-        pieces.push_back(std::move(pc));
+    LayoutLine run() {
+        set_geometry();
+        choose_alignment();
+        cut_pieces();
+        scale_word_spaces();
+        measure_natural_width();
+        order_visually();
+        spread_letters();
+        set_tabs();
+        place_pieces();
+        draw_tab_leaders();
+        add_empty_line_caret();
+        fill_record();
+        place_drop_cap();
+        return std::move(line_);
     }
 
-    // 4. word spacing
-    const float d = std::max(p.word_spacing, 0.01f);
-    const float k = r >= 0 ? d + r * std::max(p.word_spacing_max - d, 0.0f)
-                           : d + r * std::max(d - p.word_spacing_min, 0.0f);
-    for (Piece& pc : pieces)
-        for (ShapedGlyph& g : pc.glyphs)
-            if (g.cluster < b && g.cluster < len && word_space(decode_utf8(text, g.cluster)))
-                g.x_advance *= k;
-
-    // 5. natural width
-    float N = 0;
-    for (const Piece& pc : pieces)
-        for (const ShapedGlyph& g : pc.glyphs) N += g.x_advance;
-
-    // 6. visual order
-    if (!pieces.empty()) {
-        std::uint8_t hi_level = 0, lo_odd = 255;
-        for (const Piece& pc : pieces) {
-            hi_level = std::max(hi_level, pc.level);
-            if (pc.level & 1) lo_odd = std::min(lo_odd, pc.level);
-        }
-        if (lo_odd != 255)
-            for (int lv = hi_level; lv >= lo_odd; --lv)
-                for (std::size_t s = 0; s < pieces.size();) {
-                    if (pieces[s].level < lv) {
-                        ++s;
-                        continue;
-                    }
-                    std::size_t e = s;
-                    while (e < pieces.size() && pieces[e].level >= lv) ++e;
-                    std::reverse(pieces.begin() + std::ptrdiff_t(s),
-                                 pieces.begin() + std::ptrdiff_t(e));
-                    s = e;
-                }
-    }
-
-    // 7. letter spacing
-    if (justified && p.letter_spacing_max > 0 && N < W - 0.01f) {
-        std::size_t G = 0;
-        for (const Piece& pc : pieces)
-            for (std::size_t g = 0; g < pc.glyphs.size(); ++g)
-                if (g == 0 || pc.glyphs[g].cluster != pc.glyphs[g - 1].cluster) ++G;
-        if (G >= 2) {
-            float M = 0;
-            for (const StyleSpan& s : sp.spans) M = std::max(M, s.style.size);
-            const float first = (W - N) / float(G - 1);
-            const float cap = M * p.letter_spacing_max;
-            const float extra = std::isnan(cap) ? first : std::min(first, cap);
-            Piece* last_piece = nullptr;
-            for (Piece& pc : pieces) {
-                for (std::size_t g = 0; g < pc.glyphs.size(); ++g)
-                    if (g + 1 == pc.glyphs.size() ||
-                        pc.glyphs[g + 1].cluster != pc.glyphs[g].cluster)
-                        pc.glyphs[g].x_advance += extra;
-                if (!pc.glyphs.empty()) last_piece = &pc;
-            }
-            if (last_piece) last_piece->glyphs.back().x_advance -= extra;
-        }
-    }
-
-    // 8. tabs
+  private:
+    enum Align { Left, Centre, Right, Justified };
     struct Leader {
         std::size_t run;
         float start, end;
         char32_t ch;
     };
-    std::vector<Leader> leaders;
-    const std::vector<TabStop> empty_stops;
-    const std::vector<TabStop>& stops = in.sorted_stops ? *in.sorted_stops : empty_stops;
-    const float T = std::max(p.default_tab_width, 1.0f);
-    float pen = 0;
-    for (std::size_t pi = 0; pi < pieces.size(); ++pi) {
-        for (std::size_t g = 0; g < pieces[pi].glyphs.size(); ++g) {
-            ShapedGlyph& gl = pieces[pi].glyphs[g];
-            if (gl.cluster < len && text[gl.cluster] == '\t') {
-                const TabStop* stop = nullptr;
-                for (const TabStop& s : stops)
-                    if (s.position > pen + 0.01f) {
-                        stop = &s;
-                        break;
-                    }
-                TabStop def;
-                if (!stop) {
-                    const float last = stops.empty() ? 0.0f : stops.back().position;
-                    def.position = T * (std::floor(std::max(pen, last) / T) + 1);
-                    stop = &def;
-                }
-                float w = 0;
-                bool found = false;
-                for (std::size_t qi = pi, qg = g + 1; qi < pieces.size(); ++qi, qg = 0) {
-                    bool stop_walk = false;
-                    for (; qg < pieces[qi].glyphs.size(); ++qg) {
-                        const ShapedGlyph& q = pieces[qi].glyphs[qg];
-                        const char32_t qc = q.cluster < len ? decode_utf8(text, q.cluster) : 0;
-                        if (qc == U'\t') {
-                            stop_walk = true;
-                            break;
-                        }
-                        if (stop->alignment.kind == TabAlignment::Char &&
-                            qc == stop->alignment.ch) {
-                            found = true;
-                            stop_walk = true;
-                            break;
-                        }
-                        w += q.x_advance;
-                    }
-                    if (stop_walk) break;
-                }
-                float pos = stop->position;
-                switch (stop->alignment.kind) {
-                    case TabAlignment::Left:
-                        break;
-                    case TabAlignment::Centre:
-                        pos -= w / 2;
-                        break;
-                    case TabAlignment::Right:
-                        pos -= w;
-                        break;
-                    case TabAlignment::Char:
-                        pos -= w;
-                        (void)found;
-                        break;
-                }
-                gl.x_advance = std::max(pos - pen, 0.0f);
-                if (stop->leader)
-                    leaders.push_back({pieces[pi].run, pen, pen + gl.x_advance, *stop->leader});
+
+    // The slot less the indents and, on the drop cap's lines, the drop cap.
+    void set_geometry() {
+        x0_ = in_.slot.x_start;
+        x1_ = in_.slot.x_end;
+        const float left_offset =
+            (i_ == 0 ? p_.indent_first : 0.0f) + p_.indent_left +
+            ((in_.drop_cap.active && i_ < in_.drop_cap.lines) ? in_.drop_cap.width : 0.0f);
+        W_ = std::max(x1_ - x0_ - left_offset - p_.indent_right, 1.0f);
+        line_left_ = x0_ + left_offset;
+    }
+
+    // Alignments 0 to 3 justify every line but the last and forced ones, which take the
+    // alignment they name (3 justifies those too); 4 to 6 never justify.
+    void choose_alignment() {
+        if (p_.align >= 4) {
+            align_ = p_.align == 5 ? Centre : p_.align == 6 ? Right : Left;
+        } else if (p_.align == 3) {
+            justified_ = true;
+            align_ = Justified;
+        } else {
+            const bool last_or_forced = i_ + 1 == in_.line_count || in_.brk.forced;
+            if (!last_or_forced) {
+                justified_ = true;
+                align_ = Justified;
+            } else {
+                align_ = p_.align == 1 ? Centre : p_.align == 2 ? Right : Left;
+                justified_ = !in_.brk.forced;
             }
-            pen += gl.x_advance;
+        }
+        r_ = justified_ ? in_.brk.ratio : 0.0f;
+    }
+
+    // The part of every run that the line covers, with the hyphen at a hyphenated end.
+    void cut_pieces() {
+        const std::uint64_t a = a_, b = b_;
+        for (std::size_t ri = 0; ri < sp_.runs.size(); ++ri) {
+            const ShapedRun& run = sp_.runs[ri];
+            if (!(run.start < std::max(a, b) && run.end > a)) continue;
+            const std::uint64_t lo = std::max(a, run.start), hi = std::min(b, run.end);
+            Piece pc;
+            pc.glyphs =
+                lo < hi ? run_glyphs_in_range(sp_, run, lo, hi) : std::vector<ShapedGlyph>{};
+            if (in_.brk.hyphenated && run.start < b && b <= run.end) {
+                auto h = hyphen_glyphs(run, b);
+                if (run.level & 1)
+                    pc.glyphs.insert(pc.glyphs.begin(), h.begin(), h.end());
+                else
+                    pc.glyphs.insert(pc.glyphs.end(), h.begin(), h.end());
+            }
+            pc.run = ri;
+            pc.start = lo;
+            pc.end = std::min(run.end, b);
+            pc.level = run.level;
+            pieces_.push_back(std::move(pc));
         }
     }
-    const float S = pen;
 
-    // 9. alignment offset
-    float offset = 0;
-    if (align == Centre)
-        offset = (W - S) / 2;
-    else if (align == Right)
-        offset = W - S;
-    const float pen_start = line_left + offset;
+    // Word spaces take the spacing that the break ratio asks for, between the paragraph's
+    // minimum and maximum.
+    void scale_word_spaces() {
+        const float d = std::max(p_.word_spacing, 0.01f);
+        const float r = r_;
+        const float k = r >= 0 ? d + r * std::max(p_.word_spacing_max - d, 0.0f)
+                               : d + r * std::max(d - p_.word_spacing_min, 0.0f);
+        for (Piece& pc : pieces_)
+            for (ShapedGlyph& g : pc.glyphs)
+                if (g.cluster < b_ && g.cluster < len_ && word_space(decode_utf8(text_, g.cluster)))
+                    g.x_advance *= k;
+    }
 
-    LayoutLine line;
-    // 10. placement
-    float x = pen_start;
-    for (const Piece& pc : pieces) {
-        const ShapedRun& run = sp.runs[pc.run];
-        const bool span_ok = run.span < sp.spans.size();
+    void measure_natural_width() {
+        N_ = 0;
+        for (const Piece& pc : pieces_)
+            for (const ShapedGlyph& g : pc.glyphs) N_ += g.x_advance;
+    }
+
+    // Reverses runs of pieces from the highest level down to the lowest odd one (rule L2).
+    void order_visually() {
+        if (pieces_.empty()) return;
+        std::uint8_t hi_level = 0, lo_odd = 255;
+        for (const Piece& pc : pieces_) {
+            hi_level = std::max(hi_level, pc.level);
+            if (pc.level & 1) lo_odd = std::min(lo_odd, pc.level);
+        }
+        if (lo_odd == 255) return;
+        for (int lv = hi_level; lv >= lo_odd; --lv)
+            for (std::size_t s = 0; s < pieces_.size();) {
+                if (pieces_[s].level < lv) {
+                    ++s;
+                    continue;
+                }
+                std::size_t e = s;
+                while (e < pieces_.size() && pieces_[e].level >= lv) ++e;
+                std::reverse(pieces_.begin() + std::ptrdiff_t(s),
+                             pieces_.begin() + std::ptrdiff_t(e));
+                s = e;
+            }
+    }
+
+    // A justified line still short of its width spreads the rest between clusters, at most the
+    // paragraph's letter spacing maximum times the largest size.
+    void spread_letters() {
+        const float W = W_, N = N_;
+        if (!(justified_ && p_.letter_spacing_max > 0 && N < W - 0.01f)) return;
+        std::size_t G = 0;
+        for (const Piece& pc : pieces_)
+            for (std::size_t g = 0; g < pc.glyphs.size(); ++g)
+                if (g == 0 || pc.glyphs[g].cluster != pc.glyphs[g - 1].cluster) ++G;
+        if (G < 2) return;
+        float M = 0;
+        for (const StyleSpan& s : sp_.spans) M = std::max(M, s.style.size);
+        const float first = (W - N) / float(G - 1);
+        const float cap = M * p_.letter_spacing_max;
+        const float extra = std::isnan(cap) ? first : std::min(first, cap);
+        Piece* last_piece = nullptr;
+        for (Piece& pc : pieces_) {
+            for (std::size_t g = 0; g < pc.glyphs.size(); ++g)
+                if (g + 1 == pc.glyphs.size() || pc.glyphs[g + 1].cluster != pc.glyphs[g].cluster)
+                    pc.glyphs[g].x_advance += extra;
+            if (!pc.glyphs.empty()) last_piece = &pc;
+        }
+        if (last_piece) last_piece->glyphs.back().x_advance -= extra;
+    }
+
+    // The next stop after `pen`, or the default stop past the last set one.
+    const TabStop* next_stop(float pen, TabStop& def) const {
+        const std::vector<TabStop> empty_stops;
+        const std::vector<TabStop>& stops = in_.sorted_stops ? *in_.sorted_stops : empty_stops;
+        for (const TabStop& s : stops)
+            if (s.position > pen + 0.01f) return &s;
+        const float T = std::max(p_.default_tab_width, 1.0f);
+        const float last = stops.empty() ? 0.0f : stops.back().position;
+        def.position = T * (std::floor(std::max(pen, last) / T) + 1);
+        return &def;
+    }
+
+    // Width of what a tab aligns: the glyphs after glyph `g` of piece `pi` up to the next tab
+    // or, for a character stop, up to that character.
+    float aligned_width(std::size_t pi, std::size_t g, const TabStop& stop) const {
+        float w = 0;
+        for (std::size_t qi = pi, qg = g + 1; qi < pieces_.size(); ++qi, qg = 0) {
+            for (; qg < pieces_[qi].glyphs.size(); ++qg) {
+                const ShapedGlyph& q = pieces_[qi].glyphs[qg];
+                const char32_t qc = q.cluster < len_ ? decode_utf8(text_, q.cluster) : 0;
+                if (qc == U'\t') return w;
+                if (stop.alignment.kind == TabAlignment::Char && qc == stop.alignment.ch) return w;
+                w += q.x_advance;
+            }
+        }
+        return w;
+    }
+
+    // Every tab advances to its stop, less the aligned width for centre, right and character
+    // stops; a stop with a leader remembers the gap for the leader dots.
+    void set_tabs() {
+        float pen = 0;
+        for (std::size_t pi = 0; pi < pieces_.size(); ++pi) {
+            for (std::size_t g = 0; g < pieces_[pi].glyphs.size(); ++g) {
+                ShapedGlyph& gl = pieces_[pi].glyphs[g];
+                if (gl.cluster < len_ && text_[gl.cluster] == '\t') {
+                    TabStop def;
+                    const TabStop* stop = next_stop(pen, def);
+                    const float w = aligned_width(pi, g, *stop);
+                    float pos = stop->position;
+                    switch (stop->alignment.kind) {
+                        case TabAlignment::Left:
+                            break;
+                        case TabAlignment::Centre:
+                            pos -= w / 2;
+                            break;
+                        case TabAlignment::Right:
+                        case TabAlignment::Char:
+                            pos -= w;
+                            break;
+                    }
+                    gl.x_advance = std::max(pos - pen, 0.0f);
+                    if (stop->leader)
+                        leaders_.push_back(
+                            {pieces_[pi].run, pen, pen + gl.x_advance, *stop->leader});
+                }
+                pen += gl.x_advance;
+            }
+        }
+        const float S = pen;
+        float offset = 0;
+        if (align_ == Centre)
+            offset = (W_ - S) / 2;
+        else if (align_ == Right)
+            offset = W_ - S;
+        pen_start_ = line_left_ + offset;
+    }
+
+    GlyphRun glyph_run_of(const ShapedRun& run) const {
         GlyphRun gr;
         gr.font = run.font;
         gr.span = run.span;
         gr.size = run.size;
         gr.horizontal_scale = run.horizontal_scale;
-        gr.colour = span_ok ? sp.spans[run.span].style.colour : 0;
-        gr.right_to_left = run.level & 1;
-        const float piece_start = x;
-        for (const ShapedGlyph& g : pc.glyphs) {
-            gr.glyphs.push_back({g.cluster, g.glyph_id, x + g.x_offset,
-                                 g.y_offset + run.baseline_offset, g.x_advance});
-            x += g.x_advance;
-        }
-        // caret boxes
+        gr.colour = run.span < sp_.spans.size() ? sp_.spans[run.span].style.colour : 0;
+        return gr;
+    }
+
+    // Caret boxes of the placed run: one per grapheme of each cluster, the cluster's width shared
+    // between them, in visual order for right-to-left runs.
+    void add_caret_boxes(const GlyphRun& gr, const Piece& pc, const ShapedRun& run, float x) {
+        const std::uint64_t b = b_;
         for (std::size_t g = 0; g < gr.glyphs.size();) {
             std::size_t e = g;
             float lo = INFINITY, hi = -INFINITY;
@@ -292,9 +322,9 @@ LayoutLine assemble_line(const AssembleInput& in) {
                     any = true;
                 }
             if (!any) ce = std::max(pc.end, cs);
-            ce = std::min<std::uint64_t>(std::max(ce, cs), len);
+            ce = std::min<std::uint64_t>(std::max(ce, cs), len_);
             std::vector<std::uint64_t> gb =
-                grapheme_boundaries(std::string_view(text).substr(cs, ce - cs));
+                grapheme_boundaries(std::string_view(text_).substr(cs, ce - cs));
             const std::size_t parts = std::max<std::size_t>(gb.size() > 1 ? gb.size() - 1 : 1, 1);
             if (gb.size() < 2) gb = {0, ce - cs};
             if (!(hi >= lo)) lo = hi = x;
@@ -315,95 +345,111 @@ LayoutLine assemble_line(const AssembleInput& in) {
                 boxes.push_back(cb);
             }
             if (run.level & 1) std::reverse(boxes.begin(), boxes.end());
-            line.carets.insert(line.carets.end(), boxes.begin(), boxes.end());
+            line_.carets.insert(line_.carets.end(), boxes.begin(), boxes.end());
             g = e;
         }
-        if (span_ok && run.font) {
-            const TextStyle& st = sp.spans[run.span].style;
-            const float s = run.size / run.font->units_per_em;
-            if (st.underline) {
-                const float t = s * run.font->underline_thickness;
-                line.decorations.push_back(
-                    {piece_start, x, t / 2 - s * run.font->underline_position + run.baseline_offset,
-                     t, st.colour, 0});
-            }
-            if (st.strikethrough) {
-                const float t = s * run.font->strikeout_thickness;
-                line.decorations.push_back(
-                    {piece_start, x, t / 2 - s * run.font->strikeout_position + run.baseline_offset,
-                     t, st.colour, 1});
-            }
+    }
+
+    void add_decorations(const ShapedRun& run, float piece_start, float x) {
+        if (!(run.span < sp_.spans.size() && run.font)) return;
+        const TextStyle& st = sp_.spans[run.span].style;
+        const float s = run.size / run.font->units_per_em;
+        if (st.underline) {
+            const float t = s * run.font->underline_thickness;
+            line_.decorations.push_back(
+                {piece_start, x, t / 2 - s * run.font->underline_position + run.baseline_offset, t,
+                 st.colour, 0});
         }
-        line.runs.push_back(std::move(gr));
+        if (st.strikethrough) {
+            const float t = s * run.font->strikeout_thickness;
+            line_.decorations.push_back(
+                {piece_start, x, t / 2 - s * run.font->strikeout_position + run.baseline_offset, t,
+                 st.colour, 1});
+        }
     }
 
-    // 11. tab leaders
-    for (const Leader& l : leaders) {
-        const ShapedRun& run = sp.runs[l.run];
-        if (!run.font || !font_has_char(*run.font, l.ch)) continue;
-        const std::uint32_t gid = font_glyph(*run.font, l.ch);
-        const float A = glyph_advance_units(*run.font, gid) * run.size / run.font->units_per_em *
-                        run.horizontal_scale;
-        if (!(A >= 0.05f * run.size)) continue;
-        GlyphRun gr;
-        gr.font = run.font;
-        gr.span = run.span;
-        gr.size = run.size;
-        gr.horizontal_scale = run.horizontal_scale;
-        gr.colour = run.span < sp.spans.size() ? sp.spans[run.span].style.colour : 0;
-        for (float lx = pen_start + l.start + A / 2;
-             lx + A <= pen_start + l.end - A / 2 && gr.glyphs.size() < 4096; lx += A)
-            gr.glyphs.push_back({run.start, gid, lx, run.baseline_offset, A});
-        line.runs.push_back(std::move(gr));
+    // The pieces left to right from the aligned start, each with its carets and decorations.
+    void place_pieces() {
+        float x = pen_start_;
+        for (const Piece& pc : pieces_) {
+            const ShapedRun& run = sp_.runs[pc.run];
+            GlyphRun gr = glyph_run_of(run);
+            gr.right_to_left = run.level & 1;
+            const float piece_start = x;
+            for (const ShapedGlyph& g : pc.glyphs) {
+                gr.glyphs.push_back({g.cluster, g.glyph_id, x + g.x_offset,
+                                     g.y_offset + run.baseline_offset, g.x_advance});
+                x += g.x_advance;
+            }
+            add_caret_boxes(gr, pc, run, x);
+            add_decorations(run, piece_start, x);
+            line_.runs.push_back(std::move(gr));
+        }
     }
 
-    // 12. empty line caret
-    if (pieces.empty()) {
-        float cx = line_left;
-        if (align == Centre)
-            cx += W / 2;
-        else if (align == Right || (sp.base_level & 1))
-            cx += W;
-        line.carets.push_back({a, a, cx, cx, std::uint8_t(sp.base_level & 1)});
+    // Leader glyphs fill each remembered tab gap, half a glyph in from both ends.
+    void draw_tab_leaders() {
+        for (const Leader& l : leaders_) {
+            const ShapedRun& run = sp_.runs[l.run];
+            if (!run.font || !font_has_char(*run.font, l.ch)) continue;
+            const std::uint32_t gid = font_glyph(*run.font, l.ch);
+            const float A = glyph_advance_units(*run.font, gid) * run.size /
+                            run.font->units_per_em * run.horizontal_scale;
+            if (!(A >= 0.05f * run.size)) continue;
+            GlyphRun gr = glyph_run_of(run);
+            for (float lx = pen_start_ + l.start + A / 2;
+                 lx + A <= pen_start_ + l.end - A / 2 && gr.glyphs.size() < 4096; lx += A)
+                gr.glyphs.push_back({run.start, gid, lx, run.baseline_offset, A});
+            line_.runs.push_back(std::move(gr));
+        }
     }
 
-    // 13. record
-    line.paragraph = in.paragraph_index;
-    line.start = a;
-    line.end = b;
-    line.next_start = in.brk.next_start;
-    if (in.regions && in.slot.region < in.regions->size()) {
-        line.frame_index = (*in.regions)[in.slot.region].frame_index;
-        line.column_index = (*in.regions)[in.slot.region].column_index;
+    void add_empty_line_caret() {
+        if (!pieces_.empty()) return;
+        float cx = line_left_;
+        if (align_ == Centre)
+            cx += W_ / 2;
+        else if (align_ == Right || (sp_.base_level & 1))
+            cx += W_;
+        line_.carets.push_back({a_, a_, cx, cx, std::uint8_t(sp_.base_level & 1)});
     }
-    line.x = x0;
-    line.width = x1 - x0;
-    line.baseline = in.slot.baseline;
-    line.ascent = in.metrics.ascent;
-    line.descent = in.metrics.descent;
-    line.ratio = justified ? in.brk.ratio : 0.0f;
-    line.hyphenated = in.brk.hyphenated ? 1 : 0;
-    line.right_to_left = sp.base_level & 1;
-    for (GlyphRun& gr : line.runs)
-        for (PositionedGlyph& g : gr.glyphs) g.y += in.slot.baseline;
-    for (Decoration& dd : line.decorations) dd.y += in.slot.baseline;
 
-    // 14. drop cap
-    if (i == 0 && in.drop_cap.active) {
+    // The line's own fields, and everything moved down to the slot's baseline.
+    void fill_record() {
+        line_.paragraph = in_.paragraph_index;
+        line_.start = a_;
+        line_.end = b_;
+        line_.next_start = in_.brk.next_start;
+        if (in_.regions && in_.slot.region < in_.regions->size()) {
+            line_.frame_index = (*in_.regions)[in_.slot.region].frame_index;
+            line_.column_index = (*in_.regions)[in_.slot.region].column_index;
+        }
+        line_.x = x0_;
+        line_.width = x1_ - x0_;
+        line_.baseline = in_.slot.baseline;
+        line_.ascent = in_.metrics.ascent;
+        line_.descent = in_.metrics.descent;
+        line_.ratio = justified_ ? in_.brk.ratio : 0.0f;
+        line_.hyphenated = in_.brk.hyphenated ? 1 : 0;
+        line_.right_to_left = sp_.base_level & 1;
+        for (GlyphRun& gr : line_.runs)
+            for (PositionedGlyph& g : gr.glyphs) g.y += in_.slot.baseline;
+        for (Decoration& dd : line_.decorations) dd.y += in_.slot.baseline;
+    }
+
+    // The first line carries the drop cap: its glyphs on the baseline of its last line, at the
+    // paragraph's left indent, with one caret box per run.
+    void place_drop_cap() {
+        if (!(i_ == 0 && in_.drop_cap.active)) return;
         float drop_baseline =
-            in.slot.baseline + float(in.drop_cap.lines - 1) * in.default_line_height;
-        if (in.drop_slot && in.drop_slot->found && in.drop_slot->region == in.slot.region)
-            drop_baseline = in.drop_slot->baseline;
-        float dx = x0 + p.indent_left;
-        for (const ShapedRun& run : sp.runs) {
-            if (run.start >= in.drop_cap.end) continue;
-            const auto glyphs = run_glyphs_in_range(sp, run, 0, in.drop_cap.end);
-            GlyphRun gr;
-            gr.font = run.font;
-            gr.span = run.span;
-            gr.size = run.size;
-            gr.horizontal_scale = run.horizontal_scale;
-            gr.colour = run.span < sp.spans.size() ? sp.spans[run.span].style.colour : 0;
+            in_.slot.baseline + float(in_.drop_cap.lines - 1) * in_.default_line_height;
+        if (in_.drop_slot && in_.drop_slot->found && in_.drop_slot->region == in_.slot.region)
+            drop_baseline = in_.drop_slot->baseline;
+        float dx = x0_ + p_.indent_left;
+        for (const ShapedRun& run : sp_.runs) {
+            if (run.start >= in_.drop_cap.end) continue;
+            const auto glyphs = run_glyphs_in_range(sp_, run, 0, in_.drop_cap.end);
+            GlyphRun gr = glyph_run_of(run);
             gr.right_to_left = run.level & 1;
             const float run_x = dx;
             for (const ShapedGlyph& g : glyphs) {
@@ -412,14 +458,38 @@ LayoutLine assemble_line(const AssembleInput& in) {
                                      g.x_advance});
                 dx += g.x_advance;
             }
-            line.runs.insert(line.runs.begin(), std::move(gr));
-            line.carets.insert(line.carets.begin(),
-                               CaretBox{run.start, std::min(run.end, in.drop_cap.end), run_x, dx,
-                                        std::uint8_t(run.level & 1)});
+            line_.runs.insert(line_.runs.begin(), std::move(gr));
+            line_.carets.insert(line_.carets.begin(),
+                                CaretBox{run.start, std::min(run.end, in_.drop_cap.end), run_x, dx,
+                                         std::uint8_t(run.level & 1)});
         }
-        line.start = 0;
+        line_.start = 0;
     }
-    return line;
+
+    const AssembleInput& in_;
+    const ShapedParagraph& sp_;
+    const Paragraph& p_;
+    const std::string& text_;
+    const std::uint64_t len_;
+    const std::uint64_t a_, b_;  // the line's text
+    const std::uint64_t i_;      // its index in the paragraph
+    float x0_ = 0, x1_ = 0;      // the slot
+    float W_ = 0;                // the width the text is set in
+    float line_left_ = 0;        // where that width begins
+    Align align_ = Left;
+    bool justified_ = false;
+    float r_ = 0;  // the break ratio when justified
+    std::vector<Piece> pieces_;
+    float N_ = 0;  // natural width after word spacing
+    std::vector<Leader> leaders_;
+    float pen_start_ = 0;  // x of the first piece
+    LayoutLine line_;
+};
+
+}  // namespace
+
+LayoutLine assemble_line(const AssembleInput& in) {
+    return LineAssembler(in).run();
 }
 
 }  // namespace text_engine

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/utf8.h"
 #include "text_engine/itemise.h"
 #include "text_engine/unicode.h"
 
@@ -362,7 +363,7 @@ std::vector<LineBreak> break_lines(const BreakRequest& req, LineSlotFinder& find
             };
             if (!(s <= e && e <= t.size()) || !boundary(s) || !boundary(e)) return std::nullopt;
             std::string enc;
-            append_utf8(enc, ch);
+            common::append_utf8(enc, ch);
             const std::size_t p = std::string_view(t).substr(s, e - s).find(enc);
             if (p == std::string_view::npos) return std::nullopt;
             const std::size_t at = std::min<std::size_t>(s + p, t.size());

@@ -4,33 +4,23 @@
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+
+#include "common/byte_order.h"
+#include "common/log.h"
 
 namespace text_engine {
 
 namespace {
 
-struct Reader {
-    std::span<const std::uint8_t> b;
-    bool has(std::size_t off, std::size_t n) const { return off + n <= b.size() && off + n >= off; }
-    std::uint16_t u16(std::size_t off) const {
-        return has(off, 2) ? std::uint16_t((b[off] << 8) | b[off + 1]) : 0;
-    }
-    std::int16_t s16(std::size_t off) const { return std::int16_t(u16(off)); }
-    std::uint32_t u32(std::size_t off) const {
-        return has(off, 4) ? (std::uint32_t(b[off]) << 24) | (std::uint32_t(b[off + 1]) << 16) |
-                                 (std::uint32_t(b[off + 2]) << 8) | b[off + 3]
-                           : 0;
-    }
-    std::int32_t s32(std::size_t off) const { return std::int32_t(u32(off)); }
-    std::int8_t s8(std::size_t off) const { return has(off, 1) ? std::int8_t(b[off]) : 0; }
-};
+// Font tables are big-endian; a read past a table's end yields 0.
+using Reader = common::ByteView;
 
 constexpr std::uint32_t T(const char (&s)[5]) {
     return make_tag(s[0], s[1], s[2], s[3]);
@@ -74,30 +64,148 @@ TableBytes::~TableBytes() {
 
 // ---- FontData ----
 
+namespace {
+
+bool is_web_font(std::span<const std::uint8_t> bytes) {
+    const std::uint32_t tag = Reader(bytes).u32(0);
+    return tag == T("wOFF") || tag == T("wOF2");
+}
+
+// The face at `index` of a WOFF or WOFF2 file, written out as a plain sfnt with that one face.
+// The shaper reads sfnt only; FreeType unpacks both web formats (WOFF2 through Brotli), so its
+// table reader supplies the tables and they are laid out again here.
+std::optional<std::vector<std::uint8_t>> sfnt_from_web_font(std::span<const std::uint8_t> bytes,
+                                                            std::uint32_t index) {
+    // Far above any real font; keeps a damaged length field from asking for gigabytes.
+    constexpr std::uint64_t max_total = 256ull << 20;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return std::nullopt;
+    FT_Face face = nullptr;
+    std::optional<std::vector<std::uint8_t>> out;
+    if (FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), FT_Long(index), &face) == 0 &&
+        FT_IS_SFNT(face)) {
+        struct Table {
+            std::uint32_t tag = 0;
+            std::vector<std::uint8_t> data;
+        };
+        std::vector<Table> tables;
+        std::uint64_t total = 0;
+        bool ok = true;
+        for (FT_UInt i = 0; ok && i < 0xFFFF; ++i) {
+            FT_ULong tag = 0, length = 0;
+            if (FT_Sfnt_Table_Info(face, i, &tag, &length) != 0) break;
+            total += (std::uint64_t(length) + 3) & ~3ull;
+            if (total > max_total) {
+                ok = false;
+                break;
+            }
+            Table t;
+            t.tag = std::uint32_t(tag);
+            t.data.resize(length);
+            FT_ULong got = length;
+            if (length && FT_Load_Sfnt_Table(face, tag, 0, t.data.data(), &got) != 0) ok = false;
+            tables.push_back(std::move(t));
+        }
+        if (ok && !tables.empty()) {
+            std::sort(tables.begin(), tables.end(),
+                      [](const Table& a, const Table& b) { return a.tag < b.tag; });
+            const bool cff = std::any_of(tables.begin(), tables.end(), [](const Table& t) {
+                return t.tag == T("CFF ") || t.tag == T("CFF2");
+            });
+            const std::size_t n = tables.size();
+            std::uint16_t entry_selector = 0;
+            while ((2u << entry_selector) <= n) ++entry_selector;
+            const std::uint16_t search_range = std::uint16_t(16u << entry_selector);
+            std::vector<std::uint8_t> sfnt;
+            sfnt.reserve(12 + 16 * n + total);
+            auto put16 = [&](std::uint32_t v) {
+                sfnt.push_back(std::uint8_t(v >> 8));
+                sfnt.push_back(std::uint8_t(v));
+            };
+            auto put32 = [&](std::uint32_t v) {
+                put16(v >> 16);
+                put16(v & 0xFFFF);
+            };
+            put32(cff ? T("OTTO") : 0x00010000u);
+            put16(std::uint32_t(n));
+            put16(search_range);
+            put16(entry_selector);
+            put16(std::uint32_t(16 * n - search_range));
+            std::uint32_t offset = std::uint32_t(12 + 16 * n);
+            for (const Table& t : tables) {
+                std::uint32_t sum = 0;
+                for (std::size_t k = 0; k < t.data.size(); k += 4) {
+                    std::uint8_t word[4] = {0, 0, 0, 0};
+                    std::memcpy(word, t.data.data() + k,
+                                std::min<std::size_t>(4, t.data.size() - k));
+                    sum += common::load_be32(word);
+                }
+                put32(t.tag);
+                put32(sum);
+                put32(offset);
+                put32(std::uint32_t(t.data.size()));
+                offset += std::uint32_t((t.data.size() + 3) & ~std::size_t(3));
+            }
+            for (const Table& t : tables) {
+                sfnt.insert(sfnt.end(), t.data.begin(), t.data.end());
+                while (sfnt.size() % 4) sfnt.push_back(0);
+            }
+            out = std::move(sfnt);
+        }
+    }
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return out;
+}
+
+hb_blob_t* owned_blob(std::vector<std::uint8_t> bytes) {
+    auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
+    return hb_blob_create(reinterpret_cast<const char*>(owned->data()), unsigned(owned->size()),
+                          HB_MEMORY_MODE_READONLY, owned,
+                          [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
+}
+
+std::span<const std::uint8_t> blob_bytes(hb_blob_t* blob) {
+    unsigned len = 0;
+    const char* d = hb_blob_get_data(blob, &len);
+    if (!d) return {};
+    return {reinterpret_cast<const std::uint8_t*>(d), len};
+}
+
+}  // namespace
+
+std::shared_ptr<FontData> FontData::from_blob(hb_blob_t* blob, std::string path,
+                                              std::uint32_t index) {
+    std::uint32_t blob_index = index;
+    if (is_web_font(blob_bytes(blob))) {
+        auto sfnt = sfnt_from_web_font(blob_bytes(blob), index);
+        hb_blob_destroy(blob);
+        if (!sfnt) return nullptr;
+        blob = owned_blob(std::move(*sfnt));
+        blob_index = 0;
+    }
+    std::shared_ptr<FontData> fd(new FontData());
+    fd->path_ = std::move(path);
+    fd->index_ = index;
+    fd->blob_index_ = blob_index;
+    fd->blob_ = blob;
+    fd->face_ = hb_face_create(blob, blob_index);
+    return fd;
+}
+
 std::shared_ptr<FontData> FontData::open_file(const std::string& path, std::uint32_t index) {
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
     if (!blob) return nullptr;
-    std::shared_ptr<FontData> fd(new FontData());
-    fd->path_ = path;
-    fd->index_ = index;
-    fd->blob_ = blob;
-    fd->face_ = hb_face_create(blob, index);
-    if (hb_face_get_glyph_count(fd->face_) == 0) return nullptr;
+    auto fd = from_blob(blob, path, index);
+    if (!fd || hb_face_get_glyph_count(fd->face_) == 0) return nullptr;
     return fd;
 }
 
 std::shared_ptr<FontData> FontData::from_bytes(std::vector<std::uint8_t> bytes,
                                                std::uint32_t index) {
-    auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
-    hb_blob_t* blob =
-        hb_blob_create(reinterpret_cast<const char*>(owned->data()), unsigned(owned->size()),
-                       HB_MEMORY_MODE_READONLY, owned,
-                       [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
-    std::shared_ptr<FontData> fd(new FontData());
-    fd->index_ = index;
-    fd->blob_ = blob;
-    fd->face_ = hb_face_create(blob, index);
-    if (hb_face_get_glyph_count(fd->face_) == 0 && !fd->has_table(T("fvar"))) return nullptr;
+    auto fd = from_blob(owned_blob(std::move(bytes)), {}, index);
+    if (!fd || (hb_face_get_glyph_count(fd->face_) == 0 && !fd->has_table(T("fvar"))))
+        return nullptr;
     return fd;
 }
 
@@ -126,9 +234,10 @@ void* FontData::ft_face() {
     const char* d = hb_blob_get_data(blob_, &len);
     FT_Face face = nullptr;
     if (!d || FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(d), FT_Long(len),
-                                 FT_Long(index_), &face) != 0) {
-        std::fprintf(stderr, "text_engine: the outline reader cannot read face %u of %s\n", index_,
-                     path_.c_str());
+                                 FT_Long(blob_index_), &face) != 0) {
+        common::log_warn("text_engine",
+                         "the outline reader cannot read face " + std::to_string(index_) + " of " +
+                             (path_.empty() ? std::string("font data in memory") : path_));
         return nullptr;
     }
     ft_face_ = face;
@@ -159,19 +268,19 @@ FontRef build_font_instance(FaceHandle face, std::uint64_t source_id, std::uint3
     const bool has_hhea = hhea.has(4, 6);
     float asc = 0, desc = 0, gap = 0;
     if (has_os2) {
-        const bool use_typo = os2.b.size() >= 64 && (os2.u16(62) & 0x80);
-        const float ta = os2.s16(68), td = os2.s16(70), tg = os2.s16(72);
+        const bool use_typo = os2.size() >= 64 && (os2.u16(62) & 0x80);
+        const float ta = os2.i16(68), td = os2.i16(70), tg = os2.i16(72);
         if (use_typo) {
             asc = ta, desc = td, gap = tg;
-        } else if (has_hhea && (hhea.s16(4) != 0 || hhea.s16(6) != 0)) {
-            asc = hhea.s16(4), desc = hhea.s16(6), gap = hhea.s16(8);
+        } else if (has_hhea && (hhea.i16(4) != 0 || hhea.i16(6) != 0)) {
+            asc = hhea.i16(4), desc = hhea.i16(6), gap = hhea.i16(8);
         } else if (ta != 0 || td != 0) {
             asc = ta, desc = td, gap = tg;
         } else {
             asc = os2.u16(74), desc = os2.u16(76), gap = 0;
         }
     } else if (has_hhea) {
-        asc = hhea.s16(4), desc = hhea.s16(6), gap = hhea.s16(8);
+        asc = hhea.i16(4), desc = hhea.i16(6), gap = hhea.i16(8);
     } else {
         asc = 0.8f * upem, desc = 0.2f * upem, gap = 0;
     }
@@ -181,32 +290,32 @@ FontRef build_font_instance(FaceHandle face, std::uint64_t source_id, std::uint3
 
     const std::uint16_t os2_version = os2.u16(0);
     const bool v2 = has_os2 && os2_version >= 2 && os2.has(88, 2);
-    fi->cap_height = v2 ? float(os2.s16(88)) : 0.9f * fi->ascender;
-    fi->x_height = v2 ? float(os2.s16(86)) : 0.6f * fi->ascender;
+    fi->cap_height = v2 ? float(os2.i16(88)) : 0.9f * fi->ascender;
+    fi->x_height = v2 ? float(os2.i16(86)) : 0.6f * fi->ascender;
 
     if (post.has(8, 4)) {
-        fi->underline_position = post.s16(8);
-        fi->underline_thickness = std::max(float(post.s16(10)), 1.0f);
+        fi->underline_position = post.i16(8);
+        fi->underline_thickness = std::max(float(post.i16(10)), 1.0f);
     } else {
         fi->underline_position = -0.1f * upem;
         fi->underline_thickness = std::max(0.05f * upem, 1.0f);
     }
     if (has_os2 && os2.has(26, 4)) {
-        fi->strikeout_position = os2.s16(28);
-        fi->strikeout_thickness = std::max(float(os2.s16(26)), 1.0f);
+        fi->strikeout_position = os2.i16(28);
+        fi->strikeout_thickness = std::max(float(os2.i16(26)), 1.0f);
     } else {
         fi->strikeout_position = 0.3f * upem;
         fi->strikeout_thickness = std::max(0.05f * upem, 1.0f);
     }
-    const float sup_size = has_os2 && os2.has(20, 2) ? float(os2.s16(20)) : 0;
+    const float sup_size = has_os2 && os2.has(20, 2) ? float(os2.i16(20)) : 0;
     if (sup_size > 0) {
         fi->superscript_scale = sup_size / upem;
-        fi->superscript_offset = float(os2.s16(24)) / upem;
+        fi->superscript_offset = float(os2.i16(24)) / upem;
     }
-    const float sub_size = has_os2 && os2.has(12, 2) ? float(os2.s16(12)) : 0;
+    const float sub_size = has_os2 && os2.has(12, 2) ? float(os2.i16(12)) : 0;
     if (sub_size > 0) {
         fi->subscript_scale = sub_size / upem;
-        fi->subscript_offset = std::fabs(float(os2.s16(16))) / upem;
+        fi->subscript_offset = std::fabs(float(os2.i16(16))) / upem;
     }
 
     fi->hb_font = hb_font_create(face->hb_face());
@@ -258,7 +367,7 @@ bool font_has_colour_glyphs(const FontInstance& font) {
         const Reader r{t.bytes()};
         const std::uint32_t count = r.u32(4);
         const std::uint64_t need = tag == T("sbix") ? 8 + 4ull * count : 8 + 48ull * count;
-        return count >= 1 && r.b.size() >= need;
+        return count >= 1 && r.size() >= need;
     }
     return false;
 }
@@ -274,8 +383,8 @@ std::vector<VariationAxis> parse_fvar_axes(std::span<const std::uint8_t> fvar) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t a = off + i * size;
         if (!r.has(a, 20)) break;
-        axes.push_back({r.u32(a), float(r.s32(a + 4)) / 65536.0f, float(r.s32(a + 8)) / 65536.0f,
-                        float(r.s32(a + 12)) / 65536.0f});
+        axes.push_back({r.u32(a), float(r.i32(a + 4)) / 65536.0f, float(r.i32(a + 8)) / 65536.0f,
+                        float(r.i32(a + 12)) / 65536.0f});
     }
     return axes;
 }
@@ -288,8 +397,8 @@ double region_scalar(const Reader& r, std::size_t region, std::size_t axis_count
     double s = 1;
     for (std::size_t a = 0; a < axis_count; ++a) {
         const std::size_t o = region + a * 6;
-        const double start = r.s16(o) / 16384.0, peak = r.s16(o + 2) / 16384.0,
-                     end = r.s16(o + 4) / 16384.0;
+        const double start = r.i16(o) / 16384.0, peak = r.i16(o + 2) / 16384.0,
+                     end = r.i16(o + 4) / 16384.0;
         const double v = a < coords.size() ? coords[a] / 65536.0 : 0;
         if (peak == 0 || start > peak || peak > end || (start < 0 && end > 0) || v == peak)
             continue;
@@ -335,10 +444,10 @@ double store_delta(const Reader& r, std::size_t store, std::uint32_t outer, std:
     for (std::size_t k = 0; k < index_count; ++k) {
         double delta;
         if (k < words) {
-            delta = long_words ? double(r.s32(p)) : double(r.s16(p));
+            delta = long_words ? double(r.i32(p)) : double(r.i16(p));
             p += long_words ? 4 : 2;
         } else {
-            delta = long_words ? double(r.s16(p)) : double(r.s8(p));
+            delta = long_words ? double(r.i16(p)) : double(std::int8_t(r.u8(p)));
             p += long_words ? 2 : 1;
         }
         const std::size_t ri = r.u16(data + 6 + 2 * k);
@@ -369,10 +478,10 @@ void apply_avar(std::span<const std::uint8_t> avar, std::vector<std::int32_t>& c
             const std::int32_t v = coords[a];
             std::int32_t out = v;
             for (std::size_t k = 1; k < n; ++k) {
-                const std::int32_t from1 = r.s16(p + 4 * k) * 4, to1 = r.s16(p + 4 * k + 2) * 4;
+                const std::int32_t from1 = r.i16(p + 4 * k) * 4, to1 = r.i16(p + 4 * k + 2) * 4;
                 if (v < from1 || k == n - 1) {
-                    const std::int32_t from0 = r.s16(p + 4 * (k - 1)) * 4,
-                                       to0 = r.s16(p + 4 * (k - 1) + 2) * 4;
+                    const std::int32_t from0 = r.i16(p + 4 * (k - 1)) * 4,
+                                       to0 = r.i16(p + 4 * (k - 1) + 2) * 4;
                     if (v <= from0) {
                         out = to0;
                     } else if (v >= from1) {
@@ -396,7 +505,7 @@ void apply_avar(std::span<const std::uint8_t> avar, std::vector<std::int32_t>& c
     for (std::size_t a = 0; a < coords.size(); ++a) {
         std::uint32_t outer = 0, inner = std::uint32_t(a);
         if (map_off && r.has(map_off, 2)) {
-            const std::uint8_t format = r.b[map_off], entry_format = r.b[map_off + 1];
+            const std::uint8_t format = r.u8(map_off), entry_format = r.u8(map_off + 1);
             const std::size_t count = format == 0 ? r.u16(map_off + 2) : r.u32(map_off + 2);
             const std::size_t data = map_off + (format == 0 ? 4 : 6);
             const std::size_t entry_size = ((entry_format & 0x30) >> 4) + 1;
@@ -405,9 +514,7 @@ void apply_avar(std::span<const std::uint8_t> avar, std::vector<std::int32_t>& c
                 const std::size_t idx = std::min(a, count - 1);
                 std::uint32_t entry = 0;
                 for (std::size_t k = 0; k < entry_size; ++k)
-                    entry = (entry << 8) | (r.has(data + idx * entry_size + k, 1)
-                                                ? r.b[data + idx * entry_size + k]
-                                                : 0);
+                    entry = (entry << 8) | r.u8(data + idx * entry_size + k);
                 outer = entry >> inner_bits;
                 inner = entry & ((1u << inner_bits) - 1);
             }
@@ -431,8 +538,8 @@ std::vector<std::int16_t> normalise_variations(std::span<const std::uint8_t> fva
         for (std::size_t i = 0; i < axes.size(); ++i) {
             if (axes[i].tag != s.tag) continue;
             const std::size_t a = off + i * size;
-            const std::int64_t mn = r.s32(a + 4), df = r.s32(a + 8);
-            std::int64_t mx = r.s32(a + 12);
+            const std::int64_t mn = r.i32(a + 4), df = r.i32(a + 8);
+            std::int64_t mx = r.i32(a + 12);
             if (mx < mn) mx = mn;
             const double fixed = std::clamp(double(s.value) * 65536.0, -2147483648.0, 2147483647.0);
             const std::int64_t v = std::clamp<std::int64_t>(std::llround(fixed), mn, mx);

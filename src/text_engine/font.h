@@ -40,7 +40,8 @@ class TableBytes {
 // rasteriser's face for outlines. Used by one thread at a time (its font context's).
 class FontData {
   public:
-    // Null when the file cannot be read or holds no usable face at that index.
+    // Null when the file cannot be read or holds no usable face at that index. WOFF and WOFF2
+    // faces are unpacked into plain sfnt data.
     static std::shared_ptr<FontData> open_file(const std::string& path, std::uint32_t index);
     static std::shared_ptr<FontData> from_bytes(std::vector<std::uint8_t> bytes,
                                                 std::uint32_t index);
@@ -58,8 +59,12 @@ class FontData {
 
   private:
     FontData() = default;
+    // Takes over the blob; a web font is replaced by its unpacked face.
+    static std::shared_ptr<FontData> from_blob(hb_blob_t* blob, std::string path,
+                                               std::uint32_t index);
     std::string path_;
-    std::uint32_t index_ = 0;
+    std::uint32_t index_ = 0;       // the face's index in its file
+    std::uint32_t blob_index_ = 0;  // its index in the held data (0 once unpacked)
     hb_blob_t* blob_ = nullptr;
     hb_face_t* face_ = nullptr;
     void* ft_library_ = nullptr;

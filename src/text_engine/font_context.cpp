@@ -1,16 +1,18 @@
 #include "text_engine/font_context.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <random>
 
+#include "common/log.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -177,6 +179,36 @@ std::uint16_t fc_weight_to_ot(double w) {
     return std::uint16_t(std::clamp(ot < 0 ? 400.0 : ot, 1.0, 1000.0));
 }
 
+// Whether the engine can open a face that fontconfig lists. Fontconfig lists whatever FreeType
+// recognises, so a listed face may still be one the shaper cannot read; such a face is left out
+// of the collection rather than matched and then lost. The answer is kept for the process, keyed
+// by the file's size and change time, so only the first context of a process opens every file.
+bool face_opens(const std::string& path, std::uint32_t index) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    struct Stamp {
+        std::int64_t size = 0, mtime_ns = 0;
+        bool opens = false;
+    };
+    static std::mutex mu;
+    static std::map<std::pair<std::string, std::uint32_t>, Stamp> known;
+    const std::int64_t mtime_ns = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const auto key = std::make_pair(path, index);
+    {
+        std::lock_guard lock(mu);
+        auto it = known.find(key);
+        if (it != known.end() && it->second.size == st.st_size && it->second.mtime_ns == mtime_ns)
+            return it->second.opens;
+    }
+    const bool opens = FontData::open_file(path, index) != nullptr;
+    if (!opens)
+        common::log_warn("text_engine", "face " + std::to_string(index) + " of " + path +
+                                            " cannot be read and is left out");
+    std::lock_guard lock(mu);
+    known[key] = Stamp{std::int64_t(st.st_size), mtime_ns, opens};
+    return opens;
+}
+
 }  // namespace
 
 FontCollection::~FontCollection() {
@@ -187,7 +219,7 @@ FontCollection::~FontCollection() {
 bool FontCollection::load() {
     FcConfig* cfg = FcInitLoadConfigAndFonts();
     if (!cfg) {
-        std::fprintf(stderr, "text_engine: the font service gave no font configuration\n");
+        common::log_error("text_engine", "the font service gave no font configuration");
         return false;
     }
     FcPattern* pat = FcPatternCreate();
@@ -197,7 +229,7 @@ bool FontCollection::load() {
     FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
     if (!fs) {
-        std::fprintf(stderr, "text_engine: the font service listed no fonts\n");
+        common::log_error("text_engine", "the font service listed no fonts");
         FcConfigDestroy(cfg);
         return false;
     }
@@ -222,6 +254,7 @@ bool FontCollection::load() {
         FaceRecord face;
         face.path = reinterpret_cast<const char*>(file);
         face.index = std::uint32_t(index);
+        if (!face_opens(face.path, face.index)) continue;
         double w = FC_WEIGHT_REGULAR;
         FcRange* range = nullptr;
         if (FcPatternGetDouble(p, FC_WEIGHT, 0, &w) == FcResultMatch) {
@@ -422,7 +455,7 @@ std::vector<std::string> FontCollection::family_names() const {
 std::unique_ptr<FontContext> open_system_fonts() {
     auto ctx = std::make_unique<FontContext>();
     if (!ctx->collection.load())
-        std::fprintf(stderr, "text_engine: working without installed fonts\n");
+        common::log_error("text_engine", "working without installed fonts");
     return ctx;
 }
 
@@ -438,8 +471,7 @@ thread_local ThreadSlot t_slot;
 
 FontContextLease::FontContextLease() {
     if (!t_slot.alive || t_slot.held) {
-        std::fprintf(stderr,
-                     "text_engine: font context requested while held or after thread end\n");
+        common::log_error("text_engine", "font context requested while held or after thread end");
         std::abort();
     }
     if (!t_slot.ctx) t_slot.ctx = open_system_fonts();
@@ -460,8 +492,8 @@ FontRef load_font_instance(FontContext& ctx, const FontMatch& match, std::uint16
     if (it != ctx.instance_cache.end()) return it->second;
     FaceHandle face = FontData::open_file(match.path, match.face_index);
     if (!face) {
-        std::fprintf(stderr, "text_engine: cannot read face %u of %s\n", match.face_index,
-                     match.path.c_str());
+        common::log_warn("text_engine", "cannot read face " + std::to_string(match.face_index) +
+                                            " of " + match.path);
         ctx.instance_cache.emplace(key, nullptr);
         return nullptr;
     }

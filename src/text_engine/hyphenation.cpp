@@ -11,6 +11,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "common/log.h"
+#include "common/utf8.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -77,7 +79,8 @@ const Dictionary& dictionary(DictionaryLanguage lang) {
             dicts[i].encoding = first.empty() ? "UTF-8" : first;
             return;
         }
-        std::fprintf(stderr, "text_engine: no hyphenation dictionary for language %zu\n", i);
+        common::log_warn("text_engine",
+                         "no hyphenation dictionary for language " + std::to_string(i));
     });
     return dicts[i];
 }
@@ -90,7 +93,7 @@ bool encode(const Dictionary& d, std::string_view word, std::string& out,
     if (utf8) {
         for (std::size_t k = 0; k < chars.size(); ++k) {
             std::string enc;
-            append_utf8(enc, chars[k]);
+            common::append_utf8(enc, chars[k]);
             out += enc;
             char_of.insert(char_of.end(), enc.size(), k);
         }

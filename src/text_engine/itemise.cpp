@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/utf8.h"
+
 namespace text_engine {
 
 namespace {
@@ -18,7 +20,7 @@ bool layout_only(char32_t c) {
 
 bool contains(std::string_view s, char32_t c) {
     std::string enc;
-    append_utf8(enc, c);
+    common::append_utf8(enc, c);
     return s.find(enc) != std::string_view::npos;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/utf8.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -63,8 +64,8 @@ double nmax(double a, double b) {
 
 bool enforce_ranges(Paragraph& p) {
     bool changed = false;
-    if (!is_valid_utf8(p.text)) {
-        p.text = sanitize_utf8(p.text);
+    if (!common::is_valid_utf8(p.text)) {
+        p.text = common::utf8_lossy(p.text);
         changed = true;
     }
     for (TabStop& t : p.tab_stops) changed |= fix(t.position, 0, -100000, 100000);
@@ -201,10 +202,16 @@ TextLayout layout_text(const std::vector<Paragraph>& input, const LayoutFrame& f
     for (std::size_t m = 0; m < paras.size();) {
         checkpoints.resize(m);
         checkpoints.push_back({cursor, pending, out.lines.size()});
-        ParagraphOutcome oc;
-        const bool controls = retries < budget && !hints[m].has_value();
-        layout_paragraph(oc, m, *paras[m], regions, region_count, cursor, pending, hints[m],
-                         controls, ctx, hyph, out);
+        ParagraphInput in;
+        in.paragraph_index = m;
+        in.paragraph = paras[m];
+        in.regions = &regions;
+        in.region_count = region_count;
+        in.previous_space_after = pending;
+        in.hint = hints[m];
+        in.paragraph_controls = retries < budget && !hints[m].has_value();
+        in.hyphenation = &hyph;
+        const ParagraphOutcome oc = layout_paragraph(in, cursor, ctx, out);
         if (oc.kind == 2) {
             hints[m] = oc.retry_line;
             cursor = checkpoints[m].cursor;

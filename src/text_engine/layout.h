@@ -44,11 +44,22 @@ struct ParagraphOutcome {
     std::uint64_t retry_line = 0;
 };
 
-void layout_paragraph(ParagraphOutcome& outcome, std::uint64_t paragraph_index,
-                      const Paragraph& paragraph, const std::vector<ColumnRegion>& regions,
-                      std::uint64_t region_count, FlowCursor& cursor, float previous_space_after,
-                      RegionBreakHint hint, bool paragraph_controls, FontContext& ctx,
-                      const HyphenationSettings& hyphenation, TextLayout& layout);
+// What one paragraph is laid out against; the flow position travels separately.
+struct ParagraphInput {
+    std::uint64_t paragraph_index = 0;  // copied into its lines and an overflow outcome
+    const Paragraph* paragraph = nullptr;
+    const std::vector<ColumnRegion>* regions = nullptr;
+    std::uint64_t region_count = 0;  // only regions below this are used
+    float previous_space_after = 0;  // the previous paragraph's, at least 0
+    RegionBreakHint hint;
+    bool paragraph_controls = true;  // the keep-together, widow and orphan rules apply
+    const HyphenationSettings* hyphenation = nullptr;  // none: the defaults
+};
+
+// Lays the paragraph out from `cursor` into the layout's lines and moves the cursor past them;
+// a retry outcome appends nothing.
+ParagraphOutcome layout_paragraph(const ParagraphInput& input, FlowCursor& cursor, FontContext& ctx,
+                                  TextLayout& layout);
 
 // The column regions of a frame (empty when the frame has no usable area).
 std::vector<ColumnRegion> column_regions(const LayoutFrame& frame);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/utf8.h"
 #include "text_engine/unicode.h"
 
 namespace text_engine {
@@ -47,7 +48,7 @@ std::vector<ShapedGlyph> shape_text(std::string_view text, std::uint64_t start, 
             const char32_t c = decode_utf8(text, i, &len);
             std::string u;
             if (turkic && c == U'i')
-                append_utf8(u, 0x130);
+                common::append_utf8(u, 0x130);
             else
                 u = full_upper(c);
             upper += u;

@@ -1,5 +1,6 @@
 #include "text_engine/unicode.h"
 
+#include "common/log.h"
 #include "common/utf8.h"
 
 #include <unicode/brkiter.h>
@@ -10,7 +11,6 @@
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -69,8 +69,8 @@ icu::BreakIterator* make_iterator(Kind kind) {
                 break;
         }
         if (U_FAILURE(st)) {
-            std::fprintf(stderr, "text_engine: ICU break iterator unavailable: %s\n",
-                         u_errorName(st));
+            common::log_error("text_engine",
+                              std::string("ICU break iterator unavailable: ") + u_errorName(st));
             p.reset();
             return nullptr;
         }
@@ -131,41 +131,12 @@ std::size_t prev_char_start(std::string_view t, std::size_t i) {
     return j;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    common::append_utf8(out, c);
-}
-
 std::vector<char32_t> utf8_to_chars(std::string_view t) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < t.size();) {
         std::size_t len;
         out.push_back(decode_utf8(t, i, &len));
         i += len;
-    }
-    return out;
-}
-
-bool is_valid_utf8(std::string_view t) {
-    for (std::size_t i = 0; i < t.size();) {
-        const std::size_t n = valid_len(t, i);
-        if (!n) return false;
-        i += n;
-    }
-    return true;
-}
-
-std::string sanitize_utf8(std::string_view t) {
-    std::string out;
-    out.reserve(t.size());
-    for (std::size_t i = 0; i < t.size();) {
-        const std::size_t n = valid_len(t, i);
-        if (n) {
-            out.append(t.substr(i, n));
-            i += n;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
     }
     return out;
 }
@@ -209,13 +180,13 @@ std::string full_upper(char32_t c) {
     const int32_t m = u_strToUpper(dst, 8, src, n, "", &st);
     std::string out;
     if (U_FAILURE(st) || m <= 0 || m > 8) {
-        append_utf8(out, c);
+        common::append_utf8(out, c);
         return out;
     }
     for (int32_t i = 0; i < m;) {
         UChar32 ch;
         U16_NEXT(dst, i, m, ch);
-        append_utf8(out, char32_t(ch));
+        common::append_utf8(out, char32_t(ch));
     }
     return out;
 }

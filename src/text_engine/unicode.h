@@ -14,11 +14,8 @@ namespace text_engine {
 char32_t decode_utf8(std::string_view text, std::size_t i, std::size_t* len = nullptr);
 // Byte offset of the start of the character that ends at `i` (i > 0).
 std::size_t prev_char_start(std::string_view text, std::size_t i);
-void append_utf8(std::string& out, char32_t c);
+// Checking, repairing and encoding UTF-8 are common's (common/utf8.h).
 std::vector<char32_t> utf8_to_chars(std::string_view text);
-bool is_valid_utf8(std::string_view text);
-// Replaces every invalid sequence by U+FFFD.
-std::string sanitize_utf8(std::string_view text);
 
 // ISO 15924 tag as a big-endian number; characters above U+E01EF read as 'Zzzz'.
 std::uint32_t script_of(char32_t c);

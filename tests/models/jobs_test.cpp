@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/log.h"
+#include "common/log.h"
 
 using namespace std::chrono_literals;
 using models::JobOutcome;
@@ -19,7 +19,7 @@ namespace {
 
 std::mutex g_log_lock;
 std::vector<std::string> g_log;
-void capture(models::LogLevel, std::string_view target, std::string_view message) {
+void capture(common::LogLevel, std::string_view target, std::string_view message) {
     std::lock_guard g(g_log_lock);
     g_log.push_back(std::string(target) + " " + std::string(message));
 }
@@ -84,7 +84,7 @@ TEST(JobRunner, CancelReachesOnlyTheJobNamed) {
 }
 
 TEST(JobRunner, AThreadThatCannotStartIsLoggedAndEndsWithoutAResult) {
-    auto old = models::set_log_sink(capture);
+    auto old = common::set_log_sink(capture);
     models::JobRunner runner([](const std::string&, std::function<void()>) { return EAGAIN; });
     bool ran = false;
     auto started = runner.start_job(
@@ -92,7 +92,7 @@ TEST(JobRunner, AThreadThatCannotStartIsLoggedAndEndsWithoutAResult) {
     EXPECT_EQ(started.outcome.await(), JobOutcome::failed("the job ended without a result"));
     EXPECT_FALSE(ran);
     EXPECT_EQ(runner.snapshot_jobs().at(0).status.state, JobState::Running);
-    models::set_log_sink(old);
+    common::set_log_sink(old);
     std::lock_guard g(g_log_lock);
     ASSERT_EQ(g_log.size(), 1u);
     EXPECT_EQ(g_log[0].rfind("doc::jobs could not start a job thread: ", 0), 0u) << g_log[0];

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "common/log.h"
 #include "corvel_app/ops_live/subject.h"
 #include "fixtures.h"
 #include "models/helpers.h"
-#include "models/log.h"
 #include "models/onnx_builder.h"
 #include "raster/composite.h"
 
@@ -154,17 +154,17 @@ struct LogCapture {
         static std::vector<std::string> l;
         return l;
     }
-    static void sink(models::LogLevel level, std::string_view target, std::string_view message) {
+    static void sink(common::LogLevel level, std::string_view target, std::string_view message) {
         std::lock_guard g(mutex());
-        lines().push_back(std::string(level == models::LogLevel::info ? "info " : "warn ") +
+        lines().push_back(std::string(level == common::LogLevel::info ? "info " : "warn ") +
                           std::string(target) + " " + std::string(message));
     }
-    models::LogSink old;
-    LogCapture() : old(models::set_log_sink(&sink)) {
+    common::LogSink old;
+    LogCapture() : old(common::set_log_sink(&sink)) {
         std::lock_guard g(mutex());
         lines().clear();
     }
-    ~LogCapture() { models::set_log_sink(old); }
+    ~LogCapture() { common::set_log_sink(old); }
     std::vector<std::string> take() {
         std::lock_guard g(mutex());
         return lines();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/log.h"
 #include "helpers.h"
 #include "l10n/picture_io_texts.h"
 #include "picture_io/open_error.h"
@@ -64,10 +65,11 @@ TEST(PictureKind, SignaturesInOrder) {
 
 TEST(OpenError, ClassificationAndLogLine) {
     std::vector<std::string> logged;
-    picture_io::set_log_sink([&](std::string_view level, std::string_view target,
-                                 std::string_view msg) {
-        logged.push_back(std::string(level) + " " + std::string(target) + " " + std::string(msg));
-    });
+    auto old = common::set_log_sink(
+        [&](common::LogLevel level, std::string_view target, std::string_view msg) {
+            logged.push_back(std::string(common::log_level_name(level)) + " " +
+                             std::string(target) + " " + std::string(msg));
+        });
     using K = PictureOpenError::Kind;
     EXPECT_EQ(picture_io::classify_picture_error(ImageWriteError::unsupported()).kind,
               K::unsupported);
@@ -82,9 +84,9 @@ TEST(OpenError, ClassificationAndLogLine) {
               K::damaged);
     EXPECT_EQ(logged,
               (std::vector<std::string>{
-                  "info corvel_app::document a picture was refused: the image is damaged: bad",
-                  "info corvel_app::document a picture was refused: colour conversion failed: x"}));
-    picture_io::set_log_sink({});
+                  "INFO corvel_app::document a picture was refused: the image is damaged: bad",
+                  "INFO corvel_app::document a picture was refused: colour conversion failed: x"}));
+    common::set_log_sink(old);
 
     EXPECT_EQ(picture_io::debug_name({K::no_codec, picture_io::HeicDecodeSupport::hevc, {}}),
               "NoCodec(Some(Hevc))");

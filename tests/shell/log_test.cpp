@@ -110,3 +110,16 @@ TEST(AppLogger, UnusableLogsFolderStillLogsWithoutAFile) {
 }
 
 }  // namespace
+
+// Records of other modules go through the common seam; the installed logger is its sink, so they
+// land in "app.log" in the shell's own form.
+TEST(InstallLogger, BecomesTheSinkOfTheCommonSeam) {
+    TempDir d;
+    shell::install_logger(file_only(d.path / "logs", LogLevel::info));
+    common::log_info("text_engine", "from the text engine");
+    common::log_debug("text_engine", "dropped by level");
+    shell::log_flush();
+    const std::string text = slurp(d.path / "logs" / "app.log");
+    ASSERT_GE(text.size(), 20u) << text;
+    EXPECT_EQ(text.substr(20), "[INFO text_engine] from the text engine\n");
+}

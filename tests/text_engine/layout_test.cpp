@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/utf8.h"
 #include "support/corpus.h"
 #include "text_engine/layout.h"
 #include "text_engine/unicode.h"
@@ -369,8 +370,11 @@ TEST(ParagraphLayout, WidowsOrphansAndKeepWithNext) {
     }
     TextLayout out;
     FlowCursor cursor;
-    ParagraphOutcome oc;
-    layout_paragraph(oc, 0, p, regions, 2, cursor, 0, std::nullopt, true, *ctx, {}, out);
+    ParagraphInput in;
+    in.paragraph = &p;
+    in.regions = &regions;
+    in.region_count = 2;
+    ParagraphOutcome oc = layout_paragraph(in, cursor, *ctx, out);
     EXPECT_EQ(oc.kind, 2);
     EXPECT_EQ(oc.retry_line, 3u);
     EXPECT_TRUE(out.lines.empty());
@@ -381,7 +385,8 @@ TEST(ParagraphLayout, WidowsOrphansAndKeepWithNext) {
     q.line_height = {1, 10};
     q.orphan_lines = 2;
     TextLayout out2;
-    layout_paragraph(oc, 0, q, regions, 2, late, 0, std::nullopt, true, *ctx, {}, out2);
+    in.paragraph = &q;
+    oc = layout_paragraph(in, late, *ctx, out2);
     EXPECT_EQ(oc.kind, 2);
     EXPECT_EQ(oc.retry_line, 0u);
     // Through layout_text, the retries end with the widow rule met: 3 lines, then 2.
@@ -664,7 +669,7 @@ TEST(LayoutRobustness, RandomInputAlwaysEnds) {
         for (const LayoutLine& l : t.lines) {
             ASSERT_LT(l.paragraph, ps.size());
             EXPECT_LE(l.start, l.end + 1);
-            EXPECT_LE(l.end, sanitize_utf8(ps[l.paragraph].text).size());
+            EXPECT_LE(l.end, common::utf8_lossy(ps[l.paragraph].text).size());
         }
         EXPECT_EQ(t.frames.size(), 1u);
     }

@@ -7,11 +7,11 @@
 #include <limits>
 #include <string>
 
+#include "common/log.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/colour.h"
 #include "models/error.h"
 #include "models/folder.h"
-#include "models/log.h"
 #include "models/picture_model.h"
 #include "models/session.h"
 #include "models/verify.h"
@@ -304,8 +304,8 @@ common::Result<std::vector<std::filesystem::path>, models::ModelError> verified_
     const std::filesystem::path& folder, const models::Model& model) {
     auto r = models::verify_model_files(folder, model);
     if (!r.ok() && r.error().kind() == models::ModelErrorKind::Damaged) {
-        models::log_line(models::LogLevel::warn, "shell::ml",
-                         "removing the damaged model " + model.name + ": " + r.error().display());
+        common::log(common::LogLevel::warn, "shell::ml",
+                    "removing the damaged model " + model.name + ": " + r.error().display());
         (void)models::delete_model_folder(folder, model.name);
     }
     return r;
@@ -356,23 +356,23 @@ std::optional<TiledImage> run_subject_model(const raster::Document& doc,
         }
         auto road = find_model_road(place);
         if (!road.ok()) {
-            models::log_line(models::LogLevel::info, log_target,
-                             "no subject model: " + road.error().display());
+            common::log(common::LogLevel::info, log_target,
+                        "no subject model: " + road.error().display());
             return std::nullopt;
         }
         auto session =
             models::open_model_session(road->model_file, road->runtime, models::subject_model_spec);
         if (!session.ok()) {
-            models::log_line(models::LogLevel::warn, log_target,
-                             "the subject model could not open: " + session.error().display());
+            common::log(common::LogLevel::warn, log_target,
+                        "the subject model could not open: " + session.error().display());
             return std::nullopt;
         }
         const models::ModelPicture input{picture.bytes.data(), picture.bytes.size(), picture.width,
                                          picture.height};
         auto mask = models::run_model_on_picture(**session, input);
         if (!mask.ok()) {
-            models::log_line(models::LogLevel::warn, log_target,
-                             "the subject model failed: " + mask.error().display());
+            common::log(common::LogLevel::warn, log_target,
+                        "the subject model failed: " + mask.error().display());
             return std::nullopt;
         }
         return std::move(mask).value();
