@@ -1,18 +1,95 @@
+# The module order. LUMARA_MODULES (root CMakeLists.txt) names every folder under src/ that has a
+# CMakeLists.txt, lowest layer first. lumara_modules_add() adds them in that order, so when a
+# module's folder is read, every module it may link has been declared; a link to a module that is
+# declared later, or to Qt from a folder that must stay Qt-free, stops configure.
+
+# A Qt folder: a `qt` folder anywhere, the widget components, and the executable. Only these may
+# declare QT modules or link Qt; the rest of the tree builds and tests without a display.
+function(lumara_is_qt_folder folder out)
+  if(folder MATCHES "(^|/)qt$" OR folder STREQUAL "ui/components" OR folder STREQUAL "app")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Reads LUMARA_MODULES, checks it against the folders under src/, learns which library each
+# folder declares (so a link to one declared later is told from an outside library), then adds
+# the folders in order. Qt folders are checked but not added when LUMARA_BUILD_UI is off.
+macro(lumara_modules_add)
+  set(_lm_src ${PROJECT_SOURCE_DIR}/src)
+  file(GLOB_RECURSE _lm_lists CONFIGURE_DEPENDS RELATIVE ${_lm_src} ${_lm_src}/*/CMakeLists.txt)
+  foreach(_lm_list IN LISTS _lm_lists)
+    get_filename_component(_lm_dir ${_lm_list} DIRECTORY)
+    if(NOT _lm_dir IN_LIST LUMARA_MODULES)
+      message(FATAL_ERROR "src/${_lm_dir} has a CMakeLists.txt but is not in LUMARA_MODULES; "
+                          "add it after the modules it links")
+    endif()
+  endforeach()
+  set(LUMARA_KNOWN_MODULES)
+  foreach(_lm_dir IN LISTS LUMARA_MODULES)
+    if(NOT EXISTS ${_lm_src}/${_lm_dir}/CMakeLists.txt)
+      message(FATAL_ERROR "LUMARA_MODULES names module ${_lm_dir}, but src/${_lm_dir}/CMakeLists.txt "
+                          "does not exist")
+    endif()
+    file(STRINGS ${_lm_src}/${_lm_dir}/CMakeLists.txt _lm_decls REGEX "^[ \t]*lumara_module[ \t]*\\(")
+    foreach(_lm_decl IN LISTS _lm_decls)
+      string(REGEX REPLACE "^[ \t]*lumara_module[ \t]*\\([ \t]*([A-Za-z0-9_]+).*$" "\\1" _lm_name "${_lm_decl}")
+      list(APPEND LUMARA_KNOWN_MODULES ${_lm_name})
+      set(LUMARA_MODULE_FOLDER_${_lm_name} ${_lm_dir})
+    endforeach()
+  endforeach()
+  foreach(_lm_dir IN LISTS LUMARA_MODULES)
+    lumara_is_qt_folder(${_lm_dir} _lm_qt)
+    if(_lm_qt AND NOT LUMARA_BUILD_UI)
+      continue()
+    endif()
+    add_subdirectory(src/${_lm_dir})
+  endforeach()
+endmacro()
+
 # lumara_module(NAME SOURCES ... [DEPS ...] [QT])
 # A static library for one module under src/. Headers are included as "<module>/<file>.h"
 # from src/, so every module sees the others by their folder names.
+# DEPS may name modules declared before this one, imported targets (with "::") and library
+# files (full paths); QT (AUTOMOC, and linking Qt) is for Qt folders only.
 function(lumara_module name)
   cmake_parse_arguments(M "QT" "" "SOURCES;DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT M_SOURCES)
-    message(STATUS "${name}: no sources yet")
-    return()
+    message(FATAL_ERROR "module ${name} (src/${folder}) has no sources")
   endif()
+  lumara_is_qt_folder(${folder} qt_folder)
+  if(M_QT AND NOT qt_folder)
+    message(FATAL_ERROR "module ${name} (src/${folder}) asks for QT, but src/${folder} is a Qt-free "
+                        "folder; Qt code lives in a qt/ folder or ui/components")
+  endif()
+  get_property(qt_modules GLOBAL PROPERTY LUMARA_QT_MODULES)
+  foreach(dep IN LISTS M_DEPS)
+    if(dep IN_LIST LUMARA_KNOWN_MODULES)
+      if(NOT TARGET ${dep})
+        message(FATAL_ERROR "module ${name} (src/${folder}) links ${dep}, which "
+                            "src/${LUMARA_MODULE_FOLDER_${dep}} declares later in LUMARA_MODULES")
+      endif()
+      if(NOT M_QT AND dep IN_LIST qt_modules)
+        message(FATAL_ERROR "module ${name} (src/${folder}) is Qt-free but links the Qt module ${dep}")
+      endif()
+    elseif(dep MATCHES "^Qt[0-9]*::")
+      if(NOT M_QT)
+        message(FATAL_ERROR "module ${name} (src/${folder}) is Qt-free but links ${dep}")
+      endif()
+    elseif(dep MATCHES "^[A-Za-z0-9_]+$" AND NOT dep STREQUAL "${CMAKE_DL_LIBS}")
+      message(FATAL_ERROR "module ${name} (src/${folder}) links ${dep}, which is neither a module "
+                          "in LUMARA_MODULES nor an imported target")
+    endif()
+  endforeach()
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
   if(M_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+    set_property(GLOBAL APPEND PROPERTY LUMARA_QT_MODULES ${name})
   endif()
 endfunction()
 
@@ -21,8 +98,7 @@ endfunction()
 function(lumara_test name)
   cmake_parse_arguments(T "QT" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT T_SOURCES)
-    message(STATUS "${name}: no test sources yet")
-    return()
+    message(FATAL_ERROR "test ${name} (${CMAKE_CURRENT_SOURCE_DIR}) has no sources")
   endif()
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})

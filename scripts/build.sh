@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder. Usage: scripts/build.sh DIR [cmake options...]
+# Configure's chatter is kept out of sight unless it fails; its notices that the build stands on
+# placeholders (icons not fetched) are always shown.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! cmake -S "$root" -B "$dir" -G Ninja "$@" >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "build.sh: configure failed in $dir" >&2
+  exit 1
+fi
+grep -i 'placeholder' "$log" >&2 || true
 cmake --build "$dir" -j "$(nproc)"

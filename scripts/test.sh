@@ -11,6 +11,9 @@ bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITI
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
+# A test whose oracle (ag-psd, the MCP SDK, ONNX Runtime, ImageMagick, ...) is missing fails here
+# instead of skipping (tests/support/oracle.h).
+export LUMARA_REQUIRE_ORACLES=1
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 mkdir -p test-artifacts
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600

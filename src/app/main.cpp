@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QFileOpenEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QSocketNotifier>
 #include <QWindow>
 #include <cstdlib>
@@ -15,8 +14,8 @@
 #include <thread>
 
 #include "ai_connect/bridge.h"
+#include "common/version.h"
 #include "l10n/l10n.h"
-#include "main_window.h"
 #include "models/folder.h"
 #include "picture_io/open/open.h"
 #include "shell/app_record.h"
@@ -161,8 +160,9 @@ struct Preload {
     std::future<shell::PreloadedSettings> result;
 };
 
-// The start routine: settings, language, recovery, the main window, the two request tasks.
-// Returns the exit status: non-zero when the start failed.
+// The start routine: settings, recovery, then start_shell (language, themes, keys, the main
+// window), then the two request tasks and the event loop. Returns the exit status: non-zero when
+// the start failed.
 int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& data,
               shell::PathList paths, Preload& preload, QuitChannel::Receiver& quit_rx,
               shell::OpenChannel::Receiver& open_rx) {
@@ -183,8 +183,6 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     }
     shell::log_debug("shell::run", "recoverable entries: " + std::to_string(recoverable.size()));
 
-    auto b = app::main_window_bounds(settings.window, QGuiApplication::primaryScreen(),
-                                     QGuiApplication::screens());
     shell::qt::StartOptions options;
     options.display_name = std::string(shell::app().display_name);
     options.logo_svg = std::string(shell::app().logo_svg);
@@ -195,18 +193,17 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     options.preferences = std::make_shared<PrefsValue>(settings.preferences, save);
     options.host = std::make_shared<StandInHost>();
     options.desktop_bus = QDBusConnection::sessionBus();
-    options.bounds = QRect(b.x, b.y, b.width, b.height);
-    options.maximized = b.maximized;
+    options.window = settings.window;
     options.set_appearance = [save](std::uint8_t mode) {
         shell::qt::update_preferences<shell::Preferences>(
             [mode](shell::Preferences& p) {
-                p.appearance =
+                p.shell_fields.appearance =
                     mode <= 2 ? shell::AppearanceMode(mode) : shell::AppearanceMode::dark;
             },
             save);
     };
     // The command-line paths open below, after the window is known to be up.
-    shell::qt::MainWindow* main = shell::qt::run_shell(std::move(options));
+    shell::qt::MainWindow* main = shell::qt::start_shell(std::move(options));
     WindowStateKeeper keeper;
     main->installEventFilter(&keeper);
     if (!main->windowHandle() || !main->isVisible()) {
@@ -263,7 +260,7 @@ int main(int argc, char** argv) {
         info.server_name = std::string(app.short_name);
         info.display_name = std::string(app.display_name);
         info.identity = std::string(app.identity);
-        info.version = std::string(shell::app_version);
+        info.version = std::string(common::program_version);
         return ai_connect::mcp_bridge_main(info);
     }
 

@@ -24,8 +24,6 @@ struct AppRecord {
 // This program's record.
 const AppRecord& lumara_app_record();
 
-inline constexpr std::string_view app_version = "1.2.1";
-
 // Stores the record once; later calls leave the first one in place.
 void set_app(const AppRecord& record);
 // The stored record; asking before set_app ends the process.

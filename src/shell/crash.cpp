@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 
+#include "common/version.h"
 #include "shell/app_record.h"
 
 namespace shell {
@@ -118,7 +119,7 @@ void write_panic_report(std::string_view location, std::string_view message) noe
 
     char buf[64];
     std::size_t n = 0;
-    for (char c : app_version) buf[n++] = c;
+    for (char c : common::program_version) buf[n++] = c;
     buf[n++] = ' ';
     char digits[24];
     std::size_t d = 0;

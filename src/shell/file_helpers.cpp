@@ -8,7 +8,7 @@
 #include <new>
 
 #include "common/files.h"
-#include "shell/utf8.h"
+#include "common/utf8.h"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -29,7 +29,7 @@ std::string file_stem(const fs::path& p) {
 }
 
 fs::path backup_file_path(const fs::path& p) {
-    std::string stem = utf8_lossy(file_stem(p));
+    std::string stem = common::utf8_lossy(file_stem(p));
     auto ext = file_extension(p);
     std::string name = ext ? stem + ".bak." + *ext : stem + ".bak";
     return p.parent_path() / name;
@@ -104,7 +104,7 @@ common::Result<std::string, JournalError> read_text_limited(const fs::path& p,
 
 bool is_openable_image_path(const fs::path& p) {
     auto ext = file_extension(p);
-    if (!ext || !is_valid_utf8(*ext)) return false;
+    if (!ext || !common::is_valid_utf8(*ext)) return false;
     for (std::string_view e : openable_extensions) {
         if (e.size() != ext->size()) continue;
         bool same = true;

@@ -4,8 +4,8 @@
 
 #include "common/files.h"
 #include "common/json.h"
+#include "common/utf8.h"
 #include "shell/file_helpers.h"
-#include "shell/utf8.h"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -107,11 +107,11 @@ std::vector<RecoveryEntry> scan_journal_entries(const fs::path& folder) {
 std::string journal_info_json(const JournalInfo& info) {
     common::JsonWriter w;
     w.begin_object();
-    w.key("name").string(utf8_lossy(info.name));
+    w.key("name").string(common::utf8_lossy(info.name));
     w.key("original");
     if (!info.original) {
         w.null();
-    } else if (is_valid_utf8(*info.original)) {
+    } else if (common::is_valid_utf8(*info.original)) {
         w.string(*info.original);
     } else {
         static const char* hex = "0123456789abcdef";

@@ -11,22 +11,12 @@ using common::Json;
 using common::JsonWriter;
 
 ShellPreferences Preferences::shell_part() const {
-    return {appearance,    language, on_launch, recent_limit,  check_updates,
-            recent_colors, advanced, welcomed,  reduce_motion, show_guides};
+    return shell_fields;
 }
 
 Preferences Preferences::with_shell_part(const ShellPreferences& s) const {
     Preferences p = *this;
-    p.appearance = s.appearance;
-    p.language = s.language;
-    p.on_launch = s.on_launch;
-    p.recent_limit = s.recent_limit;
-    p.check_updates = s.check_updates;
-    p.recent_colors = s.recent_colors;
-    p.advanced = s.advanced;
-    p.welcomed = s.welcomed;
-    p.reduce_motion = s.reduce_motion;
-    p.show_guides = s.show_guides;
+    p.shell_fields = s;
     return p;
 }
 
@@ -90,33 +80,33 @@ common::Status<> read_member(const std::string& key, const Json& v, Preferences&
     if (key == "appearance") {
         auto i = index_of(appearance_names, v);
         if (!i) return bad(key);
-        p.appearance = AppearanceMode(*i);
+        p.shell_fields.appearance = AppearanceMode(*i);
     } else if (key == "language") {
         if (v.is_null()) {
-            p.language.reset();
+            p.shell_fields.language.reset();
         } else {
             int i = v.is_string() ? l10n::language_from_code(v.get_ref<const std::string&>()) : -1;
             if (i < 0) return bad(key);
-            p.language = std::uint8_t(i);
+            p.shell_fields.language = std::uint8_t(i);
         }
     } else if (key == "on_launch") {
         auto i = index_of(on_launch_names, v);
         if (!i) return bad(key);
-        p.on_launch = OnLaunch(*i);
+        p.shell_fields.on_launch = OnLaunch(*i);
     } else if (key == "recent_limit") {
-        return read_unsigned(v, key, p.recent_limit);
+        return read_unsigned(v, key, p.shell_fields.recent_limit);
     } else if (key == "check_updates") {
-        return read_bool(v, key, p.check_updates);
+        return read_bool(v, key, p.shell_fields.check_updates);
     } else if (key == "recent_colors") {
-        return read_colors(v, p.recent_colors);
+        return read_colors(v, p.shell_fields.recent_colors);
     } else if (key == "advanced") {
-        return read_bool(v, key, p.advanced);
+        return read_bool(v, key, p.shell_fields.advanced);
     } else if (key == "welcomed") {
-        return read_bool(v, key, p.welcomed);
+        return read_bool(v, key, p.shell_fields.welcomed);
     } else if (key == "reduce_motion") {
-        return read_bool(v, key, p.reduce_motion);
+        return read_bool(v, key, p.shell_fields.reduce_motion);
     } else if (key == "show_guides") {
-        return read_bool(v, key, p.show_guides);
+        return read_bool(v, key, p.shell_fields.show_guides);
     } else if (key == "rulers") {
         return read_bool(v, key, p.rulers);
     } else if (key == "grid") {
@@ -195,7 +185,7 @@ common::Result<Preferences> read_preferences(std::string_view text) {
 std::string write_preferences_json(const Preferences& p) {
     JsonWriter w;
     w.begin_object();
-    write_shell_fields(w, p.shell_part());
+    write_shell_fields(w, p.shell_fields);
     w.key("rulers").boolean(p.rulers);
     w.key("grid").boolean(p.grid);
     w.key("grid_size").u64(p.grid_size);

@@ -36,18 +36,8 @@ struct ShellPreferences {
 };
 
 struct Preferences {
-    // The shell's ten fields first, in file order.
-    AppearanceMode appearance = AppearanceMode::system;
-    std::optional<std::uint8_t> language;
-    OnLaunch on_launch = OnLaunch::start_screen;
-    std::uint64_t recent_limit = 10;
-    bool check_updates = true;
-    RecentColors recent_colors{};
-    bool advanced = false;
-    bool welcomed = false;
-    bool reduce_motion = false;
-    bool show_guides = true;
-    // The editor's fifteen.
+    // The shell's ten fields first (their keys come first in the file), then the editor's fifteen.
+    ShellPreferences shell_fields;
     bool rulers = false;
     bool grid = false;
     std::uint32_t grid_size = 50;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/json.h"
+#include "common/utf8.h"
 #include "shell/json_store.h"
-#include "shell/utf8.h"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ bool same_path(const fs::path& a, const fs::path& b) {
 void recent_files_add(RecentList& list, const fs::path& path, std::size_t limit) {
     std::error_code ec;
     fs::path canonical = fs::canonical(path, ec);
-    fs::path entry = ec ? path : fs::path(utf8_lossy(canonical.native()));
+    fs::path entry = ec ? path : fs::path(common::utf8_lossy(canonical.native()));
     recent_files_remove(list, entry);
     list.insert(list.begin(), entry);
     list.resize(std::min({list.size(), limit, recent_files_max}));
@@ -69,7 +69,7 @@ common::Result<std::string> write_recent_files_json(const RecentList& list) {
     common::JsonWriter w;
     w.begin_object().key("paths").begin_array();
     for (const auto& p : list) {
-        if (!is_valid_utf8(p.native()))
+        if (!common::is_valid_utf8(p.native()))
             return common::err("recent files: a path is not valid text");
         w.string(p.native());
     }

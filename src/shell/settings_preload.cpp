@@ -21,8 +21,8 @@ PreloadedSettings load_settings(const std::optional<fs::path>& data_folder) {
     if (auto text = read_text_limited(*data_folder / "preferences.json", store_read_limit)) {
         if (auto p = read_preferences(*text)) out.preferences = *p;
     }
-    out.preferences.recent_limit =
-        std::min<std::uint64_t>(out.preferences.recent_limit, recent_files_max);
+    out.preferences.shell_fields.recent_limit =
+        std::min<std::uint64_t>(out.preferences.shell_fields.recent_limit, recent_files_max);
     return out;
 }
 

@@ -10,9 +10,9 @@
 
 #include "common/files.h"
 #include "common/json.h"
+#include "common/utf8.h"
 #include "shell/app_record.h"
 #include "shell/file_helpers.h"
-#include "shell/utf8.h"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ std::optional<std::string> hand_off_json(const PathList& paths) {
     std::string out = "[";
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& s = paths[i].native();
-        if (!is_valid_utf8(s)) return std::nullopt;
+        if (!common::is_valid_utf8(s)) return std::nullopt;
         if (i) out += ',';
         common::append_json_string(out, s);
     }
@@ -206,7 +206,7 @@ PathList file_uri_list_to_paths(const std::vector<std::string>& uris) {
                 bytes += rest[i];
             }
         }
-        out.emplace_back(utf8_lossy(bytes));
+        out.emplace_back(common::utf8_lossy(bytes));
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "harness.h"
 #include "process.h"
+#include "support/oracle.h"
 
 using namespace test_ai;
 
@@ -25,8 +26,8 @@ std::string run_client(const char* mode) {
 }
 
 TEST(Interop, SdkClientListsAndCallsThroughTheBridge) {
-    if (!have_oracle())
-        GTEST_SKIP() << "MCP SDK missing: run scripts/setup.d/mcp-sdk.sh (needs node and npm)";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have_oracle(),
+                               "the MCP SDK (scripts/setup.d/mcp-sdk.sh, needs node and npm)");
     TempHome home;
     fs::path marker = home.root / "marker";
     ::setenv("FAKE_EDITOR_MARKER", marker.c_str(), 1);
@@ -40,8 +41,8 @@ TEST(Interop, SdkClientListsAndCallsThroughTheBridge) {
 }
 
 TEST(Interop, SdkClientHearsNotListeningAfterTheBridgeStartedTheEditor) {
-    if (!have_oracle())
-        GTEST_SKIP() << "MCP SDK missing: run scripts/setup.d/mcp-sdk.sh (needs node and npm)";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have_oracle(),
+                               "the MCP SDK (scripts/setup.d/mcp-sdk.sh, needs node and npm)");
     TempHome home;
     fs::path marker = home.root / "marker";
     ::setenv("FAKE_EDITOR_MARKER", marker.c_str(), 1);

@@ -8,6 +8,7 @@
 
 #include "picture_io/colour/transform.h"
 #include "support/largest_allocation.h"
+#include "support/oracle.h"
 
 namespace colour = picture_io::colour;
 using colour::ColourSpace;
@@ -221,7 +222,7 @@ TEST(CmykWorkingProfile, WithoutASettingItIsGenericCmyk) {
 
 TEST(CmykWorkingProfile, ACmykProfileFileIsUsed) {
     const char* path = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-    if (!std::ifstream(path)) GTEST_SKIP() << path << " is not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!std::ifstream(path), path);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picture_io/colour/transform.h"
+#include "support/oracle.h"
 
 namespace colour = picture_io::colour;
 using colour::ColourSpace;
@@ -129,8 +130,9 @@ class TransiccAgreement : public ::testing::TestWithParam<Case> {};
 TEST_P(TransiccAgreement, SpotColoursAgreeWithinOneStep) {
     const Case& c = GetParam();
     for (const char* f : {c.in, c.out})
-        if (f[0] == '/' && !std::filesystem::exists(f)) GTEST_SKIP() << f << " is not installed";
-    if (std::system("command -v transicc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no transicc";
+        LUMARA_SKIP_WITHOUT_ORACLE(f[0] == '/' && !std::filesystem::exists(f), f);
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v transicc >/dev/null 2>&1") != 0,
+                               "transicc (liblcms2-utils)");
 
     Side in = side(c.in), out = side(c.out);
     ASSERT_TRUE(in.profile && out.profile);

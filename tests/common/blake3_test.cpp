@@ -1,4 +1,5 @@
 #include "common/blake3.h"
+#include "support/oracle.h"
 
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ TEST(Blake3, KnownDigests) {
 }
 
 TEST(Blake3, MatchesB3sumOnTheOfficialVectorLengths) {
-    if (std::system("command -v b3sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "b3sum not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v b3sum >/dev/null 2>&1") != 0, "b3sum");
     const std::size_t lengths[] = {0,    1,    63,    64,    65,     1023,   1024, 1025,
                                    2048, 2049, 3072,  3073,  4096,   4097,   5120, 5121,
                                    8192, 8193, 16384, 31744, 102400, 1 << 20};

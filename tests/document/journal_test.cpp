@@ -9,6 +9,9 @@
 #include <random>
 
 #include <gtest/gtest.h>
+
+#include "common/version.h"
+#include "support/oracle.h"
 #include "support/temp_folder.h"
 
 using namespace corvel_app::document;
@@ -70,15 +73,14 @@ TEST(JournalWriter, StateFileLayout) {
     auto text = slurp(set.folder / "state.json");
     auto j = common::parse_json_strict(text).value();
     std::int64_t t = j["manifest"]["created"].get<std::int64_t>();
-    EXPECT_EQ(text,
-              R"({"manifest":{"format":"corvel","version":1,"min_reader":1,"app_version":"1.2.1",)"
-              R"("created":)" +
-                  std::to_string(t) + R"(,"modified":)" + std::to_string(t) +
-                  R"(,"parts":{},"chunks":{}},"document":[1,2],"parts":{}})");
+    EXPECT_EQ(text, R"({"manifest":{"format":"corvel","version":1,"min_reader":1,"app_version":")" +
+                        std::string(common::program_version) + R"(","created":)" +
+                        std::to_string(t) + R"(,"modified":)" + std::to_string(t) +
+                        R"(,"parts":{},"chunks":{}},"document":[1,2],"parts":{}})");
 }
 
 TEST(JournalWriter, ChunkFilesAreNamedByTheirBlake3Digest) {
-    if (std::system("command -v b3sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "b3sum not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v b3sum >/dev/null 2>&1") != 0, "b3sum");
     TempDir d;
     auto set = open_chunk_set_at(d.path / "j").value();
     ASSERT_TRUE(write_journal(set, sample_state(3)).ok());

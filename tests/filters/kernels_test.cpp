@@ -310,7 +310,7 @@ TEST(KeepAlpha, ContentMovedOutOfItsTileLeavesItsAlphaBehind) {
 }
 
 TEST(ApplyToLayer, RefusalsChangeNothing) {
-    using R = cf::EditRefusal;
+    using R = corvel_app::ops::EditRefusal;
     struct Case {
         const char* name;
         std::uint32_t id;

@@ -26,7 +26,6 @@ TiledImage run(TiledImage img, cf::AnyFilter f) {
 }  // namespace
 
 TEST(PrefilteredRoute, MixesThePlaneWithItsBlurOrDenoisedCopy) {
-    if (!cf::neighbourhood_ops_available()) GTEST_SKIP() << "no neighbourhood filters";
     const TiledImage img = layer_plane(ColourMode::rgb, SampleDepth::f32, area);
     const FloatBuffer o = read(img, area);
 
@@ -67,7 +66,6 @@ TEST(PrefilteredRoute, MixesThePlaneWithItsBlurOrDenoisedCopy) {
 }
 
 TEST(OpRoute, OpFiltersSpreadBeyondTheirTilesWhileKernelFiltersStayInThePicture) {
-    if (!cf::neighbourhood_ops_available()) GTEST_SKIP() << "no neighbourhood filters";
     // Content ends at the right edge of tile 0; the picture is only that wide.
     const TiledImage img = layer_plane(ColourMode::rgb, SampleDepth::u8, Rect{0, 0, 256, 90});
     EXPECT_EQ(img.tile_count(), 1u);
@@ -76,7 +74,6 @@ TEST(OpRoute, OpFiltersSpreadBeyondTheirTilesWhileKernelFiltersStayInThePicture)
 }
 
 TEST(OpRoute, SelectionLimitsBothCallsOfLensBlur) {
-    if (!cf::neighbourhood_ops_available()) GTEST_SKIP() << "no neighbourhood filters";
     const TiledImage img = layer_plane(ColourMode::rgb, SampleDepth::f32, area);
     const TiledImage sel = soft_selection(area);
     TiledImage out = img;

@@ -111,7 +111,7 @@ TEST(Liquify, MovedRectCoversTheNodesReach) {
 }
 
 TEST(Liquify, ApplyGoesThroughThePaintTarget) {
-    using R = cf::EditRefusal;
+    using R = corvel_app::ops::EditRefusal;
     auto mesh = *cf::LiquifyMesh::create(64, 48);
     for (auto& n : mesh.nodes) n.dx = 2;
     const Rect all{0, 0, 64, 48};

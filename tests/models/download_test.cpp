@@ -7,6 +7,7 @@
 #include "helpers.h"
 #include "https_server.h"
 #include "models/download_job.h"
+#include "support/oracle.h"
 
 using namespace test_models;
 using models::ModelError;
@@ -32,7 +33,7 @@ class Downloads : public ::testing::Test {
         for (const char* v :
              {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"})
             unsetenv(v);
-        if (!test_https::make_test_ca(certs.path)) GTEST_SKIP() << "the openssl tool is missing";
+        LUMARA_SKIP_WITHOUT_ORACLE(!test_https::make_test_ca(certs.path), "the openssl tool");
         server = std::make_unique<test_https::HttpsServer>(certs.path / "server.pem",
                                                            certs.path / "server.key");
         ASSERT_TRUE(server->ok());

@@ -8,6 +8,7 @@
 
 #include "helpers.h"
 #include "onnx_builder.h"
+#include "support/oracle.h"
 
 using namespace test_models;
 using models::ModelErrorKind;
@@ -189,7 +190,8 @@ class PictureModelRun : public ::testing::Test {
         return s.ok() ? s.value() : nullptr;
     }
     void SetUp() override {
-        if (onnxruntime_library().empty()) GTEST_SKIP() << "run scripts/setup.d/onnxruntime.sh";
+        LUMARA_SKIP_WITHOUT_ORACLE(onnxruntime_library().empty(),
+                                   "ONNX Runtime (scripts/setup.d/onnxruntime.sh)");
     }
 };
 

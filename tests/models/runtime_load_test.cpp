@@ -7,6 +7,7 @@
 
 #include "helpers.h"
 #include "models/session.h"
+#include "support/oracle.h"
 
 using namespace test_models;
 
@@ -69,7 +70,7 @@ TEST_F(RuntimeLoad, ALibraryWithoutTheExportIsRefused) {
     for (const char* p :
          {"/usr/lib/x86_64-linux-gnu/libsodium.so.23", "/lib/x86_64-linux-gnu/libsodium.so.23"})
         if (fs::exists(p)) other = fs::canonical(p);
-    if (other.empty()) GTEST_SKIP() << "no libsodium.so.23";
+    LUMARA_SKIP_WITHOUT_ORACLE(other.empty(), "libsodium.so.23");
     EXPECT_EXIT(
         {
             expect_open(model, library_at(other),

@@ -7,6 +7,7 @@
 
 #include "helpers.h"
 #include "onnx_builder.h"
+#include "support/oracle.h"
 
 using namespace test_models;
 using models::ModelErrorKind;
@@ -25,7 +26,8 @@ TEST(ModelSession, IntraOpThreadsFollowTheProcessorCount) {
 }
 
 TEST(ModelSession, RuntimeIsLoadedOnceFromACheckedFileAndSessionsAreShared) {
-    if (onnxruntime_library().empty()) GTEST_SKIP() << "run scripts/setup.d/onnxruntime.sh";
+    LUMARA_SKIP_WITHOUT_ORACLE(onnxruntime_library().empty(),
+                               "ONNX Runtime (scripts/setup.d/onnxruntime.sh)");
     TempDir d;
     const fs::path model = d.path / "mean.onnx";
     write_file(model, test_onnx::channel_mean_model());
@@ -82,7 +84,8 @@ TEST(ModelSession, RuntimeIsLoadedOnceFromACheckedFileAndSessionsAreShared) {
 }
 
 TEST(ModelSession, ModelsThatCannotOpenAreReportedAndNotCached) {
-    if (onnxruntime_library().empty()) GTEST_SKIP() << "run scripts/setup.d/onnxruntime.sh";
+    LUMARA_SKIP_WITHOUT_ORACLE(onnxruntime_library().empty(),
+                               "ONNX Runtime (scripts/setup.d/onnxruntime.sh)");
     TempDir d;
     const fs::path model = d.path / "later.onnx";
 
@@ -112,7 +115,8 @@ TEST(ModelSession, ModelsThatCannotOpenAreReportedAndNotCached) {
 }
 
 TEST(ModelSession, ThreadsOpeningOneFileAtOnceGetOneSession) {
-    if (onnxruntime_library().empty()) GTEST_SKIP() << "run scripts/setup.d/onnxruntime.sh";
+    LUMARA_SKIP_WITHOUT_ORACLE(onnxruntime_library().empty(),
+                               "ONNX Runtime (scripts/setup.d/onnxruntime.sh)");
     TempDir d;
     write_file(d.path / "mean.onnx", test_onnx::channel_mean_model());
     std::vector<models::SharedModelSession> got(4);

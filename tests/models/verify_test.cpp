@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers.h"
+#include "support/oracle.h"
 
 using namespace test_models;
 using models::ModelErrorKind;
@@ -93,7 +94,7 @@ TEST(VerifyModelFiles, FailuresNameTheirCause) {
 }
 
 TEST(VerifyModelFiles, UnreadableFileIsAnIoError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    LUMARA_SKIP_ON_MACHINE(::geteuid() == 0, "root reads every file");
     TempDir d;
     auto m = make_model("subject", "net", "1", {{"a.onnx", bytes_a}});
     install(d.path, m, {{"a.onnx", bytes_a}});

@@ -11,6 +11,7 @@
 #include "models/helpers.h"
 #include "models/onnx_builder.h"
 #include "raster/composite.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST(SubjectModel, NotInstalledUsesTheEdgeColoursSilently) {
 }
 
 TEST(SubjectModel, ModelRunsThroughTheRuntime) {
-    if (!have_runtime()) GTEST_SKIP() << "ONNX Runtime is not fetched";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have_runtime(), "ONNX Runtime (scripts/setup.d/onnxruntime.sh)");
     LogCapture log;
     const auto in = install(test_onnx::channel_mean_model());
     const auto d = square_doc(300, 240);
@@ -246,7 +247,7 @@ TEST(SubjectModel, ModelRunsThroughTheRuntime) {
 }
 
 TEST(SubjectModel, EmptyAnswerGivesNoMaskWithoutFallback) {
-    if (!have_runtime()) GTEST_SKIP() << "ONNX Runtime is not fetched";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have_runtime(), "ONNX Runtime (scripts/setup.d/onnxruntime.sh)");
     using namespace test_onnx;
     const std::string model_bytes =
         model({node("ReduceMean", {"image"}, {"m"},
@@ -264,7 +265,7 @@ TEST(SubjectModel, EmptyAnswerGivesNoMaskWithoutFallback) {
 }
 
 TEST(SubjectModel, FailuresFallBackAndLogTheirText) {
-    if (!have_runtime()) GTEST_SKIP() << "ONNX Runtime is not fetched";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have_runtime(), "ONNX Runtime (scripts/setup.d/onnxruntime.sh)");
     const auto d = square_doc(120, 90);
     const auto edge = subject_mask_from_edge_colours(d);
     ASSERT_TRUE(edge.has_value());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "l10n/l10n.h"
+#include "support/oracle.h"
 
 using picture_io::PictureOpenError;
 
@@ -21,8 +22,8 @@ std::vector<std::uint8_t> generated(const std::string& convert_args, const std::
 }  // namespace
 
 TEST(DecodePictureBytes, FlatLayeredAndRefused) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ImageMagick not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
+                               "ImageMagick");
     auto pool = raster::TilePool::create(raster::TilePool::unlimited);
     l10n::set_ui_language(0);
 

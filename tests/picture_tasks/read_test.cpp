@@ -6,6 +6,7 @@
 #include "picture_io/export.h"
 #include "picture_io/tasks/file_tasks.h"
 #include "picture_tasks/support.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ TEST(ReadDocumentFile, AFileOverFourGibibytesIsTooLarge) {
     TempFolder dir;
     const fs::path big = dir.path / "big.psd";
     write_file(big, "8BPS");
-    if (::truncate(big.c_str(), off_t(picture_io::tasks::max_openable_file_bytes + 1)) != 0)
-        GTEST_SKIP() << "no sparse file of that size here";
+    LUMARA_SKIP_ON_MACHINE(
+        ::truncate(big.c_str(), off_t(picture_io::tasks::max_openable_file_bytes + 1)) != 0,
+        "no sparse file of that size here");
     auto r = read_document_file(big, pool());
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, Kind::too_large);

@@ -10,6 +10,7 @@
 #include "picture_io/tasks/file_tasks.h"
 #include "picture_tasks/support.h"
 #include "raster/composite.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -161,11 +162,11 @@ TEST(SaveDocument, ATargetWithoutAFolderPutsTheTemporaryIntoTheCurrentFolder) {
     TempFolder dir;
     CurrentFolder here(dir.path);
     int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0 ||
-        ::inotify_add_watch(fd, dir.path.c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO) < 0) {
-        if (fd >= 0) ::close(fd);
-        GTEST_SKIP() << "no folder events here";
-    }
+    const bool watching =
+        fd >= 0 &&
+        ::inotify_add_watch(fd, dir.path.c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO) >= 0;
+    if (!watching && fd >= 0) ::close(fd);
+    LUMARA_SKIP_ON_MACHINE(!watching, "no folder events here");
     ASSERT_FALSE(save_document_task(sample_document(20, 20), "photo.psd", false));
     const std::vector<std::string> events = folder_events(fd);
     ::close(fd);

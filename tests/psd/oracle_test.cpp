@@ -12,6 +12,7 @@
 #include "psd/import.h"
 #include "raster/composite.h"
 #include "support/corpus.h"
+#include "support/oracle.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -202,8 +203,8 @@ struct Walk {
 
 TEST(PsdOracle, AgPsdFilesOpenWithTheTreeAgPsdReads) {
     const fs::path modules = test_support::source_dir() / ".deps" / "node-psd" / "node_modules";
-    if (!fs::is_directory(modules / "ag-psd"))
-        GTEST_SKIP() << "ag-psd is not installed (run scripts/setup.d/ag-psd.sh)";
+    LUMARA_SKIP_WITHOUT_ORACLE(!fs::is_directory(modules / "ag-psd"),
+                               "ag-psd (scripts/setup.d/ag-psd.sh)");
     const fs::path dir = temp_dir("agpsd");
     const fs::path script = test_support::source_dir() / "tests" / "psd" / "agpsd_files.js";
     ASSERT_TRUE(
@@ -279,7 +280,7 @@ Bytes magick_raw(const fs::path& file, int index, const char* format, int depth)
 }  // namespace
 
 TEST(PsdOracle, ImageMagickFilesMatchItsOwnDecodeExactly) {
-    if (!run("command -v convert")) GTEST_SKIP() << "ImageMagick convert is not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!run("command -v convert"), "ImageMagick convert");
     const fs::path dir = temp_dir("magick");
     struct Case {
         const char* name;
@@ -340,7 +341,7 @@ TEST(PsdOracle, ImageMagickFilesMatchItsOwnDecodeExactly) {
 }
 
 TEST(PsdOracle, ImageMagickLayersMatchItsOwnDecodeOfEachLayer) {
-    if (!run("command -v convert")) GTEST_SKIP() << "ImageMagick convert is not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!run("command -v convert"), "ImageMagick convert");
     const fs::path dir = temp_dir("magick-layers");
     for (int depth : {8, 16}) {
         SCOPED_TRACE(depth);
@@ -382,7 +383,7 @@ TEST(PsdOracle, ImageMagickLayersMatchItsOwnDecodeOfEachLayer) {
 }
 
 TEST(PsdOracle, CompositeOfTheLayersMatchesTheMergedImage) {
-    if (!run("command -v convert")) GTEST_SKIP() << "ImageMagick convert is not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!run("command -v convert"), "ImageMagick convert");
     const fs::path dir = temp_dir("magick-composite");
     const fs::path file = dir / "flattened.psd";
     // ImageMagick writes the first image as the merged one: here its own flatten of the layers.

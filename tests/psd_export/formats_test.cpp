@@ -11,6 +11,7 @@
 #include "fixture.h"
 #include "picture_io/heic.h"
 #include "psd/export/encode_steps.h"
+#include "support/oracle.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -144,30 +145,30 @@ Compared compare_decoded(const std::string& got_bytes, const raster::FloatBuffer
 void check_format_tool(const fs::path& file, ExportFormat f) {
     switch (f) {
         case ExportFormat::png:
-            if (have("pngcheck")) {
+            if (test_support::oracle_present(have("pngcheck"), "pngcheck")) {
                 EXPECT_EQ(run("pngcheck -q '" + file.string() + "'").status, 0);
             }
             break;
         case ExportFormat::webp:
-            if (have("webpinfo")) {
+            if (test_support::oracle_present(have("webpinfo"), "webpinfo")) {
                 EXPECT_EQ(run("webpinfo -quiet '" + file.string() + "'").status, 0);
             }
-            if (have("dwebp")) {
+            if (test_support::oracle_present(have("dwebp"), "dwebp")) {
                 EXPECT_EQ(run("dwebp '" + file.string() + "' -o /dev/null").status, 0);
             }
             break;
         case ExportFormat::tiff:
-            if (have("tiffinfo")) {
+            if (test_support::oracle_present(have("tiffinfo"), "tiffinfo")) {
                 EXPECT_EQ(run("tiffinfo '" + file.string() + "'").status, 0);
             }
             break;
         case ExportFormat::gif:
-            if (have("gifsicle")) {
+            if (test_support::oracle_present(have("gifsicle"), "gifsicle")) {
                 EXPECT_EQ(run("gifsicle --info '" + file.string() + "'").status, 0);
             }
             break;
         case ExportFormat::heic:
-            if (have("heif-info")) {
+            if (test_support::oracle_present(have("heif-info"), "heif-info")) {
                 EXPECT_EQ(run("heif-info '" + file.string() + "'").status, 0);
             }
             break;
@@ -179,8 +180,8 @@ void check_format_tool(const fs::path& file, ExportFormat f) {
 // One document in every format with scale, matte and quality: the size, the depth, the pixels,
 // the colour profile and the orientation as other programs read them.
 void export_everywhere(raster::Document doc, const char* label) {
-    if (!have("identify") || !have("convert") || !have("exiftool"))
-        GTEST_SKIP() << "ImageMagick or exiftool is missing";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have("identify") || !have("convert") || !have("exiftool"),
+                               "ImageMagick or exiftool");
     doc.metadata.exif = exif_with_orientation(6);
     const auto before = document_hash(doc);
     const bool from_rgb = doc.mode == ColourMode::rgb;
@@ -229,7 +230,9 @@ void export_everywhere(raster::Document doc, const char* label) {
             EXPECT_NE(desc.find("sRGB"), std::string::npos) << desc;
         }
         if (f == ExportFormat::psd) continue;  // its layers are the PSD writer's own tests
-        if (f == ExportFormat::heic && !have("heif-convert")) continue;
+        if (f == ExportFormat::heic &&
+            !test_support::oracle_present(have("heif-convert"), "heif-convert"))
+            continue;
 
         const raster::FloatBuffer want = expected_pixels(doc, s);
         const std::string got = decoded_rgba(file, f);
@@ -281,7 +284,7 @@ TEST(ExportFiles, GreyInEveryFormat) {
 // The quality reaches the JPEG encoder brought into 1..100, as ImageMagick's estimate of the
 // quantisation tables shows.
 TEST(ExportFiles, JpegQualityIsBroughtIntoRange) {
-    if (!have("identify")) GTEST_SKIP() << "ImageMagick is missing";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have("identify"), "ImageMagick");
     const raster::Document doc = block_document(ColourMode::rgb, SampleDepth::u8, 64, 64);
     test_support::TempFolder tmp("lumara-export");
     const auto quality_of = [&](std::uint8_t q) {

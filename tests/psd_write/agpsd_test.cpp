@@ -12,6 +12,7 @@
 #include "psd/writer_records.h"
 #include "raster/fill_render.h"
 #include "support/corpus.h"
+#include "support/oracle.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,8 @@ Row slurp(const fs::path& p) {
 
 TEST(PsdWriteOracle, AgPsdReadsTreeAndPixels) {
     const fs::path modules = test_support::source_dir() / ".deps" / "node-psd" / "node_modules";
-    if (!fs::is_directory(modules / "ag-psd")) GTEST_SKIP() << "ag-psd is not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!fs::is_directory(modules / "ag-psd"),
+                               "ag-psd (scripts/setup.d/ag-psd.sh)");
     const fs::path dir =
         fs::temp_directory_path() / ("lumara-psdw-ag-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -167,7 +169,8 @@ void expect_agpsd_pixels(const fs::path& dir, const common::Json& layer,
 // density, locks and vector masks, and the pixels we render for what PSD cannot express.
 TEST(PsdWriteOracle, AgPsdReadsEveryKind) {
     const fs::path modules = test_support::source_dir() / ".deps" / "node-psd" / "node_modules";
-    if (!fs::is_directory(modules / "ag-psd")) GTEST_SKIP() << "ag-psd is not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!fs::is_directory(modules / "ag-psd"),
+                               "ag-psd (scripts/setup.d/ag-psd.sh)");
     const fs::path dir =
         fs::temp_directory_path() / ("lumara-psdw-ag2-" + std::to_string(::getpid()));
     fs::remove_all(dir);

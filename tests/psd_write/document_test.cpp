@@ -11,6 +11,7 @@
 #include "psd/writer_document.h"
 #include "raster/composite.h"
 #include "sink_bytes.h"
+#include "support/oracle.h"
 #include "support/same_pixels.h"
 
 namespace {
@@ -196,7 +197,7 @@ bool have(const char* tool) {
 // ImageMagick reads our file: one frame per layer after the merged image, and the merged
 // image equals our composite.
 TEST(PsdDocumentWrite, ImageMagickReadsLayersAndComposite) {
-    if (!have("convert") || !have("identify")) GTEST_SKIP() << "ImageMagick not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have("convert") || !have("identify"), "ImageMagick");
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("lumara-psdw-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -316,7 +317,7 @@ namespace {
 // ImageMagick reads a file holding every layer kind: a frame for each record with pixels, and
 // the merged image equal to our composite.
 TEST(PsdDocumentWrite, ImageMagickReadsEveryKind) {
-    if (!have("convert") || !have("identify")) GTEST_SKIP() << "ImageMagick not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!have("convert") || !have("identify"), "ImageMagick");
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() / ("lumara-psdw-im2-" + std::to_string(::getpid()));

@@ -7,6 +7,7 @@
 #include "raster/decode_limits.h"
 #include "raster/half.h"
 #include "raster/sample_buffer.h"
+#include "support/oracle.h"
 
 using namespace raster;
 
@@ -133,7 +134,7 @@ TEST(Half, KnownValues) {
 
 // The processor's conversion is an independent implementation of the same rounding.
 TEST(Half, PortablePathAgreesWithTheHardwareEverywhereThatMatters) {
-    if (!has_hardware_half()) GTEST_SKIP() << "no F16C";
+    LUMARA_SKIP_ON_MACHINE(!has_hardware_half(), "no F16C");
     std::vector<std::uint16_t> all(65536);
     for (int i = 0; i < 65536; ++i) all[i] = std::uint16_t(i);
     std::vector<float> wide(65536);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "raster/colour_mode.h"
+#include "support/oracle.h"
 
 using namespace raster;
 namespace colour = picture_io::colour;
@@ -253,7 +254,7 @@ TEST(ChangeMode, AFailedTransformChangesNothing) {
 TEST(ChangeMode, IccProfilesOfTheDocumentAreUsed) {
     const char* path = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
     std::ifstream f(path, std::ios::binary);
-    if (!f) GTEST_SKIP() << path << " is not installed";
+    LUMARA_SKIP_WITHOUT_ORACLE(!f, path);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), {}};
     auto adobe = colour::parse_icc_profile(bytes);
     ASSERT_TRUE(adobe.ok());

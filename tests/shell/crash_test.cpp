@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/version.h"
 #include "shell/app_record.h"
 #include "support.h"
 
@@ -69,8 +70,9 @@ TEST_F(CrashReport, FatalWritesThreeLinesIntoAFreshDataFolder) {
         },
         "");
     Report r = read_report(data() / "last-panic.txt");
-    EXPECT_EQ(r.version_line.substr(0, 6), "1.2.1 ");
-    EXPECT_GT(std::stol(r.version_line.substr(6)), 0);
+    const std::string version = std::string(common::program_version) + " ";
+    EXPECT_EQ(r.version_line.substr(0, version.size()), version);
+    EXPECT_GT(std::stol(r.version_line.substr(version.size())), 0);
     EXPECT_EQ(r.location, "crash_test.cpp:" + std::to_string(fatal_site.line) + ":" +
                               std::to_string(fatal_site.column))
         << r.location;

@@ -54,15 +54,15 @@ TEST(Preferences, DefaultsWriteTheFixedLayout) {
 
 TEST(Preferences, EveryFieldSurvivesAWriteAndRead) {
     shell::Preferences p;
-    p.appearance = shell::AppearanceMode::dark;
-    p.language = 4;
-    p.on_launch = shell::OnLaunch::last_document;
-    p.recent_limit = 7;
-    p.check_updates = false;
-    p.recent_colors[0] = shell::Rgb{255, 0, 7};
-    p.recent_colors[5] = shell::Rgb{1, 2, 3};
-    p.advanced = p.welcomed = p.reduce_motion = true;
-    p.show_guides = false;
+    p.shell_fields.appearance = shell::AppearanceMode::dark;
+    p.shell_fields.language = 4;
+    p.shell_fields.on_launch = shell::OnLaunch::last_document;
+    p.shell_fields.recent_limit = 7;
+    p.shell_fields.check_updates = false;
+    p.shell_fields.recent_colors[0] = shell::Rgb{255, 0, 7};
+    p.shell_fields.recent_colors[5] = shell::Rgb{1, 2, 3};
+    p.shell_fields.advanced = p.shell_fields.welcomed = p.shell_fields.reduce_motion = true;
+    p.shell_fields.show_guides = false;
     p.rulers = p.grid = p.lock_guides = p.smooth_zoom = p.backup_on_save = p.navigator = true;
     p.guides = p.snap = p.pixel_grid = p.brush_outline = p.hints = false;
     p.grid_size = 4294967295u;
@@ -84,7 +84,7 @@ TEST(Preferences, PartialFileTakesDefaultsAndSkipsUnknownKeys) {
 )");
     ASSERT_TRUE(p.ok()) << p.error();
     shell::Preferences expected;
-    expected.appearance = shell::AppearanceMode::dark;
+    expected.shell_fields.appearance = shell::AppearanceMode::dark;
     EXPECT_EQ(*p, expected);
     EXPECT_EQ(shell::write_preferences_json(*p).find("\"zoom\""), std::string::npos);
 }
@@ -124,7 +124,7 @@ TEST(Preferences, ShellPartAndEditorFieldsStaySeparate) {
     s.appearance = shell::AppearanceMode::light;
     auto q = p.with_shell_part(s);
     EXPECT_TRUE(q.grid);
-    EXPECT_EQ(q.appearance, shell::AppearanceMode::light);
+    EXPECT_EQ(q.shell_fields.appearance, shell::AppearanceMode::light);
     // A shell-only file reads back through the full reader.
     auto back = shell::read_preferences(shell::write_shell_preferences_json(s));
     ASSERT_TRUE(back.ok());

@@ -91,7 +91,7 @@ TEST(SettingsPreload, RecentListKeepsStoredOrderFirstTwentyAndCleans) {
     auto s = shell::load_settings(d.path);
     ASSERT_EQ(s.recent.size(), 20u);
     for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(s.recent[i], files[i]) << i;
-    EXPECT_EQ(s.preferences.recent_limit, 20u);
+    EXPECT_EQ(s.preferences.shell_fields.recent_limit, 20u);
 }
 
 TEST(SettingsPreload, StoresFailIndependently) {
@@ -104,7 +104,7 @@ TEST(SettingsPreload, StoresFailIndependently) {
     EXPECT_TRUE(s.recent.empty());
     ASSERT_TRUE(s.window.has_value());
     EXPECT_EQ(s.window->x, -1200.0f);
-    EXPECT_EQ(s.preferences.appearance, shell::AppearanceMode::dark);
+    EXPECT_EQ(s.preferences.shell_fields.appearance, shell::AppearanceMode::dark);
 
     // A byte-order mark, a duplicate key, a wrong type or trailing data: the defaults, and the
     // file stays as it was.

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/version.h"
 #include "l10n/l10n.h"
 #include "qt_app.h"
 #include "shell/qt/about_box.h"
@@ -128,7 +129,7 @@ Started& start(std::uint8_t appearance, std::optional<QDBusConnection> bus = std
     o.host = s->host;
     o.desktop_bus = bus ? bus : QDBusConnection(QStringLiteral("none"));
     o.open_settings = [] { ++s->settings_opened; };
-    s->window = run_shell(std::move(o));
+    s->window = start_shell(std::move(o));
     if (!QTest::qWaitForWindowExposed(s->window)) ADD_FAILURE() << "window not exposed";
     return *s;
 }
@@ -263,16 +264,18 @@ TEST(ShellWindow, LanguageChangeSwitchesTheAboutBoxAtOnce) {
     auto* name = about->findChild<QLabel*>(QStringLiteral("about-name"));
     auto* logo = about->findChild<QLabel*>(QStringLiteral("about-logo"));
     ASSERT_TRUE(version && name && logo);
-    EXPECT_EQ(version->text(), QStringLiteral("Version 1.2.1"));
+    const QString qversion = QString::fromUtf8(common::program_version.data(),
+                                               qsizetype(common::program_version.size()));
+    EXPECT_EQ(version->text(), QStringLiteral("Version ") + qversion);
     EXPECT_EQ(name->text(), QStringLiteral("Orvane Lumara"));
     EXPECT_EQ(logo->pixmap().size(), QSize(64, 64));
     EXPECT_EQ(about->width(), 320);
 
     update_preferences<Prefs>([](Prefs& p) { p.language = 4; });
-    EXPECT_EQ(version->text(), QStringLiteral("Verzió: 1.2.1"));
+    EXPECT_EQ(version->text(), QStringLiteral("Verzió: ") + qversion);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("Orvane Lumara névjegye"));
     update_preferences<Prefs>([](Prefs& p) { p.language = 1; });
-    EXPECT_EQ(version->text(), QStringLiteral("Version 1.2.1"));
+    EXPECT_EQ(version->text(), QStringLiteral("Version ") + qversion);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("Über Orvane Lumara"));
     l10n::set_ui_language(0);
 }

@@ -94,12 +94,18 @@ TEST(Toasts, ActionClosesBeforeItsCallbackRuns) {
 
 TEST(Toasts, TimerAfterTheStateIsGoneDoesNothing) {
     FakeClock clock;
+    int redraws = 0;
     {
-        ToastState s(clock.scheduler(), nullptr);
+        ToastState s(clock.scheduler(), [&] { ++redraws; });
         s.show(timed("x"));
     }
-    clock.advance(8s);  // must not touch the destroyed state (ASan would tell)
-    SUCCEED();
+    ASSERT_EQ(redraws, 1);
+    ASSERT_EQ(clock.tasks.size(), 1u);
+    // The expiry timer still runs, but must neither redraw nor touch the destroyed state
+    // (ASan would tell).
+    clock.advance(8s);
+    EXPECT_TRUE(clock.tasks.empty());
+    EXPECT_EQ(redraws, 1);
 }
 
 TEST(ToastEase, EndsAndShape) {

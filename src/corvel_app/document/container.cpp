@@ -21,7 +21,7 @@ bool is_valid_part_name(std::string_view name) {
     return true;
 }
 
-JResult<ContainerEntry> parse_entry_name(std::string_view name) {
+JournalResult<ContainerEntry> parse_entry_name(std::string_view name) {
     using K = ContainerEntry::Kind;
     if (name == "mimetype") return ContainerEntry{K::Mimetype, {}, {}, {}};
     if (name == "manifest.json") return ContainerEntry{K::Manifest, {}, {}, {}};
@@ -234,7 +234,7 @@ common::Result<Json> parse_container_json(std::string_view text) {
         text, {.max_depth = 512, .duplicate_message = "duplicate field `{}`"});
 }
 
-JResult<std::string> value_to_json_bytes(const Json& v) {
+JournalResult<std::string> value_to_json_bytes(const Json& v) {
     // Our writer cannot fail on a value that exists; non-finite numbers have no JSON form.
     std::string out = common::write_json(v, common::JsonWriter::Layout::compact);
     return out;

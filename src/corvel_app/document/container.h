@@ -14,17 +14,18 @@
 
 #include "common/json.h"
 #include "common/result.h"
-#include "corvel_app/document/journal_error.h"
 #include "records/chunk.h"
+#include "shell/journal_error.h"
 
 namespace corvel_app::document {
 
 using common::Json;
+// The container's error is the shell's: file reading and the journal share one type.
+using shell::JournalError;
 template <class T>
-using JResult = common::Result<T, JournalError>;
+using JournalResult = common::Result<T, JournalError>;
 
 inline constexpr std::string_view kFormatId = "corvel";
-inline constexpr std::string_view kAppVersion = "1.2.1";
 
 using records::ChunkId;
 
@@ -40,7 +41,7 @@ struct ContainerEntry {
     ChunkId id;        // Chunk
     std::string chunk_kind;
 };
-JResult<ContainerEntry> parse_entry_name(std::string_view name);
+JournalResult<ContainerEntry> parse_entry_name(std::string_view name);
 
 // Keys another writer added, in the order read; written back after the known keys.
 using RetainedKeys = Json;  // always an object
@@ -78,7 +79,7 @@ Json manifest_to_json(const JournalManifest& m);
 common::Result<Json> parse_container_json(std::string_view text);
 
 // The compact JSON text of a value, or damaged "not writable as JSON: …".
-JResult<std::string> value_to_json_bytes(const Json& v);
+JournalResult<std::string> value_to_json_bytes(const Json& v);
 
 // Chunk bytes are shared with the document that made them and never copied.
 using records::SharedBytes;

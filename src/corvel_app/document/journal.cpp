@@ -9,6 +9,7 @@
 
 #include "common/files.h"
 #include "common/pool.h"
+#include "common/version.h"
 #include "shell/file_helpers.h"
 
 namespace corvel_app::document {
@@ -83,7 +84,7 @@ std::optional<JournalError> over_reader_limits(const JournalState& state,
 
 }  // namespace
 
-JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
+JournalResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
     const JournalLimits limits;
     if (auto refused = over_reader_limits(state, limits)) return err(*refused);
     FolderLock lock(set.folder);
@@ -112,7 +113,7 @@ JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
         m.version = state.version;
         m.min_reader = std::max<std::uint32_t>(state.min_reader, 1);
     }
-    m.app_version = std::string(kAppVersion);
+    m.app_version = std::string(common::program_version);
     m.created = state.created.value_or(now);
     m.modified = now;
     for (const auto& [name, value] : state.parts) {
@@ -162,7 +163,7 @@ JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state) {
     return stats;
 }
 
-JResult<JournalState> check_journal(ContainerEntries entries) {
+JournalResult<JournalState> check_journal(ContainerEntries entries) {
     if (!entries.manifest) return err(JournalError::damaged("no manifest"));
     auto mj = parse_container_json(*entries.manifest);
     if (!mj) return err(JournalError::damaged("manifest: " + mj.error()));
@@ -227,7 +228,8 @@ JResult<JournalState> check_journal(ContainerEntries entries) {
     return state;
 }
 
-JResult<JournalState> read_journal_state(const fs::path& folder, const JournalLimits& limits) {
+JournalResult<JournalState> read_journal_state(const fs::path& folder,
+                                               const JournalLimits& limits) {
     auto state_bytes = shell::read_file_limited(folder / "state.json", limits.state_bytes);
     if (!state_bytes) return err(std::move(state_bytes).error());
     std::string_view text(reinterpret_cast<const char*>(state_bytes->data()), state_bytes->size());

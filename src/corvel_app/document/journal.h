@@ -30,7 +30,7 @@ common::Result<ChunkSet> open_chunk_set_at(const std::filesystem::path& journal_
 // Writes missing chunk files, then "state.json", then removes chunk files the state no longer
 // names, so the folder always holds one complete state and every chunk it names. `set` is kept
 // in step with the files even when the write fails part way.
-JResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state);
+JournalResult<WriteStats> write_journal(ChunkSet& set, const JournalState& state);
 
 // The entries of one container as bytes, before they are checked.
 struct ContainerEntries {
@@ -43,7 +43,7 @@ struct ContainerEntries {
 };
 
 // Checks format, versions, manifest against entries and every chunk against its digest.
-JResult<JournalState> check_journal(ContainerEntries entries);
+JournalResult<JournalState> check_journal(ContainerEntries entries);
 
 struct JournalLimits {
     std::uint64_t state_bytes = 553'648'128;
@@ -53,7 +53,7 @@ struct JournalLimits {
 };
 
 // Reads a journal folder within the limits and checks it.
-JResult<JournalState> read_journal_state(const std::filesystem::path& journal_folder,
-                                         const JournalLimits& limits = {});
+JournalResult<JournalState> read_journal_state(const std::filesystem::path& journal_folder,
+                                               const JournalLimits& limits = {});
 
 }  // namespace corvel_app::document

@@ -20,7 +20,7 @@ namespace {
 
 using common::err;
 using Preview = std::optional<std::vector<std::uint8_t>>;
-using PResult = common::Result<Preview, JournalError>;
+using PreviewResult = common::Result<Preview, JournalError>;
 
 // Positioned reads from a file or a buffer; false when the range is not all there.
 using ReadAt = std::function<bool(std::uint64_t offset, void* out, std::size_t n)>;
@@ -45,7 +45,8 @@ JournalError damaged(std::string t) {
     return JournalError::damaged(std::move(t));
 }
 
-PResult read_archive(const ReadAt& read_at, std::uint64_t file_size, const PackedLimits& limits) {
+PreviewResult read_archive(const ReadAt& read_at, std::uint64_t file_size,
+                           const PackedLimits& limits) {
     // End of central directory: 22 bytes plus a comment of at most 65535.
     std::uint64_t tail_len = std::min<std::uint64_t>(file_size, 22 + 65535);
     std::vector<std::uint8_t> tail(tail_len);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "common/result.h"
-#include "corvel_app/document/journal_error.h"
+#include "shell/journal_error.h"
 
 namespace corvel_app::document {
+
+using shell::JournalError;
 
 struct PackedLimits {
     std::uint64_t entries = 200'000;

@@ -7,10 +7,10 @@ namespace corvel_app::document {
 
 using common::err;
 
-JResult<WriteStats> journal_document(ChunkSet& set, const std::filesystem::path& own_folder,
-                                     const JournalEntry& entry, const raster::Document& doc,
-                                     std::optional<std::uint32_t> active,
-                                     const raster::TiledImage* selection) {
+JournalResult<WriteStats> journal_document(ChunkSet& set, const std::filesystem::path& own_folder,
+                                           const JournalEntry& entry, const raster::Document& doc,
+                                           std::optional<std::uint32_t> active,
+                                           const raster::TiledImage* selection) {
     auto json = records::write_document_json(doc, active, selection);
     if (!json) return err(JournalError::damaged(json.error()));
     JournalState state;
@@ -25,9 +25,9 @@ JResult<WriteStats> journal_document(ChunkSet& set, const std::filesystem::path&
     return stats;
 }
 
-JResult<RecoveredDocument> read_journal(const std::filesystem::path& journal_folder,
-                                        std::string_view name,
-                                        const std::shared_ptr<raster::TilePool>& pool) {
+JournalResult<RecoveredDocument> read_journal(const std::filesystem::path& journal_folder,
+                                              std::string_view name,
+                                              const std::shared_ptr<raster::TilePool>& pool) {
     auto state = read_journal_state(journal_folder);
     if (!state) return err(std::move(state).error());
     auto doc = records::read_document_json(state->document, state->chunks, pool);

@@ -18,10 +18,10 @@ struct JournalEntry {
 
 // Writes the document's container into "<id>.journal" of `own_folder`, then its entry record.
 // Both are part of the outcome: an entry whose record could not be written is not kept safe.
-JResult<WriteStats> journal_document(ChunkSet& set, const std::filesystem::path& own_folder,
-                                     const JournalEntry& entry, const raster::Document& doc,
-                                     std::optional<std::uint32_t> active,
-                                     const raster::TiledImage* selection);
+JournalResult<WriteStats> journal_document(ChunkSet& set, const std::filesystem::path& own_folder,
+                                           const JournalEntry& entry, const raster::Document& doc,
+                                           std::optional<std::uint32_t> active,
+                                           const raster::TiledImage* selection);
 
 struct RecoveredDocument {
     records::DocumentState state;
@@ -29,8 +29,8 @@ struct RecoveredDocument {
 };
 
 // Reads a journal folder back into a document; every failure is a journal error for the log.
-JResult<RecoveredDocument> read_journal(const std::filesystem::path& journal_folder,
-                                        std::string_view name,
-                                        const std::shared_ptr<raster::TilePool>& pool);
+JournalResult<RecoveredDocument> read_journal(const std::filesystem::path& journal_folder,
+                                              std::string_view name,
+                                              const std::shared_ptr<raster::TilePool>& pool);
 
 }  // namespace corvel_app::document

@@ -56,7 +56,7 @@ struct JournalSnapshot {
 
 struct JournalTaskResult {
     corvel_app::document::ChunkSet target;  // handed back for the next write
-    corvel_app::document::JResult<corvel_app::document::WriteStats> written;
+    corvel_app::document::JournalResult<corvel_app::document::WriteStats> written;
 };
 
 // The snapshot is dropped once its records are made, before the chunk files are written.

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "common/version.h"
 #include "l10n/shell_texts.h"
 #include "shell/qt/logo.h"
 #include "ui/components/text_measure.h"
@@ -13,14 +14,13 @@
 namespace shell::qt {
 
 namespace {
-constexpr std::string_view program_version = "1.2.1";
 QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 }  // namespace
 
 std::string about_version_line() {
-    return ui::fill_placeholders(l10n::shell().version, {{"version", program_version}});
+    return ui::fill_placeholders(l10n::shell().version, {{"version", common::program_version}});
 }
 
 AboutBox::AboutBox(std::string display_name, QWidget* parent)

@@ -20,7 +20,8 @@ struct ExtraSettingsPage {
 
 struct RecentEntry {
     std::string path;
-    bool flag = false;
+    // Kept by the editor beside each path and handed back as it is; no shell view reads it.
+    bool editor_flag = false;
 };
 
 class DocumentHost {

@@ -34,12 +34,18 @@ void redraw_all_windows() {
     }
 }
 
-QRect MainWindow::initial_bounds() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s) return QRect(0, 0, 1440, 900);
-    const QRect a = s->geometry();
+MainWindow::Bounds MainWindow::opening_bounds(const std::optional<WindowState>& stored) {
+    if (stored) {
+        const QRect r(int(stored->x), int(stored->y), int(stored->width), int(stored->height));
+        const QRect title(r.x(), r.y(), r.width(), 40);
+        for (const QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().intersects(title)) return {r, stored->maximized};
+    }
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {QRect(0, 0, 1440, 900)};
+    const QRect a = s->availableGeometry();
     const int w = qMin(1440, a.width()), h = qMin(900, a.height());
-    return QRect(a.x() + (a.width() - w) / 2, a.y() + (a.height() - h) / 2, w, h);
+    return {QRect(a.x() + (a.width() - w) / 2, a.y() + (a.height() - h) / 2, w, h)};
 }
 
 MainWindow::MainWindow(std::string display_name, QWidget* parent)
@@ -47,7 +53,7 @@ MainWindow::MainWindow(std::string display_name, QWidget* parent)
     setObjectName(QStringLiteral("main-window"));
     setWindowTitle(QString::fromStdString(display_name_));
     setMinimumSize(960, 600);
-    setGeometry(initial_bounds());
+    setGeometry(opening_bounds(std::nullopt).rect);
     root_ = new QWidget(this);
     root_->setObjectName(QStringLiteral("editor-root"));
     root_->setFocusPolicy(Qt::StrongFocus);

@@ -3,9 +3,11 @@
 // CorvelEditor), or an empty body while no editor is registered, and the toast layer on top.
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 #include <string>
 
 #include "shell/qt/about_box.h"
+#include "shell/window_state.h"
 
 namespace ui::components {
 class ToastLayer;
@@ -24,9 +26,14 @@ class MainWindow : public QMainWindow {
     void show_about();
     AboutBox* about_box() const { return about_; }
 
-    // 1440 x 900 at most the screen's size, centred on the primary screen; at the origin
-    // without a screen.
-    static QRect initial_bounds();
+    // Where the window opens: a stored state whose title strip lies on one of the screens (so
+    // the user can move the window back), else 1440 x 900 at most the primary screen's available
+    // area, centred on it; 1440 x 900 at the origin without a screen.
+    struct Bounds {
+        QRect rect;
+        bool maximized = false;
+    };
+    static Bounds opening_bounds(const std::optional<WindowState>& stored);
 
   protected:
     void changeEvent(QEvent* e) override;

@@ -27,8 +27,18 @@ class PreferencesValue {
     virtual void save() const = 0;
 };
 
-// A record type as a preferences value: `Record` has the fields appearance, language,
-// advanced, reduce_motion and an equality; `saver` writes a copy.
+// The shell's fields of a record: the ShellPreferences inside the editor's Preferences, or the
+// record itself when it holds them directly.
+template <class Record>
+const auto& shell_fields_of(const Record& r) {
+    if constexpr (requires { r.shell_fields; })
+        return r.shell_fields;
+    else
+        return r;
+}
+
+// A record type as a preferences value: `Record`'s shell fields (above) have appearance,
+// language, advanced and reduce_motion, and it has an equality; `saver` writes a copy.
 template <class Record>
 class RecordValue final : public PreferencesValue {
   public:
@@ -37,8 +47,8 @@ class RecordValue final : public PreferencesValue {
     const Record& record() const { return record_; }
     const Saver& saver() const { return saver_; }
     ShellSwitches switches() const override {
-        return {static_cast<std::uint8_t>(record_.appearance), record_.language, record_.advanced,
-                record_.reduce_motion};
+        const auto& s = shell_fields_of(record_);
+        return {static_cast<std::uint8_t>(s.appearance), s.language, s.advanced, s.reduce_motion};
     }
     bool equals(const PreferencesValue& other) const override {
         auto* o = dynamic_cast<const RecordValue*>(&other);

@@ -27,7 +27,7 @@ void deliver_open_request(const std::vector<std::string>& paths) {
     if (DocumentHost* dh = shell_host()->document_host()) dh->open_paths(paths, w);
 }
 
-MainWindow* run_shell(StartOptions o) {
+MainWindow* start_shell(StartOptions o) {
     auto& appearance = ui::Appearance::instance();
     auto& dispatch = CommandDispatcher::instance();
 
@@ -117,8 +117,9 @@ MainWindow* run_shell(StartOptions o) {
         else
             ui::Appearance::instance().set_appearance_mode(mode);
     });
-    if (o.bounds) w->setGeometry(*o.bounds);
-    if (o.maximized)
+    const MainWindow::Bounds bounds = MainWindow::opening_bounds(o.window);
+    w->setGeometry(bounds.rect);
+    if (bounds.maximized)
         w->showMaximized();
     else
         w->show();

@@ -12,6 +12,7 @@
 
 #include "shell/qt/hosts.h"
 #include "shell/qt/preferences_value.h"
+#include "shell/window_state.h"
 
 namespace shell::qt {
 
@@ -27,9 +28,8 @@ struct StartOptions {
     std::shared_ptr<ShellHost> host;
     // The bus to ask for the desktop's appearance; a disconnected one means light.
     std::optional<QDBusConnection> desktop_bus;
-    // Where the window opens; none gives 1440 x 900 centred on the primary screen.
-    std::optional<QRect> bounds;
-    bool maximized = false;
+    // The stored window state; where it leads is MainWindow::opening_bounds's rule.
+    std::optional<WindowState> window;
     // The editor view for the window body, when an editor is built.
     std::function<QWidget*(QWidget* parent)> make_body;
     // Work of subsystems built elsewhere; empty hooks do nothing.
@@ -42,8 +42,9 @@ struct StartOptions {
     std::function<void(std::uint8_t)> set_appearance;
 };
 
-// Runs the routine and returns the open main window (also main_window()).
-MainWindow* run_shell(StartOptions options);
+// The second half of the start routine: everything the user can reach, then the main window.
+// Returns the open main window (also main_window()).
+MainWindow* start_shell(StartOptions options);
 
 // Opens a later list of paths (an open request) in the main window's editor.
 void deliver_open_request(const std::vector<std::string>& paths);

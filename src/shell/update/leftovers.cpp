@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/utf8.h"
 #include "shell/app_record.h"
-#include "shell/utf8.h"
 
 namespace shell::update {
 namespace {
@@ -67,7 +67,8 @@ std::optional<std::filesystem::path> user_temp_folder() {
 }
 
 bool is_leftover_update_name(std::string_view name, std::string_view prefix) {
-    if (!is_valid_utf8(name) || !name.starts_with(prefix) || name.size() != prefix.size() + 16)
+    if (!common::is_valid_utf8(name) || !name.starts_with(prefix) ||
+        name.size() != prefix.size() + 16)
         return false;
     for (char c : name.substr(prefix.size()))
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "common/json.h"
+#include "common/version.h"
 #include "l10n/shell_texts.h"
 #include "shell/app_record.h"
 #include "shell/json_store.h"
@@ -94,7 +95,7 @@ std::optional<bool> UpdateHost::check_updates_preference() {
     if (!text) return std::nullopt;
     auto prefs = read_preferences(*text);
     if (!prefs) return std::nullopt;
-    return prefs->check_updates;
+    return prefs->shell_fields.check_updates;
 }
 
 Updates::Updates(std::shared_ptr<UpdateHost> host, SourceProvider source, Fetch fetch)
@@ -196,7 +197,7 @@ void Updates::finish_update_check(std::uint64_t check, const UpdateCheckOutcome&
     std::string message, detail, link;
     if (std::holds_alternative<UpToDate>(outcome)) {
         message = l10n::fill_placeholders(t.up_to_date, {{"app", app_name}});
-        detail = l10n::fill_placeholders(t.newest_version, {{"version", app_version}});
+        detail = l10n::fill_placeholders(t.newest_version, {{"version", common::program_version}});
     } else if (const auto* a = std::get_if<Available>(&outcome)) {
         // The user asked, so the answer names what was found and where it is offered.
         message = l10n::fill_placeholders(

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "common/version.h"
 #include "shell/app_record.h"
 
 namespace shell::update {
@@ -21,7 +22,7 @@ bool lower_hex_sha256(std::string_view s) {
 }  // namespace
 
 std::string update_user_agent() {
-    return std::string(app().short_name) + "/" + std::string(app_version) + " (" +
+    return std::string(app().short_name) + "/" + std::string(common::program_version) + " (" +
            std::string(platform_key) + ")";
 }
 
@@ -70,7 +71,7 @@ UpdateCheckOutcome verify_update_information(std::string_view body, const Update
             return failed(UpdateError::unreadable("size"));
     }
 
-    if (*offered <= *parse_update_version(app_version)) return UpToDate{};
+    if (*offered <= *parse_update_version(common::program_version)) return UpToDate{};
     const auto here = manifest->files.find(std::string(platform_key));
     if (here == manifest->files.end()) return UpToDate{};
     UpdateOffer offer;

@@ -55,7 +55,7 @@ struct FetchOptions {
     std::function<bool()> cancelled;
 };
 
-// "<short name>/1.2.1 (linux-x64)".
+// "<short name>/<program version> (linux-x64)".
 std::string update_user_agent();
 
 // Blocks for the whole exchange. Touches no file and logs nothing.

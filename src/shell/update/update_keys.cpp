@@ -2,8 +2,8 @@
 
 #include <sodium.h>
 
+#include "common/utf8.h"
 #include "shell/update/update_info.h"
-#include "shell/utf8.h"
 
 namespace shell::update {
 namespace {
@@ -76,7 +76,7 @@ std::string_view trim(std::string_view s) {
 std::optional<UpdateSource> update_source_from(std::optional<std::string> address,
                                                std::string_view text) {
     if (!address) return std::nullopt;
-    if (!is_valid_utf8(text)) text = {};
+    if (!common::is_valid_utf8(text)) text = {};
     if (sodium_init() < 0) return std::nullopt;
     UpdateSource source;
     source.address = std::move(*address);

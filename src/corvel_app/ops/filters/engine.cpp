@@ -8,6 +8,7 @@
 
 #include "common/pool.h"
 #include "corvel_app/ops/filters/kernels.h"
+#include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #if __has_include("raster/tile_filters.h")
 #include "raster/tile_filters.h"

@@ -7,7 +7,7 @@
 
 #include "common/result.h"
 #include "corvel_app/ops/filters/catalogue.h"
-#include "corvel_app/ops/filters/target.h"
+#include "corvel_app/ops/refusal.h"
 #include "raster/colour_mode.h"
 #include "raster/document.h"
 

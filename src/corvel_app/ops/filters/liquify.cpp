@@ -5,6 +5,7 @@
 
 #include "corvel_app/ops/filters/lattice.h"
 #include "corvel_app/ops/filters/sampler.h"
+#include "corvel_app/ops/layer_tree.h"
 
 namespace corvel_app::ops::filters {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "corvel_app/ops/filters/target.h"
+#include "corvel_app/ops/refusal.h"
 #include "raster/document.h"
 
 namespace corvel_app::ops::filters {

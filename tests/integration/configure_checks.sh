@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The module order checks itself: each bad edit below, made in a copy of the build description,
+# must stop configure with a message naming the module at fault. The unedited copy must
+# configure, so that a failure is the edit's and not the machine's.
+# Core only (no Qt, tests or benchmarks): the checks run before any of those are needed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=$(mktemp -d /tmp/lumara-configure-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+mkdir "$work/base"
+cp -r "$root/CMakeLists.txt" "$root/cmake" "$root/src" "$work/base/"
+
+# replace CASE FILE OLD NEW: in the case's copy, FILE's fixed text OLD becomes NEW (OLD must occur).
+replace() {
+  python3 - "$work/$1/$2" "$3" "$4" <<'EOF'
+import sys
+path, old, new = sys.argv[1:]
+text = open(path).read()
+if old not in text:
+    sys.exit(f"{path}: text to edit not found: {old!r}")
+open(path, "w").write(text.replace(old, new, 1))
+EOF
+}
+
+# Each case: name, then the edit, then the fixed texts the configure output must contain.
+cases=(good later_dep qt_core_folder qt_link missing_folder unlisted_folder misspelt_dep)
+setup() {
+  case $1 in
+    good) ;;
+    later_dep) replace "$1" src/raster/CMakeLists.txt "DEPS common" "DEPS psd common" ;;
+    qt_core_folder) replace "$1" src/models/CMakeLists.txt "lumara_module(models" "lumara_module(models QT" ;;
+    qt_link) replace "$1" src/ui/core/CMakeLists.txt "DEPS common" "DEPS Qt6::Widgets common" ;;
+    missing_folder) replace "$1" CMakeLists.txt "text_engine models" "text_engine canvas models" ;;
+    unlisted_folder) replace "$1" CMakeLists.txt "text_engine models" "models" ;;
+    misspelt_dep) replace "$1" src/corvel_app/ops/CMakeLists.txt "DEPS raster" "DEPS rastr" ;;
+  esac
+}
+expect() {
+  case $1 in
+    good) ;;
+    later_dep) printf '%s\n' "module raster (src/raster) links psd" "src/psd declares later" ;;
+    qt_core_folder) printf '%s\n' "module models (src/models) asks for QT" ;;
+    qt_link) printf '%s\n' "module ui_core (src/ui/core) is Qt-free but links Qt6::Widgets" ;;
+    missing_folder) printf '%s\n' "LUMARA_MODULES names module canvas" ;;
+    unlisted_folder) printf '%s\n' "src/text_engine has a CMakeLists.txt but is not in LUMARA_MODULES" ;;
+    misspelt_dep) printf '%s\n' "module ops (src/corvel_app/ops) links rastr" ;;
+  esac
+}
+
+for c in "${cases[@]}"; do
+  cp -r "$work/base" "$work/$c"
+  setup "$c"
+  (
+    if cmake -S "$work/$c" -B "$work/$c/build" -G Ninja -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF \
+      -DLUMARA_BUILD_BENCH=OFF >"$work/$c.log" 2>&1; then
+      echo 0 >"$work/$c.rc"
+    else
+      echo 1 >"$work/$c.rc"
+    fi
+  ) &
+done
+wait
+
+failed=0
+for c in "${cases[@]}"; do
+  rc=$(cat "$work/$c.rc")
+  # CMake wraps long messages; compare with line breaks and indents folded into single spaces.
+  out=$(tr '\n' ' ' <"$work/$c.log" | tr -s ' ')
+  problem=""
+  if [ "$c" = good ]; then
+    [ "$rc" = 0 ] || problem="the unedited tree does not configure"
+  else
+    [ "$rc" != 0 ] || problem="configure succeeded"
+    while IFS= read -r text; do
+      [[ $out == *"$text"* ]] || problem="${problem:+$problem; }output lacks \"$text\""
+    done < <(expect "$c")
+  fi
+  if [ -n "$problem" ]; then
+    echo "FAIL $c: $problem"
+    sed 's/^/    /' "$work/$c.log" | tail -20
+    failed=$((failed + 1))
+  else
+    # The error's own paragraph, between CMake's heading and its call stack.
+    why=$(awk '/CMake Error/ {on = 1; next} on && (/Call Stack/ || /^$/ && seen) {exit}
+               on && NF {seen = 1; printf "%s ", $0}' "$work/$c.log" | tr -s ' ')
+    echo "ok   $c${why:+:$why}"
+  fi
+done
+[ "$failed" = 0 ]
