@@ -102,14 +102,15 @@ TEST(Heic, ColourDescriptionKept) {
     EXPECT_EQ(*kept->metadata.icc, read_file("/usr/share/color/icc/sRGB.icc"));
 }
 
-TEST(Heic, DamagedBytesAreTheMissingCodecCase) {
+// Only a missing decoder is the missing-codec case; bytes libheif cannot read are damage.
+TEST(Heic, DamagedBytesAreDamage) {
     std::vector<std::uint8_t> bytes = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
                                        0, 0, 0, 0,  'm', 'i', 'f', '1', 'x', 'x', 'x', 'x'};
     EXPECT_EQ(picture_io::sniff_picture_kind(bytes), picture_io::PictureKind::heif);
     auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::heif,
                                              raster::DecodeLimits::opening());
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), raster::ImageWriteError::no_codec("HEIF"));
+    EXPECT_EQ(r.error(), raster::ImageWriteError::damaged("Invalid input: No 'meta' box"));
 }
 
 }  // namespace
