@@ -38,21 +38,27 @@ std::uint16_t le16(Bytes b, std::size_t at) {
     return common::load_le16(b.data() + at);
 }
 
-// One channel of a bit-field pixel, scaled to 8 bits; an empty mask reads as `empty`.
+// One channel of a bit-field pixel, scaled to 8 bits; an empty mask reads as 0. Fields of up to
+// 16 bits go through a table, so a row costs no division.
 struct Field {
     std::uint32_t mask = 0;
     unsigned shift = 0;
     std::uint32_t max = 0;
+    std::vector<std::uint8_t> table;
     explicit Field(std::uint32_t m = 0) : mask(m) {
-        if (m) {
-            shift = unsigned(std::countr_zero(m));
-            max = m >> shift;
+        if (!m) return;
+        shift = unsigned(std::countr_zero(m));
+        max = m >> shift;
+        if (max <= 0xffff) {
+            table.resize(std::size_t(max) + 1);
+            for (std::uint32_t x = 0; x <= max; ++x) table[x] = scale(x);
         }
     }
-    std::uint8_t read(std::uint32_t v, std::uint8_t empty) const {
-        if (!mask) return empty;
-        const std::uint64_t x = (v & mask) >> shift;
-        return std::uint8_t((x * 255 + max / 2) / max);
+    std::uint8_t scale(std::uint64_t x) const { return std::uint8_t((x * 255 + max / 2) / max); }
+    std::uint8_t read(std::uint32_t v) const {
+        if (!mask) return 0;
+        const std::uint32_t x = (v & mask) >> shift;
+        return table.empty() ? scale(x) : table[x];
     }
 };
 
@@ -249,7 +255,7 @@ void unpack_row(const Header& h, const std::uint8_t* src, std::uint8_t* o,
             default: {
                 const std::uint32_t v =
                     h.bpp == 16 ? common::load_le16(src + x * 2) : common::load_le32(src + x * 4);
-                for (unsigned k = 0; k < ch; ++k) o[k] = f[k].read(v, 0);
+                for (unsigned k = 0; k < ch; ++k) o[k] = f[k].read(v);
             }
         }
     }

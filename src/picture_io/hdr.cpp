@@ -1,6 +1,7 @@
 // Radiance RGBE pictures. Every loop here advances through the bytes or stops with an error:
 // a run of no pixels, a run past the row or a missing byte is damage, never a wait.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -98,9 +99,15 @@ common::Status<ImageWriteError> read_scanline(Reader& r, std::uint32_t n, std::u
                 if (len == 0) return common::err(damaged("a run of no pixels"));
                 if (len > n - i) return common::err(damaged("a run is longer than the row"));
                 if (r.left() < (run ? 1 : len)) return common::err(damaged("the file ends early"));
-                for (std::uint32_t k = 0; k < len; ++k)
-                    out[std::size_t(i + k) * 4 + c] = r.b[r.pos + (run ? 0 : k)];
-                r.pos += run ? 1 : len;
+                std::uint8_t* o = out + std::size_t(i) * 4 + std::size_t(c);
+                const std::uint8_t* in = r.b.data() + r.pos;
+                if (run) {
+                    for (std::uint32_t k = 0; k < len; ++k) o[std::size_t(k) * 4] = in[0];
+                    r.pos += 1;
+                } else {
+                    for (std::uint32_t k = 0; k < len; ++k) o[std::size_t(k) * 4] = in[k];
+                    r.pos += len;
+                }
                 i += len;
             }
         }
@@ -130,12 +137,18 @@ common::Status<ImageWriteError> read_scanline(Reader& r, std::uint32_t n, std::u
     return common::ok();
 }
 
-void rgbe_to_float(const std::uint8_t* p, float* o) {
-    if (p[3] == 0) {
-        o[0] = o[1] = o[2] = 0.0f;
-        return;
-    }
-    const float f = std::ldexp(1.0f, int(p[3]) - (128 + 8));
+// The factor of each exponent byte; 0 stands for black whatever the mantissas say.
+const std::array<float, 256>& exponent_scale() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int e = 1; e < 256; ++e) t[std::size_t(e)] = std::ldexp(1.0f, e - (128 + 8));
+        return t;
+    }();
+    return table;
+}
+
+void rgbe_to_float(const std::uint8_t* p, float* o, const std::array<float, 256>& scale) {
+    const float f = scale[p[3]];
     for (int k = 0; k < 3; ++k) o[k] = float(p[k]) * f;
 }
 
@@ -175,6 +188,7 @@ DecodeResult decode_radiance_hdr(Bytes bytes, const DecodeLimits& limits) {
 
     raster::FlatPicture pic = LUMARA_TRY(new_picture(w, h, Layout::rgb_f32, limits));
     float* out = pic.samples.f32().data();
+    const auto& scale = exponent_scale();
     const bool major_forward = by_columns ? major.sign == '+' : major.sign == '-';
     const bool minor_forward = by_columns ? minor.sign == '-' : minor.sign == '+';
     for (std::uint32_t s = 0; s < lines; ++s) {
@@ -184,11 +198,12 @@ DecodeResult decode_radiance_hdr(Bytes bytes, const DecodeLimits& limits) {
             float* row = out + std::size_t(at) * w * 3;
             for (std::uint32_t i = 0; i < n; ++i)
                 rgbe_to_float(&rgbe[std::size_t(i) * 4],
-                              row + std::size_t(minor_forward ? i : n - 1 - i) * 3);
+                              row + std::size_t(minor_forward ? i : n - 1 - i) * 3, scale);
         } else {
             for (std::uint32_t i = 0; i < n; ++i) {
                 const std::uint32_t y = minor_forward ? i : n - 1 - i;
-                rgbe_to_float(&rgbe[std::size_t(i) * 4], out + (std::size_t(y) * w + at) * 3);
+                rgbe_to_float(&rgbe[std::size_t(i) * 4], out + (std::size_t(y) * w + at) * 3,
+                              scale);
             }
         }
     }
