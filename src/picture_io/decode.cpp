@@ -810,7 +810,7 @@ DecodeResult decode_targa(Bytes bytes, const DecodeLimits& limits) {
     if (bytes.size() >= 18 && bytes[1] == 1 && (bytes[2] == 2 || bytes[2] == 10)) {
         const std::size_t entries = std::size_t(bytes[5] | bytes[6] << 8), bits = bytes[7];
         const std::size_t map = entries * ((bits + 7) / 8), id = bytes[0];
-        if (map > bytes.size() - 18 - std::min<std::size_t>(id, bytes.size() - 18))
+        if (id > bytes.size() - 18 || map > bytes.size() - 18 - id)
             return common::err(damaged("the colour map is cut off"));
         std::vector<std::uint8_t> bare(bytes.begin(), bytes.begin() + std::ptrdiff_t(18 + id));
         bare[1] = 0;

@@ -89,9 +89,14 @@ TEST(Formats, TargaWithAnUnusedColourMapReadsAsWithout) {
     }
     auto cut = targa(false, true);
     cut.resize(25);
-    auto r = decode(cut, PictureKind::targa);
-    ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), ImageWriteError::damaged("the colour map is cut off"));
+    auto long_id = targa(false, true);
+    long_id[0] = 200;
+    long_id.resize(40);
+    for (const auto& bytes : {cut, long_id}) {
+        auto r = decode(bytes, PictureKind::targa);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), ImageWriteError::damaged("the colour map is cut off"));
+    }
 }
 
 // ---- GIF ----
