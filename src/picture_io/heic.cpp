@@ -59,8 +59,10 @@ ImageWriteError heif_failure(const heif_error& e) {
         return picture_error_from_codec({CodecError::Kind::limits, e.message ? e.message : ""});
     if (e.code == heif_error_Memory_allocation_error)
         return ImageWriteError::too_large("decoder limits");
-    if (e.subcode == heif_suberror_Unsupported_codec || e.code == heif_error_Unsupported_filetype ||
-        e.code == heif_error_Plugin_loading_error)
+    // An item type libheif does not know is a picture coded in a way it has no decoder for.
+    if (e.subcode == heif_suberror_Unsupported_codec ||
+        e.subcode == heif_suberror_Unsupported_image_type ||
+        e.code == heif_error_Unsupported_filetype || e.code == heif_error_Plugin_loading_error)
         return no_codec();
     if (e.code == heif_error_Unsupported_feature) return ImageWriteError::unsupported();
     return ImageWriteError::damaged(e.message && *e.message ? e.message
