@@ -145,7 +145,8 @@ common::Result<Header, ImageWriteError> read_header(Bytes b, PictureMetadata& m)
             after += n * 4;
         }
         for (unsigned k = 0; k < 3; ++k) h.masks[k] = le32(b, at + k * 4);
-        if (n == 4 || h.size >= 56) h.masks[3] = le32(b, at + 12);
+        // A 52-byte header has no alpha field, whatever the compression says.
+        if (h.size >= 56 || (h.size == 40 && n == 4)) h.masks[3] = le32(b, at + 12);
     } else if (windows && h.size >= 56 && h.bpp >= 16) {
         // From the 56-byte header on, the alpha mask has a field of its own.
         h.masks[3] = le32(b, 14 + 52);

@@ -322,6 +322,9 @@ TEST(Bitmap, DamagedAndUnknownFiles) {
     put32(past_end, 10, std::uint32_t(past_end.size() + 10));
     auto short_header = direct_bitmap(40, 24, 0, {}).bytes();
     put32(short_header, 14, 4000);
+    // Alpha bit fields in a 52-byte header that ends the file: no alpha field to read.
+    Bitmap header_only = direct_bitmap(52, 32, 6, {0xff0000, 0xff00, 0xff});
+    header_only.pixels.clear();
     Bitmap negative = direct_bitmap(40, 24, 0, {});
     negative.width = -7;
     struct Row {
@@ -339,6 +342,8 @@ TEST(Bitmap, DamagedAndUnknownFiles) {
         {"header longer than the file", short_header,
          ImageWriteError::damaged("the header is cut off")},
         {"negative width", negative.bytes(), ImageWriteError::damaged("negative width")},
+        {"nothing after a 52-byte header", header_only.bytes(),
+         ImageWriteError::damaged("the pixel data lies outside the file")},
     };
     for (const Row& r : rows_) {
         SCOPED_TRACE(r.name);
