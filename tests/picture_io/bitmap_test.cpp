@@ -263,15 +263,18 @@ TEST(Bitmap, PalettesItDoesNotUseAndTopDownRows) {
 TEST(Bitmap, RunLengthFilesAsImageMagickReadsThem) {
     const fs::path dir = scratch() / "bmp-rle";
     fs::create_directories(dir);
-    // ImageMagick's own palette bitmap with runs.
-    const fs::path im = dir / "im-rle8.bmp";
-    ASSERT_EQ(run("convert -size 23x9 gradient:red-blue -colors 40 -compress RLE -define "
-                  "bmp:format=bmp3 " +
-                  q(im))
-                  .status,
-              0);
-    EXPECT_EQ(read_file(im)[30], 1) << "not written with runs";
-    expect_like_magick(im, false);
+    // ImageMagick's own palette bitmaps, which it writes with runs: its default (the newest
+    // header) and the 40-byte header.
+    for (const auto& [name, make] :
+         {std::pair<const char*, std::string>{"default", "rose: -type palette"},
+          {"bmp3",
+           "-size 23x9 gradient:red-blue -colors 40 -compress RLE -define bmp:format=bmp3"}}) {
+        SCOPED_TRACE(name);
+        const fs::path im = dir / (std::string("im-") + name + ".bmp");
+        ASSERT_EQ(run("convert " + make + " " + q(im)).status, 0);
+        EXPECT_EQ(read_file(im)[30], 1) << "not written with runs";
+        expect_like_magick(im, false);
+    }
 
     // Hand-made streams with every code: runs, absolute runs with their padding, a delta that
     // skips the rest of a row and the row after it, end of line and end of bitmap.
