@@ -14,6 +14,7 @@
 #include <webp/demux.h>
 
 #include "picture_io/decode_detail.h"
+#include "picture_io/own_readers.h"
 
 namespace picture_io {
 
@@ -570,39 +571,102 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
 
 // ---- WebP ----
 
+struct Demuxer {
+    WebPDemuxer* d;
+    ~Demuxer() {
+        if (d) WebPDemuxDelete(d);
+    }
+};
+struct FrameIterator {
+    WebPIterator it{};
+    ~FrameIterator() { WebPDemuxReleaseIterator(&it); }
+};
+
+// A lossy bitstream states the length of its first partition; one longer than the bytes is a
+// cut or damaged file that libwebp would only find after the picture exists.
+bool vp8_partition_fits(const std::uint8_t* p, std::size_t n) {
+    while (n >= 8) {
+        const std::size_t size = std::size_t(p[4] | p[5] << 8 | p[6] << 16) | std::size_t(p[7])
+                                                                                  << 24;
+        if (std::memcmp(p, "VP8 ", 4) == 0) {
+            if (size < 10 || size > n - 8) return false;
+            const std::uint32_t tag = std::uint32_t(p[8] | p[9] << 8 | p[10] << 16);
+            return (tag >> 5) <= size - 10;
+        }
+        if (size > n - 8) return false;
+        const std::size_t step = 8 + size + (size & 1);
+        if (step > n) break;
+        p += step;
+        n -= step;
+    }
+    return true;
+}
+
+// libwebp checks an output buffer only once it has read the bitstream's headers (for lossless
+// data its transforms and codes as well). Offered a buffer of one byte it reads them and then
+// refuses the buffer: that refusal says the headers are sound, before any picture exists.
+bool webp_headers_sound(const std::uint8_t* data, std::size_t n, int stride) {
+    std::uint8_t probe[1];
+    WebPIDecoder* idec = WebPINewRGB(MODE_RGBA, probe, sizeof probe, stride);
+    if (!idec) return false;
+    const VP8StatusCode s = WebPIUpdate(idec, data, n);
+    WebPIDelete(idec);
+    return s == VP8_STATUS_INVALID_PARAM;
+}
+
 DecodeResult decode_webp(Bytes bytes, const DecodeLimits& limits) {
     WebPBitstreamFeatures f;
     const VP8StatusCode st = WebPGetFeatures(bytes.data(), bytes.size(), &f);
     if (st == VP8_STATUS_UNSUPPORTED_FEATURE) return common::err(ImageWriteError::unsupported());
     if (st != VP8_STATUS_OK) return common::err(damaged("not a readable WebP file"));
-    if (f.has_animation) return common::err(ImageWriteError::unsupported());
-    const Layout layout = f.has_alpha ? Layout::rgba8 : Layout::rgb8;
     if (f.width < 0 || f.height < 0) return common::err(damaged("negative size"));
-    LUMARA_TRY(detail::check_announced(limits, std::uint32_t(f.width), std::uint32_t(f.height),
-                                       detail::layout_bytes_per_pixel(layout)));
-    PictureMetadata m;
+    // An animation opens as its first frame on a transparent canvas.
+    const Layout layout = f.has_alpha || f.has_animation ? Layout::rgba8 : Layout::rgb8;
+    const auto w = std::uint32_t(f.width), h = std::uint32_t(f.height);
+    LUMARA_TRY(detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout)));
+    // The header alone says nothing of the data: only a file whose chunks all lie within the
+    // bytes goes on to the picture.
     WebPData data{bytes.data(), bytes.size()};
-    if (WebPDemuxer* dmux = WebPDemux(&data)) {
-        WebPChunkIterator it;
-        if (WebPDemuxGetChunk(dmux, "ICCP", 1, &it))
-            m.icc = block_of(it.chunk.bytes, it.chunk.size);
-        WebPDemuxReleaseChunkIterator(&it);
-        if (WebPDemuxGetChunk(dmux, "EXIF", 1, &it))
-            m.exif = exif_block(it.chunk.bytes, it.chunk.size);
-        WebPDemuxReleaseChunkIterator(&it);
-        if (WebPDemuxGetChunk(dmux, "XMP ", 1, &it))
-            m.xmp = block_of(it.chunk.bytes, it.chunk.size);
-        WebPDemuxReleaseChunkIterator(&it);
-        WebPDemuxDelete(dmux);
-    }
-    FlatPicture pic = LUMARA_TRY(
-        detail::new_picture(std::uint32_t(f.width), std::uint32_t(f.height), layout, limits));
-    auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
-    const int stride = f.width * (f.has_alpha ? 4 : 3);
-    const std::size_t size = pic.samples.byte_size();
-    const bool done =
-        f.has_alpha ? WebPDecodeRGBAInto(bytes.data(), bytes.size(), base, size, stride) != nullptr
-                    : WebPDecodeRGBInto(bytes.data(), bytes.size(), base, size, stride) != nullptr;
+    WebPDemuxState state = WEBP_DEMUX_PARSE_ERROR;
+    Demuxer dmux{WebPDemuxPartial(&data, &state)};
+    if (!dmux.d || state == WEBP_DEMUX_PARSE_ERROR)
+        return common::err(damaged("not a readable WebP file"));
+    if (state != WEBP_DEMUX_DONE) return common::err(damaged("the file ends early"));
+    FrameIterator frame;
+    if (!WebPDemuxGetFrame(dmux.d, 1, &frame.it))
+        return common::err(damaged("the WebP holds no image"));
+    const WebPIterator& it = frame.it;
+    if (it.x_offset < 0 || it.y_offset < 0 || it.width <= 0 || it.height <= 0 ||
+        std::uint64_t(it.x_offset) + std::uint64_t(it.width) > w ||
+        std::uint64_t(it.y_offset) + std::uint64_t(it.height) > h)
+        return common::err(damaged("a frame lies outside the canvas"));
+    if (!vp8_partition_fits(it.fragment.bytes, it.fragment.size))
+        return common::err(damaged("the file ends early"));
+    if (!webp_headers_sound(it.fragment.bytes, it.fragment.size, it.width * 4))
+        return common::err(damaged("the WebP headers are damaged"));
+
+    PictureMetadata m;
+    WebPChunkIterator chunk;
+    if (WebPDemuxGetChunk(dmux.d, "ICCP", 1, &chunk))
+        m.icc = block_of(chunk.chunk.bytes, chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+    if (WebPDemuxGetChunk(dmux.d, "EXIF", 1, &chunk))
+        m.exif = exif_block(chunk.chunk.bytes, chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+    if (WebPDemuxGetChunk(dmux.d, "XMP ", 1, &chunk))
+        m.xmp = block_of(chunk.chunk.bytes, chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+
+    FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, layout, limits));
+    const unsigned ch = detail::layout_channels(layout);
+    const std::size_t stride = std::size_t(w) * ch;
+    const std::size_t at = std::size_t(it.y_offset) * stride + std::size_t(it.x_offset) * ch;
+    auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes()) + at;
+    const std::size_t size = pic.samples.byte_size() - at;
+    const std::uint8_t* in = it.fragment.bytes;
+    const std::size_t n = it.fragment.size;
+    const bool done = ch == 4 ? WebPDecodeRGBAInto(in, n, base, size, int(stride)) != nullptr
+                              : WebPDecodeRGBInto(in, n, base, size, int(stride)) != nullptr;
     if (!done) return common::err(damaged("the WebP pixels could not be decoded"));
     return finish(std::move(pic), std::move(m), limits);
 }
@@ -660,8 +724,13 @@ DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(g) == GIF_ERROR) return gif_damaged();
             const GifImageDesc& d = g->Image;
-            const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
-            if (!map) return common::err(damaged("the GIF has no colour table"));
+            // Without any colour table, index 0 is black and 1 white, as browsers show it.
+            static const GifColorType black_white[2] = {{0, 0, 0}, {255, 255, 255}};
+            static const ColorMapObject fallback{2, 1, false,
+                                                 const_cast<GifColorType*>(black_white)};
+            const ColorMapObject* map = d.ColorMap     ? d.ColorMap
+                                        : g->SColorMap ? g->SColorMap
+                                                       : &fallback;
             // The frame is decoded line by line even where it lies off the canvas, so its own
             // size answers to the limits as well.
             if (d.Width <= 0 || d.Height <= 0)
@@ -703,18 +772,16 @@ DecodeResult decode_gif(Bytes bytes, const DecodeLimits& limits) {
     return common::err(damaged("the GIF holds no image"));
 }
 
-// ---- stb roads: BMP, Targa, Radiance HDR ----
+// ---- Targa through stb_image ----
 
-DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::StbFormat& fmt,
-                        bool is_float) {
+DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::StbFormat& fmt) {
     detail::StbInfo info;
     if (!fmt.info(bytes, info)) return common::err(damaged("the header could not be read"));
     if (info.width < 0 || info.height < 0) return common::err(damaged("negative size"));
-    int comp = is_float ? (info.comp == 4 ? 4 : 3) : std::clamp(info.comp, 1, 4);
+    const int comp = std::clamp(info.comp, 1, 4);
     static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8,
                                     Layout::rgba8};
-    const Layout layout =
-        is_float ? (comp == 4 ? Layout::rgba_f32 : Layout::rgb_f32) : l8[comp - 1];
+    const Layout layout = l8[comp - 1];
     LUMARA_TRY(detail::check_announced(limits, std::uint32_t(info.width),
                                        std::uint32_t(info.height),
                                        detail::layout_bytes_per_pixel(layout)));
@@ -735,6 +802,23 @@ DecodeResult decode_stb(Bytes bytes, const DecodeLimits& limits, const detail::S
     std::memcpy(const_cast<std::uint8_t*>(pic.samples.raw_bytes()), samples,
                 pic.samples.byte_size());
     return finish(std::move(pic), {}, limits);
+}
+
+// A true-colour Targa may carry a colour map it does not use; stb_image refuses those, so the
+// reader gets the same file without the map.
+DecodeResult decode_targa(Bytes bytes, const DecodeLimits& limits) {
+    if (bytes.size() >= 18 && bytes[1] == 1 && (bytes[2] == 2 || bytes[2] == 10)) {
+        const std::size_t entries = std::size_t(bytes[5] | bytes[6] << 8), bits = bytes[7];
+        const std::size_t map = entries * ((bits + 7) / 8), id = bytes[0];
+        if (id > bytes.size() - 18 || map > bytes.size() - 18 - id)
+            return common::err(damaged("the colour map is cut off"));
+        std::vector<std::uint8_t> bare(bytes.begin(), bytes.begin() + std::ptrdiff_t(18 + id));
+        bare[1] = 0;
+        std::fill(bare.begin() + 3, bare.begin() + 8, 0);
+        bare.insert(bare.end(), bytes.begin() + std::ptrdiff_t(18 + id + map), bytes.end());
+        return decode_stb(bare, limits, detail::stb_tga());
+    }
+    return decode_stb(bytes, limits, detail::stb_tga());
 }
 
 }  // namespace
@@ -777,13 +861,13 @@ common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
         case PictureKind::gif:
             return decode_gif(bytes, limits);
         case PictureKind::bmp:
-            return decode_stb(bytes, limits, detail::stb_bmp(), false);
+            return detail::decode_bmp(bytes, limits);
         case PictureKind::targa:
-            return decode_stb(bytes, limits, detail::stb_tga(), false);
+            return decode_targa(bytes, limits);
         case PictureKind::openexr:
             return decode_openexr(bytes, limits);
         case PictureKind::radiance_hdr:
-            return decode_stb(bytes, limits, detail::stb_hdr(), true);
+            return detail::decode_radiance_hdr(bytes, limits);
         case PictureKind::heif:
             return detail::decode_heif(bytes, limits);
         case PictureKind::psd:

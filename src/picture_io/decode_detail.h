@@ -46,15 +46,13 @@ struct StbInfo {
 };
 struct StbFormat {
     bool (*info)(std::span<const std::uint8_t>, StbInfo&);
-    // Returns malloc'ed samples (8-bit, or float for HDR) of `comp` channels, or null with
+    // Returns malloc'ed 8-bit samples of `comp` channels, or null with
     // `failure` set; allocations above `max_bytes` are refused inside the codec.
     void* (*load)(std::span<const std::uint8_t>, int comp, std::uint64_t max_bytes,
                   const char*& failure);
     void (*free_samples)(void*);
 };
-const StbFormat& stb_bmp();
 const StbFormat& stb_tga();
-const StbFormat& stb_hdr();
 
 common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits);

@@ -52,6 +52,23 @@ ImageWriteError no_codec() {
     return ImageWriteError::no_codec("HEIF");
 }
 
+// Only a codec libheif lacks is the missing-codec case; a file it cannot make sense of is
+// damaged, and its own size limit or a failed allocation is too large.
+ImageWriteError heif_failure(const heif_error& e) {
+    if (e.subcode == heif_suberror_Security_limit_exceeded)
+        return picture_error_from_codec({CodecError::Kind::limits, e.message ? e.message : ""});
+    if (e.code == heif_error_Memory_allocation_error)
+        return ImageWriteError::too_large("decoder limits");
+    // An item type libheif does not know is a picture coded in a way it has no decoder for.
+    if (e.subcode == heif_suberror_Unsupported_codec ||
+        e.subcode == heif_suberror_Unsupported_image_type ||
+        e.code == heif_error_Unsupported_filetype || e.code == heif_error_Plugin_loading_error)
+        return no_codec();
+    if (e.code == heif_error_Unsupported_feature) return ImageWriteError::unsupported();
+    return ImageWriteError::damaged(e.message && *e.message ? e.message
+                                                            : "the HEIF data is damaged");
+}
+
 std::uint8_t to_byte(float v) {
     float s = v * 255.0f + 0.5f;
     if (!(s > 0.0f)) return 0;  // NaN and negatives
@@ -135,17 +152,18 @@ common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std:
         int(std::min<std::uint64_t>(std::max(limits.max_width, limits.max_height), 0x7fffffff)));
     const heif_error read =
         heif_context_read_from_memory_without_copy(ctx.c, bytes.data(), bytes.size(), nullptr);
-    // libheif's own size limit is the one failure that is not a missing or failing codec.
-    if (read.subcode == heif_suberror_Security_limit_exceeded)
-        return common::err(
-            picture_error_from_codec({CodecError::Kind::limits, read.message ? read.message : ""}));
-    if (read.code != heif_error_Ok) return common::err(no_codec());
+    if (read.code != heif_error_Ok) return common::err(heif_failure(read));
     Handle handle;
-    if (heif_context_get_primary_image_handle(ctx.c, &handle.h).code != heif_error_Ok)
-        return common::err(no_codec());
+    if (heif_error e = heif_context_get_primary_image_handle(ctx.c, &handle.h);
+        e.code != heif_error_Ok)
+        return common::err(heif_failure(e));
     const int w = heif_image_handle_get_width(handle.h), h = heif_image_handle_get_height(handle.h);
-    if (w < 0 || h < 0) return common::err(no_codec());
-    LUMARA_TRY(check_announced(limits, std::uint32_t(w), std::uint32_t(h), 8));
+    if (w < 0 || h < 0) return common::err(ImageWriteError::damaged("negative size"));
+    // Only a file with an alpha plane opens with an alpha channel.
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.h) != 0;
+    const Layout layout = alpha ? Layout::rgba16 : Layout::rgb16;
+    LUMARA_TRY(check_announced(limits, std::uint32_t(w), std::uint32_t(h),
+                               layout_bytes_per_pixel(layout)));
 
     PictureMetadata m;
     if (heif_image_handle_get_color_profile_type(handle.h) == heif_color_profile_type_prof ||
@@ -177,30 +195,32 @@ common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std:
     heif_decoding_options* options = heif_decoding_options_alloc();
     options->ignore_transformations = orientation >= 2 && orientation <= 8;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.h) > 8;
+    const heif_chroma chroma =
+        alpha ? (deep ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA)
+              : (deep ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB);
     Image img;
-    const heif_error e = heif_decode_image(
-        handle.h, &img.i, heif_colorspace_RGB,
-        deep ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA, options);
+    const heif_error e = heif_decode_image(handle.h, &img.i, heif_colorspace_RGB, chroma, options);
     heif_decoding_options_free(options);
-    if (e.code != heif_error_Ok) return common::err(no_codec());
+    if (e.code != heif_error_Ok) return common::err(heif_failure(e));
     const int iw = heif_image_get_width(img.i, heif_channel_interleaved);
     const int ih = heif_image_get_height(img.i, heif_channel_interleaved);
-    if (iw <= 0 || ih <= 0) return common::err(no_codec());
-    LUMARA_TRY(check_announced(limits, std::uint32_t(iw), std::uint32_t(ih), 8));
+    if (iw <= 0 || ih <= 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
+    LUMARA_TRY(check_announced(limits, std::uint32_t(iw), std::uint32_t(ih),
+                               layout_bytes_per_pixel(layout)));
     int stride = 0;
     const std::uint8_t* plane =
         heif_image_get_plane_readonly(img.i, heif_channel_interleaved, &stride);
-    if (!plane) return common::err(no_codec());
-    FlatPicture pic =
-        LUMARA_TRY(new_picture(std::uint32_t(iw), std::uint32_t(ih), Layout::rgba16, limits));
+    if (!plane) return common::err(ImageWriteError::damaged("the pixels could not be decoded"));
+    FlatPicture pic = LUMARA_TRY(new_picture(std::uint32_t(iw), std::uint32_t(ih), layout, limits));
+    const int ch = alpha ? 4 : 3;
     std::vector<std::uint16_t>& out = pic.samples.u16();
     const int bits =
         deep ? heif_image_get_bits_per_pixel_range(img.i, heif_channel_interleaved) : 8;
     const std::uint32_t max_in = (1u << std::clamp(bits, 1, 16)) - 1;
     for (int y = 0; y < ih; ++y) {
         const std::uint8_t* row = plane + std::ptrdiff_t(y) * stride;
-        std::uint16_t* o = out.data() + std::size_t(y) * std::size_t(iw) * 4;
-        for (int i = 0; i < iw * 4; ++i) {
+        std::uint16_t* o = out.data() + std::size_t(y) * std::size_t(iw) * std::size_t(ch);
+        for (int i = 0; i < iw * ch; ++i) {
             const std::uint32_t v = deep ? std::uint32_t(row[2 * i] | row[2 * i + 1] << 8) : row[i];
             o[i] = std::uint16_t((std::min(v, max_in) * 65535u + max_in / 2) / max_in);
         }

@@ -6,8 +6,12 @@
 
 #include <ImfArray.h>
 #include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfIO.h>
+#include <ImfInputPart.h>
+#include <ImfMultiPartInputFile.h>
+#include <ImfPartType.h>
 #include <ImfRgbaFile.h>
 #include <ImfVersion.h>
 
@@ -112,12 +116,21 @@ enum class HeaderCheck { fits, damaged, id_manifest };
 
 // The library allocates each header attribute from what the file states; a header whose sizes
 // the bytes cannot hold, or whose values disagree with them, is refused before it gets there.
+// A multi-part file holds one header after another, ended by an empty one.
 HeaderCheck check_header_sizes(std::span<const std::uint8_t> b) {
+    if (b.size() < 8) return HeaderCheck::damaged;
+    const bool multi_part = (le32(b, 4) & 0x1000) != 0;
     std::size_t at = 8;
     for (int n = 0; n < 100000; ++n) {
         const std::size_t name = text_at(b, at);
         if (name == std::size_t(-1)) return HeaderCheck::damaged;
-        if (name == 0) return HeaderCheck::fits;
+        if (name == 0) {
+            if (!multi_part) return HeaderCheck::fits;
+            ++at;
+            if (at >= b.size()) return HeaderCheck::damaged;
+            if (b[at] == 0) return HeaderCheck::fits;
+            continue;
+        }
         at += name + 1;
         const std::size_t type = text_at(b, at);
         if (type == std::size_t(-1)) return HeaderCheck::damaged;
@@ -134,6 +147,90 @@ HeaderCheck check_header_sizes(std::span<const std::uint8_t> b) {
         at += size;
     }
     return HeaderCheck::damaged;
+}
+
+using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
+
+bool has_colour(const Imf::ChannelList& c) {
+    return (c.findChannel("R") && c.findChannel("G") && c.findChannel("B")) || c.findChannel("Y");
+}
+
+// A multi-part file opens as its first image part holding colour (R, G and B, or Y) channels.
+// The library reads every part's header and offset table when it opens the file, so each is
+// measured against the bytes first.
+DecodeResult decode_parts(std::span<const std::uint8_t> bytes, int version,
+                          const DecodeLimits& limits) {
+    MemoryStream header_stream(bytes);
+    header_stream.seekg(8);
+    std::vector<Imf::Header> headers;
+    while (header_stream.tellg() < bytes.size() && bytes[header_stream.tellg()] != 0) {
+        Imf::Header& h = headers.emplace_back();
+        h.readFrom(header_stream, version);
+        if (!h.hasChunkCount() || h.chunkCount() < 0 ||
+            std::uint64_t(h.chunkCount()) * 8 > bytes.size())
+            return common::err(ImageWriteError::damaged("the header is damaged"));
+    }
+    int chosen = -1;
+    for (std::size_t i = 0; i < headers.size() && chosen < 0; ++i) {
+        const bool image = !headers[i].hasType() || headers[i].type() == Imf::SCANLINEIMAGE ||
+                           headers[i].type() == Imf::TILEDIMAGE;
+        if (image && has_colour(headers[i].channels())) chosen = int(i);
+    }
+    if (chosen < 0) return common::err(ImageWriteError::unsupported());
+    const Imf::Header& header = headers[std::size_t(chosen)];
+    const Imath::Box2i dw = header.dataWindow();
+    const std::int64_t w64 = std::int64_t(dw.max.x) - dw.min.x + 1,
+                       h64 = std::int64_t(dw.max.y) - dw.min.y + 1;
+    if (w64 <= 0 || h64 <= 0)
+        return common::err(ImageWriteError::damaged("the image has no pixels"));
+    if (w64 > 0xffffffffLL || h64 > 0xffffffffLL)
+        return common::err(ImageWriteError::too_large("one side is longer than allowed"));
+    const auto w = std::uint32_t(w64), h = std::uint32_t(h64);
+    const Imf::ChannelList& channels = header.channels();
+    const bool grey = !channels.findChannel("R");
+    const bool alpha = channels.findChannel("A") != nullptr;
+    for (auto it = channels.begin(); it != channels.end(); ++it)
+        if (it.channel().xSampling != 1 || it.channel().ySampling != 1)
+            return common::err(ImageWriteError::unsupported());
+    const detail::Layout layout = alpha ? detail::Layout::rgba_f32 : detail::Layout::rgb_f32;
+    LUMARA_TRY(detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout)));
+
+    MemoryStream stream(bytes);
+    Imf::MultiPartInputFile file(stream, 1);
+    if (file.parts() != int(headers.size()) || file.header(chosen).dataWindow() != dw)
+        return common::err(ImageWriteError::damaged("the header changed"));
+    Imf::InputPart part(file, chosen);
+    raster::FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, layout, limits));
+    const std::size_t ch = alpha ? 4 : 3;
+    float* out = pic.samples.f32().data();
+    // The library addresses a pixel by its place in the data window.
+    char* origin = reinterpret_cast<char*>(out) -
+                   (std::int64_t(dw.min.x) + std::int64_t(dw.min.y) * std::int64_t(w)) *
+                       std::int64_t(ch * sizeof(float));
+    const std::size_t xs = ch * sizeof(float), ys = xs * w;
+    Imf::FrameBuffer fb;
+    const char* names[] = {"R", "G", "B", "A"};
+    for (std::size_t k = 0; k < ch; ++k) {
+        const char* name = grey && k < 3 ? "Y" : names[k];
+        if (grey && k > 0 && k < 3) continue;
+        fb.insert(name, Imf::Slice(Imf::FLOAT, origin + k * sizeof(float), xs, ys, 1, 1, 0.0));
+    }
+    part.setFrameBuffer(fb);
+    // Band by band, so rows are written in the order they are read.
+    constexpr int band = 64;
+    for (int y = dw.min.y; y <= dw.max.y; y += band) {
+        const int last = int(std::min<std::int64_t>(std::int64_t(y) + band - 1, dw.max.y));
+        part.readPixels(y, last);
+        if (grey)
+            for (std::int64_t r = y - dw.min.y; r <= last - dw.min.y; ++r)
+                for (std::size_t x = 0; x < w; ++x) {
+                    float* o = out + (std::size_t(r) * w + x) * ch;
+                    o[1] = o[2] = o[0];
+                }
+    }
+    auto s = detail::check_announced(limits, w, h, 4);
+    if (!s.ok()) return common::err(std::move(s).error());
+    return finish_decoded_picture(std::move(pic), {});
 }
 
 }  // namespace
@@ -159,8 +256,8 @@ common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const s
             int(std::uint32_t(std::uint8_t(start[4])) | std::uint32_t(std::uint8_t(start[5])) << 8 |
                 std::uint32_t(std::uint8_t(start[6])) << 16 |
                 std::uint32_t(std::uint8_t(start[7])) << 24);
-        if (Imf::isMultiPart(version) || Imf::isNonImage(version))
-            return common::err(ImageWriteError::unsupported());
+        if (Imf::isMultiPart(version)) return decode_parts(bytes, version, limits);
+        if (Imf::isNonImage(version)) return common::err(ImageWriteError::unsupported());
         Imf::Header header;
         header.readFrom(header_stream, version);
         const Imath::Box2i dw = header.dataWindow();

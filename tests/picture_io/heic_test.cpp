@@ -1,6 +1,8 @@
 // HEIC: writing is available here, exports read back, and a turned picture is turned once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <libheif/heif.h>
 
 #include "helpers.h"
@@ -102,14 +104,35 @@ TEST(Heic, ColourDescriptionKept) {
     EXPECT_EQ(*kept->metadata.icc, read_file("/usr/share/color/icc/sRGB.icc"));
 }
 
-TEST(Heic, DamagedBytesAreTheMissingCodecCase) {
+// Only a missing decoder is the missing-codec case; bytes libheif cannot read are damage.
+TEST(Heic, DamagedBytesAreDamage) {
     std::vector<std::uint8_t> bytes = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f',
                                        0, 0, 0, 0,  'm', 'i', 'f', '1', 'x', 'x', 'x', 'x'};
     EXPECT_EQ(picture_io::sniff_picture_kind(bytes), picture_io::PictureKind::heif);
     auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::heif,
                                              raster::DecodeLimits::opening());
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), raster::ImageWriteError::no_codec("HEIF"));
+    EXPECT_EQ(r.error(), raster::ImageWriteError::damaged("Invalid input: No 'meta' box"));
+}
+
+// A picture coded with a codec libheif has no decoder for (its item type renamed from HEVC's
+// to VVC's) is the missing-codec case.
+TEST(Heic, UnknownCodecIsTheMissingCodecCase) {
+    const fs::path dir = scratch() / "heic-codec";
+    fs::create_directories(dir);
+    ASSERT_EQ(run("convert -size 16x16 xc:red " + q(dir / "red.png")).status, 0);
+    ASSERT_EQ(
+        run("heif-enc " + q(dir / "red.png") + " -o " + q(dir / "red.heic") + " >/dev/null").status,
+        0);
+    auto bytes = read_file(dir / "red.heic");
+    const std::string from = "hvc1", to = "vvc1";
+    auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy(to.begin(), to.end(), at);
+    auto r = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::heif,
+                                             raster::DecodeLimits::opening());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), raster::ImageWriteError::no_codec("HEIF")) << r.error().message();
 }
 
 }  // namespace
