@@ -91,7 +91,7 @@ TEST(BridgeClient, ResendsOnceAfterTheEditorRestartedWithANewSecret) {
     std::vector<std::uint64_t> ids;
     std::thread session([&] {
         for (int i = 0; i < 300; ++i) {
-            auto e = again.value()->events()->receive(std::chrono::milliseconds(10));
+            auto e = again.value()->events().receive_for(std::chrono::milliseconds(10));
             if (!e) continue;
             if (auto* r = std::get_if<ToolCallRequest>(&*e)) {
                 ids.push_back(r->call_id);

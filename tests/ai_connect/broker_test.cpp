@@ -333,7 +333,7 @@ TEST(Broker, ShutdownUnblocksEveryThreadAndDeletesTheSecret) {
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 1.5);
     EXPECT_FALSE(fs::exists(ed.endpoint.secret_path));
     EXPECT_FALSE(fs::exists(ed.endpoint.socket_path));
-    EXPECT_TRUE(ed.broker->events()->sender_closed());
+    EXPECT_TRUE(ed.broker->events().senders_gone());
     for (RawClient* c : {&waiting, &idle, &greeting}) EXPECT_TRUE(c->closed_by_peer(1000));
     ed.broker->shutdown();  // a second time does nothing
     // A late answer of the session goes nowhere.
