@@ -1,6 +1,7 @@
 #include "ai_connect/broker.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <map>
 #include <thread>
@@ -24,6 +26,17 @@ using corvel_app::ai::ToolReply;
 using Clock = std::chrono::steady_clock;
 
 // ---- reply slot: the channel of capacity one between the session and a client thread ----
+
+namespace {
+// How often a client thread that waits for the session looks whether its bridge is still there.
+constexpr auto peer_check_interval = std::chrono::milliseconds(100);
+
+// True when the peer has closed its end, or the connection broke.
+bool hung_up(int fd) {
+    pollfd p{fd, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+}
+}  // namespace
 
 namespace detail {
 struct ReplySlot {
@@ -47,10 +60,22 @@ struct ReplySlot {
         }
         cv.notify_all();
     }
-    std::optional<ToolResult> wait() {
+    // Waits for the answer; none when the slot closed without one or `peer_gone` said so,
+    // in which case the slot closes and a later answer is dropped.
+    std::optional<ToolResult> wait(const std::function<bool()>& peer_gone) {
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return result.has_value() || closed; });
-        return std::move(result);
+        for (;;) {
+            if (cv.wait_for(lock, peer_check_interval,
+                            [&] { return result.has_value() || closed; }))
+                return std::move(result);
+            lock.unlock();
+            bool gone = peer_gone();
+            lock.lock();
+            if (gone && !result) {
+                closed = true;
+                return std::nullopt;
+            }
+        }
     }
 };
 }  // namespace detail
@@ -462,12 +487,15 @@ void Broker::Host::dispatch(int fd, std::uint64_t client_id, const std::string& 
         request.reply_ = slot;
         bool delivered = events.send(std::move(request));
         std::optional<ToolResult> result;
-        if (delivered) result = slot->wait();
+        bool peer_gone = false;
+        // A bridge whose assistant went away closes its end while the user still decides; its
+        // place among the clients is given back at once rather than when the answer comes.
+        if (delivered) result = slot->wait([&] { return peer_gone = hung_up(fd); });
         {
             std::lock_guard lock(conns_mutex);
             waiting.erase(registered);
         }
-        if (!delivered) return;
+        if (!delivered || peer_gone) return;
         ToolResult answer =
             result ? std::move(*result)
                    : ToolResult{ToolError{ToolErrorCode::Cancelled,
