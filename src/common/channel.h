@@ -16,8 +16,6 @@
 
 namespace common {
 
-inline constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
-
 template <class T>
 class Channel {
     struct State {
@@ -37,6 +35,8 @@ class Channel {
   public:
     class Sender;
     class Receiver;
+
+    static constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
 
     // One sender and one receiver of a new channel.
     static std::pair<Sender, Receiver> make(std::size_t capacity = unbounded) {
