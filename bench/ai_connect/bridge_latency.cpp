@@ -96,7 +96,7 @@ Stats bridge_round_trip() {
     std::atomic<bool> running{true};
     std::thread session([&] {
         while (running) {
-            auto e = broker->events()->receive(std::chrono::milliseconds(5));
+            auto e = broker->events().receive_for(std::chrono::milliseconds(5));
             if (!e) continue;
             if (auto* r = std::get_if<ToolCallRequest>(&*e))
                 r->answer(ToolOutput{"ok", std::nullopt, std::nullopt});

@@ -10,8 +10,10 @@
 #include <list>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "ai_connect/bridge_client.h"
+#include "ai_connect/mcp_server.h"
 
 namespace ai_connect {
 
@@ -22,92 +24,17 @@ using corvel_app::ai::ToolErrorCode;
 
 namespace {
 
-constexpr std::size_t max_line_bytes = 16777216;
 // Forwarded calls wait one behind the other; an assistant that floods us gets refusals rather
 // than a thread each.
 constexpr std::size_t max_calls_in_flight = 64;
-// Arguments nest at most this deep in an MCP message, so they still fit a pipe frame.
-constexpr std::size_t mcp_depth = 128;
-
-constexpr const char* newest_protocol = "2026-07-28";
-constexpr const char* known_protocols[] = {"2024-11-05", "2025-03-26", "2025-06-18", "2025-11-25",
-                                           "2026-07-28"};
-
-std::string instructions(const AiConnectAppInfo& app) {
-    return "Tools that work in " + app.display_name +
-           ", which must be running with AI Connect turned on. " +
-           "The user approves every change in " + app.display_name +
-           ", and every change can be undone there. The tools work on the picture the user is "
-           "looking at.";
-}
-
-Json server_info(const McpBridge& b, const std::string& version) {
-    Json r = Json::object();
-    r["protocolVersion"] = version;
-    r["capabilities"] = Json::object();
-    r["capabilities"]["tools"] = Json::object();
-    Json info = Json::object();
-    info["name"] = b.app_info.server_name;
-    info["title"] = b.app_info.display_name;
-    info["version"] = b.app_info.version;
-    r["serverInfo"] = std::move(info);
-    r["instructions"] = instructions(b.app_info);
-    return r;
-}
-
-Json tool_list(const McpBridge& b) {
-    Json tools = Json::array();
-    for (const auto& t : b.tools) {
-        Json e = Json::object();
-        e["name"] = std::string(t.name);
-        e["title"] = std::string(t.title);
-        e["description"] = std::string(t.description);
-        e["inputSchema"] = t.schema();
-        Json ann = Json::object();
-        ann["title"] = std::string(t.title);
-        ann["readOnlyHint"] = t.kind == corvel_app::ai::AiToolKind::ReadOnly;
-        e["annotations"] = std::move(ann);
-        tools.push_back(std::move(e));
-    }
-    Json r = Json::object();
-    r["tools"] = std::move(tools);
-    return r;
-}
-
-Json tool_result_to_mcp(ToolResult outcome) {
-    Json r = Json::object();
-    Json content = Json::array();
-    auto text_item = [](std::string text) {
-        Json item = Json::object();
-        item["type"] = "text";
-        item["text"] = std::move(text);
-        return item;
-    };
-    if (auto* out = std::get_if<ToolOutput>(&outcome)) {
-        content.push_back(text_item(std::move(out->text)));
-        if (out->image) {
-            Json img = Json::object();
-            img["type"] = "image";
-            img["data"] = std::move(out->image->data);
-            img["mimeType"] = std::move(out->image->mime);
-            content.push_back(std::move(img));
-        }
-        r["content"] = std::move(content);
-        // MCP carries structured content only as an object; other data stays with the text.
-        if (out->data && out->data->is_object()) r["structuredContent"] = std::move(*out->data);
-        r["isError"] = false;
-    } else {
-        content.push_back(text_item(std::move(std::get<ToolError>(outcome).message)));
-        r["content"] = std::move(content);
-        r["isError"] = true;
-    }
-    return r;
-}
 
 class Server {
   public:
     Server(std::shared_ptr<McpBridge> bridge, int in, int out)
-        : b_(std::move(bridge)), in_(in), out_(out) {}
+        : b_(std::move(bridge)),
+          in_(in),
+          out_(out),
+          mcp_(b_->app_info, b_->tools, mcp_max_line_bytes) {}
 
     int run();
 
@@ -125,38 +52,31 @@ class Server {
         std::shared_ptr<std::atomic<bool>> done;
     };
 
-    void handle_line(std::string_view line);
-    void handle_request(const Json& id, const std::string& method, const Json& params);
-    void respond(const Json& id, Json result);
-    void respond_error(const Json& id, int code, const std::string& message);
-    void write_line(const std::string& text);
-    void start_call(const Json& id, const std::string& tool, Json args);
+    void write(const std::string& lines);
+    void start_call(ForwardCall call);
     void collect_finished();
     void expire_due();
     void reap_jobs(bool all);
+    void abandon_calls();
     int next_timeout_ms() const;
 
     std::shared_ptr<McpBridge> b_;
     int in_, out_;
     int wake_fd_ = -1;
     bool out_broken_ = false;
-    bool init_answered_ = false;
-    bool initialized_ = false;
-    std::string client_name_ = "AI";
+    McpServer mcp_;
 
-    std::mutex finished_mutex_;
+    std::mutex finished_mutex_;  // guards finished_, filled by the call threads
     std::deque<Finished> finished_;
     std::map<std::uint64_t, Pending> pending_;
     std::list<Job> jobs_;
     std::uint64_t next_job_ = 1;
 };
 
-void Server::write_line(const std::string& text) {
-    if (out_broken_) return;
-    std::string line = text + "\n";
+void Server::write(const std::string& lines) {
     std::size_t done = 0;
-    while (done < line.size()) {
-        ssize_t w = ::write(out_, line.data() + done, line.size() - done);
+    while (!out_broken_ && done < lines.size()) {
+        ssize_t w = ::write(out_, lines.data() + done, lines.size() - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             out_broken_ = true;
@@ -166,117 +86,18 @@ void Server::write_line(const std::string& text) {
     }
 }
 
-void Server::respond(const Json& id, Json result) {
-    Json m = Json::object();
-    m["jsonrpc"] = "2.0";
-    m["id"] = id;
-    m["result"] = std::move(result);
-    write_line(common::write_json(m, common::JsonWriter::Layout::compact));
-}
-
-void Server::respond_error(const Json& id, int code, const std::string& message) {
-    Json m = Json::object();
-    m["jsonrpc"] = "2.0";
-    m["id"] = id;
-    m["error"] = Json::object();
-    m["error"]["code"] = code;
-    m["error"]["message"] = message;
-    write_line(common::write_json(m, common::JsonWriter::Layout::compact));
-}
-
-void Server::handle_line(std::string_view line) {
-    common::JsonReadOptions opts;
-    opts.max_depth = mcp_depth;
-    auto parsed = common::parse_json_strict(line, opts);
-    if (!parsed.ok()) return respond_error(nullptr, -32700, "Parse error: " + parsed.error());
-    const Json& m = parsed.value();
-    if (!m.is_object())
-        return respond_error(nullptr, -32600, "Invalid Request: a message is a JSON object");
-    auto idit = m.find("id");
-    bool has_id = idit != m.end();
-    Json id = has_id ? *idit : Json(nullptr);
-    if (has_id && !id.is_string() && !id.is_number_integer())
-        return respond_error(nullptr, -32600, "Invalid Request: the id is a string or an integer");
-    auto jr = m.find("jsonrpc");
-    if (jr == m.end() || *jr != "2.0") {
-        if (has_id) respond_error(id, -32600, "Invalid Request: jsonrpc must be \"2.0\"");
-        return;
-    }
-    auto mit = m.find("method");
-    if (mit == m.end()) return;  // a response to us; we send no requests
-    if (!mit->is_string()) {
-        if (has_id) respond_error(id, -32600, "Invalid Request: the method is a string");
-        return;
-    }
-    std::string method = mit->get<std::string>();
-    Json params = m.contains("params") ? m["params"] : Json(nullptr);
-    if (!has_id) {
-        // Notifications: the initialised one completes the start; the rest need nothing.
-        if (method == "notifications/initialized" && init_answered_) initialized_ = true;
-        return;
-    }
-    handle_request(id, method, params);
-}
-
-void Server::handle_request(const Json& id, const std::string& method, const Json& params) {
-    if (method == "ping") return respond(id, Json::object());
-    if (method == "initialize") {
-        if (init_answered_)
-            return respond_error(id, -32600, "Invalid Request: already initialized");
-        if (!params.is_object() || !params.contains("protocolVersion") ||
-            !params["protocolVersion"].is_string())
-            return respond_error(id, -32602, "Invalid params: protocolVersion is required");
-        std::string asked = params["protocolVersion"].get<std::string>();
-        std::string version = newest_protocol;
-        for (const char* v : known_protocols)
-            if (asked == v) version = v;
-        if (auto ci = params.find("clientInfo"); ci != params.end() && ci->is_object()) {
-            auto title = ci->find("title");
-            auto name = ci->find("name");
-            if (title != ci->end() && title->is_string())
-                client_name_ = title->get<std::string>();
-            else if (name != ci->end() && name->is_string())
-                client_name_ = name->get<std::string>();
-        }
-        init_answered_ = true;
-        return respond(id, server_info(*b_, version));
-    }
-    if (!init_answered_)
-        return respond_error(id, -32600, "Invalid Request: the server is not initialized yet");
-    if (method == "tools/list") return respond(id, tool_list(*b_));
-    if (method == "tools/call") {
-        if (!params.is_object() || !params.contains("name") || !params["name"].is_string())
-            return respond_error(id, -32602, "Invalid params: the tool name is required");
-        Json args = Json::object();
-        if (auto a = params.find("arguments"); a != params.end() && !a->is_null()) {
-            if (!a->is_object())
-                return respond_error(id, -32602, "Invalid params: arguments must be an object");
-            args = *a;
-        }
-        std::string name = params["name"].get<std::string>();
-        const corvel_app::ai::AiToolSpec* found = nullptr;
-        for (const auto& t : b_->tools)
-            if (t.name == name) found = &t;
-        if (!found)
-            return respond(id, tool_result_to_mcp(ToolError{ToolErrorCode::UnknownTool,
-                                                            "There is no tool of that name."}));
-        return start_call(id, std::string(found->name), std::move(args));
-    }
-    respond_error(id, -32601, "Method not found: " + method);
-}
-
-void Server::start_call(const Json& id, const std::string& tool, Json args) {
+void Server::start_call(ForwardCall call) {
     if (jobs_.size() >= max_calls_in_flight)
-        return respond(id, tool_result_to_mcp(ToolError{
-                               ToolErrorCode::RateLimited,
-                               "Too many requests in a short time. Wait a moment and try again."}));
+        return write(mcp_result_line(
+            call.rpc_id, tool_result_to_mcp(ToolError{
+                             ToolErrorCode::RateLimited,
+                             "Too many requests in a short time. Wait a moment and try again."})));
     auto token = std::make_shared<CallToken>();
     token->id = next_job_++;
     token->deadline = Clock::now() + b_->options.call_timeout;
     std::uint64_t job = token->id;
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto bridge = b_;
-    std::string client = client_name_;
     int wake = wake_fd_;
     auto post = [this, job, wake](ToolResult r) {
         {
@@ -287,7 +108,8 @@ void Server::start_call(const Json& id, const std::string& tool, Json args) {
         (void)!::write(wake, &one, sizeof one);
     };
     try {
-        std::thread t([bridge, client, tool, args = std::move(args), token, done, post] {
+        std::thread t([bridge, client = std::move(call.client_name), tool = std::move(call.tool),
+                       args = std::move(call.args), token, done, post] {
             ToolResult r =
                 ToolError{ToolErrorCode::Failed, "The request failed inside the bridge."};
             try {
@@ -298,10 +120,11 @@ void Server::start_call(const Json& id, const std::string& tool, Json args) {
             done->store(true);
         });
         jobs_.push_back(Job{std::move(t), done});
-        pending_[job] = Pending{id, token};
+        pending_[job] = Pending{call.rpc_id, token};
     } catch (const std::system_error&) {
-        respond(id, tool_result_to_mcp(
-                        ToolError{ToolErrorCode::Failed, "The request failed inside the bridge."}));
+        write(mcp_result_line(
+            call.rpc_id, tool_result_to_mcp(ToolError{ToolErrorCode::Failed,
+                                                      "The request failed inside the bridge."})));
     }
 }
 
@@ -316,7 +139,7 @@ void Server::collect_finished() {
     for (auto& f : got) {
         auto it = pending_.find(f.job);
         if (it == pending_.end()) continue;  // already answered as expired
-        respond(it->second.rpc_id, tool_result_to_mcp(std::move(f.result)));
+        write(mcp_result_line(it->second.rpc_id, tool_result_to_mcp(std::move(f.result))));
         pending_.erase(it);
     }
 }
@@ -326,10 +149,11 @@ void Server::expire_due() {
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->second.token->deadline <= now) {
             b_->hang_up(*it->second.token);
-            respond(it->second.rpc_id,
-                    tool_result_to_mcp(ToolError{
-                        ToolErrorCode::Expired,
-                        "The app did not answer in time. Ask the user to check the app."}));
+            write(mcp_result_line(
+                it->second.rpc_id,
+                tool_result_to_mcp(
+                    ToolError{ToolErrorCode::Expired,
+                              "The app did not answer in time. Ask the user to check the app."})));
             it = pending_.erase(it);
         } else {
             ++it;
@@ -348,6 +172,15 @@ void Server::reap_jobs(bool all) {
     }
 }
 
+// Nobody is left to read an answer: calls not yet sent are never sent, and the one on the
+// socket is cut (the editor copes with a client that vanished). Every job then ends within
+// moments, whatever it was waiting for.
+void Server::abandon_calls() {
+    for (auto& [_, p] : pending_) p.token->cancelled.store(true);
+    pending_.clear();
+    b_->abandon_all();
+}
+
 int Server::next_timeout_ms() const {
     if (pending_.empty()) return -1;
     auto next = Clock::time_point::max();
@@ -360,51 +193,40 @@ int Server::next_timeout_ms() const {
 int Server::run() {
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_fd_ < 0) return 1;
-    std::string buf;
-    bool discarding = false;  // inside a line over the limit
-    bool input_open = true;
-    char chunk[65536];
-    while (input_open || !jobs_.empty()) {
-        pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {in_, POLLIN, 0}};
-        int n = ::poll(fds, input_open && !out_broken_ ? 2 : 1, next_timeout_ms());
+    std::vector<char> chunk(65536);
+    std::string out;
+    std::vector<ForwardCall> calls;
+    // Ends when standard input ends or fails, or when standard output breaks: either way the
+    // assistant is gone.
+    while (!out_broken_) {
+        // Standard output is watched too: a reader that went away shows as an error there, so
+        // the bridge ends even while it has nothing to write.
+        pollfd fds[3] = {{wake_fd_, POLLIN, 0}, {in_, POLLIN, 0}, {out_, 0, 0}};
+        int n = ::poll(fds, 3, next_timeout_ms());
         if (n < 0 && errno != EINTR) break;
+        if (n < 0) continue;
+        if (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL)) out_broken_ = true;
         if (fds[0].revents & POLLIN) collect_finished();
         expire_due();
         reap_jobs(false);
-        if (out_broken_) input_open = false;
-        if (!input_open || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        ssize_t r = ::read(in_, chunk, sizeof chunk);
+        if (out_broken_) break;
+        if (!(fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
+        ssize_t r = ::read(in_, chunk.data(), chunk.size());
         if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (r <= 0) {
-            input_open = false;
-            continue;
-        }
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(r); ++i) {
-            if (chunk[i] != '\n') continue;
-            if (discarding) {
-                discarding = false;
-            } else {
-                buf.append(chunk + start, i - start);
-                if (!buf.empty() && buf.back() == '\r') buf.pop_back();
-                if (!buf.empty()) handle_line(buf);
-            }
-            buf.clear();
-            start = i + 1;
-        }
-        if (!discarding) buf.append(chunk + start, static_cast<std::size_t>(r) - start);
-        if (buf.size() > max_line_bytes) {
-            buf.clear();
-            buf.shrink_to_fit();
-            discarding = true;
-            respond_error(nullptr, -32700, "Parse error: a message is longer than 16777216 bytes");
+        if (r <= 0) break;
+        out.clear();
+        calls.clear();
+        mcp_.feed(std::string_view(chunk.data(), static_cast<std::size_t>(r)), out, calls);
+        write(out);
+        for (auto& c : calls) {
+            if (out_broken_) break;
+            start_call(std::move(c));
         }
     }
-    // Every job has returned; answer what is left and end.
-    collect_finished();
+    abandon_calls();
     reap_jobs(true);
     ::close(wake_fd_);
-    return initialized_ ? 0 : 1;
+    return mcp_.initialized() ? 0 : 1;
 }
 
 }  // namespace

@@ -12,11 +12,19 @@
 #include <cstring>
 #include <thread>
 
+#include "common/utf8.h"
+
 namespace ai_connect {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using corvel_app::ai::ToolErrorCode;
+
+namespace {
+// How long a busy endpoint is tried again, and how often.
+constexpr auto busy_endpoint_wait = std::chrono::seconds(6);
+constexpr auto busy_endpoint_step = std::chrono::milliseconds(50);
+}  // namespace
 
 McpBridge::~McpBridge() {
     if (connection) ::close(connection->fd);
@@ -27,6 +35,12 @@ void McpBridge::hang_up(CallToken& token) {
     token.cancelled.store(true);
     std::lock_guard lock(cancel_mutex);
     if (cancel_fd >= 0 && cancel_owner == token.id) ::shutdown(cancel_fd, SHUT_RDWR);
+}
+
+void McpBridge::abandon_all() {
+    std::lock_guard lock(cancel_mutex);
+    abandoned = true;
+    if (cancel_fd >= 0) ::shutdown(cancel_fd, SHUT_RDWR);
 }
 
 std::string not_listening_text(const AiConnectAppInfo& app) {
@@ -40,19 +54,6 @@ ConnectError not_listening() {
 }
 ConnectError broken(std::string text) {
     return ConnectError{ConnectError::Kind::Broken, std::move(text)};
-}
-
-bool valid_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0))
-            return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
 }
 
 // The secret is read afresh for every connection, so a restarted AI Connect is found.
@@ -73,7 +74,7 @@ std::optional<std::string> read_secret(const fs::path& path) {
     }
     ::close(fd);
     std::string_view text(buf, got);
-    if (!valid_utf8(text)) return std::nullopt;
+    if (!common::is_valid_utf8(text)) return std::nullopt;
     std::string s = trim_white_space(text);
     if (s.empty()) return std::nullopt;
     return s;
@@ -88,29 +89,33 @@ ConnectError from_frame_error(const FrameError& e) {
 
 common::Result<AppConnection, ConnectError> open_ai_connect_pipe(const AiConnectEndpoint& endpoint,
                                                                  const std::string& client_name,
-                                                                 const ProgramIdentity& identity) {
+                                                                 const ProgramIdentity& identity,
+                                                                 const ConnectCancel& cancel) {
     auto secret = read_secret(endpoint.secret_path);
     if (!secret) return common::err(not_listening());
 
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::string p = endpoint.socket_path.string();
+    std::memcpy(a.sun_path, p.data(), std::min(p.size(), sizeof a.sun_path - 1));
+    // A full backlog is the stand-in for a pipe whose instances are all taken: the attempt is
+    // repeated for a while, in steps short enough that a caller who gives up is not kept.
+    const auto busy_until = Clock::now() + busy_endpoint_wait;
     int fd = -1;
-    for (int attempt = 0;; ++attempt) {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    for (;;) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return common::err(broken(std::strerror(errno)));
-        // A full backlog makes connect wait up to the send time-out: the stand-in for a pipe
-        // whose instances are all taken.
-        timeval tv{2, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::string p = endpoint.socket_path.string();
-        std::memcpy(a.sun_path, p.data(), std::min(p.size(), sizeof a.sun_path - 1));
+        if (cancel.watch) cancel.watch(fd);
         int rc;
         do {
             rc = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         } while (rc != 0 && errno == EINTR);
         if (rc == 0) {
-            timeval none{0, 0};
-            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            if (cancel.given_up && cancel.given_up()) {
+                ::close(fd);
+                return common::err(broken("the call was given up"));
+            }
             break;
         }
         int e = errno;
@@ -118,7 +123,9 @@ common::Result<AppConnection, ConnectError> open_ai_connect_pipe(const AiConnect
         if (e == ENOENT || e == ECONNREFUSED || e == ENOTDIR) return common::err(not_listening());
         if (e != EAGAIN && e != ETIMEDOUT && e != EINPROGRESS)
             return common::err(broken(std::strerror(e)));
-        if (attempt == 2) return common::err(broken("the app's endpoint is busy"));
+        if (Clock::now() >= busy_until || (cancel.given_up && cancel.given_up()))
+            return common::err(broken("the app's endpoint is busy"));
+        std::this_thread::sleep_for(busy_endpoint_step);
     }
 
     if (auto peer = identify_pipe_peer(identity, fd); !peer.ok()) {
@@ -214,17 +221,30 @@ void pause_for(std::chrono::milliseconds d, const CallToken& t) {
             std::min<Clock::duration>(std::chrono::milliseconds(20), until - Clock::now()));
 }
 
+// The socket `fd` (a duplicate of it) goes into the cancel slot for the call of `t`. A socket
+// that appears after its call was cancelled, or after the assistant went, is cut at once:
+// the cancel and this check take the same lock, so no socket slips past both.
+void watch_socket(McpBridge& b, int fd, const CallToken& t) {
+    std::lock_guard lock(b.cancel_mutex);
+    if (b.cancel_fd >= 0) ::close(b.cancel_fd);
+    b.cancel_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    b.cancel_owner = t.id;
+    if (b.abandoned || t.cancelled.load()) ::shutdown(fd, SHUT_RDWR);
+}
+
 common::Result<AppConnection, ConnectError> bridge_connect(McpBridge& b,
                                                            const std::string& client_name,
                                                            const CallToken& t) {
-    auto first = open_ai_connect_pipe(b.endpoint, client_name, b.identity);
+    ConnectCancel cancel{[&](int fd) { watch_socket(b, fd, t); }, [&] { return out_of_time(t); }};
+    auto first = open_ai_connect_pipe(b.endpoint, client_name, b.identity, cancel);
     if (first.ok() || first.error().kind != ConnectError::Kind::NotListening) return first;
+    if (out_of_time(t)) return first;
     start_detached(b.options.editor_executable);
     auto until = Clock::now() + b.options.connect_wait;
     for (;;) {
         pause_for(b.options.connect_step, t);
         if (out_of_time(t)) return common::err(not_listening());
-        auto r = open_ai_connect_pipe(b.endpoint, client_name, b.identity);
+        auto r = open_ai_connect_pipe(b.endpoint, client_name, b.identity, cancel);
         if (r.ok() || r.error().kind != ConnectError::Kind::NotListening) return r;
         if (Clock::now() >= until) return r;
     }
@@ -268,7 +288,10 @@ ToolResult forward_locked(McpBridge& b, const std::string& client_name, const st
         bool kept = b.connection.has_value();
         if (!kept) {
             auto c = bridge_connect(b, client_name, token);
-            if (!c.ok()) return out_of_time(token) ? expired() : from_connect_error(b, c.error());
+            if (!c.ok()) {
+                drop_connection(b);
+                return out_of_time(token) ? expired() : from_connect_error(b, c.error());
+            }
             adopt_connection(b, c.value(), token.id);
         } else {
             set_owner(b, token.id);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,20 +53,31 @@ struct McpBridge {
     std::optional<AppConnection> connection;
     bool poisoned = false;  // a call failed abnormally while holding the lock
 
-    // A duplicate of the current connection and the call now using it, so a timed-out call
-    // cuts its own exchange and never another call's.
+    // A duplicate of the socket being opened or used and the call it serves, so a timed-out
+    // call cuts its own exchange and never another call's.
     std::mutex cancel_mutex;
     int cancel_fd = -1;
     std::uint64_t cancel_owner = 0;
+    bool abandoned = false;  // the assistant has gone: every socket is cut as it appears
 
     ~McpBridge();
-    // Cancels `token` and, when its call is the one on the connection, cuts the exchange.
+    // Cancels `token` and, when its call is the one on the socket, cuts the exchange.
     void hang_up(CallToken& token);
+    // Cuts whatever exchange is under way, and every later one, whichever call it serves: the
+    // assistant has gone and nothing will be answered any more.
+    void abandon_all();
+};
+
+// How another thread can give up a connection attempt while it is made.
+struct ConnectCancel {
+    std::function<void(int fd)> watch;  // handed each new socket before it is used
+    std::function<bool()> given_up;     // asked while a busy endpoint is waited for
 };
 
 common::Result<AppConnection, ConnectError> open_ai_connect_pipe(const AiConnectEndpoint& endpoint,
                                                                  const std::string& client_name,
-                                                                 const ProgramIdentity& identity);
+                                                                 const ProgramIdentity& identity,
+                                                                 const ConnectCancel& cancel = {});
 
 // The editor's answer, or the bridge's own refusal.
 ToolResult forward_tool_call(McpBridge& bridge, const std::string& client_name,

@@ -1,6 +1,7 @@
 #include "ai_connect/broker.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -10,9 +11,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "common/files.h"
 
@@ -23,6 +26,17 @@ using corvel_app::ai::ToolReply;
 using Clock = std::chrono::steady_clock;
 
 // ---- reply slot: the channel of capacity one between the session and a client thread ----
+
+namespace {
+// How often a client thread that waits for the session looks whether its bridge is still there.
+constexpr auto peer_check_interval = std::chrono::milliseconds(100);
+
+// True when the peer has closed its end, or the connection broke.
+bool hung_up(int fd) {
+    pollfd p{fd, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+}
+}  // namespace
 
 namespace detail {
 struct ReplySlot {
@@ -46,10 +60,22 @@ struct ReplySlot {
         }
         cv.notify_all();
     }
-    std::optional<ToolResult> wait() {
+    // Waits for the answer; none when the slot closed without one or `peer_gone` said so,
+    // in which case the slot closes and a later answer is dropped.
+    std::optional<ToolResult> wait(const std::function<bool()>& peer_gone) {
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return result.has_value() || closed; });
-        return std::move(result);
+        for (;;) {
+            if (cv.wait_for(lock, peer_check_interval,
+                            [&] { return result.has_value() || closed; }))
+                return std::move(result);
+            lock.unlock();
+            bool gone = peer_gone();
+            lock.lock();
+            if (gone && !result) {
+                closed = true;
+                return std::nullopt;
+            }
+        }
     }
 };
 }  // namespace detail
@@ -80,60 +106,6 @@ void ToolCallRequest::answer(ToolResult result) {
 ToolReply make_tool_reply(ToolCallRequest request) {
     auto held = std::make_shared<ToolCallRequest>(std::move(request));
     return ToolReply([held](ToolResult r) { held->answer(std::move(r)); });
-}
-
-// ---- event channel ----
-
-bool EventChannel::send(AiConnectEvent e) {
-    {
-        std::lock_guard lock(mutex_);
-        if (receiver_closed_) return false;
-        queue_.push_back(std::move(e));
-    }
-    cv_.notify_all();
-    if (wake_) wake_();
-    return true;
-}
-
-std::optional<AiConnectEvent> EventChannel::try_receive() {
-    std::lock_guard lock(mutex_);
-    if (queue_.empty()) return std::nullopt;
-    AiConnectEvent e = std::move(queue_.front());
-    queue_.pop_front();
-    return e;
-}
-
-std::optional<AiConnectEvent> EventChannel::receive(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, timeout, [&] { return !queue_.empty() || sender_closed_; });
-    if (queue_.empty()) return std::nullopt;
-    AiConnectEvent e = std::move(queue_.front());
-    queue_.pop_front();
-    return e;
-}
-
-void EventChannel::close_receiver() {
-    std::deque<AiConnectEvent> dropped;
-    {
-        std::lock_guard lock(mutex_);
-        receiver_closed_ = true;
-        dropped.swap(queue_);
-    }
-    // Dropped requests answer `cancelled` as they go, outside the lock.
-}
-
-void EventChannel::close_sender() {
-    {
-        std::lock_guard lock(mutex_);
-        sender_closed_ = true;
-    }
-    cv_.notify_all();
-    if (wake_) wake_();
-}
-
-bool EventChannel::sender_closed() const {
-    std::lock_guard lock(mutex_);
-    return sender_closed_;
 }
 
 // ---- the broker's shared record ----
@@ -238,7 +210,9 @@ struct Broker::Host {
     std::string secret;
     int listen_fd = -1;
     int lock_fd = -1;
-    std::shared_ptr<EventChannel> events;
+    // The broker threads send through `events`; the session reads `events_rx`.
+    EventChannel::Sender events;
+    EventChannel::Receiver events_rx;
     Deadlines deadlines;
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> next_client_id{1};
@@ -384,7 +358,7 @@ void Broker::Host::client_thread(int fd) {
         --unregistered;
     };
     auto refuse_and_end = [&](std::string_view message, std::optional<std::string> notice) {
-        if (notice) events->send(Notice{std::move(*notice)});
+        if (notice) events.send(Notice{std::move(*notice)});
         refuse(fd, message);
         leave_greeting();
         close_connection(fd);
@@ -429,14 +403,14 @@ void Broker::Host::client_thread(int fd) {
     if (id == 0) return close_connection(fd);
 
     if (write_server_message(fd, Welcome{config.app.display_name, config.app.version}).ok()) {
-        if (events->send(Connected{name, id})) dispatch(fd, id, name);
+        if (events.send(Connected{name, id})) dispatch(fd, id, name);
     }
     {
         std::lock_guard lock(conns_mutex);
         clients.erase(id);
     }
     ::shutdown(fd, SHUT_RDWR);
-    events->send(Disconnected{id});
+    events.send(Disconnected{id});
     close_connection(fd);
 }
 
@@ -451,7 +425,7 @@ void Broker::Host::dispatch(int fd, std::uint64_t client_id, const std::string& 
         auto msg = receive_client_message(fd);
         if (!msg.ok()) {
             if (msg.error().kind != FrameError::Kind::Closed)
-                events->send(Notice{"dropped a connection: " + msg.error().display()});
+                events.send(Notice{"dropped a connection: " + msg.error().display()});
             return;
         }
         Call* call = std::get_if<Call>(&msg.value());
@@ -511,14 +485,17 @@ void Broker::Host::dispatch(int fd, std::uint64_t client_id, const std::string& 
         request.call_id = call->id;
         request.client_id = client_id;
         request.reply_ = slot;
-        bool delivered = events->send(std::move(request));
+        bool delivered = events.send(std::move(request));
         std::optional<ToolResult> result;
-        if (delivered) result = slot->wait();
+        bool peer_gone = false;
+        // A bridge whose assistant went away closes its end while the user still decides; its
+        // place among the clients is given back at once rather than when the answer comes.
+        if (delivered) result = slot->wait([&] { return peer_gone = hung_up(fd); });
         {
             std::lock_guard lock(conns_mutex);
             waiting.erase(registered);
         }
-        if (!delivered) return;
+        if (!delivered || peer_gone) return;
         ToolResult answer =
             result ? std::move(*result)
                    : ToolResult{ToolError{ToolErrorCode::Cancelled,
@@ -556,7 +533,7 @@ void Broker::Host::do_shutdown() {
         ::close(lock_fd);  // releases the flock
         lock_fd = -1;
     }
-    events->close_sender();
+    events.reset();
 }
 
 // ---- start ----
@@ -659,7 +636,8 @@ common::Result<BrokerConfig> broker_config_for(const AiConnectAppInfo& app,
 common::Result<std::shared_ptr<Broker>> Broker::start(BrokerConfig config) {
     auto host = std::make_shared<Host>();
     host->config = std::move(config);
-    host->events = std::make_shared<EventChannel>(host->config.wake);
+    std::tie(host->events, host->events_rx) = EventChannel::make();
+    host->events_rx.set_on_send(host->config.wake);
     const AiConnectEndpoint& ep = host->config.endpoint;
 
     bool secret_written = false;  // a failed start removes only a secret of its own
@@ -708,8 +686,8 @@ Broker::~Broker() {
     shutdown();
 }
 
-const std::shared_ptr<EventChannel>& Broker::events() const {
-    return host_->events;
+EventChannel::Receiver& Broker::events() const {
+    return host_->events_rx;
 }
 
 void Broker::shutdown() {

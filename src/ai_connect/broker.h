@@ -9,9 +9,7 @@
 // `shutdown()` when AI Connect is switched off or the program quits.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +22,7 @@
 #include "ai_connect/endpoint.h"
 #include "ai_connect/peer.h"
 #include "ai_connect/wire.h"
+#include "common/channel.h"
 #include "common/result.h"
 #include "corvel_app/ai/tool_table.h"
 
@@ -87,29 +86,9 @@ struct Notice {
 };
 using AiConnectEvent = std::variant<ToolCallRequest, Connected, Disconnected, Notice>;
 
-// The unbounded event channel from the broker's threads to the session. Sending never waits.
-class EventChannel {
-  public:
-    explicit EventChannel(std::function<void()> wake = {}) : wake_(std::move(wake)) {}
-    // False when the receiver has gone (the event is dropped).
-    bool send(AiConnectEvent e);
-    std::optional<AiConnectEvent> try_receive();
-    // Waits up to `timeout`; none when nothing came or the senders have all gone.
-    std::optional<AiConnectEvent> receive(std::chrono::milliseconds timeout);
-    // The session lets go: later sends fail and queued events are dropped.
-    void close_receiver();
-    // The broker has stopped and sends nothing more.
-    void close_sender();
-    bool sender_closed() const;
-
-  private:
-    mutable std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<AiConnectEvent> queue_;
-    bool receiver_closed_ = false;
-    bool sender_closed_ = false;
-    std::function<void()> wake_;
-};
+// The unbounded event channel from the broker's threads to the session. Sending never waits;
+// once the broker has stopped, every sender is gone and the session's receive says so.
+using EventChannel = common::Channel<AiConnectEvent>;
 
 struct BrokerConfig {
     AiConnectAppInfo app;
@@ -141,7 +120,7 @@ class Broker {
     Broker(const Broker&) = delete;
     Broker& operator=(const Broker&) = delete;
 
-    const std::shared_ptr<EventChannel>& events() const;
+    EventChannel::Receiver& events() const;
     // Stops accepting, cuts every connection, deletes the secret file and the socket and waits
     // for every broker thread. Safe to call more than once.
     void shutdown();

@@ -37,7 +37,7 @@
 namespace {
 
 struct QuitRequest {};
-using QuitChannel = shell::Channel<QuitRequest>;
+using QuitChannel = common::Channel<QuitRequest>;
 
 // Qt's own messages join the program's log; its fatal ones become the crash report.
 void qt_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -220,7 +220,7 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     QPointer<shell::qt::MainWindow> target(main);
     // Lists are drained on the main thread; the watcher only wakes it.
     auto drain_open = [&] {
-        while (auto list = open_rx.try_recv())
+        while (auto list = open_rx.try_receive())
             if (target)
                 shell::qt::deliver_open_request(
                     std::vector<std::string>(list->begin(), list->end()));
@@ -234,7 +234,7 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                while (quit_rx.try_recv()) shell::qt::shell_host()->request_quit();
+                while (quit_rx.try_receive()) shell::qt::shell_host()->request_quit();
             },
             Qt::QueuedConnection);
     });

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "models/channel.h"
+#include "common/channel.h"
 
 namespace models {
 
@@ -60,10 +60,10 @@ class Job {
 };
 
 using SharedJob = std::shared_ptr<Job>;
-using JobEvents = Channel<std::uint64_t>;
+using JobEvents = common::Channel<std::uint64_t>;
 using JobEventSender = JobEvents::Sender;
 using JobEventReceiver = JobEvents::Receiver;
-using OutcomeChannel = Channel<JobOutcome>;
+using OutcomeChannel = common::Channel<JobOutcome>;
 using OutcomeSender = OutcomeChannel::Sender;
 
 // The receiving end of a job's outcome.

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/channel.h"
+#include "common/channel.h"
 
 namespace shell {
 
 using PathList = std::vector<std::filesystem::path>;
-using OpenChannel = Channel<PathList>;
+using OpenChannel = common::Channel<PathList>;
 
 // An open file descriptor that closes on destruction (closing the lock file releases the lock).
 class UniqueFd {

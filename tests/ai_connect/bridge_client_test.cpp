@@ -91,7 +91,7 @@ TEST(BridgeClient, ResendsOnceAfterTheEditorRestartedWithANewSecret) {
     std::vector<std::uint64_t> ids;
     std::thread session([&] {
         for (int i = 0; i < 300; ++i) {
-            auto e = again.value()->events()->receive(std::chrono::milliseconds(10));
+            auto e = again.value()->events().receive_for(std::chrono::milliseconds(10));
             if (!e) continue;
             if (auto* r = std::get_if<ToolCallRequest>(&*e)) {
                 ids.push_back(r->call_id);
@@ -264,8 +264,9 @@ TEST(BridgeClient, ClosedKeptConnectionIsReplacedBeforeTheCallIsWritten) {
 
 namespace {
 
-// Every place in the backlog taken and nobody accepting: three attempts of two seconds each.
-TEST(BridgeClient, BusyEndpointAfterThreeAttempts) {
+// Every place in the backlog taken and nobody accepting: tried again for six seconds, unless
+// the call is cancelled first.
+TEST(BridgeClient, BusyEndpointIsTriedForSixSecondsUnlessTheCallIsCancelled) {
     TempHome home;
     auto ep = ai_connect_pipe_name("com.orvane.corvel").value();
     fs::create_directories(ep.ai_dir);
@@ -290,6 +291,17 @@ TEST(BridgeClient, BusyEndpointAfterThreeAttempts) {
     double took = std::chrono::duration<double>(Clock::now() - t0).count();
     EXPECT_GE(took, 5.5);
     EXPECT_LT(took, 9.0);
+    // Cancelled while it waits for a place: it gives up at once.
+    auto t = token(30000);
+    std::thread cancel([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        b->hang_up(*t);
+    });
+    t0 = Clock::now();
+    EXPECT_EQ(text(forward_tool_call(*b, "x", "app_status", Json::object(), *t)),
+              "expired: The app did not answer in time. Ask the user to check the app.");
+    cancel.join();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 1.5);
     for (int f : fillers) ::close(f);
     ::close(listener);
 }

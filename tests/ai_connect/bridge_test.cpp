@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "ai_connect/bridge_client.h"
+#include "common/utf8.h"
 #include "harness.h"
 #include "process.h"
 
@@ -46,6 +48,8 @@ struct Bridge {
         child.send(initialized);
         return r ? *r : Json();
     }
+    // Returns once the bridge has read everything sent so far.
+    void sync() { request(R"({"jsonrpc":"2.0","id":"sync","method":"ping"})"); }
     Json request(const std::string& line, int timeout_ms = 10000) {
         child.send(line);
         auto r = child.read_message(timeout_ms);
@@ -112,6 +116,146 @@ TEST(Bridge, ExitStatusFollowsTheInitialisationAndStandardErrorStaysEmpty) {
     EXPECT_EQ(none.child.wait(), 1);
     EXPECT_EQ(none.child.rest_of_output(), "");
     EXPECT_EQ(none.child.err_buf, "");
+    // Input that arrives only after such a bridge has gone is refused, and the assistant that
+    // wrote it lives on (under load the bridge above may end before its input is written).
+    Bridge gone;
+    EXPECT_EQ(gone.child.wait(), 1);
+    EXPECT_FALSE(gone.child.send(initialize()));
+    EXPECT_EQ(gone.child.err_buf, "");
+}
+
+// Seconds from `t0` to now.
+double since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// An assistant that stops reading has gone: the bridge ends at once, whether it has something
+// to write at that moment or not, and whatever calls wait in it.
+TEST(Bridge, EndsWhenItsOutputHasNoReader) {
+    TempHome home;
+    fs::path marker = home.root / "marker";
+    struct Case {
+        const char* name;
+        bool initialised;
+        int calls;        // forwarded calls waiting for an editor that never listens
+        bool then_write;  // a request after the reader went, so that an answer fails
+        int status;
+    };
+    const Case cases[] = {
+        {"idle", true, 0, false, 0},
+        {"answer_fails", true, 0, true, 0},
+        {"calls_waiting", true, 3, false, 0},
+        {"calls_waiting_and_answer_fails", true, 3, true, 0},
+        {"before_initialisation", false, 0, true, 1},
+    };
+    for (const auto& c : cases) {
+        Bridge b({{"FAKE_EDITOR_MARKER", marker.string()},
+                  {"FAKE_EDITOR_MODE", "silent"},
+                  {"FAKE_EDITOR_LIFETIME_MS", "3000"},
+                  {"FAKE_BRIDGE_WAIT_MS", "20000"}});
+        if (c.initialised) b.handshake();
+        b.sync();
+        for (int i = 0; i < c.calls; ++i) b.child.send(call(10 + i, "app_status"));
+        if (c.calls) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        b.child.close_out();
+        if (c.then_write) b.child.send(R"({"jsonrpc":"2.0","id":99,"method":"ping"})");
+        auto t0 = Clock::now();
+        // Input stays open: only the broken output can end the bridge.
+        EXPECT_EQ(b.child.wait(5000), c.status) << c.name;
+        EXPECT_LT(since(t0), 5.0) << c.name;
+        EXPECT_EQ(b.child.err_buf, "") << c.name;
+    }
+}
+
+// Once its input ends the bridge sends no further call and answers nothing; it does not work
+// through its queue one connect wait after the other.
+TEST(Bridge, EndOfInputDropsTheWaitingCalls) {
+    TempHome home;
+    for (int calls : {3, 64}) {
+        fs::path marker = home.root / ("marker-" + std::to_string(calls));
+        Bridge b({{"FAKE_EDITOR_MARKER", marker.string()},
+                  {"FAKE_EDITOR_MODE", "silent"},
+                  {"FAKE_EDITOR_LIFETIME_MS", "3000"},
+                  {"FAKE_BRIDGE_WAIT_MS", "20000"}});
+        b.handshake();
+        for (int i = 0; i < calls; ++i) b.child.send(call(10 + i, "app_status"));
+        // The first call is in its connect wait, the others wait for the call lock.
+        for (int i = 0; i < 300 && !fs::exists(marker); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        b.child.close_in();
+        auto t0 = Clock::now();
+        EXPECT_EQ(b.child.wait(5000), 0) << calls;
+        EXPECT_LT(since(t0), 5.0) << calls;
+        EXPECT_EQ(b.child.rest_of_output(), "") << calls;
+        EXPECT_EQ(b.child.err_buf, "") << calls;
+        // The editor was started for the first call only.
+        std::string m = read_file(marker);
+        EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 1) << m;
+    }
+}
+
+// A call already with the editor is given up too; the editor copes with the vanished bridge
+// and serves the next one.
+TEST(Bridge, EndOfInputAbandonsACallTheEditorHolds) {
+    TempHome home;
+    EditorProcess ed(home.root, "holding");
+    {
+        Bridge b;
+        b.handshake();
+        b.child.send(call(2, "resize_canvas", R"({"width":10,"height":10})"));
+        for (int i = 0; i < 500 && read_file(home.root / "calls").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(read_file(home.root / "calls"), "resize_canvas\n");
+        b.child.close_in();
+        auto t0 = Clock::now();
+        EXPECT_EQ(b.child.wait(5000), 0);
+        EXPECT_LT(since(t0), 5.0);
+        EXPECT_EQ(b.child.rest_of_output(), "");
+    }
+    Bridge next;
+    next.handshake();
+    Json r = next.request(call(2, "get_image_size"));
+    EXPECT_EQ(r["result"]["structuredContent"]["session"], "holding") << r;
+    next.child.close_in();
+    EXPECT_EQ(next.child.wait(), 0);
+    EXPECT_EQ(ed.stop(), 0);
+}
+
+// Whatever bytes come in, every line that goes out is JSON in valid UTF-8: a parse error does
+// not repeat the bytes it could not read.
+TEST(Bridge, EveryLineWrittenIsValidUtf8Json) {
+    TempHome home;
+    const std::string hostile[] = {
+        "\xe9",
+        "\xff\xfe{}",
+        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"\xc0\xaf\"}",      // overlong "/"
+        "{\"jsonrpc\":\"2.0\",\"id\":4,\"method\":\"\xed\xa0\x80\"}",  // a surrogate
+        "{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"\\ud800\"}",       // a lone escape
+        std::string("{\"jsonrpc\":\"2.0\",\"id\":6,") + '\0' + "\"method\":\"ping\"}",
+        std::string("\0\0\0", 3),
+        "{\"jsonrpc\":\"2.0\",\"id\":\"\xf4\x90\x80\x80\",\"method\":\"ping\"}",
+        "\xe2\x82",  // a sequence cut short at the end of the line
+        "{\"jsonrpc\":\"2.0\",\"id\":9,\"method\":\"\xe6\x97\xa5\"}",  // valid: answered
+    };
+    Bridge b;
+    b.handshake();
+    for (const auto& h : hostile) ASSERT_TRUE(b.child.send(h));
+    ASSERT_TRUE(b.child.send(R"({"jsonrpc":"2.0","id":"last","method":"ping"})"));
+    b.child.close_in();
+    EXPECT_EQ(b.child.wait(), 0);
+    std::string out = b.child.rest_of_output();
+    std::size_t lines = 0;
+    for (std::size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) {
+        std::string line = out.substr(at, nl - at);
+        EXPECT_TRUE(common::is_valid_utf8(line)) << line;
+        auto m = common::parse_json_strict(line);
+        ASSERT_TRUE(m.ok()) << line;
+        EXPECT_EQ(m.value()["jsonrpc"], "2.0") << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, std::size(hostile) + 1);
+    EXPECT_NE(out.find("Method not found: \xe6\x97\xa5"), std::string::npos) << out;
 }
 
 TEST(Bridge, AnswersMcpRequestsWithoutAnEditor) {

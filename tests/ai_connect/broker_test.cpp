@@ -138,6 +138,40 @@ TEST(Broker, NoHelloWithinFiveSecondsCutsTheConnection) {
     EXPECT_EQ(ed.events_of<Notice>().at(0).text, "no greeting within 5 seconds");
 }
 
+// Bridges whose assistants went away while the user was still deciding: each gives its place
+// back at once, the late answers go nowhere, and new bridges are served.
+TEST(Broker, VanishedClientsGiveTheirPlacesBackWhileTheirCallsWait) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.broker);
+    ed.set_behaviour(
+        [](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
+    for (int i = 0; i < 4; ++i) {
+        RawClient gone(ed.endpoint.socket_path);
+        ASSERT_TRUE(gone.greet(ed.secret).ok());
+        ASSERT_TRUE(gone.send(Call{1, "crop", Json::object()}));
+        ASSERT_TRUE(ed.wait_for([&] { return ed.held.size() == std::size_t(i) + 1; }));
+    }  // each one closes its end with its call still held
+    ASSERT_TRUE(ed.wait_for([&] {
+        std::size_t n = 0;
+        for (auto& e : ed.events) n += std::holds_alternative<Disconnected>(e);
+        return n == 4;
+    }));
+    {
+        std::lock_guard lock(ed.mutex);
+        for (auto& r : ed.held) r.answer(ToolOutput{"too late", std::nullopt, std::nullopt});
+        ed.held.clear();
+    }
+    ed.set_behaviour(nullptr);
+    std::vector<std::unique_ptr<RawClient>> four;
+    for (int i = 0; i < 4; ++i) {
+        four.push_back(std::make_unique<RawClient>(ed.endpoint.socket_path));
+        auto w = four.back()->greet(ed.secret);
+        ASSERT_TRUE(w.ok());
+        ASSERT_TRUE(std::holds_alternative<Welcome>(w.value())) << i;
+    }
+    EXPECT_EQ(std::get<ToolOutput>(four[0]->call(1, "app_status")).text, "ok app_status");
+}
+
 TEST(Broker, FifthGreetedClientIsRefusedAndCutEvenWhileWriting) {
     TestEditor ed;
     ASSERT_TRUE(ed.broker);
@@ -333,7 +367,7 @@ TEST(Broker, ShutdownUnblocksEveryThreadAndDeletesTheSecret) {
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 1.5);
     EXPECT_FALSE(fs::exists(ed.endpoint.secret_path));
     EXPECT_FALSE(fs::exists(ed.endpoint.socket_path));
-    EXPECT_TRUE(ed.broker->events()->sender_closed());
+    EXPECT_TRUE(ed.broker->events().senders_gone());
     for (RawClient* c : {&waiting, &idle, &greeting}) EXPECT_TRUE(c->closed_by_peer(1000));
     ed.broker->shutdown();  // a second time does nothing
     // A late answer of the session goes nowhere.

@@ -97,7 +97,7 @@ int editor(int argc) {
     std::list<ToolCallRequest>
         held;  // "resize_canvas" is never answered, as a user who never decides
     while (!stop_requested && std::chrono::steady_clock::now() < until) {
-        auto e = broker.value()->events()->receive(std::chrono::milliseconds(20));
+        auto e = broker.value()->events().receive_for(std::chrono::milliseconds(20));
         if (!e) continue;
         if (auto* r = std::get_if<ToolCallRequest>(&*e)) {
             append(std::getenv("FAKE_EDITOR_LOG"), r->tool);

@@ -144,7 +144,7 @@ struct TestEditor {
     }
     void run() {
         while (running) {
-            auto e = broker->events()->receive(std::chrono::milliseconds(10));
+            auto e = broker->events().receive_for(std::chrono::milliseconds(10));
             if (!e) continue;
             std::lock_guard lock(mutex);
             if (auto* r = std::get_if<ToolCallRequest>(&*e)) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ struct Child {
     std::string out_buf, err_buf;
 
     static Child spawn(const std::vector<std::string>& args) {
+        // A child that has already ended must not take the test down with it: writing to its
+        // closed input is an error to report, as it is for any assistant.
+        static const bool sigpipe_ignored = [] {
+            ::signal(SIGPIPE, SIG_IGN);
+            return true;
+        }();
+        (void)sigpipe_ignored;
         Child c;
         int pin[2], pout[2], perr[2];
         if (::pipe2(pin, O_CLOEXEC) || ::pipe2(pout, O_CLOEXEC) || ::pipe2(perr, O_CLOEXEC))
@@ -67,13 +75,26 @@ struct Child {
         for (int fd : {in, out, err})
             if (fd >= 0) ::close(fd);
     }
-    void send(const std::string& line) {
-        std::string l = line + "\n";
-        (void)!::write(in, l.data(), l.size());
+    // False when the child's input is closed or gone.
+    bool send(const std::string& line) { return send_bytes(line + "\n"); }
+    bool send_bytes(const std::string& bytes) {
+        std::size_t done = 0;
+        while (in >= 0 && done < bytes.size()) {
+            ssize_t w = ::write(in, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += static_cast<std::size_t>(w);
+        }
+        return in >= 0;
     }
     void close_in() {
         if (in >= 0) ::close(in);
         in = -1;
+    }
+    // As an assistant that stopped reading: the child's output has no reader any more.
+    void close_out() {
+        if (out >= 0) ::close(out);
+        out = -1;
     }
     // The next line of standard output, parsed, or none after `timeout_ms`.
     std::optional<common::Json> read_message(int timeout_ms = 10000) {

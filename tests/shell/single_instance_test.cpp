@@ -101,7 +101,7 @@ TEST_F(SingleInstance, FirstHoldsSecondHandsOverAndExits) {
     auto second = shell::take_single_instance(data(), {"a.png", "/abs/b.psd"});
     fs::current_path(old);
     EXPECT_EQ(second.kind, Kind::exit);
-    auto got = rx.recv_for(2s);
+    auto got = rx.receive_for(2s);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, (shell::PathList{files.path / "a.png", "/abs/b.psd"}));
 
