@@ -207,12 +207,14 @@ bool same_bits(const FloatBuffer& a, const FloatBuffer& b) {
            std::memcmp(a.data.data(), b.data.data(), a.data.size() * sizeof(float)) == 0;
 }
 
-// Noise with the awkward values mixed in: negatives, values too small for the fixed point,
-// signed zeros and values above one.
+// Noise with the awkward values mixed in: negatives, signed zeros, values above one, and values
+// whose fixed-point form has a fraction that truncation and rounding treat differently.
 FloatBuffer awkward(std::size_t w, std::size_t h, std::size_t ch, unsigned seed) {
     FloatBuffer b = noise(w, h, ch, seed);
-    const float odd[] = {-0.0f, 1e-13f, -1e-13f, -0.25f, 3.5f, 1.0f, 0.0f};
-    for (std::size_t i = 0; i < b.data.size(); i += 7) b.data[i] = odd[(i / 7) % 7];
+    const float odd[] = {-0.0f,   1e-13f, -1e-13f, 2.7e-12f, -2.7e-12f,
+                         1.5e-7f, -0.25f, 3.5f,    1.0f,     0.0f};
+    constexpr std::size_t n = std::size(odd);
+    for (std::size_t i = 0; i < b.data.size(); i += 5) b.data[i] = odd[(i / 5) % n];
     return b;
 }
 
