@@ -138,12 +138,29 @@ struct PassOut {
     float* row(std::size_t y) const { return data + (y - y0) * width * ch; }
 };
 
+// Column passes need a row pointer per tap or a running sum per sample of a row.
+struct PassScratch {
+    const float** rows;
+    double* sums;
+};
+
 struct PassFns {
     void (*conv_h)(const PassIn&, const PassOut&, std::size_t, const float*, std::size_t);
-    void (*conv_v)(const PassIn&, const PassOut&, std::size_t, const float*, std::size_t);
+    void (*conv_v)(const PassIn&, const PassOut&, std::size_t, const float*, std::size_t,
+                   PassScratch&);
     void (*box_h)(const PassIn&, const PassOut&, std::size_t, std::size_t);
-    void (*box_v)(const PassIn&, const PassOut&, std::size_t, std::size_t);
+    void (*box_v)(const PassIn&, const PassOut&, std::size_t, std::size_t, PassScratch&);
 };
+
+inline std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
+inline std::size_t min_size(std::size_t a, std::size_t b) {
+    return a < b ? a : b;
+}
+inline std::size_t max_size(std::size_t a, std::size_t b) {
+    return a < b ? b : a;
+}
 
 namespace scalar {
 struct Lanes {
@@ -371,17 +388,29 @@ FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
     std::unique_ptr<float[]> a(scratch ? new float[scratch] : nullptr),
         b(scratch ? new float[scratch] : nullptr);
     const PassFns& fns = pass_fns();
+    std::size_t taps = 0, sums = 0;
+    for (std::size_t k = 0; k < passes.size(); ++k)
+        if (passes[k].vertical) {
+            if (!passes[k].box) taps = std::max(taps, 2 * passes[k].radius + 1);
+            sums = std::max(sums, wins[k + 1].width() * ch);
+        }
+    std::vector<const float*> rows(taps);
+    std::vector<double> row_sums(sums);
+    PassScratch ps{rows.data(), row_sums.data()};
     PassIn in{src.data.data(), 0, 0, W, ch};
     for (std::size_t k = 0; k < passes.size(); ++k) {
         const Window& w = wins[k + 1];
         float* dst = k + 1 == passes.size() ? out.data.data() : (k % 2 ? b.get() : a.get());
         const PassOut o{dst, w.x0, w.y0, w.width(), w.height(), ch};
         const Pass& p = passes[k];
-        if (p.box)
-            (p.vertical ? fns.box_v : fns.box_h)(in, o, p.vertical ? H : W, p.radius);
+        if (p.box && p.vertical)
+            fns.box_v(in, o, H, p.radius, ps);
+        else if (p.box)
+            fns.box_h(in, o, W, p.radius);
+        else if (p.vertical)
+            fns.conv_v(in, o, H, kernel.data(), p.radius, ps);
         else
-            (p.vertical ? fns.conv_v : fns.conv_h)(in, o, p.vertical ? H : W, kernel.data(),
-                                                   p.radius);
+            fns.conv_h(in, o, W, kernel.data(), p.radius);
         in = PassIn{dst, w.x0, w.y0, w.width(), ch};
     }
     return out;
