@@ -325,12 +325,20 @@ struct Pass {
 // 2^53 / (2r + 2) / 2^40 in magnitude; half of that leaves room for the rounding of each pass.
 bool box_sums_fit(const FloatBuffer& b, const Window& w, std::size_t radius) {
     const float limit = float(4096.0 / (double(radius) * 2.0 + 2.0));
-    bool fits = true;
+    const std::size_t n = w.width() * b.channels;
     for (std::size_t y = w.y0; y < w.y1; ++y) {
         const float* p = b.pixel(w.x0, y);
-        const std::size_t n = w.width() * b.channels;
-        for (std::size_t i = 0; i < n; ++i) fits &= std::fabs(p[i]) <= limit;
-        if (!fits) return false;
+        std::size_t i = 0;
+#if defined(__x86_64__)
+        // Not-a-number fails the comparison as well.
+        const __m128 lim = _mm_set1_ps(limit), sign = _mm_set1_ps(-0.0f);
+        __m128 fits = _mm_cmpeq_ps(lim, lim);
+        for (; i + 4 <= n; i += 4)
+            fits = _mm_and_ps(fits, _mm_cmple_ps(_mm_andnot_ps(sign, _mm_loadu_ps(p + i)), lim));
+        if (_mm_movemask_ps(fits) != 0xF) return false;
+#endif
+        for (; i < n; ++i)
+            if (!(std::fabs(p[i]) <= limit)) return false;
     }
     return true;
 }
