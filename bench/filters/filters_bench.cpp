@@ -61,7 +61,6 @@ double memcpy_seconds() {
 }
 
 void run(benchmark::State& state, const cf::AnyFilter& f) {
-    if (!cf::neighbourhood_ops_available()) state.SetLabel("raster neighbourhood filters absent");
     const double mp = double(kW) * kH / 1e6;
     double one = 0, all = 0, base = 0;
     for (auto _ : state) {

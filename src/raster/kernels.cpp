@@ -1,10 +1,16 @@
 #include "raster/kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace raster {
 
@@ -102,14 +108,6 @@ void box_blur_rows(FloatBuffer& b, unsigned r) {
     }
 }
 
-void box_blur_buffer(FloatBuffer& b, unsigned r) {
-    if (r == 0) return;
-    box_blur_rows(b, r);
-    FloatBuffer t = transpose_buffer(b);
-    box_blur_rows(t, r);
-    b = transpose_buffer(t);
-}
-
 void gaussian_box_radii(float sigma, unsigned radii[3]) {
     const double s2 = double(sigma) * double(sigma);
     const double ideal = std::sqrt(12.0 * s2 / 3.0 + 1.0);
@@ -125,27 +123,394 @@ void gaussian_box_radii(float sigma, unsigned radii[3]) {
     }
 }
 
-void gaussian_blur_buffer(FloatBuffer& b, float sigma) {
-    if (!(sigma >= 0.3f)) return;
-    if (sigma <= 8.0f) {
-        const int radius = int(std::ceil(3.0f * sigma));
-        std::vector<float> k(std::size_t(2 * radius + 1));
-        float sum = 0;
-        for (int i = -radius; i <= radius; ++i) {
-            k[std::size_t(i + radius)] = std::exp(-float(i * i) / (2.0f * sigma * sigma));
-            sum += k[std::size_t(i + radius)];
-        }
-        for (float& v : k) v /= sum;
-        convolve_rows(b, k);
-        FloatBuffer t = transpose_buffer(b);
-        convolve_rows(t, k);
-        b = transpose_buffer(t);
-        return;
+namespace {
+
+// The passes read and write windows of the buffer's pixel grid, each stored compactly: pixel
+// (x, y) of a window at ((y - y0) * width + x - x0) * channels.
+struct PassIn {
+    const float* data;
+    std::size_t x0, y0, width, ch;
+    const float* row(std::size_t y) const { return data + (y - y0) * width * ch; }
+};
+struct PassOut {
+    float* data;
+    std::size_t x0, y0, width, height, ch;
+    float* row(std::size_t y) const { return data + (y - y0) * width * ch; }
+};
+
+// Column passes need a row pointer per tap or a running sum per sample of a row.
+struct PassScratch {
+    const float** rows;
+    double* sums;
+};
+
+struct PassFns {
+    void (*conv_h)(const PassIn&, const PassOut&, std::size_t, const float*, std::size_t);
+    void (*conv_v)(const PassIn&, const PassOut&, std::size_t, const float*, std::size_t,
+                   PassScratch&);
+    void (*box_h)(const PassIn&, const PassOut&, std::size_t, std::size_t);
+    void (*box_v)(const PassIn&, const PassOut&, std::size_t, std::size_t, PassScratch&);
+};
+
+inline std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
+inline std::size_t min_size(std::size_t a, std::size_t b) {
+    return a < b ? a : b;
+}
+inline std::size_t max_size(std::size_t a, std::size_t b) {
+    return a < b ? b : a;
+}
+
+namespace scalar {
+struct Lanes {
+    static constexpr std::size_t fw = 1;
+    using F = float;
+    static F fload(const float* p) { return *p; }
+    static void fstore(float* p, F v) { *p = v; }
+    static F fset(float v) { return v; }
+    static F fzero() { return 0.0f; }
+    static F fadd(F a, F b) { return a + b; }
+    static F fmul(F a, F b) { return a * b; }
+    struct D {
+        double v[4];
+    };
+    static D fixed4(const float* p) {
+        return {{std::trunc(double(p[0]) * fixed_one), std::trunc(double(p[1]) * fixed_one),
+                 std::trunc(double(p[2]) * fixed_one), std::trunc(double(p[3]) * fixed_one)}};
     }
-    if (!std::isfinite(sigma)) return;
+    static void store4(float* p, D s, double scale) {
+        for (int i = 0; i < 4; ++i) p[i] = float(s.v[i] * scale);
+    }
+    static D dzero() { return {{0, 0, 0, 0}}; }
+    static D dadd(D a, D b) {
+        return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}};
+    }
+    static D dsub(D a, D b) {
+        return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]}};
+    }
+    static D dload(const double* p) { return {{p[0], p[1], p[2], p[3]}}; }
+    static void dstore(double* p, D v) { std::copy_n(v.v, 4, p); }
+};
+#include "raster/kernels.inc"
+}  // namespace scalar
+
+#if defined(__x86_64__)
+namespace sse2 {
+struct Lanes {
+    static constexpr std::size_t fw = 4;
+    using F = __m128;
+    static F fload(const float* p) { return _mm_loadu_ps(p); }
+    static void fstore(float* p, F v) { _mm_storeu_ps(p, v); }
+    static F fset(float v) { return _mm_set1_ps(v); }
+    static F fzero() { return _mm_setzero_ps(); }
+    static F fadd(F a, F b) { return _mm_add_ps(a, b); }
+    static F fmul(F a, F b) { return _mm_mul_ps(a, b); }
+    struct D {
+        __m128d lo, hi;
+    };
+    // v * 2^40 is exact in float; below 2^31 it is cut to a whole number through int32, above
+    // it is whole already. Both are exact in double.
+    static D fixed4(const float* p) {
+        const __m128 y = _mm_mul_ps(_mm_loadu_ps(p), _mm_set1_ps(float(fixed_one)));
+        const __m128 mag = _mm_andnot_ps(_mm_set1_ps(-0.0f), y);
+        const __m128 small = _mm_cmplt_ps(mag, _mm_set1_ps(2147483648.0f));
+        const __m128 cut = _mm_cvtepi32_ps(_mm_cvttps_epi32(y));
+        const __m128 t = _mm_or_ps(_mm_and_ps(small, cut), _mm_andnot_ps(small, y));
+        return {_mm_cvtps_pd(t), _mm_cvtps_pd(_mm_movehl_ps(t, t))};
+    }
+    static void store4(float* p, D s, double scale) {
+        const __m128d k = _mm_set1_pd(scale);
+        const __m128 lo = _mm_cvtpd_ps(_mm_mul_pd(s.lo, k)), hi = _mm_cvtpd_ps(_mm_mul_pd(s.hi, k));
+        _mm_storeu_ps(p, _mm_movelh_ps(lo, hi));
+    }
+    static D dzero() { return {_mm_setzero_pd(), _mm_setzero_pd()}; }
+    static D dadd(D a, D b) { return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)}; }
+    static D dsub(D a, D b) { return {_mm_sub_pd(a.lo, b.lo), _mm_sub_pd(a.hi, b.hi)}; }
+    static D dload(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
+    static void dstore(double* p, D v) {
+        _mm_storeu_pd(p, v.lo);
+        _mm_storeu_pd(p + 2, v.hi);
+    }
+};
+#include "raster/kernels.inc"
+}  // namespace sse2
+
+// Everything defined from here to the pop may use AVX2 (never FMA: a fused multiply-add would
+// round differently from the other widths). Only called when the processor has it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+struct Lanes {
+    static constexpr std::size_t fw = 8;
+    using F = __m256;
+    static F fload(const float* p) { return _mm256_loadu_ps(p); }
+    static void fstore(float* p, F v) { _mm256_storeu_ps(p, v); }
+    static F fset(float v) { return _mm256_set1_ps(v); }
+    static F fzero() { return _mm256_setzero_ps(); }
+    static F fadd(F a, F b) { return _mm256_add_ps(a, b); }
+    static F fmul(F a, F b) { return _mm256_mul_ps(a, b); }
+    using D = __m256d;
+    static D fixed4(const float* p) {
+        const __m256d v =
+            _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(p)), _mm256_set1_pd(fixed_one));
+        return _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    }
+    static void store4(float* p, D s, double scale) {
+        _mm_storeu_ps(p, _mm256_cvtpd_ps(_mm256_mul_pd(s, _mm256_set1_pd(scale))));
+    }
+    static D dzero() { return _mm256_setzero_pd(); }
+    static D dadd(D a, D b) { return _mm256_add_pd(a, b); }
+    static D dsub(D a, D b) { return _mm256_sub_pd(a, b); }
+    static D dload(const double* p) { return _mm256_loadu_pd(p); }
+    static void dstore(double* p, D v) { _mm256_storeu_pd(p, v); }
+};
+#include "raster/kernels.inc"
+}  // namespace avx2
+#pragma GCC pop_options
+#endif
+
+constexpr PassFns scalar_fns{scalar::conv_h, scalar::conv_v, scalar::box_h, scalar::box_v};
+#if defined(__x86_64__)
+constexpr PassFns sse2_fns{sse2::conv_h, sse2::conv_v, sse2::box_h, sse2::box_v};
+constexpr PassFns avx2_fns{avx2::conv_h, avx2::conv_v, avx2::box_h, avx2::box_v};
+#endif
+
+bool has_avx2() {
+#if defined(__x86_64__)
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+#else
+    return false;
+#endif
+}
+
+KernelLanes widest_lanes() {
+#if defined(__x86_64__)
+    return has_avx2() ? KernelLanes::avx2 : KernelLanes::sse2;
+#else
+    return KernelLanes::scalar;
+#endif
+}
+
+std::atomic<KernelLanes> chosen_lanes{widest_lanes()};
+
+const PassFns& pass_fns() {
+    switch (chosen_lanes.load(std::memory_order_relaxed)) {
+#if defined(__x86_64__)
+        case KernelLanes::avx2:
+            return avx2_fns;
+        case KernelLanes::sse2:
+            return sse2_fns;
+#endif
+        default:
+            return scalar_fns;
+    }
+}
+
+struct Window {
+    std::size_t x0, y0, x1, y1;
+    std::size_t width() const { return x1 - x0; }
+    std::size_t height() const { return y1 - y0; }
+};
+
+// One pass along rows (horizontal) or columns, with the sampled kernel or a running-sum box.
+struct Pass {
+    bool vertical;
+    bool box;
+    std::size_t radius;
+};
+
+// The sum of (2r + 1) fixed-point samples stays exact in a double while every sample is below
+// 2^53 / (2r + 2) / 2^40 in magnitude; half of that leaves room for the rounding of each pass.
+bool box_sums_fit(const FloatBuffer& b, const Window& w, std::size_t radius) {
+    const float limit = float(4096.0 / (double(radius) * 2.0 + 2.0));
+    const std::size_t n = w.width() * b.channels;
+    for (std::size_t y = w.y0; y < w.y1; ++y) {
+        const float* p = b.pixel(w.x0, y);
+        std::size_t i = 0;
+#if defined(__x86_64__)
+        // Not-a-number fails the comparison as well.
+        const __m128 lim = _mm_set1_ps(limit), sign = _mm_set1_ps(-0.0f);
+        __m128 fits = _mm_cmpeq_ps(lim, lim);
+        for (; i + 4 <= n; i += 4)
+            fits = _mm_and_ps(fits, _mm_cmple_ps(_mm_andnot_ps(sign, _mm_loadu_ps(p + i)), lim));
+        if (_mm_movemask_ps(fits) != 0xF) return false;
+#endif
+        for (; i < n; ++i)
+            if (!(std::fabs(p[i]) <= limit)) return false;
+    }
+    return true;
+}
+
+void run_scalar_passes(FloatBuffer& b, std::span<const Pass> passes, std::span<const float> k) {
+    for (const Pass& p : passes) {
+        if (p.vertical) b = transpose_buffer(b);
+        if (p.box)
+            box_blur_rows(b, unsigned(p.radius));
+        else
+            convolve_rows(b, k);
+        if (p.vertical) b = transpose_buffer(b);
+    }
+}
+
+// The window of what the passes make of `src`, computing only the pixels the window depends
+// on. Each pass reads its input clamped to the buffer's edges exactly as the whole-buffer
+// passes do, so the window holds the same bits as the same part of the whole result.
+FloatBuffer run_passes(const FloatBuffer& src, std::span<const Pass> passes,
+                       std::span<const float> kernel, const Window& target) {
+    const std::size_t W = src.width, H = src.height, ch = src.channels;
+    if (target.x1 > W || target.y1 > H || target.x0 > target.x1 || target.y0 > target.y1)
+        std::abort();
+    FloatBuffer out = FloatBuffer::filled(target.width(), target.height(), ch, 0.0f);
+    if (passes.empty() || out.data.empty()) {
+        if (!out.data.empty()) out = crop_buffer(src, target.x0, target.y0, out.width, out.height);
+        return out;
+    }
+    std::vector<Window> wins(passes.size() + 1);
+    wins.back() = target;
+    std::size_t widest_box = 0;
+    bool any_box = false;
+    for (std::size_t k = passes.size(); k-- > 0;) {
+        Window w = wins[k + 1];
+        const std::size_t r = passes[k].radius;
+        if (passes[k].vertical) {
+            w.y0 = w.y0 > r ? w.y0 - r : 0;
+            w.y1 = H - w.y1 > r ? w.y1 + r : H;
+        } else {
+            w.x0 = w.x0 > r ? w.x0 - r : 0;
+            w.x1 = W - w.x1 > r ? w.x1 + r : W;
+        }
+        wins[k] = w;
+        if (passes[k].box) any_box = true, widest_box = std::max(widest_box, r);
+    }
+    if (any_box && !box_sums_fit(src, wins[0], widest_box)) {
+        FloatBuffer whole = src;
+        run_scalar_passes(whole, passes, kernel);
+        return crop_buffer(whole, target.x0, target.y0, out.width, out.height);
+    }
+    std::size_t scratch = 0;
+    for (std::size_t k = 1; k < passes.size(); ++k)
+        scratch = std::max(scratch, wins[k].width() * wins[k].height() * ch);
+    // Left uninitialised: every pass writes all of its window before the next reads it.
+    std::unique_ptr<float[]> a(scratch ? new float[scratch] : nullptr),
+        b(scratch ? new float[scratch] : nullptr);
+    const PassFns& fns = pass_fns();
+    std::size_t taps = 0, sums = 0;
+    for (std::size_t k = 0; k < passes.size(); ++k)
+        if (passes[k].vertical) {
+            if (!passes[k].box) taps = std::max(taps, 2 * passes[k].radius + 1);
+            sums = std::max(sums, wins[k + 1].width() * ch);
+        }
+    std::vector<const float*> rows(taps);
+    std::vector<double> row_sums(sums);
+    PassScratch ps{rows.data(), row_sums.data()};
+    PassIn in{src.data.data(), 0, 0, W, ch};
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+        const Window& w = wins[k + 1];
+        float* dst = k + 1 == passes.size() ? out.data.data() : (k % 2 ? b.get() : a.get());
+        const PassOut o{dst, w.x0, w.y0, w.width(), w.height(), ch};
+        const Pass& p = passes[k];
+        if (p.box && p.vertical)
+            fns.box_v(in, o, H, p.radius, ps);
+        else if (p.box)
+            fns.box_h(in, o, W, p.radius);
+        else if (p.vertical)
+            fns.conv_v(in, o, H, kernel.data(), p.radius, ps);
+        else
+            fns.conv_h(in, o, W, kernel.data(), p.radius);
+        in = PassIn{dst, w.x0, w.y0, w.width(), ch};
+    }
+    return out;
+}
+
+// The weights of the sampled Gaussian, normalised in single precision.
+std::vector<float> gaussian_kernel(float sigma) {
+    const int radius = int(std::ceil(3.0f * sigma));
+    std::vector<float> k(std::size_t(2 * radius + 1));
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        k[std::size_t(i + radius)] = std::exp(-float(i * i) / (2.0f * sigma * sigma));
+        sum += k[std::size_t(i + radius)];
+    }
+    for (float& v : k) v /= sum;
+    return k;
+}
+
+std::vector<Pass> box_passes(unsigned r, std::vector<Pass> passes = {}) {
+    if (r == 0) return passes;
+    passes.push_back({false, true, r});
+    passes.push_back({true, true, r});
+    return passes;
+}
+
+Window window_of(const FloatBuffer& src, std::size_t x, std::size_t y, std::size_t width,
+                 std::size_t height) {
+    if (x > src.width || y > src.height || width > src.width - x || height > src.height - y)
+        std::abort();
+    return {x, y, x + width, y + height};
+}
+
+}  // namespace
+
+bool use_kernel_lanes(KernelLanes lanes) {
+    switch (lanes) {
+        case KernelLanes::scalar:
+            break;
+        case KernelLanes::sse2:
+#if defined(__x86_64__)
+            break;
+#else
+            return false;
+#endif
+        case KernelLanes::avx2:
+            if (!has_avx2()) return false;
+            break;
+    }
+    chosen_lanes.store(lanes, std::memory_order_relaxed);
+    return true;
+}
+
+KernelLanes kernel_lanes() {
+    return chosen_lanes.load(std::memory_order_relaxed);
+}
+
+KernelLanes widest_kernel_lanes() {
+    return widest_lanes();
+}
+
+FloatBuffer box_blur_window(const FloatBuffer& src, unsigned radius, std::size_t x, std::size_t y,
+                            std::size_t width, std::size_t height) {
+    const Window w = window_of(src, x, y, width, height);
+    const std::vector<Pass> passes = box_passes(radius);
+    return run_passes(src, passes, {}, w);
+}
+
+FloatBuffer gaussian_blur_window(const FloatBuffer& src, float sigma, std::size_t x, std::size_t y,
+                                 std::size_t width, std::size_t height) {
+    const Window w = window_of(src, x, y, width, height);
+    if (!(sigma >= 0.3f) || !std::isfinite(sigma)) return run_passes(src, {}, {}, w);
+    if (sigma <= 8.0f) {
+        const std::vector<float> k = gaussian_kernel(sigma);
+        const std::size_t half = k.size() / 2;
+        const Pass passes[2] = {{false, false, half}, {true, false, half}};
+        return run_passes(src, passes, k, w);
+    }
     unsigned radii[3];
     gaussian_box_radii(sigma, radii);
-    for (unsigned r : radii) box_blur_buffer(b, r);
+    std::vector<Pass> passes;
+    for (unsigned r : radii) passes = box_passes(r, std::move(passes));
+    return run_passes(src, passes, {}, w);
+}
+
+void box_blur_buffer(FloatBuffer& b, unsigned r) {
+    if (r == 0 || b.data.empty()) return;
+    b = box_blur_window(b, r, 0, 0, b.width, b.height);
+}
+
+void gaussian_blur_buffer(FloatBuffer& b, float sigma) {
+    if (!(sigma >= 0.3f) || !std::isfinite(sigma) || b.data.empty()) return;
+    b = gaussian_blur_window(b, sigma, 0, 0, b.width, b.height);
 }
 
 void sample_bilinear(const FloatBuffer& b, float x, float y, std::span<float> out) {

@@ -1,7 +1,12 @@
 #pragma once
 // Separable blurs and sampling on one FloatBuffer, single-threaded; every channel (alpha too)
 // is treated alike and pixel edges are replicated. Callers parallelise over tiles.
+//
+// The blurs run on vector lanes (AVX2 when the processor has it, else SSE2) and give the same
+// bits as the scalar passes convolve_rows and box_blur_rows applied through transposes: each
+// sample goes through the same operations in the same order, and the box sums are exact.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "raster/float_buffer.h"
@@ -24,11 +29,26 @@ void box_blur_rows(FloatBuffer& buffer, unsigned radius);
 void box_blur_buffer(FloatBuffer& buffer, unsigned radius);
 // Exact kernel up to sigma 8, three boxes above; sigma below 0.3 changes nothing.
 void gaussian_blur_buffer(FloatBuffer& buffer, float sigma);
+// Columns x..x+width and rows y..y+height of what the blur makes of `src`, bit for bit, working
+// only on the pixels they depend on (a tile with its apron blurs little more than the tile).
+// The rect must lie inside `src` (else the process stops).
+FloatBuffer gaussian_blur_window(const FloatBuffer& src, float sigma, std::size_t x, std::size_t y,
+                                 std::size_t width, std::size_t height);
+FloatBuffer box_blur_window(const FloatBuffer& src, unsigned radius, std::size_t x, std::size_t y,
+                            std::size_t width, std::size_t height);
 // The three box radii used for a sigma above 8.
 void gaussian_box_radii(float sigma, unsigned radii[3]);
 
 // Bilinear value of every channel at (x, y) in buffer pixel units (no half-pixel offset);
 // `out` holds at least the buffer's channels.
 void sample_bilinear(const FloatBuffer& buffer, float x, float y, std::span<float> out);
+
+// The vector width of the blurs, for tests that hold every width to the same bits.
+enum class KernelLanes : std::uint8_t { scalar, sse2, avx2 };
+KernelLanes kernel_lanes();
+KernelLanes widest_kernel_lanes();
+// Switches the width for the whole process (call it while no blur runs); false, and no change,
+// when the processor lacks it.
+bool use_kernel_lanes(KernelLanes lanes);
 
 }  // namespace raster

@@ -6,6 +6,7 @@
 
 #include "common/pool.h"
 #include "raster/kernels.h"
+#include "raster/sample_buffer.h"
 
 namespace raster {
 
@@ -61,6 +62,16 @@ void sample_offset(const FloatBuffer& b, std::int64_t x, std::int64_t y, float o
     }
 }
 
+// The value a median in bin m stands for: the middle of the bin, except that the end bins give
+// the ends themselves, so that a flat transparent, black, opaque or white neighbourhood keeps
+// its value (and a transparent one stays equal to an absent tile). No bin qualifying (m =
+// 1024) cannot happen with a full window and counts as the lowest.
+float median_value(std::int64_t m) {
+    if (m <= 0 || m >= 1024) return 0.0f;
+    if (m == 1023) return 1.0f;
+    return (float(m) + 0.5f) / 1024.0f;
+}
+
 struct Work {
     FloatBuffer buf;      // premultiplied working buffer (tile plus apron)
     std::int32_t ox, oy;  // absolute position of buf's pixel (0, 0)
@@ -71,18 +82,22 @@ struct Work {
 void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
     FloatBuffer& b = w.buf;
     const std::size_t n = b.channels, A = std::size_t(w.a);
+    // The blurs work out only the pixels the tile depends on.
+    if (f.kind == TileFilterKind::gaussian) {
+        out = gaussian_blur_window(b, clampf(f.first_f(), 0, 1000), A, A, tile_size, tile_size);
+        return;
+    }
+    if (f.kind == TileFilterKind::box) {
+        out =
+            box_blur_window(b, std::min<std::uint32_t>(f.first, 1000), A, A, tile_size, tile_size);
+        return;
+    }
     out = crop_buffer(b, A, A, tile_size, tile_size);
     const bool single = n == 1;
     auto alpha_of = [n](const float* p) { return n > 1 ? p[n - 1] : 1.0f; };
     switch (f.kind) {
-        case TileFilterKind::gaussian: {
-            gaussian_blur_buffer(b, clampf(f.first_f(), 0, 1000));
-            out = crop_buffer(b, A, A, tile_size, tile_size);
-            break;
-        }
+        case TileFilterKind::gaussian:
         case TileFilterKind::box:
-            box_blur_buffer(b, std::min<std::uint32_t>(f.first, 1000));
-            out = crop_buffer(b, A, A, tile_size, tile_size);
             break;
         case TileFilterKind::motion: {
             const float th = f.first_f() * deg, d = clampf(f.second_f(), 0, 1000);
@@ -107,14 +122,14 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
         case TileFilterKind::high_pass: {
             if (single) break;
             const bool hp = f.kind == TileFilterKind::high_pass;
-            FloatBuffer blurred = b;
-            gaussian_blur_buffer(blurred, clampf(hp ? f.first_f() : f.second_f(), 0, 1000));
+            const FloatBuffer blurred = gaussian_blur_window(
+                b, clampf(hp ? f.first_f() : f.second_f(), 0, 1000), A, A, tile_size, tile_size);
             const float k = std::min(std::max(f.first_f(), 0.0f), 1000.0f) / 100.0f;
             const float t = std::min(std::max(f.third, 0.0f), 255.0f) / 255.0f;
             for (int y = 0; y < tile_size; ++y)
                 for (int x = 0; x < tile_size; ++x) {
                     float* o = out.pixel(std::size_t(x), std::size_t(y));
-                    const float* bl = blurred.pixel(std::size_t(x) + A, std::size_t(y) + A);
+                    const float* bl = blurred.pixel(std::size_t(x), std::size_t(y));
                     const float al = o[n - 1];
                     for (std::size_t c = 0; c + 1 < n; ++c) {
                         const float ov = o[c], bv = bl[c];
@@ -185,7 +200,7 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
                         while (m > 0 && below > need) below -= hist[std::size_t(--m)];
                         while (m < 1024 && below + hist[std::size_t(m)] <= need)
                             below += hist[std::size_t(m++)];
-                        const float value = m < 1024 ? (float(m) + 0.5f) / 1024.0f : 0.5f / 1024.0f;
+                        const float value = median_value(m);
                         out.pixel(std::size_t(x), std::size_t(y))[c] = value;
                         for (std::int64_t yy = by - r; yy <= by + r; ++yy) {
                             const int out_bin = bin(at(bx - r, yy, c)),
@@ -268,6 +283,34 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
     }
 }
 
+// Whether the samples read back as the default once stored at the image's depth. An alpha
+// that rounds to nothing in 8 or 16 bits leaves a transparent tile, which must not be kept:
+// the next run would filter a ring of tiles around it, and the one after a wider ring.
+bool stores_as_default(const TiledImage& image, std::span<const float> s) {
+    const SampleDepth depth = image.depth();
+    const unsigned spp = image.samples_per_pixel();
+    const float def = image.default_value();
+    if (def != 0.0f || image.extra_channels() == 0) {
+        const float d = quantise(depth, def);
+        for (float v : s)
+            if (!(std::fabs(quantise(depth, v) - d) <= default_tolerance)) return false;
+        return true;
+    }
+    for (std::size_t i = spp - 1; i < s.size(); i += spp)
+        if (!(quantise(depth, s[i]) <= default_tolerance)) return false;
+    return true;
+}
+
+// The tile the image would store for one tile of samples, made on the calling worker; none
+// when it reads as the default.
+TileRef stored_tile(const TiledImage& image, std::span<const float> samples) {
+    if (stores_as_default(image, samples)) return nullptr;
+    TiledImage one(image.pool(), image.mode(), image.depth(), image.extra_channels(),
+                   image.default_value());
+    one.put_tile(0, 0, samples);
+    return one.tile({0, 0});
+}
+
 }  // namespace
 
 std::int32_t tile_filter_apron(const TileFilter& f) {
@@ -311,7 +354,10 @@ void apply_tile_filter(TiledImage& image, const TileFilter& f, const TiledImage*
     if (region.empty()) return;
     const std::vector<TileKey> keys = TiledImage::tiles_in_rect(region);
     const unsigned n = image.samples_per_pixel();
-    std::vector<std::vector<float>> made(keys.size());
+    // Each worker turns its result into a stored tile at once, so no float copy of the layer
+    // is held while the rest is computed; only the map is changed afterwards, here.
+    std::vector<TileRef> made(keys.size());
+    std::vector<char> computed(keys.size(), 0);
     common::parallel_for(keys.size(), [&](std::size_t i) {
         const Rect T = keys[i].rect();
         // A tile cut by the 32-bit end of the plane holds no real content.
@@ -327,6 +373,7 @@ void apply_tile_filter(TiledImage& image, const TileFilter& f, const TiledImage*
         if (n > 1) premultiply(w.buf, n - 1);
         FloatBuffer out;
         run_kernel(f, w, out);
+        w.buf = FloatBuffer{};
         if (n > 1)
             for (std::size_t p = 0; p < out.data.size(); p += n) {
                 const float al = out.data[p + n - 1];
@@ -348,10 +395,18 @@ void apply_tile_filter(TiledImage& image, const TileFilter& f, const TiledImage*
                 }
             }
         }
-        made[i] = std::move(out.data);
+        computed[i] = 1;
+        made[i] = stored_tile(image, out.data);
     });
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!made[i].empty()) image.put_tile(keys[i].col, keys[i].row, made[i]);
+    TiledImage::TileMap& map = image.tiles_mut();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!computed[i]) continue;
+        if (made[i])
+            map[keys[i]] = std::move(made[i]);
+        else
+            map.erase(keys[i]);
+    }
+    if (image.pool()) image.pool()->evict_tiles_to_scratch();
 }
 
 }  // namespace raster

@@ -35,6 +35,43 @@ struct TileFilter {
     float second_f() const { return std::bit_cast<float>(second); }
 };
 
+// Each kind with its parameters in their own types.
+inline TileFilter gaussian_filter(float sigma) {
+    return {TileFilterKind::gaussian, 0, 0, TileFilter::bits(sigma), 0, 0};
+}
+inline TileFilter box_filter(std::uint32_t radius) {
+    return {TileFilterKind::box, 0, 0, radius, 0, 0};
+}
+inline TileFilter motion_filter(float angle_degrees, float distance) {
+    return {TileFilterKind::motion,     0, 0, TileFilter::bits(angle_degrees),
+            TileFilter::bits(distance), 0};
+}
+inline TileFilter unsharp_filter(float amount_percent, float sigma, float threshold) {
+    return {TileFilterKind::unsharp, 0,        0, TileFilter::bits(amount_percent),
+            TileFilter::bits(sigma), threshold};
+}
+inline TileFilter high_pass_filter(float sigma) {
+    return {TileFilterKind::high_pass, 0, 0, TileFilter::bits(sigma), 0, 0};
+}
+inline TileFilter noise_filter(float amount_percent, std::uint32_t seed, bool normal,
+                               bool monochrome) {
+    return {TileFilterKind::noise,
+            std::uint8_t(normal),
+            std::uint8_t(monochrome),
+            TileFilter::bits(amount_percent),
+            seed,
+            0};
+}
+inline TileFilter median_filter(std::uint32_t radius) {
+    return {TileFilterKind::median, 0, 0, radius, 0, 0};
+}
+inline TileFilter emboss_filter(float angle_degrees, std::uint32_t height, float amount_percent) {
+    return {TileFilterKind::emboss, 0, 0, TileFilter::bits(angle_degrees), height, amount_percent};
+}
+inline TileFilter mosaic_filter(std::uint32_t cell) {
+    return {TileFilterKind::mosaic, 0, 0, cell, 0, 0};
+}
+
 // Pixels read around each tile.
 std::int32_t tile_filter_apron(const TileFilter& filter);
 

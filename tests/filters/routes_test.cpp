@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/ops/filters/engine.h"
+#include "raster/tile_filters.h"
 #include "support.h"
 
 namespace cf = corvel_app::ops::filters;
@@ -11,12 +12,6 @@ using namespace filters_test;
 namespace {
 
 const Rect area{0, 0, 120, 90};
-
-cf::NeighbourhoodOp gauss(float sigma) {
-    cf::NeighbourhoodOp op;
-    op.f1 = sigma;
-    return op;
-}
 
 TiledImage run(TiledImage img, cf::AnyFilter f) {
     cf::run_filter(img, f, nullptr, 120, 90, {});
@@ -32,16 +27,13 @@ TEST(PrefilteredRoute, MixesThePlaneWithItsBlurOrDenoisedCopy) {
     // Reduce grain with Keep detail 0 is exactly the denoised copy: median of radius
     // max(round(5 / 3), 1) = 2, then a Gaussian of 1.5.
     TiledImage denoised = img;
-    cf::NeighbourhoodOp median;
-    median.variant = cf::NeighbourhoodOp::Variant::median;
-    median.u1 = 2;
-    cf::apply_neighbourhood_op(denoised, median, nullptr);
-    cf::apply_neighbourhood_op(denoised, gauss(1.5f), nullptr);
+    raster::apply_tile_filter(denoised, raster::median_filter(2));
+    raster::apply_tile_filter(denoised, raster::gaussian_filter(1.5f));
     EXPECT_EQ(read(run(img, {10, {5, 0}}), area), read(denoised, area));
 
     // Glow at full strength screens picture and blur; Soft darken multiplies them.
     TiledImage blur = img;
-    cf::apply_neighbourhood_op(blur, gauss(6), nullptr);
+    raster::apply_tile_filter(blur, raster::gaussian_filter(6));
     const FloatBuffer b = read(blur, area);
     const FloatBuffer glow = read(run(img, {14, {6, 100}}), area);
     const FloatBuffer dark = read(run(img, {15, {6, 100}}), area);

@@ -166,3 +166,118 @@ TEST(Kernels, SampleBilinearCropAndTranspose) {
     EXPECT_EQ(t.pixel(1, 2)[1], b.pixel(2, 1)[1]);
     EXPECT_DEATH(crop_buffer(b, 2, 0, 2, 1), "");
 }
+
+namespace {
+
+// The blurs as defined: every pass runs along rows of a private copy, columns through
+// transposes, one sample at a time.
+FloatBuffer scalar_passes(FloatBuffer b, float sigma, unsigned box) {
+    auto both = [&](auto&& pass) {
+        pass(b);
+        b = transpose_buffer(b);
+        pass(b);
+        b = transpose_buffer(b);
+    };
+    if (box > 0) {
+        both([&](FloatBuffer& x) { box_blur_rows(x, box); });
+        return b;
+    }
+    if (!(sigma >= 0.3f)) return b;
+    if (sigma <= 8.0f) {
+        const int radius = int(std::ceil(3.0f * sigma));
+        std::vector<float> k(std::size_t(2 * radius + 1));
+        float sum = 0;
+        for (int i = -radius; i <= radius; ++i) {
+            k[std::size_t(i + radius)] = std::exp(-float(i * i) / (2.0f * sigma * sigma));
+            sum += k[std::size_t(i + radius)];
+        }
+        for (float& v : k) v /= sum;
+        both([&](FloatBuffer& x) { convolve_rows(x, k); });
+        return b;
+    }
+    unsigned radii[3];
+    gaussian_box_radii(sigma, radii);
+    for (unsigned r : radii)
+        if (r > 0) both([&](FloatBuffer& x) { box_blur_rows(x, r); });
+    return b;
+}
+
+bool same_bits(const FloatBuffer& a, const FloatBuffer& b) {
+    return a.width == b.width && a.height == b.height && a.channels == b.channels &&
+           std::memcmp(a.data.data(), b.data.data(), a.data.size() * sizeof(float)) == 0;
+}
+
+// Noise with the awkward values mixed in: negatives, signed zeros, values above one, and values
+// whose fixed-point form has a fraction that truncation and rounding treat differently.
+FloatBuffer awkward(std::size_t w, std::size_t h, std::size_t ch, unsigned seed) {
+    FloatBuffer b = noise(w, h, ch, seed);
+    const float odd[] = {-0.0f,   1e-13f, -1e-13f, 2.7e-12f, -2.7e-12f,
+                         1.5e-7f, -0.25f, 3.5f,    1.0f,     0.0f};
+    constexpr std::size_t n = std::size(odd);
+    for (std::size_t i = 0; i < b.data.size(); i += 5) b.data[i] = odd[(i / 5) % n];
+    return b;
+}
+
+struct LaneGuard {
+    KernelLanes was = kernel_lanes();
+    ~LaneGuard() { use_kernel_lanes(was); }
+};
+
+}  // namespace
+
+TEST(Kernels, EveryLaneWidthGivesTheScalarPassesBitForBit) {
+    struct Size {
+        std::size_t w, h, ch;
+    };
+    const Size sizes[] = {{1, 1, 4},   {1, 40, 4},  {40, 1, 3},  {7, 5, 4},
+                          {37, 23, 1}, {70, 64, 4}, {33, 41, 2}, {29, 31, 5}};
+    struct Blur {
+        float sigma;
+        unsigned box;
+    };
+    const Blur blurs[] = {{0.3f, 0},  {1.7f, 0}, {8.0f, 0}, {8.01f, 0}, {10.0f, 0},
+                          {25.0f, 0}, {0, 1},    {0, 4},    {0, 30}};
+    LaneGuard guard;
+    int widths = 0;
+    for (KernelLanes lanes : {KernelLanes::scalar, KernelLanes::sse2, KernelLanes::avx2}) {
+        if (!use_kernel_lanes(lanes)) continue;
+        ++widths;
+        for (const Size& s : sizes)
+            for (const Blur& b : blurs) {
+                const FloatBuffer src = awkward(s.w, s.h, s.ch, unsigned(s.w * 31 + s.h));
+                const FloatBuffer want = scalar_passes(src, b.sigma, b.box);
+                FloatBuffer got = src;
+                if (b.box)
+                    box_blur_buffer(got, b.box);
+                else
+                    gaussian_blur_buffer(got, b.sigma);
+                ASSERT_TRUE(same_bits(got, want))
+                    << int(lanes) << " " << s.w << "x" << s.h << "x" << s.ch << " sigma " << b.sigma
+                    << " box " << b.box;
+                // An inner window equals the same part of the whole result.
+                const std::size_t x = s.w / 3, y = s.h / 4, w = s.w - x - s.w / 5,
+                                  h = s.h - y - s.h / 6;
+                const FloatBuffer part = b.box ? box_blur_window(src, b.box, x, y, w, h)
+                                               : gaussian_blur_window(src, b.sigma, x, y, w, h);
+                ASSERT_TRUE(same_bits(part, crop_buffer(want, x, y, w, h)))
+                    << int(lanes) << " window of " << s.w << "x" << s.h << " sigma " << b.sigma;
+            }
+    }
+    EXPECT_GE(widths, 1);
+}
+
+TEST(Kernels, ValuesTooLargeForExactVectorSumsKeepTheScalarResult) {
+    LaneGuard guard;
+    FloatBuffer src = noise(50, 40, 4, 9);
+    src.data[123] = 3000.0f;
+    src.data[777] = std::nanf("");
+    src.data[901] = -INFINITY;
+    for (KernelLanes lanes : {KernelLanes::sse2, KernelLanes::avx2}) {
+        if (!use_kernel_lanes(lanes)) continue;
+        for (float sigma : {12.0f, 40.0f}) {
+            FloatBuffer got = src;
+            gaussian_blur_buffer(got, sigma);
+            EXPECT_TRUE(same_bits(got, scalar_passes(src, sigma, 0))) << sigma;
+        }
+    }
+}

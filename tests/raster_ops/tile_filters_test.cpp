@@ -219,3 +219,72 @@ TEST(TileFilters, MedianMatchesASortedWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Filtering again must not spread stored tiles over empty space: results that read back as
+// the default are not kept, so a later run's region is the same as the first run's.
+TEST(TileFilters, RepeatedRunsStoreTheSameTilesAsOne) {
+    auto p = pool();
+    struct Case {
+        const char* name;
+        SampleDepth depth;
+        unsigned channels;
+        float default_value;
+        TileFilter f;
+    };
+    const Case cases[] = {
+        {"median u8", SampleDepth::u8, 4, 0.0f, make(TileFilterKind::median, 2, 0, 0, true)},
+        {"median u16", SampleDepth::u16, 4, 0.0f, make(TileFilterKind::median, 2, 0, 0, true)},
+        {"median f32", SampleDepth::f32, 4, 0.0f, make(TileFilterKind::median, 3, 0, 0, true)},
+        {"median revealing mask", SampleDepth::f32, 1, 1.0f,
+         make(TileFilterKind::median, 2, 0, 0, true)},
+        {"gaussian u8", SampleDepth::u8, 4, 0.0f, make(TileFilterKind::gaussian, 3)},
+        {"box u16", SampleDepth::u16, 4, 0.0f, make(TileFilterKind::box, 4, 0, 0, true)},
+    };
+    for (const Case& c : cases) {
+        TiledImage img = c.channels == 4
+                             ? TiledImage::new_layer_image(p, ColourMode::rgb, c.depth)
+                             : TiledImage(p, ColourMode::gray, c.depth, 0, c.default_value);
+        FloatBuffer b = FloatBuffer::filled(600, 400, c.channels, 0.0f);
+        std::uint32_t s = 9;
+        for (float& v : b.data) {
+            s = s * 1664525u + 1013904223u;
+            v = float(s >> 24) / 255.0f;
+        }
+        if (c.channels == 4)
+            for (std::size_t i = 3; i < b.data.size(); i += 4) b.data[i] = 1.0f;
+        img.write_buffer(40, 30, b);
+        const std::vector<TileKey> before = img.tile_coords();
+        apply_tile_filter(img, c.f);
+        const std::vector<TileKey> once = img.tile_coords();
+        const Rect bounds = img.content_bounds();
+        for (int run = 0; run < 3; ++run) apply_tile_filter(img, c.f);
+        EXPECT_EQ(img.tile_coords(), once) << c.name;
+        EXPECT_EQ(once, before) << c.name;  // the content stays within its tiles
+        if (c.f.kind == TileFilterKind::median) {
+            EXPECT_EQ(img.content_bounds(), bounds) << c.name;
+        }
+    }
+}
+
+// A median over a flat neighbourhood gives its value back at the ends of the range: opaque
+// stays opaque and transparent stays transparent, also in float.
+TEST(TileFilters, MedianKeepsFlatEndsExactly) {
+    auto p = pool();
+    TiledImage img = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::f32);
+    FloatBuffer b = FloatBuffer::filled(100, 80, 4, 1.0f);
+    for (std::size_t i = 0; i < b.data.size(); i += 4) b.data[i] = 0.0f;  // red 0, green 1
+    img.write_buffer(10, 10, b);
+    apply_tile_filter(img, make(TileFilterKind::median, 2, 0, 0, true));
+    const FloatBuffer inside = img.read_rect({20, 20, 90, 70});
+    for (std::size_t i = 0; i < inside.data.size(); i += 4) {
+        ASSERT_EQ(inside.data[i], 0.0f);
+        ASSERT_EQ(inside.data[i + 1], 1.0f);
+        ASSERT_EQ(inside.data[i + 3], 1.0f);
+    }
+    const FloatBuffer outside = img.read_rect({0, 0, 5, 5});
+    for (float v : outside.data) ASSERT_EQ(v, 0.0f);
+}
+
+}  // namespace

@@ -10,12 +10,45 @@
 #include "corvel_app/ops/filters/kernels.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
-#if __has_include("raster/tile_filters.h")
 #include "raster/tile_filters.h"
-#endif
 
 namespace corvel_app::ops::filters {
 namespace {
+
+// The filters by name, in the catalogue's order.
+enum class Kind : FilterKind {
+    gaussian_blur,
+    box_blur,
+    motion_blur,
+    radial_blur,
+    lens_blur,
+    tilt_shift,
+    unsharp_mask,
+    smart_sharpen,
+    high_pass,
+    add_noise,
+    reduce_noise,
+    median,
+    find_edges,
+    emboss,
+    glow,
+    soft_darken,
+    comic,
+    solarize,
+    vignette,
+    twirl,
+    pinch,
+    wave,
+    glass,
+    offset,
+    mosaic,
+    crystallize,
+    pointillize,
+    color_halftone,
+    clouds,
+    lens_flare,
+};
+static_assert(FilterKind(Kind::lens_flare) + 1 == filter_count);
 
 using raster::FloatBuffer;
 using raster::Rect;
@@ -63,33 +96,15 @@ float nearest(float x) {
     return std::round(x);
 }
 
-NeighbourhoodOp gaussian(float sigma) {
-    NeighbourhoodOp op;
-    op.variant = NeighbourhoodOp::Variant::gaussian;
-    op.f1 = sigma;
-    return op;
-}
-NeighbourhoodOp with_u(NeighbourhoodOp::Variant v, std::uint32_t u, float f1 = 0, float f2 = 0,
-                       float f3 = 0) {
-    NeighbourhoodOp op;
-    op.variant = v;
-    op.u1 = u;
-    op.f1 = f1;
-    op.f2 = f2;
-    op.f3 = f3;
-    return op;
-}
-
 // A tile-sharing copy with the ops applied to it whole, without selection.
-TiledImage prefiltered(const TiledImage& image, std::initializer_list<NeighbourhoodOp> ops) {
+TiledImage prefiltered(const TiledImage& image, std::initializer_list<raster::TileFilter> ops) {
     TiledImage copy = image;
-    for (const NeighbourhoodOp& op : ops) apply_neighbourhood_op(copy, op, nullptr);
+    for (const raster::TileFilter& op : ops) raster::apply_tile_filter(copy, op, nullptr);
     return copy;
 }
 
 void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std::uint32_t width,
                std::uint32_t height, const FilterColours& colours) {
-    using V = NeighbourhoodOp::Variant;
     const std::vector<float>& v = f.values;
     auto s = [&](std::size_t i) { return i < v.size() ? v[i] : 0.0f; };
     const double W = width, H = height;
@@ -97,17 +112,17 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
     auto pass = [&](const TiledImage* copy, auto&& kernel) {
         kernel_pass(image, copy, sel, rect, kernel);
     };
-    switch (f.kind) {
-        case 0:
-            apply_neighbourhood_op(image, gaussian(s(0)), sel);
+    switch (Kind(f.kind)) {
+        case Kind::gaussian_blur:
+            raster::apply_tile_filter(image, raster::gaussian_filter(s(0)), sel);
             return;
-        case 1:
-            apply_neighbourhood_op(image, with_u(V::box, to_u32(s(0))), sel);
+        case Kind::box_blur:
+            raster::apply_tile_filter(image, raster::box_filter(to_u32(s(0))), sel);
             return;
-        case 2:
-            apply_neighbourhood_op(image, with_u(V::motion, 0, s(1), s(0)), sel);
+        case Kind::motion_blur:
+            raster::apply_tile_filter(image, raster::motion_filter(s(1), s(0)), sel);
             return;
-        case 3: {
+        case Kind::radial_blur: {
             const RadialBlurParams p{double(s(0)) / 100.0 * 0.3, W * s(1) / 100.0,
                                      H * s(2) / 100.0};
             pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
@@ -115,13 +130,13 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             });
             return;
         }
-        case 4:
-            apply_neighbourhood_op(
-                image, with_u(V::box, to_u32(std::max(nearest(0.6f * s(0)), 1.0f))), sel);
-            apply_neighbourhood_op(image, gaussian(0.35f * s(0)), sel);
+        case Kind::lens_blur:
+            raster::apply_tile_filter(
+                image, raster::box_filter(to_u32(std::max(nearest(0.6f * s(0)), 1.0f))), sel);
+            raster::apply_tile_filter(image, raster::gaussian_filter(0.35f * s(0)), sel);
             return;
-        case 5: {
-            const TiledImage copy = prefiltered(image, {gaussian(s(0))});
+        case Kind::tilt_shift: {
+            const TiledImage copy = prefiltered(image, {raster::gaussian_filter(s(0))});
             const TiltShiftParams p{double(s(1)) * H / 100.0, double(s(2)) * H / 200.0,
                                     std::max(0.15 * H, 1.0)};
             pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
@@ -129,60 +144,57 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             });
             return;
         }
-        case 6:
-            apply_neighbourhood_op(image, with_u(V::unsharp, 0, s(0), s(1), s(2)), sel);
+        case Kind::unsharp_mask:
+            raster::apply_tile_filter(image, raster::unsharp_filter(s(0), s(1), s(2)), sel);
             return;
-        case 7:
-            apply_neighbourhood_op(image, with_u(V::unsharp, 0, s(0), s(1), 2.0f), sel);
+        case Kind::smart_sharpen:
+            raster::apply_tile_filter(image, raster::unsharp_filter(s(0), s(1), 2.0f), sel);
             return;
-        case 8:
-            apply_neighbourhood_op(image, with_u(V::high_pass, 0, s(0)), sel);
+        case Kind::high_pass:
+            raster::apply_tile_filter(image, raster::high_pass_filter(s(0)), sel);
             return;
-        case 9: {
-            NeighbourhoodOp op = with_u(V::noise, 7, s(0));
-            op.gaussian_noise = true;
-            op.one_colour = s(1) > 0.5f;
-            apply_neighbourhood_op(image, op, sel);
+        case Kind::add_noise:
+            raster::apply_tile_filter(image, raster::noise_filter(s(0), 7, true, s(1) > 0.5f), sel);
             return;
-        }
-        case 10: {
-            const TiledImage copy =
-                prefiltered(image, {with_u(V::median, to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
-                                    gaussian(s(0) * 0.3f)});
+        case Kind::reduce_noise: {
+            const TiledImage copy = prefiltered(
+                image, {raster::median_filter(to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
+                        raster::gaussian_filter(s(0) * 0.3f)});
             const ReduceNoiseParams p{0.6f * std::clamp(0.5f * s(1), 0.0f, 1.0f)};
             pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
                 reduce_noise_tile(in, p, k, o);
             });
             return;
         }
-        case 11:
-            apply_neighbourhood_op(image, with_u(V::median, to_u32(s(0))), sel);
+        case Kind::median:
+            raster::apply_tile_filter(image, raster::median_filter(to_u32(s(0))), sel);
             return;
-        case 12:
-        case 16: {
+        case Kind::find_edges:
+        case Kind::comic: {
             const ComicParams p =
-                f.kind == 12 ? ComicParams{false, 1.0f, 0.0f}
-                             : ComicParams{true, std::max(s(0), 2.0f) - 1.0f, s(1) / 100.0f};
+                Kind(f.kind) == Kind::find_edges
+                    ? ComicParams{false, 1.0f, 0.0f}
+                    : ComicParams{true, std::max(s(0), 2.0f) - 1.0f, s(1) / 100.0f};
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { comic_tile(in, p, k, o); });
             return;
         }
-        case 13:
-            apply_neighbourhood_op(image, with_u(V::emboss, to_u32(s(1)), s(0), 0, s(2)), sel);
+        case Kind::emboss:
+            raster::apply_tile_filter(image, raster::emboss_filter(s(0), to_u32(s(1)), s(2)), sel);
             return;
-        case 14:
-        case 15: {
-            const TiledImage copy = prefiltered(image, {gaussian(s(0))});
-            const GlowParams p{f.kind == 14, s(1) / 100.0f};
+        case Kind::glow:
+        case Kind::soft_darken: {
+            const TiledImage copy = prefiltered(image, {raster::gaussian_filter(s(0))});
+            const GlowParams p{Kind(f.kind) == Kind::glow, s(1) / 100.0f};
             pass(&copy,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { glow_tile(in, p, k, o); });
             return;
         }
-        case 17:
+        case Kind::solarize:
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { solarize_tile(in, k, o); });
             return;
-        case 18: {
+        case Kind::vignette: {
             const double cx = W * 0.5, cy = H * 0.5;
             const VignetteParams p{cx, cy, std::sqrt(cx * cx + cy * cy) * s(1) / 100.0,
                                    s(0) / 100.0f};
@@ -191,68 +203,68 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             });
             return;
         }
-        case 19: {
+        case Kind::twirl: {
             const TwirlParams p{W / 2, H / 2, double(s(1)) * std::min(W, H) * 0.5 / 100.0,
                                 double(s(0)) * M_PI / 180.0};
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { twirl_tile(in, p, k, o); });
             return;
         }
-        case 20: {
+        case Kind::pinch: {
             const PinchParams p{W / 2, H / 2, double(s(1)) * std::min(W, H) * 0.5 / 100.0,
                                 double(s(0))};
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { pinch_tile(in, p, k, o); });
             return;
         }
-        case 21: {
+        case Kind::wave: {
             const WaveParams p{double(s(0)), double(s(1))};
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { wave_tile(in, p, k, o); });
             return;
         }
-        case 22: {
+        case Kind::glass: {
             const GlassParams p{double(s(0))};
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { glass_tile(in, p, k, o); });
             return;
         }
-        case 23: {
+        case Kind::offset: {
             const OffsetParams p{double(s(0)), double(s(1)), s(2) > 0.5f, W, H};
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { offset_tile(in, p, k, o); });
             return;
         }
-        case 24:
-            apply_neighbourhood_op(image, with_u(V::mosaic, to_u32(s(0))), sel);
+        case Kind::mosaic:
+            raster::apply_tile_filter(image, raster::mosaic_filter(to_u32(s(0))), sel);
             return;
-        case 25: {
+        case Kind::crystallize: {
             const CellParams p{double(s(0))};
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { cell_tile(in, p, k, o); });
             return;
         }
-        case 26: {
+        case Kind::pointillize: {
             const DotsParams p{double(s(0)), colours.second};
             pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
                 pointillize_tile(in, p, k, o);
             });
             return;
         }
-        case 27: {
+        case Kind::color_halftone: {
             const HalftoneParams p{double(s(0)), double(s(1)) * 0.017453292519943295};
             pass(nullptr, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
                 halftone_tile(in, p, k, o);
             });
             return;
         }
-        case 28: {
+        case Kind::clouds: {
             const CloudsParams p{double(s(0)) * 160.0 / 100.0, colours.main, colours.second};
             pass(nullptr,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { clouds_tile(in, p, k, o); });
             return;
         }
-        case 29: {
+        case Kind::lens_flare: {
             const LensFlareParams p{
                 double(s(1)) * W / 100.0, double(s(2)) * H / 100.0, W * 0.5,      H * 0.5,
                 std::max(W, H) * 0.25,    std::max(W, H),           s(0) / 100.0f};
@@ -361,14 +373,14 @@ std::uint32_t to_u32(float v) {
 }
 
 bool filter_needs_rgb(FilterKind kind) {
-    switch (kind) {
-        case 12:  // find edges
-        case 13:  // emboss (raised edge)
-        case 14:  // glow
-        case 17:  // solarize
-        case 18:  // vignette
-        case 27:  // colour dots
-        case 29:  // lens flare
+    switch (Kind(kind)) {
+        case Kind::find_edges:
+        case Kind::emboss:  // raised edge
+        case Kind::glow:
+        case Kind::solarize:
+        case Kind::vignette:
+        case Kind::color_halftone:
+        case Kind::lens_flare:
             return true;
         default:
             return false;
@@ -429,60 +441,5 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
     }
     return common::ok();
 }
-
-#if __has_include("raster/tile_filters.h")
-bool neighbourhood_ops_available() {
-    return true;
-}
-
-void apply_neighbourhood_op(raster::TiledImage& image, const NeighbourhoodOp& op,
-                            const raster::TiledImage* selection) {
-    using V = NeighbourhoodOp::Variant;
-    using K = raster::TileFilterKind;
-    using raster::TileFilter;
-    TileFilter f;
-    f.kind = K(std::uint8_t(op.variant));
-    switch (op.variant) {
-        case V::gaussian:
-        case V::high_pass:
-            f.first = TileFilter::bits(op.f1);
-            break;
-        case V::box:
-        case V::median:
-        case V::mosaic:
-            f.first = op.u1;
-            break;
-        case V::motion:  // angle, distance
-            f.first = TileFilter::bits(op.f1);
-            f.second = TileFilter::bits(op.f2);
-            break;
-        case V::unsharp:  // amount, radius, threshold
-            f.first = TileFilter::bits(op.f1);
-            f.second = TileFilter::bits(op.f2);
-            f.third = op.f3;
-            break;
-        case V::noise:  // amount, seed
-            f.gaussian = op.gaussian_noise;
-            f.monochrome = op.one_colour;
-            f.first = TileFilter::bits(op.f1);
-            f.second = op.u1;
-            break;
-        case V::emboss:  // angle, height, amount
-            f.first = TileFilter::bits(op.f1);
-            f.second = op.u1;
-            f.third = op.f3;
-            break;
-    }
-    raster::apply_tile_filter(image, f, selection);
-}
-#else
-// Without the raster engine's neighbourhood filters the op routes have nothing to call.
-bool neighbourhood_ops_available() {
-    return false;
-}
-
-void apply_neighbourhood_op(raster::TiledImage&, const NeighbourhoodOp&,
-                            const raster::TiledImage*) {}
-#endif
 
 }  // namespace corvel_app::ops::filters

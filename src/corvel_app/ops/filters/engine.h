@@ -13,31 +13,6 @@
 
 namespace corvel_app::ops::filters {
 
-// The raster engine's neighbourhood operations as the filters use them.
-struct NeighbourhoodOp {
-    enum class Variant : std::uint8_t {
-        gaussian = 0,
-        box = 1,
-        motion = 2,
-        unsharp = 3,
-        high_pass = 4,
-        noise = 5,
-        median = 6,
-        emboss = 7,
-        mosaic = 8
-    };
-    Variant variant = Variant::gaussian;
-    float f1 = 0, f2 = 0, f3 = 0;  // sigma, angle, amount ... by variant
-    std::uint32_t u1 = 0;          // radius, height, cell size, seed by variant
-    bool gaussian_noise = false, one_colour = false;
-};
-
-// Whether the raster engine's neighbourhood operations are linked in; without them the op
-// routes change nothing and the prefiltered copies are the unfiltered plane.
-bool neighbourhood_ops_available();
-void apply_neighbourhood_op(raster::TiledImage& image, const NeighbourhoodOp& op,
-                            const raster::TiledImage* selection);
-
 // Setting value to unsigned 32 bits: truncated, 0 below zero, saturating above.
 std::uint32_t to_u32(float v);
 
