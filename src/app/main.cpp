@@ -15,6 +15,8 @@
 
 #include "ai_connect/bridge.h"
 #include "common/version.h"
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/qt/editor_host.h"
 #include "l10n/l10n.h"
 #include "models/folder.h"
 #include "picture_io/open/open.h"
@@ -77,48 +79,6 @@ void on_quit_signal(int) {
     char c = 1;
     (void)!::write(g_quit_pipe[1], &c, 1);
 }
-
-// Where the editor will open a list of paths; until it exists the request is recorded.
-void open_paths(QWidget& window, const shell::PathList& paths) {
-    for (const auto& p : paths) shell::log_info("shell::open", "open " + p.string());
-    window.raise();
-    window.activateWindow();
-}
-
-// The host the editor will register; until the editor exists it records open requests and
-// quits by closing the main window, which keeps the window state.
-class StandInHost final : public shell::qt::ShellHost, public shell::qt::DocumentHost {
-  public:
-    void request_quit() override {
-        if (auto* w = shell::qt::main_window())
-            w->close();
-        else
-            QCoreApplication::quit();
-    }
-    bool has_recent_files() const override { return false; }
-    void clear_recent_files() override {}
-    std::vector<shell::qt::ExtraSettingsPage> extra_settings_pages() const override { return {}; }
-    shell::qt::DocumentHost* document_host() override { return this; }
-    std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
-        return {};
-    }
-    std::string craft_word() const override { return {}; }
-    std::vector<std::string> openable_extensions() const override {
-        std::vector<std::string> out;
-        for (auto e : shell::openable_extensions) out.emplace_back(e);
-        return out;
-    }
-    std::vector<shell::qt::RecentEntry> recent_files() const override { return {}; }
-    void remove_recent_file(const std::string&) override {}
-    void open_paths(const std::vector<std::string>& paths, QWidget* window) override {
-        if (!window) return;
-        shell::PathList list(paths.begin(), paths.end());
-        ::open_paths(*window, list);
-    }
-    bool is_openable_path(const std::string& path) const override {
-        return shell::is_openable_image_path(path);
-    }
-};
 
 // Writes "window.json" when the main window closes.
 class WindowStateKeeper : public QObject {
@@ -191,7 +151,11 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
         shell::save_preferences_task(p);
     };
     options.preferences = std::make_shared<PrefsValue>(settings.preferences, save);
-    options.host = std::make_shared<StandInHost>();
+    // The editor's commands join the registry before any key map or menu is built.
+    corvel_app::editor::commands::register_editor_commands();
+    auto host = std::make_shared<corvel_app::editor::qt::EditorHost>(shell::recovery_folder());
+    options.host = host;
+    options.make_body = [host](QWidget* parent) { return host->make_view(parent); };
     options.desktop_bus = QDBusConnection::sessionBus();
     options.window = settings.window;
     options.set_appearance = [save](std::uint8_t mode) {
@@ -215,7 +179,7 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     std::thread([] { models::models_folder_housekeeping(); }).detach();
     if (shell::update::update_key_usable())
         std::thread([] { shell::update::remove_old_update_files(); }).detach();
-    open_paths(*main, paths);
+    host->open_paths(std::vector<std::string>(paths.begin(), paths.end()), main);
 
     QPointer<shell::qt::MainWindow> target(main);
     // Lists are drained on the main thread; the watcher only wakes it.

@@ -3,6 +3,7 @@
 // red, green and blue (inputs may lie outside 0..1 in float documents).
 #include <array>
 
+#include "common/luma.h"
 #include "records/adjustment.h"
 
 namespace raster {
@@ -11,7 +12,7 @@ using Rgb = std::array<float, 3>;
 
 // The luminance of the adjustments and blend modes: 0.3 R + 0.59 G + 0.11 B.
 inline float lum(const Rgb& c) {
-    return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+    return common::blend_luma(c[0], c[1], c[2]);
 }
 // Adds l - Lum(c) to each channel, then pulls the colour back into 0..1 around l.
 Rgb set_lum(const Rgb& c, float l);

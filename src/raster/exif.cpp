@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/byte_order.h"
+
 namespace raster {
 
 unsigned exif_type_size(std::uint16_t type) {
@@ -30,15 +32,12 @@ unsigned exif_type_size(std::uint16_t type) {
 
 std::uint16_t ExifBlock::u16(std::uint64_t at) const {
     const std::uint8_t* p = b_.data() + at;
-    return le_ ? std::uint16_t(p[0] | (p[1] << 8)) : std::uint16_t((p[0] << 8) | p[1]);
+    return le_ ? common::load_le16(p) : common::load_be16(p);
 }
 
 std::uint32_t ExifBlock::u32(std::uint64_t at) const {
     const std::uint8_t* p = b_.data() + at;
-    return le_ ? std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                     (std::uint32_t(p[3]) << 24)
-               : (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-                     (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+    return le_ ? common::load_le32(p) : common::load_be32(p);
 }
 
 common::Result<ExifBlock, PictureError> ExifBlock::parse(std::span<const std::uint8_t> bytes) {

@@ -1,4 +1,5 @@
 #include "raster/histogram.h"
+#include "common/luma.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ Histograms histogram_of_buffer(const FloatBuffer& b, ColourMode mode) {
         const float* p = &b.data[i];
         if (alpha && !(p[cc] > 0)) continue;
         for (unsigned c = 0; c < cc; ++c) ++h.channels[c][std::size_t(histogram_bin(p[c]))];
-        float l = weighted ? 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2] : p[0];
+        float l = weighted ? common::blend_luma(p[0], p[1], p[2]) : p[0];
         ++h.luminosity[std::size_t(histogram_bin(l))];
     }
     return h;

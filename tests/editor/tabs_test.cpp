@@ -222,6 +222,37 @@ TEST(QuitPrompts, ACancelledWalkChangesNoTab) {
     EXPECT_EQ(f.prompt.open.size(), 1u);
 }
 
+TEST(UndoRedo, MovesTheShownTabAndRestoresItsLayerUnlessAGestureRuns) {
+    Fixture f;
+    f.new_picture("a");
+    Editor::Tab& tab = f.editor->tabs[0];
+    const auto first = *tab.active_layer;
+    tab.push_step("Paint", tab.document().shallow_clone(), {LayerAndSelection{first, {}}},
+                  {LayerAndSelection{77, {}}});
+    tab.active_layer = 77;
+    f.editor->gesture_active = true;
+    f.editor->undo_redo(true, Instant{});
+    EXPECT_EQ(tab.current_step, 1u);  // a stroke is under way: nothing happens
+    f.editor->gesture_active = false;
+    f.editor->preview_document = tab.document().shallow_clone();
+    const auto edits = tab.edit_count;
+    f.editor->undo_redo(true, Instant{});
+    EXPECT_EQ(tab.current_step, 0u);
+    EXPECT_EQ(tab.active_layer, first);
+    EXPECT_EQ(tab.edit_count, edits + 1);
+    EXPECT_FALSE(tab.dirty_rect);
+    EXPECT_FALSE(f.editor->preview_document);
+    f.editor->undo_redo(true, Instant{});  // nothing before the first step
+    EXPECT_EQ(tab.edit_count, edits + 1);
+    f.editor->undo_redo(false, Instant{});
+    EXPECT_EQ(tab.current_step, 1u);
+    // Redo restores the step's after-state; 77 does not exist, so the topmost layer is shown.
+    EXPECT_EQ(tab.active_layer, first);
+    f.editor->show_start_screen();
+    f.editor->undo_redo(true, Instant{});  // no tab shown
+    EXPECT_EQ(tab.current_step, 1u);
+}
+
 TEST(DocumentTabs, ChoosingALayerCountsAChangeButNoEdit) {
     Fixture f;
     f.new_picture("a");

@@ -14,20 +14,13 @@
 #include "models/catalogue.h"
 #include "models/verify.h"
 #include "support/corpus.h"
+#include "support/temp_folder.h"
 
 namespace test_models {
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/lumara-models-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test_support::TempFolder {
+    TempDir() : TempFolder("lumara-models") {}
 };
 
 inline void write_file(const fs::path& p, const std::string& bytes) {

@@ -1,5 +1,5 @@
 #pragma once
-// Small documents for the image-operation tests.
+// Small documents for the image-operation and live-layer tests.
 #include <cstdint>
 #include <vector>
 
@@ -39,13 +39,14 @@ inline std::vector<float> pixel(const raster::TiledImage& img, std::int32_t x, s
 }
 
 inline raster::Document document(std::uint32_t w, std::uint32_t h,
-                                 raster::ColourMode mode = raster::ColourMode::rgb) {
+                                 raster::ColourMode mode = raster::ColourMode::rgb,
+                                 raster::SampleDepth depth = raster::SampleDepth::f32) {
     raster::Document d;
     d.pool = pool();
     d.width = w;
     d.height = h;
     d.mode = mode;
-    d.depth = raster::SampleDepth::f32;
+    d.depth = depth;
     return d;
 }
 

@@ -6,24 +6,18 @@
 #include <map>
 
 #include "corvel_app/ops_live/colour.h"
+#include "ops/fixtures.h"
 #include "raster/document.h"
 #include "raster/tile_pool.h"
 
 namespace live_test {
 
-inline std::shared_ptr<raster::TilePool> pool() {
-    static auto p = raster::TilePool::create(1ULL << 30);
-    return p;
-}
+using ops_test::pool;
 
+// An 8-bit document of the mode without layers.
 inline raster::Document make_doc(std::uint32_t w, std::uint32_t h,
                                  raster::ColourMode mode = raster::ColourMode::rgb) {
-    raster::Document d;
-    d.pool = pool();
-    d.width = w;
-    d.height = h;
-    d.mode = mode;
-    return d;
+    return ops_test::document(w, h, mode, raster::SampleDepth::u8);
 }
 
 using RgbaAt = std::function<std::array<float, 4>(std::uint32_t x, std::uint32_t y)>;

@@ -9,20 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace shell_test {
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/lumara-shell-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test_support::TempFolder {
+    TempDir() : TempFolder("lumara-shell") {}
 };
 
 // Sets or unsets one variable for the life of the guard.

@@ -1,7 +1,9 @@
 #pragma once
-// A fresh folder under /tmp for one test, removed with everything in it afterwards (write bits
-// given back first, so tests may leave read-only files behind).
+// A fresh folder under $TMPDIR (else /tmp) for one test, removed with everything in it afterwards
+// (write bits given back first, so tests may leave read-only files behind).
 #include <stdlib.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,8 @@ namespace test_support {
 struct TempFolder {
     std::filesystem::path path;
     explicit TempFolder(const std::string& prefix = "lumara-test") {
-        std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+        const char* base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
         path = ::mkdtemp(tmpl.data());
     }
     ~TempFolder() {

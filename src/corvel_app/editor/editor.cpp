@@ -94,6 +94,24 @@ void Editor::reset_tool_states() {
     redraw();
 }
 
+void Editor::clear_tool_previews() {
+    preview_document.reset();
+    if (services_.canvas) services_.canvas->refresh(std::nullopt);
+}
+
+void Editor::undo_redo(bool undo, Instant now) {
+    Tab* tab = current_tab();
+    if (!tab || gesture_active) return;
+    if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;
+    std::optional<LayerAndSelection> state = undo ? tab->undo_step() : tab->redo_step();
+    if (!state) return;
+    tab->active_layer = state->active_layer;
+    tab->selection = std::move(state->selection);
+    tab->dirty_rect.reset();
+    tab->note_change(std::nullopt, now);
+    clear_tool_previews();
+}
+
 void Editor::close_document_tab(std::size_t index) {
     if (index >= tabs.size()) return;
     if (!tabs[index].has_unsaved_changes()) {

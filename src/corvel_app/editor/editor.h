@@ -110,6 +110,14 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // prompt leaves every tab as it was, its changes and its recovery entry kept.
     void prompt_unsaved_on_quit(std::function<void()> then);
     void reset_tool_states();
+    // Drops the previews and redraws the whole picture.
+    void clear_tool_previews();
+    // Undo (true) or Redo on the shown tab; silent when there is nothing to move to or a
+    // pointer gesture is under way.
+    void undo_redo(bool undo, Instant now);
+
+    // A press-drag-release on the canvas is under way (set by the canvas tools).
+    bool gesture_active = false;
 
   private:
     explicit Editor(EditorServices services) : services_(std::move(services)) {}

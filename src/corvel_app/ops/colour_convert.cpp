@@ -1,4 +1,5 @@
 #include "corvel_app/ops/colour_convert.h"
+#include "common/luma.h"
 
 namespace corvel_app::ops {
 
@@ -18,7 +19,7 @@ std::vector<float> rgb_to_mode_colour(const raster::SharedProfile& profile, Colo
                                       const RgbColour& rgb) {
     switch (mode) {
         case ColourMode::gray:
-            return {0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2]};
+            return {common::rec709_luma(rgb[0], rgb[1], rgb[2])};
         case ColourMode::rgb:
             return {rgb[0], rgb[1], rgb[2]};
         default:

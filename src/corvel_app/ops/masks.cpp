@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/luma.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 
@@ -88,7 +89,7 @@ float colour_range_weight(const ColourRangeParams& p, float r, float g, float b,
         h *= 60.0f;
     }
     const float s = mx <= 0.000001f ? 0.0f : chroma / mx;
-    const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+    const float y = common::rec709_luma(r, g, b);
     const float k = p.k;
     float w = 0.0f;
     switch (p.kind) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "common/luma.h"
 #include "corvel_app/ops/tile_ops.h"
 
 namespace corvel_app::ops {
@@ -11,7 +12,7 @@ namespace corvel_app::ops {
 namespace {
 
 float luminance(const float* p, unsigned n) {
-    return n >= 3 ? 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2] : p[0];
+    return n >= 3 ? common::rec709_luma(p[0], p[1], p[2]) : p[0];
 }
 
 // Every stored tile of the target changed pixel by pixel into a copy that shares the rest.
@@ -37,7 +38,7 @@ TiledImage prepare_colour_replace_result(const TiledImage& target, std::vector<f
     if (colour.size() < 3 || mode != raster::ColourMode::rgb || target.samples_per_pixel() < 3)
         return target;
     const float r = colour[0], g = colour[1], b = colour[2];
-    const float lc = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+    const float lc = common::rec709_luma(r, g, b);
     return per_stored_tile(target, [&](float* p) {
         const float d = luminance(p, 3) - lc;
         p[0] = std::clamp(r + d, 0.0f, 1.0f);

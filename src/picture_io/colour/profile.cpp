@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 
+#include "common/byte_order.h"
+#include "common/utf8.h"
 #include "picture_io/colour/detail/lcms.h"
 #include "picture_io/colour/generic_cmyk.h"
 #include "picture_io/colour/transform.h"
@@ -116,28 +118,14 @@ bool is_unicode_space(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+// Scalar values only: a stray surrogate or a value past U+10FFFF in a description reads as U+FFFD.
+void append_scalar(std::string& out, char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
+    common::append_utf8(out, c);
 }
 
 std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
-           std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+    return common::load_be32(b.data() + at);
 }
 
 // Whether every description tag of the multi-language kind has room for the records it counts.
@@ -176,7 +164,7 @@ std::string profile_description(cmsHPROFILE h, std::span<const std::uint8_t> fil
     while (e > b && is_unicode_space(text[e - 1])) --e;
     text = text.substr(b, std::min<std::size_t>(e - b, 256));
     std::string out;
-    for (char32_t c : text) append_utf8(out, c);
+    for (char32_t c : text) append_scalar(out, c);
     return out;
 }
 

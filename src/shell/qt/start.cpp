@@ -127,7 +127,8 @@ MainWindow* start_shell(StartOptions o) {
     if (!o.paths.empty()) deliver_open_request(o.paths);
     w->raise();
     w->activateWindow();
-    w->root()->setFocus();
+    // The editor's view, when there is one, takes the keys: its commands are handled there.
+    (w->body() ? w->body() : w->root())->setFocus();
     return w;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/luma.h"
+
 namespace ui {
 
 Hsla hsla_from_rgba8(Rgba8 c) {
@@ -131,7 +133,7 @@ double relative_luminance(const Hsla& c) {
     double rgb[3];
     hsl_to_rgb(c, rgb[0], rgb[1], rgb[2]);
     for (double& v : rgb) v = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    return common::rec709_luma(rgb[0], rgb[1], rgb[2]);
 }
 
 double contrast_ratio(const Hsla& a, const Hsla& b) {
@@ -175,7 +177,7 @@ double blended_contrast(const Hsla& top, const Hsla& bottom) {
         double v[3];
         for (int i = 0; i < 3; ++i)
             v[i] = c[i] <= 0.03928 ? c[i] / 12.92 : std::pow((c[i] + 0.055) / 1.055, 2.4);
-        return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+        return common::rec709_luma(v[0], v[1], v[2]);
     };
     double m[3];
     for (int i = 0; i < 3; ++i) m[i] = b[i] * (1 - top.a) + t[i] * top.a;

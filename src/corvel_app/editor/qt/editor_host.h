@@ -1,0 +1,50 @@
+#pragma once
+// The editor as the shell sees it: the document host of the start screen and the second launch,
+// the quit request, and the body of the main window.
+#include <QPointer>
+#include <memory>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/qt/prompt.h"
+#include "shell/qt/hosts.h"
+
+namespace corvel_app::editor::qt {
+
+class EditorView;
+
+class EditorHost final : public shell::qt::ShellHost, public shell::qt::DocumentHost {
+  public:
+    // The recovery folder of this instance, where each tab's journal entry lives; none: no
+    // journal.
+    explicit EditorHost(std::optional<std::filesystem::path> recovery_folder);
+
+    const std::shared_ptr<Editor>& editor() const { return editor_; }
+    // The main window's body; the window owns it.
+    QWidget* make_view(QWidget* parent);
+
+    // ShellHost
+    void request_quit() override;
+    bool has_recent_files() const override { return false; }
+    void clear_recent_files() override {}
+    std::vector<shell::qt::ExtraSettingsPage> extra_settings_pages() const override { return {}; }
+    shell::qt::DocumentHost* document_host() override { return this; }
+    std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
+        return {};
+    }
+
+    // DocumentHost
+    std::string craft_word() const override { return {}; }
+    std::vector<std::string> openable_extensions() const override;
+    std::vector<shell::qt::RecentEntry> recent_files() const override { return {}; }
+    void remove_recent_file(const std::string&) override {}
+    void open_paths(const std::vector<std::string>& paths, QWidget* window) override;
+    bool is_openable_path(const std::string& path) const override;
+
+  private:
+    std::optional<std::filesystem::path> recovery_folder_;
+    QtPrompt prompt_;
+    std::shared_ptr<Editor> editor_;
+    QPointer<EditorView> view_;
+};
+
+}  // namespace corvel_app::editor::qt

@@ -1,0 +1,31 @@
+#pragma once
+// The editor's view inside the main window's root: the one place every editor command arrives
+// (one handler per command, so a command bubbles from the focused control out to here), and the
+// slots the canvas, the panels and the start screen fill.
+#include <QWidget>
+#include <memory>
+
+#include "corvel_app/editor/editor.h"
+
+namespace corvel_app::editor::qt {
+
+class EditorView final : public QWidget {
+  public:
+    EditorView(std::shared_ptr<Editor> editor, QWidget* parent);
+
+    // Brings the slots up to date with the editor (which tab shows, or the start screen).
+    void refresh();
+    const std::shared_ptr<Editor>& editor() const { return editor_; }
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    void register_handlers();
+
+    std::shared_ptr<Editor> editor_;
+    QWidget* canvas_slot_ = nullptr;
+    QWidget* start_slot_ = nullptr;
+};
+
+}  // namespace corvel_app::editor::qt

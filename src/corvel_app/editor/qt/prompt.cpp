@@ -1,0 +1,47 @@
+#include "corvel_app/editor/qt/prompt.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+#include <vector>
+
+namespace corvel_app::editor::qt {
+
+void QtPrompt::ask(PromptRequest request, std::function<void(std::optional<std::size_t>)> answer) {
+    auto* box = new QMessageBox(window_ ? window_() : nullptr);
+    box->setObjectName(QStringLiteral("editor-prompt"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(QString::fromStdString(request.message));
+    box->setInformativeText(QString::fromStdString(request.detail));
+    auto buttons = std::make_shared<std::vector<QAbstractButton*>>();
+    for (std::size_t i = 0; i < request.answers.size(); ++i) {
+        const auto role = i == request.cancel_answer    ? QMessageBox::RejectRole
+                          : i == request.default_answer ? QMessageBox::AcceptRole
+                                                        : QMessageBox::DestructiveRole;
+        QPushButton* b = box->addButton(QString::fromStdString(request.answers[i]), role);
+        b->setObjectName(QStringLiteral("prompt-answer-%1").arg(i));
+        buttons->push_back(b);
+        if (i == request.default_answer) box->setDefaultButton(b);
+        if (i == request.cancel_answer) box->setEscapeButton(b);
+    }
+    // One answer per question: the box reports the button clicked, or none when it was closed
+    // another way.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [buttons, answer, answered](QAbstractButton* clicked) {
+                         if (*answered) return;
+                         *answered = true;
+                         for (std::size_t i = 0; i < buttons->size(); ++i)
+                             if ((*buttons)[i] == clicked) return answer(i);
+                         answer(std::nullopt);
+                     });
+    QObject::connect(box, &QDialog::finished, box, [answer, answered](int) {
+        if (*answered) return;
+        *answered = true;
+        answer(std::nullopt);
+    });
+    box->open();
+}
+
+}  // namespace corvel_app::editor::qt
