@@ -41,27 +41,32 @@ void run(benchmark::State& state, double scale, int threads) {
     const vips::VImage source = vips::VImage::new_from_memory(
         const_cast<std::uint8_t*>(in.rgba.data()), in.rgba.size(), W, H, 4, VIPS_FORMAT_UCHAR);
     const Rect canvas{0, 0, W, H};
+    auto ours = [&] {
+        auto r = resample_image(in.ours, scale, scale, ResampleFilter::lanczos3, canvas);
+        benchmark::DoNotOptimize(r->tile_count());
+    };
+    auto theirs = [&] {
+        const vips::VImage r =
+            source.resize(scale, vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
+        std::size_t size = 0;
+        void* mem = r.write_to_memory(&size);
+        benchmark::DoNotOptimize(mem);
+        g_free(mem);
+    };
     vips_side::Pair best;
+    double ours_mib = 0, vips_mib = 0;
     for (auto _ : state) {
-        best = vips_side::interleaved(
-            5,
-            [&] {
-                auto r = resample_image(in.ours, scale, scale, ResampleFilter::lanczos3, canvas);
-                benchmark::DoNotOptimize(r->tile_count());
-            },
-            [&] {
-                const vips::VImage r = source.resize(
-                    scale, vips::VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
-                std::size_t size = 0;
-                void* mem = r.write_to_memory(&size);
-                benchmark::DoNotOptimize(mem);
-                g_free(mem);
-            });
+        ours_mib = vips_side::extra_mib(ours);
+        vips_mib = vips_side::extra_mib(theirs);
+        best = vips_side::interleaved(5, ours, theirs);
     }
     vips_side::set_both_threads(0);
     state.counters["ours_ms"] = best.ours * 1e3;
     state.counters["vips_ms"] = best.vips * 1e3;
     state.counters["ratio"] = best.ours / best.vips;  // goal: at most 1
+    // Memory above the input while it runs, the result included.
+    state.counters["ours_extra_MiB"] = ours_mib;
+    state.counters["vips_extra_MiB"] = vips_mib;
 }
 
 void BM_Lanczos50AllCores(benchmark::State& state) {

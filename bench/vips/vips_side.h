@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -55,6 +57,33 @@ inline std::vector<std::uint8_t> photo_rgba(int w, int h, unsigned seed, bool ho
                          : 255;
         }
     return px;
+}
+
+// Resident bytes now, and the peak since the last reset_peak (VmRSS and VmHWM).
+inline double status_bytes(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double v = 0;
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) v = std::atof(line + n) * 1024;
+    std::fclose(f);
+    return v;
+}
+inline void reset_peak() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+// How far resident memory rose above where it stood while `f` ran, in MiB.
+template <class F>
+double extra_mib(F&& f) {
+    reset_peak();
+    const double before = status_bytes("VmRSS:");
+    f();
+    return (status_bytes("VmHWM:") - before) / (1024.0 * 1024.0);
 }
 
 using Clock = std::chrono::steady_clock;

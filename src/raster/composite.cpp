@@ -29,7 +29,7 @@ FloatBuffer zero_buffer(const Rect& r, unsigned cc) {
 
 // Layer content buffers of a tile's size, kept per thread between layers and tiles: a fresh
 // megabyte per layer per tile costs a zero fill and often the pages' first touch.
-constexpr std::size_t scratch_kept = 2;
+constexpr std::size_t scratch_kept = 4;
 constexpr std::size_t scratch_max_samples = tile_pixels * 5;
 thread_local std::vector<std::vector<float>> scratch_free;
 
@@ -538,19 +538,25 @@ TiledImage composite_all(const Document& doc) {
         const Rect tr = keys[i].rect();
         const bool whole = tr.width() == tile_size && tr.height() == tile_size;
         if (in_bands && whole) {
-            // Kept per thread: a fresh buffer per band would often touch new pages, and page
-            // faults take a lock that all threads share.
-            thread_local std::vector<float> tile;
-            thread_local FloatBuffer b;
+            // Kept per thread between tiles: a fresh buffer per band would often touch new
+            // pages, and page faults take a lock that all threads share.
             const std::size_t row = std::size_t(tile_size) * (cc + 1);
-            tile.resize(std::size_t(tile_size) * row);
+            FloatBuffer tile;
+            tile.width = tile.height = std::size_t(tile_size);
+            tile.channels = cc + 1;
+            tile.data = take_samples(std::size_t(tile_size) * row);
+            FloatBuffer b;
+            b.data = take_samples(std::size_t(composite_band_rows) * row);
             for (std::int32_t y = 0; y < tile_size; y += composite_band_rows) {
                 composite_rect_into(doc, {tr.x0, tr.y0 + y, tr.x1, tr.y0 + y + composite_band_rows},
                                     b);
                 unpremultiply_buffer(b, cc);
-                std::copy(b.data.begin(), b.data.end(), tile.begin() + std::ptrdiff_t(y * row));
+                std::copy(b.data.begin(), b.data.end(),
+                          tile.data.begin() + std::ptrdiff_t(y * row));
             }
-            made[i] = out.make_tile(tile);
+            made[i] = out.make_tile(tile.data);
+            give_back(b);
+            give_back(tile);
             return;
         }
         FloatBuffer b = composite_rect(doc, tr);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -358,12 +359,12 @@ void finish_four(float* p, std::size_t pixels, float least_alpha) {
 }
 
 // Per-thread buffers kept between tiles, up to a size: a fresh megabyte per tile costs its
-// pages' first touch, which is a good part of the work at large reductions.
-constexpr std::size_t kept_samples = std::size_t(4) << 20;
+// pages' first touch, a good part of the work of a whole tile.
+constexpr std::size_t kept_samples = tile_pixels * 8;
 struct Scratch {
     std::vector<float> ring, row, tile, part;
 };
-thread_local Scratch scratch;
+thread_local Scratch kept_scratch;
 
 float* sized(std::vector<float>& v, std::size_t n) {
     if (v.size() < n || v.size() > std::max(n, kept_samples)) {
@@ -378,13 +379,14 @@ float* sized(std::vector<float>& v, std::size_t n) {
 class RowReader {
   public:
     RowReader(const TiledImage& src, const std::optional<Rect>& clip, std::int64_t x0,
-              std::int64_t x1, bool premultiplied)
+              std::int64_t x1, bool premultiplied, std::vector<float>& part)
         : src_(src),
           clip_(clip),
           x0_(x0),
           x1_(x1),
           n_(src.samples_per_pixel()),
-          premultiply_(premultiplied) {
+          premultiply_(premultiplied),
+          part_(part) {
         qx0_ = x0, qx1_ = x1;
         if (clip_) {
             qx0_ = std::clamp<std::int64_t>(x0, clip_->x0, std::int64_t(clip_->x1) - 1);
@@ -398,8 +400,8 @@ class RowReader {
         if (clip_) y = std::clamp<std::int64_t>(y, clip_->y0, std::int64_t(clip_->y1) - 1);
         const std::size_t n = n_;
         const bool inside = qx0_ >= x0_ && qx1_ <= x1_;
-        float* q = inside ? out + std::size_t(qx0_ - x0_) * n
-                          : sized(scratch.part, std::size_t(qx1_ - qx0_) * n);
+        float* q =
+            inside ? out + std::size_t(qx0_ - x0_) * n : sized(part_, std::size_t(qx1_ - qx0_) * n);
         read_span(y, q);
         if (inside) {
             for (std::int64_t x = x0_; x < qx0_; ++x)
@@ -469,6 +471,7 @@ class RowReader {
     std::int64_t x0_, x1_, qx0_ = 0, qx1_ = 0, c0_ = 0;
     unsigned n_;
     bool premultiply_;
+    std::vector<float>& part_;
     std::int64_t band_ = std::numeric_limits<std::int64_t>::min();
     std::vector<std::shared_ptr<const SampleBuffer>> samples_;
 };
@@ -564,13 +567,16 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
             return;
         }
         const std::size_t rwn = rw * n;
+        // Taken from the thread, not borrowed: a worker waiting inside a nested parallel call
+        // may start another tile meanwhile.
+        Scratch scratch = std::exchange(kept_scratch, Scratch{});
         float* ring = sized(scratch.ring, ring_rows * rwn);
         float* row = sized(scratch.row, std::max<std::size_t>(rwn, 1));
         float* tile = sized(scratch.tile, tile_pixels * n);
         if (used != tr) std::fill_n(tile, tile_pixels * n, src.default_value());
         std::vector<std::int64_t> held(ring_rows, std::numeric_limits<std::int64_t>::min());
         std::vector<const float*> taps(ring_rows);
-        RowReader reader(src, clip, x0, x1, one_alpha && n > 1);
+        RowReader reader(src, clip, x0, x1, one_alpha && n > 1, scratch.part);
         const std::size_t ux = std::size_t(used.x0 - tr.x0), uy = std::size_t(used.y0 - tr.y0);
         // Down first, then across: each source row is read and premultiplied once into a ring
         // of the rows the current output row needs, and the one intermediate row stays in the
@@ -599,6 +605,10 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
             }
         }
         made[ti] = out.make_tile(std::span<const float>(tile, tile_pixels * n));
+        // What a strong reduction needed is not kept past its tile.
+        for (std::vector<float>* v : {&scratch.ring, &scratch.row, &scratch.tile, &scratch.part})
+            if (v->size() > kept_samples) *v = std::vector<float>();
+        kept_scratch = std::move(scratch);
     });
     if (refused) return common::err(RasterOpError::too_large);
     for (std::size_t i = 0; i < keys.size(); ++i) out.set_tile(keys[i], std::move(made[i]));
