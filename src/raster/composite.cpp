@@ -29,7 +29,7 @@ FloatBuffer zero_buffer(const Rect& r, unsigned cc) {
 
 // Layer content buffers of a tile's size, kept per thread between layers and tiles: a fresh
 // megabyte per layer per tile costs a zero fill and often the pages' first touch.
-constexpr std::size_t scratch_kept = 2;
+constexpr std::size_t scratch_kept = 4;
 constexpr std::size_t scratch_max_samples = tile_pixels * 5;
 thread_local std::vector<std::vector<float>> scratch_free;
 
@@ -481,10 +481,16 @@ std::int32_t layer_render_margin(std::span<const Layer> layers) {
     return std::int32_t(sum);
 }
 
-FloatBuffer composite_rect(const Document& doc, const Rect& rect) {
+namespace {
+
+// composite_rect into `b`, whose storage is reused when it is large enough.
+void composite_rect_into(const Document& doc, const Rect& rect, FloatBuffer& b) {
     const unsigned cc = colour_channels(doc.mode);
-    FloatBuffer b = zero_buffer(rect, cc);
-    if (rect.empty()) return b;
+    b.width = rect.width();
+    b.height = rect.height();
+    b.channels = cc + 1;
+    b.data.assign(b.width * b.height * b.channels, 0.0f);
+    if (rect.empty()) return;
     composite_layers(doc, doc.layers, rect, b, transparent_backdrop(doc));
     const Rect canvas{0, 0, sat_i32(doc.width), sat_i32(doc.height)};
     const Rect in = rect.intersect(canvas);
@@ -501,34 +507,72 @@ FloatBuffer composite_rect(const Document& doc, const Rect& rect) {
         std::fill_n(row, left * ch, 0.0f);
         std::fill(row + right * ch, row + w * ch, 0.0f);
     }
+}
+
+}  // namespace
+
+FloatBuffer composite_rect(const Document& doc, const Rect& rect) {
+    FloatBuffer b;
+    composite_rect_into(doc, rect, b);
     return b;
 }
+
+// 32 rows of a tile: 128 KiB per four-channel float buffer.
+constexpr std::int32_t composite_band_rows = 32;
 
 TiledImage composite_all(const Document& doc) {
     TiledImage out(doc.pool, doc.mode, doc.depth, 1, 0.0f);
     const unsigned cc = colour_channels(doc.mode);
     const std::vector<TileKey> keys =
         TiledImage::tiles_in_rect({0, 0, sat_i32(doc.width), sat_i32(doc.height)});
-    // In batches, so that the finished buffers waiting to be stored stay bounded.
-    const std::size_t batch = std::max<std::size_t>(common::worker_count() * 4, 8);
-    std::vector<FloatBuffer> results;
-    for (std::size_t start = 0; start < keys.size(); start += batch) {
-        const std::size_t count = std::min(batch, keys.size() - start);
-        results.assign(count, FloatBuffer{});
-        common::parallel_for(count, [&](std::size_t i) {
-            FloatBuffer b = composite_rect(doc, keys[start + i].rect());
-            unpremultiply_buffer(b, cc);
-            results[i] = std::move(b);
-        });
-        for (std::size_t i = 0; i < count; ++i) {
-            const TileKey k = keys[start + i];
-            if (results[i].width == std::size_t(tile_size) &&
-                results[i].height == std::size_t(tile_size))
-                out.put_tile(k.col, k.row, results[i].data);
-            else
-                out.write_buffer(k.rect().x0, k.rect().y0, results[i]);
+    // Each worker quantises its own tiles into the image's depth, so what waits to be stored
+    // is the finished tile itself and the calling thread only hands over the references.
+    std::vector<TileRef> made(keys.size());
+    std::vector<std::optional<FloatBuffer>> odd(keys.size());
+    // Without a layer that reads around its pixels every pixel composites on its own, and a
+    // tile is composited in bands whose content and backdrop buffers stay in the core's own
+    // cache: a whole tile's two float buffers do not, and all cores then wait on the shared
+    // cache and memory instead of working.
+    const bool in_bands = adjustment_render_margin(doc.layers) == 0;
+    common::parallel_for(keys.size(), [&](std::size_t i) {
+        const Rect tr = keys[i].rect();
+        const bool whole = tr.width() == tile_size && tr.height() == tile_size;
+        if (in_bands && whole) {
+            // Kept per thread between tiles: a fresh buffer per band would often touch new
+            // pages, and page faults take a lock that all threads share.
+            const std::size_t row = std::size_t(tile_size) * (cc + 1);
+            FloatBuffer tile;
+            tile.width = tile.height = std::size_t(tile_size);
+            tile.channels = cc + 1;
+            tile.data = take_samples(std::size_t(tile_size) * row);
+            FloatBuffer b;
+            b.data = take_samples(std::size_t(composite_band_rows) * row);
+            for (std::int32_t y = 0; y < tile_size; y += composite_band_rows) {
+                composite_rect_into(doc, {tr.x0, tr.y0 + y, tr.x1, tr.y0 + y + composite_band_rows},
+                                    b);
+                unpremultiply_buffer(b, cc);
+                std::copy(b.data.begin(), b.data.end(),
+                          tile.data.begin() + std::ptrdiff_t(y * row));
+            }
+            made[i] = out.make_tile(tile.data);
+            give_back(b);
+            give_back(tile);
+            return;
         }
+        FloatBuffer b = composite_rect(doc, tr);
+        unpremultiply_buffer(b, cc);
+        if (whole)
+            made[i] = out.make_tile(b.data);
+        else
+            odd[i] = std::move(b);  // a tile cut short by the 32-bit limit
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (odd[i])
+            out.write_buffer(keys[i].rect().x0, keys[i].rect().y0, *odd[i]);
+        else
+            out.set_tile(keys[i], std::move(made[i]));
     }
+    if (out.pool() && keys.size() > 1) out.pool()->evict_tiles_to_scratch();
     return out;
 }
 

@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "common/pool.h"
+#include "raster/sample_buffer.h"
 #include "raster/transform.h"
 
 namespace raster {
@@ -119,6 +127,357 @@ TapList filter_weights(std::int32_t first, std::int32_t end, double s, ResampleF
     return filter_weights(first, end, s, filter, 0, 0);
 }
 
+namespace {
+
+// One axis's taps as the passes read them: each output's first source index (absolute), its
+// tap count and where its weights start in one flat list.
+struct AxisTaps {
+    std::vector<std::int64_t> first;
+    std::vector<std::uint32_t> count;
+    std::vector<std::size_t> at;
+    std::vector<float> weights;
+    std::int32_t lo = 0, hi = 0;  // the source range every output reads within
+    std::uint32_t widest = 0;
+};
+
+AxisTaps axis_taps(const TapList& t) {
+    AxisTaps a;
+    a.lo = t.start;
+    a.hi = range_end(t);
+    const std::size_t n = t.entries.size();
+    a.first.resize(n);
+    a.count.resize(n);
+    a.at.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& e = t.entries[i];
+        a.first[i] = std::int64_t(t.start) + e.offset;
+        a.count[i] = std::uint32_t(e.weights.size());
+        a.at[i] = a.weights.size();
+        a.widest = std::max(a.widest, a.count[i]);
+        a.weights.insert(a.weights.end(), e.weights.begin(), e.weights.end());
+    }
+    return a;
+}
+
+std::int64_t tile_index(std::int64_t v) {
+    return v >= 0 ? v / tile_size : -((-v + tile_size - 1) / tile_size);
+}
+
+// out[i] = sum over k of w[k] * rows[k][i].
+void vertical_plain(const float* const* rows, const float* w, std::size_t taps, float* out,
+                    std::size_t len) {
+    std::size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        float acc[8] = {};
+        for (std::size_t k = 0; k < taps; ++k)
+            for (int j = 0; j < 8; ++j) acc[j] += w[k] * rows[k][i + std::size_t(j)];
+        std::copy_n(acc, 8, out + i);
+    }
+    for (; i < len; ++i) {
+        float acc = 0;
+        for (std::size_t k = 0; k < taps; ++k) acc += w[k] * rows[k][i];
+        out[i] = acc;
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2,fma")]] void vertical_avx2(const float* const* rows, const float* w,
+                                               std::size_t taps, float* out, std::size_t len) {
+    std::size_t i = 0;
+    for (; i + 32 <= len; i += 32) {
+        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (std::size_t k = 0; k < taps; ++k) {
+            const __m256 wk = _mm256_broadcast_ss(w + k);
+            const float* r = rows[k] + i;
+            a0 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(r), a0);
+            a1 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(r + 8), a1);
+            a2 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(r + 16), a2);
+            a3 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(r + 24), a3);
+        }
+        _mm256_storeu_ps(out + i, a0);
+        _mm256_storeu_ps(out + i + 8, a1);
+        _mm256_storeu_ps(out + i + 16, a2);
+        _mm256_storeu_ps(out + i + 24, a3);
+    }
+    for (; i + 8 <= len; i += 8) {
+        __m256 a0 = _mm256_setzero_ps();
+        for (std::size_t k = 0; k < taps; ++k)
+            a0 = _mm256_fmadd_ps(_mm256_broadcast_ss(w + k), _mm256_loadu_ps(rows[k] + i), a0);
+        _mm256_storeu_ps(out + i, a0);
+    }
+    for (; i < len; ++i) {
+        float acc = 0;
+        for (std::size_t k = 0; k < taps; ++k) acc += w[k] * rows[k][i];
+        out[i] = acc;
+    }
+}
+
+// Four interleaved channels: one pixel is one 128-bit lane, each tap one broadcast weight.
+[[gnu::target("avx2,fma")]] void horizontal4_avx2(const AxisTaps& x, std::int64_t x0,
+                                                  const float* in, float* out) {
+    const std::size_t n = x.first.size();
+    for (std::size_t j = 0; j < n; ++j, out += 4) {
+        const float* s = in + std::size_t(x.first[j] - x0) * 4;
+        const float* w = x.weights.data() + x.at[j];
+        const std::size_t k = x.count[j];
+        __m128 a0 = _mm_setzero_ps(), a1 = a0;
+        std::size_t t = 0;
+        for (; t + 2 <= k; t += 2) {
+            a0 = _mm_fmadd_ps(_mm_broadcast_ss(w + t), _mm_loadu_ps(s + t * 4), a0);
+            a1 = _mm_fmadd_ps(_mm_broadcast_ss(w + t + 1), _mm_loadu_ps(s + t * 4 + 4), a1);
+        }
+        if (t < k) a0 = _mm_fmadd_ps(_mm_broadcast_ss(w + t), _mm_loadu_ps(s + t * 4), a0);
+        _mm_storeu_ps(out, _mm_add_ps(a0, a1));
+    }
+}
+#endif
+
+#if defined(__SSE2__)
+void horizontal4_sse2(const AxisTaps& x, std::int64_t x0, const float* in, float* out) {
+    const std::size_t n = x.first.size();
+    for (std::size_t j = 0; j < n; ++j, out += 4) {
+        const float* s = in + std::size_t(x.first[j] - x0) * 4;
+        const float* w = x.weights.data() + x.at[j];
+        const std::size_t k = x.count[j];
+        __m128 a0 = _mm_setzero_ps(), a1 = a0;
+        std::size_t t = 0;
+        for (; t + 2 <= k; t += 2) {
+            a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_set1_ps(w[t]), _mm_loadu_ps(s + t * 4)));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_set1_ps(w[t + 1]), _mm_loadu_ps(s + t * 4 + 4)));
+        }
+        if (t < k) a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_set1_ps(w[t]), _mm_loadu_ps(s + t * 4)));
+        _mm_storeu_ps(out, _mm_add_ps(a0, a1));
+    }
+}
+#endif
+
+template <unsigned N>
+void horizontal_fixed(const AxisTaps& x, std::int64_t x0, const float* in, float* out) {
+    const std::size_t n = x.first.size();
+    for (std::size_t j = 0; j < n; ++j, out += N) {
+        const float* s = in + std::size_t(x.first[j] - x0) * N;
+        const float* w = x.weights.data() + x.at[j];
+        float acc[N] = {};
+        for (std::size_t t = 0; t < x.count[j]; ++t)
+            for (unsigned c = 0; c < N; ++c) acc[c] += w[t] * s[t * N + c];
+        std::copy_n(acc, N, out);
+    }
+}
+
+void horizontal_any(const AxisTaps& x, std::int64_t x0, const float* in, float* out, unsigned ch) {
+    const std::size_t n = x.first.size();
+    for (std::size_t j = 0; j < n; ++j, out += ch) {
+        const float* s = in + std::size_t(x.first[j] - x0) * ch;
+        const float* w = x.weights.data() + x.at[j];
+        std::fill_n(out, ch, 0.0f);
+        for (std::size_t t = 0; t < x.count[j]; ++t)
+            for (unsigned c = 0; c < ch; ++c) out[c] += w[t] * s[t * ch + c];
+    }
+}
+
+using VerticalPass = void (*)(const float* const*, const float*, std::size_t, float*, std::size_t);
+using HorizontalPass = void (*)(const AxisTaps&, std::int64_t, const float*, float*);
+
+struct Passes {
+    VerticalPass vertical = vertical_plain;
+    HorizontalPass horizontal4 = horizontal_fixed<4>;
+};
+
+// Chosen once for the processor the program runs on, as the view renderer does.
+const Passes& passes() {
+    static const Passes p = [] {
+        Passes r;
+#if defined(__SSE2__)
+        r.horizontal4 = horizontal4_sse2;
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+            r.vertical = vertical_avx2;
+            r.horizontal4 = horizontal4_avx2;
+        }
+#endif
+        return r;
+    }();
+    return p;
+}
+
+void horizontal_pass(const AxisTaps& x, std::int64_t x0, const float* in, float* out, unsigned ch) {
+    switch (ch) {
+        case 1:
+            return horizontal_fixed<1>(x, x0, in, out);
+        case 2:
+            return horizontal_fixed<2>(x, x0, in, out);
+        case 3:
+            return horizontal_fixed<3>(x, x0, in, out);
+        case 4:
+            return passes().horizontal4(x, x0, in, out);
+        case 5:
+            return horizontal_fixed<5>(x, x0, in, out);
+        default:
+            return horizontal_any(x, x0, in, out, ch);
+    }
+}
+
+// The least alpha that `depth` stores as above 0: below it divide_resampled_alpha gives colour 0.
+float least_stored_alpha(SampleDepth depth) {
+    std::uint32_t lo = 0, hi = 0x3f800000u;  // the bit patterns of 0 and 1, in order
+    auto f = [](std::uint32_t b) {
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        return v;
+    };
+    while (lo + 1 < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        (quantise(depth, f(mid)) > 0 ? hi : lo) = mid;
+    }
+    return f(hi);
+}
+
+// clamp_resampled_samples and then divide_resampled_alpha of premultiplied RGBA-like pixels
+// (three colours and alpha) of an integer depth, with the same operations per sample.
+void finish_four(float* p, std::size_t pixels, float least_alpha) {
+#if defined(__SSE2__)
+    const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), least = _mm_set1_ps(least_alpha);
+    for (std::size_t i = 0; i < pixels; ++i, p += 4) {
+        const __m128 v = _mm_loadu_ps(p);
+        __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_min_ps(_mm_max_ps(a, zero), one);
+        const __m128 c = _mm_min_ps(_mm_max_ps(v, zero), a);
+        const __m128 kept = _mm_cmpge_ps(a, least);
+        const __m128 q = _mm_and_ps(_mm_mul_ps(c, _mm_div_ps(one, a)), kept);
+        _mm_storeu_ps(p, _mm_or_ps(_mm_andnot_ps(lane3, q), _mm_and_ps(lane3, a)));
+    }
+#else
+    for (std::size_t i = 0; i < pixels; ++i, p += 4) {
+        const float a = std::clamp(p[3], 0.0f, 1.0f);
+        const float inv = a >= least_alpha ? 1.0f / a : 0.0f;
+        for (int c = 0; c < 3; ++c) p[c] = a >= least_alpha ? std::clamp(p[c], 0.0f, a) * inv : 0;
+        p[3] = a;
+    }
+#endif
+}
+
+// Per-thread buffers kept between tiles, up to a size: a fresh megabyte per tile costs its
+// pages' first touch, a good part of the work of a whole tile.
+constexpr std::size_t kept_samples = tile_pixels * 8;
+struct Scratch {
+    std::vector<float> ring, row, tile, part;
+};
+thread_local Scratch kept_scratch;
+
+float* sized(std::vector<float>& v, std::size_t n) {
+    if (v.size() < n || v.size() > std::max(n, kept_samples)) {
+        v = std::vector<float>();
+        v.resize(n);
+    }
+    return v.data();
+}
+
+// Reads source rows over [x0, x1) (clamped to the clip, when there is one) and premultiplies
+// them, remembering the tiles of the band it is in.
+class RowReader {
+  public:
+    RowReader(const TiledImage& src, const std::optional<Rect>& clip, std::int64_t x0,
+              std::int64_t x1, bool premultiplied, std::vector<float>& part)
+        : src_(src),
+          clip_(clip),
+          x0_(x0),
+          x1_(x1),
+          n_(src.samples_per_pixel()),
+          premultiply_(premultiplied),
+          part_(part) {
+        qx0_ = x0, qx1_ = x1;
+        if (clip_) {
+            qx0_ = std::clamp<std::int64_t>(x0, clip_->x0, std::int64_t(clip_->x1) - 1);
+            qx1_ = std::clamp<std::int64_t>(x1 - 1, clip_->x0, std::int64_t(clip_->x1) - 1) + 1;
+        }
+        c0_ = tile_index(qx0_);
+        samples_.resize(std::size_t(tile_index(qx1_ - 1) - c0_ + 1));
+    }
+
+    void read(std::int64_t y, float* out) {
+        if (clip_) y = std::clamp<std::int64_t>(y, clip_->y0, std::int64_t(clip_->y1) - 1);
+        const std::size_t n = n_;
+        const bool inside = qx0_ >= x0_ && qx1_ <= x1_;
+        float* q =
+            inside ? out + std::size_t(qx0_ - x0_) * n : sized(part_, std::size_t(qx1_ - qx0_) * n);
+        read_span(y, q);
+        if (inside) {
+            for (std::int64_t x = x0_; x < qx0_; ++x)
+                std::copy_n(q, n, out + std::size_t(x - x0_) * n);
+            const float* last = q + std::size_t(qx1_ - qx0_ - 1) * n;
+            for (std::int64_t x = qx1_; x < x1_; ++x)
+                std::copy_n(last, n, out + std::size_t(x - x0_) * n);
+        } else {
+            for (std::int64_t x = x0_; x < x1_; ++x)
+                std::copy_n(q + std::size_t(std::clamp(x, qx0_, qx1_ - 1) - qx0_) * n, n,
+                            out + std::size_t(x - x0_) * n);
+        }
+        if (premultiply_) {
+            const std::size_t w = std::size_t(x1_ - x0_);
+#if defined(__SSE2__)
+            if (n == 4) {
+                const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+                for (std::size_t i = 0; i < w; ++i) {
+                    float* p = out + i * 4;
+                    const __m128 v = _mm_loadu_ps(p);
+                    const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+                    _mm_storeu_ps(
+                        p, _mm_or_ps(_mm_andnot_ps(lane3, _mm_mul_ps(v, a)), _mm_and_ps(lane3, v)));
+                }
+                return;
+            }
+#endif
+            for (std::size_t i = 0; i < w; ++i) {
+                float* p = out + i * n;
+                for (unsigned c = 0; c + 1 < n_; ++c) p[c] *= p[n - 1];
+            }
+        }
+    }
+
+  private:
+    void read_span(std::int64_t y, float* out) {
+        const std::int64_t band = tile_index(y);
+        if (band != band_) {
+            band_ = band;
+            for (std::size_t i = 0; i < samples_.size(); ++i) {
+                const TileRef t = src_.tile({sat_i32(c0_ + std::int64_t(i)), sat_i32(band)});
+                samples_[i] = t ? t->load() : nullptr;
+            }
+        }
+        const std::size_t n = n_;
+        const std::size_t ty = std::size_t(y - band * tile_size);
+        for (std::int64_t x = qx0_; x < qx1_;) {
+            const std::int64_t col = tile_index(x);
+            const std::int64_t end = std::min<std::int64_t>(qx1_, (col + 1) * tile_size);
+            const std::size_t count = std::size_t(end - x) * n;
+            float* o = out + std::size_t(x - qx0_) * n;
+            const auto& s = samples_[std::size_t(col - c0_)];
+            if (s) {
+                const std::size_t start =
+                    (ty * tile_size + std::size_t(x - col * tile_size)) * std::size_t(n);
+                const std::size_t got = s->read_f32(std::min(start, s->size()), o, count);
+                if (got < count) std::fill(o + got, o + count, 0.0f);
+            } else {
+                std::fill_n(o, count, src_.default_value());
+            }
+            x = end;
+        }
+    }
+
+    const TiledImage& src_;
+    const std::optional<Rect>& clip_;
+    std::int64_t x0_, x1_, qx0_ = 0, qx1_ = 0, c0_ = 0;
+    unsigned n_;
+    bool premultiply_;
+    std::vector<float>& part_;
+    std::int64_t band_ = std::numeric_limits<std::int64_t>::min();
+    std::vector<std::shared_ptr<const SampleBuffer>> samples_;
+};
+
+}  // namespace
+
 common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, double sx,
                                                          double sy, ResampleFilter filter,
                                                          const std::optional<Rect>& clip) {
@@ -151,92 +510,109 @@ common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, 
     const unsigned n = src.samples_per_pixel();
     const bool has_extra = src.extra_channels() > 0, one_alpha = src.extra_channels() == 1;
     const bool flt = src.depth() == SampleDepth::f16 || src.depth() == SampleDepth::f32;
+
+    // Taps depend only on a tile's column (across) or row (down): worked out once for each.
+    const std::int32_t col0 = keys.front().col, row0 = keys.front().row;
+    const std::size_t cols = std::size_t(std::int64_t(keys.back().col) - col0 + 1);
+    const std::size_t rows = std::size_t(std::int64_t(keys.back().row) - row0 + 1);
+    std::vector<AxisTaps> across(cols), down(rows);
+    std::vector<Rect> spans(cols + rows);
+    common::parallel_for(cols + rows, [&](std::size_t i) {
+        const bool is_col = i < cols;
+        const Rect tr =
+            is_col ? TileKey{sat_i32(std::int64_t(col0) + std::int64_t(i)), row0}.rect()
+                   : TileKey{col0, sat_i32(std::int64_t(row0) + std::int64_t(i - cols))}.rect();
+        const Rect used = tr.intersect(live);
+        if (is_col) {
+            if (used.x0 >= used.x1) return;
+            across[i] =
+                axis_taps(clip ? filter_weights(used.x0, used.x1, sx, filter, clip->x0, clip->x1)
+                               : filter_weights(used.x0, used.x1, sx, filter));
+        } else {
+            if (used.y0 >= used.y1) return;
+            down[i - cols] =
+                axis_taps(clip ? filter_weights(used.y0, used.y1, sy, filter, clip->y0, clip->y1)
+                               : filter_weights(used.y0, used.y1, sy, filter));
+        }
+    });
+
     // At most one tile per worker is in flight, and never more tiles than there are.
     const std::uint64_t per_worker =
         working_memory_limit(src.pool().get()) /
         std::max<std::size_t>(std::min<std::size_t>(common::worker_count(), keys.size()), 1);
     std::atomic<bool> refused{false};
-    std::vector<std::vector<float>> made(keys.size());
+    std::vector<TileRef> made(keys.size());
+    const Passes& pass = passes();
+    const bool four = n == 4 && one_alpha && !flt;
+    const float least_alpha = four ? least_stored_alpha(src.depth()) : 0.0f;
     common::parallel_for(keys.size(), [&](std::size_t ti) {
         if (refused.load(std::memory_order_relaxed)) return;
         const TileKey key = keys[ti];
         const Rect tr = key.rect();
         const Rect used = tr.intersect(live);
+        if (used.empty()) return;
+        const AxisTaps& ax = across[std::size_t(std::int64_t(key.col) - col0)];
+        const AxisTaps& ay = down[std::size_t(std::int64_t(key.row) - row0)];
         const std::size_t uw = used.width(), uh = used.height();
-        const TapList ax = clip ? filter_weights(used.x0, used.x1, sx, filter, clip->x0, clip->x1)
-                                : filter_weights(used.x0, used.x1, sx, filter);
-        const TapList ay = clip ? filter_weights(used.y0, used.y1, sy, filter, clip->y0, clip->y1)
-                                : filter_weights(used.y0, used.y1, sy, filter);
-        const Rect range{ax.start, ay.start, range_end(ax), range_end(ay)};
-        std::uint64_t taps = 0;
-        for (const auto& e : ax.entries) taps += e.weights.size();
-        for (const auto& e : ay.entries) taps += e.weights.size();
-        const std::uint64_t rw = range.width(), rh = range.height();
-        const std::uint64_t bytes =
-            (rw * rh * n + std::uint64_t(uw) * rh * n + tile_pixels * n + taps) * 4;
+        const std::int64_t x0 = ax.lo, x1 = ax.hi;
+        const std::size_t rw = std::size_t(std::max<std::int64_t>(x1 - x0, 0));
+        const std::size_t rh = std::size_t(std::max<std::int64_t>(std::int64_t(ay.hi) - ay.lo, 0));
+        const std::size_t ring_rows =
+            std::max<std::size_t>(std::min<std::size_t>(ay.widest, rh), 1);
+        const std::uint64_t bytes = (std::uint64_t(ring_rows + 1) * rw * n + tile_pixels * n +
+                                     ax.weights.size() + ay.weights.size()) *
+                                    4;
         if (bytes > per_worker) {
             refused = true;
             return;
         }
-        FloatBuffer in = FloatBuffer::filled(rw, rh, n, src.default_value());
-        if (!clip || clip->contains(range)) {
-            read_tiles_into_buffer(src, range, in);
-        } else {
-            // Clamp to edge: the nearest column or row inside the clip stands in for the rest.
-            auto cl = [](std::int64_t v, std::int32_t lo, std::int32_t hi) {
-                return std::int32_t(std::clamp<std::int64_t>(v, lo, std::int64_t(hi) - 1));
-            };
-            const Rect q{cl(range.x0, clip->x0, clip->x1), cl(range.y0, clip->y0, clip->y1),
-                         cl(std::int64_t(range.x1) - 1, clip->x0, clip->x1) + 1,
-                         cl(std::int64_t(range.y1) - 1, clip->y0, clip->y1) + 1};
-            FloatBuffer part = FloatBuffer::filled(q.width(), q.height(), n, src.default_value());
-            read_tiles_into_buffer(src, q, part);
-            for (std::uint64_t y = 0; y < rh; ++y) {
-                const std::size_t py = std::size_t(
-                    cl(std::int64_t(range.y0) + std::int64_t(y), clip->y0, clip->y1) - q.y0);
-                for (std::uint64_t x = 0; x < rw; ++x) {
-                    const std::size_t px = std::size_t(
-                        cl(std::int64_t(range.x0) + std::int64_t(x), clip->x0, clip->x1) - q.x0);
-                    std::copy_n(part.pixel(px, py), n, in.pixel(std::size_t(x), std::size_t(y)));
-                }
-            }
-        }
-        if (one_alpha && n > 1) premultiply(in, n - 1);
-        // Horizontal pass over every row of the range, then the vertical pass.
-        FloatBuffer mid = FloatBuffer::filled(uw, rh, n, 0.0f);
-        for (std::uint64_t y = 0; y < rh; ++y)
-            for (std::size_t x = 0; x < uw; ++x) {
-                const auto& e = ax.entries[std::size_t(x)];
-                float* o = mid.pixel(std::size_t(x), std::size_t(y));
-                const float* s = in.pixel(std::size_t(e.offset), std::size_t(y));
-                for (std::size_t k = 0; k < e.weights.size(); ++k)
-                    for (unsigned c = 0; c < n; ++c) o[c] += e.weights[k] * s[k * n + c];
-            }
-        std::vector<float> tile(tile_pixels * n, 0.0f);
+        const std::size_t rwn = rw * n;
+        // Taken from the thread, not borrowed: a worker waiting inside a nested parallel call
+        // may start another tile meanwhile.
+        Scratch scratch = std::exchange(kept_scratch, Scratch{});
+        float* ring = sized(scratch.ring, ring_rows * rwn);
+        float* row = sized(scratch.row, std::max<std::size_t>(rwn, 1));
+        float* tile = sized(scratch.tile, tile_pixels * n);
+        if (used != tr) std::fill_n(tile, tile_pixels * n, src.default_value());
+        std::vector<std::int64_t> held(ring_rows, std::numeric_limits<std::int64_t>::min());
+        std::vector<const float*> taps(ring_rows);
+        RowReader reader(src, clip, x0, x1, one_alpha && n > 1, scratch.part);
         const std::size_t ux = std::size_t(used.x0 - tr.x0), uy = std::size_t(used.y0 - tr.y0);
+        // Down first, then across: each source row is read and premultiplied once into a ring
+        // of the rows the current output row needs, and the one intermediate row stays in the
+        // first-level cache.
         for (std::size_t y = 0; y < uh; ++y) {
-            const auto& e = ay.entries[y];
-            float* o = tile.data() + ((uy + y) * tile_size + ux) * n;
-            for (std::size_t k = 0; k < e.weights.size(); ++k) {
-                const float wk = e.weights[k];
-                const float* s = mid.pixel(0, std::size_t(e.offset) + k);
-                for (std::size_t i = 0; i < uw * n; ++i) o[i] += wk * s[i];
+            const std::size_t k = ay.count[y];
+            for (std::size_t t = 0; t < k; ++t) {
+                const std::int64_t sy_row = ay.first[y] + std::int64_t(t);
+                const std::size_t slot = std::size_t(sy_row - ay.lo) % ring_rows;
+                float* r = ring + slot * rwn;
+                if (held[slot] != sy_row) {
+                    reader.read(sy_row, r);
+                    held[slot] = sy_row;
+                }
+                taps[t] = r;
+            }
+            pass.vertical(taps.data(), ay.weights.data() + ay.at[y], k, row, rwn);
+            float* o = tile + ((uy + y) * tile_size + ux) * n;
+            horizontal_pass(ax, x0, row, o, n);
+            if (four) {
+                finish_four(o, uw, least_alpha);
+            } else {
+                const std::span<float> done(o, uw * n);
+                clamp_resampled_samples(done, n, has_extra, flt);
+                if (n > 1 && has_extra) divide_resampled_alpha(done, n, src.depth());
             }
         }
-        clamp_resampled_samples(tile, n, has_extra, flt);
-        if (n > 1 && has_extra) divide_resampled_alpha(tile, n, src.depth());
-        if (used != tr)
-            for (int y = 0; y < tile_size; ++y)
-                for (int x = 0; x < tile_size; ++x) {
-                    const std::int64_t px = std::int64_t(tr.x0) + x, py = std::int64_t(tr.y0) + y;
-                    if (px >= used.x0 && px < used.x1 && py >= used.y0 && py < used.y1) continue;
-                    std::fill_n(tile.data() + (std::size_t(y) * tile_size + std::size_t(x)) * n, n,
-                                src.default_value());
-                }
-        made[ti] = std::move(tile);
+        made[ti] = out.make_tile(std::span<const float>(tile, tile_pixels * n));
+        // What a strong reduction needed is not kept past its tile.
+        for (std::vector<float>* v : {&scratch.ring, &scratch.row, &scratch.tile, &scratch.part})
+            if (v->size() > kept_samples) *v = std::vector<float>();
+        kept_scratch = std::move(scratch);
     });
     if (refused) return common::err(RasterOpError::too_large);
-    for (std::size_t i = 0; i < keys.size(); ++i) out.put_tile(keys[i].col, keys[i].row, made[i]);
+    for (std::size_t i = 0; i < keys.size(); ++i) out.set_tile(keys[i], std::move(made[i]));
+    if (out.pool() && keys.size() > 1) out.pool()->evict_tiles_to_scratch();
     return out;
 }
 

@@ -186,6 +186,11 @@ void TiledImage::put_tile(std::int32_t col, std::int32_t row, std::span<const fl
     put_tile_rows({col, row}, samples.data(), std::size_t(tile_size) * samples_per_pixel());
 }
 
+TileRef TiledImage::make_tile(std::span<const float> samples) const {
+    if (samples.size() != tile_sample_count()) programming_error();
+    return make_tile_rows(samples.data(), std::size_t(tile_size) * samples_per_pixel());
+}
+
 void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuffer& buffer) {
     if (rect.empty()) return;
     const unsigned spp = image.samples_per_pixel();

@@ -66,6 +66,11 @@ class TiledImage {
     // Stores one whole tile of float samples (tile_sample_count() of them), or removes the key
     // when the tile equals the default.
     void put_tile(std::int32_t col, std::int32_t row, std::span<const float> samples);
+    // put_tile in two steps, so that workers can quantise their tiles side by side and one
+    // thread only hands over the references: the tile put_tile would store (none when the
+    // samples equal the default), safe on many threads at once; then storing it under `key`.
+    TileRef make_tile(std::span<const float> samples) const;
+    void set_tile(TileKey key, TileRef tile) { replace_tile(key, std::move(tile)); }
 
     // Smallest rect holding every pixel that differs from empty; (0, 0, 0, 0) when none.
     Rect content_bounds() const;

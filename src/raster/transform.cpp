@@ -83,7 +83,7 @@ TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std:
     const Rect sb = stored_tiles_rect(src);
     if (sb.empty()) return out;
     const std::int64_t x0 = sb.x0, y0 = sb.y0, x1 = sb.x1, y1 = sb.y1;
-    std::int64_t d[4];
+    std::int64_t d[4] = {};
     switch (kind) {
         case TurnKind::cw:
             d[0] = H - y1, d[1] = x0, d[2] = H - y0, d[3] = x1;
@@ -110,7 +110,7 @@ TiledImage turn_image(const TiledImage& src, TurnKind kind, std::int32_t W, std:
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
                 const std::int64_t dx = std::int64_t(tr.x0) + x, dy = std::int64_t(tr.y0) + y;
-                std::int64_t sx, sy;
+                std::int64_t sx = 0, sy = 0;
                 switch (kind) {
                     case TurnKind::cw:
                         sx = dy, sy = H - 1 - dx;
@@ -156,7 +156,7 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
     const double cx[2] = {double(sb.x0), double(sb.x1)}, cy[2] = {double(sb.y0), double(sb.y1)};
     for (double yy : cy)
         for (double xx : cx) {
-            bool ok;
+            bool ok = false;
             const PointF p = map_point(m, xx, yy, ok);
             if (!ok || !(std::abs(p.x) <= 1e7) || !(std::abs(p.y) <= 1e7)) continue;
             const std::int64_t a = std::int64_t(std::floor(p.x)),
@@ -223,12 +223,12 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
                 const double px = double(tr.x0) + x, py = double(tr.y0) + y;
-                bool ok;
+                bool ok = false;
                 const PointF c0 = map_point(inv, px + 0.5, py + 0.5, ok);
                 if (!ok) continue;
                 int f = 1;
                 if (filter != ResampleFilter::nearest) {
-                    bool ok1, ok2;
+                    bool ok1 = false, ok2 = false;
                     const PointF c1 = map_point(inv, px + 1.5, py + 0.5, ok1);
                     const PointF c2 = map_point(inv, px + 0.5, py + 1.5, ok2);
                     if (ok1 && ok2) {
@@ -240,7 +240,7 @@ common::Result<TiledImage, RasterOpError> warp_image(const TiledImage& src, cons
                 std::fill(acc.begin(), acc.end(), 0.0f);
                 for (int j = 0; j < f; ++j)
                     for (int i = 0; i < f; ++i) {
-                        bool oks;
+                        bool oks = false;
                         const PointF s =
                             map_point(inv, px + (i + 0.5) / f, py + (j + 0.5) / f, oks);
                         if (!oks) continue;

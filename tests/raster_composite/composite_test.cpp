@@ -225,6 +225,57 @@ TEST(Compositing, CompositeAllDoesNotDependOnThreadCount) {
     EXPECT_EQ(one.tile_coords(), many.tile_coords());
 }
 
+// Layers that read around their pixels taken out, through groups.
+void drop_margin_layers(std::vector<Layer>& layers) {
+    std::erase_if(layers, [](const Layer& l) { return is_shadows_highlights(l); });
+    for (Layer& l : layers)
+        if (auto* ch = l.children()) drop_margin_layers(*ch);
+}
+
+// composite_all stores what composite_rect gives for each whole tile, un-premultiplied, on one
+// thread or many, whether or not the document has layers that read around their pixels (which
+// decides how a tile is split up while it is composited).
+TEST(Compositing, CompositeAllStoresEachTileAsCompositedAlone) {
+    struct Case {
+        ColourMode mode;
+        SampleDepth depth;
+        bool margins;
+        unsigned seed;
+    };
+    const Case cases[] = {{ColourMode::rgb, SampleDepth::u8, false, 11},
+                          {ColourMode::rgb, SampleDepth::u16, true, 12},
+                          {ColourMode::rgb, SampleDepth::f32, false, 13},
+                          {ColourMode::gray, SampleDepth::u8, false, 14},
+                          {ColourMode::cmyk, SampleDepth::u8, false, 15},
+                          {ColourMode::lab, SampleDepth::u16, true, 16}};
+    for (const Case& c : cases) {
+        Rng r(c.seed);
+        Document d = make_doc(530, 300, c.mode);
+        d.depth = c.depth;
+        std::uint32_t id = 1;
+        d.layers = random_layers(d, r, 0, id);
+        drop_margin_layers(d.layers);
+        if (c.margins)
+            d.layers.insert(d.layers.begin() + std::ptrdiff_t(d.layers.size() / 2),
+                            adjustment_layer(id++, adj::ShadowsHighlights{60, 30}));
+        EXPECT_EQ(adjustment_render_margin(d.layers) > 0, c.margins) << c.seed;
+        TiledImage want(d.pool, d.mode, d.depth, 1, 0.0f);
+        for (const TileKey k : TiledImage::tiles_in_rect({0, 0, 530, 300})) {
+            FloatBuffer b = composite_rect(d, k.rect());
+            unpremultiply(b, colour_channels(d.mode));
+            want.put_tile(k.col, k.row, b.data);
+        }
+        for (std::size_t threads : {1u, 0u}) {
+            common::set_worker_count(threads);
+            const TiledImage got = composite_all(d);
+            EXPECT_EQ(got.tile_coords(), want.tile_coords()) << c.seed;
+            EXPECT_EQ(got.read_rect({-5, -5, 530 + 5, 300 + 5}),
+                      want.read_rect({-5, -5, 530 + 5, 300 + 5}))
+                << "seed " << c.seed << ", threads " << threads;
+        }
+    }
+}
+
 TEST(Compositing, EmptyAndOutsideRects) {
     Document d = make_doc(300, 10);
     EXPECT_EQ(composite_rect(d, {0, 0, 300, 10}), FloatBuffer::filled(300, 10, 4, 0.0f));
