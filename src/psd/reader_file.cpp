@@ -341,6 +341,11 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
         L.left = LUMARA_TRY(r.read_i32());
         L.bottom = LUMARA_TRY(r.read_i32());
         L.right = LUMARA_TRY(r.read_i32());
+        // Empty layers are stored as equal edges; crossed edges are no layer at all.
+        if (L.bottom < L.top)
+            return common::err(ReadError::damaged("a layer's top edge lies below its bottom"));
+        if (L.right < L.left)
+            return common::err(ReadError::damaged("a layer's left edge lies right of its right"));
         std::uint16_t nch = LUMARA_TRY(r.read_u16());
         if (nch > 56) return common::err(ReadError::damaged("too many channels in a layer"));
         L.channels.resize(nch);
@@ -365,8 +370,17 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
             return common::err(ReadError::damaged("a layer record runs past its section"));
         const std::uint64_t extra_end = r.pos() + extra;
 
+        // Every field of the extra data must end inside it: a length that reaches past it
+        // would read the next record's bytes as this one's, and silently drop what follows.
+        const auto inside = [&](std::uint64_t n, const char* what) -> ReadStatus {
+            if (r.pos() > extra_end || n > extra_end - r.pos())
+                return common::err(ReadError::damaged(what));
+            return common::ok();
+        };
+        LUMARA_TRY(inside(4, "layer mask data runs past its record"));
         std::uint32_t mlen = LUMARA_TRY(r.read_u32());
         if (mlen != 0) {
+            LUMARA_TRY(inside(mlen, "layer mask data runs past its record"));
             Bytes mb = LUMARA_TRY(r.take(mlen));
             PsdReader m(mb);
             if (mlen < 18) return common::err(ends_early());
@@ -410,8 +424,16 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
         if (L.real_mask)
             LUMARA_TRY(check_layer_rect(L.real_mask->top, L.real_mask->left, L.real_mask->bottom,
                                         L.real_mask->right, bps, hd, lim));
+        LUMARA_TRY(inside(4, "blending ranges run past their record"));
         std::uint32_t blen = LUMARA_TRY(r.read_u32());
+        LUMARA_TRY(inside(blen, "blending ranges run past their record"));
         LUMARA_TRY(r.skip(blen));
+        // A legal name of 255 bytes fills 256 with its length byte and needs no padding; a
+        // length byte that reaches past the record is damage, not a name to swallow the
+        // record's blocks with.
+        LUMARA_TRY(inside(1, "a layer name runs past its record"));
+        const std::uint8_t name_len = r.bytes()[r.pos()];
+        LUMARA_TRY(inside(1u + name_len, "a layer name runs past its record"));
         auto pname = LUMARA_TRY(read_pascal_string(r, 4));
         // The next record starts at the end of the extra data, whatever the fields used.
         L.blocks = LUMARA_TRY(read_psd_layer_blocks(r, extra_end, hd.psb, lim.max_decoded_bytes));
