@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "picture_io/colour/profile.h"
 #include "psd/import.h"
@@ -682,13 +683,33 @@ raster::Document document_from_flat_picture(picture_io::DecodedPicture picture,
     return doc;
 }
 
-ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,
-                                                             const raster::DecodeLimits& limits) {
+namespace {
+
+// Memory running out while a picture is decoded is the picture being too large for this machine,
+// an answer for the user rather than a crash.
+template <class F>
+auto without_bad_alloc(F&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        return common::err(ReadError::limit("not enough memory for the decoded pixels"));
+    }
+}
+
+ReadResult<picture_io::DecodedPicture> read_flat_picture(Bytes bytes,
+                                                         const raster::DecodeLimits& limits) {
     PsdFile f = LUMARA_TRY(read_psd_header(bytes, limits));
     picture_io::DecodedPicture out;
     out.picture = LUMARA_TRY(read_psd_merged_image(f, limits.max_decoded_bytes));
     out.metadata = read_psd_resolution(f.resources, limits.max_block_bytes);
     return out;
+}
+
+}  // namespace
+
+ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,
+                                                             const raster::DecodeLimits& limits) {
+    return without_bad_alloc([&] { return read_flat_picture(bytes, limits); });
 }
 
 common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for_flat_decoder(
@@ -707,9 +728,11 @@ common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for
     return common::err(raster::ImageWriteError::damaged(e.message));
 }
 
-ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,
-                                                 std::shared_ptr<raster::TilePool> pool,
-                                                 const FlatDecoder& flat) {
+namespace {
+
+ReadResult<raster::Document> import_document(Bytes bytes, const raster::DecodeLimits& limits,
+                                             std::shared_ptr<raster::TilePool> pool,
+                                             const FlatDecoder& flat) {
     const bool is_psd = bytes.size() >= 4 && std::memcmp(bytes.data(), "8BPS", 4) == 0;
     if (!is_psd) {
         if (!flat) return common::err(ReadError::unsupported());
@@ -768,6 +791,14 @@ ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::Deco
     }
     doc.next_layer_id = std::max(doc.next_layer_id, raster::max_layer_id(doc.layers) + 1);
     return doc;
+}
+
+}  // namespace
+
+ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,
+                                                 std::shared_ptr<raster::TilePool> pool,
+                                                 const FlatDecoder& flat) {
+    return without_bad_alloc([&] { return import_document(bytes, limits, std::move(pool), flat); });
 }
 
 }  // namespace psd
