@@ -105,6 +105,26 @@ ReadResult<PsdChannelDecoder> open_psd_rle_plane(Bytes table, Bytes packed, std:
     return d;
 }
 
+std::vector<std::uint64_t> PsdChannelDecoder::row_positions(
+    std::span<const std::uint64_t> rows) const {
+    std::vector<std::uint64_t> out;
+    out.reserve(rows.size());
+    if (form_ == Form::raw) {
+        for (std::uint64_t r : rows) out.push_back(r * width_ * bps_);  // fits: checked at open
+        return out;
+    }
+    const std::uint64_t entry = psb_ ? 4 : 2;
+    std::uint64_t pos = 0, row = 0;
+    for (std::uint64_t r : rows) {
+        for (; row < r && row < height_; ++row) {
+            const std::uint8_t* t = table_.data() + row * entry;
+            pos += psb_ ? common::load_be32(t) : common::load_be16(t);
+        }
+        out.push_back(pos);
+    }
+    return out;
+}
+
 ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
     if (next_ >= height_) return common::err(ReadError::damaged("read past the last row"));
     const std::uint64_t n = width_ * bps_;
@@ -119,13 +139,10 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
             break;
         case Form::packbits: {
             std::uint64_t packed = 0;
-            if (psb_) {
-                const std::uint8_t* t = table_.data() + next_ * 4;
-                packed = std::uint64_t(t[0]) << 24 | t[1] << 16 | t[2] << 8 | t[3];
-            } else {
-                const std::uint8_t* t = table_.data() + next_ * 2;
-                packed = std::uint64_t(t[0]) << 8 | t[1];
-            }
+            if (psb_)
+                packed = common::load_be32(table_.data() + next_ * 4);
+            else
+                packed = common::load_be16(table_.data() + next_ * 2);
             if (packed > payload_.size() - pos_)
                 return common::err(ReadError::damaged("short RLE data"));
             const std::uint8_t* p = payload_.data() + pos_;
@@ -188,9 +205,9 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
                     for (std::uint64_t k = 1; k < n; ++k)
                         out[k] = std::uint8_t(out[k] + out[k - 1]);
                 } else if (bps_ == 2) {
-                    std::uint16_t prev = std::uint16_t(out[0] << 8 | out[1]);
+                    std::uint16_t prev = common::load_be16(out);
                     for (std::uint64_t k = 1; k < width_; ++k) {
-                        std::uint16_t v = std::uint16_t((out[2 * k] << 8 | out[2 * k + 1]) + prev);
+                        std::uint16_t v = std::uint16_t(common::load_be16(out + 2 * k) + prev);
                         out[2 * k] = std::uint8_t(v >> 8);
                         out[2 * k + 1] = std::uint8_t(v);
                         prev = v;
