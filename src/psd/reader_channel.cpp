@@ -299,7 +299,7 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
 
     Bytes img = file.image_data;
     if (img.size() < 2) return common::err(ReadError::damaged("the merged image is missing"));
-    const std::uint16_t code = std::uint16_t(img[0] << 8 | img[1]);
+    const std::uint16_t code = common::load_be16(img.data());
     Bytes D = img.subspan(2);
     const std::uint64_t L = D.size();
     const std::uint64_t plane = w * h;  // fits: checked above

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/byte_order.h"
 #include "common/utf8.h"
 #include "psd/reader.h"
 
@@ -18,21 +19,19 @@ ReadResult<std::uint8_t> PsdReader::read_u8() {
 }
 ReadResult<std::uint16_t> PsdReader::read_u16() {
     if (!has(2)) return common::err(ends_early());
-    std::uint16_t v = std::uint16_t(b_[pos_] << 8 | b_[pos_ + 1]);
+    std::uint16_t v = common::load_be16(b_.data() + pos_);
     pos_ += 2;
     return v;
 }
 ReadResult<std::uint32_t> PsdReader::read_u32() {
     if (!has(4)) return common::err(ends_early());
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | b_[pos_ + i];
+    std::uint32_t v = common::load_be32(b_.data() + pos_);
     pos_ += 4;
     return v;
 }
 ReadResult<std::uint64_t> PsdReader::read_u64() {
     if (!has(8)) return common::err(ends_early());
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = v << 8 | b_[pos_ + i];
+    std::uint64_t v = common::load_be64(b_.data() + pos_);
     pos_ += 8;
     return v;
 }
@@ -102,10 +101,10 @@ ReadResult<std::string> read_psd_unicode_string(PsdReader& r, std::uint32_t max_
     std::string out;
     out.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        std::uint32_t c = std::uint32_t(u[2 * i] << 8 | u[2 * i + 1]);
+        std::uint32_t c = common::load_be16(u.data() + 2 * i);
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 < n) {
-                std::uint32_t d = std::uint32_t(u[2 * i + 2] << 8 | u[2 * i + 3]);
+                std::uint32_t d = common::load_be16(u.data() + 2 * i + 2);
                 if (d >= 0xDC00 && d <= 0xDFFF) {
                     append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
                     ++i;

@@ -77,8 +77,8 @@ ReadStatus check_plane(std::uint64_t w, std::uint64_t h, std::uint64_t per_pixel
 
 float sample_to_float(const std::uint8_t* s, unsigned bps) {
     if (bps == 1) return s[0] * (1.0f / 255.0f);
-    if (bps == 2) return float(s[0] << 8 | s[1]) * (1.0f / 65535.0f);
-    std::uint32_t u = std::uint32_t(s[0]) << 24 | s[1] << 16 | s[2] << 8 | s[3];
+    if (bps == 2) return float(common::load_be16(s)) * (1.0f / 65535.0f);
+    std::uint32_t u = common::load_be32(s);
     float f;
     std::memcpy(&f, &u, 4);
     return std::isfinite(f) ? f : 0.0f;
@@ -275,7 +275,7 @@ std::uint64_t band_bytes(const ChannelJob& job, std::size_t b) {
 
 // Band buffers in flight at once: enough for every worker to hold an ordinary band, few enough
 // that decoding stays a small part of the document's memory.
-constexpr std::uint64_t bands_in_flight = std::uint64_t(96) << 20;
+constexpr std::uint64_t bands_in_flight = std::uint64_t(64) << 20;
 
 // Plans every job in order, then decodes the bands of all of them side by side on the worker
 // pool. The answer is the one a job-by-job, band-by-band read would give: the first failure in
@@ -752,8 +752,7 @@ ReadResult<std::vector<raster::Layer>> build_layer_tree(const PsdFile& file,
         L.clipped = rec.clipping;
         L.visible = !(rec.flags & 2);
         if (const PsdBlock* lspf = first_block(rec, "lspf"); lspf && lspf->data.size() >= 4) {
-            std::uint32_t v = std::uint32_t(lspf->data[0]) << 24 | lspf->data[1] << 16 |
-                              lspf->data[2] << 8 | lspf->data[3];
+            std::uint32_t v = common::load_be32(lspf->data.data());
             L.locks = {(v & 1) != 0, (v & 2) != 0, (v & 4) != 0, (v & 0x80000000u) != 0};
         }
         if (rec.mask) {
