@@ -1,17 +1,21 @@
 // Opening large layered files: a 100-layer 4000 x 3000 PSD and a 2-layer 16000 x 12000 PSB,
 // each with a tile budget below the document's size, so that tiles must move to the scratch
-// file. Baselines: a memcpy of the decoded bytes, and ag-psd reading the same file in node.
+// file. Baselines: the same open on one worker, a memcpy of the decoded bytes, and ag-psd
+// reading the same file in node. CPU busy is process CPU time over wall time.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/pool.h"
 #include "psd/import.h"
 #include "psd/psd_builder.h"
 
@@ -122,6 +126,58 @@ std::uint64_t peak_rss_kib() {
 void reset_peak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+std::uint64_t rss_kib() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6));
+    return 0;
+}
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct OpenRun {
+    double seconds = 0, cpu_seconds = 0;
+    std::uint64_t peak_extra_kib = 0;
+    std::uint64_t tile_bytes = 0;
+    std::string error;
+};
+
+// One open of the file in a fresh pool: wall and process CPU time, and the peak resident memory
+// above what the process held before.
+OpenRun open_once(const Bytes& file, std::uint64_t budget) {
+    OpenRun run;
+    auto pool = raster::TilePool::create(budget);
+    reset_peak();
+    const std::uint64_t before = rss_kib();
+    const double cpu0 = process_cpu_seconds();
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        auto doc = psd::import_psd_document(file, raster::DecodeLimits::opening(), pool);
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        run.cpu_seconds = process_cpu_seconds() - cpu0;
+        const std::uint64_t peak = peak_rss_kib();
+        run.peak_extra_kib = peak > before ? peak - before : 0;
+        if (!doc.ok()) {
+            run.error = doc.error().message;
+        } else {
+            std::function<void(const std::vector<raster::Layer>&)> count = [&](const auto& list) {
+                for (const raster::Layer& L : list) {
+                    if (L.children()) count(*L.children());
+                    if (const raster::TiledImage* img = L.content_image())
+                        run.tile_bytes += img->tile_count() * img->tile_sample_count() *
+                                          raster::bytes_per_sample(img->depth());
+                }
+            };
+            count(doc->layers);
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    return run;
+}
 
 double agpsd_ms(const Bytes& file, const char* name) {
     namespace fs = std::filesystem;
@@ -148,34 +204,38 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     const std::uint64_t decoded = std::uint64_t(layers) * lw * lh * 4;
     // Below the document's size: the import must swap tiles out, not fail.
     const std::uint64_t budget = swap ? decoded / 4 : raster::TilePool::unlimited;
-    double seconds = 0;
-    std::uint64_t peak = 0;
+    OpenRun ours;
     for (auto _ : state) {
-        auto pool = raster::TilePool::create(budget);
-        reset_peak();
-        auto t0 = std::chrono::steady_clock::now();
-        auto doc = psd::import_psd_document(file, raster::DecodeLimits::opening(), pool);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        peak = std::max(peak, peak_rss_kib());
-        if (!doc.ok()) state.SkipWithError(doc.error().message.c_str());
-        benchmark::DoNotOptimize(doc);
+        ours = open_once(file, budget);
+        if (!ours.error.empty()) state.SkipWithError(ours.error.c_str());
     }
-    // Baseline: copying the decoded bytes once.
+    // Baselines in the same run: the same open on one worker, and copying the decoded bytes.
+    common::set_worker_count(1);
+    const OpenRun single = open_once(file, budget);
+    common::set_worker_count(0);
     std::vector<std::uint8_t> a(std::min<std::uint64_t>(decoded, 1ull << 30), 1), b(a.size());
     auto t0 = std::chrono::steady_clock::now();
     for (std::uint64_t done = 0; done < decoded; done += a.size())
         std::memcpy(b.data(), a.data(), a.size());
     benchmark::DoNotOptimize(b.data());
     double memcpy_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double ours = seconds / double(state.iterations());
-    state.counters["MB/s"] = double(decoded) / ours / 1e6;
+    const double mib = 1024.0;
+    state.counters["ours_ms"] = ours.seconds * 1000;
+    state.counters["one_worker_ms"] = single.seconds * 1000;
+    state.counters["speedup"] = single.seconds / ours.seconds;
+    state.counters["cpu_busy"] = ours.cpu_seconds / ours.seconds;
+    state.counters["one_worker_cpu_busy"] = single.cpu_seconds / single.seconds;
+    state.counters["MB/s"] = double(decoded) / ours.seconds / 1e6;
     state.counters["memcpy_MB/s"] = double(decoded) / memcpy_s / 1e6;
-    state.counters["vs_memcpy"] = memcpy_s / ours;
-    state.counters["peak_MiB"] = double(peak) / 1024;
+    state.counters["decoded_MiB"] = double(decoded) / (1 << 20);
+    // Tiles are whole 256 x 256 squares: layers off the grid store more than their pixels.
+    state.counters["tiles_MiB"] = double(ours.tile_bytes) / (1 << 20);
+    state.counters["peak_extra_MiB"] = double(ours.peak_extra_kib) / mib;
+    state.counters["peak_vs_decoded"] = double(ours.peak_extra_kib) * 1024 / double(decoded);
+    state.counters["one_worker_peak_extra_MiB"] = double(single.peak_extra_kib) / mib;
     state.counters["budget_MiB"] = swap ? double(budget) / (1 << 20) : -1;
     const double ag = swap ? agpsd_ms(file, name) : -1;
     state.counters["agpsd_ms"] = ag;
-    state.counters["ours_ms"] = ours * 1000;
 }
 
 void BM_Open100LayerPsd(benchmark::State& state) {

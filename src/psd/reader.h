@@ -170,6 +170,17 @@ class PsdChannelDecoder {
     // Writes the next row into the first row_bytes() bytes of `row`.
     ReadStatus decode_row(std::span<std::uint8_t> row);
 
+    // Raw and PackBits planes can be started at any row; a zip stream only at its first.
+    bool can_seek() const { return form_ != Form::zip; }
+    // The payload position of each of `rows` (ascending, each at most the height), for a
+    // decoder that can seek; a row's position is where its data would start.
+    std::vector<std::uint64_t> row_positions(std::span<const std::uint64_t> rows) const;
+    // Continues at `row`, whose data starts at `position` (from row_positions).
+    void seek(std::uint64_t row, std::uint64_t position) {
+        next_ = row;
+        pos_ = position;
+    }
+
   private:
     friend ReadResult<PsdChannelDecoder> open_psd_channel(std::uint16_t, Bytes, std::uint64_t,
                                                           std::uint64_t, unsigned, bool);

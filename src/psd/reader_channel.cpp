@@ -2,7 +2,11 @@
 // merged image of the image data section.
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
 
+#include "common/byte_order.h"
 #include "psd/reader.h"
 
 namespace psd {
@@ -101,6 +105,26 @@ ReadResult<PsdChannelDecoder> open_psd_rle_plane(Bytes table, Bytes packed, std:
     return d;
 }
 
+std::vector<std::uint64_t> PsdChannelDecoder::row_positions(
+    std::span<const std::uint64_t> rows) const {
+    std::vector<std::uint64_t> out;
+    out.reserve(rows.size());
+    if (form_ == Form::raw) {
+        for (std::uint64_t r : rows) out.push_back(r * width_ * bps_);  // fits: checked at open
+        return out;
+    }
+    const std::uint64_t entry = psb_ ? 4 : 2;
+    std::uint64_t pos = 0, row = 0;
+    for (std::uint64_t r : rows) {
+        for (; row < r && row < height_; ++row) {
+            const std::uint8_t* t = table_.data() + row * entry;
+            pos += psb_ ? common::load_be32(t) : common::load_be16(t);
+        }
+        out.push_back(pos);
+    }
+    return out;
+}
+
 ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
     if (next_ >= height_) return common::err(ReadError::damaged("read past the last row"));
     const std::uint64_t n = width_ * bps_;
@@ -115,13 +139,10 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
             break;
         case Form::packbits: {
             std::uint64_t packed = 0;
-            if (psb_) {
-                const std::uint8_t* t = table_.data() + next_ * 4;
-                packed = std::uint64_t(t[0]) << 24 | t[1] << 16 | t[2] << 8 | t[3];
-            } else {
-                const std::uint8_t* t = table_.data() + next_ * 2;
-                packed = std::uint64_t(t[0]) << 8 | t[1];
-            }
+            if (psb_)
+                packed = common::load_be32(table_.data() + next_ * 4);
+            else
+                packed = common::load_be16(table_.data() + next_ * 2);
             if (packed > payload_.size() - pos_)
                 return common::err(ReadError::damaged("short RLE data"));
             const std::uint8_t* p = payload_.data() + pos_;
@@ -184,9 +205,9 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
                     for (std::uint64_t k = 1; k < n; ++k)
                         out[k] = std::uint8_t(out[k] + out[k - 1]);
                 } else if (bps_ == 2) {
-                    std::uint16_t prev = std::uint16_t(out[0] << 8 | out[1]);
+                    std::uint16_t prev = common::load_be16(out);
                     for (std::uint64_t k = 1; k < width_; ++k) {
-                        std::uint16_t v = std::uint16_t((out[2 * k] << 8 | out[2 * k + 1]) + prev);
+                        std::uint16_t v = std::uint16_t(common::load_be16(out + 2 * k) + prev);
                         out[2 * k] = std::uint8_t(v >> 8);
                         out[2 * k + 1] = std::uint8_t(v);
                         prev = v;
@@ -209,11 +230,32 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
 namespace {
 
 float be_float(const std::uint8_t* p) {
-    std::uint32_t u = std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    std::uint32_t u = common::load_be32(p);
     if ((u & 0x7F800000u) == 0x7F800000u) return 0.0f;
     float f;
     std::memcpy(&f, &u, 4);
     return f;
+}
+
+}  // namespace
+
+namespace {
+
+ReadError out_of_memory() {
+    return ReadError::limit("not enough memory for the decoded pixels");
+}
+
+// Grows `v` to `need` samples, doubling its room up to `total`, so that storage follows the rows
+// actually decoded and a file that claims a huge canvas but holds little costs little.
+template <class T>
+ReadStatus grow_samples(std::vector<T>& v, std::size_t need, std::size_t total) {
+    try {
+        if (need > v.capacity()) v.reserve(std::min(total, std::max(need, v.capacity() * 2)));
+        v.resize(need);
+    } catch (const std::bad_alloc&) {
+        return common::err(out_of_memory());
+    }
+    return common::ok();
 }
 
 }  // namespace
@@ -250,21 +292,16 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
     raster::SampleDepth depth = hd.depth == 32   ? raster::SampleDepth::f32
                                 : hd.depth == 16 ? raster::SampleDepth::u16
                                                  : raster::SampleDepth::u8;
-    auto buffer = raster::SampleBuffer::new_zeroed(depth, w * h * p, max_decoded_bytes);
-    if (!buffer.ok()) return common::err(ReadError(std::move(buffer).error()));
-    raster::FlatPicture pic;
-    pic.samples = std::move(*buffer);
-    pic.width = hd.width;
-    pic.height = hd.height;
-    pic.extra_channels = alpha ? 1 : 0;
-    pic.mode = mode;
+    const std::uint64_t total = w * h * p;
+    if (raster::saturating_mul(total, raster::bytes_per_sample(depth)) > max_decoded_bytes ||
+        total > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) / 4)
+        return common::err(ReadError::limit("decoded pixels exceed the memory limit"));
 
     Bytes img = file.image_data;
     if (img.size() < 2) return common::err(ReadError::damaged("the merged image is missing"));
-    const std::uint16_t code = std::uint16_t(img[0] << 8 | img[1]);
+    const std::uint16_t code = common::load_be16(img.data());
     Bytes D = img.subspan(2);
     const std::uint64_t L = D.size();
-    std::vector<std::uint8_t> row(w * bps);
     const std::uint64_t plane = w * h;  // fits: checked above
     std::uint64_t rle_start = 0;
     const std::uint64_t entry = hd.psb ? 4 : 2;
@@ -273,8 +310,11 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
         if (L < table) return common::err(ReadError::damaged("short RLE table"));
         rle_start = table;
     }
+    // Every plane is opened, and a zip plane brought to its first row, before any pixel is
+    // stored: a file whose data ends early fails here, having cost one row per plane.
+    std::vector<std::unique_ptr<PsdChannelDecoder>> decs;
+    std::vector<std::uint8_t> row(w * bps);
     for (unsigned c = 0; c < p; ++c) {
-        std::optional<PsdChannelDecoder> dec;
         switch (code) {
             case 0: {
                 if (mul_overflows(plane, bps))
@@ -282,8 +322,11 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
                 std::uint64_t size = plane * bps;
                 if (mul_overflows(size, c) || size * c > L)
                     return common::err(ReadError::damaged("short merged image"));
-                dec.emplace(
-                    LUMARA_TRY(open_psd_channel(0, D.subspan(size * c), w, h, bps, hd.psb)));
+                // The error a plane-by-plane read would meet first: this plane ends early.
+                if (size > L - size * c)
+                    return common::err(ReadError::damaged("short raw channel"));
+                decs.push_back(std::make_unique<PsdChannelDecoder>(
+                    LUMARA_TRY(open_psd_channel(0, D.subspan(size * c), w, h, bps, hd.psb))));
                 break;
             }
             case 1: {
@@ -292,11 +335,10 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
                 std::uint64_t sum = 0;
                 for (std::uint64_t y = 0; y < h; ++y) {
                     const std::uint8_t* t = tbl.data() + y * entry;
-                    sum += entry == 4 ? (std::uint64_t(t[0]) << 24 | t[1] << 16 | t[2] << 8 | t[3])
-                                      : (std::uint64_t(t[0]) << 8 | t[1]);
+                    sum += entry == 4 ? common::load_be32(t) : common::load_be16(t);
                 }
-                dec.emplace(
-                    LUMARA_TRY(open_psd_rle_plane(tbl, D.subspan(rle_start), w, h, bps, hd.psb)));
+                decs.push_back(std::make_unique<PsdChannelDecoder>(
+                    LUMARA_TRY(open_psd_rle_plane(tbl, D.subspan(rle_start), w, h, bps, hd.psb))));
                 rle_start += sum;
                 break;
             }
@@ -304,25 +346,55 @@ ReadResult<raster::FlatPicture> read_psd_merged_image(const PsdFile& file,
             case 3: {
                 if (mul_overflows(h, hd.channels))
                     return common::err(ReadError::damaged("channel too large"));
-                dec.emplace(LUMARA_TRY(open_psd_channel(code, D, w, h * hd.channels, bps, hd.psb)));
+                decs.push_back(std::make_unique<PsdChannelDecoder>(
+                    LUMARA_TRY(open_psd_channel(code, D, w, h * hd.channels, bps, hd.psb))));
                 for (std::uint64_t y = 0; y < std::uint64_t(c) * h; ++y)
-                    LUMARA_TRY(dec->decode_row(row));
+                    LUMARA_TRY(decs.back()->decode_row(row));
                 break;
             }
             default:
                 return common::err(ReadError::damaged("unknown channel compression"));
         }
-        for (std::uint64_t y = 0; y < h; ++y) {
-            LUMARA_TRY(dec->decode_row(row));
-            for (std::uint64_t x = 0; x < w; ++x) {
-                std::size_t at = (y * w + x) * p + c;
-                const std::uint8_t* s = row.data() + x * bps;
-                if (bps == 1)
-                    pic.samples.u8()[at] = s[0];
-                else if (bps == 2)
-                    pic.samples.u16()[at] = std::uint16_t(s[0] << 8 | s[1]);
-                else
-                    pic.samples.f32()[at] = be_float(s);
+    }
+
+    raster::FlatPicture pic;
+    pic.samples = raster::SampleBuffer(depth, 0);
+    pic.width = hd.width;
+    pic.height = hd.height;
+    pic.extra_channels = alpha ? 1 : 0;
+    pic.mode = mode;
+    const std::size_t row_samples = std::size_t(w) * p;
+    // Band by band, every plane's rows of the band; the storage grows with the rows decoded.
+    constexpr std::uint64_t band = 256;
+    for (std::uint64_t y0 = 0; y0 < h; y0 += band) {
+        const std::uint64_t y1 = std::min(h, y0 + band);
+        const std::size_t need = std::size_t(y1) * row_samples;
+        switch (depth) {
+            case raster::SampleDepth::u8:
+                LUMARA_TRY(grow_samples(pic.samples.u8(), need, std::size_t(total)));
+                break;
+            case raster::SampleDepth::u16:
+                LUMARA_TRY(grow_samples(pic.samples.u16(), need, std::size_t(total)));
+                break;
+            default:
+                LUMARA_TRY(grow_samples(pic.samples.f32(), need, std::size_t(total)));
+                break;
+        }
+        for (unsigned c = 0; c < p; ++c) {
+            for (std::uint64_t y = y0; y < y1; ++y) {
+                LUMARA_TRY(decs[c]->decode_row(row));
+                const std::size_t base = std::size_t(y) * row_samples + c;
+                if (bps == 1) {
+                    std::uint8_t* out = pic.samples.u8().data() + base;
+                    for (std::uint64_t x = 0; x < w; ++x) out[x * p] = row[x];
+                } else if (bps == 2) {
+                    std::uint16_t* out = pic.samples.u16().data() + base;
+                    for (std::uint64_t x = 0; x < w; ++x)
+                        out[x * p] = common::load_be16(row.data() + x * 2);
+                } else {
+                    float* out = pic.samples.f32().data() + base;
+                    for (std::uint64_t x = 0; x < w; ++x) out[x * p] = be_float(row.data() + x * 4);
+                }
             }
         }
     }

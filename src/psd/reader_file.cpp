@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/byte_order.h"
 #include "common/utf8.h"
 #include "psd/reader.h"
 
@@ -18,21 +19,19 @@ ReadResult<std::uint8_t> PsdReader::read_u8() {
 }
 ReadResult<std::uint16_t> PsdReader::read_u16() {
     if (!has(2)) return common::err(ends_early());
-    std::uint16_t v = std::uint16_t(b_[pos_] << 8 | b_[pos_ + 1]);
+    std::uint16_t v = common::load_be16(b_.data() + pos_);
     pos_ += 2;
     return v;
 }
 ReadResult<std::uint32_t> PsdReader::read_u32() {
     if (!has(4)) return common::err(ends_early());
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | b_[pos_ + i];
+    std::uint32_t v = common::load_be32(b_.data() + pos_);
     pos_ += 4;
     return v;
 }
 ReadResult<std::uint64_t> PsdReader::read_u64() {
     if (!has(8)) return common::err(ends_early());
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = v << 8 | b_[pos_ + i];
+    std::uint64_t v = common::load_be64(b_.data() + pos_);
     pos_ += 8;
     return v;
 }
@@ -102,10 +101,10 @@ ReadResult<std::string> read_psd_unicode_string(PsdReader& r, std::uint32_t max_
     std::string out;
     out.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        std::uint32_t c = std::uint32_t(u[2 * i] << 8 | u[2 * i + 1]);
+        std::uint32_t c = common::load_be16(u.data() + 2 * i);
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 < n) {
-                std::uint32_t d = std::uint32_t(u[2 * i + 2] << 8 | u[2 * i + 3]);
+                std::uint32_t d = common::load_be16(u.data() + 2 * i + 2);
                 if (d >= 0xDC00 && d <= 0xDFFF) {
                     append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
                     ++i;
@@ -341,6 +340,11 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
         L.left = LUMARA_TRY(r.read_i32());
         L.bottom = LUMARA_TRY(r.read_i32());
         L.right = LUMARA_TRY(r.read_i32());
+        // Empty layers are stored as equal edges; crossed edges are no layer at all.
+        if (L.bottom < L.top)
+            return common::err(ReadError::damaged("a layer's top edge lies below its bottom"));
+        if (L.right < L.left)
+            return common::err(ReadError::damaged("a layer's left edge lies right of its right"));
         std::uint16_t nch = LUMARA_TRY(r.read_u16());
         if (nch > 56) return common::err(ReadError::damaged("too many channels in a layer"));
         L.channels.resize(nch);
@@ -365,8 +369,17 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
             return common::err(ReadError::damaged("a layer record runs past its section"));
         const std::uint64_t extra_end = r.pos() + extra;
 
+        // Every field of the extra data must end inside it: a length that reaches past it
+        // would read the next record's bytes as this one's, and silently drop what follows.
+        const auto inside = [&](std::uint64_t n, const char* what) -> ReadStatus {
+            if (r.pos() > extra_end || n > extra_end - r.pos())
+                return common::err(ReadError::damaged(what));
+            return common::ok();
+        };
+        LUMARA_TRY(inside(4, "layer mask data runs past its record"));
         std::uint32_t mlen = LUMARA_TRY(r.read_u32());
         if (mlen != 0) {
+            LUMARA_TRY(inside(mlen, "layer mask data runs past its record"));
             Bytes mb = LUMARA_TRY(r.take(mlen));
             PsdReader m(mb);
             if (mlen < 18) return common::err(ends_early());
@@ -410,8 +423,16 @@ ReadResult<LayerRecords> read_psd_layer_records(Bytes info, const PsdHeader& hd,
         if (L.real_mask)
             LUMARA_TRY(check_layer_rect(L.real_mask->top, L.real_mask->left, L.real_mask->bottom,
                                         L.real_mask->right, bps, hd, lim));
+        LUMARA_TRY(inside(4, "blending ranges run past their record"));
         std::uint32_t blen = LUMARA_TRY(r.read_u32());
+        LUMARA_TRY(inside(blen, "blending ranges run past their record"));
         LUMARA_TRY(r.skip(blen));
+        // A legal name of 255 bytes fills 256 with its length byte and needs no padding; a
+        // length byte that reaches past the record is damage, not a name to swallow the
+        // record's blocks with.
+        LUMARA_TRY(inside(1, "a layer name runs past its record"));
+        const std::uint8_t name_len = r.bytes()[r.pos()];
+        LUMARA_TRY(inside(1u + name_len, "a layer name runs past its record"));
         auto pname = LUMARA_TRY(read_pascal_string(r, 4));
         // The next record starts at the end of the extra data, whatever the fields used.
         L.blocks = LUMARA_TRY(read_psd_layer_blocks(r, extra_end, hd.psb, lim.max_decoded_bytes));

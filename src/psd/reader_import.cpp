@@ -1,9 +1,14 @@
 // PSD import: layer records become layers, planes go into tiles band by band, and the document
 // takes the file's mode, depth, resolution, metadata and kept resources.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <new>
 
+#include "common/byte_order.h"
+#include "common/pool.h"
 #include "picture_io/colour/profile.h"
 #include "psd/import.h"
 #include "raster/colour_mode.h"
@@ -72,8 +77,8 @@ ReadStatus check_plane(std::uint64_t w, std::uint64_t h, std::uint64_t per_pixel
 
 float sample_to_float(const std::uint8_t* s, unsigned bps) {
     if (bps == 1) return s[0] * (1.0f / 255.0f);
-    if (bps == 2) return float(s[0] << 8 | s[1]) * (1.0f / 65535.0f);
-    std::uint32_t u = std::uint32_t(s[0]) << 24 | s[1] << 16 | s[2] << 8 | s[3];
+    if (bps == 2) return float(common::load_be16(s)) * (1.0f / 65535.0f);
+    std::uint32_t u = common::load_be32(s);
     float f;
     std::memcpy(&f, &u, 4);
     return std::isfinite(f) ? f : 0.0f;
@@ -93,29 +98,48 @@ Key blend_mode_key(raster::BlendMode mode) {
     return key_of("norm");
 }
 
-ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
-                               const std::vector<ChannelRequest>& requests,
-                               const raster::Rect& rect, raster::TiledImage& target) {
+namespace {
+
+// One target image to fill from a layer record's planes, as planned before any row is decoded.
+struct ChannelJob {
+    std::size_t record = 0;
+    std::vector<ChannelRequest> requests;
+    raster::Rect rect;
+    raster::TiledImage* target = nullptr;
+
+    struct Plane {
+        bool present = false;
+        std::uint16_t code = 0;
+        Bytes payload;
+        raster::Rect src;
+        std::vector<std::uint64_t> band_pos;  // where each band's first row starts, when seekable
+    };
+    std::vector<Plane> planes;
+    std::vector<std::int64_t> band_tops;  // and rect.y1 last
+    bool seekable = true;
+    bool any = false;
+    std::mutex write;  // the image's tile map takes one band at a time
+};
+
+// The limit checks and the opening of every plane, in the order a plane-by-plane read meets them.
+ReadStatus plan_channel_job(const PsdFile& file, ChannelJob& job) {
+    const raster::Rect& rect = job.rect;
     if (rect.empty()) return common::ok();
     const auto& lim = file.limits;
-    const PsdLayer& rec = file.layers[index];
+    const PsdLayer& rec = file.layers[job.record];
     const unsigned bps = std::max(1, file.header.depth / 8);
     const std::uint64_t w = rect.width(), h = rect.height();
-    const unsigned nch = target.samples_per_pixel();
+    const unsigned nch = job.target->samples_per_pixel();
     if (w > lim.max_width || h > lim.max_height)
         return common::err(limit("one side is longer than allowed"));
     if (w * h > lim.max_pixels) return common::err(limit("more pixels than allowed"));
     if (over_bytes(w, h, nch, bps, lim.max_decoded_bytes))
         return common::err(limit("decoded pixels exceed the memory limit"));
 
-    struct Plane {
-        std::optional<PsdChannelDecoder> dec;
-        raster::Rect src;
-    };
-    std::vector<Plane> planes(requests.size());
-    bool any = false;
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        const ChannelRequest& q = requests[i];
+    job.planes.resize(job.requests.size());
+    std::vector<std::optional<PsdChannelDecoder>> decs(job.requests.size());
+    for (std::size_t i = 0; i < job.requests.size(); ++i) {
+        const ChannelRequest& q = job.requests[i];
         const PsdChannel* ch = nullptr;
         for (const auto& c : rec.channels)
             if (c.id == q.id) {
@@ -132,24 +156,65 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
         }
         if (src.empty() || ch->data.size() < 2) continue;
         LUMARA_TRY(check_plane(src.width(), src.height(), bps, lim));
-        std::uint16_t code = std::uint16_t(ch->data[0] << 8 | ch->data[1]);
-        planes[i].dec.emplace(LUMARA_TRY(open_psd_channel(code, ch->data.subspan(2), src.width(),
-                                                          src.height(), bps, file.header.psb)));
-        planes[i].src = src;
-        any = true;
+        ChannelJob::Plane& P = job.planes[i];
+        P.code = common::load_be16(ch->data.data());
+        P.payload = ch->data.subspan(2);
+        P.src = src;
+        decs[i].emplace(LUMARA_TRY(
+            open_psd_channel(P.code, P.payload, src.width(), src.height(), bps, file.header.psb)));
+        P.present = true;
+        job.any = true;
+        job.seekable = job.seekable && decs[i]->can_seek();
     }
-    if (!any) return common::ok();
+    if (!job.any) return common::ok();
+    // Bands follow the tile grid, so that each band writes whole tile rows no other band writes.
+    for (std::int64_t y = rect.y0; y < rect.y1;) {
+        job.band_tops.push_back(y);
+        y = std::min<std::int64_t>(rect.y1, (y >= 0 ? y / 256 : (y - 255) / 256) * 256 + 256);
+    }
+    job.band_tops.push_back(rect.y1);
+    if (!job.seekable) return common::ok();
+    for (std::size_t i = 0; i < job.planes.size(); ++i) {
+        ChannelJob::Plane& P = job.planes[i];
+        if (!P.present) continue;
+        std::vector<std::uint64_t> rows;
+        for (std::size_t b = 0; b + 1 < job.band_tops.size(); ++b)
+            rows.push_back(std::uint64_t(
+                std::clamp<std::int64_t>(job.band_tops[b] - P.src.y0, 0, P.src.height())));
+        P.band_pos = decs[i]->row_positions(rows);
+    }
+    return common::ok();
+}
 
-    // The planes' own rectangles may differ from the target's; rows outside one are its
-    // default, and rows of a plane above the target are decoded and dropped.
+// Decodes bands [first, last) of a planned job and writes each into its image. The first band
+// of a plane starts at its top row, so rows above the target are decoded and dropped as in one
+// pass over the plane; later bands start at their own rows.
+ReadStatus decode_channel_bands(const PsdFile& file, ChannelJob& job, std::size_t first,
+                                std::size_t last) {
+    const raster::Rect& rect = job.rect;
+    const unsigned bps = std::max(1, file.header.depth / 8);
+    const std::uint64_t w = rect.width();
+    const unsigned nch = job.target->samples_per_pixel();
+    const std::size_t n = job.planes.size();
+    std::vector<std::optional<PsdChannelDecoder>> decs(n);
+    std::vector<std::int64_t> next_row(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ChannelJob::Plane& P = job.planes[i];
+        if (!P.present) continue;
+        decs[i].emplace(LUMARA_TRY(open_psd_channel(P.code, P.payload, P.src.width(),
+                                                    P.src.height(), bps, file.header.psb)));
+        next_row[i] = P.src.y0;
+        if (first > 0) {
+            const std::int64_t row =
+                std::clamp<std::int64_t>(job.band_tops[first] - P.src.y0, 0, P.src.height());
+            decs[i]->seek(std::uint64_t(row), P.band_pos[first]);
+            next_row[i] = P.src.y0 + row;
+        }
+    }
     std::vector<std::uint8_t> row;
-    std::vector<std::int64_t> next_row(planes.size());
-    for (std::size_t i = 0; i < planes.size(); ++i) next_row[i] = planes[i].src.y0;
-    std::int64_t y = rect.y0;
-    while (y < rect.y1) {
-        std::int64_t band_end =
-            std::min<std::int64_t>(rect.y1, (y >= 0 ? y / 256 : (y - 255) / 256) * 256 + 256);
-        const std::size_t bh = std::size_t(band_end - y);
+    for (std::size_t b = first; b < last; ++b) {
+        const std::int64_t y = job.band_tops[b];
+        const std::size_t bh = std::size_t(job.band_tops[b + 1] - y);
         // A wide band grows a row at a time, so damaged data that ends early costs only the
         // rows it really held; an ordinary one is reserved at once.
         raster::FloatBuffer buf;
@@ -162,14 +227,14 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
             const std::int64_t yy = y + std::int64_t(r);
             buf.data.resize((r + 1) * w * nch);
             float* out = buf.data.data() + r * w * nch;
-            for (std::size_t i = 0; i < requests.size(); ++i) {
-                Plane& P = planes[i];
-                const float def = requests[i].default_value;
+            for (std::size_t i = 0; i < n; ++i) {
+                const ChannelJob::Plane& P = job.planes[i];
+                const float def = job.requests[i].default_value;
                 bool have = false;
-                if (P.dec && yy >= P.src.y0 && yy < P.src.y1) {
-                    row.resize(P.dec->row_bytes());
+                if (decs[i] && yy >= P.src.y0 && yy < P.src.y1) {
+                    row.resize(decs[i]->row_bytes());
                     while (next_row[i] <= yy) {
-                        LUMARA_TRY(P.dec->decode_row(row));
+                        LUMARA_TRY(decs[i]->decode_row(row));
                         ++next_row[i];
                     }
                     have = true;
@@ -195,10 +260,93 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
                 }
             }
         }
-        target.write_buffer(rect.x0, std::int32_t(y), buf);
-        y = band_end;
+        std::lock_guard lock(job.write);
+        job.target->write_buffer(rect.x0, std::int32_t(y), buf);
     }
     return common::ok();
+}
+
+// Bytes of float samples one band of the job holds while it is decoded.
+std::uint64_t band_bytes(const ChannelJob& job, std::size_t b) {
+    return std::uint64_t(job.rect.width()) *
+           std::uint64_t(job.band_tops[b + 1] - job.band_tops[b]) *
+           job.target->samples_per_pixel() * sizeof(float);
+}
+
+// Band buffers in flight at once: enough for every worker to hold an ordinary band, few enough
+// that decoding stays a small part of the document's memory.
+constexpr std::uint64_t bands_in_flight = std::uint64_t(64) << 20;
+
+// Plans every job in order, then decodes the bands of all of them side by side on the worker
+// pool. The answer is the one a job-by-job, band-by-band read would give: the first failure in
+// that order, whether a plan's or a band's.
+ReadStatus decode_channel_jobs(const PsdFile& file,
+                               std::vector<std::unique_ptr<ChannelJob>>& jobs) {
+    std::optional<ReadError> plan_error;
+    std::size_t planned = 0;
+    for (; planned < jobs.size(); ++planned) {
+        auto st = plan_channel_job(file, *jobs[planned]);
+        if (!st.ok()) {
+            plan_error = std::move(st).error();
+            break;
+        }
+    }
+    struct Task {
+        ChannelJob* job;
+        std::size_t first, last;
+        std::uint64_t bytes;
+    };
+    std::vector<Task> tasks;
+    for (std::size_t j = 0; j < planned; ++j) {
+        ChannelJob& job = *jobs[j];
+        if (!job.any) continue;
+        const std::size_t bands = job.band_tops.size() - 1;
+        if (job.seekable) {
+            for (std::size_t b = 0; b < bands; ++b)
+                tasks.push_back({&job, b, b + 1, band_bytes(job, b)});
+        } else {
+            tasks.push_back({&job, 0, bands, band_bytes(job, 0)});
+        }
+    }
+    std::vector<std::optional<ReadError>> failed(tasks.size());
+    std::atomic<std::size_t> first_failure{tasks.size()};
+    // Waves of tasks whose bands fit in flight together; a wave waits for its slowest band.
+    for (std::size_t begin = 0; begin < tasks.size();) {
+        std::size_t end = begin;
+        std::uint64_t held = 0;
+        while (end < tasks.size() && (end == begin || held + tasks[end].bytes <= bands_in_flight))
+            held += tasks[end++].bytes;
+        if (first_failure.load() < begin) break;
+        common::parallel_for(end - begin, [&](std::size_t k) {
+            const std::size_t t = begin + k;
+            // Bands after a failure are not worth decoding: their answer is not the one given.
+            if (first_failure.load() < t) return;
+            auto st = decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last);
+            if (st.ok()) return;
+            failed[t] = std::move(st).error();
+            std::size_t seen = first_failure.load();
+            while (t < seen && !first_failure.compare_exchange_weak(seen, t)) {
+            }
+        });
+        begin = end;
+    }
+    if (first_failure.load() < tasks.size()) return common::err(std::move(*failed[first_failure]));
+    if (plan_error) return common::err(std::move(*plan_error));
+    return common::ok();
+}
+
+}  // namespace
+
+ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
+                               const std::vector<ChannelRequest>& requests,
+                               const raster::Rect& rect, raster::TiledImage& target) {
+    std::vector<std::unique_ptr<ChannelJob>> jobs;
+    jobs.push_back(std::make_unique<ChannelJob>());
+    jobs[0]->record = index;
+    jobs[0]->requests = requests;
+    jobs[0]->rect = rect;
+    jobs[0]->target = &target;
+    return decode_channel_jobs(file, jobs);
 }
 
 std::optional<std::vector<float>> read_be_float_list(Bytes bytes, std::size_t count) {
@@ -534,9 +682,12 @@ bool is_unkept(const Key& k) {
 
 }  // namespace
 
-ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file,
-                                                             const std::vector<LayerEntry>& entries,
-                                                             raster::Document& doc) {
+namespace {
+
+// The layer tree with empty images; their planes are decoded afterwards, all together.
+ReadResult<std::vector<raster::Layer>> build_layer_tree(const PsdFile& file,
+                                                        const std::vector<LayerEntry>& entries,
+                                                        raster::Document& doc) {
     std::vector<raster::Layer> out;
     out.reserve(entries.size());
     for (const LayerEntry& e : entries) {
@@ -545,7 +696,7 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
         std::optional<AdjustmentData> adj;
         if (e.group) {
             raster::GroupContent g;
-            g.children = LUMARA_TRY(build_layers_from_psd(file, e.children, doc));
+            g.children = LUMARA_TRY(build_layer_tree(file, e.children, doc));
             g.open = e.open;
             kind = std::move(g);
         } else if (auto own = read_own_adjustment(rec.blocks)) {
@@ -572,12 +723,6 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
         } else {
             raster::TiledImage img =
                 raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-            std::vector<ChannelRequest> req;
-            const unsigned cc = raster::colour_channels(doc.mode);
-            for (unsigned c = 0; c < cc; ++c) req.push_back({std::int16_t(c), 0.0f});
-            req.push_back({-1, 1.0f});
-            LUMARA_TRY(read_layer_channels(file, e.record, req,
-                                           {rec.left, rec.top, rec.right, rec.bottom}, img));
             std::optional<std::string> text;
             const PsdBlock* tysh = first_block(rec, "TySh");
             if (tysh) text = read_type_layer_text(tysh->data);
@@ -607,8 +752,7 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
         L.clipped = rec.clipping;
         L.visible = !(rec.flags & 2);
         if (const PsdBlock* lspf = first_block(rec, "lspf"); lspf && lspf->data.size() >= 4) {
-            std::uint32_t v = std::uint32_t(lspf->data[0]) << 24 | lspf->data[1] << 16 |
-                              lspf->data[2] << 8 | lspf->data[3];
+            std::uint32_t v = common::load_be32(lspf->data.data());
             L.locks = {(v & 1) != 0, (v & 2) != 0, (v & 4) != 0, (v & 0x80000000u) != 0};
         }
         if (rec.mask) {
@@ -616,9 +760,6 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
             raster::Mask m = raster::Mask::create(doc.pool, reveal);
             m.enabled = !(rec.mask->flags & 2);
             if (rec.mask->density) m.density = *rec.mask->density / 255.0f;
-            LUMARA_TRY(read_layer_channels(
-                file, e.record, {{-2, reveal ? 1.0f : 0.0f}},
-                {rec.mask->left, rec.mask->top, rec.mask->right, rec.mask->bottom}, m.image));
             L.mask = std::move(m);
         }
         L.vector_mask = read_vector_mask(rec, doc);
@@ -638,6 +779,49 @@ ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file
         out.push_back(std::move(L));
     }
     return out;
+}
+
+// The decoding each layer of the built tree needs: its pixels, then its mask, in tree order.
+void gather_channel_jobs(const PsdFile& file, const std::vector<LayerEntry>& entries,
+                         std::vector<raster::Layer>& layers, raster::ColourMode mode,
+                         std::vector<std::unique_ptr<ChannelJob>>& jobs) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const LayerEntry& e = entries[k];
+        raster::Layer& L = layers[k];
+        const PsdLayer& rec = file.layers[e.record];
+        if (e.group) {
+            gather_channel_jobs(file, e.children, *L.children(), mode, jobs);
+        } else if (raster::TiledImage* img = L.content_image()) {
+            auto job = std::make_unique<ChannelJob>();
+            job->record = e.record;
+            const unsigned cc = raster::colour_channels(mode);
+            for (unsigned c = 0; c < cc; ++c) job->requests.push_back({std::int16_t(c), 0.0f});
+            job->requests.push_back({-1, 1.0f});
+            job->rect = {rec.left, rec.top, rec.right, rec.bottom};
+            job->target = img;
+            jobs.push_back(std::move(job));
+        }
+        if (rec.mask && L.mask) {
+            auto job = std::make_unique<ChannelJob>();
+            job->record = e.record;
+            job->requests = {{-2, rec.mask->default_colour >= 128 ? 1.0f : 0.0f}};
+            job->rect = {rec.mask->left, rec.mask->top, rec.mask->right, rec.mask->bottom};
+            job->target = &L.mask->image;
+            jobs.push_back(std::move(job));
+        }
+    }
+}
+
+}  // namespace
+
+ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file,
+                                                             const std::vector<LayerEntry>& entries,
+                                                             raster::Document& doc) {
+    std::vector<raster::Layer> layers = LUMARA_TRY(build_layer_tree(file, entries, doc));
+    std::vector<std::unique_ptr<ChannelJob>> jobs;
+    gather_channel_jobs(file, entries, layers, doc.mode, jobs);
+    LUMARA_TRY(decode_channel_jobs(file, jobs));
+    return layers;
 }
 
 std::shared_ptr<const picture_io::colour::ColourProfile> profile_for_mode(
@@ -682,13 +866,33 @@ raster::Document document_from_flat_picture(picture_io::DecodedPicture picture,
     return doc;
 }
 
-ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,
-                                                             const raster::DecodeLimits& limits) {
+namespace {
+
+// Memory running out while a picture is decoded is the picture being too large for this machine,
+// an answer for the user rather than a crash.
+template <class F>
+auto without_bad_alloc(F&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        return common::err(ReadError::limit("not enough memory for the decoded pixels"));
+    }
+}
+
+ReadResult<picture_io::DecodedPicture> read_flat_picture(Bytes bytes,
+                                                         const raster::DecodeLimits& limits) {
     PsdFile f = LUMARA_TRY(read_psd_header(bytes, limits));
     picture_io::DecodedPicture out;
     out.picture = LUMARA_TRY(read_psd_merged_image(f, limits.max_decoded_bytes));
     out.metadata = read_psd_resolution(f.resources, limits.max_block_bytes);
     return out;
+}
+
+}  // namespace
+
+ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,
+                                                             const raster::DecodeLimits& limits) {
+    return without_bad_alloc([&] { return read_flat_picture(bytes, limits); });
 }
 
 common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for_flat_decoder(
@@ -707,9 +911,11 @@ common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for
     return common::err(raster::ImageWriteError::damaged(e.message));
 }
 
-ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,
-                                                 std::shared_ptr<raster::TilePool> pool,
-                                                 const FlatDecoder& flat) {
+namespace {
+
+ReadResult<raster::Document> import_document(Bytes bytes, const raster::DecodeLimits& limits,
+                                             std::shared_ptr<raster::TilePool> pool,
+                                             const FlatDecoder& flat) {
     const bool is_psd = bytes.size() >= 4 && std::memcmp(bytes.data(), "8BPS", 4) == 0;
     if (!is_psd) {
         if (!flat) return common::err(ReadError::unsupported());
@@ -768,6 +974,14 @@ ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::Deco
     }
     doc.next_layer_id = std::max(doc.next_layer_id, raster::max_layer_id(doc.layers) + 1);
     return doc;
+}
+
+}  // namespace
+
+ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,
+                                                 std::shared_ptr<raster::TilePool> pool,
+                                                 const FlatDecoder& flat) {
+    return without_bad_alloc([&] { return import_document(bytes, limits, std::move(pool), flat); });
 }
 
 }  // namespace psd

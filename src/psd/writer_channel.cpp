@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include "common/byte_order.h"
 #include "common/pool.h"
 #include "psd/writer_channel.h"
 
@@ -126,8 +127,8 @@ void predict_row(std::span<std::uint8_t> row, unsigned bps, std::vector<std::uin
     const std::size_t n = row.size();
     if (bps == 2) {
         for (std::size_t i = n / 2; i-- > 1;) {
-            unsigned cur = unsigned(row[2 * i]) << 8 | row[2 * i + 1];
-            unsigned prev = unsigned(row[2 * i - 2]) << 8 | row[2 * i - 1];
+            unsigned cur = common::load_be16(row.data() + 2 * i);
+            unsigned prev = common::load_be16(row.data() + 2 * i - 2);
             unsigned d = (cur - prev) & 0xFFFF;
             row[2 * i] = std::uint8_t(d >> 8);
             row[2 * i + 1] = std::uint8_t(d);

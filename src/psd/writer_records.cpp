@@ -256,7 +256,9 @@ PsdLayerRecord make_psd_layer_record(const raster::Layer& L, std::uint32_t w, st
 
 std::optional<PsdPlane> psd_mask_plane(const raster::Layer& L, PsdLayerRecord& rec) {
     if (!L.mask) return std::nullopt;
-    const raster::Rect r = raster::stored_tiles_rect(L.mask->image);
+    // Only where the mask differs from its default: the tile squares would store up to 255
+    // rows and columns of the default colour, and other readers would see a larger mask.
+    const raster::Rect r = L.mask->image.content_bounds();
     PsdWriteMask m;
     m.rect = to_write_rect(r);
     m.default_colour = L.mask->image.default_value() >= 0.5f ? 255 : 0;

@@ -80,14 +80,15 @@ files['adjust.psd'] = {
     { name: 'BW', adjustment: { type: 'black & white', reds: 41, yellows: 61, greens: 42, cyans: 63, blues: 24, magentas: 85, useTint: false } },
     { name: 'Photo', adjustment: { type: 'photo filter', color: { r: 250, g: 100, b: 0 }, density: 40, preserveLuminosity: true } },
     { name: 'Mixer', adjustment: { type: 'channel mixer', monochrome: false, red: { red: 90, green: 10, blue: 0, constant: 0 } } },
-    { name: 'Gradient map', adjustment: { type: 'gradient map', gradient: { type: 'solid', name: 'g', colorStops: [
-      { color: { r: 0, g: 0, b: 0 }, location: 0, midpoint: 50 }, { color: { r: 255, g: 128, b: 0 }, location: 4096, midpoint: 50 }],
-      opacityStops: [{ opacity: 1, location: 0, midpoint: 50 }, { opacity: 1, location: 4096, midpoint: 50 }] } } },
+    { name: 'Gradient map', adjustment: { type: 'gradient map', name: 'g', gradientType: 'solid', colorStops: [
+      { color: { r: 0, g: 0, b: 0 }, location: 0, midpoint: 0.5 }, { color: { r: 255, g: 128, b: 0 }, location: 0.75, midpoint: 0.5 }],
+      opacityStops: [{ opacity: 1, location: 0, midpoint: 0.5 }, { opacity: 1, location: 1, midpoint: 0.5 }] } },
     { name: 'Selective', adjustment: { type: 'selective color', reds: { c: 10, m: 0, y: 0, k: 0 } } },
     { name: 'Solid fill', vectorFill: { type: 'color', color: { r: 255, g: 0, b: 0 } } },
-    { name: 'Gradient fill', vectorFill: { type: 'solid', angle: 45, scale: 80, style: 'radial', colorStops: [
-      { color: { r: 0, g: 0, b: 255 }, location: 0, midpoint: 50 }, { color: { r: 255, g: 255, b: 255 }, location: 4096, midpoint: 50 }],
-      opacityStops: [{ opacity: 1, location: 0, midpoint: 50 }, { opacity: 0.5, location: 4096, midpoint: 50 }] } },
+    // ag-psd's own units: locations and midpoints as fractions of the gradient, scale 1 = 100 %.
+    { name: 'Gradient fill', vectorFill: { type: 'solid', angle: 45, scale: 0.8, style: 'radial', colorStops: [
+      { color: { r: 0, g: 0, b: 255 }, location: 0, midpoint: 0.5 }, { color: { r: 255, g: 255, b: 255 }, location: 0.25, midpoint: 0.5 }],
+      opacityStops: [{ opacity: 1, location: 0, midpoint: 0.5 }, { opacity: 0.5, location: 1, midpoint: 0.5 }] } },
     layer('Text', 2, 2, 10, 6, 12, { text: { text: 'Hello\rworld', transform: [1, 0, 0, 1, 2, 8], style: { fontSize: 12, font: { name: 'ArialMT' } } } }),
   ],
 };
@@ -102,6 +103,14 @@ function dumpLayers(list) {
     else if (l.vectorFill) d.kind = 'fill:' + l.vectorFill.type;
     else if (l.text) { d.kind = 'text'; d.text = l.text.text; }
     else d.kind = 'pixel';
+    // The gradient as ag-psd reads it back from the file, in its own units.
+    const grad = l.vectorFill && l.vectorFill.type === 'solid' ? l.vectorFill
+      : l.adjustment && l.adjustment.type === 'gradient map' ? l.adjustment : null;
+    if (grad) d.gradient = {
+      colorStops: grad.colorStops.map(s => ({ location: s.location, midpoint: s.midpoint, color: [s.color.r, s.color.g, s.color.b] })),
+      opacityStops: (grad.opacityStops || []).map(s => ({ location: s.location, opacity: s.opacity })),
+      scale: l.vectorFill ? l.vectorFill.scale : null, angle: l.vectorFill ? l.vectorFill.angle : null,
+      style: l.vectorFill ? l.vectorFill.style : null };
     if (l.mask) d.mask = { left: l.mask.left || 0, top: l.mask.top || 0, right: l.mask.right || 0,
       bottom: l.mask.bottom || 0, defaultColor: l.mask.defaultColor || 0, disabled: !!l.mask.disabled };
     if (l.vectorMask) d.vectorMask = { knots: l.vectorMask.paths.map(p => p.knots.length), invert: !!l.vectorMask.invert };

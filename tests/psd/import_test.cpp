@@ -395,12 +395,22 @@ TEST(PsdImport, FlatDecoderRoadKeepsTheErrorClasses) {
     EXPECT_EQ(
         psd::read_psd_for_flat_decoder(Bytes{'8', 'B'}, raster::DecodeLimits::preview()).error(),
         raster::ImageWriteError::damaged("the file ends early"));
-    File indexed;
-    indexed.mode = 2;
-    EXPECT_EQ(psd::read_psd_for_flat_decoder(build(indexed), raster::DecodeLimits::preview())
-                  .error()
-                  .kind,
-              raster::ImageWriteError::Kind::unsupported);
+    // Bitmap, indexed and multichannel files are refused as unsupported, never as damage, both
+    // as a flat picture and as a document.
+    for (std::uint16_t mode : {0, 2, 7}) {
+        File refused;
+        refused.mode = mode;
+        refused.depth = mode == 0 ? 1 : 8;
+        refused.channels = 1;
+        refused.layers.push_back(rgba_layer("A", 0, 0, 4, 2, 1, 2, 3, 255));
+        const Bytes b = build(refused);
+        auto flat = psd::read_psd_for_flat_decoder(b, raster::DecodeLimits::preview());
+        ASSERT_FALSE(flat.ok()) << mode;
+        EXPECT_EQ(flat.error().kind, raster::ImageWriteError::Kind::unsupported) << mode;
+        auto doc = import(b);
+        ASSERT_FALSE(doc.ok()) << mode;
+        EXPECT_EQ(doc.error().kind, psd::ReadError::Kind::unsupported) << mode;
+    }
 }
 
 TEST(PsdImport, AdjustmentConversions) {

@@ -145,10 +145,23 @@ struct Walk {
                               psd::key_of("selc"));
                 } else {
                     ASSERT_TRUE(std::holds_alternative<raster::AdjustmentContent>(L.kind)) << where;
-                    EXPECT_EQ(
-                        records::kind_of(*std::get<raster::AdjustmentContent>(L.kind).adjustment),
-                        ag_adjustments.at(type))
-                        << where;
+                    const records::Adjustment& a =
+                        *std::get<raster::AdjustmentContent>(L.kind).adjustment;
+                    EXPECT_EQ(records::kind_of(a), ag_adjustments.at(type)) << where;
+                    if (type == "gradient map") {
+                        const auto& map = std::get<records::adjust::GradientMap>(a);
+                        const auto& ws = w["gradient"]["colorStops"];
+                        ASSERT_EQ(map.stops.size(), ws.size()) << where;
+                        for (std::size_t i = 0; i < ws.size(); ++i) {
+                            EXPECT_NEAR(map.stops[i].position, ws[i]["location"].get<double>(),
+                                        1e-4)
+                                << where << " stop " << i;
+                            for (int c = 0; c < 3; ++c)
+                                EXPECT_NEAR(map.stops[i].color[c],
+                                            ws[i]["color"][c].get<double>() / 255, 1e-2)
+                                    << where << " stop " << i;
+                        }
+                    }
                 }
             } else if (kind == "fill:color") {
                 ASSERT_TRUE(std::holds_alternative<raster::FillContent>(L.kind)) << where;
@@ -158,8 +171,28 @@ struct Walk {
                 ASSERT_TRUE(std::holds_alternative<raster::FillContent>(L.kind)) << where;
                 const auto& g =
                     std::get<raster::Gradient>(*std::get<raster::FillContent>(L.kind).fill);
-                EXPECT_EQ(g.stops.size(), 2u);
                 EXPECT_EQ(g.kind, raster::GradientKind::radial);
+                const auto& wg = w["gradient"];
+                EXPECT_EQ(wg["style"], "radial");
+                EXPECT_NEAR(g.scale, wg["scale"].get<double>() * 100, 1e-3) << where;
+                EXPECT_NEAR(g.angle, wg["angle"].get<double>(), 1e-3) << where;
+                const auto& ws = wg["colorStops"];
+                ASSERT_EQ(g.stops.size(), ws.size()) << where;
+                for (std::size_t i = 0; i < ws.size(); ++i) {
+                    EXPECT_NEAR(g.stops[i].position, ws[i]["location"].get<double>(), 1e-4)
+                        << where << " stop " << i;
+                    ASSERT_EQ(g.stops[i].color.size(), 3u);
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(g.stops[i].color[c], ws[i]["color"][c].get<double>() / 255,
+                                    1e-2)
+                            << where << " stop " << i;
+                }
+                const auto& wo = wg["opacityStops"];
+                ASSERT_EQ(g.opacity.size(), wo.size()) << where;
+                for (std::size_t i = 0; i < wo.size(); ++i) {
+                    EXPECT_NEAR(g.opacity[i].position, wo[i]["location"].get<double>(), 1e-4);
+                    EXPECT_NEAR(g.opacity[i].opacity, wo[i]["opacity"].get<double>(), 1e-4);
+                }
             } else if (kind == "text") {
                 ASSERT_TRUE(std::holds_alternative<raster::TextContent>(L.kind)) << where;
                 std::string text = w["text"];
@@ -228,6 +261,29 @@ TEST(PsdOracle, AgPsdFilesOpenWithTheTreeAgPsdReads) {
         walk.compare((*dump)["children"], doc->layers, "");
         EXPECT_EQ(walk.next, records.size());
         ++files;
+        if (std::string(name) == "adjust.psd") {
+            // The values agpsd_files.js meant, whatever either reader makes of them.
+            for (const raster::Layer& L : doc->layers) {
+                if (L.name == "Gradient fill") {
+                    const auto& g =
+                        std::get<raster::Gradient>(*std::get<raster::FillContent>(L.kind).fill);
+                    EXPECT_FLOAT_EQ(g.scale, 80.0f);
+                    EXPECT_FLOAT_EQ(g.angle, 45.0f);
+                    ASSERT_EQ(g.stops.size(), 2u);
+                    EXPECT_FLOAT_EQ(g.stops[0].position, 0.0f);
+                    EXPECT_FLOAT_EQ(g.stops[1].position, 0.25f);
+                    ASSERT_EQ(g.opacity.size(), 2u);
+                    EXPECT_FLOAT_EQ(g.opacity[1].position, 1.0f);
+                    EXPECT_FLOAT_EQ(g.opacity[1].opacity, 0.5f);
+                } else if (L.name == "Gradient map") {
+                    const auto& map = std::get<records::adjust::GradientMap>(
+                        *std::get<raster::AdjustmentContent>(L.kind).adjustment);
+                    ASSERT_EQ(map.stops.size(), 2u);
+                    EXPECT_FLOAT_EQ(map.stops[1].position, 0.75f);
+                    EXPECT_NEAR(map.stops[1].color[1], 128.0f / 255, 1e-3);
+                }
+            }
+        }
         if (std::string(name) != "tree.psd") continue;
         // Pixels: the generator's values, seeds as the script gives them.
         const std::map<std::string, int> seeds = {

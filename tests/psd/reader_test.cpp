@@ -80,6 +80,14 @@ TEST(PsdHeader, DamagedAndRefusedHeadersGiveTheirMessages) {
         {"indexed", with([](Bytes& b) { put_u16(b, 24, 2); }), "", ReadError::Kind::unsupported},
         {"bitmap", with([](Bytes& b) { put_u16(b, 24, 0); }), "", ReadError::Kind::unsupported},
         {"depth 1", with([](Bytes& b) { put_u16(b, 22, 1); }), "", ReadError::Kind::unsupported},
+        {"multichannel", with([](Bytes& b) { put_u16(b, 24, 7); }), "",
+         ReadError::Kind::unsupported},
+        {"bitmap at depth 1", with([](Bytes& b) {
+             put_u16(b, 24, 0);
+             put_u16(b, 22, 1);
+             put_u16(b, 12, 1);
+         }),
+         "", ReadError::Kind::unsupported},
         {"colour mode data past the end", with([](Bytes& b) { put_u32(b, 26, 1000); }),
          "the file ends early", ReadError::Kind::damaged},
         {"resources past the end", with([](Bytes& b) { put_u32(b, 30, 0xFFFFFFF0u); }),
@@ -308,6 +316,18 @@ TEST(PsdLayerRecords, DamagedRecordsGiveTheirMessages) {
              f.layers[0].blocks.push_back({"abcd", Bytes(4, 0)});
          },
          ""},
+        {"top below bottom",
+         [](File& f) {
+             f.layers[0].top = 5;
+             f.layers[0].bottom = 3;
+         },
+         "a layer's top edge lies below its bottom"},
+        {"left right of right",
+         [](File& f) {
+             f.layers[0].left = 4;
+             f.layers[0].right = 0;
+         },
+         "a layer's left edge lies right of its right"},
         {"4097 blocks",
          [](File& f) {
              for (int i = 0; i < 4097; ++i) f.layers[0].blocks.push_back({"abcd", {}});
@@ -495,8 +515,9 @@ TEST(PsdLayerRecords, NextRecordStartsAtTheEndOfTheExtraData) {
     r.blocks.push_back({"lyid", {0, 0, 0, 1}});
     f.layers = {r};
     Bytes b = build(f);
-    // Extra data of 9 bytes: the mask and blending-range lengths and the name's length byte.
-    put_u32(b, 74, 9);
+    // Extra data of 16 bytes: the mask and blending-range lengths and the 8 bytes of the name;
+    // the block after them lies beyond the record and is not read.
+    put_u32(b, 74, 16);
     auto file = read(b);
     ASSERT_TRUE(file.ok()) << file.error().message;
     ASSERT_EQ(file->layers.size(), 1u);
@@ -504,4 +525,52 @@ TEST(PsdLayerRecords, NextRecordStartsAtTheEndOfTheExtraData) {
     EXPECT_TRUE(file->layers[0].blocks.empty());
     put_u32(b, 74, 100000);
     EXPECT_EQ(message(b), "a layer record runs past its section");
+}
+
+TEST(PsdLayerRecords, FieldsThatRunPastTheirRecordAreDamage) {
+    // The extra data of a record with an empty mask, no blending ranges, a name of `n` bytes
+    // and one "luni" block begins at offset 74 + 4 of the file.
+    auto file_with = [](const std::string& name) {
+        File f = one_layer_file();
+        f.layers[0].name = name;
+        Out luni;
+        luni.u32(1);
+        luni.u16('u');
+        f.layers[0].blocks.push_back({"luni", luni.b});
+        f.layers[0].blocks.push_back({"lyid", {0, 0, 0, 7}});
+        return f;
+    };
+    constexpr std::size_t extra_len_at = 26 + 4 + 4 + 4 + 4 + 2 + 16 + 2 + 4 * 6 + 12;
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> change;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        // A length byte of 255 before a short name would swallow the blocks after it.
+        {"name length 255 past the record", [](Bytes& b) { b[extra_len_at + 4 + 8] = 255; },
+         "a layer name runs past its record"},
+        {"mask length past the record", [](Bytes& b) { put_u32(b, extra_len_at + 4, 4000); },
+         "layer mask data runs past its record"},
+        {"blending ranges past the record",
+         [](Bytes& b) { put_u32(b, extra_len_at + 4 + 4, 4000); },
+         "blending ranges run past their record"},
+        {"extra data of 6 bytes", [](Bytes& b) { put_u32(b, extra_len_at, 6); },
+         "blending ranges run past their record"},
+    };
+    const Bytes good = build(file_with("ab"));
+    ASSERT_EQ(good[extra_len_at + 4 + 8], 2u) << "the name's length byte is where the test says";
+    for (const auto& c : cases) {
+        Bytes b = good;
+        c.change(b);
+        auto r = read(b);
+        ASSERT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(r.error().message, c.message) << c.what;
+        EXPECT_EQ(r.error().kind, ReadError::Kind::damaged) << c.what;
+    }
+    // A legal name of 255 bytes fits and keeps the blocks after it.
+    auto long_name = read(build(file_with(std::string(255, 'n'))));
+    ASSERT_TRUE(long_name.ok()) << long_name.error().message;
+    EXPECT_EQ(long_name->layers[0].name, "u");
+    EXPECT_EQ(long_name->layers[0].blocks.size(), 2u);
 }

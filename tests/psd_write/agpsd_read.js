@@ -10,6 +10,7 @@ agpsd.initializeCanvas(() => { throw new Error('no canvas'); },
                        (w, h) => ({ width: w, height: h, data: new Uint8ClampedArray(w * h * 4) }));
 const psd = agpsd.readPsd(fs.readFileSync(process.argv[3]), { useImageData: true, skipThumbnail: true });
 let n = 0;
+let masks = 0;
 function dump(layers) {
   return (layers || []).map(l => {
     const d = { name: l.name, hidden: !!l.hidden, opacity: l.opacity, blend: l.blendMode,
@@ -24,6 +25,14 @@ function dump(layers) {
                            bottom: l.mask.bottom || 0, disabled: !!l.mask.disabled,
                            default: l.mask.defaultColor,
                            density: l.mask.userMaskDensity === undefined ? 1 : l.mask.userMaskDensity };
+    if (l.mask && l.mask.imageData) {
+      // ag-psd spreads a mask's gray over R, G and B; R alone is the mask.
+      const src = l.mask.imageData.data;
+      const gray = Buffer.alloc(src.length / 4);
+      for (let i = 0; i < gray.length; i++) gray[i] = src[4 * i];
+      d.mask.pixels = masks;
+      fs.writeFileSync(path.join(out, 'mask_' + (masks++) + '.gray'), gray);
+    }
     if (l.adjustment) d.adjustment = l.adjustment.type;
     if (l.vectorFill) { d.fill = l.vectorFill.type; if (l.vectorFill.style) d.fillStyle = l.vectorFill.style; }
     if (l.vectorMask) d.vectorMask = { invert: !!l.vectorMask.invert, disable: !!l.vectorMask.disable,

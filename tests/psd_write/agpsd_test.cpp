@@ -110,10 +110,17 @@ TEST(PsdWriteOracle, AgPsdReadsTreeAndPixels) {
     const auto& jc = grp["children"][1];
     EXPECT_EQ(jc["clipping"], true);
     ASSERT_TRUE(jc.contains("mask"));
-    // The mask's rectangle is the square of the tile it stores.
-    EXPECT_EQ(jc["mask"]["left"], 0);
-    EXPECT_EQ(jc["mask"]["bottom"], 256);
+    // The mask's rectangle is where it differs from its default, and its pixels are ours.
+    EXPECT_EQ(jc["mask"]["left"], 10);
+    EXPECT_EQ(jc["mask"]["top"], 11);
+    EXPECT_EQ(jc["mask"]["right"], 14);
+    EXPECT_EQ(jc["mask"]["bottom"], 14);
+    EXPECT_EQ(jc["mask"]["default"], 255);
     EXPECT_EQ(jc["mask"]["disabled"], true);
+    ASSERT_TRUE(jc["mask"].contains("pixels"));
+    const Row mask_got =
+        slurp(dir / ("mask_" + std::to_string(jc["mask"]["pixels"].get<int>()) + ".gray"));
+    EXPECT_EQ(mask_got, Row(12, std::uint8_t(0.25f * 255.0f + 0.5f)));
 
     const raster::Layer* ours[] = {&doc.layers[0], &(*doc.layers[1].children())[0],
                                    &(*doc.layers[1].children())[1]};

@@ -169,7 +169,7 @@ TEST(PsdRecords, SharedFields) {
     EXPECT_EQ(key_text(psd::make_psd_layer_record(L, 10, 10).blend), "lum ");
 }
 
-TEST(PsdRecords, MaskRectangleFromStoredTiles) {
+TEST(PsdRecords, MaskRectangleIsWhereTheMaskDiffersFromItsDefault) {
     auto L = pixel_layer(1, "m");
     psd::PsdLayerRecord rec;
     EXPECT_FALSE(psd::psd_mask_plane(L, rec));
@@ -185,29 +185,52 @@ TEST(PsdRecords, MaskRectangleFromStoredTiles) {
     EXPECT_FALSE(rec.mask->disabled);
     EXPECT_EQ(rec.mask->density, 255);
 
-    // One tile at column 1, row 0, holding a single dark pixel: the whole tile's square.
-    L.mask->image.write_buffer(300, 10, raster::FloatBuffer::filled(1, 1, 1, 0.0f));
-    L.mask->enabled = false;
-    L.mask->density = 0.6f;
-    auto plane = psd::psd_mask_plane(L, rec);
-    ASSERT_TRUE(plane);
-    EXPECT_EQ(plane->rect, (raster::Rect{256, 0, 512, 256}));
-    EXPECT_TRUE(plane->image.shares_tiles_with(L.mask->image));
-    EXPECT_EQ(rec.mask->rect.left, 256);
-    EXPECT_EQ(rec.mask->rect.top, 0);
-    EXPECT_EQ(rec.mask->rect.right, 512);
-    EXPECT_EQ(rec.mask->rect.bottom, 256);
-    EXPECT_TRUE(rec.mask->disabled);
-    EXPECT_EQ(rec.mask->density, 153);
+    // Content written and then painted back to the default stores nothing: an empty mask.
+    L.mask->image.write_buffer(20, 30, raster::FloatBuffer::filled(5, 5, 1, 0.5f));
+    L.mask->image.write_buffer(20, 30, raster::FloatBuffer::filled(5, 5, 1, 1.0f));
+    EXPECT_FALSE(psd::psd_mask_plane(L, rec));
+    EXPECT_EQ(rec.mask->rect.right, 0);
 
-    // The far edge saturates at the 32-bit limit; a default below one half is black.
+    struct Case {
+        const char* what;
+        std::int32_t x, y;
+        std::size_t w, h;
+        psd::PsdWriteRect want;  // top, left, bottom, right
+    };
+    const std::vector<Case> cases = {
+        {"one dark pixel inside a tile", 300, 10, 1, 1, {10, 300, 11, 301}},
+        // 150 × 100 is stored as 512 × 256 of tiles; only its own rectangle is written.
+        {"150 by 100 across a tile edge", 200, 20, 150, 100, {20, 200, 120, 350}},
+        {"negative corner", -40, -3, 50, 9, {-3, -40, 6, 10}},
+    };
+    for (const Case& c : cases) {
+        raster::Layer m = pixel_layer(3, "c");
+        m.mask = raster::Mask::create(pool(), true);
+        m.mask->image.write_buffer(c.x, c.y, raster::FloatBuffer::filled(c.w, c.h, 1, 0.0f));
+        m.mask->enabled = false;
+        m.mask->density = 0.6f;
+        psd::PsdLayerRecord r;
+        auto plane = psd::psd_mask_plane(m, r);
+        ASSERT_TRUE(plane) << c.what;
+        EXPECT_EQ(plane->rect, (raster::Rect{c.want.left, c.want.top, c.want.right, c.want.bottom}))
+            << c.what;
+        EXPECT_TRUE(plane->image.shares_tiles_with(m.mask->image)) << c.what;
+        EXPECT_EQ(r.mask->rect.left, c.want.left) << c.what;
+        EXPECT_EQ(r.mask->rect.top, c.want.top) << c.what;
+        EXPECT_EQ(r.mask->rect.right, c.want.right) << c.what;
+        EXPECT_EQ(r.mask->rect.bottom, c.want.bottom) << c.what;
+        EXPECT_TRUE(r.mask->disabled) << c.what;
+        EXPECT_EQ(r.mask->density, 153) << c.what;
+    }
+
+    // Near the 32-bit limit; a default below one half is black.
     raster::Layer far = pixel_layer(2, "far");
     far.mask = raster::Mask::create(pool(), false);
     far.mask->image.write_buffer(2147483600, 0, raster::FloatBuffer::filled(1, 1, 1, 1.0f));
     psd::PsdLayerRecord frec;
     ASSERT_TRUE(psd::psd_mask_plane(far, frec));
-    EXPECT_EQ(frec.mask->rect.left, 2147483392);
-    EXPECT_EQ(frec.mask->rect.right, 2147483647);
+    EXPECT_EQ(frec.mask->rect.left, 2147483600);
+    EXPECT_EQ(frec.mask->rect.right, 2147483601);
     EXPECT_EQ(frec.mask->default_colour, 0);
 }
 
