@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <gif_lib.h>
@@ -13,6 +14,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include "common/byte_order.h"
 #include "picture_io/decode_detail.h"
 
 namespace picture_io {
@@ -70,11 +72,15 @@ common::Result<FlatPicture, ImageWriteError> new_picture(std::uint32_t width, st
                                                          Layout layout,
                                                          const DecodeLimits& limits) {
     const unsigned ch = layout_channels(layout);
-    auto buf = raster::SampleBuffer::new_zeroed(
-        layout_depth(layout), std::uint64_t(width) * height * ch, limits.max_decoded_bytes);
-    if (!buf.ok()) return common::err(ImageWriteError::too_large(buf.error().message));
     FlatPicture p;
-    p.samples = std::move(buf).value();
+    try {
+        auto buf = raster::SampleBuffer::new_zeroed(
+            layout_depth(layout), std::uint64_t(width) * height * ch, limits.max_decoded_bytes);
+        if (!buf.ok()) return common::err(ImageWriteError::too_large(buf.error().message));
+        p.samples = std::move(buf).value();
+    } catch (const std::bad_alloc&) {
+        return common::err(out_of_memory());
+    }
     p.width = width;
     p.height = height;
     p.mode = ch >= 3 ? raster::ColourMode::rgb : raster::ColourMode::gray;
@@ -126,9 +132,15 @@ struct PngState {
     std::size_t pos = 0;
     std::string error;
     std::jmp_buf jump;
-    FlatPicture picture;
     PictureMetadata metadata;
-    std::vector<png_bytep> rows;
+    Layout layout = Layout::rgba8;
+    std::uint32_t width = 0, height = 0;
+    bool interlaced = false;
+    // The picture's rows, or for an interlaced file each pass's own smaller picture, so that
+    // a pass holds only what its data filled.
+    detail::PictureRows rows;
+    detail::PictureRows passes[7];
+    std::vector<std::uint8_t> scratch;  // one full row, where libpng writes a pass's row
     ImageWriteError failure;
     bool failed_ourselves = false;
 };
@@ -163,6 +175,36 @@ void png_take_text(png_structp png, png_infop info, PngState& s) {
         s.metadata.exif = exif_block(exif, exif_n);
 }
 
+// The size checks and the empty row stores; no sample memory is taken yet. Kept out of
+// png_run so that no value with a destructor lives across libpng's longjmp.
+bool png_prepare(PngState& s, std::uint32_t w, std::uint32_t h, std::size_t row_bytes,
+                 const DecodeLimits& limits) {
+    const auto fail = [&](ImageWriteError e) {
+        s.failure = std::move(e);
+        s.failed_ourselves = true;
+        return false;
+    };
+    auto rows = detail::PictureRows::start(w, h, s.layout, limits);
+    if (!rows.ok()) return fail(std::move(rows).error());
+    if (!s.interlaced) {
+        s.rows = std::move(rows).value();
+        return true;
+    }
+    for (int p = 0; p < 7; ++p) {
+        const std::uint32_t pw = PNG_PASS_COLS(w, p), ph = PNG_PASS_ROWS(h, p);
+        if (pw == 0 || ph == 0) continue;
+        auto pass = detail::PictureRows::start(pw, ph, s.layout, limits);
+        if (!pass.ok()) return fail(std::move(pass).error());
+        s.passes[p] = std::move(pass).value();
+    }
+    try {
+        s.scratch.resize(row_bytes);
+    } catch (const std::bad_alloc&) {
+        return fail(detail::out_of_memory());
+    }
+    return true;
+}
+
 // Separate from the C++ caller so that longjmp skips no destructor.
 bool png_run(PngState& s, const DecodeLimits& limits) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, png_fail, png_warn);
@@ -186,7 +228,9 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (depth == 16) png_set_swap(png);
-    png_set_interlace_handling(png);
+    // Interlaced passes are read as the small pictures they are and woven together at the
+    // end: libpng's own weaving needs every row of the picture from the first pass on.
+    s.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_read_update_info(png, info);
     const unsigned channels = png_get_channels(png, info);
     const bool sixteen = png_get_bit_depth(png, info) == 16;
@@ -195,12 +239,11 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16,
                                      Layout::rgba16};
     if (channels < 1 || channels > 4) png_error(png, "unexpected channel count");
-    const Layout layout = sixteen ? l16[channels - 1] : l8[channels - 1];
+    s.layout = sixteen ? l16[channels - 1] : l8[channels - 1];
     const std::uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    auto checked = detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout));
-    if (!checked.ok()) {
-        s.failure = std::move(checked).error();
-        s.failed_ourselves = true;
+    s.width = w;
+    s.height = h;
+    if (!png_prepare(s, w, h, png_get_rowbytes(png, info), limits)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -211,29 +254,64 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_n))
         s.metadata.icc = block_of(profile, profile_n);
     png_take_text(png, info, s);
-    auto pic = detail::new_picture(w, h, layout, limits);
-    if (!pic.ok()) {
-        s.failure = std::move(pic).error();
-        s.failed_ourselves = true;
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+    if (!s.interlaced) {
+        for (std::uint32_t y = 0; y < h; ++y) {
+            std::uint8_t* row = s.rows.row(y);
+            if (!row) {
+                s.failure = detail::out_of_memory();
+                s.failed_ourselves = true;
+                png_destroy_read_struct(&png, &info, nullptr);
+                return false;
+            }
+            png_read_row(png, row, nullptr);
+        }
+    } else {
+        for (int p = 0; p < 7; ++p) {
+            detail::PictureRows& pass = s.passes[p];
+            for (std::uint32_t r = 0; r < pass.height(); ++r) {
+                png_read_row(png, s.scratch.data(), nullptr);
+                std::uint8_t* row = pass.row(r);
+                if (!row) {
+                    s.failure = detail::out_of_memory();
+                    s.failed_ourselves = true;
+                    png_destroy_read_struct(&png, &info, nullptr);
+                    return false;
+                }
+                std::memcpy(row, s.scratch.data(), pass.row_bytes());
+            }
+        }
     }
-    s.picture = std::move(pic).value();
-    s.rows.resize(h);
-    auto* base = const_cast<std::uint8_t*>(s.picture.samples.raw_bytes());
-    const std::size_t stride = std::size_t(w) * channels * (sixteen ? 2 : 1);
-    for (std::uint32_t y = 0; y < h; ++y) s.rows[y] = base + y * stride;
-    png_read_image(png, s.rows.data());
     png_read_end(png, info);
     png_take_text(png, info, s);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
-// PNG's numbers are big-endian; the caller has checked that the four bytes are there.
-std::uint32_t png_u32(Bytes b, std::size_t at) {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
-           std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+// Weaves the seven passes into the picture top to bottom, giving back each pass's rows once
+// the picture is past them.
+common::Result<FlatPicture, ImageWriteError> png_weave_passes(PngState& s,
+                                                              const DecodeLimits& limits) {
+    const std::uint32_t width = s.width, height = s.height;
+    detail::PictureRows out =
+        LUMARA_TRY(detail::PictureRows::start(width, height, s.layout, limits));
+    const std::size_t bpp = detail::layout_bytes_per_pixel(s.layout);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::uint8_t* o = out.row(y);
+        if (!o) return common::err(detail::out_of_memory());
+        for (int p = 0; p < 7; ++p) {
+            detail::PictureRows& pass = s.passes[p];
+            if (!pass.height() || !PNG_ROW_IN_INTERLACE_PASS(y, p)) continue;
+            const std::uint32_t r = (y - PNG_PASS_START_ROW(p)) >> PNG_PASS_ROW_SHIFT(p);
+            const std::uint8_t* src = pass.row(r);
+            if (!src) return common::err(detail::out_of_memory());
+            const std::size_t step = bpp << PNG_PASS_COL_SHIFT(p);
+            std::uint8_t* d = o + PNG_PASS_START_COL(p) * bpp;
+            for (std::uint32_t i = 0; i < pass.width(); ++i, d += step, src += bpp)
+                std::memcpy(d, src, bpp);
+            pass.release_above(r + 1);
+        }
+    }
+    return std::move(out).commit();
 }
 
 // Whether every chunk up to the end one fits in the bytes. libpng allocates a chunk at its
@@ -242,7 +320,7 @@ std::uint32_t png_u32(Bytes b, std::size_t at) {
 bool png_chunks_fit(Bytes bytes) {
     std::size_t at = 8;
     while (bytes.size() - at >= 8) {
-        const std::uint32_t length = png_u32(bytes, at);
+        const std::uint32_t length = common::load_be32(bytes.data() + at);
         if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) return false;
         if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
         at += 12 + std::size_t(length);
@@ -253,7 +331,7 @@ bool png_chunks_fit(Bytes bytes) {
 DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
     // libpng refuses a zero side with a text of its own; the size check speaks first.
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        if (png_u32(bytes, 16) == 0 || png_u32(bytes, 20) == 0)
+        if (common::load_be32(bytes.data() + 16) == 0 || common::load_be32(bytes.data() + 20) == 0)
             return common::err(ImageWriteError::damaged("the image has no pixels"));
     }
     if (bytes.size() >= 8 && !png_chunks_fit(bytes))
@@ -264,7 +342,9 @@ DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
         if (s.failed_ourselves) return common::err(std::move(s.failure));
         return common::err(damaged(s.error));
     }
-    return finish(std::move(s.picture), std::move(s.metadata), limits);
+    FlatPicture picture =
+        LUMARA_TRY(s.interlaced ? png_weave_passes(s, limits) : std::move(s.rows).commit());
+    return finish(std::move(picture), std::move(s.metadata), limits);
 }
 
 // ---- JPEG ----
@@ -763,8 +843,9 @@ void set_psd_merged_reader(PsdMergedReader reader) {
     psd_reader.store(reader);
 }
 
-common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
-    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits) {
+namespace {
+
+DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& limits) {
     switch (kind) {
         case PictureKind::png:
             return decode_png(bytes, limits);
@@ -793,6 +874,19 @@ common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
             break;
     }
     return common::err(ImageWriteError::unsupported());
+}
+
+}  // namespace
+
+common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
+    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits) {
+    // Whatever a codec or a metadata block could not get from the system is the picture
+    // being too large for this computer, never the end of the process.
+    try {
+        return decode_by_kind(bytes, kind, limits);
+    } catch (const std::bad_alloc&) {
+        return common::err(detail::out_of_memory());
+    }
 }
 
 }  // namespace picture_io
