@@ -10,7 +10,6 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
-#include <tiffio.h>
 #include <webp/decode.h>
 #include <webp/demux.h>
 
@@ -88,6 +87,14 @@ common::Result<FlatPicture, ImageWriteError> new_picture(std::uint32_t width, st
     return p;
 }
 
+common::Result<DecodedPicture, ImageWriteError> finish_decode(FlatPicture p, PictureMetadata m,
+                                                              const DecodeLimits& limits) {
+    auto s = check_announced(limits, p.width, p.height, 4);
+    if (!s.ok()) return common::err(std::move(s).error());
+    take_metadata_within_limit(m, limits.max_block_bytes);
+    return finish_decoded_picture(std::move(p), std::move(m));
+}
+
 }  // namespace detail
 
 namespace {
@@ -113,12 +120,8 @@ Block exif_block(const std::uint8_t* p, std::size_t n) {
     return block_of(p, n);
 }
 
-// The final check on the decoded picture and the metadata step.
 DecodeResult finish(FlatPicture p, PictureMetadata m, const DecodeLimits& limits) {
-    auto s = detail::check_announced(limits, p.width, p.height, 4);
-    if (!s.ok()) return common::err(std::move(s).error());
-    take_metadata_within_limit(m, limits.max_block_bytes);
-    return finish_decoded_picture(std::move(p), std::move(m));
+    return detail::finish_decode(std::move(p), std::move(m), limits);
 }
 
 ImageWriteError damaged(std::string text) {
@@ -483,171 +486,6 @@ DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
     return finish(std::move(s.picture), std::move(s.metadata), limits);
 }
 
-// ---- TIFF ----
-
-struct TiffMemory {
-    Bytes bytes;
-    std::uint64_t pos = 0;
-    std::string error;
-};
-
-tmsize_t tiff_read(thandle_t h, void* out, tmsize_t n) {
-    auto* m = static_cast<TiffMemory*>(h);
-    if (n < 0 || m->pos >= m->bytes.size()) return 0;
-    const std::uint64_t k = std::min<std::uint64_t>(std::uint64_t(n), m->bytes.size() - m->pos);
-    std::memcpy(out, m->bytes.data() + m->pos, k);
-    m->pos += k;
-    return tmsize_t(k);
-}
-tmsize_t tiff_no_write(thandle_t, void*, tmsize_t) {
-    return 0;
-}
-toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
-    auto* m = static_cast<TiffMemory*>(h);
-    std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
-    m->pos = base + off;
-    return m->pos;
-}
-int tiff_close(thandle_t) {
-    return 0;
-}
-toff_t tiff_size(thandle_t h) {
-    return static_cast<TiffMemory*>(h)->bytes.size();
-}
-int tiff_map(thandle_t h, void** base, toff_t* size) {
-    auto* m = static_cast<TiffMemory*>(h);
-    *base = const_cast<std::uint8_t*>(m->bytes.data());
-    *size = m->bytes.size();
-    return 1;
-}
-void tiff_unmap(thandle_t, void*, toff_t) {}
-int tiff_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
-    auto* m = static_cast<TiffMemory*>(user);
-    if (m->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, fmt, ap);
-        m->error = text;
-    }
-    return 1;
-}
-int tiff_warning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-// libtiff reports its allocation limit only in its message text.
-ImageWriteError tiff_failure(const TiffMemory& m, const char* fallback) {
-    if (m.error.find("byte limit") != std::string::npos)
-        return picture_error_from_codec({CodecError::Kind::limits, m.error});
-    return damaged(m.error.empty() ? fallback : m.error);
-}
-
-struct TiffCloser {
-    TIFF* t;
-    ~TiffCloser() {
-        if (t) TIFFClose(t);
-    }
-};
-
-DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
-    TiffMemory mem{bytes, 0, {}};
-    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(
-        opts, tmsize_t(std::min<std::uint64_t>(limits.max_decoded_bytes, INT64_MAX)));
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_error, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_warning, &mem);
-    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read, tiff_no_write, tiff_seek,
-                                tiff_close, tiff_size, tiff_map, tiff_unmap, opts);
-    TIFFOpenOptionsFree(opts);
-    if (!t) return common::err(tiff_failure(mem, "not a TIFF file"));
-    TiffCloser closer{t};
-    std::uint32_t w = 0, h = 0;
-    std::uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG,
-                  format = SAMPLEFORMAT_UINT;
-    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
-    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
-    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
-    if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = PHOTOMETRIC_MINISBLACK;
-    std::uint16_t extra_n = 0;
-    std::uint16_t* extra = nullptr;
-    TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &extra_n, &extra);
-    const bool grey_photo =
-        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-    const bool grey = grey_photo && spp - extra_n == 1;
-    const bool alpha = extra_n > 0;
-
-    // Direct roads keep 16-bit and float samples; everything else goes through the RGBA reader.
-    const bool plain =
-        planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(t) &&
-        (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
-        ((grey && spp <= 2) || (photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4)));
-    const bool direct8 = plain && bps == 8 && format == SAMPLEFORMAT_UINT;
-    const bool direct16 = plain && bps == 16 && format == SAMPLEFORMAT_UINT;
-    const bool direct_float = plain && bps == 32 && format == SAMPLEFORMAT_IEEEFP && !grey;
-    Layout layout;
-    if (direct8) {
-        static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8,
-                                        Layout::rgba8};
-        layout = l8[spp - 1];
-    } else if (direct16) {
-        static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16,
-                                         Layout::rgba16};
-        layout = l16[spp - 1];
-    } else if (direct_float) {
-        layout = spp == 4 ? Layout::rgba_f32 : Layout::rgb_f32;
-    } else if (grey) {
-        layout = alpha ? Layout::grey_alpha8 : Layout::grey8;
-    } else {
-        layout = alpha ? Layout::rgba8 : Layout::rgb8;
-    }
-    LUMARA_TRY(detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout)));
-
-    PictureMetadata m;
-    std::uint32_t n = 0;
-    void* p = nullptr;
-    if (TIFFGetField(t, TIFFTAG_ICCPROFILE, &n, &p)) m.icc = block_of(p, n);
-    if (TIFFGetField(t, TIFFTAG_XMLPACKET, &n, &p)) m.xmp = block_of(p, n);
-    if (TIFFGetField(t, TIFFTAG_RICHTIFFIPTC, &n, &p)) m.iptc = block_of(p, std::size_t(n) * 4);
-
-    FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, layout, limits));
-    auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
-    if (direct8 || direct16 || direct_float) {
-        const std::size_t stride = std::size_t(w) * spp * (bps / 8);
-        if (std::uint64_t(TIFFScanlineSize64(t)) != stride)
-            return common::err(damaged("unexpected scanline size"));
-        for (std::uint32_t y = 0; y < h; ++y)
-            if (TIFFReadScanline(t, base + y * stride, y, 0) < 0)
-                return common::err(tiff_failure(mem, "a row could not be read"));
-    } else {
-        char why[1024] = {};
-        if (!TIFFRGBAImageOK(t, why)) return common::err(ImageWriteError::unsupported());
-        LUMARA_TRY(detail::check_announced(limits, w, h, 4));
-        std::vector<std::uint32_t> rgba(std::size_t(w) * h);
-        if (!TIFFReadRGBAImageOriented(t, w, h, rgba.data(), ORIENTATION_TOPLEFT, 0))
-            return common::err(tiff_failure(mem, "the pixels could not be read"));
-        const unsigned ch = detail::layout_channels(layout);
-        for (std::size_t i = 0; i < rgba.size(); ++i) {
-            const std::uint32_t v = rgba[i];
-            std::uint8_t px[4] = {std::uint8_t(TIFFGetR(v)), std::uint8_t(TIFFGetG(v)),
-                                  std::uint8_t(TIFFGetB(v)), std::uint8_t(TIFFGetA(v))};
-            // The RGBA reader premultiplies; the picture keeps straight alpha.
-            if (alpha && px[3] != 0 && px[3] != 255)
-                for (int k = 0; k < 3; ++k)
-                    px[k] = std::uint8_t(std::min(255, (px[k] * 255 + px[3] / 2) / px[3]));
-            std::uint8_t* o = base + i * ch;
-            if (ch == 1)
-                o[0] = px[0];
-            else if (ch == 2)
-                o[0] = px[0], o[1] = px[3];
-            else
-                std::memcpy(o, px, ch);
-        }
-    }
-    return finish(std::move(pic), std::move(m), limits);
-}
-
 // ---- WebP ----
 
 DecodeResult decode_webp(Bytes bytes, const DecodeLimits& limits) {
@@ -852,7 +690,7 @@ DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& l
         case PictureKind::jpeg:
             return decode_jpeg(bytes, limits);
         case PictureKind::tiff:
-            return decode_tiff(bytes, limits);
+            return detail::decode_tiff(bytes, limits);
         case PictureKind::webp:
             return decode_webp(bytes, limits);
         case PictureKind::gif:

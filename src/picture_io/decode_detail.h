@@ -133,6 +133,14 @@ const StbFormat& stb_bmp();
 const StbFormat& stb_tga();
 const StbFormat& stb_hdr();
 
+// The final check on a decoded picture and the metadata step, the last step of every road.
+common::Result<DecodedPicture, ImageWriteError> finish_decode(raster::FlatPicture picture,
+                                                              PictureMetadata metadata,
+                                                              const DecodeLimits& limits);
+
+common::Result<DecodedPicture, ImageWriteError> decode_tiff(std::span<const std::uint8_t> bytes,
+                                                            const DecodeLimits& limits);
+
 common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits);
 
