@@ -395,8 +395,21 @@ common::Status<ImageWriteError> read_tiles(TIFF* t, TiffMemory& mem, const Shape
     const std::uint64_t tile = line * th;
     const unsigned planes = planar ? sh.used() : 1;
     std::vector<std::uint8_t> bufs[5];
+    const std::uint64_t file = mem.bytes.size();
     for (std::uint32_t y0 = 0; y0 < h; y0 += std::min(th, h - y0)) {
         const std::uint32_t n = std::min(th, h - y0);
+        // The picture's rows for this row of tiles are taken as its first tile arrives, so the
+        // data the file really holds for the whole row of tiles must be able to fill them.
+        std::uint64_t stored = 0;
+        for (std::uint32_t x0 = 0; x0 < w; x0 += std::min(tw, w - x0))
+            for (unsigned p = 0; p < planes; ++p) {
+                const std::uint32_t index = TIFFComputeTile(t, x0, y0, 0, std::uint16_t(p));
+                const std::uint64_t at = TIFFGetStrileOffset(t, index);
+                if (at < file) stored += std::min(TIFFGetStrileByteCount(t, index), file - at);
+            }
+        const std::uint64_t need = std::uint64_t(n) * rows.row_bytes();
+        if (need > small_buffer && need / expansion(compression) > stored)
+            return common::err(damaged("the tiles hold less data than their size"));
         for (std::uint32_t x0 = 0; x0 < w; x0 += std::min(tw, w - x0)) {
             const std::uint32_t m = std::min(tw, w - x0);
             for (unsigned p = 0; p < planes; ++p) {
