@@ -432,8 +432,8 @@ common::Status<ImageWriteError> read_tiles(TIFF* t, TiffMemory& mem, const Shape
     return common::ok();
 }
 
-// The colour spaces only libtiff's RGBA reader knows, a band of rows at a time, as 8-bit RGB
-// or RGBA with straight alpha.
+// The colour spaces only libtiff's RGBA reader knows, a band of rows at a time, as 8-bit grey,
+// RGB or either with straight alpha.
 common::Status<ImageWriteError> read_rgba(TIFF* t, TiffMemory& mem, bool alpha, PictureRows& rows) {
     char why[1024] = {};
     if (!TIFFRGBAImageOK(t, why)) return common::err(ImageWriteError::unsupported());
@@ -454,7 +454,7 @@ common::Status<ImageWriteError> read_rgba(TIFF* t, TiffMemory& mem, bool alpha, 
     } catch (const std::bad_alloc&) {
         return common::err(out_of_memory());
     }
-    const unsigned ch = alpha ? 4 : 3;
+    const unsigned ch = rows.samples_per_pixel();
     for (std::uint32_t y0 = 0; y0 < h; y0 += band) {
         const std::uint32_t n = std::min(band, h - y0);
         img.row_offset = int(y0);
@@ -473,7 +473,13 @@ common::Status<ImageWriteError> read_rgba(TIFF* t, TiffMemory& mem, bool alpha, 
                 if (alpha && p[3] != 0 && p[3] != 255)
                     for (int k = 0; k < 3; ++k)
                         p[k] = std::uint8_t(std::min(255, (p[k] * 255 + p[3] / 2) / p[3]));
-                std::memcpy(out + std::size_t(x) * ch, p, ch);
+                std::uint8_t* o = out + std::size_t(x) * ch;
+                if (ch <= 2) {
+                    o[0] = p[0];
+                    if (ch == 2) o[1] = p[3];
+                } else {
+                    std::memcpy(o, p, ch);
+                }
             }
         }
     }

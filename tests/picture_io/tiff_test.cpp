@@ -296,6 +296,38 @@ TEST(Tiff, OrientationTurnsThePixelsAtEveryDepth) {
     }
 }
 
+// Colour spaces read only by libtiff's RGBA reader come out band by band exactly as that
+// reader gives the whole picture at once (CIE Lab here, over several bands).
+TEST(Tiff, RgbaReaderBandsMatchItsWholePicture) {
+    const fs::path dir = scratch() / "tiff_lab";
+    fs::create_directories(dir);
+    const fs::path out = dir / "lab.tif";
+    run("convert -size 4100x600 gradient:red-blue -swirl 90 -colorspace Lab -depth 8 -compress "
+        "zip " +
+        q(out));
+    auto decoded = decode_file(out);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message();
+    const raster::FlatPicture& p = decoded->picture;
+    ASSERT_EQ(p.mode, ColourMode::rgb);
+    ASSERT_EQ(p.extra_channels, 0);
+    TIFF* t = TIFFOpen(out.c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    std::vector<std::uint32_t> whole(std::size_t(p.width) * p.height);
+    ASSERT_TRUE(
+        TIFFReadRGBAImageOriented(t, p.width, p.height, whole.data(), ORIENTATION_TOPLEFT, 0));
+    TIFFClose(t);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        for (unsigned k = 0; k < 3; ++k) {
+            const std::uint32_t v = whole[i];
+            const std::uint8_t theirs = std::uint8_t(k == 0   ? TIFFGetR(v)
+                                                     : k == 1 ? TIFFGetG(v)
+                                                              : TIFFGetB(v));
+            differing += p.samples.u8()[i * 3 + k] != theirs;
+        }
+    EXPECT_EQ(differing, 0u);
+}
+
 // libtiff counts this tag in the units it stores it in; the block kept is exactly the one
 // exiftool wrote, never the heap that follows it.
 TEST(Tiff, IptcBlockIsKeptExactly) {
