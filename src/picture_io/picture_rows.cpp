@@ -1,6 +1,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -22,12 +23,20 @@ constexpr bool via_system = false;
 constexpr bool via_system = true;
 #endif
 
+// Large storage is asked to come in huge pages: far fewer faults while it is first written.
+void advise_huge(void* p, std::size_t bytes) {
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t e = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
+    if (e > a) ::madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
+}
+
 std::uint8_t* take_zeroed(std::size_t bytes) {
     if constexpr (via_system) {
         void* p =
             ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return nullptr;
-        if (bytes >= (std::size_t(2) << 20)) ::madvise(p, bytes, MADV_HUGEPAGE);
+        advise_huge(p, bytes);
         return static_cast<std::uint8_t*>(p);
     } else {
         return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
@@ -190,6 +199,7 @@ common::Result<raster::FlatPicture, ImageWriteError> PictureRows::commit() && {
         } catch (const std::bad_alloc&) {
             return false;
         }
+        advise_huge(v.data(), total * sizeof(v[0]));
         // The reserve's pages are only touched as each band arrives, and the band goes at
         // once, so the copy never holds the picture twice.
         for (Band& b : bands_) {
