@@ -199,6 +199,7 @@ bool png_prepare(PngState& s, std::uint32_t w, std::uint32_t h, std::size_t row_
         auto pass = detail::PictureRows::start(pw, ph, s.layout, limits);
         if (!pass.ok()) return fail(std::move(pass).error());
         s.passes[p] = std::move(pass).value();
+        s.passes[p].keep_in_bands();
     }
     try {
         s.scratch.resize(row_bytes);

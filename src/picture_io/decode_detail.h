@@ -51,8 +51,11 @@ ImageWriteError out_of_memory();
 // costs a row or two, not the announced size. Bands start at one row and double up to about
 // 16 MiB, and a band is only taken when one of its rows is first asked for. Rows may be asked
 // for in any order (planar files visit every row once per channel); rows never asked for read
-// as zero. `commit` then moves the rows into the one FlatPicture, giving each band back as
-// soon as it is copied, so a real picture's peak stays near its decoded size.
+// as zero. Once the rows asked for add up to an eighth of the picture, the file has shown it
+// holds real data: the picture's final storage is reserved (address space only; its pages are
+// touched as rows arrive), the bands are copied in and given back, and later rows are written
+// in place, so `commit` hands the storage over without a copy of the whole picture and a real
+// picture's peak stays near its decoded size.
 class PictureRows {
   public:
     // Checks the size against the limits; no sample memory is taken yet.
@@ -86,8 +89,10 @@ class PictureRows {
         return reinterpret_cast<T*>(row(y));
     }
 
-    // Gives back every band that lies wholly above row y; those rows must not be asked for
-    // again. For stores that are read once, top to bottom, while another is filled.
+    // For stores that are read once, top to bottom, while another is filled, and never
+    // committed: they stay in bands, and release_above gives back every band that lies wholly
+    // above row y (those rows must not be asked for again).
+    void keep_in_bands() { banded_only_ = true; }
     void release_above(std::uint32_t y);
 
     // The bytes taken from the system so far and now.
@@ -106,6 +111,12 @@ class PictureRows {
     };
     std::size_t band_of(std::uint32_t y) const;
     void give_back(Band& b);
+    bool move_into_final();
+
+    // The final storage, once the rows asked for have shown the data is there.
+    raster::SampleBuffer final_;
+    bool in_final_ = false;
+    bool banded_only_ = false;
 
     std::vector<Band> bands_;
     std::uint32_t width_ = 0, height_ = 0;

@@ -115,8 +115,12 @@ PictureRows::PictureRows(PictureRows&& o) noexcept
       extra_(o.extra_),
       depth_(o.depth_),
       last_(o.last_) {
+    final_ = std::move(o.final_);
+    in_final_ = o.in_final_;
+    banded_only_ = o.banded_only_;
     o.bands_.clear();
     o.held_ = 0;
+    o.in_final_ = false;
 }
 
 PictureRows& PictureRows::operator=(PictureRows&& o) noexcept {
@@ -133,6 +137,10 @@ PictureRows& PictureRows::operator=(PictureRows&& o) noexcept {
         extra_ = o.extra_;
         depth_ = o.depth_;
         last_ = o.last_;
+        final_ = std::move(o.final_);
+        in_final_ = o.in_final_;
+        banded_only_ = o.banded_only_;
+        o.in_final_ = false;
     }
     return *this;
 }
@@ -164,11 +172,72 @@ std::size_t PictureRows::band_of(std::uint32_t y) const {
     return last_;
 }
 
+namespace {
+
+// The vector of the buffer's depth, as bytes: its size, and growing it within its capacity.
+template <class F>
+decltype(auto) with_vector(raster::SampleBuffer& b, F&& f) {
+    switch (b.depth()) {
+        case raster::SampleDepth::u8:
+            return f(b.u8());
+        case raster::SampleDepth::u16:
+            return f(b.u16());
+        case raster::SampleDepth::f16:
+            return f(b.f16());
+        case raster::SampleDepth::f32:
+            break;
+    }
+    return f(b.f32());
+}
+
+}  // namespace
+
+bool PictureRows::move_into_final() {
+    const std::size_t per_row = row_samples();
+    const std::size_t total = per_row * height_;
+    raster::SampleBuffer storage(depth_, 0);
+    const bool reserved = with_vector(storage, [&](auto& v) {
+        try {
+            v.reserve(total);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        advise_huge(v.data(), total * sizeof(v[0]));
+        // Up to the last band in use; the pages of the reserve are touched only as each band
+        // arrives, and the band goes at once, so the copy never holds its rows twice.
+        std::size_t used = 0;
+        for (std::size_t i = 0; i < bands_.size(); ++i)
+            if (bands_[i].data) used = i + 1;
+        for (std::size_t i = 0; i < used; ++i) {
+            append_rows(v, bands_[i].data, std::size_t(bands_[i].rows) * per_row);
+            give_back(bands_[i]);
+        }
+        return true;
+    });
+    if (!reserved) return false;
+    final_ = std::move(storage);
+    in_final_ = true;
+    return true;
+}
+
 std::uint8_t* PictureRows::row(std::uint32_t y) {
     if (y >= height_) return nullptr;
+    if (in_final_) {
+        return with_vector(final_, [&](auto& v) {
+            const std::size_t per_row = row_samples();
+            const std::size_t end = (std::size_t(y) + 1) * per_row;
+            if (v.size() < end) v.resize(end);  // within the reserve: zeroes only these rows
+            return reinterpret_cast<std::uint8_t*>(v.data() + std::size_t(y) * per_row);
+        });
+    }
     Band& b = bands_[band_of(y)];
     if (!b.data) {
         const std::size_t bytes = std::size_t(b.rows) * row_bytes_;
+        if (!banded_only_ && (held_ + bytes) * 8 >= std::uint64_t(row_bytes_) * height_ &&
+            height_ > 1) {
+            if (!move_into_final()) return nullptr;
+            return row(y);
+        }
         b.data = take_zeroed(bytes);
         if (!b.data) return nullptr;
         b.bytes = bytes;
@@ -185,47 +254,21 @@ void PictureRows::release_above(std::uint32_t y) {
 }
 
 common::Result<raster::FlatPicture, ImageWriteError> PictureRows::commit() && {
+    if (!in_final_ && !move_into_final()) {
+        for (Band& b : bands_) give_back(b);
+        return common::err(out_of_memory());
+    }
     raster::FlatPicture p;
     p.width = width_;
     p.height = height_;
     p.mode = mode_;
     p.extra_channels = extra_;
-    p.samples = raster::SampleBuffer(depth_, 0);
-    const std::size_t per_row = row_samples();
-    const std::size_t total = per_row * height_;
-    const auto fill = [&](auto& v) {
-        try {
-            v.reserve(total);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        advise_huge(v.data(), total * sizeof(v[0]));
-        // The reserve's pages are only touched as each band arrives, and the band goes at
-        // once, so the copy never holds the picture twice.
-        for (Band& b : bands_) {
-            append_rows(v, b.data, std::size_t(b.rows) * per_row);
-            give_back(b);
-        }
-        return true;
-    };
-    bool done = false;
-    switch (depth_) {
-        case raster::SampleDepth::u8:
-            done = fill(p.samples.u8());
-            break;
-        case raster::SampleDepth::u16:
-            done = fill(p.samples.u16());
-            break;
-        case raster::SampleDepth::f16:
-            done = fill(p.samples.f16());
-            break;
-        case raster::SampleDepth::f32:
-            done = fill(p.samples.f32());
-            break;
-    }
-    for (Band& b : bands_) give_back(b);
+    // Rows past the last one written are zero.
+    with_vector(final_, [&](auto& v) { v.resize(row_samples() * height_); });
+    p.samples = std::move(final_);
+    final_ = raster::SampleBuffer(depth_, 0);
+    in_final_ = false;
     bands_.clear();
-    if (!done) return common::err(out_of_memory());
     return p;
 }
 
