@@ -312,9 +312,19 @@ std::uint64_t packed_bytes(std::uint64_t n, unsigned bits) {
 }
 
 // A buffer for one strip or tile of `bytes`, when the data stored for it can fill that much.
+// Nor one far larger than the picture it is part of (a tile may overhang the picture's edge,
+// not dwarf it), nor one beyond the memory limit.
+std::uint64_t buffer_cap(const PictureRows& rows, const DecodeLimits& limits) {
+    const std::uint64_t picture = std::uint64_t(rows.row_bytes()) * rows.height();
+    return std::min(limits.max_decoded_bytes, std::max(small_buffer, picture * 4));
+}
+
 common::Status<ImageWriteError> take_buffer(std::vector<std::uint8_t>& buf, std::uint64_t bytes,
-                                            std::uint64_t stored, std::uint16_t compression) {
+                                            std::uint64_t stored, std::uint16_t compression,
+                                            std::uint64_t cap) {
     if (buf.size() >= bytes) return common::ok();
+    if (bytes > cap)
+        return common::err(ImageWriteError::too_large("decoded pixels exceed the memory limit"));
     if (bytes > small_buffer && bytes / expansion(compression) > stored)
         return common::err(damaged("a strip or tile holds less data than its size"));
     try {
@@ -326,7 +336,8 @@ common::Status<ImageWriteError> take_buffer(std::vector<std::uint8_t>& buf, std:
 }
 
 common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shape& sh, bool planar,
-                                            std::uint16_t compression, PictureRows& rows) {
+                                            std::uint16_t compression, PictureRows& rows,
+                                            std::uint64_t cap) {
     const std::uint32_t w = rows.width(), h = rows.height();
     if (!planar) {
         const std::uint64_t line = packed_bytes(std::uint64_t(w) * sh.spp, sh.bits);
@@ -338,7 +349,7 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
                           sh.spp == sh.used() &&
                           (sh.bits == 8 || sh.bits == 16 || (sh.is_float && sh.bits == 32));
         std::vector<std::uint8_t> native;
-        if (!same) LUMARA_TRY(take_buffer(native, line, line, COMPRESSION_NONE));
+        if (!same) LUMARA_TRY(take_buffer(native, line, line, COMPRESSION_NONE, cap));
         for (std::uint32_t y = 0; y < h; ++y) {
             std::uint8_t* out = rows.row(y);
             if (!out) return common::err(out_of_memory());
@@ -364,8 +375,8 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
         Source src[5];
         for (unsigned p = 0; p < sh.used(); ++p) {
             const std::uint32_t strip = p * per_plane + band;
-            LUMARA_TRY(
-                take_buffer(planes[p], line * n, TIFFGetStrileByteCount(t, strip), compression));
+            LUMARA_TRY(take_buffer(planes[p], line * n, TIFFGetStrileByteCount(t, strip),
+                                   compression, cap));
             if (TIFFReadEncodedStrip(t, strip, planes[p].data(), tmsize_t(line * n)) < 0)
                 return common::err(tiff_failure(mem, "a strip could not be read"));
             src[p] = {planes[p].data(), 1, p};
@@ -382,7 +393,8 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
 }
 
 common::Status<ImageWriteError> read_tiles(TIFF* t, TiffMemory& mem, const Shape& sh, bool planar,
-                                           std::uint16_t compression, PictureRows& rows) {
+                                           std::uint16_t compression, PictureRows& rows,
+                                           std::uint64_t cap) {
     const std::uint32_t w = rows.width(), h = rows.height();
     std::uint32_t tw = 0, th = 0;
     TIFFGetField(t, TIFFTAG_TILEWIDTH, &tw);
@@ -415,7 +427,7 @@ common::Status<ImageWriteError> read_tiles(TIFF* t, TiffMemory& mem, const Shape
             for (unsigned p = 0; p < planes; ++p) {
                 const std::uint32_t index = TIFFComputeTile(t, x0, y0, 0, std::uint16_t(p));
                 LUMARA_TRY(
-                    take_buffer(bufs[p], tile, TIFFGetStrileByteCount(t, index), compression));
+                    take_buffer(bufs[p], tile, TIFFGetStrileByteCount(t, index), compression, cap));
                 if (TIFFReadEncodedTile(t, index, bufs[p].data(), tmsize_t(tile)) < 0)
                     return common::err(tiff_failure(mem, "a tile could not be read"));
             }
@@ -606,9 +618,9 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
     if (!direct) {
         LUMARA_TRY(read_rgba(t, mem, sh.alpha, rows));
     } else if (TIFFIsTiled(t)) {
-        LUMARA_TRY(read_tiles(t, mem, sh, separate, compression, rows));
+        LUMARA_TRY(read_tiles(t, mem, sh, separate, compression, rows, buffer_cap(rows, limits)));
     } else {
-        LUMARA_TRY(read_strips(t, mem, sh, separate, compression, rows));
+        LUMARA_TRY(read_strips(t, mem, sh, separate, compression, rows, buffer_cap(rows, limits)));
     }
     FlatPicture pic = LUMARA_TRY(std::move(rows).commit());
     if (orientation >= 2 && orientation <= 8)
