@@ -208,10 +208,11 @@ template <class T>
 void convert_int(const Shape& sh, std::span<const Source> sources, std::size_t n, T* out) {
     const std::uint32_t top = sizeof(T) == 1 ? 255 : 65535;
     std::uint32_t px[5];
-    const unsigned oc = sh.out_channels();
+    const unsigned oc = sh.out_channels(), used = sh.used();
     for (std::size_t i = 0; i < n; ++i) {
         for (const Source& s : sources)
-            for (unsigned k = 0; k < s.samples; ++k) {
+            // Samples past the colours and the alpha are never looked at.
+            for (unsigned k = 0; s.first + k < used && k < s.samples; ++k) {
                 const unsigned at = s.first + k;
                 if (at < sh.colours)
                     px[at] = raw_int(s.row, i * s.samples + k, sh.bits);
@@ -256,10 +257,11 @@ void convert_int(const Shape& sh, std::span<const Source> sources, std::size_t n
 
 void convert_float(const Shape& sh, std::span<const Source> sources, std::size_t n, float* out) {
     float px[5] = {};
-    const unsigned oc = sh.out_channels(), cc = sh.out_colours();
+    const unsigned oc = sh.out_channels(), cc = sh.out_colours(), used = sh.used();
     for (std::size_t i = 0; i < n; ++i) {
         for (const Source& s : sources)
-            for (unsigned k = 0; k < s.samples; ++k) {
+            // Samples past the colours and the alpha are never looked at.
+            for (unsigned k = 0; s.first + k < used && k < s.samples; ++k) {
                 const unsigned at = s.first + k;
                 if (at < sh.colours)
                     px[at] = raw_float(s.row, i * s.samples + k, sh.bits);
