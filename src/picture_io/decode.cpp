@@ -4,15 +4,16 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
-#include <tiffio.h>
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include "common/byte_order.h"
 #include "picture_io/decode_detail.h"
 #include "picture_io/own_readers.h"
 
@@ -71,16 +72,28 @@ common::Result<FlatPicture, ImageWriteError> new_picture(std::uint32_t width, st
                                                          Layout layout,
                                                          const DecodeLimits& limits) {
     const unsigned ch = layout_channels(layout);
-    auto buf = raster::SampleBuffer::new_zeroed(
-        layout_depth(layout), std::uint64_t(width) * height * ch, limits.max_decoded_bytes);
-    if (!buf.ok()) return common::err(ImageWriteError::too_large(buf.error().message));
     FlatPicture p;
-    p.samples = std::move(buf).value();
+    try {
+        auto buf = raster::SampleBuffer::new_zeroed(
+            layout_depth(layout), std::uint64_t(width) * height * ch, limits.max_decoded_bytes);
+        if (!buf.ok()) return common::err(ImageWriteError::too_large(buf.error().message));
+        p.samples = std::move(buf).value();
+    } catch (const std::bad_alloc&) {
+        return common::err(out_of_memory());
+    }
     p.width = width;
     p.height = height;
     p.mode = ch >= 3 ? raster::ColourMode::rgb : raster::ColourMode::gray;
     p.extra_channels = (ch == 2 || ch == 4) ? 1 : 0;
     return p;
+}
+
+common::Result<DecodedPicture, ImageWriteError> finish_decode(FlatPicture p, PictureMetadata m,
+                                                              const DecodeLimits& limits) {
+    auto s = check_announced(limits, p.width, p.height, 4);
+    if (!s.ok()) return common::err(std::move(s).error());
+    take_metadata_within_limit(m, limits.max_block_bytes);
+    return finish_decoded_picture(std::move(p), std::move(m));
 }
 
 }  // namespace detail
@@ -108,12 +121,8 @@ Block exif_block(const std::uint8_t* p, std::size_t n) {
     return block_of(p, n);
 }
 
-// The final check on the decoded picture and the metadata step.
 DecodeResult finish(FlatPicture p, PictureMetadata m, const DecodeLimits& limits) {
-    auto s = detail::check_announced(limits, p.width, p.height, 4);
-    if (!s.ok()) return common::err(std::move(s).error());
-    take_metadata_within_limit(m, limits.max_block_bytes);
-    return finish_decoded_picture(std::move(p), std::move(m));
+    return detail::finish_decode(std::move(p), std::move(m), limits);
 }
 
 ImageWriteError damaged(std::string text) {
@@ -127,9 +136,15 @@ struct PngState {
     std::size_t pos = 0;
     std::string error;
     std::jmp_buf jump;
-    FlatPicture picture;
     PictureMetadata metadata;
-    std::vector<png_bytep> rows;
+    Layout layout = Layout::rgba8;
+    std::uint32_t width = 0, height = 0;
+    bool interlaced = false;
+    // The picture's rows, or for an interlaced file each pass's own smaller picture, so that
+    // a pass holds only what its data filled.
+    detail::PictureRows rows;
+    detail::PictureRows passes[7];
+    std::vector<std::uint8_t> scratch;  // one full row, where libpng writes a pass's row
     ImageWriteError failure;
     bool failed_ourselves = false;
 };
@@ -164,6 +179,37 @@ void png_take_text(png_structp png, png_infop info, PngState& s) {
         s.metadata.exif = exif_block(exif, exif_n);
 }
 
+// The size checks and the empty row stores; no sample memory is taken yet. Kept out of
+// png_run so that no value with a destructor lives across libpng's longjmp.
+bool png_prepare(PngState& s, std::uint32_t w, std::uint32_t h, std::size_t row_bytes,
+                 const DecodeLimits& limits) {
+    const auto fail = [&](ImageWriteError e) {
+        s.failure = std::move(e);
+        s.failed_ourselves = true;
+        return false;
+    };
+    auto rows = detail::PictureRows::start(w, h, s.layout, limits);
+    if (!rows.ok()) return fail(std::move(rows).error());
+    if (!s.interlaced) {
+        s.rows = std::move(rows).value();
+        return true;
+    }
+    for (int p = 0; p < 7; ++p) {
+        const std::uint32_t pw = PNG_PASS_COLS(w, p), ph = PNG_PASS_ROWS(h, p);
+        if (pw == 0 || ph == 0) continue;
+        auto pass = detail::PictureRows::start(pw, ph, s.layout, limits);
+        if (!pass.ok()) return fail(std::move(pass).error());
+        s.passes[p] = std::move(pass).value();
+        s.passes[p].keep_in_bands();
+    }
+    try {
+        s.scratch.resize(row_bytes);
+    } catch (const std::bad_alloc&) {
+        return fail(detail::out_of_memory());
+    }
+    return true;
+}
+
 // Separate from the C++ caller so that longjmp skips no destructor.
 bool png_run(PngState& s, const DecodeLimits& limits) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, png_fail, png_warn);
@@ -187,7 +233,9 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (depth == 16) png_set_swap(png);
-    png_set_interlace_handling(png);
+    // Interlaced passes are read as the small pictures they are and woven together at the
+    // end: libpng's own weaving needs every row of the picture from the first pass on.
+    s.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_read_update_info(png, info);
     const unsigned channels = png_get_channels(png, info);
     const bool sixteen = png_get_bit_depth(png, info) == 16;
@@ -196,12 +244,11 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16,
                                      Layout::rgba16};
     if (channels < 1 || channels > 4) png_error(png, "unexpected channel count");
-    const Layout layout = sixteen ? l16[channels - 1] : l8[channels - 1];
+    s.layout = sixteen ? l16[channels - 1] : l8[channels - 1];
     const std::uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    auto checked = detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout));
-    if (!checked.ok()) {
-        s.failure = std::move(checked).error();
-        s.failed_ourselves = true;
+    s.width = w;
+    s.height = h;
+    if (!png_prepare(s, w, h, png_get_rowbytes(png, info), limits)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -212,29 +259,64 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
     if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_n))
         s.metadata.icc = block_of(profile, profile_n);
     png_take_text(png, info, s);
-    auto pic = detail::new_picture(w, h, layout, limits);
-    if (!pic.ok()) {
-        s.failure = std::move(pic).error();
-        s.failed_ourselves = true;
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+    if (!s.interlaced) {
+        for (std::uint32_t y = 0; y < h; ++y) {
+            std::uint8_t* row = s.rows.row(y);
+            if (!row) {
+                s.failure = detail::out_of_memory();
+                s.failed_ourselves = true;
+                png_destroy_read_struct(&png, &info, nullptr);
+                return false;
+            }
+            png_read_row(png, row, nullptr);
+        }
+    } else {
+        for (int p = 0; p < 7; ++p) {
+            detail::PictureRows& pass = s.passes[p];
+            for (std::uint32_t r = 0; r < pass.height(); ++r) {
+                png_read_row(png, s.scratch.data(), nullptr);
+                std::uint8_t* row = pass.row(r);
+                if (!row) {
+                    s.failure = detail::out_of_memory();
+                    s.failed_ourselves = true;
+                    png_destroy_read_struct(&png, &info, nullptr);
+                    return false;
+                }
+                std::memcpy(row, s.scratch.data(), pass.row_bytes());
+            }
+        }
     }
-    s.picture = std::move(pic).value();
-    s.rows.resize(h);
-    auto* base = const_cast<std::uint8_t*>(s.picture.samples.raw_bytes());
-    const std::size_t stride = std::size_t(w) * channels * (sixteen ? 2 : 1);
-    for (std::uint32_t y = 0; y < h; ++y) s.rows[y] = base + y * stride;
-    png_read_image(png, s.rows.data());
     png_read_end(png, info);
     png_take_text(png, info, s);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
-// PNG's numbers are big-endian; the caller has checked that the four bytes are there.
-std::uint32_t png_u32(Bytes b, std::size_t at) {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
-           std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+// Weaves the seven passes into the picture top to bottom, giving back each pass's rows once
+// the picture is past them.
+common::Result<FlatPicture, ImageWriteError> png_weave_passes(PngState& s,
+                                                              const DecodeLimits& limits) {
+    const std::uint32_t width = s.width, height = s.height;
+    detail::PictureRows out =
+        LUMARA_TRY(detail::PictureRows::start(width, height, s.layout, limits));
+    const std::size_t bpp = detail::layout_bytes_per_pixel(s.layout);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::uint8_t* o = out.row(y);
+        if (!o) return common::err(detail::out_of_memory());
+        for (int p = 0; p < 7; ++p) {
+            detail::PictureRows& pass = s.passes[p];
+            if (!pass.height() || !PNG_ROW_IN_INTERLACE_PASS(y, p)) continue;
+            const std::uint32_t r = (y - PNG_PASS_START_ROW(p)) >> PNG_PASS_ROW_SHIFT(p);
+            const std::uint8_t* src = pass.row(r);
+            if (!src) return common::err(detail::out_of_memory());
+            const std::size_t step = bpp << PNG_PASS_COL_SHIFT(p);
+            std::uint8_t* d = o + PNG_PASS_START_COL(p) * bpp;
+            for (std::uint32_t i = 0; i < pass.width(); ++i, d += step, src += bpp)
+                std::memcpy(d, src, bpp);
+            pass.release_above(r + 1);
+        }
+    }
+    return std::move(out).commit();
 }
 
 // Whether every chunk up to the end one fits in the bytes. libpng allocates a chunk at its
@@ -243,7 +325,7 @@ std::uint32_t png_u32(Bytes b, std::size_t at) {
 bool png_chunks_fit(Bytes bytes) {
     std::size_t at = 8;
     while (bytes.size() - at >= 8) {
-        const std::uint32_t length = png_u32(bytes, at);
+        const std::uint32_t length = common::load_be32(bytes.data() + at);
         if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) return false;
         if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
         at += 12 + std::size_t(length);
@@ -254,7 +336,7 @@ bool png_chunks_fit(Bytes bytes) {
 DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
     // libpng refuses a zero side with a text of its own; the size check speaks first.
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        if (png_u32(bytes, 16) == 0 || png_u32(bytes, 20) == 0)
+        if (common::load_be32(bytes.data() + 16) == 0 || common::load_be32(bytes.data() + 20) == 0)
             return common::err(ImageWriteError::damaged("the image has no pixels"));
     }
     if (bytes.size() >= 8 && !png_chunks_fit(bytes))
@@ -265,7 +347,9 @@ DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
         if (s.failed_ourselves) return common::err(std::move(s.failure));
         return common::err(damaged(s.error));
     }
-    return finish(std::move(s.picture), std::move(s.metadata), limits);
+    FlatPicture picture =
+        LUMARA_TRY(s.interlaced ? png_weave_passes(s, limits) : std::move(s.rows).commit());
+    return finish(std::move(picture), std::move(s.metadata), limits);
 }
 
 // ---- JPEG ----
@@ -402,171 +486,6 @@ DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
         return common::err(damaged(s.error));
     }
     return finish(std::move(s.picture), std::move(s.metadata), limits);
-}
-
-// ---- TIFF ----
-
-struct TiffMemory {
-    Bytes bytes;
-    std::uint64_t pos = 0;
-    std::string error;
-};
-
-tmsize_t tiff_read(thandle_t h, void* out, tmsize_t n) {
-    auto* m = static_cast<TiffMemory*>(h);
-    if (n < 0 || m->pos >= m->bytes.size()) return 0;
-    const std::uint64_t k = std::min<std::uint64_t>(std::uint64_t(n), m->bytes.size() - m->pos);
-    std::memcpy(out, m->bytes.data() + m->pos, k);
-    m->pos += k;
-    return tmsize_t(k);
-}
-tmsize_t tiff_no_write(thandle_t, void*, tmsize_t) {
-    return 0;
-}
-toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
-    auto* m = static_cast<TiffMemory*>(h);
-    std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
-    m->pos = base + off;
-    return m->pos;
-}
-int tiff_close(thandle_t) {
-    return 0;
-}
-toff_t tiff_size(thandle_t h) {
-    return static_cast<TiffMemory*>(h)->bytes.size();
-}
-int tiff_map(thandle_t h, void** base, toff_t* size) {
-    auto* m = static_cast<TiffMemory*>(h);
-    *base = const_cast<std::uint8_t*>(m->bytes.data());
-    *size = m->bytes.size();
-    return 1;
-}
-void tiff_unmap(thandle_t, void*, toff_t) {}
-int tiff_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
-    auto* m = static_cast<TiffMemory*>(user);
-    if (m->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, fmt, ap);
-        m->error = text;
-    }
-    return 1;
-}
-int tiff_warning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-// libtiff reports its allocation limit only in its message text.
-ImageWriteError tiff_failure(const TiffMemory& m, const char* fallback) {
-    if (m.error.find("byte limit") != std::string::npos)
-        return picture_error_from_codec({CodecError::Kind::limits, m.error});
-    return damaged(m.error.empty() ? fallback : m.error);
-}
-
-struct TiffCloser {
-    TIFF* t;
-    ~TiffCloser() {
-        if (t) TIFFClose(t);
-    }
-};
-
-DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
-    TiffMemory mem{bytes, 0, {}};
-    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(
-        opts, tmsize_t(std::min<std::uint64_t>(limits.max_decoded_bytes, INT64_MAX)));
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_error, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_warning, &mem);
-    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read, tiff_no_write, tiff_seek,
-                                tiff_close, tiff_size, tiff_map, tiff_unmap, opts);
-    TIFFOpenOptionsFree(opts);
-    if (!t) return common::err(tiff_failure(mem, "not a TIFF file"));
-    TiffCloser closer{t};
-    std::uint32_t w = 0, h = 0;
-    std::uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG,
-                  format = SAMPLEFORMAT_UINT;
-    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
-    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
-    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
-    if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = PHOTOMETRIC_MINISBLACK;
-    std::uint16_t extra_n = 0;
-    std::uint16_t* extra = nullptr;
-    TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &extra_n, &extra);
-    const bool grey_photo =
-        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-    const bool grey = grey_photo && spp - extra_n == 1;
-    const bool alpha = extra_n > 0;
-
-    // Direct roads keep 16-bit and float samples; everything else goes through the RGBA reader.
-    const bool plain =
-        planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(t) &&
-        (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_RGB) &&
-        ((grey && spp <= 2) || (photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4)));
-    const bool direct8 = plain && bps == 8 && format == SAMPLEFORMAT_UINT;
-    const bool direct16 = plain && bps == 16 && format == SAMPLEFORMAT_UINT;
-    const bool direct_float = plain && bps == 32 && format == SAMPLEFORMAT_IEEEFP && !grey;
-    Layout layout;
-    if (direct8) {
-        static constexpr Layout l8[] = {Layout::grey8, Layout::grey_alpha8, Layout::rgb8,
-                                        Layout::rgba8};
-        layout = l8[spp - 1];
-    } else if (direct16) {
-        static constexpr Layout l16[] = {Layout::grey16, Layout::grey_alpha16, Layout::rgb16,
-                                         Layout::rgba16};
-        layout = l16[spp - 1];
-    } else if (direct_float) {
-        layout = spp == 4 ? Layout::rgba_f32 : Layout::rgb_f32;
-    } else if (grey) {
-        layout = alpha ? Layout::grey_alpha8 : Layout::grey8;
-    } else {
-        layout = alpha ? Layout::rgba8 : Layout::rgb8;
-    }
-    LUMARA_TRY(detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout)));
-
-    PictureMetadata m;
-    std::uint32_t n = 0;
-    void* p = nullptr;
-    if (TIFFGetField(t, TIFFTAG_ICCPROFILE, &n, &p)) m.icc = block_of(p, n);
-    if (TIFFGetField(t, TIFFTAG_XMLPACKET, &n, &p)) m.xmp = block_of(p, n);
-    if (TIFFGetField(t, TIFFTAG_RICHTIFFIPTC, &n, &p)) m.iptc = block_of(p, std::size_t(n) * 4);
-
-    FlatPicture pic = LUMARA_TRY(detail::new_picture(w, h, layout, limits));
-    auto* base = const_cast<std::uint8_t*>(pic.samples.raw_bytes());
-    if (direct8 || direct16 || direct_float) {
-        const std::size_t stride = std::size_t(w) * spp * (bps / 8);
-        if (std::uint64_t(TIFFScanlineSize64(t)) != stride)
-            return common::err(damaged("unexpected scanline size"));
-        for (std::uint32_t y = 0; y < h; ++y)
-            if (TIFFReadScanline(t, base + y * stride, y, 0) < 0)
-                return common::err(tiff_failure(mem, "a row could not be read"));
-    } else {
-        char why[1024] = {};
-        if (!TIFFRGBAImageOK(t, why)) return common::err(ImageWriteError::unsupported());
-        LUMARA_TRY(detail::check_announced(limits, w, h, 4));
-        std::vector<std::uint32_t> rgba(std::size_t(w) * h);
-        if (!TIFFReadRGBAImageOriented(t, w, h, rgba.data(), ORIENTATION_TOPLEFT, 0))
-            return common::err(tiff_failure(mem, "the pixels could not be read"));
-        const unsigned ch = detail::layout_channels(layout);
-        for (std::size_t i = 0; i < rgba.size(); ++i) {
-            const std::uint32_t v = rgba[i];
-            std::uint8_t px[4] = {std::uint8_t(TIFFGetR(v)), std::uint8_t(TIFFGetG(v)),
-                                  std::uint8_t(TIFFGetB(v)), std::uint8_t(TIFFGetA(v))};
-            // The RGBA reader premultiplies; the picture keeps straight alpha.
-            if (alpha && px[3] != 0 && px[3] != 255)
-                for (int k = 0; k < 3; ++k)
-                    px[k] = std::uint8_t(std::min(255, (px[k] * 255 + px[3] / 2) / px[3]));
-            std::uint8_t* o = base + i * ch;
-            if (ch == 1)
-                o[0] = px[0];
-            else if (ch == 2)
-                o[0] = px[0], o[1] = px[3];
-            else
-                std::memcpy(o, px, ch);
-        }
-    }
-    return finish(std::move(pic), std::move(m), limits);
 }
 
 // ---- WebP ----
@@ -847,15 +766,16 @@ void set_psd_merged_reader(PsdMergedReader reader) {
     psd_reader.store(reader);
 }
 
-common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
-    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits) {
+namespace {
+
+DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& limits) {
     switch (kind) {
         case PictureKind::png:
             return decode_png(bytes, limits);
         case PictureKind::jpeg:
             return decode_jpeg(bytes, limits);
         case PictureKind::tiff:
-            return decode_tiff(bytes, limits);
+            return detail::decode_tiff(bytes, limits);
         case PictureKind::webp:
             return decode_webp(bytes, limits);
         case PictureKind::gif:
@@ -877,6 +797,19 @@ common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
             break;
     }
     return common::err(ImageWriteError::unsupported());
+}
+
+}  // namespace
+
+common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
+    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits) {
+    // Whatever a codec or a metadata block could not get from the system is the picture
+    // being too large for this computer, never the end of the process.
+    try {
+        return decode_by_kind(bytes, kind, limits);
+    } catch (const std::bad_alloc&) {
+        return common::err(detail::out_of_memory());
+    }
 }
 
 }  // namespace picture_io

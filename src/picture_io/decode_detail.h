@@ -1,7 +1,9 @@
 #pragma once
 // Internal pieces shared by the decoding roads.
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "common/result.h"
 #include "picture_io/decode.h"
@@ -34,11 +36,97 @@ common::Status<ImageWriteError> check_announced(const DecodeLimits& limits, std:
                                                 std::uint32_t height,
                                                 std::uint64_t bytes_per_pixel);
 
-// A zeroed buffer for the layout; only after check_announced passed.
+// A zeroed buffer for the layout; only after check_announced passed. The whole buffer exists
+// before any data is read, so decoders of outside input write into PictureRows instead.
 common::Result<raster::FlatPicture, ImageWriteError> new_picture(std::uint32_t width,
                                                                  std::uint32_t height,
                                                                  Layout layout,
                                                                  const DecodeLimits& limits);
+
+// What every decoder answers when the system has no memory for what the file holds.
+ImageWriteError out_of_memory();
+
+// The samples of one flat picture, taken from the system band by band as rows are written,
+// so that memory follows the data actually decoded: a tiny file that announces a huge picture
+// costs a row or two, not the announced size. Bands start at one row and double up to about
+// 16 MiB, and a band is only taken when one of its rows is first asked for. Rows may be asked
+// for in any order (planar files visit every row once per channel); rows never asked for read
+// as zero. Once the rows asked for add up to an eighth of the picture, the file has shown it
+// holds real data: the picture's final storage is reserved (address space only; its pages are
+// touched as rows arrive), the bands are copied in and given back, and later rows are written
+// in place, so `commit` hands the storage over without a copy of the whole picture and a real
+// picture's peak stays near its decoded size.
+class PictureRows {
+  public:
+    // Checks the size against the limits; no sample memory is taken yet.
+    static common::Result<PictureRows, ImageWriteError> start(
+        std::uint32_t width, std::uint32_t height, raster::ColourMode mode,
+        std::uint8_t extra_channels, raster::SampleDepth depth, const DecodeLimits& limits);
+    static common::Result<PictureRows, ImageWriteError> start(std::uint32_t width,
+                                                              std::uint32_t height, Layout layout,
+                                                              const DecodeLimits& limits);
+
+    PictureRows() = default;
+    PictureRows(PictureRows&& other) noexcept;
+    PictureRows& operator=(PictureRows&& other) noexcept;
+    PictureRows(const PictureRows&) = delete;
+    PictureRows& operator=(const PictureRows&) = delete;
+    ~PictureRows();
+
+    std::uint32_t width() const { return width_; }
+    std::uint32_t height() const { return height_; }
+    raster::SampleDepth depth() const { return depth_; }
+    unsigned samples_per_pixel() const;
+    std::size_t row_samples() const { return row_bytes_ / raster::bytes_per_sample(depth_); }
+    std::size_t row_bytes() const { return row_bytes_; }
+
+    // The row_bytes() bytes of row y (< height), zero until written and kept until commit;
+    // null when the system has no memory for its band (the decode then fails with
+    // out_of_memory()). Samples are in host order, aligned for the depth's type.
+    std::uint8_t* row(std::uint32_t y);
+    template <class T>
+    T* row_as(std::uint32_t y) {
+        return reinterpret_cast<T*>(row(y));
+    }
+
+    // For stores that are read once, top to bottom, while another is filled, and never
+    // committed: they stay in bands, and release_above gives back every band that lies wholly
+    // above row y (those rows must not be asked for again).
+    void keep_in_bands() { banded_only_ = true; }
+    void release_above(std::uint32_t y);
+
+    // The bytes taken from the system so far and now.
+    std::uint64_t bytes_held() const { return held_; }
+
+    // The rows as one FlatPicture (its samples exactly width x height x samples per pixel).
+    // Fails with out_of_memory() when the final storage cannot be had; the rows are gone then.
+    common::Result<raster::FlatPicture, ImageWriteError> commit() &&;
+
+  private:
+    struct Band {
+        std::uint32_t first = 0;  // the band's first row
+        std::uint32_t rows = 0;
+        std::uint8_t* data = nullptr;
+        std::size_t bytes = 0;  // what was taken from the system
+    };
+    std::size_t band_of(std::uint32_t y) const;
+    void give_back(Band& b);
+    bool move_into_final();
+
+    // The final storage, once the rows asked for have shown the data is there.
+    raster::SampleBuffer final_;
+    bool in_final_ = false;
+    bool banded_only_ = false;
+
+    std::vector<Band> bands_;
+    std::uint32_t width_ = 0, height_ = 0;
+    std::size_t row_bytes_ = 0;
+    std::uint64_t held_ = 0;
+    raster::ColourMode mode_ = raster::ColourMode::rgb;
+    std::uint8_t extra_ = 0;
+    raster::SampleDepth depth_ = raster::SampleDepth::u8;
+    mutable std::size_t last_ = 0;  // the band of the last row asked for
+};
 
 // One stb_image format, compiled alone so that no other format is ever guessed.
 struct StbInfo {
@@ -53,6 +141,14 @@ struct StbFormat {
     void (*free_samples)(void*);
 };
 const StbFormat& stb_tga();
+
+// The final check on a decoded picture and the metadata step, the last step of every road.
+common::Result<DecodedPicture, ImageWriteError> finish_decode(raster::FlatPicture picture,
+                                                              PictureMetadata metadata,
+                                                              const DecodeLimits& limits);
+
+common::Result<DecodedPicture, ImageWriteError> decode_tiff(std::span<const std::uint8_t> bytes,
+                                                            const DecodeLimits& limits);
 
 common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits);

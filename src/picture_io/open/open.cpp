@@ -1,5 +1,7 @@
 #include "picture_io/open/open.h"
 
+#include <new>
+
 #include "l10n/edit_texts.h"
 #include "picture_io/decode.h"
 #include "picture_io/picture_kind.h"
@@ -7,7 +9,9 @@
 
 namespace picture_io {
 
-common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
+namespace {
+
+common::Result<raster::Document, PictureOpenError> decode_within_memory(
     std::span<const std::uint8_t> bytes, std::string_view extension,
     std::shared_ptr<raster::TilePool> pool) {
     const raster::DecodeLimits limits = raster::DecodeLimits::opening();
@@ -48,6 +52,21 @@ common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
         doc.layers.push_back(std::move(background));
     }
     return doc;
+}
+
+}  // namespace
+
+common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
+    std::span<const std::uint8_t> bytes, std::string_view extension,
+    std::shared_ptr<raster::TilePool> pool) {
+    // Memory the computer does not have for a picture, on any step from the bytes to the
+    // document's tiles, is the picture being too large to open.
+    try {
+        return decode_within_memory(bytes, extension, std::move(pool));
+    } catch (const std::bad_alloc&) {
+        return common::err(
+            classify_picture_error(raster::ImageWriteError::too_large("not enough memory")));
+    }
 }
 
 void register_psd_merged_reader() {

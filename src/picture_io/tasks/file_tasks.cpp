@@ -126,14 +126,18 @@ common::Result<OpenedDocument, PictureOpenError> read_document_file(
         bytes.insert(bytes.end(), more, more + n);
     }
 
-    auto doc = decode_picture_bytes(bytes, *ext, std::move(pool));
-    if (!doc) return common::err(std::move(doc).error());
-    bytes = {};
+    try {
+        auto doc = decode_picture_bytes(bytes, *ext, std::move(pool));
+        if (!doc) return common::err(std::move(doc).error());
+        bytes = {};
 
-    OpenedDocument out{std::move(*doc), shell::file_stem(path), path, std::nullopt,
-                       *ext != "psd" && *ext != "psb"};
-    if (!out.document.layers.empty()) out.active_layer = out.document.layers.back().id;
-    return out;
+        OpenedDocument out{std::move(*doc), shell::file_stem(path), path, std::nullopt,
+                           *ext != "psd" && *ext != "psb"};
+        if (!out.document.layers.empty()) out.active_layer = out.document.layers.back().id;
+        return out;
+    } catch (const std::bad_alloc&) {
+        return fail(Kind::too_large);
+    }
 }
 
 JournalTaskResult write_journal_task(JournalSnapshot snapshot,
