@@ -156,6 +156,18 @@ void set_tip(QWidget* w, std::function<Tip()> tip) {
     w->installEventFilter(new TipFilter(w, std::move(tip)));
 }
 
+void clear_tip(QWidget* w) {
+    for (QObject* old : w->findChildren<QObject*>(QString::fromLatin1(TipFilter::name),
+                                                  Qt::FindDirectChildrenOnly))
+        delete old;
+}
+
+bool has_tip(const QWidget* w) {
+    return !w->findChildren<QObject*>(QString::fromLatin1(TipFilter::name),
+                                      Qt::FindDirectChildrenOnly)
+                .isEmpty();
+}
+
 QWidget* shown_tip() {
     return tip_window().data();
 }

@@ -44,6 +44,9 @@ class TipView : public QWidget {
 // Shows `tip` (built afresh each time, so texts follow the language) as the tooltip of `w`
 // whenever Qt asks for one; replaces any tip given before.
 void set_tip(QWidget* w, std::function<Tip()> tip);
+// Removes the tip of `w`, if any.
+void clear_tip(QWidget* w);
+bool has_tip(const QWidget* w);
 // The tooltip window on screen, or null.
 QWidget* shown_tip();
 
