@@ -292,15 +292,15 @@ TEST(FitLabelView, DecidesAtOnceOnResize) {
     l.resize(1000, 20);
     l.show();
     EXPECT_FALSE(l.flags().overflowing);
-    EXPECT_FALSE(has_tip(&l));
+    EXPECT_FALSE(l.tip_active());
     l.resize(80, 20);
     EXPECT_TRUE(l.flags().overflowing);
     EXPECT_FALSE(l.flags().hidden);
-    EXPECT_TRUE(has_tip(&l));
+    EXPECT_TRUE(l.tip_active());
     EXPECT_TRUE(l.shown_text().endsWith(QChar(0x2026)));
     l.resize(60, 20);
     EXPECT_TRUE(l.flags().hidden);
-    EXPECT_FALSE(has_tip(&l));
+    EXPECT_FALSE(l.tip_active());
     EXPECT_TRUE(l.shown_text().isEmpty());
     EXPECT_EQ(l.minimumSizeHint().width(), 20);
 }

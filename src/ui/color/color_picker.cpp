@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -65,21 +66,32 @@ class PickerField : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         const Hsb& c = owner_->model_.hsb();
+        const qreal dpr = devicePixelRatioF();
+        // A drag in the field changes only saturation and brightness: the gradients are
+        // drawn again only when the hue or the size changes.
+        if (cache_.isNull() || cache_hue_ != c.hue || cache_.size() != size() * dpr) {
+            cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            cache_.setDevicePixelRatio(dpr);
+            cache_.fill(Qt::transparent);
+            QPainter g(&cache_);
+            g.setRenderHint(QPainter::Antialiasing);
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(rect()), 6, 6);
+            g.setClipPath(clip);
+            g.fillRect(rect(), pure_hue(c.hue));
+            QLinearGradient white(0, 0, width(), 0);
+            white.setColorAt(0, QColor(255, 255, 255, 255));
+            white.setColorAt(1, QColor(255, 255, 255, 0));
+            g.fillRect(rect(), white);
+            QLinearGradient black(0, 0, 0, height());
+            black.setColorAt(0, QColor(0, 0, 0, 0));
+            black.setColorAt(1, QColor(0, 0, 0, 255));
+            g.fillRect(rect(), black);
+            cache_hue_ = c.hue;
+        }
         QPainter p(this);
+        p.drawImage(QPointF(0, 0), cache_);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 6, 6);
-        p.setClipPath(clip);
-        p.fillRect(rect(), pure_hue(c.hue));
-        QLinearGradient white(0, 0, width(), 0);
-        white.setColorAt(0, QColor(255, 255, 255, 255));
-        white.setColorAt(1, QColor(255, 255, 255, 0));
-        p.fillRect(rect(), white);
-        QLinearGradient black(0, 0, 0, height());
-        black.setColorAt(0, QColor(0, 0, 0, 0));
-        black.setColorAt(1, QColor(0, 0, 0, 255));
-        p.fillRect(rect(), black);
-        p.setClipping(false);
         paint_knob(p, QPointF(c.saturation * width(), (1 - c.brightness) * height()),
                    Qt::transparent);
     }
@@ -98,6 +110,8 @@ class PickerField : public QWidget {
 
   private:
     ColorPicker* owner_;
+    QImage cache_;
+    float cache_hue_ = -1;
 };
 
 // 48 solid segments from red round to red.

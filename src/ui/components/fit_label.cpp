@@ -14,11 +14,18 @@ FitLabel::FitLabel(const QString& id, QWidget* parent)
     : QWidget(parent), color_role_(pal::primary_text) {
     setObjectName(id);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    set_tip(
+        this,
+        [this] {
+            return Tip{text_.toStdString(), {}, {}, {}};
+        },
+        [this] { return tip_active(); });
 }
 
 void FitLabel::set_text(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    measure();
     refit();
     updateGeometry();
 }
@@ -38,17 +45,15 @@ void FitLabel::set_alignment(Qt::Alignment a) {
     update();
 }
 
-void FitLabel::refit() {
+void FitLabel::measure() {
+    // One shaping per text or font; a width change only compares.
     text_width_ = QFontMetricsF(font()).horizontalAdvance(text_);
+}
+
+void FitLabel::refit() {
     const FitFlags next = fit_label_flags(text_width_, width(), hide_below_);
-    const bool tip_before = flags_.overflowing && !flags_.hidden;
+    if (next == flags_) return;
     flags_ = next;
-    const bool tip_now = flags_.overflowing && !flags_.hidden;
-    if (tip_now && !tip_before) {
-        set_tip(this, [this] { return Tip{text_.toStdString(), {}, {}, {}}; });
-    } else if (!tip_now && tip_before) {
-        clear_tip(this);
-    }
     update();
 }
 
@@ -82,6 +87,7 @@ void FitLabel::resizeEvent(QResizeEvent*) {
 
 void FitLabel::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange) {
+        measure();
         refit();
         updateGeometry();
     }

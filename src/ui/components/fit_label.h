@@ -20,6 +20,8 @@ class FitLabel : public QWidget {
     void set_alignment(Qt::Alignment a);
 
     const FitFlags& flags() const { return flags_; }
+    // The full text shows as the tooltip only while the label is cut and not hidden.
+    bool tip_active() const { return flags_.overflowing && !flags_.hidden; }
     // What is drawn now: the text, its cut form, or nothing when hidden.
     QString shown_text() const;
 
@@ -33,6 +35,7 @@ class FitLabel : public QWidget {
 
   private:
     void refit();
+    void measure();
     QString text_;
     std::optional<float> hide_below_;
     int color_role_;
