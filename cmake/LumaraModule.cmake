@@ -3,10 +3,11 @@
 # module's folder is read, every module it may link has been declared; a link to a module that is
 # declared later, or to Qt from a folder that must stay Qt-free, stops configure.
 
-# A Qt folder: a `qt` folder anywhere, the widget components, and the executable. Only these may
+# A Qt folder: a `qt` folder anywhere, the widget library's view folders (components, widgets,
+# colour tools), and the executable. Only these may
 # declare QT modules or link Qt; the rest of the tree builds and tests without a display.
 function(lumara_is_qt_folder folder out)
-  if(folder MATCHES "(^|/)qt$" OR folder STREQUAL "ui/components" OR folder STREQUAL "app")
+  if(folder MATCHES "(^|/)qt$" OR folder MATCHES "^ui/(components|widgets|color)$" OR folder STREQUAL "app")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
@@ -62,7 +63,7 @@ function(lumara_module name)
   lumara_is_qt_folder(${folder} qt_folder)
   if(M_QT AND NOT qt_folder)
     message(FATAL_ERROR "module ${name} (src/${folder}) asks for QT, but src/${folder} is a Qt-free "
-                        "folder; Qt code lives in a qt/ folder or ui/components")
+                        "folder; Qt code lives in a qt/ folder or the ui view folders")
   endif()
   get_property(qt_modules GLOBAL PROPERTY LUMARA_QT_MODULES)
   foreach(dep IN LISTS M_DEPS)

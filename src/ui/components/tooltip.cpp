@@ -118,13 +118,14 @@ QPointer<QWidget>& tip_window() {
 
 class TipFilter : public QObject {
   public:
-    TipFilter(QWidget* owner, std::function<Tip()> make) : QObject(owner), make_(std::move(make)) {
+    TipFilter(QWidget* owner, std::function<Tip()> make, std::function<bool()> active = {})
+        : QObject(owner), make_(std::move(make)), active_(std::move(active)) {
         setObjectName(QString::fromLatin1(name));
     }
     static constexpr const char* name = "lumara-tip-filter";
     bool eventFilter(QObject* o, QEvent* e) override {
         auto* w = static_cast<QWidget*>(o);
-        if (e->type() == QEvent::ToolTip) {
+        if (e->type() == QEvent::ToolTip && (!active_ || active_())) {
             delete tip_window().data();
             auto* popup = new TipView(make_());
             popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -145,6 +146,7 @@ class TipFilter : public QObject {
 
   private:
     std::function<Tip()> make_;
+    std::function<bool()> active_;
 };
 }  // namespace
 
@@ -154,6 +156,23 @@ void set_tip(QWidget* w, std::function<Tip()> tip) {
                                                   Qt::FindDirectChildrenOnly))
         delete old;
     w->installEventFilter(new TipFilter(w, std::move(tip)));
+}
+
+void set_tip(QWidget* w, std::function<Tip()> tip, std::function<bool()> active) {
+    clear_tip(w);
+    w->installEventFilter(new TipFilter(w, std::move(tip), std::move(active)));
+}
+
+void clear_tip(QWidget* w) {
+    for (QObject* old : w->findChildren<QObject*>(QString::fromLatin1(TipFilter::name),
+                                                  Qt::FindDirectChildrenOnly))
+        delete old;
+}
+
+bool has_tip(const QWidget* w) {
+    return !w->findChildren<QObject*>(QString::fromLatin1(TipFilter::name),
+                                      Qt::FindDirectChildrenOnly)
+                .isEmpty();
 }
 
 QWidget* shown_tip() {

@@ -44,6 +44,12 @@ class TipView : public QWidget {
 // Shows `tip` (built afresh each time, so texts follow the language) as the tooltip of `w`
 // whenever Qt asks for one; replaces any tip given before.
 void set_tip(QWidget* w, std::function<Tip()> tip);
+// The same, shown only while `active` says so; when it does not, Qt's own tooltip handling
+// goes on as if there were no tip.
+void set_tip(QWidget* w, std::function<Tip()> tip, std::function<bool()> active);
+// Removes the tip of `w`, if any.
+void clear_tip(QWidget* w);
+bool has_tip(const QWidget* w);
 // The tooltip window on screen, or null.
 QWidget* shown_tip();
 

@@ -1,0 +1,120 @@
+#include "corvel_app/editor/widgets/qt/num_field_view.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::widgets::qt {
+
+NumFieldView::NumFieldView(const QString& id, QWidget* parent) : QWidget(parent) {
+    setObjectName(id + QStringLiteral("-field"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    label_view_ = new QLabel(this);
+    label_view_->setFont(ui::ui_font(ui::TypeStyle{12, 16, 500}));
+    label_view_->setMinimumWidth(14);
+    label_view_->hide();
+    input_ = new QLineEdit(this);
+    input_->setObjectName(id);
+    input_->setFont(ui::ui_font(ui::TypeStyle{14, 19, 400}));
+    input_->installEventFilter(this);
+    unit_view_ = new QLabel(this);
+    unit_view_->setFont(ui::ui_font(ui::type_styles::small));
+    unit_view_->hide();
+    row->addWidget(label_view_);
+    row->addWidget(input_, 1);
+    row->addWidget(unit_view_);
+    refresh();
+}
+
+void NumFieldView::set_value(std::optional<double> value) {
+    value_ = value;
+    refresh();
+}
+
+void NumFieldView::set_decimals(unsigned decimals) {
+    decimals_ = decimals;
+    refresh();
+}
+
+void NumFieldView::set_label(std::optional<std::function<QString()>> label) {
+    label_ = std::move(label);
+    refresh();
+}
+
+void NumFieldView::set_unit(std::optional<QString> unit) {
+    unit_ = std::move(unit);
+    refresh();
+}
+
+void NumFieldView::set_width_sample(std::optional<double> sample) {
+    sample_ = sample;
+    refresh();
+}
+
+void NumFieldView::set_on_change(std::function<void(double)> f) {
+    state_.set_on_change(std::move(f));
+}
+
+bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
+    if (o != input_) return false;
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            state_.commit(input_->text().toStdString(), NumState::Trigger::enter);
+            refresh();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut) {
+        state_.commit(input_->text().toStdString(), NumState::Trigger::focus_lost);
+        // The box still counts as focused inside its own focus-out; rewrite it afterwards.
+        QTimer::singleShot(0, this, [this] { refresh(); });
+    }
+    return false;
+}
+
+void NumFieldView::refresh() {
+    if (auto t = state_.sync(value_, decimals_, input_->hasFocus(), input_->text().toStdString()))
+        input_->setText(QString::fromStdString(*t));
+    const QColor muted = ui::theme_color(QStringLiteral("muted.foreground"));
+    for (QLabel* l : {label_view_, unit_view_}) {
+        QPalette qp = l->palette();
+        qp.setColor(QPalette::WindowText, muted);
+        l->setPalette(qp);
+    }
+    if (label_ && *label_) label_view_->setText((*label_)());
+    label_view_->setVisible(label_ && *label_);
+    unit_view_->setText(unit_.value_or(QString()));
+    unit_view_->setVisible(unit_.has_value());
+    if (sample_) {
+        auto width = [](const QString& s, float size, float weight) {
+            return ui::measure_text_width(s, size, weight);
+        };
+        std::optional<float> lw, uw;
+        if (label_ && *label_) lw = width(label_view_->text(), 12, 500);
+        if (unit_) uw = width(*unit_, 12, 400);
+        const QString sample = QString::fromStdString(format_number_trimmed(*sample_, decimals_));
+        const float w =
+            num_field_width(lw, uw, width(sample, 14, 400), width(QStringLiteral("00"), 14, 400));
+        setFixedWidth(int(w));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    } else {
+        setMinimumWidth(int(num_field_min_width));
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+}
+
+void NumFieldView::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::LanguageChange) refresh();
+    QWidget::changeEvent(e);
+}
+
+}  // namespace corvel_app::editor::widgets::qt

@@ -1,0 +1,50 @@
+#pragma once
+// The editor's number field on Qt: a line edit with an optional label before the number and a
+// unit after it, as wide as its widest expected number. Enter and the loss of focus each commit
+// once; typing alone commits nothing.
+#include <QLineEdit>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "corvel_app/editor/widgets/num_field.h"
+
+class QLabel;
+
+namespace corvel_app::editor::widgets::qt {
+
+class NumFieldView : public QWidget {
+  public:
+    // `id` names the box; the wrapper is "<id>-field".
+    NumFieldView(const QString& id, QWidget* parent = nullptr);
+
+    void set_value(std::optional<double> value);
+    void set_decimals(unsigned decimals);
+    void set_label(std::optional<std::function<QString()>> label);
+    void set_unit(std::optional<QString> unit);
+    // A number whose text decides the width; none lets the field fill its row (64 px at least).
+    void set_width_sample(std::optional<double> sample);
+    void set_on_change(std::function<void(double)> f);
+
+    QLineEdit* input() const { return input_; }
+    const NumState& state() const { return state_; }
+    // Rewrites the box from the value unless it is focused, and recomputes the width.
+    void refresh();
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+  private:
+    NumState state_;
+    std::optional<double> value_;
+    unsigned decimals_ = 0;
+    std::optional<std::function<QString()>> label_;
+    std::optional<QString> unit_;
+    std::optional<double> sample_;
+    QLineEdit* input_ = nullptr;
+    QLabel* label_view_ = nullptr;
+    QLabel* unit_view_ = nullptr;
+};
+
+}  // namespace corvel_app::editor::widgets::qt

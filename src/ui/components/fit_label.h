@@ -1,0 +1,47 @@
+#pragma once
+// A one-line label that never wraps: cut with "…" when it does not fit, with the full text as
+// its tooltip, and optionally hidden altogether below a width. It decides at once on a change
+// of width, text or font.
+#include <QWidget>
+#include <optional>
+
+#include "ui/core/choice_keys.h"
+
+namespace ui::components {
+
+class FitLabel : public QWidget {
+  public:
+    FitLabel(const QString& id, QWidget* parent = nullptr);
+
+    void set_text(const QString& text);
+    const QString& text() const { return text_; }
+    void set_hide_below(std::optional<float> px);
+    void set_color_role(int palette_entry);
+    void set_alignment(Qt::Alignment a);
+
+    const FitFlags& flags() const { return flags_; }
+    // The full text shows as the tooltip only while the label is cut and not hidden.
+    bool tip_active() const { return flags_.overflowing && !flags_.hidden; }
+    // What is drawn now: the text, its cut form, or nothing when hidden.
+    QString shown_text() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* e) override;
+
+  private:
+    void refit();
+    void measure();
+    QString text_;
+    std::optional<float> hide_below_;
+    int color_role_;
+    Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
+    FitFlags flags_;
+    double text_width_ = 0;
+};
+
+}  // namespace ui::components

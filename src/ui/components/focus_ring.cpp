@@ -1,0 +1,86 @@
+#include "ui/components/focus_ring.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainterPath>
+
+#include "ui/components/theme.h"
+
+namespace ui::components {
+namespace {
+bool g_key_last = true;
+
+class InputKindFilter : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+                if (!g_key_last) {
+                    g_key_last = true;
+                    repaint_focus();
+                }
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::TabletPress:
+            case QEvent::TouchBegin:
+                if (g_key_last) {
+                    g_key_last = false;
+                    repaint_focus();
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    static void repaint_focus() {
+        if (QWidget* w = QApplication::focusWidget()) w->update();
+    }
+};
+}  // namespace
+
+void track_input_kind() {
+    static InputKindFilter* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new InputKindFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+bool last_input_was_key() {
+    return g_key_last;
+}
+
+bool focus_visible(const QWidget* w) {
+    return w && w->hasFocus() && g_key_last;
+}
+
+void paint_spread(QPainter& p, const QRectF& box, qreal radius, qreal spread, const QColor& c) {
+    QPainterPath outer, inner;
+    outer.addRoundedRect(box.adjusted(-spread, -spread, spread, spread), radius + spread,
+                         radius + spread);
+    inner.addRoundedRect(box, radius, radius);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(outer.subtracted(inner));
+    p.restore();
+}
+
+void paint_focus_ring(QPainter& p, const QRectF& box, qreal radius) {
+    const UiPalette& pal = current_ui_palette();
+    // The outer 4 px first; the 2 px band of panel colour then sits on top of its inner half.
+    paint_spread(p, box, radius, 4, to_qcolor(pal[pal::focus_ring]));
+    paint_spread(p, box, radius, 2, to_qcolor(pal[pal::panel_background]));
+}
+
+bool has_modifier(Qt::KeyboardModifiers m) {
+    return (m & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) !=
+           Qt::NoModifier;
+}
+
+}  // namespace ui::components

@@ -1,0 +1,27 @@
+#pragma once
+// Focus rings are drawn only while the most recent input came from the keyboard: an
+// application-wide filter records the kind of the last input. Rings and spread shadows are
+// painted by hand, as two rounded rectangles around a control's box.
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+#include <QWidget>
+
+namespace ui::components {
+
+// Installs the filter once (later calls do nothing); needs a QApplication.
+void track_input_kind();
+// True when the last key press came after the last mouse press (the default before any input).
+bool last_input_was_key();
+// Whether `w` shows its ring now: focused, and the last input was a key.
+bool focus_visible(const QWidget* w);
+
+// The ring around `box`: 2 px in the panel background, then 4 px in the focus-ring colour.
+void paint_focus_ring(QPainter& p, const QRectF& box, qreal radius);
+// A spread-only shadow (no offset, no blur) of `spread` px around `box`.
+void paint_spread(QPainter& p, const QRectF& box, qreal radius, qreal spread, const QColor& c);
+
+// Whether a key event carries Ctrl, Alt, Shift or Super (the keypad flag is no modifier).
+bool has_modifier(Qt::KeyboardModifiers m);
+
+}  // namespace ui::components

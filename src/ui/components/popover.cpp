@@ -1,0 +1,106 @@
+#include "ui/components/popover.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/components/theme.h"
+
+namespace ui::components {
+
+Popover::Popover(const QString& id, QWidget* trigger)
+    : QWidget(trigger, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      trigger_(trigger) {
+    setObjectName(id);
+    setAttribute(Qt::WA_TranslucentBackground);
+    // The click that closes the card must not also reach the trigger and open it again.
+    setAttribute(Qt::WA_NoMouseReplay);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(shadow_room + 12, shadow_room + 12, shadow_room + 12, shadow_room + 12);
+}
+
+void Popover::set_content(QWidget* content) {
+    if (content_) delete content_;
+    content_ = content;
+    content->setParent(this);
+    layout()->addWidget(content);
+}
+
+void Popover::set_forced_open(std::optional<bool> open) {
+    forced_ = open;
+    if (!open) return;
+    if (*open && !isVisible()) show_under_trigger();
+    if (!*open && isVisible()) {
+        hiding_on_purpose_ = true;
+        hide();
+        hiding_on_purpose_ = false;
+    }
+}
+
+void Popover::request_open() {
+    if (forced_) {
+        if (on_open_change_) on_open_change_(true);
+        return;
+    }
+    if (on_open_change_) on_open_change_(true);
+    show_under_trigger();
+}
+
+void Popover::show_under_trigger() {
+    adjustSize();
+    if (trigger_) {
+        QPoint at = trigger_->mapToGlobal(QPoint(0, trigger_->height() + 4));
+        at -= QPoint(shadow_room, shadow_room);
+        if (QScreen* s = trigger_->screen()) {
+            const QRect avail = s->availableGeometry();
+            if (at.x() + width() > avail.right()) at.setX(avail.right() - width());
+            if (at.y() + height() > avail.bottom())
+                at.setY(trigger_->mapToGlobal(QPoint(0, 0)).y() - height() - 4 + shadow_room);
+            at.setX(std::max(at.x(), avail.left()));
+        }
+        move(at);
+    }
+    show();
+    if (content_) content_->setFocus(Qt::PopupFocusReason);
+}
+
+void Popover::paintEvent(QPaintEvent*) {
+    const UiPalette& pal = current_ui_palette();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card =
+        QRectF(rect()).adjusted(shadow_room, shadow_room, -shadow_room, -shadow_room);
+    // The floating shadow: soft layers growing outwards, a little lower than the card.
+    const QColor shadow = to_qcolor(pal[pal::shadow]);
+    for (int i = shadow_room; i >= 1; --i) {
+        QColor c = shadow;
+        c.setAlphaF(float(shadow.alphaF() * 0.12 * (1.0 - double(i) / (shadow_room + 1))));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(card.adjusted(-i, -i + 4, i, i + 4), 10 + i, 10 + i);
+    }
+    p.setPen(QPen(to_qcolor(pal[pal::divider]), 1));
+    p.setBrush(to_qcolor(pal[pal::raised_surface]));
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+void Popover::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Popover::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (hiding_on_purpose_) return;
+    // Dismissed by the user (a click outside or Escape): the owner hears it and decides.
+    if (on_open_change_) on_open_change_(false);
+}
+
+}  // namespace ui::components

@@ -1,0 +1,46 @@
+#pragma once
+// The library's one popover: a floating card under its trigger, closed by a click outside or
+// Escape. An owner that forces the open state hears "close" and decides; the popover never
+// reopens itself.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace ui::components {
+
+class Popover : public QWidget {
+  public:
+    // `id` names the card ("<owner>-popover"); `trigger` is what it opens under.
+    Popover(const QString& id, QWidget* trigger);
+
+    // The content, owned by the popover.
+    void set_content(QWidget* content);
+    QWidget* content() const { return content_; }
+    // Asked with true when the trigger wants the card, with false when the user dismisses it.
+    void set_on_open_change(std::function<void(bool)> f) { on_open_change_ = std::move(f); }
+    // With a value the card is shown exactly while it is true.
+    void set_forced_open(std::optional<bool> open);
+
+    // The trigger's request; without a forcing owner it opens at once.
+    void request_open();
+    bool is_open() const { return isVisible(); }
+
+    // The shadow's room around the card.
+    static constexpr int shadow_room = 12;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+  private:
+    void show_under_trigger();
+    QPointer<QWidget> trigger_;
+    QWidget* content_ = nullptr;
+    std::optional<bool> forced_;
+    std::function<void(bool)> on_open_change_;
+    bool hiding_on_purpose_ = false;
+};
+
+}  // namespace ui::components

@@ -1,0 +1,278 @@
+#include "ui/components/segmented.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "ui/components/assets.h"
+#include "ui/components/button.h"
+#include "ui/components/fit_label.h"
+#include "ui/components/focus_ring.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
+#include "ui/core/choice_keys.h"
+
+namespace ui::components {
+
+class Segment : public QWidget {
+  public:
+    Segment(SegmentedControl* owner, std::size_t index)
+        : QWidget(owner), owner_(owner), index_(index) {
+        setObjectName(QStringLiteral("segment-%1").arg(index));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::NoFocus);
+        label_ = new FitLabel(QStringLiteral("segment-label-%1").arg(index), this);
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    FitLabel* label() const { return label_; }
+    bool selected() const { return owner_->selected_ == index_; }
+
+    void refresh(const SegmentOption& o, bool compact) {
+        TypeStyle st = compact ? type_styles::small : type_styles::body_medium;
+        st.weight = 500;
+        label_->setFont(ui_font(st));
+        const QString text = o.label ? o.label() : QString();
+        label_->set_text(text);
+        label_->setVisible(!text.isEmpty());
+        label_->set_color_role(selected() || underMouse() ? pal::primary_text
+                                                          : pal::secondary_text);
+        icon_ = o.icon;
+        padding_ = compact ? 9 : 12;
+        QString name = text;
+        if (name.isEmpty() && o.tip && *o.tip) name = QString::fromStdString((*o.tip)().title);
+        setAccessibleName(name);
+        if (o.tip && *o.tip) {
+            ui::components::set_tip(this, *o.tip);
+            // The segment's own tip says it all; the label keeps quiet.
+            label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        } else {
+            clear_tip(this);
+        }
+        place_children();
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const UiPalette& pal = current_ui_palette();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (selected()) {
+            const QRectF r = QRectF(rect());
+            if (!pal.dark) paint_spread(p, r, 6, 1, QColor::fromRgbF(0, 0, 0, 0.05f));
+            p.setPen(Qt::NoPen);
+            p.setBrush(to_qcolor(pal[pal::selected_segment]));
+            p.drawRoundedRect(r, 6, 6);
+        }
+        if (!icon_.isEmpty()) {
+            const QColor fg = to_qcolor(
+                pal[selected() || underMouse() ? pal::primary_text : pal::secondary_text]);
+            const QPixmap pm = icon_pixmap(icon_, fg, 16, devicePixelRatioF());
+            if (!pm.isNull()) p.drawPixmap(QPointF(icon_x_, (height() - 16) / 2.0), pm);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) owner_->pressed(index_);
+    }
+    void resizeEvent(QResizeEvent*) override { place_children(); }
+    void enterEvent(QEnterEvent*) override { hover_changed(); }
+    void leaveEvent(QEvent*) override { hover_changed(); }
+
+  private:
+    void hover_changed() {
+        label_->set_color_role(selected() || underMouse() ? pal::primary_text
+                                                          : pal::secondary_text);
+        update();
+    }
+    void place_children() {
+        const bool icon = !icon_.isEmpty();
+        const bool text = label_->isVisible() || !label_->text().isEmpty();
+        const qreal avail = width() - 2 * padding_;
+        const qreal label_w = text ? std::min<qreal>(label_->sizeHint().width(),
+                                                     std::max<qreal>(0, avail - (icon ? 22 : 0)))
+                                   : 0;
+        const qreal group = (icon ? 16 : 0) + (icon && text ? 6 : 0) + label_w;
+        qreal x = (width() - group) / 2;
+        icon_x_ = x;
+        if (icon) x += 16 + (text ? 6 : 0);
+        label_->setGeometry(int(std::floor(x)), 0, int(std::ceil(label_w)), height());
+    }
+    SegmentedControl* owner_;
+    std::size_t index_;
+    FitLabel* label_;
+    QString icon_;
+    int padding_ = 12;
+    qreal icon_x_ = 0;
+};
+
+SegmentedControl::SegmentedControl(const QString& id, QWidget* parent) : QWidget(parent) {
+    setObjectName(id);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    track_input_kind();
+}
+
+void SegmentedControl::set_options(std::vector<SegmentOption> options) {
+    options_ = std::move(options);
+    for (QWidget* s : segments_) delete s;
+    segments_.clear();
+    for (std::size_t i = 0; i < options_.size(); ++i) {
+        auto* s = new Segment(this, i);
+        s->show();
+        segments_.push_back(s);
+    }
+    refresh();
+}
+
+void SegmentedControl::set_selected(std::size_t index) {
+    selected_ = index;
+    refresh();
+}
+
+void SegmentedControl::set_compact(bool on) {
+    compact_ = on;
+    refresh();
+}
+
+void SegmentedControl::set_full_width(bool on) {
+    full_width_ = on;
+    setSizePolicy(on ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    refresh();
+}
+
+QWidget* SegmentedControl::segment(std::size_t i) const {
+    return i < segments_.size() ? segments_[i] : nullptr;
+}
+
+float SegmentedControl::segment_min(std::size_t i) const {
+    const auto& o = options_[i];
+    const bool has_label = o.label && !o.label().isEmpty();
+    return segment_min_width(compact_, !o.icon.isEmpty(), has_label);
+}
+
+void SegmentedControl::refresh() {
+    for (std::size_t i = 0; i < segments_.size(); ++i)
+        static_cast<Segment*>(segments_[i])->refresh(options_[i], compact_);
+    updateGeometry();
+    layout_segments();
+    update();
+}
+
+QSize SegmentedControl::minimumSizeHint() const {
+    std::vector<float> mins;
+    for (std::size_t i = 0; i < options_.size(); ++i) mins.push_back(segment_min(i));
+    const int h = (compact_ ? 24 : 28) + 4;
+    return QSize(int(std::ceil(segment_track_min_width(mins, false))) + 2 * ring_room,
+                 h + 2 * ring_room);
+}
+
+QSize SegmentedControl::sizeHint() const {
+    float w = 4;
+    const float pad = compact_ ? 9 : 12;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        auto* s = static_cast<Segment*>(segments_[i]);
+        float natural = 2 * pad;
+        const bool icon = !options_[i].icon.isEmpty();
+        const bool label = !s->label()->text().isEmpty();
+        if (icon) natural += 16;
+        if (label) natural += float(s->label()->sizeHint().width());
+        if (icon && label) natural += 6;
+        w += std::max(natural, segment_min(i)) + (i ? 2.0f : 0.0f);
+    }
+    return QSize(std::max(int(std::ceil(w)) + 2 * ring_room, minimumSizeHint().width()),
+                 minimumSizeHint().height());
+}
+
+void SegmentedControl::layout_segments() {
+    if (segments_.empty()) return;
+    const QRectF track = QRectF(rect()).adjusted(ring_room, ring_room, -ring_room, -ring_room);
+    const qreal h = compact_ ? 24 : 28;
+    const qreal inner = track.width() - 4 - 2 * qreal(segments_.size() - 1);
+    const QSize natural = sizeHint();
+    const qreal extra_total =
+        inner - (natural.width() - 2 * ring_room - 4 - 2 * qreal(segments_.size() - 1));
+    qreal x = track.left() + 2;
+    const float pad = compact_ ? 9 : 12;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        auto* s = static_cast<Segment*>(segments_[i]);
+        qreal w;
+        if (full_width_) {
+            w = inner / qreal(segments_.size());
+        } else {
+            float nat = 2 * pad;
+            const bool icon = !options_[i].icon.isEmpty();
+            const bool label = !s->label()->text().isEmpty();
+            if (icon) nat += 16;
+            if (label) nat += float(s->label()->sizeHint().width());
+            if (icon && label) nat += 6;
+            w = std::max<qreal>(nat, segment_min(i));
+            // Too narrow a track shrinks every segment alike, never below its minimum.
+            if (extra_total < 0)
+                w = std::max<qreal>(segment_min(i), w + extra_total / qreal(segments_.size()));
+        }
+        s->setGeometry(QRectF(x, track.top() + 2, w, h).toRect());
+        x += w + 2;
+    }
+}
+
+void SegmentedControl::resizeEvent(QResizeEvent*) {
+    layout_segments();
+}
+
+void SegmentedControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(ring_room, ring_room, -ring_room, -ring_room);
+    if (focus_visible(this)) paint_focus_ring(p, track, 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(to_qcolor(current_ui_palette()[pal::sunken_fill]));
+    p.drawRoundedRect(track, 8, 8);
+}
+
+void SegmentedControl::pressed(std::size_t i) {
+    setFocus(Qt::MouseFocusReason);
+    if (on_change_ && i != selected_) on_change_(i);
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent* e) {
+    if (has_modifier(e->modifiers())) return QWidget::keyPressEvent(e);
+    const char* key = nullptr;
+    switch (e->key()) {
+        case Qt::Key_Left:
+            key = "left";
+            break;
+        case Qt::Key_Right:
+            key = "right";
+            break;
+        case Qt::Key_Up:
+            key = "up";
+            break;
+        case Qt::Key_Down:
+            key = "down";
+            break;
+        case Qt::Key_Home:
+            key = "home";
+            break;
+        case Qt::Key_End:
+            key = "end";
+            break;
+        default:
+            break;
+    }
+    const auto next = key ? nav_index_for_key(key, selected_, options_.size()) : std::nullopt;
+    if (!next || !on_change_) return QWidget::keyPressEvent(e);
+    e->accept();
+    on_change_(*next);
+}
+
+void SegmentedControl::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::LanguageChange) refresh();
+    QWidget::changeEvent(e);
+}
+
+}  // namespace ui::components

@@ -1,0 +1,262 @@
+// The colour controls and the swatch grid by id, and every component's texts on a language
+// switch.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "l10n/base_texts.h"
+#include "l10n/color_texts.h"
+#include "l10n/l10n.h"
+#include "l10n/ui_texts.h"
+#include "ui/color/color_picker.h"
+#include "ui/color/custom_color.h"
+#include "ui/components/button.h"
+#include "ui/components/popover.h"
+#include "ui/components/section.h"
+#include "ui/components/slider.h"
+#include "ui/components/swatch_grid.h"
+#include "ui/core/recent_colors.h"
+#include "widgets_test_app.h"
+
+using namespace ui;
+using namespace ui::color;
+using namespace ui::components;
+
+namespace {
+
+QString qs(l10n::Text t) {
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
+struct Recent {
+    RecentColorSlots held{};
+    Recent() {
+        install_recent_colors(RecentColorsStore{[this] { return held; },
+                                                [this](const RecentColorSlots& s) { held = s; }});
+    }
+    ~Recent() { install_recent_colors(std::nullopt); }
+};
+
+struct PickerWindow {
+    QApplication& app = test_app();
+    QWidget root;
+    CustomColor* control;
+    std::vector<Rgb> applied;
+    std::vector<Rgb> recent_at_apply;
+    Rgb model{0x10, 0x20, 0x30};
+    PickerWindow() {
+        auto* col = new QVBoxLayout(&root);
+        control = new CustomColor("layer-fill", &root);
+        control->set_color(model);
+        control->set_on_change([this](Rgb c) {
+            applied.push_back(c);
+            recent_at_apply = recent_colors();
+            model = c;
+            control->set_color(c);
+        });
+        col->addWidget(control);
+        root.resize(300, 100);
+        root.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&root));
+    }
+    void open() {
+        QTest::mouseClick(root.findChild<QWidget*>("layer-fill"), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QWidget* in_picker(const char* id) {
+        return control->picker()->findChild<QWidget*>(QString::fromLatin1(id));
+    }
+};
+
+}  // namespace
+
+TEST(ColorPickerView, HueStripRightEndGivesNearlyAFullTurn) {
+    Recent recent;
+    PickerWindow w;
+    w.open();
+    ASSERT_TRUE(w.control->popover()->isVisible());
+    auto* hue = w.in_picker("color-hue");
+    QTest::mouseClick(hue, Qt::LeftButton, {}, QPoint(hue->width() + 30, hue->height() / 2));
+    EXPECT_FLOAT_EQ(w.control->picker()->model().hsb().hue, 0.999f);
+    auto* h = static_cast<Slider*>(w.in_picker("color-h"));
+    EXPECT_NEAR(h->value(), 0.999 * 360, 1e-3);
+}
+
+TEST(ColorPickerView, HexTextLoadsAndApplyReportsOnce) {
+    Recent recent;
+    PickerWindow w;
+    w.open();
+    auto* hex = w.control->picker()->hex_input();
+    EXPECT_EQ(hex->text(), "102030");
+    struct Row {
+        const char* typed;
+        Rgb want;
+    } rows[] = {
+        {" ##AABBCC ", {0xAA, 0xBB, 0xCC}},
+        {"#abc", {0xAA, 0xBB, 0xCC}},
+        {"#12g4", {0xAA, 0xBB, 0xCC}},  // refused: the colour stays, quietly
+        {"ff8000", {0xFF, 0x80, 0x00}},
+    };
+    for (const auto& r : rows) {
+        hex->selectAll();
+        QTest::keyClicks(hex, r.typed);
+        EXPECT_EQ(w.control->picker()->model().color(), r.want) << r.typed;
+        EXPECT_EQ(hex->text(), QString::fromLatin1(r.typed));  // typing is never rewritten
+    }
+    QTest::mouseClick(w.in_picker("color-apply"), Qt::LeftButton);
+    ASSERT_EQ(w.applied, (std::vector<Rgb>{{0xFF, 0x80, 0x00}}));
+    // The colour stood first in the list before the owner heard of it.
+    ASSERT_FALSE(w.recent_at_apply.empty());
+    EXPECT_EQ(w.recent_at_apply.front(), (Rgb{0xFF, 0x80, 0x00}));
+    QApplication::processEvents();
+    EXPECT_FALSE(w.control->popover()->isVisible());
+    EXPECT_FALSE(w.control->trigger()->selected());
+    EXPECT_EQ(w.control->trigger()->label_text(), "#FF8000");
+}
+
+TEST(ColorPickerView, EnterAppliesAndCancelReportsNothing) {
+    Recent recent;
+    PickerWindow w;
+    w.open();
+    QTest::mouseClick(w.in_picker("color-cancel"), Qt::LeftButton);
+    EXPECT_TRUE(w.applied.empty());
+    EXPECT_TRUE(recent_colors().empty());
+    EXPECT_FALSE(w.control->popover()->isVisible());
+    w.open();
+    auto* hex = w.control->picker()->hex_input();
+    hex->selectAll();
+    QTest::keyClicks(hex, "zz");  // not a colour; Enter still applies the current one
+    QTest::keyClick(hex, Qt::Key_Return);
+    EXPECT_EQ(w.applied, (std::vector<Rgb>{{0x10, 0x20, 0x30}}));
+}
+
+TEST(ColorPickerView, RecentSwatchLoadsWithoutReporting) {
+    Recent recent;
+    recent.held = {Rgb{1, 2, 3}, Rgb{200, 100, 50}};
+    PickerWindow w;
+    w.open();
+    auto* second = w.in_picker("color-recent-1");
+    ASSERT_TRUE(second);
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_EQ(w.control->picker()->model().color(), (Rgb{200, 100, 50}));
+    EXPECT_TRUE(w.applied.empty());
+    EXPECT_EQ(recent_colors().front(), (Rgb{1, 2, 3}));
+    EXPECT_EQ(w.control->picker()->hex_input()->text(), "C86432");
+}
+
+TEST(CustomColorView, TwoControlsKeepSeparatePickers) {
+    Recent recent;
+    test_app();
+    QWidget root;
+    auto* col = new QVBoxLayout(&root);
+    auto* a = new CustomColor("fill", &root);
+    auto* b = new CustomColor("stroke", &root);
+    a->set_color({255, 0, 0});
+    b->set_color({0, 0, 255});
+    col->addWidget(a);
+    col->addWidget(b);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    EXPECT_NE(a->picker(), b->picker());
+    QTest::mouseClick(a->trigger(), Qt::LeftButton);
+    a->picker()->model().set_brightness_percent(50);
+    EXPECT_EQ(b->picker()->model().color(), (Rgb{0, 0, 0}));  // never opened
+    a->popover()->close();  // a click outside: nothing reported, picker closed
+    EXPECT_FALSE(a->picker()->is_open());
+    QTest::mouseClick(b->trigger(), Qt::LeftButton);
+    EXPECT_EQ(b->picker()->model().color(), (Rgb{0, 0, 255}));
+    // Reopening starts from the caller's colour, not from the edit that was dropped.
+    b->popover()->close();
+    QTest::mouseClick(a->trigger(), Qt::LeftButton);
+    EXPECT_EQ(a->picker()->model().color(), (Rgb{255, 0, 0}));
+}
+
+TEST(CustomColorView, BlankShowsTheCustomLookButSeedsThePicker) {
+    Recent recent;
+    test_app();
+    CustomColor c("sheet-custom");
+    c.set_color({10, 0, 255});
+    c.set_blank(true);
+    EXPECT_FALSE(c.trigger()->color());
+    EXPECT_EQ(c.trigger()->label_text(), qs(l10n::color().custom_color));
+    c.set_blank(false);
+    EXPECT_EQ(c.trigger()->label_text(), "#0A00FF");
+    EXPECT_EQ(c.trigger()->toolTip(), "#0A00FF");
+}
+
+TEST(SwatchGridView, TabAndEscapeLeaveAGridWithoutSelection) {
+    test_app();
+    QWidget root;
+    auto* col = new QVBoxLayout(&root);
+    auto* grid = new SwatchGrid("colour-swatches", 8, &root);
+    std::vector<std::size_t> picks;
+    std::vector<Swatch> sw;
+    for (int i = 0; i < 20; ++i) sw.push_back({QColor(i * 10, 0, 0), {}});
+    grid->set_swatches(sw);
+    grid->set_on_select([&](std::size_t i) { picks.push_back(i); });
+    auto* after = new QLineEdit(&root);
+    col->addWidget(grid);
+    col->addWidget(after);
+    root.show();
+    QApplication::setActiveWindow(&root);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    grid->setFocus(Qt::TabFocusReason);
+    // Escape must reach the grid's parent (a sheet closes on it), not be swallowed.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(grid, &esc);
+    EXPECT_FALSE(esc.isAccepted());
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(picks.empty());
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(picks, std::vector<std::size_t>{0});
+    grid->set_selected(5);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Up);  // from 5 in the first row: nothing
+    QTest::mouseClick(grid->findChild<QWidget*>("19"), Qt::LeftButton);
+    EXPECT_EQ(picks, (std::vector<std::size_t>{0, 13, 19}));
+    EXPECT_EQ(QApplication::focusWidget(), grid);  // the click did not move the keyboard
+}
+
+// Every component reads its texts at refresh; a language change re-texts them all.
+TEST(LanguageSwitch, EveryComponentFollows) {
+    Recent recent;
+    test_app();
+    QWidget root;
+    auto* col = new QVBoxLayout(&root);
+    auto* button = new Button("ok", ButtonVariant::Primary, ButtonSize::Small, &root);
+    button->set_label([] { return qs(l10n::base().cancel); });
+    auto* section = new Section("sec", &root);
+    section->set_title([] { return qs(l10n::color().hue); });
+    section->set_on_reset([] {});
+    auto* slider = new Slider("sl", &root);
+    slider->set_label([] { return qs(l10n::color().saturation); });
+    auto* custom = new CustomColor("cc", &root);
+    custom->set_blank(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{button, section, slider, custom})
+        col->addWidget(w);
+    for (int lang : {1, 2, 3, 4, 5, 6, 0}) {
+        l10n::set_ui_language(std::uint8_t(lang));
+        for (QWidget* w : QApplication::allWidgets()) {
+            QEvent e(QEvent::LanguageChange);
+            QApplication::sendEvent(w, &e);
+        }
+        SCOPED_TRACE(lang);
+        EXPECT_EQ(button->text(), qs(l10n::base().cancel));
+        EXPECT_EQ(section->findChild<QWidget*>("reset")->accessibleName(), qs(l10n::ui().reset));
+        EXPECT_EQ(section->header()->accessibleName(), qs(l10n::color().hue));
+        EXPECT_EQ(slider->findChild<QWidget*>("track")->accessibleName(),
+                  qs(l10n::color().saturation));
+        EXPECT_EQ(custom->trigger()->label_text(), qs(l10n::color().custom_color));
+        auto* apply = static_cast<Button*>(custom->picker()->findChild<QWidget*>("color-apply"));
+        EXPECT_EQ(apply->text(), qs(l10n::color().apply));
+        auto* brightness = custom->picker()->findChild<QWidget*>("color-b");
+        EXPECT_EQ(brightness->findChild<QWidget*>("track")->accessibleName(),
+                  qs(l10n::color().brightness));
+    }
+}

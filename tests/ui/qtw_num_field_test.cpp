@@ -1,0 +1,70 @@
+// The editor's number field on Qt: Enter and focus loss commit separately, typing does not.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "corvel_app/editor/widgets/qt/num_field_view.h"
+#include "widgets_test_app.h"
+
+using corvel_app::editor::widgets::qt::NumFieldView;
+
+TEST(NumFieldView, SumCommitsOnceAndTheBoxShowsTheNumber) {
+    test_app();
+    QWidget root;
+    auto* col = new QVBoxLayout(&root);
+    auto* f = new NumFieldView("brush-size", &root);
+    auto* other = new QLineEdit(&root);
+    col->addWidget(f);
+    col->addWidget(other);
+    std::vector<double> reports;
+    f->set_value(30);
+    f->set_unit(QStringLiteral("px"));
+    f->set_on_change([&](double v) {
+        reports.push_back(v);
+        f->set_value(v);
+    });
+    root.show();
+    QApplication::setActiveWindow(&root);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    auto* box = root.findChild<QLineEdit*>("brush-size");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(root.findChild<QWidget*>("brush-size-field"));
+    EXPECT_EQ(box->text(), "30");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "12+4");
+    EXPECT_TRUE(reports.empty());
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(reports, std::vector<double>{16});
+    EXPECT_EQ(box->text(), "12+4");
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(reports, std::vector<double>{16});
+    EXPECT_EQ(box->text(), "16");
+    // A refused entry shows nothing and the box returns to the value.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "5/0");
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(reports, std::vector<double>{16});
+    EXPECT_EQ(box->text(), "16");
+}
+
+TEST(NumFieldView, WidthFollowsTheSampleOrFillsTheRow) {
+    test_app();
+    NumFieldView f("w");
+    f.set_label([] { return QStringLiteral("W"); });
+    f.set_unit(QStringLiteral("px"));
+    f.set_decimals(1);
+    f.set_width_sample(999999.9);
+    const int wide = f.width();
+    f.set_width_sample(1);
+    EXPECT_LT(f.width(), wide);
+    f.set_width_sample(std::nullopt);
+    EXPECT_GE(f.minimumWidth(), 64);
+}
