@@ -113,5 +113,49 @@ TEST(SavedSelection, TheTaskReadsTheDocumentsListByIndex) {
     EXPECT_FALSE(load_saved_selection_task(tasks_test::sample_document(8, 8), 0));
 }
 
+// One opaque layer of a single colour (channels then alpha), over a canvas of two tiles.
+raster::Document one_colour(raster::ColourMode mode, std::vector<float> pixel) {
+    raster::Document doc;
+    doc.pool = pool();
+    doc.mode = mode;
+    doc.width = 300;
+    doc.height = 20;
+    auto img = raster::TiledImage::new_layer_image(pool(), mode, raster::SampleDepth::u8);
+    raster::FloatBuffer buf = raster::FloatBuffer::filled(300, 20, pixel.size(), 0);
+    for (std::size_t i = 0; i < buf.data.size(); ++i) buf.data[i] = pixel[i % pixel.size()];
+    img.write_buffer(0, 0, buf);
+    doc.layers.push_back(raster::Layer::make(1, "Colour", raster::PixelContent{std::move(img)}));
+    doc.next_layer_id = 2;
+    return doc;
+}
+
+TEST(ColourChannelSelection, TakesTheChannelTimesAlpha) {
+    struct Case {
+        const char* what;
+        raster::ColourMode mode;
+        std::vector<float> pixel;
+        std::size_t index;
+        float want;
+    };
+    const float half = 128.0f / 255.0f, fifth = 51.0f / 255.0f;
+    const Case cases[] = {
+        {"red", raster::ColourMode::rgb, {fifth, half, 1, 1}, 0, fifth},
+        {"past the last channel: blue", raster::ColourMode::rgb, {fifth, half, 1, 1}, 3, 1},
+        {"half covered", raster::ColourMode::rgb, {1, 0, 0, half}, 0, half},
+        {"gray", raster::ColourMode::gray, {half, 1}, 2, half},
+        {"CMYK without ink", raster::ColourMode::cmyk, {1, 1, 1, 1, 1}, 1, 0},
+        {"CMYK with full ink", raster::ColourMode::cmyk, {1, 0, 1, 1, 1}, 1, 1},
+        {"transparent", raster::ColourMode::rgb, {1, 1, 1, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const raster::TiledImage mask = colour_channel_mask(one_colour(c.mode, c.pixel), c.index);
+        const raster::FloatBuffer got = mask.read_rect({0, 0, 301, 20});
+        EXPECT_NEAR(got.pixel(0, 0)[0], c.want, 1e-3);
+        EXPECT_NEAR(got.pixel(299, 19)[0], c.want, 1e-3);
+        EXPECT_EQ(got.pixel(300, 0)[0], 0.0f);
+    }
+}
+
 }  // namespace
 }  // namespace picture_io::tasks

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "raster/composite.h"
 #include "raster/float_buffer.h"
 
 namespace picture_io::tasks {
@@ -41,6 +42,34 @@ std::optional<raster::TiledImage> saved_channel_mask(const records::SavedChannel
             }
         }
         // Absent tiles read 0: an unselected tile is not stored.
+        if (any) mask.write_buffer(r.x0, r.y0, buf);
+    }
+    return mask;
+}
+
+raster::TiledImage colour_channel_mask(const raster::Document& document, std::size_t index) {
+    raster::TiledImage mask = raster::TiledImage::new_mask(document.pool);
+    const unsigned cc = raster::colour_channels(document.mode);
+    const std::size_t c = std::min<std::size_t>(index, cc - 1);
+    const bool ink = document.mode == raster::ColourMode::cmyk;
+    const raster::Rect whole{0, 0, std::int32_t(document.width), std::int32_t(document.height)};
+    if (whole.x1 <= 0 || whole.y1 <= 0) return mask;
+    for (const raster::TileKey& key : raster::TiledImage::tiles_in_rect(whole)) {
+        const raster::Rect r = key.rect().intersect(whole);
+        // Premultiplied: the straight value times alpha is the stored sample itself.
+        const raster::FloatBuffer merged = raster::composite_rect(document, r);
+        raster::FloatBuffer buf = raster::FloatBuffer::filled(merged.width, merged.height, 1, 0);
+        bool any = false;
+        for (std::size_t j = 0; j < buf.height; ++j)
+            for (std::size_t i = 0; i < buf.width; ++i) {
+                const float* px = merged.pixel(i, j);
+                const float alpha = px[cc];
+                float v = 0.0f;
+                if (alpha > 0.0f) v = ink ? alpha - px[c] : px[c];
+                v = std::clamp(v, 0.0f, 1.0f);
+                buf.pixel(i, j)[0] = v;
+                any = any || v != 0.0f;
+            }
         if (any) mask.write_buffer(r.x0, r.y0, buf);
     }
     return mask;

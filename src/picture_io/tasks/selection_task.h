@@ -23,6 +23,11 @@ std::optional<raster::TiledImage> saved_channel_mask(const records::SavedChannel
                                                      std::uint32_t width, std::uint32_t height,
                                                      std::shared_ptr<raster::TilePool> pool);
 
+// One colour channel of the merged picture as a mask: the channel's straight value times the
+// pixel's alpha; for CMYK the amount of ink (one minus the stored value) times alpha. An index
+// past the mode's channels takes its last one.
+raster::TiledImage colour_channel_mask(const raster::Document& document, std::size_t index);
+
 // The document's saved selection at `index` as its mask; none when there is no such selection
 // or it cannot be read (the editor then says "That saved selection could not be read.").
 std::optional<raster::TiledImage> load_saved_selection_task(raster::Document document,
