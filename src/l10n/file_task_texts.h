@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the ends of saving and exporting a picture.
+// Texts of the ends of the editor's file tasks: saving, exporting, loading a saved selection.
 #include "l10n/l10n.h"
 
 #define L10N_FILE_TASK_TEXTS(X)                                                                    \
@@ -15,7 +15,12 @@
     X(export_failed, "The export failed: {reason}", "Der Export ist fehlgeschlagen: {reason}",     \
       "L’exportation a échoué : {reason}", "La exportación falló: {reason}",                       \
       "Az exportálás nem sikerült: {reason}", "Export zlyhal: {reason}",                           \
-      "Exportul a eșuat: {reason}")
+      "Exportul a eșuat: {reason}")                                                                \
+    X(saved_selection_unreadable, "That saved selection could not be read.",                       \
+      "Diese gespeicherte Auswahl konnte nicht gelesen werden.",                                   \
+      "Cette sélection enregistrée n’a pas pu être lue.",                                          \
+      "No se pudo leer esa selección guardada.", "A mentett kijelölést nem sikerült beolvasni.",   \
+      "Uložený výber sa nepodarilo načítať.", "Selecția salvată nu a putut fi citită.")
 
 namespace l10n {
 L10N_DECLARE_GROUP(FileTaskTexts, L10N_FILE_TASK_TEXTS);

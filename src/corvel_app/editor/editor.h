@@ -3,6 +3,7 @@
 // between a tab with unsaved changes and its closing. Qt-free; the window, the canvas, the prompt
 // and the journal reach it through ports, so every rule here is tested on fakes. UI thread only.
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +77,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
         std::optional<std::any> saved_view;
         raster::Document history_source;  // what the history brush paints back to
         bool mask_editing = false;
+        // The autosave journal's bookkeeping; the schedule itself is editor/tasks/autosave.h.
+        std::optional<Instant> last_write_time;  // the start of the latest journal write
+        std::chrono::milliseconds autosave_delay{30'000};
+        std::chrono::milliseconds autosave_quiet{1'000};
+        bool autosave_running = false;  // a background journal write of this tab is under way
+        // The change_count of the state the journal holds: "Kept safe" while it is the tab's.
+        std::optional<std::uint64_t> journaled_change_count;
 
         // None when the tab is at its saved step or "Don’t Save" was chosen at this edit count.
         bool has_unsaved_changes() const;

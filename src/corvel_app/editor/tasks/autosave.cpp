@@ -1,0 +1,271 @@
+#include "corvel_app/editor/tasks/autosave.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "common/log.h"
+
+namespace corvel_app::editor::tasks {
+namespace {
+
+constexpr std::string_view log_target = "corvel_app::editor";
+constexpr auto coalesce_window = std::chrono::milliseconds(600);
+
+// A clock that reads earlier than a record counts as no time passed.
+Instant::duration since(Instant now, Instant then) {
+    return now > then ? now - then : Instant::duration{};
+}
+
+void warn_not_written(const document::JournalError& error) {
+    common::log_warn(log_target, "the autosave journal could not be written: " + error.message());
+}
+
+}  // namespace
+
+// One background write. The writer's thread fills `written` under the lock; everything else
+// is read and written on the UI thread only.
+struct Autosave::Flight {
+    std::mutex lock;
+    std::condition_variable finished;
+    std::optional<JournalWritten> written;  // guarded by `lock`
+
+    shell::JournalInfo info;
+    std::uint64_t change_count = 0;  // the tab's when the snapshot was taken
+    Instant first_change{};          // the first change the write was to keep
+    bool removed = false;            // the entry was removed while the write ran
+    bool booked = false;
+};
+
+struct Autosave::State : std::enable_shared_from_this<Autosave::State> {
+    std::weak_ptr<Editor> editor;
+    StepExecutor* executor = nullptr;
+    std::shared_ptr<JournalWriter> writer;
+    AutosaveServices services;
+    std::map<std::uint32_t, document::ChunkSet> folders;  // of tabs with no write running
+    std::map<std::uint32_t, std::shared_ptr<Flight>> flights;
+
+    void schedule();
+    bool tick();
+    bool due(const Editor::Tab& tab, Instant now) const;
+    void start_write(Editor::Tab& tab, document::ChunkSet folder, Instant now);
+    void wait_and_book(std::uint32_t tab_id, const std::shared_ptr<Flight>& flight);
+    void book(std::uint32_t tab_id, Flight& flight, JournalWritten written);
+    std::optional<document::ChunkSet> take_folder(std::uint32_t tab_id);
+    AutosaveOutcome journal_now(std::uint32_t tab_id);
+    shell::JournalInfo entry_info(const Editor::Tab& tab) const;
+    void refresh() {
+        if (services.refresh) services.refresh();
+    }
+};
+
+void Autosave::State::schedule() {
+    std::weak_ptr<State> weak = weak_from_this();
+    executor->foreground_after(tick_period, [weak] {
+        if (auto self = weak.lock(); self && self->tick()) self->schedule();
+    });
+}
+
+bool Autosave::State::due(const Editor::Tab& tab, Instant now) const {
+    if (tab.autosave_running || flights.count(tab.id) || !tab.has_unsaved_changes() ||
+        !tab.first_change_time)
+        return false;
+    Instant start = *tab.first_change_time;
+    if (tab.last_write_time) start = std::max(start, *tab.last_write_time);
+    const bool quiet =
+        !tab.last_change_time || since(now, *tab.last_change_time) >= tab.autosave_quiet;
+    return quiet && since(now, start) >= tab.autosave_delay;
+}
+
+bool Autosave::State::tick() {
+    auto ed = editor.lock();
+    if (!ed) return false;
+    const Instant now = services.now();
+    for (Editor::Tab& tab : ed->tabs)
+        if (tab.coalesce_time && since(now, *tab.coalesce_time) >= coalesce_window)
+            tab.coalesce_time.reset();
+    if (services.gesture_in_progress && services.gesture_in_progress()) return true;
+    for (Editor::Tab& tab : ed->tabs) {
+        if (!due(tab, now)) continue;
+        // Without a folder the tab stays dirty and is tried again on the next check.
+        auto folder = take_folder(tab.id);
+        if (!folder) continue;
+        start_write(tab, std::move(*folder), now);
+    }
+    return true;
+}
+
+std::optional<document::ChunkSet> Autosave::State::take_folder(std::uint32_t tab_id) {
+    if (auto it = folders.find(tab_id); it != folders.end()) {
+        document::ChunkSet set = std::move(it->second);
+        folders.erase(it);
+        return set;
+    }
+    return writer->open_folder(tab_id);
+}
+
+shell::JournalInfo Autosave::State::entry_info(const Editor::Tab& tab) const {
+    const std::int64_t wall = services.wall_seconds ? services.wall_seconds() : 0;
+    return shell::JournalInfo{tab.record.name, tab.record.path, std::max<std::int64_t>(wall, 0)};
+}
+
+void Autosave::State::start_write(Editor::Tab& tab, document::ChunkSet folder, Instant now) {
+    auto flight = std::make_shared<Flight>();
+    flight->info = entry_info(tab);
+    flight->change_count = tab.change_count;
+    flight->first_change = *tab.first_change_time;
+    auto job = std::make_shared<JournalJob>(JournalJob{tab.id, tab.document().shallow_clone(),
+                                                       tab.active_layer, tab.selection,
+                                                       std::move(folder)});
+    tab.first_change_time.reset();
+    tab.last_write_time = now;
+    tab.autosave_running = true;
+    flights[tab.id] = flight;
+
+    const std::uint32_t id = tab.id;
+    std::weak_ptr<State> weak = weak_from_this();
+    StepExecutor* ex = executor;
+    executor->background([weak, ex, id, flight, job, writer = writer] {
+        JournalWritten written = writer->write(std::move(*job));
+        {
+            std::lock_guard<std::mutex> held(flight->lock);
+            flight->written = std::move(written);
+        }
+        flight->finished.notify_all();
+        ex->foreground([weak, id, flight] {
+            if (auto self = weak.lock()) self->wait_and_book(id, flight);
+        });
+    });
+}
+
+void Autosave::State::wait_and_book(std::uint32_t tab_id, const std::shared_ptr<Flight>& flight) {
+    if (flight->booked) return;
+    std::optional<JournalWritten> written;
+    {
+        std::unique_lock<std::mutex> held(flight->lock);
+        flight->finished.wait(held, [&] { return flight->written.has_value(); });
+        written.swap(flight->written);
+    }
+    book(tab_id, *flight, std::move(*written));
+}
+
+void Autosave::State::book(std::uint32_t tab_id, Flight& flight, JournalWritten written) {
+    flight.booked = true;
+    if (auto it = flights.find(tab_id); it != flights.end() && it->second.get() == &flight)
+        flights.erase(it);
+    auto ed = editor.lock();
+    if (!ed) return;
+    Editor::Tab* tab = ed->tab_by_id(tab_id);
+    if (tab) tab->autosave_running = false;
+
+    // A tab that closed, or whose work was saved or thrown away meanwhile, must not be offered
+    // at the next start: the write may have put its folder back, so the entry goes again.
+    if (!tab || flight.removed || !tab->has_unsaved_changes()) {
+        writer->remove_entry(tab_id);
+        if (tab && tab->has_unsaved_changes() && !tab->first_change_time)
+            tab->first_change_time = flight.first_change;
+        if (tab) refresh();
+        return;
+    }
+    if (!written.outcome) {
+        warn_not_written(written.outcome.error());
+        // The folder is opened afresh next time; the work it missed waits for the next
+        // attempt, one interval after this one started.
+        tab->first_change_time = tab->first_change_time
+                                     ? std::min(*tab->first_change_time, flight.first_change)
+                                     : flight.first_change;
+        refresh();
+        return;
+    }
+    writer->write_entry_info(tab_id, flight.info);
+    folders[tab_id] = std::move(written.folder);
+    if (tab->change_count == flight.change_count) tab->journaled_change_count = flight.change_count;
+    refresh();
+}
+
+AutosaveOutcome Autosave::State::journal_now(std::uint32_t tab_id) {
+    if (auto it = flights.find(tab_id); it != flights.end()) {
+        std::shared_ptr<Flight> flight = it->second;
+        wait_and_book(tab_id, flight);
+    }
+    auto ed = editor.lock();
+    if (!ed) return AutosaveOutcome::nothing;
+    Editor::Tab* tab = ed->tab_by_id(tab_id);
+    if (!tab || !tab->has_unsaved_changes()) return AutosaveOutcome::nothing;
+    auto folder = take_folder(tab_id);
+    if (!folder) return AutosaveOutcome::failed;
+    const Instant now = services.now();
+    const shell::JournalInfo info = entry_info(*tab);
+    JournalWritten written =
+        writer->write(JournalJob{tab_id, tab->document().shallow_clone(), tab->active_layer,
+                                 tab->selection, std::move(*folder)});
+    // The writer keeps the set in step with the files even when it fails part way.
+    folders[tab_id] = std::move(written.folder);
+    if (!written.outcome) {
+        warn_not_written(written.outcome.error());
+        return AutosaveOutcome::failed;
+    }
+    writer->write_entry_info(tab_id, info);
+    tab->first_change_time.reset();
+    tab->last_write_time = now;
+    tab->journaled_change_count = tab->change_count;
+    refresh();
+    return AutosaveOutcome::journalled;
+}
+
+Autosave::Autosave(std::weak_ptr<Editor> editor, StepExecutor& executor,
+                   std::shared_ptr<JournalWriter> writer, AutosaveServices services)
+    : state_(std::make_shared<State>()) {
+    state_->editor = std::move(editor);
+    state_->executor = &executor;
+    state_->writer = std::move(writer);
+    state_->services = std::move(services);
+    if (!state_->services.now) state_->services.now = [] { return Instant::clock::now(); };
+}
+
+Autosave::~Autosave() = default;
+
+void Autosave::start() {
+    state_->schedule();
+}
+
+void Autosave::tick() {
+    state_->tick();
+}
+
+AutosaveOutcome Autosave::journal_now(std::uint32_t tab_id) {
+    return state_->journal_now(tab_id);
+}
+
+AutosaveOutcome Autosave::journal_all_tabs() {
+    auto ed = state_->editor.lock();
+    if (!ed) return AutosaveOutcome::nothing;
+    std::vector<std::uint32_t> ids;
+    for (const Editor::Tab& tab : ed->tabs) ids.push_back(tab.id);
+    ed.reset();
+    AutosaveOutcome pass = AutosaveOutcome::nothing;
+    for (std::uint32_t id : ids) {
+        const AutosaveOutcome one = state_->journal_now(id);
+        if (one == AutosaveOutcome::failed)
+            pass = one;
+        else if (one == AutosaveOutcome::journalled && pass == AutosaveOutcome::nothing)
+            pass = one;
+    }
+    return pass;
+}
+
+void Autosave::remove_entry(std::uint32_t tab_id) {
+    state_->writer->remove_entry(tab_id);
+    state_->folders.erase(tab_id);
+    if (auto it = state_->flights.find(tab_id); it != state_->flights.end())
+        it->second->removed = true;
+}
+
+std::size_t Autosave::writes_in_flight() const {
+    return state_->flights.size();
+}
+
+}  // namespace corvel_app::editor::tasks
