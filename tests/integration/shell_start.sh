@@ -80,7 +80,7 @@ took=$(elapsed "$start")
 echo "  handed over in $took s"
 [ "$(echo "$took < 2.5" | bc)" = 1 ] || fail "hand-off took $took s"
 wait_for "$folder/logs/app.log" "open $work/files/sub/b c.psd" 5
-grep -F "[INFO shell::open] open" "$folder/logs/app.log" >"$work/opened"
+grep -F "[INFO corvel_app::editor] open" "$folder/logs/app.log" >"$work/opened"
 diff <(sed 's/.*\] open //' "$work/opened") <(printf '%s\n' "$work/files/a.png" "$work/files/sub/b c.psd") ||
   fail "the holder did not receive both paths in order"
 
@@ -97,7 +97,7 @@ wait_for "$work/second.err" "[DEBUG shell::run] main window open" 60
 stop "$second"
 kill -CONT "$holder"
 sleep 1
-[ "$(grep -cF "[INFO shell::open] open" "$work/holder.err")" = 2 ] || fail "the woken holder opened more"
+[ "$(grep -cF "[INFO corvel_app::editor] open" "$work/holder.err")" = 2 ] || fail "the woken holder opened more"
 stop "$holder"
 
 echo "- log rotation at start"

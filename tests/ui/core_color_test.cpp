@@ -141,13 +141,14 @@ TEST(RecentColors, PreferencesFileRoundTrip) {
         auto prefs = shell::read_preferences(text.str());
         if (!prefs) return slots;
         for (std::size_t i = 0; i < slots.size(); ++i)
-            if (auto c = prefs.value().recent_colors[i]) slots[i] = Rgb{c->r, c->g, c->b};
+            if (auto c = prefs.value().shell_fields.recent_colors[i])
+                slots[i] = Rgb{c->r, c->g, c->b};
         return slots;
     };
     auto store = [&](const RecentColorSlots& slots) {
         shell::Preferences p;
         for (std::size_t i = 0; i < slots.size(); ++i)
-            if (auto c = slots[i]) p.recent_colors[i] = shell::Rgb{c->r, c->g, c->b};
+            if (auto c = slots[i]) p.shell_fields.recent_colors[i] = shell::Rgb{c->r, c->g, c->b};
         std::ofstream(path) << shell::write_preferences_json(p);
     };
     install_recent_colors(RecentColorsStore{load, store});

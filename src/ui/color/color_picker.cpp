@@ -54,10 +54,36 @@ Bounds bounds_of(const QWidget* w) {
 
 }  // namespace
 
-// The saturation (across) and brightness (down) field on the pure hue.
-class PickerField : public QWidget {
+// A surface of the picker that a press and drag choose a colour on (the field or the hue strip):
+// the model follows the pointer while the button is down.
+class DragSurface : public QWidget {
   public:
-    explicit PickerField(ColorPicker* owner) : QWidget(owner), owner_(owner) {
+    DragSurface(ColorPicker* owner, DragTarget target)
+        : QWidget(owner), owner_(owner), target_(target) {}
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        owner_->model_.begin_drag(target_, e->position().x(), e->position().y(), bounds_of(this));
+        owner_->changed_by_pointer();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!(e->buttons() & Qt::LeftButton)) return;
+        owner_->model_.drag_to(e->position().x(), e->position().y(), bounds_of(this));
+        owner_->changed_by_pointer();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { owner_->model_.end_drag(); }
+
+    ColorPicker* owner_;
+
+  private:
+    DragTarget target_;
+};
+
+// The saturation (across) and brightness (down) field on the pure hue.
+class PickerField : public DragSurface {
+  public:
+    explicit PickerField(ColorPicker* owner) : DragSurface(owner, DragTarget::Field) {
         setObjectName(QStringLiteral("color-field"));
         setFixedHeight(148);
         setCursor(Qt::CrossCursor);
@@ -95,29 +121,16 @@ class PickerField : public QWidget {
         paint_knob(p, QPointF(c.saturation * width(), (1 - c.brightness) * height()),
                    Qt::transparent);
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return;
-        owner_->model_.begin_drag(DragTarget::Field, e->position().x(), e->position().y(),
-                                  bounds_of(this));
-        owner_->changed_by_pointer();
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (!(e->buttons() & Qt::LeftButton)) return;
-        owner_->model_.drag_to(e->position().x(), e->position().y(), bounds_of(this));
-        owner_->changed_by_pointer();
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { owner_->model_.end_drag(); }
 
   private:
-    ColorPicker* owner_;
     QImage cache_;
     float cache_hue_ = -1;
 };
 
 // 48 solid segments from red round to red.
-class HueStrip : public QWidget {
+class HueStrip : public DragSurface {
   public:
-    explicit HueStrip(ColorPicker* owner) : QWidget(owner), owner_(owner) {
+    explicit HueStrip(ColorPicker* owner) : DragSurface(owner, DragTarget::Hue) {
         setObjectName(QStringLiteral("color-hue"));
         setFixedHeight(14);
         setCursor(Qt::PointingHandCursor);
@@ -137,21 +150,6 @@ class HueStrip : public QWidget {
         const float h = owner_->model_.hsb().hue;
         paint_knob(p, QPointF(std::clamp(h, 0.0f, 1.0f) * width(), height() / 2.0), pure_hue(h));
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return;
-        owner_->model_.begin_drag(DragTarget::Hue, e->position().x(), e->position().y(),
-                                  bounds_of(this));
-        owner_->changed_by_pointer();
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (!(e->buttons() & Qt::LeftButton)) return;
-        owner_->model_.drag_to(e->position().x(), e->position().y(), bounds_of(this));
-        owner_->changed_by_pointer();
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { owner_->model_.end_drag(); }
-
-  private:
-    ColorPicker* owner_;
 };
 
 namespace {

@@ -44,6 +44,7 @@ class ColorPicker : public QWidget {
     void changeEvent(QEvent* e) override;
 
   private:
+    friend class DragSurface;
     friend class PickerField;
     friend class HueStrip;
     void on_hex_edited(const QString& text);

@@ -84,3 +84,26 @@ bool has_modifier(Qt::KeyboardModifiers m) {
 }
 
 }  // namespace ui::components
+
+namespace ui::components {
+
+const char* navigation_key_name(int qt_key, bool home_end) {
+    switch (qt_key) {
+        case Qt::Key_Left:
+            return "left";
+        case Qt::Key_Right:
+            return "right";
+        case Qt::Key_Up:
+            return "up";
+        case Qt::Key_Down:
+            return "down";
+        case Qt::Key_Home:
+            return home_end ? "home" : nullptr;
+        case Qt::Key_End:
+            return home_end ? "end" : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace ui::components

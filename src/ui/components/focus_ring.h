@@ -1,7 +1,8 @@
 #pragma once
 // Focus rings are drawn only while the most recent input came from the keyboard: an
 // application-wide filter records the kind of the last input. Rings and spread shadows are
-// painted by hand, as two rounded rectangles around a control's box.
+// painted by hand, as two rounded rectangles around a control's box. The keyboard-driven
+// controls also share the names of their navigation keys.
 #include <QColor>
 #include <QPainter>
 #include <QRectF>
@@ -23,5 +24,13 @@ void paint_spread(QPainter& p, const QRectF& box, qreal radius, qreal spread, co
 
 // Whether a key event carries Ctrl, Alt, Shift or Super (the keypad flag is no modifier).
 bool has_modifier(Qt::KeyboardModifiers m);
+
+}  // namespace ui::components
+
+namespace ui::components {
+
+// The name the keyboard rules know a navigation key by ("left", "right", "up", "down", and with
+// `home_end` also "home" and "end"); null for any other key.
+const char* navigation_key_name(int qt_key, bool home_end = true);
 
 }  // namespace ui::components

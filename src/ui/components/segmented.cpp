@@ -241,29 +241,7 @@ void SegmentedControl::pressed(std::size_t i) {
 
 void SegmentedControl::keyPressEvent(QKeyEvent* e) {
     if (has_modifier(e->modifiers())) return QWidget::keyPressEvent(e);
-    const char* key = nullptr;
-    switch (e->key()) {
-        case Qt::Key_Left:
-            key = "left";
-            break;
-        case Qt::Key_Right:
-            key = "right";
-            break;
-        case Qt::Key_Up:
-            key = "up";
-            break;
-        case Qt::Key_Down:
-            key = "down";
-            break;
-        case Qt::Key_Home:
-            key = "home";
-            break;
-        case Qt::Key_End:
-            key = "end";
-            break;
-        default:
-            break;
-    }
+    const char* key = navigation_key_name(e->key());
     const auto next = key ? nav_index_for_key(key, selected_, options_.size()) : std::nullopt;
     if (!next || !on_change_) return QWidget::keyPressEvent(e);
     e->accept();

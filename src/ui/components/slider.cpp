@@ -172,29 +172,7 @@ void SliderTrack::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void SliderTrack::keyPressEvent(QKeyEvent* e) {
-    const char* key = nullptr;
-    switch (e->key()) {
-        case Qt::Key_Left:
-            key = "left";
-            break;
-        case Qt::Key_Right:
-            key = "right";
-            break;
-        case Qt::Key_Up:
-            key = "up";
-            break;
-        case Qt::Key_Down:
-            key = "down";
-            break;
-        case Qt::Key_Home:
-            key = "home";
-            break;
-        case Qt::Key_End:
-            key = "end";
-            break;
-        default:
-            break;
-    }
+    const char* key = navigation_key_name(e->key());
     const auto candidate =
         key ? slider_key_candidate(owner_->cell(), key, e->modifiers() & Qt::ShiftModifier)
             : std::nullopt;

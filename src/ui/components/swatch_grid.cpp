@@ -105,23 +105,7 @@ void SwatchGrid::clicked(std::size_t i) {
 }
 
 void SwatchGrid::keyPressEvent(QKeyEvent* e) {
-    const char* key = nullptr;
-    switch (e->key()) {
-        case Qt::Key_Left:
-            key = "left";
-            break;
-        case Qt::Key_Right:
-            key = "right";
-            break;
-        case Qt::Key_Up:
-            key = "up";
-            break;
-        case Qt::Key_Down:
-            key = "down";
-            break;
-        default:
-            break;
-    }
+    const char* key = navigation_key_name(e->key(), false);
     const auto target =
         key ? swatch_target_for_key(key, selected_, swatches_.size(), std::size_t(columns_))
             : std::nullopt;
