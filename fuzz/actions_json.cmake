@@ -1,1 +1,1 @@
-lumara_fuzz(actions_json DEPS actions)
+lumara_fuzz(actions_json DEPS corvel_app_actions)

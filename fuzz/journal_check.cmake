@@ -1,1 +1,1 @@
-lumara_fuzz(journal_check DEPS document)
+lumara_fuzz(journal_check DEPS corvel_app_document)

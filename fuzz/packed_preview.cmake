@@ -1,1 +1,1 @@
-lumara_fuzz(packed_preview DEPS document)
+lumara_fuzz(packed_preview DEPS corvel_app_document)

@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     shell::install_logger(log_options);
     shell::install_crash_hook(data);
     // The flat decoder reaches the PSD merged image through this hook.
-    picture_io::register_psd_merged_reader();
+    picture_io::open::register_psd_merged_reader();
     qInstallMessageHandler(qt_messages);
     shell::log_debug("shell::main",
                      "data folder: " + (data ? data->string() : std::string("none")));

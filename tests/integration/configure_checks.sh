@@ -45,7 +45,7 @@ expect() {
     qt_link) printf '%s\n' "module ui_core (src/ui/core) is Qt-free but links Qt6::Widgets" ;;
     missing_folder) printf '%s\n' "LUMARA_MODULES names module canvas" ;;
     unlisted_folder) printf '%s\n' "src/text_engine has a CMakeLists.txt but is not in LUMARA_MODULES" ;;
-    misspelt_dep) printf '%s\n' "module ops (src/corvel_app/ops) links rastr" ;;
+    misspelt_dep) printf '%s\n' "module corvel_app_ops (src/corvel_app/ops) links rastr" ;;
   esac
 }
 

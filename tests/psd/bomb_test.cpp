@@ -53,7 +53,7 @@ constexpr std::size_t bounded = 64u << 20;
 }  // namespace
 
 TEST(PsdBomb, HugeCanvasWithLittleDataIsRefusedWithBoundedMemory) {
-    picture_io::register_psd_merged_reader();
+    picture_io::open::register_psd_merged_reader();
     struct Case {
         const char* what;
         File file;

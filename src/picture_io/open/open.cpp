@@ -7,7 +7,7 @@
 #include "picture_io/picture_kind.h"
 #include "psd/import.h"
 
-namespace picture_io {
+namespace picture_io::open {
 
 namespace {
 
@@ -73,4 +73,4 @@ void register_psd_merged_reader() {
     set_psd_merged_reader(&psd::read_psd_for_flat_decoder);
 }
 
-}  // namespace picture_io
+}  // namespace picture_io::open

@@ -9,7 +9,7 @@
 #include "picture_io/open_error.h"
 #include "raster/document.h"
 
-namespace picture_io {
+namespace picture_io::open {
 
 // Opening limits; "tga", "icb" and "vda" are read as Targa (no signature); every other kind
 // is recognised by its first bytes. A document without layers gets an empty "Background".
@@ -20,4 +20,4 @@ common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
 // Registers the PSD merged-image road with the flat decoder; the program calls it once at start.
 void register_psd_merged_reader();
 
-}  // namespace picture_io
+}  // namespace picture_io::open

@@ -127,7 +127,7 @@ common::Result<OpenedDocument, PictureOpenError> read_document_file(
     }
 
     try {
-        auto doc = decode_picture_bytes(bytes, *ext, std::move(pool));
+        auto doc = open::decode_picture_bytes(bytes, *ext, std::move(pool));
         if (!doc) return common::err(std::move(doc).error());
         bytes = {};
 

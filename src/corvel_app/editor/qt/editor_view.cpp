@@ -31,6 +31,10 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // Empty slots carry their ids until the canvas and start screen views fill them.
     canvas_slot_ = new QWidget(this);
     canvas_slot_->setObjectName(QStringLiteral("canvas"));
+    // The canvas takes the keys of the picture (ctrl-z, the tool letters); a text field never
+    // sits on its path, so it keeps its own editing keys.
+    canvas_slot_->setFocusPolicy(Qt::StrongFocus);
+    shell::qt::set_key_context(canvas_slot_, shell::keymap::CorvelCanvas.data());
     start_slot_ = new QWidget(this);
     start_slot_->setObjectName(QStringLiteral("start-screen"));
     stack->addWidget(start_slot_);
@@ -44,7 +48,7 @@ void EditorView::refresh() {
     stack->setCurrentWidget(editor_->current_tab() ? canvas_slot_ : start_slot_);
     if (editor_->focus_canvas_pending && editor_->current_tab()) {
         editor_->focus_canvas_pending = false;
-        setFocus(Qt::OtherFocusReason);
+        canvas_slot_->setFocus(Qt::OtherFocusReason);
     }
     update();
 }

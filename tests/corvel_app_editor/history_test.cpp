@@ -1,0 +1,264 @@
+#include "corvel_app/editor/history.h"
+
+#include <gtest/gtest.h>
+
+#include "corvel_app_ops/fixtures.h"
+
+namespace corvel_app::editor {
+namespace {
+
+using namespace std::chrono_literals;
+using ops_test::add_pixel_layer;
+using ops_test::image_with;
+
+const Instant t0 = Instant{} + 1000s;
+// One f32 RGBA tile: 256 × 256 pixels × 4 channels × 4 bytes.
+constexpr std::uint64_t rgba_f32_tile = 65536ull * 4 * 4;
+
+raster::Document one_layer_document() {
+    raster::Document d = ops_test::document(1024, 1024);
+    add_pixel_layer(d, image_with(raster::ColourMode::rgb, {0, 0, 512, 512}, {1, 0, 0, 1}));
+    return d;
+}
+
+// A clone of the tab's current document whose first layer has one more changed tile at
+// (`col`, 3).
+raster::Document with_tile_changed(const DocumentTab& tab, int col) {
+    raster::Document d = tab.document().shallow_clone();
+    d.layers[0].content_image()->write_buffer(col * 256, 768,
+                                              raster::FloatBuffer::filled(1, 1, 4, 0.5f));
+    return d;
+}
+
+TEST(HistoryStepCost, CountsOnlyTheTilesAStepDoesNotShare) {
+    DocumentTab tab(one_layer_document(), "Opened");
+    const HistoryStep& first = tab.current_history_step();
+    EXPECT_EQ(first.cost, 0u);
+
+    raster::Document same = tab.document().shallow_clone();
+    EXPECT_EQ(history_step_cost(same, &first), 1024u);
+    EXPECT_EQ(history_step_cost(with_tile_changed(tab, 0), &first), 1024u + rgba_f32_tile);
+
+    // A layer the previous step lacks counts every tile it holds; so does a new mask.
+    raster::Document added = tab.document().shallow_clone();
+    add_pixel_layer(added, image_with(raster::ColourMode::rgb, {0, 0, 300, 10}, {0, 1, 0, 1}));
+    added.layers[0].mask = raster::Mask::create(added.pool, true);
+    added.layers[0].mask->image.write_buffer(0, 0, raster::FloatBuffer::filled(1, 1, 1, 0.5f));
+    const std::uint64_t gray_u8_tile = 65536;
+    EXPECT_EQ(history_step_cost(added, &first), 1024u + 2 * rgba_f32_tile + gray_u8_tile);
+
+    // Kept image resources count by their byte length.
+    raster::Document kept = tab.document().shallow_clone();
+    kept.kept_resources.push_back(
+        {1000, std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(77))});
+    EXPECT_EQ(history_step_cost(kept, &first), 1024u + 77u);
+}
+
+TEST(History, PushAfterUndoDropsTheRedoStepsAndASavedStepAmongThem) {
+    DocumentTab tab(one_layer_document(), "Opened");
+    for (int i = 0; i < 3; ++i) tab.push_step("Paint", with_tile_changed(tab, i), {}, {});
+    tab.saved_step = 3;
+    ASSERT_TRUE(tab.undo_step());
+    ASSERT_TRUE(tab.undo_step());
+    EXPECT_EQ(tab.current_step, 1u);
+
+    // Undone to 1 and redone to 3: at the saved step again.
+    ASSERT_TRUE(tab.redo_step());
+    ASSERT_TRUE(tab.redo_step());
+    EXPECT_FALSE(tab.redo_step());
+    EXPECT_EQ(tab.saved_step, tab.current_step);
+
+    tab.undo_step();
+    tab.undo_step();
+    tab.push_step("Fill", with_tile_changed(tab, 3), {}, {});
+    EXPECT_EQ(tab.steps.size(), 3u);
+    EXPECT_EQ(tab.current_step, 2u);
+    EXPECT_EQ(tab.steps.back().label, "Fill");
+    EXPECT_FALSE(tab.saved_step);
+}
+
+TEST(History, TheBudgetForgetsTheOldestStepsButNeverTheCurrentOne) {
+    const std::uint64_t step = 1024 + rgba_f32_tile;
+    struct Row {
+        const char* what;
+        std::uint64_t budget;
+        int pushes;
+        std::size_t steps, current, dropped;
+        std::optional<std::size_t> saved;
+    } rows[] = {
+        {"two steps fit a budget of two", 2 * step, 2, 3, 2, 0, 0},
+        {"the third push drops the oldest", 2 * step, 3, 3, 2, 1, std::nullopt},
+        {"a budget below one step keeps the current step alone", step - 1, 3, 1, 0, 3,
+         std::nullopt},
+    };
+    for (const Row& r : rows) {
+        DocumentTab tab(one_layer_document(), "Opened");
+        tab.history_budget = r.budget;
+        for (int i = 0; i < r.pushes; ++i)
+            tab.push_step("Paint", with_tile_changed(tab, i), {}, {});
+        EXPECT_EQ(tab.steps.size(), r.steps) << r.what;
+        EXPECT_EQ(tab.current_step, r.current) << r.what;
+        EXPECT_EQ(tab.dropped_steps, r.dropped) << r.what;
+        EXPECT_EQ(tab.saved_step, r.saved) << r.what;
+    }
+
+    // A saved step that survives the drop moves down with it.
+    DocumentTab tab(one_layer_document(), "Opened");
+    tab.history_budget = 2 * step;
+    tab.push_step("Paint", with_tile_changed(tab, 0), {}, {});
+    tab.saved_step = 1;
+    tab.push_step("Paint", with_tile_changed(tab, 1), {}, {});
+    tab.push_step("Paint", with_tile_changed(tab, 2), {}, {});
+    EXPECT_EQ(tab.saved_step, 0u);
+    EXPECT_EQ(tab.current_step, 2u);
+
+    // Undone to the oldest step, the redo steps stay however much they cost.
+    DocumentTab big(one_layer_document(), "Opened");
+    big.push_step("Paint", with_tile_changed(big, 0), {}, {});
+    big.undo_step();
+    big.history_budget = 0;
+    big.enforce_history_budget();
+    EXPECT_EQ(big.steps.size(), 2u);
+}
+
+TEST(History, NoteChangeJoinsRectanglesAndKeepsAnActiveLayerThatExists) {
+    struct Row {
+        const char* what;
+        std::optional<IntRect> start, changed, result;
+    } rows[] = {
+        {"empty takes the change", IntRect{}, IntRect{1, 2, 3, 4}, IntRect{1, 2, 3, 4}},
+        {"union", IntRect{0, 0, 10, 10}, IntRect{5, -5, 20, 8}, IntRect{0, -5, 20, 10}},
+        {"an empty change keeps it", IntRect{0, 0, 10, 10}, IntRect{5, 5, 5, 9},
+         IntRect{0, 0, 10, 10}},
+        {"none makes it the whole picture", IntRect{0, 0, 10, 10}, std::nullopt, std::nullopt},
+        {"the whole picture is never narrowed", std::nullopt, IntRect{0, 0, 1, 1}, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        DocumentTab tab(one_layer_document(), "Opened");
+        tab.dirty_rect = r.start;
+        tab.note_change(r.changed, t0);
+        if (r.result) {
+            ASSERT_TRUE(tab.dirty_rect) << r.what;
+            EXPECT_EQ(tab.dirty_rect->x0, r.result->x0) << r.what;
+            EXPECT_EQ(tab.dirty_rect->y0, r.result->y0) << r.what;
+            EXPECT_EQ(tab.dirty_rect->x1, r.result->x1) << r.what;
+            EXPECT_EQ(tab.dirty_rect->y1, r.result->y1) << r.what;
+        } else {
+            EXPECT_FALSE(tab.dirty_rect) << r.what;
+        }
+        EXPECT_EQ(tab.change_count, 2u);
+        EXPECT_EQ(tab.edit_count, 2u);
+    }
+
+    DocumentTab tab(one_layer_document(), "Opened");
+    raster::Document two = tab.document().shallow_clone();
+    const std::uint32_t top =
+        add_pixel_layer(two, image_with(raster::ColourMode::rgb, {}, {0, 0, 0, 1}));
+    tab.push_step("New Layer", std::move(two), {}, {});
+    tab.active_layer = 999;  // deleted meanwhile
+    tab.note_change(std::nullopt, t0);
+    EXPECT_EQ(tab.active_layer, top);
+    EXPECT_EQ(tab.first_change_time, t0);
+    tab.note_change(std::nullopt, t0 + 1s);
+    EXPECT_EQ(tab.first_change_time, t0);
+    EXPECT_EQ(tab.last_change_time, t0 + 1s);
+
+    raster::Document empty = tab.document().shallow_clone();
+    empty.layers.clear();
+    tab.push_step("Delete Layer", std::move(empty), {}, {});
+    tab.note_change(std::nullopt, t0);
+    EXPECT_FALSE(tab.active_layer);
+}
+
+TEST(History, GoToStepMovesAndRestoresTheStateOfTheLastMove) {
+    DocumentTab tab(one_layer_document(), "Opened");
+    for (std::uint32_t i = 0; i < 3; ++i)
+        tab.push_step("Paint", with_tile_changed(tab, int(i)), {LayerAndSelection{i, {}}},
+                      {LayerAndSelection{i + 10, {}}});
+    const auto edits = tab.edit_count;
+    EXPECT_FALSE(tab.go_to_step(3, t0));
+    EXPECT_EQ(tab.edit_count, edits);
+
+    EXPECT_TRUE(tab.go_to_step(1, t0));
+    EXPECT_EQ(tab.current_step, 1u);
+    EXPECT_EQ(tab.active_layer, 1u);  // `before` of step 2, the last one undone
+    EXPECT_FALSE(tab.dirty_rect);
+    EXPECT_EQ(tab.edit_count, edits + 1);
+
+    EXPECT_TRUE(tab.go_to_step(99, t0));
+    EXPECT_EQ(tab.current_step, 3u);
+}
+
+TEST(CoalescedCommits, RepeatsOfOneKeyWithin600MsMakeOneStep) {
+    const auto opacity_a = coalescing_key(1, 1), opacity_b = coalescing_key(1, 2);
+    EXPECT_NE(coalescing_key(1, 10001), coalescing_key(2, 1));  // never a sum of base and id
+    struct Change {
+        std::uint64_t key;
+        std::chrono::milliseconds at;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Change> changes;
+        std::size_t steps;
+    } rows[] = {
+        {"0.5 s apart", {{opacity_a, 0ms}, {opacity_a, 500ms}}, 2},
+        {"0.7 s apart", {{opacity_a, 0ms}, {opacity_a, 700ms}}, 3},
+        {"two layers", {{opacity_a, 0ms}, {opacity_b, 100ms}}, 3},
+        {"a long drag renews the time",
+         {{opacity_a, 0ms}, {opacity_a, 500ms}, {opacity_a, 1000ms}},
+         2},
+        {"a clock running back", {{opacity_a, 500ms}, {opacity_a, 0ms}}, 2},
+    };
+    for (const Row& r : rows) {
+        DocumentTab tab(one_layer_document(), "Opened");
+        int col = 0;
+        for (const Change& c : r.changes)
+            tab.commit_coalesced_step(c.key, "Opacity", with_tile_changed(tab, col++), IntRect{},
+                                      t0 + c.at);
+        EXPECT_EQ(tab.steps.size(), r.steps) << r.what;
+        EXPECT_EQ(tab.steps.front().label, "Opened") << r.what;
+    }
+
+    // An ordinary commit between two repeats, or an Undo, starts a new step.
+    DocumentTab tab(one_layer_document(), "Opened");
+    tab.commit_coalesced_step(opacity_a, "Opacity", with_tile_changed(tab, 0), {}, t0);
+    tab.coalesce_time.reset();  // what every ordinary commit does
+    tab.push_step("Move", with_tile_changed(tab, 1), {}, {});
+    tab.commit_coalesced_step(opacity_a, "Opacity", with_tile_changed(tab, 2), {}, t0 + 100ms);
+    EXPECT_EQ(tab.steps.size(), 4u);
+    tab.undo_step();
+    tab.commit_coalesced_step(opacity_a, "Opacity", with_tile_changed(tab, 3), {}, t0 + 200ms);
+    EXPECT_EQ(tab.steps.size(), 4u);
+    EXPECT_EQ(tab.current_step, 3u);
+    EXPECT_EQ(tab.steps[2].label, "Move");
+}
+
+TEST(SelectionCommits, DeselectKeepsTheSelectionForReselectAndCountsNoEdit) {
+    DocumentTab tab(one_layer_document(), "Opened");
+    tab.replace_selection("Deselect", std::nullopt, t0);
+    EXPECT_EQ(tab.steps.size(), 1u);  // nothing to deselect
+
+    const Selection box = ops_test::selection_with({0, 0, 10, 10}, 1.0f);
+    tab.replace_selection("Select", box, t0);
+    EXPECT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.edit_count, 1u);
+    EXPECT_EQ(tab.change_count, 2u);
+
+    tab.replace_selection("Deselect", std::nullopt, t0);
+    const Selection all = Selection::new_mask_filled(ops_test::pool(), 1.0f);
+    tab.replace_selection("Select All", all, t0);
+    ASSERT_TRUE(tab.selection);
+    EXPECT_FALSE(selects_nothing(*tab.selection));  // stores no tile, yet selects everything
+    ASSERT_TRUE(tab.previous_selection);
+    EXPECT_TRUE(tab.previous_selection->shares_tiles_with(box));
+    EXPECT_FALSE(tab.steps.back().before.selection);
+
+    // A selection that stores nothing and reads 0 is a deselect.
+    tab.replace_selection("Select", Selection::new_selection(ops_test::pool()), t0);
+    EXPECT_FALSE(tab.selection);
+    EXPECT_EQ(tab.previous_selection->default_value(), 1.0f);
+    EXPECT_EQ(tab.edit_count, 1u);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor

@@ -1,0 +1,99 @@
+#include "corvel_app/editor/tasks/sheet_preview.h"
+
+#include <gtest/gtest.h>
+
+#include "corvel_app_editor/manual_executor.h"
+#include "corvel_app_ops/fixtures.h"
+
+namespace corvel_app::editor::tasks {
+namespace {
+
+using namespace std::chrono_literals;
+
+TabSnapshot snapshot(std::uint64_t change_count = 5) {
+    return TabSnapshot{ops_test::document(16, 16), change_count, 1, std::nullopt, std::nullopt};
+}
+
+// Counts its runs; changes nothing but says it changed the whole picture.
+StepOperation counting(std::shared_ptr<int> runs) {
+    return std::make_shared<const StepFunction>(
+        [runs](raster::Document&, const StepContext&) -> ops::EditResult<StepOutcome> {
+            ++*runs;
+            return StepOutcome{};
+        });
+}
+
+struct Fixture {
+    ManualExecutor exec;
+    SheetPreview preview{exec};
+    std::shared_ptr<int> runs = std::make_shared<int>(0);
+    std::vector<std::uint64_t> shown;
+    void ask() {
+        preview.request(snapshot(), counting(runs),
+                        [this](const PreviewResult& r) { shown.push_back(r.request); });
+    }
+    void settle() {
+        exec.advance(1000ms);
+        exec.drain();
+    }
+};
+
+TEST(SheetPreview, ASliderDragComputesOnePreviewWhenItRests) {
+    Fixture f;
+    for (int i = 0; i < 10; ++i) {
+        f.ask();
+        f.exec.advance(20ms);  // faster than the pause
+    }
+    EXPECT_EQ(*f.runs, 0);
+    f.settle();
+    EXPECT_EQ(*f.runs, 1);
+    EXPECT_EQ(f.shown, std::vector<std::uint64_t>{10});
+    auto kept = f.preview.take_current();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->request, 10u);
+    EXPECT_EQ(kept->change_count, 5u);
+    EXPECT_FALSE(f.preview.take_current());  // taken once
+}
+
+TEST(SheetPreview, ANewerRequestDiscardsARunningOne) {
+    Fixture f;
+    f.ask();
+    f.exec.advance(60ms);  // the first is handed to the background
+    ASSERT_EQ(f.exec.back.size(), 1u);
+    f.exec.advance(40ms);
+    f.ask();  // 100 ms after the first, which is still computing
+    f.exec.run_background();
+    f.exec.run_foreground();
+    EXPECT_TRUE(f.shown.empty());  // the first result never reaches the sheet
+    EXPECT_FALSE(f.preview.take_current());
+    f.settle();
+    EXPECT_EQ(f.shown, std::vector<std::uint64_t>{2});
+}
+
+TEST(SheetPreview, ApplyWhileWaitingFindsNoResultAndAResetForgetsEverything) {
+    Fixture f;
+    f.ask();
+    EXPECT_TRUE(f.preview.running());
+    EXPECT_FALSE(f.preview.take_current());
+    f.exec.advance(60ms);
+    EXPECT_FALSE(f.preview.take_current());  // computing
+    f.preview.reset();
+    EXPECT_EQ(f.preview.latest_request(), 0u);
+    f.settle();
+    EXPECT_TRUE(f.shown.empty());
+    EXPECT_EQ(*f.runs, 0);  // superseded before it started: it never ran
+
+    // After the reset, numbers start again at 1 and only the new request's result counts.
+    f.ask();
+    f.settle();
+    EXPECT_EQ(f.shown, std::vector<std::uint64_t>{1});
+
+    // Without an active tab nothing runs.
+    f.preview.request(std::nullopt, counting(f.runs), {});
+    EXPECT_FALSE(f.preview.running());
+    f.settle();
+    EXPECT_EQ(*f.runs, 1);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::tasks

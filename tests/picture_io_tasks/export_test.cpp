@@ -1,0 +1,154 @@
+// Exports of a snapshot: the size estimate, the quick export and a folder run through the
+// program's own reader and export encoding.
+#include <gtest/gtest.h>
+
+#include "corvel_app/actions/image_operations.h"
+#include "picture_io/decode.h"
+#include "picture_io/picture_kind.h"
+#include "picture_io/tasks/export_tasks.h"
+#include "picture_io/tasks/file_tasks.h"
+#include "picture_io_tasks/support.h"
+
+namespace {
+
+using namespace tasks_test;
+using picture_io::ExportFormat;
+using picture_io::tasks::export_size_task;
+using picture_io::tasks::quick_export_task;
+using test_support::read_file;
+using test_support::TempFolder;
+using test_support::write_file;
+
+psd::ExportSettings settings(ExportFormat f, float scale = 1.0f) {
+    psd::ExportSettings s;
+    s.format = f;
+    s.scale = scale;
+    return s;
+}
+
+std::string encoded(const raster::Document& doc, const psd::ExportSettings& s) {
+    auto b = psd::encode_document_file(doc, s);
+    EXPECT_TRUE(b.ok()) << b.error();
+    return b.ok() ? std::string(b->begin(), b->end()) : std::string();
+}
+
+std::string encoded_error(const raster::Document& doc, const psd::ExportSettings& s) {
+    auto b = psd::encode_document_file(doc, s);
+    EXPECT_FALSE(b.ok());
+    return b.ok() ? std::string() : b.error();
+}
+
+struct Decoded {
+    picture_io::PictureKind kind;
+    std::uint32_t width = 0, height = 0;
+};
+Decoded decode(const std::string& bytes) {
+    std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    bytes.size());
+    const auto kind = picture_io::sniff_picture_kind(b);
+    auto d = picture_io::decode_flat_picture(b, kind, raster::DecodeLimits::opening());
+    EXPECT_TRUE(d.ok());
+    return d.ok() ? Decoded{kind, d->picture.width, d->picture.height} : Decoded{kind};
+}
+
+// More pixels than any export may hold: refused before compositing, so no pixels are needed.
+raster::Document too_large_document() {
+    raster::Document doc;
+    doc.pool = pool();
+    doc.width = 40000;
+    doc.height = 30000;
+    doc.layers.push_back(raster::Layer::make(
+        1, "empty",
+        raster::PixelContent{raster::TiledImage::new_layer_image(pool(), doc.mode, doc.depth)}));
+    doc.next_layer_id = 2;
+    return doc;
+}
+
+TEST(QuickExport, WritesTheEncodedBytesOverTheTarget) {
+    TempFolder dir;
+    const raster::Document doc = sample_document(120, 80);
+    const fs::path target = dir.path / "photo.png";
+    write_file(target, "former");
+    const auto s = settings(ExportFormat::png, 0.5f);
+    auto n = quick_export_task(doc.shallow_clone(), target, s);
+    ASSERT_TRUE(n.ok()) << n.error();
+    const std::string on_disk = read_file(target);
+    EXPECT_EQ(*n, on_disk.size());
+    EXPECT_EQ(on_disk, encoded(doc, s));
+    const Decoded d = decode(on_disk);
+    EXPECT_EQ(d.kind, picture_io::PictureKind::png);
+    EXPECT_EQ(d.width, 60u);
+    EXPECT_EQ(d.height, 40u);
+    EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"photo.png"}));
+    EXPECT_FALSE(fs::exists(dir.path / "photo.bak.png"));  // an export keeps no backup
+
+    auto size = export_size_task(doc.shallow_clone(), s);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, on_disk.size());
+}
+
+TEST(QuickExport, AnEncodingFailureTouchesNoFile) {
+    TempFolder dir;
+    const fs::path existing = dir.path / "old.png", fresh = dir.path / "new.png";
+    write_file(existing, "former");
+    for (const fs::path& target : {existing, fresh}) {
+        SCOPED_TRACE(target.filename().string());
+        auto n = quick_export_task(too_large_document(), target, settings(ExportFormat::png));
+        ASSERT_FALSE(n.ok());
+        EXPECT_EQ(n.error(), encoded_error(too_large_document(), settings(ExportFormat::png)));
+    }
+    EXPECT_EQ(read_file(existing), "former");
+    EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"old.png"}));
+    EXPECT_FALSE(export_size_task(too_large_document(), settings(ExportFormat::png)));
+}
+
+TEST(QuickExport, WriteRefusalsLeaveTheTarget) {
+    TempFolder dir;
+    const fs::path locked = dir.path / "locked.jpg";
+    write_file(locked, "former");
+    fs::permissions(locked, fs::perms::owner_read);
+    fs::create_directory(dir.path / "folder.jpg");
+    auto a = quick_export_task(sample_document(8, 8), locked, settings(ExportFormat::jpeg));
+    ASSERT_FALSE(a.ok());
+    EXPECT_EQ(a.error(), "the file is read-only");
+    auto b = quick_export_task(sample_document(8, 8), dir.path / "folder.jpg",
+                               settings(ExportFormat::jpeg));
+    ASSERT_FALSE(b.ok());
+    EXPECT_EQ(b.error(), "the target is a folder");
+    EXPECT_EQ(read_file(locked), "former");
+    EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"locked.jpg", "folder.jpg"}));
+}
+
+// A PNG, a PSD written by the save task, a damaged picture and a text file; results as JPEG.
+TEST(FolderRunServices, ReadsAndEncodesLikeTheEditor) {
+    TempFolder src, out;
+    ASSERT_FALSE(
+        picture_io::tasks::save_document_task(sample_document(90, 60), src.path / "b.psd", false));
+    raster::Document small = sample_document(40, 30);
+    write_file(src.path / "a.png", encoded(small, settings(ExportFormat::png)));
+    write_file(src.path / "broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
+    write_file(src.path / "notes.txt", "hello");
+    write_file(out.path / "a.jpg", "former");
+
+    picture_io::tasks::DocumentFolderRunServices io(pool(), settings(ExportFormat::jpeg));
+    EXPECT_EQ(io.extension(), "jpg");
+    corvel_app::actions::ImageOperations ops;
+    corvel_app::actions::FolderRunInput in{
+        {corvel_app::actions::step::ImageSize{20, 10}}, src.path, out.path};
+    const auto r = corvel_app::actions::batch_task(in, io, ops);
+    ASSERT_FALSE(r.failed);
+    EXPECT_EQ(r.done, 2u);
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].name, "broken.png");
+    EXPECT_EQ(read_file(out.path / "a.jpg"), "former");
+    for (const char* name : {"a (2).jpg", "b.jpg"}) {
+        SCOPED_TRACE(name);
+        const Decoded d = decode(read_file(out.path / name));
+        EXPECT_EQ(d.kind, picture_io::PictureKind::jpeg);
+        EXPECT_EQ(d.width, 20u);
+        EXPECT_EQ(d.height, 10u);
+    }
+    EXPECT_EQ(names_in(out.path), (std::set<std::string>{"a.jpg", "a (2).jpg", "b.jpg"}));
+}
+
+}  // namespace

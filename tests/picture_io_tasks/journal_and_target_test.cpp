@@ -1,0 +1,114 @@
+// The journal write read back by the container reader, and where Save As and exports finally
+// write after the extension is corrected.
+#include <gtest/gtest.h>
+
+#include "corvel_app/document/journal.h"
+#include "picture_io/tasks/file_tasks.h"
+#include "picture_io_tasks/support.h"
+#include "records/document_json.h"
+
+namespace {
+
+using namespace tasks_test;
+using picture_io::ExportFormat;
+using picture_io::tasks::final_target;
+using picture_io::tasks::JournalSnapshot;
+using picture_io::tasks::write_journal_task;
+using test_support::TempFolder;
+
+TEST(WriteJournal, TheContainerReadsBackAsTheSnapshot) {
+    TempFolder dir;
+    const fs::path folder = dir.path / "7.journal";
+    auto set = corvel_app::document::open_chunk_set_at(folder);
+    ASSERT_TRUE(set.ok()) << set.error();
+
+    const raster::Document doc = sample_document(120, 90);
+    auto selection = raster::TiledImage::new_selection(pool());
+    selection.write_buffer(10, 10, raster::FloatBuffer::filled(30, 20, 1, 0.75f));
+    auto result =
+        write_journal_task(JournalSnapshot{doc.shallow_clone(), 2u, selection}, std::move(*set));
+    ASSERT_TRUE(result.written.ok()) << result.written.error().message();
+    EXPECT_EQ(result.target.folder, folder);
+    EXPECT_FALSE(result.target.present.empty());  // kept for the next write
+
+    auto state = corvel_app::document::read_journal_state(folder);
+    ASSERT_TRUE(state.ok()) << state.error().message();
+    auto back = records::read_document_json(state->document, state->chunks, pool());
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back->active, 2u);
+    ASSERT_TRUE(back->selection);
+    expect_same_pixels(selection, *back->selection, {0, 0, 120, 90}, "selection");
+    const raster::Rect canvas{0, 0, 120, 90};
+    expect_same_layers(doc.layers, back->document.layers, canvas);
+
+    // The next write reuses the chunk set it was handed back.
+    auto again = write_journal_task(JournalSnapshot{doc.shallow_clone(), 1u, std::nullopt},
+                                    std::move(result.target));
+    ASSERT_TRUE(again.written.ok());
+    EXPECT_EQ(again.written->chunk_files, 0u);  // the pixels did not change
+    auto second = corvel_app::document::read_journal_state(folder);
+    ASSERT_TRUE(second.ok());
+    auto back2 = records::read_document_json(second->document, second->chunks, pool());
+    ASSERT_TRUE(back2.ok());
+    EXPECT_EQ(back2->active, 1u);
+    EXPECT_FALSE(back2->selection);
+}
+
+TEST(WriteJournal, ALostTileIsAnErrorAndWritesNoState) {
+    TempFolder dir, scratch;
+    const fs::path folder = dir.path / "1.journal";
+    auto set = corvel_app::document::open_chunk_set_at(folder);
+    ASSERT_TRUE(set.ok());
+    auto p = raster::TilePool::create(64 * 256 * 256 * 2, scratch.path);
+    raster::Document doc = sample_document(300, 300, p);
+    p->set_budget(1);
+    p->faults().read = 1;
+    auto result = write_journal_task(JournalSnapshot{std::move(doc), std::nullopt, std::nullopt},
+                                     std::move(*set));
+    ASSERT_FALSE(result.written.ok());
+    EXPECT_EQ(result.written.error().kind, corvel_app::document::JournalError::Kind::Damaged);
+    EXPECT_FALSE(fs::exists(folder / "state.json"));
+}
+
+// Who was asked about what: the dialog's confirmation covers only the path it returned.
+TEST(FinalTarget, TheCorrectedPathIsCheckedAgain) {
+    const std::set<fs::path> on_disk = {"/p/photo.psd", "/p/photo.png", "/p/photo", "/p/a.jpg",
+                                        "/p/.hidden.psd"};
+    const auto exists = [&](const fs::path& p) { return on_disk.count(p) > 0; };
+    struct Case {
+        const char* chosen;
+        std::optional<ExportFormat> format;
+        bool confirmed;
+        const char* path;
+        bool ask;
+    } cases[] = {
+        // Save As: psd and psb stand in any case; anything else becomes psd.
+        {"/p/photo.psd", std::nullopt, true, "/p/photo.psd", false},
+        {"/p/photo.psd", std::nullopt, false, "/p/photo.psd", true},  // appeared since the dialog
+        {"/p/new.PSB", std::nullopt, false, "/p/new.PSB", false},
+        {"/p/photo", std::nullopt, true, "/p/photo.psd",
+         true},  // "photo" was confirmed, not photo.psd
+        {"/p/photo", std::nullopt, false, "/p/photo.psd", true},
+        {"/p/photo.png", std::nullopt, true, "/p/photo.psd", true},
+        {"/p/other", std::nullopt, false, "/p/other.psd", false},
+        {"/p/.hidden", std::nullopt, false, "/p/.hidden.psd", true},
+        // Exports: the format's extension unless the chosen one already names the format.
+        {"/p/photo", ExportFormat::png, true, "/p/photo.png", true},
+        {"/p/photo.psd", ExportFormat::png, true, "/p/photo.png", true},
+        {"/p/photo.png", ExportFormat::png, true, "/p/photo.png", false},
+        {"/p/a.JPEG", ExportFormat::jpeg, false, "/p/a.JPEG", false},
+        {"/p/a.jpeg", ExportFormat::webp, false, "/p/a.webp", false},
+        {"/p/a.tiff", ExportFormat::jpeg, true, "/p/a.jpg", true},
+        {"/p/b.heif", ExportFormat::heic, false, "/p/b.heif", false},
+        {"/p/b.psb", ExportFormat::psd, false, "/p/b.psd", false},
+        {"relative", ExportFormat::gif, false, "relative.gif", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + (c.format ? " export" : " save"));
+        const auto t = final_target(c.chosen, c.format, c.confirmed, exists);
+        EXPECT_EQ(t.path, fs::path(c.path));
+        EXPECT_EQ(t.ask_replace, c.ask);
+    }
+}
+
+}  // namespace

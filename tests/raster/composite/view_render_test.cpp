@@ -1,0 +1,361 @@
+// The view renderer: images at several zooms and a rotation against stored expected PNGs, the
+// checkerboard, levels, the render stamp and the cache budget.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "doc_builder.h"
+#include "png_io.h"
+#include "raster/composite.h"
+#include "raster/view_render.h"
+
+using namespace raster;
+using namespace composite_test;
+using Bg = ViewRenderOptions::Background;
+
+namespace {
+
+const std::filesystem::path expected_dir =
+    std::filesystem::path(LUMARA_SOURCE_DIR) / "tests/raster/composite/expected";
+
+// A 300 x 200 picture: a diagonal gradient, an opaque disc, a half-transparent band and a
+// transparent corner for the checkerboard to show through.
+Document sample_document() {
+    Document d = make_doc(300, 200, ColourMode::rgb, SampleDepth::u8);
+    Gradient g;
+    g.stops = {{{0.1f, 0.3f, 0.8f}, 0.0f}, {{0.95f, 0.8f, 0.2f}, 1.0f}};
+    g.opacity = {{0.0f, 1.0f}, {0.55f, 1.0f}, {0.75f, 0.0f}};
+    g.angle = 30;
+    Layer bg = fill_layer(1, g);
+    TiledImage disc = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    FloatBuffer b = FloatBuffer::filled(300, 200, 4, 0.0f);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            float* p = b.pixel(std::size_t(x), std::size_t(y));
+            const float dx = float(x) - 110, dy = float(y) - 90;
+            if (dx * dx + dy * dy < 60 * 60) p[0] = 0.9f, p[1] = 0.15f, p[2] = 0.2f, p[3] = 1;
+            if (x >= 180 && x < 190) p[0] = p[1] = p[2] = 1, p[3] = 0.5f;
+            if ((x / 4 + y / 4) % 2 == 0 && y > 150 && x < 60) p[0] = p[1] = p[2] = 0, p[3] = 1;
+        }
+    disc.write_buffer(0, 0, b);
+    Layer l = Layer::make(2, "disc", PixelContent{disc});
+    l.blend = BlendMode::multiply;
+    d.layers = {bg, l};
+    return d;
+}
+
+ViewRenderOptions checker_options() {
+    ViewRenderOptions o;
+    o.background = Bg::checkerboard;
+    o.colours = {{{255, 255, 255}, {204, 204, 204}}};
+    o.square = 6;
+    o.outside = {40, 30, 20, 255};
+    return o;
+}
+
+void compare_with_expected(const std::string& name, std::uint32_t w, std::uint32_t h,
+                           const std::vector<std::uint8_t>& bgra) {
+    const RgbaImage got = from_bgra(w, h, bgra);
+    const auto path = expected_dir / (name + ".png");
+    const char* tmp = std::getenv("TMPDIR");
+    const auto out =
+        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("lumara-view-" + name + ".png");
+    ASSERT_TRUE(write_png(out.string(), got));  // the actual image, for a look when this fails
+    if (std::getenv("LUMARA_UPDATE_EXPECTED")) {
+        ASSERT_TRUE(write_png(path.string(), got));
+        return;
+    }
+    const auto want = read_png(path.string());
+    ASSERT_TRUE(want) << "missing " << path;
+    ASSERT_EQ(want->width, w);
+    ASSERT_EQ(want->height, h);
+    // One step of rounding is allowed; anything more is a changed picture.
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+        const int d = std::abs(int(got.pixels[i]) - int(want->pixels[i]));
+        ASSERT_LE(d, 1) << name << " byte " << i << " (see " << out << ")";
+        off += d != 0;
+    }
+    EXPECT_LE(off, got.pixels.size() / 100) << name;
+}
+
+}  // namespace
+
+TEST(ViewRendering, MatchesExpectedImages) {
+    const Document d = sample_document();
+    ViewCache cache(ViewCache::tab_budget);
+    const ViewRenderOptions o = checker_options();
+    struct Case {
+        const char* name;
+        ViewTransform t;
+        std::uint32_t w, h;
+    };
+    const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
+    const Case cases[] = {
+        {"scale_1", {1, 0, 0, 1, -60, -40}, 160, 120},
+        {"scale_0_5", ViewTransform::scaled(0.5), 160, 110},
+        {"scale_0_3", ViewTransform::scaled(0.3), 100, 70},
+        {"rotate_30", {0.5 * c30, 0.5 * s30, -0.5 * s30, 0.5 * c30, 60, 5}, 150, 150},
+    };
+    for (const Case& c : cases)
+        compare_with_expected(c.name, c.w, c.h,
+                              render_view_mipmapped(cache, d, 1, c.t, c.w, c.h, o));
+}
+
+TEST(ViewRendering, NearestAtScaleOneShowsDocumentPixels) {
+    const Document d = sample_document();
+    ViewCache cache(ViewCache::tab_budget);
+    ViewRenderOptions o;
+    o.background = Bg::none;
+    const auto img = render_view_mipmapped(cache, d, 1, ViewTransform::scaled(1), 300, 200, o);
+    const FloatBuffer ref = composite_rect(d, {0, 0, 300, 200});
+    for (std::size_t y = 0; y < 200; y += 7)
+        for (std::size_t x = 0; x < 300; x += 5) {
+            const float* p = ref.pixel(x, y);
+            const std::uint8_t* q = &img[(y * 300 + x) * 4];
+            const float a = p[3];
+            for (int c = 0; c < 3; ++c) {
+                const float straight = a > 0 ? p[c] / a : 0;
+                EXPECT_NEAR(q[2 - c], std::clamp(straight, 0.0f, 1.0f) * a * 255, 0.51f);
+            }
+            EXPECT_NEAR(q[3], a * 255, 0.51f);
+        }
+}
+
+TEST(ViewRendering, CheckerboardKeepsItsScreenSizeAndOutsideColour) {
+    Document d = make_doc(512, 512);  // no layers: transparent everywhere
+    ViewCache cache(ViewCache::tab_budget);
+    ViewRenderOptions o = checker_options();
+    for (double s : {2.0, 1.0, 0.5, 0.3}) {
+        const auto img = render_view_mipmapped(cache, d, 1, ViewTransform::scaled(s), 64, 64, o);
+        for (std::size_t j = 0; j < 64; ++j)
+            for (std::size_t i = 0; i < 64; ++i) {
+                const auto& want = o.colours[((j / 6) + (i / 6)) % 2];
+                const std::uint8_t* q = &img[(j * 64 + i) * 4];
+                ASSERT_EQ(q[0], want[2]) << s << " " << i << "," << j;
+                ASSERT_EQ(q[2], want[0]);
+                ASSERT_EQ(q[3], 255);
+            }
+    }
+    o.background = Bg::none;
+    const auto none = render_view_mipmapped(cache, d, 1, ViewTransform::scaled(1), 8, 8, o);
+    EXPECT_EQ(none, std::vector<std::uint8_t>(8 * 8 * 4, 0));
+    // A pixel centre that maps to x = width exactly lies outside.
+    Document small = make_doc(4, 4);
+    const auto edge = render_view_mipmapped(cache, small, 1, {1, 0, 0, 1, -0.5, 0}, 5, 1, o);
+    // Output pixel i shows document x = i + 1: pixel 2 is the last inside, 3 lands on x = 4.
+    EXPECT_EQ(edge[2 * 4 + 3], 0);
+    for (int i = 3; i < 5; ++i)
+        EXPECT_EQ(std::vector<std::uint8_t>(edge.begin() + 4 * i, edge.begin() + 4 * i + 4),
+                  std::vector<std::uint8_t>(o.outside.begin(), o.outside.end()));
+}
+
+TEST(ViewRendering, Levels) {
+    EXPECT_EQ(top_view_level(make_doc(256, 256)), 0u);
+    EXPECT_EQ(top_view_level(make_doc(300, 100)), 1u);
+    EXPECT_EQ(top_view_level(make_doc(100000, 3)), 9u);
+    // A level-1 tile averages its children; children outside the document count as zeros.
+    Document d = make_doc(300, 100);
+    d.layers = {solid_layer(d, 1, {0, 0, 300, 100}, {1, 1, 1, 1})};
+    ViewCache cache(ViewCache::tab_budget);
+    ViewRenderOptions o;
+    const ViewTile t = render_view_tile(cache, d, 1, 1, 0, 0, o);
+    EXPECT_EQ((*t)[(10 * 256 + 10) * 4 + 3], 255);
+    EXPECT_EQ((*t)[(10 * 256 + 200) * 4 + 3], 0);    // document x 400
+    EXPECT_EQ((*t)[(200 * 256 + 10) * 4 + 3], 0);    // a child below the document
+    EXPECT_EQ((*t)[(49 * 256 + 149) * 4 + 3], 255);  // the last whole 2 x 2 block
+    EXPECT_EQ((*t)[(10 * 256 + 150) * 4 + 3], 0);
+    EXPECT_TRUE(cache.is_cached(0, 0, 0));
+    EXPECT_TRUE(cache.is_cached(1, 0, 0));
+    EXPECT_EQ(render_view_tile(cache, d, 1, 0, 5, 0, o), cache.blank_tile());
+}
+
+TEST(ViewRendering, StaleRendersAreNotCached) {
+    Document d = make_doc(600, 300);
+    d.layers = {solid_layer(d, 1, {0, 0, 600, 300}, {0.2f, 0.4f, 0.6f, 1})};
+    ViewCache cache(ViewCache::tab_budget);
+    ViewRenderOptions o;
+    render_view_mipmapped(cache, d, 3, ViewTransform::scaled(1), 600, 300, o);
+    EXPECT_EQ(cache.cached_tiles(), 6u);
+    cache.invalidate_rect({10, 10, 20, 20}, 5);
+    EXPECT_FALSE(cache.is_cached(0, 0, 0));
+    EXPECT_TRUE(cache.is_cached(0, 1, 0));
+    EXPECT_EQ(cache.dirty_stamp(0, 0, 0), 5u);
+    EXPECT_EQ(cache.dirty_stamp(3, 0, 0), 5u);  // every level
+    EXPECT_EQ(cache.dirty_stamp(0, 1, 0), 0u);
+    // A render started before the change (stamp 4) completes but leaves nothing cached.
+    const ViewTile stale = render_view_tile(cache, d, 4, 0, 0, 0, o);
+    EXPECT_EQ(stale->size(), view_tile_bytes);
+    EXPECT_FALSE(cache.is_cached(0, 0, 0));
+    render_view_tile(cache, d, 5, 0, 0, 0, o);
+    EXPECT_TRUE(cache.is_cached(0, 0, 0));
+    // After invalidating everything every tile is rendered again.
+    cache.invalidate_all(9);
+    EXPECT_EQ(cache.cached_tiles(), 0u);
+    EXPECT_EQ(cache.bytes_in_use(), 0u);
+    EXPECT_EQ(cache.dirty_stamp(0, 2, 1), 9u);
+    render_view_tile(cache, d, 8, 0, 2, 1, o);
+    EXPECT_FALSE(cache.is_cached(0, 2, 1));
+    render_view_tile(cache, d, 9, 0, 2, 1, o);
+    EXPECT_TRUE(cache.is_cached(0, 2, 1));
+}
+
+TEST(ViewRendering, BudgetEvictsLeastRecentlyUsed) {
+    Document d = make_doc(1280, 256);
+    ViewCache cache(ViewCache::startup_budget);  // four tiles
+    ViewRenderOptions o;
+    for (int c = 0; c < 4; ++c) render_view_tile(cache, d, 1, 0, c, 0, o);
+    render_view_tile(cache, d, 1, 0, 0, 0, o);  // tile 0 used again: tile 1 is now the oldest
+    EXPECT_EQ(cache.cached_tiles(), 4u);
+    render_view_tile(cache, d, 1, 0, 4, 0, o);
+    EXPECT_EQ(cache.cached_tiles(), 3u);
+    EXPECT_EQ(cache.bytes_in_use(), 3 * view_tile_bytes);
+    EXPECT_TRUE(cache.is_cached(0, 0, 0));
+    EXPECT_FALSE(cache.is_cached(0, 1, 0));
+    EXPECT_FALSE(cache.is_cached(0, 2, 0));
+    EXPECT_TRUE(cache.is_cached(0, 4, 0));
+}
+
+TEST(ViewRendering, ChannelsAndDisplayTransforms) {
+    Document d = make_doc(16, 16, ColourMode::cmyk);
+    d.layers = {solid_layer(d, 1, {0, 0, 16, 16}, {0.25f, 0.5f, 0.75f, 1.0f, 1.0f})};
+    ViewCache cache(ViewCache::tab_budget);
+    ViewRenderOptions o;
+    EXPECT_TRUE(display_transform(cache, nullptr, ColourMode::cmyk, o).has_value());
+    EXPECT_FALSE(display_transform(cache, nullptr, ColourMode::rgb, o).has_value());
+    EXPECT_FALSE(display_transform(cache, nullptr, ColourMode::gray, o).has_value());
+    o.channel = 0;  // cyan shown as grey ink: 1 - stored
+    const ViewTile t = render_view_tile(cache, d, 1, 0, 0, 0, o);
+    EXPECT_EQ((*t)[0], 191);
+    EXPECT_EQ((*t)[1], 191);
+    EXPECT_EQ((*t)[3], 255);
+    // Without a channel the colours go through the CMYK profile: no ink is near white.
+    Document w = make_doc(16, 16, ColourMode::cmyk);
+    w.layers = {solid_layer(w, 1, {0, 0, 16, 16}, {1, 1, 1, 1, 1})};
+    ViewCache c2(ViewCache::tab_budget);
+    const ViewTile white = render_view_tile(c2, w, 1, 0, 0, 0, ViewRenderOptions{});
+    EXPECT_GE((*white)[0], 240);
+    EXPECT_GE((*white)[2], 240);
+}
+
+TEST(ViewRendering, AFrameKeepsItsLevelTilesUnderATightBudget) {
+    // 32 level-0 tiles feed the 8 level-1 tiles of a half-size view; the cache holds 16 tiles,
+    // so building the frame evicts. Afterwards every level-1 tile of the view is still cached
+    // and the same view again composites nothing.
+    Document d = make_doc(2048, 1024);
+    d.layers = {solid_layer(d, 1, {0, 0, 2048, 1024}, {0.3f, 0.6f, 0.9f, 1})};
+    ViewCache cache(4ull << 20);
+    ViewRenderOptions o;
+    const auto first = render_view_mipmapped(cache, d, 1, ViewTransform::scaled(0.5), 1024, 512, o);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_TRUE(cache.is_cached(1, col, row)) << col << "," << row;
+    EXPECT_LE(cache.bytes_in_use(), 4ull << 20);
+    EXPECT_EQ(render_view_mipmapped(cache, d, 1, ViewTransform::scaled(0.5), 1024, 512, o), first);
+}
+
+TEST(ViewRendering, ConcurrentRendersAndInvalidations) {
+    Document d = make_doc(1024, 768);
+    d.layers = {solid_layer(d, 1, {0, 0, 1024, 768}, {0.8f, 0.4f, 0.2f, 1})};
+    ViewCache cache(2ull << 20);
+    ViewRenderOptions o;
+    std::atomic<std::uint64_t> stamp{1};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 4; ++k) {
+                const auto img = render_view_mipmapped(
+                    cache, d, stamp.load(), ViewTransform::scaled(t == 0 ? 1.0 : 0.5 / t), 200, 150,
+                    o);
+                ASSERT_EQ(img.size(), 200u * 150 * 4);
+                ASSERT_EQ(img[2], 204);  // the colour survives every interleaving
+            }
+        });
+    for (int k = 0; k < 6; ++k) {
+        cache.invalidate_rect({k * 100, 0, k * 100 + 50, 300}, stamp.fetch_add(1) + 1);
+        std::this_thread::yield();
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_LE(cache.bytes_in_use(), 2ull << 20);
+}
+
+TEST(ViewRendering, AxisAlignedViewsMatchThePerPixelPath) {
+    // Without rotation each output column and row is sampled once per frame. A shear far too
+    // small to move a pixel centre takes the per-pixel path instead, which must give the same
+    // bytes: at every level, nearest and bilinear, mirrored, with the view past every edge.
+    Document d = make_doc(700, 530, ColourMode::rgb, SampleDepth::u8);
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    FloatBuffer b = FloatBuffer::filled(700, 530, 4, 0.0f);
+    std::uint32_t r = 99;
+    for (int y = 0; y < 530; ++y)
+        for (int x = 0; x < 700; ++x) {
+            r = r * 1664525u + 1013904223u;
+            float* p = b.pixel(std::size_t(x), std::size_t(y));
+            for (int c = 0; c < 3; ++c) p[c] = float((r >> (8 + 5 * c)) & 255) / 255.0f;
+            p[3] = (x / 31 + y / 17) % 5 == 0 ? 0.0f : 0.5f + 0.5f * std::sin(float(x + y) * 0.05f);
+        }
+    img.write_buffer(0, 0, b);
+    d.layers = {Layer::make(1, "noise", PixelContent{img})};
+    ViewCache cache(ViewCache::tab_budget);
+    struct Case {
+        double sx, sy, e, f;
+        bool smooth;
+        Bg bg;
+        std::uint32_t square;
+    };
+    const Case cases[] = {
+        {0.18, 0.18, 10.25, -3.75, false, Bg::checkerboard, 8},  // level 2
+        {0.3, 0.3, -20.25, 30.5, false, Bg::solid, 8},
+        {0.5, 0.35, 40.75, 12.25, false, Bg::none, 8},
+        {0.77, 0.77, -101.25, -60.75, false, Bg::checkerboard, 5},
+        {1, 1, 50.25, 20.75, false, Bg::checkerboard, 0},  // nearest
+        {2.5, 2.5, -900.25, -700.75, false, Bg::none, 8},
+        {2.5, 1.5, -900.25, -300.75, true, Bg::checkerboard, 3},
+        {-0.4, 0.4, 300.25, 10.75, false, Bg::checkerboard, 8},  // mirrored
+        {0.45, -0.45, 20.25, 250.75, true, Bg::solid, 8},
+    };
+    for (const Case& c : cases) {
+        ViewRenderOptions o = checker_options();
+        o.smooth = c.smooth;
+        o.background = c.bg;
+        o.square = c.square;
+        const ViewTransform plain{c.sx, 0, 0, c.sy, c.e, c.f};
+        const ViewTransform sheared{c.sx, 0, 1e-200, c.sy, c.e, c.f};
+        EXPECT_EQ(render_view_mipmapped(cache, d, 1, plain, 401, 300, o),
+                  render_view_mipmapped(cache, d, 1, sheared, 401, 300, o))
+            << c.sx << " x " << c.sy << " at " << c.e << ", " << c.f;
+    }
+}
+
+TEST(ViewRendering, LevelTilesAreRoundedMeansOfTheirChildren) {
+    Document d = make_doc(512, 512, ColourMode::rgb, SampleDepth::u8);
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    FloatBuffer b = FloatBuffer::filled(512, 512, 4, 0.0f);
+    std::uint32_t r = 7;
+    for (float& v : b.data) {
+        r = r * 1664525u + 1013904223u;
+        v = float(r >> 24) / 255.0f;
+    }
+    img.write_buffer(0, 0, b);
+    d.layers = {Layer::make(1, "noise", PixelContent{img})};
+    ViewCache cache(ViewCache::tab_budget);
+    const ViewRenderOptions o;
+    const ViewTile parent = render_view_tile(cache, d, 1, 1, 0, 0, o);
+    ViewTile child[4];
+    for (int i = 0; i < 4; ++i) child[i] = render_view_tile(cache, d, 1, 0, i & 1, i >> 1, o);
+    for (std::size_t y = 0; y < 256; ++y)
+        for (std::size_t x = 0; x < 256; ++x)
+            for (std::size_t c = 0; c < 4; ++c) {
+                unsigned sum = 2;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const std::size_t cx = 2 * x + (k & 1), cy = 2 * y + (k >> 1);
+                    const auto& t = *child[(cy / 256) * 2 + cx / 256];
+                    sum += t[((cy % 256) * 256 + cx % 256) * 4 + c];
+                }
+                ASSERT_EQ((*parent)[(y * 256 + x) * 4 + c], sum / 4) << x << "," << y << " " << c;
+            }
+}
