@@ -8,7 +8,8 @@
 
 namespace picture_io {
 
-// 0: no HEIF image decoder; 1: a HEIF decoder but no HEVC decoder; 2: both.
+// What the HEIC codec probe found missing: 0 the HEIF image decoder, 1 only the HEVC decoder,
+// 2 (`none`) nothing, both are present.
 enum class HeicDecodeSupport : std::uint8_t { heif = 0, hevc = 1, none = 2 };
 
 struct PictureOpenError {

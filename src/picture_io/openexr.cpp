@@ -15,6 +15,7 @@
 #include <ImfRgbaFile.h>
 #include <ImfVersion.h>
 
+#include "common/byte_order.h"
 #include "picture_io/decode_detail.h"
 
 namespace picture_io {
@@ -43,8 +44,7 @@ class MemoryStream : public Imf::IStream {
 };
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
-           std::uint32_t(b[at + 3]) << 24;
+    return common::load_le32(b.data() + at);
 }
 
 // The length of the null-terminated text at `at` (at most 255 characters), or -1.
@@ -252,10 +252,7 @@ common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const s
         header_stream.read(start, 8);
         if (!Imf::isImfMagic(start))
             return common::err(ImageWriteError::damaged("not an OpenEXR file"));
-        int version =
-            int(std::uint32_t(std::uint8_t(start[4])) | std::uint32_t(std::uint8_t(start[5])) << 8 |
-                std::uint32_t(std::uint8_t(start[6])) << 16 |
-                std::uint32_t(std::uint8_t(start[7])) << 24);
+        int version = int(common::load_le32(reinterpret_cast<const std::uint8_t*>(start) + 4));
         if (Imf::isMultiPart(version)) return decode_parts(bytes, version, limits);
         if (Imf::isNonImage(version)) return common::err(ImageWriteError::unsupported());
         Imf::Header header;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "common/luma.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
@@ -85,7 +87,7 @@ struct C3 {
 };
 
 inline float lum3(const C3& c) {
-    return 0.3f * c.v[0] + 0.59f * c.v[1] + 0.11f * c.v[2];
+    return common::blend_luma(c.v[0], c.v[1], c.v[2]);
 }
 inline float max3(const C3& c) {
     return std::max(c.v[0], std::max(c.v[1], c.v[2]));

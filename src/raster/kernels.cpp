@@ -238,8 +238,12 @@ struct Lanes {
 
 // Everything defined from here to the pop may use AVX2 (never FMA: a fused multiply-add would
 // round differently from the other widths). Only called when the processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 struct Lanes {
     static constexpr std::size_t fw = 8;
@@ -267,7 +271,11 @@ struct Lanes {
 };
 #include "raster/kernels.inc"
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 constexpr PassFns scalar_fns{scalar::conv_h, scalar::conv_v, scalar::box_h, scalar::box_v};

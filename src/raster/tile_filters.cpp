@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/luma.h"
 #include "common/pool.h"
 #include "raster/kernels.h"
 #include "raster/sample_buffer.h"
@@ -227,7 +228,7 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
             const float ddx = std::cos(th) * h, ddy = -std::sin(th) * h;
             std::vector<float> s1(n), s2(n);
             auto lum = [n](const std::vector<float>& s) {
-                return n > 3 ? 0.3f * s[0] + 0.59f * s[1] + 0.11f * s[2] : s[0];
+                return n > 3 ? common::blend_luma(s[0], s[1], s[2]) : s[0];
             };
             for (int y = 0; y < tile_size; ++y)
                 for (int x = 0; x < tile_size; ++x) {

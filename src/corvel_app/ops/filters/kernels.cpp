@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/luma.h"
 #include "corvel_app/ops/filters/lattice.h"
 #include "corvel_app/ops/filters/sampler.h"
 
@@ -206,7 +207,7 @@ void comic_tile(const TileInput& in, const ComicParams& p, TileKey key, FloatBuf
     std::vector<float> lum(a.width * a.height);
     for (std::size_t i = 0; i < lum.size(); ++i) {
         const float* px = a.data.data() + i * n;
-        lum[i] = in.nc >= 3 ? 0.2126f * px[0] + 0.7152f * px[1] + 0.0722f * px[2] : px[0];
+        lum[i] = in.nc >= 3 ? common::rec709_luma(px[0], px[1], px[2]) : px[0];
     }
     // A tile at the 32-bit edge has a narrower border; such pixels treat the missing side as
     // its nearest row or column.
