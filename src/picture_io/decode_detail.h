@@ -147,6 +147,8 @@ common::Result<DecodedPicture, ImageWriteError> finish_decode(raster::FlatPictur
                                                               PictureMetadata metadata,
                                                               const DecodeLimits& limits);
 
+common::Result<DecodedPicture, ImageWriteError> decode_gif(std::span<const std::uint8_t> bytes,
+                                                           const DecodeLimits& limits);
 common::Result<DecodedPicture, ImageWriteError> decode_tiff(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits);
 
