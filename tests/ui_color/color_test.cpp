@@ -12,6 +12,7 @@
 #include "l10n/color_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/ui_texts.h"
+#include "support/widgets_test_app.h"
 #include "ui/color/color_picker.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/button.h"
@@ -20,7 +21,6 @@
 #include "ui/components/slider.h"
 #include "ui/components/swatch_grid.h"
 #include "ui/core/recent_colors.h"
-#include "widgets_test_app.h"
 
 using namespace ui;
 using namespace ui::color;

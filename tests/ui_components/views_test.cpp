@@ -10,6 +10,7 @@
 #include <map>
 
 #include "l10n/l10n.h"
+#include "support/widgets_test_app.h"
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
 #include "ui/components/text_measure.h"
@@ -22,14 +23,9 @@ using namespace ui;
 using namespace ui::components;
 
 namespace {
+// The binary's one QApplication, shared with the component tests.
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "ui-test";
-    static char* argv[] = {name, nullptr};
-    // No display in tests, whatever the environment says.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return test_app();
 }
 
 // A fake clock for the application's toast state.

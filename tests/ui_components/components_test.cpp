@@ -9,13 +9,13 @@
 
 #include "l10n/base_texts.h"
 #include "l10n/ui_texts.h"
+#include "support/widgets_test_app.h"
 #include "ui/components/button.h"
 #include "ui/components/fit_label.h"
 #include "ui/components/section.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/tooltip.h"
-#include "widgets_test_app.h"
 
 using namespace ui::components;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
-#include "widgets_test_app.h"
+#include "support/widgets_test_app.h"
 
 using corvel_app::editor::widgets::qt::NumFieldView;
 
