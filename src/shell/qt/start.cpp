@@ -9,6 +9,7 @@
 #include "shell/qt/commands.h"
 #include "shell/qt/logo.h"
 #include "shell/qt/main_window.h"
+#include "shell/qt/recent_colors_store.h"
 #include "ui/components/appearance.h"
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
@@ -52,6 +53,7 @@ MainWindow* start_shell(StartOptions o) {
     l10n::set_ui_language(std::uint8_t(std::min(language, 6)));
     appearance.advanced().set(sw.advanced);
     if (o.preferences) register_preferences(o.preferences);
+    install_recent_colors_store();
 
     // Themes: our base tokens with the program's overrides, light first, then dark.
     const QString theme_name = QString::fromStdString(o.display_name);
