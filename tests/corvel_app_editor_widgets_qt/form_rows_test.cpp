@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -105,6 +106,15 @@ TEST(FormRow, ShortControlKeepsTheRowHighWithBothCellsCentred) {
     };
     EXPECT_NEAR(centre_y(control), 16, 1);
     EXPECT_NEAR(centre_y(label), 16, 1);
+    // A control that does not grow stays at its own width at the start of the cell.
+    EXPECT_EQ(left_in(control, row), 120);
+    EXPECT_EQ(control->width(), 20);
+    auto* button = named("apply", new QPushButton(QStringLiteral("Apply")));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* button_row = sheet.add(sheet_form_row_3([] { return QStringLiteral("Go"); }, button));
+    QApplication::processEvents();
+    EXPECT_EQ(left_in(button, button_row), 120);
+    EXPECT_EQ(button->width(), button->sizeHint().width());
 }
 
 TEST(FormRow, NumberAndSegmentRowsPassTheirInputOn) {

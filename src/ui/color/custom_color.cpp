@@ -76,6 +76,8 @@ void Trigger::changeEvent(QEvent* e) {
 
 CustomColor::CustomColor(const QString& id, QWidget* parent) : QWidget(parent) {
     setObjectName(id + QStringLiteral("-control"));
+    // As wide as its swatch: in a sheet row it sits at the row's start.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     trigger_ = new Trigger(id, this);

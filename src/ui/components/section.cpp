@@ -261,7 +261,6 @@ EmptyState::EmptyState(const QString& id, const QString& icon_path, QWidget* par
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 28, 20, 28);
     col->setSpacing(8);
-    col->setAlignment(Qt::AlignHCenter);
     badge_ = new Badge(icon_path, this);
     col->addWidget(badge_, 0, Qt::AlignHCenter);
     col->addSpacing(4);
@@ -277,7 +276,14 @@ EmptyState::EmptyState(const QString& id, const QString& icon_path, QWidget* par
     description_view_->setWordWrap(true);
     description_view_->setAlignment(Qt::AlignHCenter);
     description_view_->setMaximumWidth(320);
-    col->addWidget(description_view_, 0, Qt::AlignHCenter);
+    // Full width up to its maximum, centred: a layout alignment would shrink the label to its
+    // size hint and cut its last line.
+    auto* centred = new QHBoxLayout;
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addWidget(description_view_, 100);
+    centred->addStretch(1);
+    col->addLayout(centred);
 }
 
 void EmptyState::set_texts(std::function<QString()> title, std::function<QString()> description) {

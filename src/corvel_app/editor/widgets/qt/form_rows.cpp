@@ -50,7 +50,13 @@ class ControlCell : public QWidget {
     // cell, so the row never grows past the sheet.
     void place() {
         const int h = std::min(height(), control_height());
-        control_->setGeometry(0, (height() - h) / 2, width(), h);
+        // A control that does not grow (a swatch, a fixed button) keeps its own width at the
+        // start of the cell.
+        int w = width();
+        if (!(control_->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag) &&
+            control_->sizeHint().isValid())
+            w = std::min(w, control_->sizeHint().width());
+        control_->setGeometry(0, (height() - h) / 2, w, h);
     }
     QWidget* control_;
 };
