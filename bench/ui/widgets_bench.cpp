@@ -87,7 +87,11 @@ void BM_PickerFieldDragRepaint(benchmark::State& state) {
     const QSize size = field->size();
     QImage ours_img(size, QImage::Format_ARGB32_Premultiplied);
     QImage base_img(size, QImage::Format_ARGB32_Premultiplied);
-    double ours = 0, base = 0;
+    // What Qt pays to render any widget of this size that paints nothing: the floor under ours.
+    QWidget empty;
+    empty.resize(size);
+    QImage empty_img(size, QImage::Format_ARGB32_Premultiplied);
+    double ours = 0, base = 0, floor = 0;
     int step = 0;
     for (auto _ : state) {
         const double x = double(step % size.width());
@@ -102,18 +106,23 @@ void BM_PickerFieldDragRepaint(benchmark::State& state) {
             p.fillRect(QRect(QPoint(0, 0), size), QColor(int(x) % 256, 80, 40));
         }
         auto t2 = Clock::now();
+        empty.render(&empty_img);
+        auto t3 = Clock::now();
         benchmark::DoNotOptimize(ours_img.constBits());
         benchmark::DoNotOptimize(base_img.constBits());
+        benchmark::DoNotOptimize(empty_img.constBits());
         ours += seconds(t0, t1);
         base += seconds(t1, t2);
+        floor += seconds(t2, t3);
     }
     const double n = double(state.iterations());
     state.counters["ratio"] = ours / base;  // goal: at most 3
+    state.counters["empty_widget_ratio"] = floor / base;
     std::printf(
         "picker field %dx%d drag frame: ours %.0f frames/s, fillRect %.0f frames/s, "
-        "ratio %.2f\n",
-        size.width(), size.height(), n / ours, n / base, ours / base);
+        "ratio %.2f (an empty widget's render alone: %.0f frames/s, ratio %.2f)\n",
+        size.width(), size.height(), n / ours, n / base, ours / base, n / floor, floor / base);
 }
-BENCHMARK(BM_PickerFieldDragRepaint)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_PickerFieldDragRepaint)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 }  // namespace

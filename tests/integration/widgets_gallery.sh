@@ -88,6 +88,10 @@ read -r hx hy < <(centre color-hex)
 xdotool mousemove "$hx" "$hy" click 1
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 '#3366CC'
+sleep 0.3
+read -r px py pw ph < <(where gallery-fill-popover)
+import -window root -crop "${pw}x${ph}+${px}+${py}" +repage "$artifacts/widgets-picker.png"
+echo "  $artifacts/widgets-picker.png"
 read -r ax ay < <(centre color-apply)
 xdotool mousemove "$ax" "$ay" click 1
 gone color-apply

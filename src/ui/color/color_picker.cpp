@@ -48,6 +48,20 @@ void paint_knob(QPainter& p, QPointF c, const QColor& fill) {
     p.drawEllipse(c, 6, 6);
 }
 
+// The field's knob, drawn once per pixel ratio, so a drag frame only copies it.
+const QImage& field_knob(qreal dpr) {
+    static QImage knob;
+    if (knob.isNull() || knob.devicePixelRatio() != dpr) {
+        knob = QImage(QSize(16, 16) * dpr, QImage::Format_ARGB32_Premultiplied);
+        knob.setDevicePixelRatio(dpr);
+        knob.fill(Qt::transparent);
+        QPainter k(&knob);
+        k.setRenderHint(QPainter::Antialiasing);
+        paint_knob(k, QPointF(8, 8), Qt::transparent);
+    }
+    return knob;
+}
+
 Bounds bounds_of(const QWidget* w) {
     return {0, 0, double(w->width()), double(w->height())};
 }
@@ -117,9 +131,8 @@ class PickerField : public DragSurface {
         }
         QPainter p(this);
         p.drawImage(QPointF(0, 0), cache_);
-        p.setRenderHint(QPainter::Antialiasing);
-        paint_knob(p, QPointF(c.saturation * width(), (1 - c.brightness) * height()),
-                   Qt::transparent);
+        const QPointF knob(c.saturation * width(), (1 - c.brightness) * height());
+        p.drawImage(knob - QPointF(8, 8), field_knob(dpr));
     }
 
   private:
