@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "l10n/base_texts.h"
@@ -20,6 +23,7 @@
 #include "ui/components/section.h"
 #include "ui/components/slider.h"
 #include "ui/components/swatch_grid.h"
+#include "ui/components/theme.h"
 #include "ui/core/recent_colors.h"
 
 using namespace ui;
@@ -259,4 +263,53 @@ TEST(LanguageSwitch, EveryComponentFollows) {
         EXPECT_EQ(brightness->findChild<QWidget*>("track")->accessibleName(),
                   qs(l10n::color().brightness));
     }
+}
+
+// The trigger's face: the colour's upper-case hex as its tooltip (or "Custom colour" without
+// one), the 2 px ring in the theme's foreground only while the popover is open, and no tooltip
+// then; the swatch fill does not follow the theme.
+TEST(ColorTrigger, LabelRingAndTooltipFollowTheOpenState) {
+    test_app();
+    struct Case {
+        std::optional<Rgb> color;
+        const char* label;
+    };
+    const Case cases[] = {
+        {Rgb{10, 0, 255}, "#0A00FF"},    {Rgb{255, 0, 0}, "#FF0000"},     {Rgb{0, 0, 0}, "#000000"},
+        {Rgb{255, 255, 255}, "#FFFFFF"}, {std::nullopt, "Custom colour"},
+    };
+    const auto pixel = [](QWidget& w, QPoint at) {
+        QImage img(w.size(), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img.pixelColor(at);
+    };
+    for (bool dark : {false, true}) {
+        apply_theme(dark);
+        const QColor fg = theme_color(QStringLiteral("foreground"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (dark ? " dark" : " light"));
+            Trigger t("fill");
+            t.set_color(c.color);
+            EXPECT_EQ(t.size(), QSize(22, 22));
+            EXPECT_EQ(t.label_text(), QString::fromUtf8(c.label));
+            EXPECT_EQ(t.toolTip(), QString::fromUtf8(c.label));
+            // The ring sits in the outer 2 px: clear while closed.
+            EXPECT_EQ(pixel(t, QPoint(11, 0)).alpha(), 0);
+            if (c.color) {
+                const QColor mid = pixel(t, QPoint(11, 11));
+                EXPECT_EQ(mid, QColor(c.color->r, c.color->g, c.color->b));
+            }
+            t.set_selected(true);
+            EXPECT_TRUE(t.toolTip().isEmpty());
+            const QColor ring = pixel(t, QPoint(11, 1));
+            EXPECT_NEAR(ring.red(), fg.red(), 40);
+            EXPECT_NEAR(ring.green(), fg.green(), 40);
+            EXPECT_NEAR(ring.blue(), fg.blue(), 40);
+            EXPECT_GT(ring.alpha(), 128);
+            t.set_selected(false);
+            EXPECT_EQ(t.toolTip(), QString::fromUtf8(c.label));
+        }
+    }
+    apply_theme(false);
 }

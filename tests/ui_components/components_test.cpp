@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -303,4 +304,45 @@ TEST(FitLabelView, DecidesAtOnceOnResize) {
     EXPECT_FALSE(l.tip_active());
     EXPECT_TRUE(l.shown_text().isEmpty());
     EXPECT_EQ(l.minimumSizeHint().width(), 20);
+}
+
+// The description takes the full width up to 320 px, centred, and is as high as its wrapped
+// lines: laid out at its size hint instead, the last line was cut.
+TEST(EmptyStateView, DescriptionTakesItsWidthAndAllItsLines) {
+    struct Case {
+        const char* what;
+        int window_width;
+        int want_width;
+    };
+    const Case cases[] = {
+        {"wide window: held to 320 px", 600, 320},
+        {"narrow window: the window's width less the padding", 240, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_app();
+        QWidget root;
+        auto* col = new QVBoxLayout(&root);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto* empty = new EmptyState("layers-empty", QStringLiteral("icons/layers.svg"));
+        empty->set_texts([] { return QStringLiteral("No layers yet"); },
+                         [] {
+                             return QStringLiteral(
+                                 "Open a picture or add a layer to start; every layer you add "
+                                 "shows here with its name and its thumbnail.");
+                         });
+        empty->set_action([] { return QStringLiteral("Add layer"); }, [] {});
+        col->addWidget(empty);
+        root.setFixedWidth(c.window_width);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        QApplication::processEvents();
+        auto* description = empty->findChild<QLabel*>("description");
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(description->width(), c.want_width);
+        const int left = description->mapTo(empty, QPoint(0, 0)).x();
+        EXPECT_NEAR(left + description->width() / 2.0, c.window_width / 2.0, 1);
+        EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+        EXPECT_TRUE(empty->findChild<QWidget*>("layers-empty-action"));
+    }
 }

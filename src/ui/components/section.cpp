@@ -280,9 +280,9 @@ EmptyState::EmptyState(const QString& id, const QString& icon_path, QWidget* par
     // size hint and cut its last line.
     auto* centred = new QHBoxLayout;
     centred->setContentsMargins(0, 0, 0, 0);
-    centred->addStretch(1);
-    centred->addWidget(description_view_, 100);
-    centred->addStretch(1);
+    centred->addStretch(0);
+    centred->addWidget(description_view_, 1);
+    centred->addStretch(0);
     col->addLayout(centred);
 }
 
