@@ -76,6 +76,18 @@ void BM_RefitFittedLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_RefitFittedLabels)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// A widget whose repaint is one fill of its rectangle.
+class FillWidget : public QWidget {
+  public:
+    QColor color;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), color);
+    }
+};
+
 // One frame of a drag in the picker's field (move, then repaint) against filling the rectangle.
 void BM_PickerFieldDragRepaint(benchmark::State& state) {
     app();
@@ -87,10 +99,10 @@ void BM_PickerFieldDragRepaint(benchmark::State& state) {
     const QSize size = field->size();
     QImage ours_img(size, QImage::Format_ARGB32_Premultiplied);
     QImage base_img(size, QImage::Format_ARGB32_Premultiplied);
-    // What Qt pays to render any widget of this size that paints nothing: the floor under ours.
-    QWidget empty;
-    empty.resize(size);
-    QImage empty_img(size, QImage::Format_ARGB32_Premultiplied);
+    // The same fill as a widget's repaint: what any widget of this size pays to be drawn.
+    FillWidget filler;
+    filler.resize(size);
+    QImage filler_img(size, QImage::Format_ARGB32_Premultiplied);
     double ours = 0, base = 0, floor = 0;
     int step = 0;
     for (auto _ : state) {
@@ -106,22 +118,23 @@ void BM_PickerFieldDragRepaint(benchmark::State& state) {
             p.fillRect(QRect(QPoint(0, 0), size), QColor(int(x) % 256, 80, 40));
         }
         auto t2 = Clock::now();
-        empty.render(&empty_img);
+        filler.color = QColor(int(x) % 256, 80, 40);
+        filler.render(&filler_img);
         auto t3 = Clock::now();
         benchmark::DoNotOptimize(ours_img.constBits());
         benchmark::DoNotOptimize(base_img.constBits());
-        benchmark::DoNotOptimize(empty_img.constBits());
+        benchmark::DoNotOptimize(filler_img.constBits());
         ours += seconds(t0, t1);
         base += seconds(t1, t2);
         floor += seconds(t2, t3);
     }
     const double n = double(state.iterations());
     state.counters["ratio"] = ours / base;  // goal: at most 3
-    state.counters["empty_widget_ratio"] = floor / base;
+    state.counters["ratio_to_widget_fill"] = ours / floor;
     std::printf(
         "picker field %dx%d drag frame: ours %.0f frames/s, fillRect %.0f frames/s, "
-        "ratio %.2f (an empty widget's render alone: %.0f frames/s, ratio %.2f)\n",
-        size.width(), size.height(), n / ours, n / base, ours / base, n / floor, floor / base);
+        "ratio %.2f; a widget repaint that only fills it %.0f frames/s, ratio %.2f\n",
+        size.width(), size.height(), n / ours, n / base, ours / base, n / floor, ours / floor);
 }
 BENCHMARK(BM_PickerFieldDragRepaint)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
