@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "ui/components/button.h"
 #include "ui/components/popover.h"
 #include "ui/components/section.h"
+#include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/swatch_grid.h"
 #include "ui/components/theme.h"
@@ -242,7 +244,15 @@ TEST(LanguageSwitch, EveryComponentFollows) {
     slider->set_label([] { return qs(l10n::color().saturation); });
     auto* custom = new CustomColor("cc", &root);
     custom->set_blank(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{button, section, slider, custom})
+    auto* choice = new SegmentedControl("vis", &root);
+    choice->set_options({{[] { return qs(l10n::ui().show); }, std::nullopt, {}},
+                         {[] { return qs(l10n::ui().hide); }, std::nullopt, {}}});
+    auto* swatches = new SwatchGrid("sw", 4, &root);
+    swatches->set_swatches({{QColor(Qt::red), [] { return qs(l10n::color().hue); }}});
+    auto* empty = new EmptyState("none", QStringLiteral("icons/layers.svg"), &root);
+    empty->set_texts([] { return qs(l10n::ui().not_saved); }, [] { return qs(l10n::ui().lock); });
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{button, section, slider, custom, choice, swatches, empty})
         col->addWidget(w);
     for (int lang : {1, 2, 3, 4, 5, 6, 0}) {
         l10n::set_ui_language(std::uint8_t(lang));
@@ -257,6 +267,10 @@ TEST(LanguageSwitch, EveryComponentFollows) {
         EXPECT_EQ(slider->findChild<QWidget*>("track")->accessibleName(),
                   qs(l10n::color().saturation));
         EXPECT_EQ(custom->trigger()->label_text(), qs(l10n::color().custom_color));
+        EXPECT_EQ(choice->segment(1)->accessibleName(), qs(l10n::ui().hide));
+        EXPECT_EQ(swatches->findChild<QWidget*>("0")->accessibleName(), qs(l10n::color().hue));
+        EXPECT_EQ(empty->findChild<QLabel*>("title")->text(), qs(l10n::ui().not_saved));
+        EXPECT_EQ(empty->findChild<QLabel*>("description")->text(), qs(l10n::ui().lock));
         auto* apply = static_cast<Button*>(custom->picker()->findChild<QWidget*>("color-apply"));
         EXPECT_EQ(apply->text(), qs(l10n::color().apply));
         auto* brightness = custom->picker()->findChild<QWidget*>("color-b");

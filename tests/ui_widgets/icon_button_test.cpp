@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "l10n/l10n.h"
+#include "l10n/ui_texts.h"
 #include "shell/keymap/keymap.h"
 #include "shell/qt/commands.h"
 #include "support/widgets_test_app.h"
@@ -190,4 +192,23 @@ TEST(IconButton, BackgroundFollowsTheToggleAndThePress) {
         }
     }
     ui::apply_theme(false);
+}
+
+TEST(IconButton, TooltipFollowsTheLanguage) {
+    Bar bar;
+    auto* b = bar.add("lock");
+    b->set_tooltip_text([] {
+        const auto t = l10n::ui().lock;
+        return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    });
+    bar.show();
+    for (std::uint8_t lang : {1, 5, 0}) {
+        l10n::set_ui_language(lang);
+        QEvent e(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(b, &e);
+        const auto want = l10n::ui().lock;
+        EXPECT_EQ(b->accessibleName(), QString::fromUtf8(want.data(), qsizetype(want.size())));
+        EXPECT_EQ(tip_part(ask_for_tip(b), "tip-title"), b->accessibleName());
+    }
+    EXPECT_EQ(b->accessibleName(), "Lock");
 }
