@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "common/log.h"
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app_ops/fixtures.h"
@@ -323,6 +324,27 @@ TEST(EditorConstruction, ForgettingARecentFileRemovesEveryEqualEntryAndAlwaysWri
     ASSERT_EQ(f.published.size(), 2u);
     EXPECT_EQ(f.published.back(), e->recent_files);
     EXPECT_EQ(f.journal.events, (std::vector<std::string>{"menus"}));
+}
+
+TEST(EditorConstruction, OpeningAFileAlreadyOpenShowsItsTab) {
+    Fixture f;
+    auto e = f.make();
+    add_picture(*e);
+    e->tabs[0].record.path = "/pictures/a.png";
+    add_picture(*e);
+    ASSERT_EQ(e->active_tab, 1u);
+    std::vector<std::string> logged;
+    auto previous = common::set_log_sink(
+        [&](common::LogLevel, std::string_view, std::string_view m) { logged.emplace_back(m); });
+    int opened = 0;
+    e->open_document_file("/pictures//a.png", std::nullopt, [&] { ++opened; });
+    EXPECT_EQ(e->active_tab, 0u);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(e->tabs.size(), 2u);
+    EXPECT_TRUE(logged.empty());
+    e->open_document_file("/pictures/b.png", std::nullopt);
+    common::set_log_sink(previous);
+    EXPECT_EQ(logged, std::vector<std::string>{"open /pictures/b.png"});
 }
 
 TEST(EditorConstruction, ThePlainCommitRecordsOneStepAndRedrawsItsRectangle) {

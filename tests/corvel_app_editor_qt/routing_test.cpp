@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -121,6 +123,26 @@ TEST(EditorRouting, TheViewSitsInsideTheEditorKeyContext) {
     auto* inner = new QWidget(r.view);
     const auto contexts = shell::qt::key_contexts_of(inner);
     EXPECT_NE(std::find(contexts.begin(), contexts.end(), "CorvelEditor"), contexts.end());
+}
+
+TEST(EditorPen, TheShownViewHooksItsWindowAndHandsTheNewestTouchingPressure) {
+    Rig r;
+    ASSERT_TRUE(r.editor->latest_pen_pressure);
+    EXPECT_FALSE(r.editor->latest_pen_pressure());  // no pen yet: painting takes 1.0
+    static auto* pen = new QPointingDevice(
+        "test pen", 11, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    auto send = [&](QEvent::Type t, qreal pressure) {
+        QTabletEvent e(t, pen, QPointF(5, 5), QPointF(5, 5), pressure, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, t == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
+                       t == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+        QCoreApplication::sendEvent(r.root.get(), &e);
+    };
+    send(QEvent::TabletPress, 0.25);
+    send(QEvent::TabletMove, 0.5);
+    send(QEvent::TabletRelease, 0.0);  // lifting is no pressure of the stroke
+    EXPECT_EQ(r.editor->latest_pen_pressure(), 0.5f);
+    EXPECT_FALSE(r.editor->latest_pen_pressure());  // drained
 }
 
 }  // namespace

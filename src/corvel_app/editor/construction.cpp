@@ -110,8 +110,14 @@ void Editor::forget_recent_file(const std::filesystem::path& path) {
 void Editor::open_document_file(const std::filesystem::path& path,
                                 std::optional<std::uint8_t> guide_task,
                                 std::function<void()> opened) {
+    // A file already open is shown rather than read again.
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (tabs[i].record.path && shell::same_path(*tabs[i].record.path, path)) {
+            activate_document_tab(i);
+            if (opened) opened();
+            return;
+        }
     (void)guide_task;
-    (void)opened;
     common::log_info("corvel_app::editor", "open " + path.string());
 }
 

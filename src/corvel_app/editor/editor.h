@@ -224,6 +224,9 @@ class Editor : public std::enable_shared_from_this<Editor> {
     bool learn_panel_open = false;
     std::uint8_t batch_format = 0;
     bool text_style_pending = false;
+    // The pressure (0 to 1) of the newest pen sample that touched since the last call, none
+    // without one; unset when the window has no pen hook, and painting then takes 1.0.
+    std::function<std::optional<float>()> latest_pen_pressure{};
 
     Instant now() const;
     // After every change of the preferences: the menus rebuilt (the language may have

@@ -72,7 +72,7 @@ std::vector<std::string> EditorHost::openable_extensions() const {
 }
 
 void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* window) {
-    for (const auto& p : paths) shell::log_info("corvel_app::editor", "open " + p);
+    for (const auto& p : paths) editor_->open_document_file(p, std::nullopt);
     if (window) {
         window->raise();
         window->activateWindow();

@@ -9,6 +9,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
+#include "shell/qt/pen_input.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -43,6 +44,11 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     refresh();
 }
 
+EditorView::~EditorView() {
+    // The pressure reader shares the queue, not the hook; without the hook it only stays empty.
+    editor_->latest_pen_pressure = nullptr;
+}
+
 void EditorView::refresh() {
     auto* stack = static_cast<QStackedLayout*>(layout());
     stack->setCurrentWidget(editor_->current_tab() ? canvas_slot_ : start_slot_);
@@ -56,6 +62,18 @@ void EditorView::refresh() {
 void EditorView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    // The window is known once the view is shown in it: its pen samples reach the strokes.
+    if (!pen_hook_ && window()) {
+        auto queue = std::make_shared<shell::qt::PenQueue>();
+        pen_hook_ = std::make_unique<shell::qt::PenHook>(window(), queue);
+        editor_->latest_pen_pressure = [queue]() -> std::optional<float> {
+            std::optional<float> pressure;
+            for (const auto& s : queue->take())
+                if (s.phase == shell::qt::PenPhase::down || s.phase == shell::qt::PenPhase::move)
+                    pressure = s.pressure;
+            return pressure;
+        };
+    }
 }
 
 void EditorView::register_handlers() {

@@ -7,11 +7,16 @@
 
 #include "corvel_app/editor/editor.h"
 
+namespace shell::qt {
+class PenHook;
+}
+
 namespace corvel_app::editor::qt {
 
 class EditorView final : public QWidget {
   public:
     EditorView(std::shared_ptr<Editor> editor, QWidget* parent);
+    ~EditorView() override;
 
     // Brings the slots up to date with the editor (which tab shows, or the start screen).
     void refresh();
@@ -26,6 +31,7 @@ class EditorView final : public QWidget {
     std::shared_ptr<Editor> editor_;
     QWidget* canvas_slot_ = nullptr;
     QWidget* start_slot_ = nullptr;
+    std::unique_ptr<shell::qt::PenHook> pen_hook_;
 };
 
 }  // namespace corvel_app::editor::qt
