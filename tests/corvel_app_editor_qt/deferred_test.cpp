@@ -6,8 +6,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "corvel_app/editor/qt/deferred.h"
+#include "corvel_app/editor/qt/ports_qt.h"
 #include "corvel_app/editor/qt/timers.h"
 #include "shell_qt/qt_app.h"
 
@@ -110,6 +114,30 @@ TEST(EditorTimers, TickOnTheEventLoopUntilTheHandleGoes) {
     const int stopped_at = ticks;
     QTest::qWait(60);
     EXPECT_EQ(ticks, stopped_at);
+}
+
+TEST(EditorExecutor, BackgroundWorkRunsOffTheUiThreadAndComesBackOnIt) {
+    test_support::qt_app();
+    QtExecutor executor;
+    tasks::StepExecutor& jobs = executor;  // the step jobs take the same executor
+    const auto ui = std::this_thread::get_id();
+    std::atomic<bool> off_ui{false};
+    std::vector<int> order;
+    executor.background([&] {
+        off_ui = std::this_thread::get_id() != ui;
+        jobs.foreground([&] {
+            EXPECT_EQ(std::this_thread::get_id(), ui);
+            order.push_back(1);
+        });
+    });
+    executor.foreground_after(std::chrono::milliseconds(30), [&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty());  // nothing runs inside the asking event
+    QElapsedTimer clock;
+    clock.start();
+    while (order.size() < 2 && clock.elapsed() < 5000) QTest::qWait(5);
+    EXPECT_TRUE(off_ui);
+    std::sort(order.begin(), order.end());  // a loaded machine may start the thread late
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

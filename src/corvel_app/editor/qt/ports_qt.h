@@ -9,10 +9,13 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "corvel_app/editor/qt/timers.h"
+#include "corvel_app/editor/tasks/step_jobs.h"
 
 namespace corvel_app::editor::qt {
 
-class QtExecutor final : public ExecutorPort {
+// Serves the editor and its step jobs, journal and previews alike: one background queue of its
+// own threads, one UI-thread queue.
+class QtExecutor final : public ExecutorPort, public tasks::StepExecutor {
   public:
     void background(std::function<void()> task) override;
     void foreground(std::function<void()> task) override;
