@@ -15,6 +15,7 @@
 #include "shell/keymap/keymap.h"
 #include "shell/qt/commands.h"
 #include "shell_qt/qt_app.h"
+#include "ui/components/appearance.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -123,6 +124,18 @@ TEST(EditorRouting, TheViewSitsInsideTheEditorKeyContext) {
     auto* inner = new QWidget(r.view);
     const auto contexts = shell::qt::key_contexts_of(inner);
     EXPECT_NE(std::find(contexts.begin(), contexts.end(), "CorvelEditor"), contexts.end());
+}
+
+TEST(EditorAppearance, ATurnToDarkOrLightRedrawsTheWholeCanvas) {
+    Rig r;
+    ui::Appearance::instance().set_appearance_mode(ui::appearance_light);
+    const int before = r.canvas.refreshes;
+    const auto generation = r.editor->render_generation;
+    ui::Appearance::instance().set_appearance_mode(ui::appearance_dark);
+    EXPECT_EQ(r.canvas.refreshes, before + 1);
+    EXPECT_GT(r.editor->render_generation, generation);
+    ui::Appearance::instance().set_appearance_mode(ui::appearance_light);
+    EXPECT_EQ(r.canvas.refreshes, before + 2);
 }
 
 TEST(EditorPen, TheShownViewHooksItsWindowAndHandsTheNewestTouchingPressure) {

@@ -91,6 +91,12 @@ void Editor::on_preferences_changed() {
     redraw();
 }
 
+void Editor::on_window_appearance_changed() {
+    ++render_generation;
+    if (services_.canvas) services_.canvas->refresh(std::nullopt);
+    redraw();
+}
+
 void Editor::advance_ants_phase() {
     const Tab* tab = current_tab();
     if (!tab || !tab->selection) return;

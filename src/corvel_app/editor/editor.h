@@ -233,6 +233,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // changed), the preferences read again, the tile budget set from memory_gb with memory
     // above it given back, the whole canvas refreshed and the editor redrawn.
     void on_preferences_changed();
+    // The window turned light or dark: the canvas backdrop follows the theme.
+    void on_window_appearance_changed();
     // One tick of the selection outline's dashes: only while the shown tab has a selection
     // and animations are on.
     void advance_ants_phase();

@@ -10,16 +10,13 @@
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/pen_input.h"
+#include "ui/components/appearance.h"
 
 namespace corvel_app::editor::qt {
 namespace {
 
 namespace names = commands::names;
 using shell::keymap::Command;
-
-Instant now() {
-    return std::chrono::steady_clock::now();
-}
 
 }  // namespace
 
@@ -41,6 +38,11 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     stack->addWidget(start_slot_);
     stack->addWidget(canvas_slot_);
     register_handlers();
+    // The picture's backdrop is drawn in the theme's colour.
+    std::weak_ptr<Editor> weak = editor_;
+    connect(&ui::Appearance::instance(), &ui::Appearance::themeChanged, this, [weak](bool) {
+        if (auto e = weak.lock()) e->on_window_appearance_changed();
+    });
     refresh();
 }
 
@@ -80,10 +82,10 @@ void EditorView::register_handlers() {
     std::weak_ptr<Editor> weak = editor_;
     std::map<std::string_view, shell::qt::CommandHandler> handlers;
     handlers[names::Undo] = [weak](const Command&) {
-        if (auto e = weak.lock()) e->undo_redo(true, now());
+        if (auto e = weak.lock()) e->undo_redo(true, e->now());
     };
     handlers[names::Redo] = [weak](const Command&) {
-        if (auto e = weak.lock()) e->undo_redo(false, now());
+        if (auto e = weak.lock()) e->undo_redo(false, e->now());
     };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.
