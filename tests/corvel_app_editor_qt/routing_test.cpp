@@ -119,6 +119,35 @@ TEST(EditorRouting, AControlThatHandlesACommandItselfGetsItBeforeTheEditor) {
     EXPECT_EQ(tab.current_step, 0u);
 }
 
+TEST(EditorRouting, TheFiveTurnsShareOneHandlerYetEachTurnsItsOwnWay) {
+    namespace n = commands::names;
+    struct Case {
+        std::string_view command;
+        std::uint32_t width, height;
+        std::int32_t x, y;  // where the pixel from (0, 0) of the 3 x 2 picture lands
+    };
+    const Case cases[] = {{n::RotateCw, 2, 3, 1, 0},
+                          {n::RotateCcw, 2, 3, 0, 2},
+                          {n::Rotate180, 3, 2, 2, 1},
+                          {n::FlipCanvasH, 3, 2, 2, 0},
+                          {n::FlipCanvasV, 3, 2, 0, 1}};
+    for (const Case& c : cases) {
+        Rig r;
+        raster::Document d = ops_test::document(3, 2);
+        ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 1, 1}, {1, 0, 0, 1}));
+        r.editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+        ASSERT_TRUE(shell::qt::CommandDispatcher::instance().dispatch(
+            shell::keymap::command(c.command), r.view));
+        const raster::Document& turned = r.editor->current_tab()->document();
+        EXPECT_EQ(turned.width, c.width) << c.command;
+        EXPECT_EQ(turned.height, c.height) << c.command;
+        EXPECT_EQ(ops_test::pixel(*turned.layers.back().content_image(), c.x, c.y),
+                  (std::vector<float>{1, 0, 0, 1}))
+            << c.command;
+    }
+}
+
 TEST(EditorRouting, TheViewSitsInsideTheEditorKeyContext) {
     Rig r;
     auto* inner = new QWidget(r.view);

@@ -6,7 +6,10 @@
 #include "common/log.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
+#include "l10n/editor_core_texts.h"
 #include "l10n/start_task_texts.h"
+#include "raster/transform.h"
+#include "records/layer_extra.h"
 #include "shell/recent_files.h"
 
 namespace corvel_app::editor {
@@ -141,6 +144,27 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     ++render_generation;
     if (services_.canvas) services_.canvas->refresh(changed);
     redraw();
+}
+
+namespace {
+void drop_layer_descriptions(std::vector<raster::Layer>& layers) {
+    for (raster::Layer& l : layers) {
+        records::write_layer_extra(l, std::nullopt);
+        if (auto* children = l.children()) drop_layer_descriptions(*children);
+    }
+}
+}  // namespace
+
+void Editor::turn_picture(std::uint8_t kind) {
+    if (kind > 4) return;
+    if (recording) recording->push_back(actions::step::Turn{actions::TurnHow(kind)});
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document turned = tab->document().shallow_clone();
+    raster::turn_document(turned, raster::TurnKind(kind));
+    drop_layer_descriptions(turned.layers);
+    commit_document(std::string(l10n::editor_core().turn), std::move(turned),
+                    {tab->active_layer, std::nullopt}, std::nullopt);
 }
 
 void Editor::show_toast(ToastRequest toast) {

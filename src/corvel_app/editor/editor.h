@@ -251,6 +251,11 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // everything). Nothing without a shown tab.
     void commit_document(std::string label, raster::Document document, LayerAndSelection after,
                          std::optional<IntRect> changed);
+    // Turns the whole picture of the shown tab (0 clockwise, 1 counter-clockwise, 2 half,
+    // 3 mirror left to right, 4 top to bottom) as the step "Turn": the selection goes (undo
+    // brings it back) and layers lose their text and shape descriptions, which no longer
+    // match. Recorded first when an action is being recorded, with or without a picture.
+    void turn_picture(std::uint8_t kind);
     void show_toast(ToastRequest toast);
     const EditorServices& services() const { return services_; }
 

@@ -87,6 +87,16 @@ void EditorView::register_handlers() {
     handlers[names::Redo] = [weak](const Command&) {
         if (auto e = weak.lock()) e->undo_redo(false, e->now());
     };
+    // The five whole-picture turns share one handler; each registration captures its kind.
+    const std::pair<std::string_view, std::uint8_t> turns[] = {{names::RotateCw, 0},
+                                                               {names::RotateCcw, 1},
+                                                               {names::Rotate180, 2},
+                                                               {names::FlipCanvasH, 3},
+                                                               {names::FlipCanvasV, 4}};
+    for (const auto& [name, kind] : turns)
+        handlers[name] = [weak, kind = kind](const Command&) {
+            if (auto e = weak.lock()) e->turn_picture(kind);
+        };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.
     handlers[shell::keymap::shell_commands::CloseDocument] = [weak](const Command&) {
