@@ -1,5 +1,6 @@
 #include "corvel_app/editor/qt/timers.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace corvel_app::editor::qt {
@@ -13,9 +14,16 @@ TimerHandle QtTimers::start_repeating(std::chrono::milliseconds period,
     timer->setInterval(period);
     QObject::connect(timer, &QTimer::timeout, timer, std::move(tick));
     timer->start();
-    // deleteLater: a tick may be the one dropping the last handle.
-    return TimerHandle(static_cast<void*>(timer),
-                       [](void* t) { static_cast<QTimer*>(t)->deleteLater(); });
+    // deleteLater: a tick may be the one dropping the last handle. Without an application
+    // (an editor outliving the event loop at exit) nothing would ever delete it later.
+    return TimerHandle(static_cast<void*>(timer), [](void* t) {
+        auto* timer = static_cast<QTimer*>(t);
+        timer->stop();
+        if (QCoreApplication::instance())
+            timer->deleteLater();
+        else
+            delete timer;
+    });
 }
 
 }  // namespace corvel_app::editor::qt
