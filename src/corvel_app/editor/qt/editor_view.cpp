@@ -1,6 +1,8 @@
 #include "corvel_app/editor/qt/editor_view.h"
 
+#include <QCloseEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStackedLayout>
 #include <chrono>
 #include <map>
@@ -64,6 +66,11 @@ void EditorView::refresh() {
 void EditorView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    if (window() && watched_window_ != window()) {
+        if (watched_window_) watched_window_->removeEventFilter(this);
+        watched_window_ = window();
+        watched_window_->installEventFilter(this);
+    }
     // The window is known once the view is shown in it: its pen samples reach the strokes.
     if (!pen_hook_ && window()) {
         auto queue = std::make_shared<shell::qt::PenQueue>();
@@ -76,6 +83,24 @@ void EditorView::showEvent(QShowEvent* e) {
             return pressure;
         };
     }
+}
+
+bool EditorView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != watched_window_ || e->type() != QEvent::Close) return false;
+    bool unsaved = false;
+    for (const auto& tab : editor_->tabs) unsaved = unsaved || tab.has_unsaved_changes();
+    if (!unsaved) return false;
+    // Closing the window by its frame would drop unsaved work without a word: the close waits
+    // for the same questions as quitting, and happens once they are all answered. While they
+    // are asked, another close request changes nothing.
+    e->ignore();
+    auto* prompt = watched_window_->findChild<QMessageBox*>(QStringLiteral("editor-prompt"));
+    if (prompt && prompt->isVisible()) return true;
+    QPointer<QWidget> window = watched_window_;
+    editor_->prompt_unsaved_on_quit([window] {
+        if (window) window->close();
+    });
+    return true;
 }
 
 void EditorView::register_handlers() {

@@ -2,6 +2,7 @@
 // The editor's view inside the main window's root: the one place every editor command arrives
 // (one handler per command, so a command bubbles from the focused control out to here), and the
 // slots the canvas, the panels and the start screen fill.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -24,6 +25,8 @@ class EditorView final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    // The window's close request asks about unsaved changes first.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void register_handlers();
@@ -32,6 +35,7 @@ class EditorView final : public QWidget {
     QWidget* canvas_slot_ = nullptr;
     QWidget* start_slot_ = nullptr;
     std::unique_ptr<shell::qt::PenHook> pen_hook_;
+    QPointer<QWidget> watched_window_;
 };
 
 }  // namespace corvel_app::editor::qt
