@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "corvel_app/ai/tool_types.h"
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/ports_qt.h"
 #include "corvel_app/editor/qt/timers.h"
@@ -86,6 +87,26 @@ TEST(DeferredUpdates, AGoneTargetOrContextRunsNothingAndReleasesThePayload) {
         EXPECT_EQ(payload.use_count(), 1);
     }
     EXPECT_FALSE(ran);
+}
+
+TEST(DeferredUpdates, AnAiCallWhoseWindowClosedIsAnsweredAsClosedUnfinished) {
+    test_support::qt_app();
+    std::vector<ai::ToolResult> answers;
+    auto* window = new QObject();
+    DeferredUpdates updates(window);
+    auto editor = std::make_shared<Target>();
+    {
+        ai::ToolReply reply([&](ai::ToolResult r) { answers.push_back(std::move(r)); });
+        updates.after_frame<Target>("ai-edit", editor, [reply](Target&) {
+            reply.send(ai::ToolOutput{"done", {}, {}});
+        });
+    }
+    delete window;  // closed before the finished call could be applied
+    turn();
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<ai::ToolError>(answers[0]));
+    EXPECT_EQ(std::get<ai::ToolError>(answers[0]).code, ai::ToolErrorCode::Cancelled);
+    EXPECT_EQ(std::get<ai::ToolError>(answers[0]).message, "The user closed it without finishing.");
 }
 
 TEST(DeferredUpdates, WeakListenersDoNothingOnceTheirTargetHasGone) {
