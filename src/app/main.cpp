@@ -153,7 +153,14 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     options.preferences = std::make_shared<PrefsValue>(settings.preferences, save);
     // The editor's commands join the registry before any key map or menu is built.
     corvel_app::editor::commands::register_editor_commands();
-    auto host = std::make_shared<corvel_app::editor::qt::EditorHost>(shell::recovery_folder());
+    // The editor sizes its tile memory from the preferences as it is made, so they are held
+    // before it is.
+    shell::qt::register_preferences(options.preferences);
+    corvel_app::editor::EditorStart editor_start;
+    editor_start.recent_files = settings.recent;
+    editor_start.data_folder = data;
+    auto host = std::make_shared<corvel_app::editor::qt::EditorHost>(shell::recovery_folder(),
+                                                                     std::move(editor_start));
     options.host = host;
     options.make_body = [host](QWidget* parent) { return host->make_view(parent); };
     options.desktop_bus = QDBusConnection::sessionBus();

@@ -113,5 +113,29 @@ TEST(EditorView, CtrlWWithoutADocumentClosesTheWindow) {
     EXPECT_FALSE(w.window->isVisible());
 }
 
+TEST(EditorView, ClosingTheWindowAsksAboutUnsavedWorkFirst) {
+    Window w;
+    w.picture(true);
+    w.picture(false);
+    w.window->close();  // as the window frame's close button does
+    ASSERT_TRUE(w.window->isVisible());
+    QMessageBox* box = open_prompt();
+    ASSERT_TRUE(box);
+    w.window->close();  // asked again while the question is open: still one question
+    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("prompt-answer-2")),
+                      Qt::LeftButton);  // Cancel: the window stays with its work
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_EQ(w.editor().tabs.size(), 2u);
+    EXPECT_FALSE(open_prompt());
+
+    w.window->close();
+    box = open_prompt();
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("prompt-answer-1")),
+                      Qt::LeftButton);  // Don't Save
+    EXPECT_FALSE(open_prompt());
+    EXPECT_FALSE(w.window && w.window->isVisible());
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::qt

@@ -12,10 +12,6 @@ bool Editor::Tab::has_unsaved_changes() const {
     return true;
 }
 
-std::shared_ptr<Editor> Editor::create(EditorServices services) {
-    return std::shared_ptr<Editor>(new Editor(std::move(services)));
-}
-
 Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     for (Tab& t : tabs)
         if (t.id == id) return &t;

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "corvel_app/actions/store.h"
 #include "corvel_app/editor/history.h"
+#include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/tools.h"
+#include "raster/tile_pool.h"
 
 namespace corvel_app::editor {
 
@@ -57,7 +61,53 @@ struct EditorServices {
     std::function<void(std::uint32_t tab_id)> remove_journal_entry;
     std::function<void()> show_start_screen;  // focus the start screen, end the running guide
     std::function<void()> redraw;
+
+    // The world around the editor (each may be null: that service is then missing, and what
+    // needs it does nothing). Each has a default, so services listed in order may stop early.
+    FileDialogPort* file_dialogs = nullptr;
+    ClipboardPort* clipboard = nullptr;
+    ExecutorPort* executor = nullptr;
+    ClockPort* clock = nullptr;  // null: the machine's clocks
+    ToastPort* toasts = nullptr;
+    PreferencesPort* preferences = nullptr;  // null: the default record
+    TimerPort* timers = nullptr;             // null: no autosave check and no marching ants
+    // Builds the menu bar from the localised texts and installs it (the window frame's).
+    std::function<void()> rebuild_menus{};
+    // The once-a-second look at the tabs the autosave journal may write.
+    std::function<void()> autosave_check{};
+    // True while the application's animations are switched off (reduced motion).
+    std::function<bool()> animations_off{};
+    // Hands the recent-files list to the menus and the start screen.
+    std::function<void(const std::vector<std::filesystem::path>&)> publish_recent_files{};
 };
+
+// What the window hands the editor when it is made.
+struct EditorStart {
+    std::vector<std::filesystem::path> recent_files;  // most recent first
+    // The data folder ("actions.json", "recent.json"); none: nothing is read or written.
+    std::optional<std::filesystem::path> data_folder;
+};
+
+// The window's colours: red, green, blue from 0 to 1.
+struct RgbColour {
+    float r = 0, g = 0, b = 0;
+    friend bool operator==(const RgbColour&, const RgbColour&) = default;
+};
+
+// A start-screen card that starts one of the guided tasks.
+struct TaskCard {
+    std::uint8_t task = 0;                         // 0 to 7
+    std::string_view key;                          // "cut-out"; never translated
+    std::string title, description, search_words;  // in the current UI language
+    std::string_view icon;                         // among the embedded icons
+};
+
+// The number the shell shows for the editor's documents.
+inline constexpr std::uint16_t document_host_icon = 1160;
+// "photo editing", in the current UI language.
+std::string craft_word();
+// The eight task cards in task order.
+std::vector<TaskCard> start_task_cards();
 
 // One open document: its history (with the change counters) and what the window keeps for it.
 struct TabRecord {
@@ -89,7 +139,11 @@ class Editor : public std::enable_shared_from_this<Editor> {
         bool has_unsaved_changes() const;
     };
 
-    static std::shared_ptr<Editor> create(EditorServices services);
+    // Builds the editor in this order: the preferences read and the tile pool sized from
+    // them, the observer of the preferences, the recorded actions loaded, the autosave check
+    // and the marching ants started. The newest editor is the one `current_editor` finds.
+    static std::shared_ptr<Editor> create(EditorServices services, EditorStart start = {});
+    ~Editor();
 
     std::vector<Tab> tabs;
     std::optional<std::size_t> active_tab;  // none: the start screen shows
@@ -127,6 +181,84 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // A press-drag-release on the canvas is under way (set by the canvas tools).
     bool gesture_active = false;
 
+    // ---- construction, preferences, timers, recent files, the commit road ----
+
+    std::shared_ptr<raster::TilePool> tile_pool;
+    shell::Preferences preferences;  // as read at the start and after every change
+    std::vector<std::filesystem::path> recent_files;
+    std::optional<std::filesystem::path> data_folder;
+    std::optional<actions::ActionsStore> actions_store;
+    std::vector<actions::Action> actions;
+    std::optional<std::vector<actions::Step>> recording;  // none: not recording
+
+    Tool tool = Tool::brush;
+    float brush_size = 30, brush_hardness = 0.8f, brush_opacity = 1, brush_flow = 1;
+    float brush_smoothing = 0, brush_strength = 50;
+    std::uint8_t brush_blend_mode = 1, sponge_mode = 0, tone_range = 1;
+    float tolerance = 32;
+    bool contiguous = true, anti_alias = true, sample_all_layers = false;
+    float feather_radius = 0;
+    std::uint8_t selection_mode = 0;
+    bool clone_aligned = true;
+    std::optional<std::pair<std::int32_t, std::int32_t>> clone_source, clone_offset;
+    bool crop_ratio_fixed = false;
+    double crop_ratio_width = 0, crop_ratio_height = 0;
+    bool crop_delete_outside = true;
+    std::uint8_t shape_kind = 0;
+    bool shape_fill = true, shape_stroke = false, shape_dashed = false;
+    double shape_stroke_width = 4.0, shape_radius = 24.0;
+    std::uint32_t shape_sides = 6;
+    std::string text_font;  // empty: the default font
+    float text_size = 72;
+    bool text_bold = false, text_italic = false;
+    std::uint8_t text_align = 0;
+    std::uint8_t gradient_shape = 0;
+    bool gradient_fade = false;
+    RgbColour main_colour{0, 0, 0}, second_colour{1, 1, 1};
+    std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
+    std::uint64_t render_generation = 1;
+    std::uint32_t ants_phase = 0;
+    std::uint8_t side_panel_tab = 1;  // 0 Adjust, 1 Layers, 2 History
+    bool panels_visible = true;
+    std::uint8_t layers_view = 0;  // 0 Layers, 1 Channels, 2 Paths
+    bool learn_panel_open = false;
+    std::uint8_t batch_format = 0;
+    bool text_style_pending = false;
+    // The pressure (0 to 1) of the newest pen sample that touched since the last call, none
+    // without one; unset when the window has no pen hook, and painting then takes 1.0.
+    std::function<std::optional<float>()> latest_pen_pressure{};
+
+    Instant now() const;
+    // After every change of the preferences: the menus rebuilt (the language may have
+    // changed), the preferences read again, the tile budget set from memory_gb with memory
+    // above it given back, the whole canvas refreshed and the editor redrawn.
+    void on_preferences_changed();
+    // The window turned light or dark: the canvas backdrop follows the theme.
+    void on_window_appearance_changed();
+    // One tick of the selection outline's dashes: only while the shown tab has a selection
+    // and animations are on.
+    void advance_ants_phase();
+    // Removes every entry equal to `path` (part by part), writes "recent.json" again even
+    // when nothing was removed, publishes the list and rebuilds the menus.
+    void forget_recent_file(const std::filesystem::path& path);
+    // Opens a file as a new tab (the file tasks fill it in; until then it only logs).
+    void open_document_file(const std::filesystem::path& path,
+                            std::optional<std::uint8_t> guide_task,
+                            std::function<void()> opened = {});
+    // The plain commit of an edit on the shown tab: `document` is a changed clone of its
+    // current step; the tab takes `after` as its layer and selection, the step goes in with
+    // `label`, the change is noted, the previews go and the canvas redraws `changed` (none:
+    // everything). Nothing without a shown tab.
+    void commit_document(std::string label, raster::Document document, LayerAndSelection after,
+                         std::optional<IntRect> changed);
+    // Turns the whole picture of the shown tab (0 clockwise, 1 counter-clockwise, 2 half,
+    // 3 mirror left to right, 4 top to bottom) as the step "Turn": the selection goes (undo
+    // brings it back) and layers lose their text and shape descriptions, which no longer
+    // match. Recorded first when an action is being recorded, with or without a picture.
+    void turn_picture(std::uint8_t kind);
+    void show_toast(ToastRequest toast);
+    const EditorServices& services() const { return services_; }
+
   private:
     explicit Editor(EditorServices services) : services_(std::move(services)) {}
     void keep_view_of_active_tab();
@@ -139,6 +271,11 @@ class Editor : public std::enable_shared_from_this<Editor> {
     }
 
     EditorServices services_;
+    Subscription preferences_subscription_;
+    TimerHandle autosave_timer_, ants_timer_;
 };
+
+// The live editor of the main window, or none when there is none or it has been released.
+std::shared_ptr<Editor> current_editor();
 
 }  // namespace corvel_app::editor

@@ -31,8 +31,8 @@ QWidget* main_widget() {
 
 }  // namespace
 
-EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder)
-    : recovery_folder_(std::move(recovery_folder)), prompt_(main_widget) {
+EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, EditorStart start)
+    : recovery_folder_(std::move(recovery_folder)), prompt_(main_widget), ports_(main_widget) {
     EditorServices services;
     services.canvas = &no_canvas();
     services.prompt = &prompt_;
@@ -46,7 +46,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder)
     services.redraw = [this] {
         if (view_) view_->refresh();
     };
-    editor_ = Editor::create(std::move(services));
+    ports_.fill(services);
+    editor_ = Editor::create(std::move(services), std::move(start));
 }
 
 QWidget* EditorHost::make_view(QWidget* parent) {
@@ -71,11 +72,17 @@ std::vector<std::string> EditorHost::openable_extensions() const {
 }
 
 void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* window) {
-    for (const auto& p : paths) shell::log_info("corvel_app::editor", "open " + p);
+    for (const auto& p : paths) editor_->open_document_file(p, std::nullopt);
     if (window) {
         window->raise();
         window->activateWindow();
     }
+}
+
+std::vector<shell::qt::RecentEntry> EditorHost::recent_files() const {
+    std::vector<shell::qt::RecentEntry> out;
+    for (const auto& p : editor_->recent_files) out.push_back({p.string(), false});
+    return out;
 }
 
 bool EditorHost::is_openable_path(const std::string& path) const {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/qt/ports_qt.h"
 #include "corvel_app/editor/qt/prompt.h"
 #include "shell/qt/hosts.h"
 
@@ -16,7 +17,8 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
   public:
     // The recovery folder of this instance, where each tab's journal entry lives; none: no
     // journal.
-    explicit EditorHost(std::optional<std::filesystem::path> recovery_folder);
+    explicit EditorHost(std::optional<std::filesystem::path> recovery_folder,
+                        EditorStart start = {});
 
     const std::shared_ptr<Editor>& editor() const { return editor_; }
     // The main window's body; the window owns it.
@@ -33,16 +35,17 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     }
 
     // DocumentHost
-    std::string craft_word() const override { return {}; }
+    std::string craft_word() const override { return editor::craft_word(); }
     std::vector<std::string> openable_extensions() const override;
-    std::vector<shell::qt::RecentEntry> recent_files() const override { return {}; }
-    void remove_recent_file(const std::string&) override {}
+    std::vector<shell::qt::RecentEntry> recent_files() const override;
+    void remove_recent_file(const std::string& path) override { editor_->forget_recent_file(path); }
     void open_paths(const std::vector<std::string>& paths, QWidget* window) override;
     bool is_openable_path(const std::string& path) const override;
 
   private:
     std::optional<std::filesystem::path> recovery_folder_;
     QtPrompt prompt_;
+    QtPorts ports_;
     std::shared_ptr<Editor> editor_;
     QPointer<EditorView> view_;
 };

@@ -1,6 +1,8 @@
 #include "corvel_app/editor/qt/editor_view.h"
 
+#include <QCloseEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStackedLayout>
 #include <chrono>
 #include <map>
@@ -9,16 +11,14 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
+#include "shell/qt/pen_input.h"
+#include "ui/components/appearance.h"
 
 namespace corvel_app::editor::qt {
 namespace {
 
 namespace names = commands::names;
 using shell::keymap::Command;
-
-Instant now() {
-    return std::chrono::steady_clock::now();
-}
 
 }  // namespace
 
@@ -40,7 +40,17 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     stack->addWidget(start_slot_);
     stack->addWidget(canvas_slot_);
     register_handlers();
+    // The picture's backdrop is drawn in the theme's colour.
+    std::weak_ptr<Editor> weak = editor_;
+    connect(&ui::Appearance::instance(), &ui::Appearance::themeChanged, this, [weak](bool) {
+        if (auto e = weak.lock()) e->on_window_appearance_changed();
+    });
     refresh();
+}
+
+EditorView::~EditorView() {
+    // The pressure reader shares the queue, not the hook; without the hook it only stays empty.
+    editor_->latest_pen_pressure = nullptr;
 }
 
 void EditorView::refresh() {
@@ -56,17 +66,62 @@ void EditorView::refresh() {
 void EditorView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    if (window() && watched_window_ != window()) {
+        if (watched_window_) watched_window_->removeEventFilter(this);
+        watched_window_ = window();
+        watched_window_->installEventFilter(this);
+    }
+    // The window is known once the view is shown in it: its pen samples reach the strokes.
+    if (!pen_hook_ && window()) {
+        auto queue = std::make_shared<shell::qt::PenQueue>();
+        pen_hook_ = std::make_unique<shell::qt::PenHook>(window(), queue);
+        editor_->latest_pen_pressure = [queue]() -> std::optional<float> {
+            std::optional<float> pressure;
+            for (const auto& s : queue->take())
+                if (s.phase == shell::qt::PenPhase::down || s.phase == shell::qt::PenPhase::move)
+                    pressure = s.pressure;
+            return pressure;
+        };
+    }
+}
+
+bool EditorView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != watched_window_ || e->type() != QEvent::Close) return false;
+    bool unsaved = false;
+    for (const auto& tab : editor_->tabs) unsaved = unsaved || tab.has_unsaved_changes();
+    if (!unsaved) return false;
+    // Closing the window by its frame would drop unsaved work without a word: the close waits
+    // for the same questions as quitting, and happens once they are all answered. While they
+    // are asked, another close request changes nothing.
+    e->ignore();
+    auto* prompt = watched_window_->findChild<QMessageBox*>(QStringLiteral("editor-prompt"));
+    if (prompt && prompt->isVisible()) return true;
+    QPointer<QWidget> window = watched_window_;
+    editor_->prompt_unsaved_on_quit([window] {
+        if (window) window->close();
+    });
+    return true;
 }
 
 void EditorView::register_handlers() {
     std::weak_ptr<Editor> weak = editor_;
     std::map<std::string_view, shell::qt::CommandHandler> handlers;
     handlers[names::Undo] = [weak](const Command&) {
-        if (auto e = weak.lock()) e->undo_redo(true, now());
+        if (auto e = weak.lock()) e->undo_redo(true, e->now());
     };
     handlers[names::Redo] = [weak](const Command&) {
-        if (auto e = weak.lock()) e->undo_redo(false, now());
+        if (auto e = weak.lock()) e->undo_redo(false, e->now());
     };
+    // The five whole-picture turns share one handler; each registration captures its kind.
+    const std::pair<std::string_view, std::uint8_t> turns[] = {{names::RotateCw, 0},
+                                                               {names::RotateCcw, 1},
+                                                               {names::Rotate180, 2},
+                                                               {names::FlipCanvasH, 3},
+                                                               {names::FlipCanvasV, 4}};
+    for (const auto& [name, kind] : turns)
+        handlers[name] = [weak, kind = kind](const Command&) {
+            if (auto e = weak.lock()) e->turn_picture(kind);
+        };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.
     handlers[shell::keymap::shell_commands::CloseDocument] = [weak](const Command&) {

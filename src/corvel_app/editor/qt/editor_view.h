@@ -2,16 +2,22 @@
 // The editor's view inside the main window's root: the one place every editor command arrives
 // (one handler per command, so a command bubbles from the focused control out to here), and the
 // slots the canvas, the panels and the start screen fill.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 #include "corvel_app/editor/editor.h"
+
+namespace shell::qt {
+class PenHook;
+}
 
 namespace corvel_app::editor::qt {
 
 class EditorView final : public QWidget {
   public:
     EditorView(std::shared_ptr<Editor> editor, QWidget* parent);
+    ~EditorView() override;
 
     // Brings the slots up to date with the editor (which tab shows, or the start screen).
     void refresh();
@@ -19,6 +25,8 @@ class EditorView final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    // The window's close request asks about unsaved changes first.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void register_handlers();
@@ -26,6 +34,8 @@ class EditorView final : public QWidget {
     std::shared_ptr<Editor> editor_;
     QWidget* canvas_slot_ = nullptr;
     QWidget* start_slot_ = nullptr;
+    std::unique_ptr<shell::qt::PenHook> pen_hook_;
+    QPointer<QWidget> watched_window_;
 };
 
 }  // namespace corvel_app::editor::qt

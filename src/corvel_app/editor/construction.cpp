@@ -1,0 +1,211 @@
+// The editor's making and what it keeps up for its whole life: the tile pool sized from the
+// preferences, the recorded actions, the two timers, the recent files, the plain commit.
+#include <array>
+#include <mutex>
+
+#include "common/log.h"
+#include "corvel_app/actions/image_operations.h"
+#include "corvel_app/editor/editor.h"
+#include "l10n/editor_core_texts.h"
+#include "l10n/start_task_texts.h"
+#include "raster/transform.h"
+#include "records/layer_extra.h"
+#include "shell/recent_files.h"
+
+namespace corvel_app::editor {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto autosave_period = 1000ms;
+constexpr auto ants_period = 140ms;
+
+// The application-wide slot `current_editor` reads. Only the UI thread sets and reads it; the
+// lock keeps a background reader honest all the same.
+std::mutex& slot_lock() {
+    static std::mutex m;
+    return m;
+}
+std::weak_ptr<Editor>& slot() {
+    static std::weak_ptr<Editor> editor;
+    return editor;
+}
+
+}  // namespace
+
+std::shared_ptr<Editor> current_editor() {
+    std::lock_guard lock(slot_lock());
+    return slot().lock();
+}
+
+std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart start) {
+    std::shared_ptr<Editor> e(new Editor(std::move(services)));
+    std::weak_ptr<Editor> weak = e;
+    // 1. The preferences, and the pool every document of this editor draws its tiles from.
+    e->preferences =
+        e->services_.preferences ? e->services_.preferences->read() : shell::Preferences{};
+    e->tile_pool =
+        raster::TilePool::create(raster::TilePool::budget_from_memory_gb(e->preferences.memory_gb));
+    // 2. The canvas is the canvas port's own; a new editor starts at generation 1.
+    e->render_generation = 1;
+    // 3. Following the preferences. The observer holds the editor weakly: the shell's list of
+    // observers outlives any one editor.
+    if (e->services_.preferences)
+        e->preferences_subscription_ = e->services_.preferences->observe([weak] {
+            if (auto self = weak.lock()) self->on_preferences_changed();
+        });
+    // 4. The pen is the window's (the view installs its hook); the editor starts without one.
+    // 5. The recorded actions: any failure to find, read or parse the file gives none.
+    e->data_folder = std::move(start.data_folder);
+    e->recent_files = std::move(start.recent_files);
+    e->actions_store.emplace(e->data_folder, actions::catalogue_filter_rule());
+    e->actions = e->actions_store->load();
+    // 6. The autosave check and the marching ants, on the UI thread until the editor goes.
+    if (e->services_.timers) {
+        e->autosave_timer_ = e->services_.timers->start_repeating(autosave_period, [weak] {
+            auto self = weak.lock();
+            if (self && self->services_.autosave_check) self->services_.autosave_check();
+        });
+        e->ants_timer_ = e->services_.timers->start_repeating(ants_period, [weak] {
+            if (auto self = weak.lock()) self->advance_ants_phase();
+        });
+    }
+    // 7. The other fields start at their member initialisers: no tab, the brush, black on white.
+    {
+        std::lock_guard lock(slot_lock());
+        slot() = e;
+    }
+    return e;
+}
+
+Editor::~Editor() = default;
+
+Instant Editor::now() const {
+    return (services_.clock ? *services_.clock : system_clock()).now();
+}
+
+void Editor::on_preferences_changed() {
+    if (services_.rebuild_menus) services_.rebuild_menus();
+    if (services_.preferences) preferences = services_.preferences->read();
+    // set_budget gives back what lies above the new budget at once.
+    tile_pool->set_budget(raster::TilePool::budget_from_memory_gb(preferences.memory_gb));
+    ++render_generation;
+    if (services_.canvas) services_.canvas->refresh(std::nullopt);
+    redraw();
+}
+
+void Editor::on_window_appearance_changed() {
+    ++render_generation;
+    if (services_.canvas) services_.canvas->refresh(std::nullopt);
+    redraw();
+}
+
+void Editor::advance_ants_phase() {
+    const Tab* tab = current_tab();
+    if (!tab || !tab->selection) return;
+    if (services_.animations_off && services_.animations_off()) return;
+    ++ants_phase;  // only its value modulo 8 is read, so wrapping is harmless
+    redraw();
+}
+
+void Editor::forget_recent_file(const std::filesystem::path& path) {
+    shell::recent_files_remove(recent_files, path);
+    if (auto saved = shell::save_recent_files(recent_files, data_folder); !saved.ok())
+        common::log_warn("corvel_app::editor", "recent files could not be written");
+    if (services_.publish_recent_files) services_.publish_recent_files(recent_files);
+    if (services_.rebuild_menus) services_.rebuild_menus();
+}
+
+void Editor::open_document_file(const std::filesystem::path& path,
+                                std::optional<std::uint8_t> guide_task,
+                                std::function<void()> opened) {
+    // A file already open is shown rather than read again.
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (tabs[i].record.path && shell::same_path(*tabs[i].record.path, path)) {
+            activate_document_tab(i);
+            if (opened) opened();
+            return;
+        }
+    (void)guide_task;
+    common::log_info("corvel_app::editor", "open " + path.string());
+}
+
+void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
+                             std::optional<IntRect> changed) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    LayerAndSelection before{tab->active_layer, tab->selection};
+    tab->active_layer = after.active_layer;
+    tab->selection = after.selection;
+    tab->coalesce_time.reset();
+    tab->push_step(std::move(label), std::move(document), std::move(before), std::move(after));
+    tab->note_change(changed, now());
+    preview_document.reset();
+    ++render_generation;
+    if (services_.canvas) services_.canvas->refresh(changed);
+    redraw();
+}
+
+namespace {
+void drop_layer_descriptions(std::vector<raster::Layer>& layers) {
+    for (raster::Layer& l : layers) {
+        records::write_layer_extra(l, std::nullopt);
+        if (auto* children = l.children()) drop_layer_descriptions(*children);
+    }
+}
+}  // namespace
+
+void Editor::turn_picture(std::uint8_t kind) {
+    if (kind > 4) return;
+    if (recording) recording->push_back(actions::step::Turn{actions::TurnHow(kind)});
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document turned = tab->document().shallow_clone();
+    raster::turn_document(turned, raster::TurnKind(kind));
+    drop_layer_descriptions(turned.layers);
+    commit_document(std::string(l10n::editor_core().turn), std::move(turned),
+                    {tab->active_layer, std::nullopt}, std::nullopt);
+}
+
+void Editor::show_toast(ToastRequest toast) {
+    if (services_.toasts) services_.toasts->show(std::move(toast));
+}
+
+std::string craft_word() {
+    return std::string(l10n::start_tasks().photo_editing);
+}
+
+std::vector<TaskCard> start_task_cards() {
+    const auto& t = l10n::start_tasks();
+    struct Row {
+        std::string_view key;
+        l10n::Text title, description, words;
+        std::string_view icon;
+    };
+    const std::array<Row, 8> rows{{
+        {"cut-out", t.task_cut_out_title, t.task_cut_out_description, t.task_cut_out_words,
+         "wand-sparkles"},
+        {"retouch", t.task_retouch_title, t.task_retouch_description, t.task_retouch_words,
+         "bandage"},
+        {"social-post", t.task_social_post_title, t.task_social_post_description,
+         t.task_social_post_words, "smartphone"},
+        {"resize-web", t.task_resize_web_title, t.task_resize_web_description,
+         t.task_resize_web_words, "scaling"},
+        {"combine", t.task_combine_title, t.task_combine_description, t.task_combine_words,
+         "blend"},
+        {"add-text", t.task_add_text_title, t.task_add_text_description, t.task_add_text_words,
+         "type"},
+        {"fix-old", t.task_fix_old_title, t.task_fix_old_description, t.task_fix_old_words,
+         "image"},
+        {"collage", t.task_collage_title, t.task_collage_description, t.task_collage_words,
+         "layout-grid"},
+    }};
+    std::vector<TaskCard> cards;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        cards.push_back(TaskCard{std::uint8_t(i), rows[i].key, std::string(rows[i].title),
+                                 std::string(rows[i].description), std::string(rows[i].words),
+                                 rows[i].icon});
+    return cards;
+}
+
+}  // namespace corvel_app::editor

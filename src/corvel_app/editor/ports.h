@@ -1,0 +1,115 @@
+#pragma once
+// What the editor asks of the world around it besides the canvas and the prompt: file dialogs,
+// the clipboard, where work runs, the clocks, toasts, the preferences and repeating timers.
+// Each is a small abstract port; the program fills them with Qt (editor/qt), the tests with
+// fakes that answer when the test says so.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/preferences.h"
+
+namespace corvel_app::editor {
+
+// ---- file dialogs ----
+
+struct FileDialogRequest {
+    std::string title;
+    std::optional<std::filesystem::path> start_folder;
+    std::string suggested_name;           // save dialogs only
+    std::vector<std::string> extensions;  // lower case without the dot; empty: any file
+};
+// Answered once, later, on the UI thread; an empty list means the dialog was cancelled.
+using FilesChosen = std::function<void(std::vector<std::filesystem::path>)>;
+class FileDialogPort {
+  public:
+    virtual ~FileDialogPort() = default;
+    virtual void choose_files_to_open(FileDialogRequest request, bool several,
+                                      FilesChosen answer) = 0;
+    virtual void choose_file_to_save(FileDialogRequest request, FilesChosen answer) = 0;
+};
+
+// ---- clipboard ----
+
+struct ClipboardContent {
+    std::optional<std::vector<std::uint8_t>> picture;  // the first picture, as encoded bytes
+    std::vector<std::filesystem::path> files;          // the first list of file paths
+};
+class ClipboardPort {
+  public:
+    virtual ~ClipboardPort() = default;
+    virtual void put_png(std::vector<std::uint8_t> bytes) = 0;
+    virtual ClipboardContent read() const = 0;
+};
+
+// ---- where work runs ----
+
+// A background thread of its own queue (never a slot of the per-tile worker pool), and the UI
+// thread's queue, now or after a delay.
+class ExecutorPort {
+  public:
+    virtual ~ExecutorPort() = default;
+    virtual void background(std::function<void()> task) = 0;
+    virtual void foreground(std::function<void()> task) = 0;
+    virtual void foreground_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+};
+
+// ---- clocks ----
+
+class ClockPort {
+  public:
+    virtual ~ClockPort() = default;
+    // The monotonic clock the tabs' change times and the coalescing use.
+    virtual std::chrono::steady_clock::time_point now() const = 0;
+    // Seconds since 1970-01-01 UTC.
+    virtual std::int64_t wall_seconds() const = 0;
+};
+// The machine's clocks.
+ClockPort& system_clock();
+
+// ---- toasts ----
+
+struct ToastRequest {
+    std::string text;
+    bool sticky = false;  // refusals and failures stay until replaced or closed
+    std::string action_label;
+    std::function<void()> action;
+};
+class ToastPort {
+  public:
+    virtual ~ToastPort() = default;
+    virtual void show(ToastRequest toast) = 0;
+};
+
+// ---- preferences ----
+
+// Dropping it ends the subscription.
+using Subscription = std::shared_ptr<void>;
+class PreferencesPort {
+  public:
+    virtual ~PreferencesPort() = default;
+    // A copy of the record; the defaults when none is loaded.
+    virtual shell::Preferences read() const = 0;
+    // `changed` runs after every applied change of the preferences while the subscription
+    // lives.
+    virtual Subscription observe(std::function<void()> changed) = 0;
+};
+
+// ---- timers ----
+
+// Dropping it stops the timer.
+using TimerHandle = std::shared_ptr<void>;
+class TimerPort {
+  public:
+    virtual ~TimerPort() = default;
+    // Calls `tick` on the UI thread every `period` until the handle goes.
+    virtual TimerHandle start_repeating(std::chrono::milliseconds period,
+                                        std::function<void()> tick) = 0;
+};
+
+}  // namespace corvel_app::editor
