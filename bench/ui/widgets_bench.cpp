@@ -1,11 +1,13 @@
 // The widget library's costs against what Qt itself pays for the same screen work.
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -88,6 +90,12 @@ class FillWidget : public QWidget {
     }
 };
 
+// The picker field's repaint box around its knob.
+QRect knob_box(const ui::Hsb& c, QSize size) {
+    const double cx = c.saturation * size.width(), cy = (1 - c.brightness) * size.height();
+    return QRect(int(std::floor(cx)) - 9, int(std::floor(cy)) - 9, 19, 19);
+}
+
 // One frame of a drag in the picker's field (move, then repaint) against filling the rectangle.
 void BM_PickerFieldDragRepaint(benchmark::State& state) {
     app();
@@ -109,9 +117,13 @@ void BM_PickerFieldDragRepaint(benchmark::State& state) {
         const double x = double(step % size.width());
         ++step;
         auto t0 = Clock::now();
+        const QRect before = knob_box(picker.model().hsb(), size);
         picker.model().drag_to(x, x / 2,
                                ui::Bounds{0, 0, double(size.width()), double(size.height())});
-        field->render(&ours_img);
+        // What the picker asks to repaint after a move in the field: the knob's old and new
+        // places (the rest of the field stays on screen).
+        field->render(&ours_img, QPoint(),
+                      QRegion(before.united(knob_box(picker.model().hsb(), size))));
         auto t1 = Clock::now();
         {
             QPainter p(&base_img);

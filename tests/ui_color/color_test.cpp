@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +92,46 @@ TEST(ColorPickerView, HueStripRightEndGivesNearlyAFullTurn) {
     EXPECT_FLOAT_EQ(w.control->picker()->model().hsb().hue, 0.999f);
     auto* h = static_cast<Slider*>(w.in_picker("color-h"));
     EXPECT_NEAR(h->value(), 0.999 * 360, 1e-3);
+}
+
+// A drag repaints only where the knob was and where it goes: what the window shows after a
+// drag across the field must equal a full repaint of the field.
+TEST(ColorPickerView, FieldAfterADragMatchesAFullRepaint) {
+    Recent recent;
+    PickerWindow w;
+    w.open();
+    auto* field = w.in_picker("color-field");
+    ASSERT_NE(field, nullptr);
+    const QPoint from(10, 10);
+    QTest::mousePress(field, Qt::LeftButton, {}, from);
+    QApplication::processEvents();
+    for (QPoint to : {QPoint(40, 30), QPoint(90, 70), QPoint(field->width() - 12, 100),
+                      QPoint(60, field->height() - 12)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), field->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move);
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(60, field->height() - 12));
+    QApplication::processEvents();
+
+    QWidget* window = field->window();
+    const QPoint at = field->mapTo(window, QPoint(0, 0));
+    const QImage shown =
+        window->windowHandle()
+            ->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), field->width(), field->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage full = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), full.size());
+    // The rounded corners show what lies behind the field, which a grab of the field alone
+    // does not draw: compare inside them.
+    int differing = 0;
+    for (int y = 7; y < full.height() - 7; ++y)
+        for (int x = 7; x < full.width() - 7; ++x)
+            if (shown.pixel(x, y) != full.pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(ColorPickerView, HexTextLoadsAndApplyReportsOnce) {

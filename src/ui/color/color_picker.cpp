@@ -1,5 +1,7 @@
 #include "ui/color/color_picker.h"
 
+#include <cmath>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
@@ -103,8 +105,18 @@ class PickerField : public DragSurface {
         setCursor(Qt::CrossCursor);
     }
 
+    // A drag in the field moves only the knob: what it covered and where it goes are
+    // repainted from the cached field, the rest of the field stays on screen.
+    void colour_changed() {
+        const Hsb& c = owner_->model_.hsb();
+        if (cache_.isNull() || cache_hue_ != c.hue || cache_.size() != size() * devicePixelRatioF())
+            update();
+        else
+            update(knob_box(c).united(drawn_knob_));
+    }
+
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         const Hsb& c = owner_->model_.hsb();
         const qreal dpr = devicePixelRatioF();
         // A drag in the field changes only saturation and brightness: the gradients are
@@ -130,12 +142,21 @@ class PickerField : public DragSurface {
             cache_hue_ = c.hue;
         }
         QPainter p(this);
-        p.drawImage(QPointF(0, 0), cache_);
+        const QRect r = e->rect();
+        p.drawImage(QRectF(r), cache_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
         const QPointF knob(c.saturation * width(), (1 - c.brightness) * height());
         p.drawImage(knob - QPointF(8, 8), field_knob(dpr));
+        drawn_knob_ = knob_box(c);
     }
 
   private:
+    // The knob's 16-px image around its centre, with a pixel to spare for rounding.
+    QRect knob_box(const Hsb& c) const {
+        const QPointF centre(c.saturation * width(), (1 - c.brightness) * height());
+        return QRect(int(std::floor(centre.x())) - 9, int(std::floor(centre.y())) - 9, 19, 19);
+    }
+
+    QRect drawn_knob_;
     QImage cache_;
     float cache_hue_ = -1;
 };
@@ -391,7 +412,7 @@ void ColorPicker::refresh(bool rewrite_hex) {
         l->setPalette(qp);
     }
     rebuild_recent();
-    field_->update();
+    static_cast<PickerField*>(field_)->colour_changed();
     hue_->update();
     swatch_->update();
 }
