@@ -1,0 +1,50 @@
+#pragma once
+// The canvas area: the editor's canvas slot. It shows the active tab's picture through the tile
+// canvas, fits a tab the first time it is shown, keeps the display settings of the moment in the
+// editor's refresh, and paints the overlays (grids, guides, ants, brush outline, rulers) above
+// the tiles. It is the editor's canvas port while it lives.
+#include <QTimer>
+#include <memory>
+
+#include "canvas/qt/canvas_widget.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/overlay.h"
+
+namespace corvel_app::editor::qt {
+
+class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
+  public:
+    CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use_pool = true);
+    ~CanvasArea() override;
+
+    // CanvasPort
+    void refresh(std::optional<IntRect> changed) override;
+    std::any view_state() const override;
+    void restore_view_state(const std::any& state) override;
+    void drop_drawn_tiles() override;
+
+    OverlayState& overlay_state() { return overlay_; }
+    // The overlay of the last frame.
+    const CanvasOverlay& last_overlay() const { return last_overlay_; }
+    // Reads the preferences the canvas follows (the held preferences record); tests set them.
+    std::function<OverlayPreferences()> read_preferences;
+
+  private:
+    void before_each_frame();
+    void paint_overlay_layer(QPainter& p);
+    void tick_ants();
+
+    std::shared_ptr<Editor> editor_;
+    OverlayState overlay_;
+    CanvasOverlay last_overlay_;
+    QTimer ants_;
+};
+
+// The preferences record the program holds, or the defaults.
+OverlayPreferences held_overlay_preferences();
+// The overlays above the tiles: pixel grid, grid, guides, selection outline, brush outline and
+// rulers, in that order.
+void paint_canvas_overlays(QPainter& p, const CanvasOverlay& overlay,
+                           const canvas::view::TileCanvas& canvas, bool dark);
+
+}  // namespace corvel_app::editor::qt
