@@ -12,7 +12,8 @@ std::shared_ptr<CanvasShowState> make_canvas_show_state() {
 
 std::array<std::uint8_t, 3> hsl_to_rgb8(const Hsl& c) {
     const double C = (1 - std::abs(2 * c.l - 1)) * c.s;
-    const double X = (1 - std::abs(std::fmod(6 * c.h, 2.0) - 1)) * C;
+    double X = (1 - std::abs(std::fmod(6 * c.h, 2.0) - 1)) * C;
+    if (std::isnan(X)) X = 0;  // a hue that is not a number leaves a grey
     const double m = c.l - C / 2;
     const double sf = std::floor(6 * c.h);
     const int sector = std::isnan(sf) ? 0 : int(std::clamp(sf, -1.0, 7.0));
@@ -44,7 +45,8 @@ std::array<std::uint8_t, 3> hsl_to_rgb8(const Hsl& c) {
             break;
     }
     auto ch = [&](double v) {
-        const double x = std::clamp(std::clamp(v + m, 0.0, 1.0) * 255, 0.0, 255.0);
+        double x = std::clamp(std::clamp(v + m, 0.0, 1.0) * 255, 0.0, 255.0);
+        if (std::isnan(x)) x = 0;
         return std::uint8_t(x);
     };
     return {ch(r), ch(g), ch(b)};
