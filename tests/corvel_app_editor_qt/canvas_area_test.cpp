@@ -118,6 +118,14 @@ TEST(CanvasArea, OpensFittedAndStaysCentredOnResize) {
     EXPECT_NEAR(mid.y, a->height() / 2.0, 1e-6);
     EXPECT_NEAR(c.view.transform.zoom, zoom, 1e-9) << "a resize does not refit";
     expect_quadrants(shot, c, 1600, 1200);
+
+    // The cursor follows the tool at the next frame.
+    a->overlay_state().tool = Tool::hand;
+    a->repaint();
+    EXPECT_EQ(a->cursor().shape(), Qt::OpenHandCursor);
+    a->overlay_state().middle_pan = true;
+    a->repaint();
+    EXPECT_EQ(a->cursor().shape(), Qt::ClosedHandCursor);
 }
 
 TEST(CanvasArea, SmallPictureShowsAtActualSizeOnCheckersAndBackdrop) {

@@ -122,5 +122,25 @@ TEST(CanvasOverlays, NothingWithoutADocumentButTheRulers) {
     EXPECT_EQ(img.pixel(200, 21), grey) << "20-px bands";
 }
 
+TEST(CanvasCursors, ByToolWithPanningFirst) {
+    struct Case {
+        std::optional<Tool> tool;
+        bool middle, space;
+        Qt::CursorShape want;
+    };
+    for (const Case& k : {Case{Tool::hand, false, false, Qt::OpenHandCursor},
+                          Case{Tool::brush, false, true, Qt::OpenHandCursor},
+                          Case{Tool::text, true, false, Qt::ClosedHandCursor},
+                          Case{Tool::move, false, false, Qt::OpenHandCursor},
+                          Case{Tool::zoom, false, false, Qt::PointingHandCursor},
+                          Case{Tool::colour_picker, false, false, Qt::PointingHandCursor},
+                          Case{Tool::edit_path_points, false, false, Qt::ArrowCursor},
+                          Case{Tool::text, false, false, Qt::IBeamCursor},
+                          Case{Tool::brush, false, false, Qt::CrossCursor},
+                          Case{std::nullopt, false, false, Qt::CrossCursor}})
+        EXPECT_EQ(cursor_shape(canvas_cursor(k.tool, k.middle, k.space)), k.want)
+            << (k.tool ? int(*k.tool) : -1);
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::qt

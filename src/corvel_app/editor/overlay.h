@@ -10,6 +10,7 @@
 #include "canvas/view/view_state.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/selection_outline.h"
+#include "corvel_app/editor/tools.h"
 #include "records/doc_extra.h"
 
 namespace corvel_app::editor {
@@ -47,13 +48,30 @@ struct GuideCache {
 };
 const std::vector<records::Guide>& cached_guides(GuideCache& cache, const raster::Document& doc);
 
+// The tools that paint with a round brush and show its outline.
+bool tool_shows_brush_outline(Tool tool);
+
+enum class CanvasCursor : std::uint8_t {
+    arrow,
+    crosshair,
+    open_hand,
+    closed_hand,
+    pointing_hand,
+    text_beam
+};
+// The canvas's cursor: a middle-button pan closes the hand, the Hand tool or a held space bar
+// opens it, otherwise the tool's own.
+CanvasCursor canvas_cursor(std::optional<Tool> tool, bool middle_pan, bool space_held);
+
 // The per-frame state of the overlays that lives beside the editor.
 struct OverlayState {
+    std::optional<Tool> tool;  // the active tool, once the tools have one
+    bool middle_pan = false;
+    bool space_held = false;
     GuideCache guides;
     OutlineCache outline;
     std::uint32_t ants_phase = 0;
     std::optional<canvas::view::Point> pointer;
-    bool brush_tool = false;  // the active tool paints with a round brush
     double brush_size = 30;
     float brush_hardness = 0.8f;
 };

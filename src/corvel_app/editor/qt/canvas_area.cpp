@@ -224,6 +224,10 @@ void CanvasArea::before_each_frame() {
     const auto rgb = hsl_to_rgb8(settings.backdrop);
     set_backdrop(QColor(rgb[0], rgb[1], rgb[2]));
 
+    const Qt::CursorShape shape =
+        cursor_shape(canvas_cursor(overlay_.tool, overlay_.middle_pan, overlay_.space_held));
+    if (cursor().shape() != shape) setCursor(shape);
+
     Editor::Tab* tab = editor_->current_tab();
     if (tab && !tab->fitted && *canvas().bounds) {
         tab->fitted = true;
@@ -234,6 +238,24 @@ void CanvasArea::before_each_frame() {
                                doc.height);
         }
     }
+}
+
+Qt::CursorShape cursor_shape(CanvasCursor c) {
+    switch (c) {
+        case CanvasCursor::arrow:
+            return Qt::ArrowCursor;
+        case CanvasCursor::crosshair:
+            return Qt::CrossCursor;
+        case CanvasCursor::open_hand:
+            return Qt::OpenHandCursor;
+        case CanvasCursor::closed_hand:
+            return Qt::ClosedHandCursor;
+        case CanvasCursor::pointing_hand:
+            return Qt::PointingHandCursor;
+        case CanvasCursor::text_beam:
+            return Qt::IBeamCursor;
+    }
+    return Qt::ArrowCursor;
 }
 
 void CanvasArea::paint_overlay_layer(QPainter& p) {

@@ -40,6 +40,8 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
     QTimer ants_;
 };
 
+Qt::CursorShape cursor_shape(CanvasCursor c);
+
 // The preferences record the program holds, or the defaults.
 OverlayPreferences held_overlay_preferences();
 // The overlays above the tiles: pixel grid, grid, guides, selection outline, brush outline and
