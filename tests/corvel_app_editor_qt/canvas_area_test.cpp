@@ -156,5 +156,48 @@ TEST(CanvasArea, SmallPictureShowsAtActualSizeOnCheckersAndBackdrop) {
     ui::apply_theme(false);
 }
 
+TEST(CanvasArea, NavigatorShowsTheWholePictureAndMovesTheView) {
+    Window win;
+    win.window->resize(1200, 800);
+    QTest::qWait(20);
+    CanvasArea* a = win.area();
+    a->read_preferences = [] {
+        OverlayPreferences o;
+        o.navigator = true;
+        return o;
+    };
+    win.editor().add_document_tab(quadrants(1600, 1200), std::string("pic.png"), std::nullopt);
+    QWidget* nav = a->findChild<QWidget*>(QStringLiteral("navigator"));
+    ASSERT_TRUE(nav);
+    for (int i = 0; i < 300 && !nav->isVisible(); ++i) {
+        a->repaint();
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(nav->isVisible());
+    EXPECT_EQ(a->navigator_picture().size(), QSize(180, 135)) << "180 px on the longer side";
+    EXPECT_EQ(nav->geometry().bottomRight() + QPoint(1, 1),
+              QPoint(a->width() - 12, a->height() - 12));
+    // The picture in it: the top-left quadrant's colour near its top-left corner.
+    const QColor tl = a->navigator_picture().pixelColor(20, 20);
+    EXPECT_NEAR(tl.red(), 200, 1);
+
+    // Fitted, the frame covers the whole picture; zoomed far in it stays at least 2 x 2.
+    canvas::view::TileCanvas& c = a->canvas();
+    c.view.transform = c.zoom_about_point(128, 600, 400);
+    a->repaint();
+    const QImage shot = nav->grab().toImage();
+    const QColor accent = ui::to_qcolor(ui::current_ui_palette()[ui::pal::accent]);
+    int framed = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) framed += shot.pixelColor(x, y) == accent;
+    EXPECT_GE(framed, 4) << "the frame never shrinks below 2 x 2";
+
+    // A click in the navigator's middle brings the picture's middle to the view's.
+    QTest::mouseClick(nav, Qt::LeftButton, {}, QPoint(6 + 90, 6 + 67));
+    const canvas::view::Point mid = c.view_to_picture_point(a->width() / 2.0, a->height() / 2.0);
+    EXPECT_NEAR(mid.x, 800, 1600 / 180.0);
+    EXPECT_NEAR(mid.y, 600, 1200 / 135.0);
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::qt

@@ -23,6 +23,7 @@ struct OverlayPreferences {
     bool guides = true;
     bool pixel_grid = true;
     bool brush_outline = true;
+    bool navigator = false;
 };
 
 struct CanvasOverlay {

@@ -1,14 +1,21 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <cmath>
 
 #include "canvas/qt/paint.h"
+#include "common/pool.h"
 #include "corvel_app/editor/refresh.h"
+#include "l10n/canvas_texts.h"
+#include "raster/view_render.h"
 #include "shell/preferences.h"
 #include "shell/qt/preferences_value.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 #include "ui/core/appearance.h"
 
 namespace corvel_app::editor::qt {
@@ -28,11 +35,99 @@ OverlayPreferences held_overlay_preferences() {
         o.guides = p.guides;
         o.pixel_grid = p.pixel_grid;
         o.brush_outline = p.brush_outline;
+        o.navigator = p.navigator;
     }
     return o;
 }
 
+QImage render_navigator_picture(const raster::Document& doc) {
+    const double scale = 180.0 / std::max<double>({double(doc.width), double(doc.height), 1.0});
+    const auto w = std::uint32_t(std::max(1.0, std::round(doc.width * scale)));
+    const auto h = std::uint32_t(std::max(1.0, std::round(doc.height * scale)));
+    raster::ViewCache cache(raster::ViewCache::thumbnail_budget);
+    raster::ViewRenderOptions o;
+    o.colours = {{{255, 255, 255}, {214, 214, 220}}};
+    o.square = 4;
+    o.outside = {0, 0, 0, 0};
+    o.smooth = false;
+    std::vector<std::uint8_t> px =
+        raster::render_view_mipmapped(cache, doc, 1, raster::ViewTransform::scaled(scale), w, h, o);
+    if (px.size() < std::size_t(w) * h * 4) return {};
+    return QImage(px.data(), int(w), int(h), int(w) * 4, QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
+
 namespace {
+
+constexpr int navigator_inset = 12, navigator_padding = 6;
+
+// The whole picture small in the canvas's bottom-right corner, with a frame around what the view
+// shows; a press or a drag in it moves the view there.
+class NavigatorView final : public QWidget {
+  public:
+    explicit NavigatorView(CanvasArea* area) : QWidget(area), area_(area) {
+        setObjectName(QStringLiteral("navigator"));
+        setCursor(Qt::PointingHandCursor);
+        ui::components::set_tip(this, [] {
+            const auto& t = l10n::canvas();
+            return ui::Tip{std::string(t.navigator), std::string(t.navigator_description),
+                           std::nullopt, std::nullopt};
+        });
+    }
+
+    // The view frame in the navigator's own coordinates: at least 2 x 2.
+    QRectF view_frame() const {
+        const QImage& pic = area_->navigator_picture();
+        const raster::Document* doc = area_->shown();
+        if (pic.isNull() || !doc || doc->width == 0 || doc->height == 0) return {};
+        const cv::Box v = area_->canvas().visible_picture_rect();
+        auto fx = [&](double x) { return std::clamp(x / doc->width, 0.0, 1.0) * pic.width(); };
+        auto fy = [&](double y) { return std::clamp(y / doc->height, 0.0, 1.0) * pic.height(); };
+        QRectF r(QPointF(fx(v.left), fy(v.top)), QPointF(fx(v.right), fy(v.bottom)));
+        r.setWidth(std::max(r.width(), 2.0));
+        r.setHeight(std::max(r.height(), 2.0));
+        return r.translated(navigator_padding, navigator_padding);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const ui::UiPalette& pal = ui::current_ui_palette();
+        p.setPen(QPen(ui::to_qcolor(pal[ui::pal::divider]), 1));
+        p.setBrush(ui::to_qcolor(pal[ui::pal::raised_surface]));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawImage(QPointF(navigator_padding, navigator_padding), area_->navigator_picture());
+        // The frame as a 2-px border of quads; one too small for a hole is filled.
+        const QRectF f = view_frame();
+        if (f.isValid()) {
+            const QColor accent = ui::to_qcolor(pal[ui::pal::accent]);
+            fill_quad(p, QRectF(f.left(), f.top(), f.width(), 2), accent);
+            fill_quad(p, QRectF(f.left(), f.bottom() - 2, f.width(), 2), accent);
+            fill_quad(p, QRectF(f.left(), f.top(), 2, f.height()), accent);
+            fill_quad(p, QRectF(f.right() - 2, f.top(), 2, f.height()), accent);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        dragging_ = true;
+        pan(e->position());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (dragging_ && (e->buttons() & Qt::LeftButton))
+            pan(e->position());
+        else
+            dragging_ = false;
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+  private:
+    void pan(QPointF at) {
+        area_->pan_to_navigator_point(at.x() - navigator_padding, at.y() - navigator_padding);
+    }
+    CanvasArea* area_;
+    bool dragging_ = false;
+};
 
 bool smooth_zoom_preference() {
     auto held = shell::qt::held_preferences();
@@ -167,6 +262,61 @@ CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use
     ants_.setInterval(ants_tick_ms);
     connect(&ants_, &QTimer::timeout, this, [this] { tick_ants(); });
     ants_.start();
+    navigator_ = new NavigatorView(this);
+    navigator_->hide();
+}
+
+const raster::Document* CanvasArea::shown() const {
+    return editor_->shown_document();
+}
+
+void CanvasArea::pan_to_navigator_point(double x, double y) {
+    const raster::Document* doc =
+        editor_->current_tab() ? &editor_->current_tab()->document() : nullptr;
+    if (!doc || navigator_picture_.isNull() || !*canvas().bounds) return;
+    const double fx = std::clamp(x / navigator_picture_.width(), 0.0, 1.0);
+    const double fy = std::clamp(y / navigator_picture_.height(), 0.0, 1.0);
+    canvas().center_on_picture_point(fx * doc->width, fy * doc->height);
+    update();
+    navigator_->update();
+}
+
+void CanvasArea::keep_navigator() {
+    const Editor::Tab* tab = editor_->current_tab();
+    if (!tab || !read_preferences().navigator) {
+        navigator_->hide();
+        return;
+    }
+    const std::uint64_t key = (std::uint64_t(tab->id) << 48) ^ tab->edit_count;
+    if ((navigator_picture_.isNull() || navigator_key_ != key) && !navigator_pending_) {
+        navigator_pending_ = true;
+        auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
+        QPointer<CanvasArea> self(this);
+        common::spawn_background([doc, key, self] {
+            QImage pic = render_navigator_picture(*doc);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, key, pic = std::move(pic)] {
+                    if (!self) return;
+                    self->navigator_pending_ = false;
+                    self->navigator_picture_ = pic;
+                    self->navigator_key_ = key;
+                    self->update();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    if (navigator_picture_.isNull()) {
+        navigator_->hide();
+        return;
+    }
+    const QSize size =
+        navigator_picture_.size() + QSize(2 * navigator_padding, 2 * navigator_padding);
+    navigator_->setGeometry(width() - navigator_inset - size.width(),
+                            height() - navigator_inset - size.height(), size.width(),
+                            size.height());
+    navigator_->show();
+    navigator_->update();
 }
 
 CanvasArea::~CanvasArea() {
@@ -238,6 +388,7 @@ void CanvasArea::before_each_frame() {
                                doc.height);
         }
     }
+    keep_navigator();
 }
 
 Qt::CursorShape cursor_shape(CanvasCursor c) {
