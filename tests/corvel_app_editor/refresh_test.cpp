@@ -176,3 +176,29 @@ TEST(CanvasRefresh, BackdropFromThePaletteEntries) {
 
 }  // namespace
 }  // namespace corvel_app::editor
+
+namespace corvel_app::editor {
+namespace {
+
+TEST(FitOnScreen, FitsTheShownPictureWith48PixelsAnimatedOrAtOnce) {
+    auto e = Editor::create({});
+    canvas::view::TileCanvas c;
+    c.view.view_width = 1000;
+    c.view.view_height = 800;
+    e->canvas_show->canvas = &c;
+    e->fit_on_screen(std::nullopt);
+    EXPECT_EQ(c.view.transform.zoom, 1) << "nothing shown: nothing moves";
+    e->add_document_tab(ops_test::document(4000, 3000), std::string("a"), std::nullopt);
+    e->fit_on_screen(std::nullopt);
+    EXPECT_NEAR(c.view.transform.zoom, 0.226, 5e-4);
+    EXPECT_NEAR(c.view.transform.pan_x, 48, 1e-9);
+    EXPECT_NEAR(c.view.transform.pan_y, 61, 1e-9);
+    c.view.transform = {0, 0, 1, 0};
+    e->fit_on_screen(std::chrono::steady_clock::now());
+    EXPECT_EQ(c.view.animation.kind, canvas::view::ViewAnimationKind::about_middle);
+    EXPECT_NEAR(c.view.animation.to.zoom, 0.226, 5e-4);
+    EXPECT_EQ(c.view.transform.zoom, 1) << "the animation moves it frame by frame";
+}
+
+}  // namespace
+}  // namespace corvel_app::editor

@@ -89,8 +89,10 @@ else:
     crossed = any(not near(at(x, top + ph // 8), quads[0], 2) for x in range(left + 2, left + pw // 2 - 2))
     if not crossed: sys.exit("no grid line across the picture")
     ruler = tuple(int(v) for v in sys.argv[4].split(","))
-    band = [y for y in range(0, top) if near(at((left + right) // 2, y), ruler, 2)]
-    if len(band) < 10: sys.exit("no ruler band above the picture")
+    # Ticks cross the band here and there: the tallest clear stretch over a few columns.
+    band = max(sum(1 for y in range(0, top) if near(at(x, y), ruler, 2))
+               for x in range((left + right) // 2, (left + right) // 2 + 9))
+    if band < 10: sys.exit("no ruler band above the picture")
 print(left, top, right, bottom)
 PY
 

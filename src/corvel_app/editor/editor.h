@@ -146,6 +146,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
     const raster::Document* shown_document() const;
     // Hands the canvas a new picture; `changed` none: the whole picture may have changed.
     void refresh_canvas(std::optional<IntRect> changed);
+    // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
+    void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
 
   private:
     explicit Editor(EditorServices services);

@@ -123,6 +123,21 @@ const raster::Document* Editor::shown_document() const {
     return nullptr;
 }
 
+void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start) {
+    const raster::Document* doc = shown_document();
+    canvas::view::TileCanvas* canvas = canvas_show->canvas;
+    if (!doc || !canvas) return;
+    std::optional<canvas::view::MonoTime> at;
+    if (start) {
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start->time_since_epoch()).count();
+        const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
+        at = canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
+    }
+    canvas->fit_to_view({0, 0, double(doc->width), double(doc->height)}, 48, at);
+    redraw();
+}
+
 void Editor::refresh_canvas(std::optional<IntRect> changed) {
     CanvasShowState& show = *canvas_show;
     update_quick_mask_overlay(*this);
