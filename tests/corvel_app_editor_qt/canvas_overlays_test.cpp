@@ -122,6 +122,38 @@ TEST(CanvasOverlays, NothingWithoutADocumentButTheRulers) {
     EXPECT_EQ(img.pixel(200, 21), grey) << "20-px bands";
 }
 
+TEST(CanvasOverlays, AntsRunAlongTheSelectionInDarkAndLightDashes) {
+    auto outline = std::make_shared<SelectionOutline>();
+    // The border of the box (10, 10)-(60, 40) in picture pixels, drawn at zoom 2.
+    outline->horizontal_runs = {{10, 60, 10}, {10, 60, 40}};
+    outline->vertical_runs = {{10, 10, 40}, {60, 10, 40}};
+    CanvasOverlay o = picture(200, 100);
+    o.selection_outline = outline;
+    QImage img = paint(o, view_at(2));
+    int dark = 0, light = 0;
+    for (int x = 20; x < 120; ++x) {
+        const QRgb c = img.pixel(x, 20);  // the top edge lies along view y = 20
+        dark += qRed(c) < 60;
+        light += qRed(c) > 200;
+    }
+    EXPECT_GT(dark, 30);
+    EXPECT_GT(light, 30);
+    EXPECT_EQ(img.pixel(60, 50), grey) << "inside stays clear";
+    // Too complex: the bounds' rectangle instead of runs.
+    auto box = std::make_shared<SelectionOutline>();
+    box->too_complex = true;
+    box->bounds = {5, 5, 50, 30};
+    o.selection_outline = box;
+    img = paint(o, view_at(2));
+    EXPECT_NE(img.pixel(40, 10), grey);
+    EXPECT_NE(img.pixel(100, 40), grey);
+    // Only runs near the view are dashed: one far outside paints nothing.
+    auto far = std::make_shared<SelectionOutline>();
+    far->horizontal_runs = {{100'000, 100'050, 100'000}};
+    o.selection_outline = far;
+    EXPECT_EQ(changed_pixels(paint(o, view_at(2))), 0);
+}
+
 TEST(CanvasCursors, ByToolWithPanningFirst) {
     struct Case {
         std::optional<Tool> tool;
