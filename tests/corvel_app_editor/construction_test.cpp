@@ -133,7 +133,6 @@ TEST(EditorConstruction, ANewEditorStartsEmptyWithTheBrushInBlackOnWhite) {
     EXPECT_EQ(e->brush_hardness, 0.8f);
     EXPECT_EQ(e->main_colour, (RgbColour{0, 0, 0}));
     EXPECT_EQ(e->second_colour, (RgbColour{1, 1, 1}));
-    EXPECT_EQ(e->render_generation, 1u);
     EXPECT_EQ(e->ants_phase, 0u);
     EXPECT_EQ(e->side_panel_tab, 1);
     EXPECT_TRUE(e->actions.empty());
@@ -181,12 +180,10 @@ TEST(EditorConstruction, APreferenceChangeRebuildsMenusRereadsAndRedrawsTheWhole
     auto e = f.make();
     add_picture(*e);
     f.journal.events.clear();
-    const auto generation = e->render_generation;
     f.preferences.change([](shell::Preferences& p) { p.grid_size = 20; });
     EXPECT_EQ(f.journal.events,
               (std::vector<std::string>{"menus", "read", "refresh whole", "redraw"}));
     EXPECT_EQ(e->preferences.grid_size, 20u);
-    EXPECT_GT(e->render_generation, generation);
 
     // The observer holds the editor weakly and goes with it.
     std::weak_ptr<Editor> weak = e;

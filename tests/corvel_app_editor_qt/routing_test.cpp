@@ -62,6 +62,8 @@ struct Rig {
         root->setObjectName(QStringLiteral("editor-root"));
         shell::qt::set_key_context(root.get(), shell::keymap::CorvelEditor.data());
         view = new EditorView(editor, root.get());
+        // The view's canvas area takes the port; these checks count what reaches it.
+        editor->set_canvas_port(&canvas);
         root->resize(400, 300);
         root->show();
     }
@@ -159,10 +161,8 @@ TEST(EditorAppearance, ATurnToDarkOrLightRedrawsTheWholeCanvas) {
     Rig r;
     ui::Appearance::instance().set_appearance_mode(ui::appearance_light);
     const int before = r.canvas.refreshes;
-    const auto generation = r.editor->render_generation;
     ui::Appearance::instance().set_appearance_mode(ui::appearance_dark);
     EXPECT_EQ(r.canvas.refreshes, before + 1);
-    EXPECT_GT(r.editor->render_generation, generation);
     ui::Appearance::instance().set_appearance_mode(ui::appearance_light);
     EXPECT_EQ(r.canvas.refreshes, before + 2);
 }

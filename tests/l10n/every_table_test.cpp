@@ -9,6 +9,7 @@
 
 #include "l10n/actions_texts.h"
 #include "l10n/base_texts.h"
+#include "l10n/canvas_texts.h"
 #include "l10n/edit_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
@@ -52,6 +53,7 @@ void check_table(const char* table_name, const l10n::Table<Record>& table) {
 TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("actions", l10n::actions_table);
     check_table("base", l10n::base_table);
+    check_table("canvas", l10n::canvas_table);
     check_table("edit", l10n::edit_table);
     check_table("editor", l10n::editor_table);
     check_table("file_task", l10n::file_task_table);

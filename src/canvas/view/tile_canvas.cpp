@@ -1,7 +1,6 @@
 #include "canvas/view/tile_canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace canvas::view {
@@ -33,11 +32,6 @@ Box box_around(const Point (&pts)[4]) {
 }
 
 }  // namespace
-
-bool operator==(const TileKey& l, const TileKey& r) {
-    return std::bit_cast<std::uint64_t>(l.rotation) == std::bit_cast<std::uint64_t>(r.rotation) &&
-           l.level == r.level && l.col == r.col && l.row == r.row;
-}
 
 Affine tile_matrix(const TileKey& key, std::uint32_t tile_side) {
     const double k = std::ldexp(1.0, key.level);

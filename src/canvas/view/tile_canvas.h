@@ -1,27 +1,77 @@
 #pragma once
-// The canvas entity's view operations: mapping between view and picture points, zooming about a
+// The canvas entity: its view operations, its tile cache and its frames.
+//
+// View operations: mapping between view and picture points, zooming about a
 // point, zoom steps through the presets, turning, fitting a rectangle into the view, and the
 // picture footprint of a canvas tile. They run on the UI thread, allocate nothing and never
 // fail: an unusable input leaves the view as it is.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
+#include "canvas/view/tiles.h"
 #include "canvas/view/view_state.h"
 
 namespace canvas::view {
 
-// One canvas tile: the square (N c, N r) to (N c + N, N r + N) of level space, where level space
-// is 2^level * R(rotation) * p for a picture point p.
-struct TileKey {
-    double rotation = 0;
-    std::int32_t level = 0;
-    std::int32_t col = 0, row = 0;
-    // Rotations compare by bit pattern, so a key always equals itself.
-    friend bool operator==(const TileKey& l, const TileKey& r);
-};
-
 // Affine of level-space tile coordinates: 2^level * R(rotation) * p - (N c, N r).
 Affine tile_matrix(const TileKey& key, std::uint32_t tile_side);
+
+// The canvas element's place in the window, logical pixels; written by the element when it is
+// laid out, read by every frame.
+struct CanvasBounds {
+    float x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const CanvasBounds&, const CanvasBounds&) = default;
+};
+using BoundsCell = std::shared_ptr<std::optional<CanvasBounds>>;
+
+struct CachedTile {
+    SharedTileImage image;
+    std::uint64_t generation = 0;
+    std::uint64_t cost = 0;
+    std::uint64_t last_use = 0;
+};
+struct PendingTile {
+    std::shared_ptr<std::atomic<bool>> cancel;
+    std::uint64_t number = 0;
+    std::uint64_t generation = 0;
+};
+struct LiveTile {
+    std::optional<std::uint64_t> seal;  // none while its stroke goes on
+    std::vector<std::uint8_t> pixels;
+    std::uint32_t width = 0, height = 0;
+    SharedTileImage image;
+    bool dirty = false;
+};
+
+// Columns and rows, inclusive; never empty.
+struct TileRange {
+    std::int32_t col0 = 0, col1 = 0, row0 = 0, row1 = 0;
+    std::uint64_t count() const {
+        return std::uint64_t(std::int64_t(col1) - col0 + 1) *
+               std::uint64_t(std::int64_t(row1) - row0 + 1);
+    }
+    bool contains(std::int32_t c, std::int32_t r) const {
+        return c >= col0 && c <= col1 && r >= row0 && r <= row1;
+    }
+};
+
+// One image of a frame at its place: logical pixels from the element's top-left corner.
+struct TileDraw {
+    Box rect;
+    SharedTileImage image;
+};
+struct CanvasFrame {
+    std::vector<TileDraw> draws;  // in paint order
+    BoundsCell bounds;
+    bool wants_another_frame = false;  // an animation runs
+};
+
+// Renders one tile of a stroke on the spot (the live tiles).
+using LiveTileRenderer = std::function<std::optional<TileBuffer>(const TileRequest&)>;
 
 class TileCanvas {
   public:
@@ -29,8 +79,36 @@ class TileCanvas {
     // The angle of one Rotate Left or Rotate Right.
     static constexpr double turn_step_angle = pi / 8;
 
+    static constexpr std::uint64_t default_cache_budget = 512ull << 20;
+    static constexpr std::size_t live_tile_limit = 64;
+    static constexpr std::uint64_t most_range_tiles = 16'384;
+
+    TileCanvas();
+
     CanvasViewState view;
     std::uint32_t tile_side = default_tile_side;
+
+    // The tile cache and its requests.
+    std::optional<Box> picture_area;  // tiles are only asked for inside it
+    std::shared_ptr<const TileSource> source;
+    std::shared_ptr<const TileImageMaker> maker;
+    std::unordered_map<TileKey, CachedTile, TileKeyHash> cache;
+    std::uint64_t cache_budget = default_cache_budget;
+    std::uint64_t cache_bytes = 0;
+    std::uint64_t use_clock = 0;
+    std::unordered_map<TileKey, PendingTile, TileKeyHash> pending;
+    std::size_t pending_limit = 64;
+    std::uint64_t request_counter = 0;
+    std::uint64_t content_generation = 1;
+    std::shared_ptr<TileResultQueue> results = std::make_shared<TileResultQueue>();
+    std::vector<SharedTileImage> retired;
+    std::unordered_map<TileKey, LiveTile, TileKeyHash> live;
+    BoundsCell bounds = std::make_shared<std::optional<CanvasBounds>>();
+
+    // Hands jobs to a pool of `threads` threads (two requests in flight per thread). Without a
+    // pool every request renders at once on the calling thread and 64 may be pending.
+    void use_pool(std::function<void(std::function<void()>)> post, std::size_t threads);
+    bool has_pool() const { return bool(post_); }
 
     Point view_to_picture_point(double x, double y) const;
     Point picture_to_view_point(double x, double y) const;
@@ -60,6 +138,57 @@ class TileCanvas {
     // True when the tile's picture footprint does not overlap the rectangle; touching edges do
     // not overlap.
     static bool tile_misses_rect(const TileKey& key, std::uint32_t tile_side, const Box& rect);
+
+    // The first view of a document: the view takes the element's size and scale factor, the
+    // picture is fitted with a 56-pixel margin and never shown above 100 %.
+    void fit_first(double width, double height, double scale_factor, double picture_width,
+                   double picture_height);
+    // Stops any animation and puts the picture point at the middle of the view.
+    void center_on_picture_point(double x, double y);
+
+    // A new picture (and its generation). Tiles that were current and miss `changed` stay
+    // current; all others go stale and are drawn until their replacement arrives. None: the
+    // whole picture changed.
+    void set_source(const Box& picture_rect, std::shared_ptr<const TileSource> new_source,
+                    std::uint64_t generation, std::optional<Box> changed);
+    SharedTileImage lookup_tile(const TileKey& key);
+    void cancel_unwanted_requests(const std::vector<TileKey>& wanted);
+    void issue_requests(const std::vector<TileKey>& keys);
+    void handle_tile_result(TileResult result);
+    // Handles every result already waiting; true when there was one.
+    bool take_results();
+
+    // Stroke tiles rendered now for the picture rectangle that a stroke has just changed;
+    // nothing when the change would need more than 64 tiles.
+    void refresh_live_tiles(const Box& changed, const LiveTileRenderer& renderer);
+    // The stroke is committed under `generation`: its live tiles give way once the cache holds
+    // their keys at that generation.
+    void seal_live_tiles(std::uint64_t generation);
+    void drop_live_tiles();
+    // Forgets every tile (another document is shown now).
+    void drop_all_tiles();
+
+    // The frame level for the current zoom and scale factor: ceil(log2(zoom * f) - 0.01) in
+    // -20 ... 12.
+    std::int32_t frame_level() const;
+    std::optional<TileRange> visible_tile_range(std::int32_t level) const;
+    // The view rectangle of a tile, snapped to device pixels.
+    Box tile_rect(std::int32_t level, std::int32_t col, std::int32_t row) const;
+    // One frame at `now` with the window's scale factor: takes the element's size, steps the
+    // animation, takes in arrived tiles, requests what the view wants and lists what to paint.
+    CanvasFrame prepare_frame(double window_scale_factor, MonoTime now);
+    // The keys of the last frame in request order (visible, ring, coarser level).
+    const std::vector<TileKey>& last_request_order() const { return last_order_; }
+    bool last_frame_complete() const { return last_complete_; }
+
+  private:
+    void retire(SharedTileImage image);
+    void take_bounds(double window_scale_factor);
+    void step_animation(MonoTime now, bool& another);
+
+    std::function<void(std::function<void()>)> post_;
+    std::vector<TileKey> last_order_;
+    bool last_complete_ = true;
 };
 
 }  // namespace canvas::view

@@ -47,7 +47,6 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     e->tile_pool =
         raster::TilePool::create(raster::TilePool::budget_from_memory_gb(e->preferences.memory_gb));
     // 2. The canvas is the canvas port's own; a new editor starts at generation 1.
-    e->render_generation = 1;
     // 3. Following the preferences. The observer holds the editor weakly: the shell's list of
     // observers outlives any one editor.
     if (e->services_.preferences)
@@ -89,13 +88,11 @@ void Editor::on_preferences_changed() {
     if (services_.preferences) preferences = services_.preferences->read();
     // set_budget gives back what lies above the new budget at once.
     tile_pool->set_budget(raster::TilePool::budget_from_memory_gb(preferences.memory_gb));
-    ++render_generation;
     if (services_.canvas) services_.canvas->refresh(std::nullopt);
     redraw();
 }
 
 void Editor::on_window_appearance_changed() {
-    ++render_generation;
     if (services_.canvas) services_.canvas->refresh(std::nullopt);
     redraw();
 }
@@ -141,7 +138,6 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     tab->push_step(std::move(label), std::move(document), std::move(before), std::move(after));
     tab->note_change(changed, now());
     preview_document.reset();
-    ++render_generation;
     if (services_.canvas) services_.canvas->refresh(changed);
     redraw();
 }

@@ -1,5 +1,7 @@
 #include "corvel_app/editor/editor.h"
 
+#include "corvel_app/editor/refresh.h"
+
 #include "l10n/base_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/recovery_texts.h"
@@ -11,6 +13,9 @@ bool Editor::Tab::has_unsaved_changes() const {
     if (saved_change_count && *saved_change_count == edit_count) return false;
     return true;
 }
+
+Editor::Editor(EditorServices services)
+    : canvas_show(make_canvas_show_state()), services_(std::move(services)) {}
 
 Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     for (Tab& t : tabs)

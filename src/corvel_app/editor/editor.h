@@ -20,6 +20,9 @@
 
 namespace corvel_app::editor {
 
+struct CanvasShowState;
+std::shared_ptr<CanvasShowState> make_canvas_show_state();
+
 // The canvas as the editor drives it: redraws, and a view state (pan, zoom, turn) the editor
 // keeps per tab without looking inside.
 class CanvasPort {
@@ -137,6 +140,12 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
         // None when the tab is at its saved step or "Don’t Save" was chosen at this edit count.
         bool has_unsaved_changes() const;
+
+        // The canvas's view of this tab: fitted once when first shown, the channel shown alone
+        // (none: all), and the red quick mask over what is not selected.
+        bool fitted = false;
+        std::optional<unsigned> viewed_channel;
+        bool quick_mask = false;
     };
 
     // Builds the editor in this order: the preferences read and the tile pool sized from
@@ -216,7 +225,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     bool gradient_fade = false;
     RgbColour main_colour{0, 0, 0}, second_colour{1, 1, 1};
     std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
-    std::uint64_t render_generation = 1;
     std::uint32_t ants_phase = 0;
     std::uint8_t side_panel_tab = 1;  // 0 Adjust, 1 Layers, 2 History
     bool panels_visible = true;
@@ -259,8 +267,21 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void show_toast(ToastRequest toast);
     const EditorServices& services() const { return services_; }
 
+    // The canvas (editor/refresh.h): what it shows, the render generation and the caches built
+    // for it. The canvas area hands in its port and its tile canvas while it lives.
+    std::shared_ptr<CanvasShowState> canvas_show;
+    void set_canvas_port(CanvasPort* port) { services_.canvas = port; }
+    CanvasPort* canvas_port() const { return services_.canvas; }
+    // The document the canvas shows: the preview, else the quick mask overlay, else the active
+    // tab's current step; none without a tab.
+    const raster::Document* shown_document() const;
+    // Hands the canvas a new picture; `changed` none: the whole picture may have changed.
+    void refresh_canvas(std::optional<IntRect> changed);
+    // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
+    void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
+
   private:
-    explicit Editor(EditorServices services) : services_(std::move(services)) {}
+    explicit Editor(EditorServices services);
     void keep_view_of_active_tab();
     void ask_save(std::uint32_t tab_id, std::function<void(bool dont_save)> answered);
     void quit_walk(std::set<std::uint32_t> asked, std::vector<std::uint32_t> dont_save,

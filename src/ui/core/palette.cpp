@@ -242,3 +242,19 @@ const UiPalette& ui_palette(bool dark) {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+const CanvasOverlayColours& canvas_overlay_colours(bool dark) {
+    static const CanvasOverlayColours dark_set{{0.605556f, 1.0f, 0.647059f, 1},
+                                               {2.0f / 3, 0.0333333f, 0.470588f, 1},
+                                               {2.0f / 3, 0.0422535f, 0.139216f, 1},
+                                               {2.0f / 3, 0.0418605f, 0.578431f, 1}};
+    static const CanvasOverlayColours light_set{{0.603015f, 0.917051f, 0.574510f, 1},
+                                                {2.0f / 3, 0.0366972f, 0.572549f, 1},
+                                                {2.0f / 3, 0.0588236f, 0.966667f, 1},
+                                                {2.0f / 3, 0.0403587f, 0.437255f, 1}};
+    return dark ? dark_set : light_set;
+}
+
+}  // namespace ui

@@ -116,6 +116,13 @@ enum : int {
 };
 }  // namespace pal
 
+// The canvas overlays' own colours, beside the palette: the blue of tool outlines and handles,
+// the pixel grid, and the rulers' band and ticks.
+struct CanvasOverlayColours {
+    Hsla overlay_blue, pixel_grid, ruler_background, ruler_ticks;
+};
+const CanvasOverlayColours& canvas_overlay_colours(bool dark);
+
 // WCAG 2 contrast of two colours, alpha ignored: 1..21.
 double contrast_ratio(const Hsla& a, const Hsla& b);
 double relative_luminance(const Hsla& c);

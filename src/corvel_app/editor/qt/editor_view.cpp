@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/qt/canvas_area.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/pen_input.h"
@@ -29,7 +30,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     auto* stack = new QStackedLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     // Empty slots carry their ids until the canvas and start screen views fill them.
-    canvas_slot_ = new QWidget(this);
+    canvas_slot_ = new CanvasArea(editor_, this);
     canvas_slot_->setObjectName(QStringLiteral("canvas"));
     // The canvas takes the keys of the picture (ctrl-z, the tool letters); a text field never
     // sits on its path, so it keeps its own editing keys.

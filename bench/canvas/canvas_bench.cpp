@@ -1,0 +1,199 @@
+// The canvas's frame work, each beside its baseline measured in the same run:
+// - prepare_frame of a 4K view with a warm cache at zoom 0.01, 1 and 128, unturned and turned by
+//   30 degrees, beside the same call on an empty canvas (nothing to request or draw);
+// - a repaint at fit zoom of a 100-megapixel picture with a warm cache, beside a 1-megapixel one;
+// - the first complete frame after a zoom step on 20,000 x 20,000 with 10 layers, rendered on the
+//   canvas render pool, beside the same on one thread;
+// - 64 live tiles rendered and framed at once (a stroke's event), beside one live tile.
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "canvas/pool/render_pool.h"
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/refresh.h"
+#include "raster/fill.h"
+#include "raster/tile_pool.h"
+
+using namespace canvas::view;
+using corvel_app::editor::CanvasSource;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds_since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Flat tiles, made as fast as memory allows: frame work without render work.
+class FlatSource final : public TileSource {
+  public:
+    std::optional<TileBuffer> render_tile(const TileRequest& r,
+                                          const std::function<bool()>&) const override {
+        const std::size_t n = r.tile_side;
+        return TileBuffer{std::vector<std::uint8_t>(n * n * 4, 200), r.tile_side, r.tile_side};
+    }
+};
+
+// Solid-colour layers, half opaque each so every one of them is composited.
+raster::Document layered(std::uint32_t w, std::uint32_t h, int layers) {
+    raster::Document d;
+    d.pool = raster::TilePool::create(raster::TilePool::unlimited);
+    d.width = w;
+    d.height = h;
+    d.depth = raster::SampleDepth::u8;
+    for (int i = 0; i < layers; ++i) {
+        const float v = float(i + 1) / float(layers + 1);
+        auto fill = std::make_shared<const raster::Fill>(raster::SolidFill{{v, 1 - v, 0.5f}});
+        raster::Layer l = raster::Layer::make(d.next_layer_id++, "fill", raster::FillContent{fill});
+        l.opacity = i == 0 ? 1.0f : 0.5f;
+        d.layers.push_back(std::move(l));
+    }
+    return d;
+}
+
+std::shared_ptr<CanvasSource> source_of(raster::Document d) {
+    return std::make_shared<CanvasSource>(
+        std::move(d), corvel_app::editor::canvas_render_options({}, std::nullopt),
+        std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget), 2);
+}
+
+void size_view(TileCanvas& c, double w, double h) {
+    *c.bounds = CanvasBounds{0, 0, float(w), float(h)};
+    c.view.view_width = w;
+    c.view.view_height = h;
+}
+
+// Frames until every visible tile is cached; with a pool it waits for the results.
+void until_complete(TileCanvas& c) {
+    for (int i = 0; i < 100'000; ++i) {
+        c.prepare_frame(1, mono_now());
+        if (c.last_frame_complete() && c.pending.empty()) return;
+        if (c.has_pool()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+double frame_seconds(TileCanvas& c, int rounds) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(c.prepare_frame(1, mono_now()));
+    return seconds_since(t0) / rounds;
+}
+
+void BM_PrepareFrame4K(benchmark::State& state) {
+    const double zoom = double(state.range(0)) / 100, turn = double(state.range(1)) * pi / 180;
+    TileCanvas c;
+    size_view(c, 3840, 2160);
+    c.set_source({0, 0, 20000, 20000}, std::make_shared<FlatSource>(), 2, std::nullopt);
+    c.view.transform = c.zoom_about_point(zoom, 0, 0);
+    c.view.transform.rotation = turn;
+    c.center_on_picture_point(10000, 10000);
+    until_complete(c);
+    TileCanvas empty;  // its picture lies far outside the view: nothing to request or draw
+    size_view(empty, 3840, 2160);
+    empty.view.transform = c.view.transform;
+    empty.picture_area = Box{1e12, 1e12, 1e12 + 1, 1e12 + 1};
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(c.prepare_frame(1, mono_now()));
+        total += seconds_since(t0);
+    }
+    const double per = total / double(state.iterations());
+    const double base = frame_seconds(empty, 200);
+    state.counters["frame ms"] = per * 1e3;
+    state.counters["empty canvas ms"] = base * 1e3;
+    state.counters["tiles"] = double(c.last_request_order().size());
+    state.counters["ratio"] = per / base;
+}
+BENCHMARK(BM_PrepareFrame4K)
+    ->ArgsProduct({{1, 100, 12800}, {0, 30}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// prepare_frame and the draw list of a fitted view with a warm cache: the repaint's own work.
+double fitted_repaint_seconds(std::uint32_t w, std::uint32_t h, int rounds) {
+    TileCanvas c;
+    size_view(c, 1920, 1080);
+    c.set_source({0, 0, double(w), double(h)}, source_of(layered(w, h, 1)), 2, std::nullopt);
+    c.fit_to_view({0, 0, double(w), double(h)}, 56, std::nullopt);
+    until_complete(c);
+    return frame_seconds(c, rounds);
+}
+
+void BM_RepaintAtFit100MP(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) total += fitted_repaint_seconds(10000, 10000, 50);
+    const double per = total / double(state.iterations());
+    const double base = fitted_repaint_seconds(1000, 1000, 50);
+    state.counters["100 MP repaint ms"] = per * 1e3;
+    state.counters["1 MP repaint ms"] = base * 1e3;
+    state.counters["ratio"] = per / base;
+    state.counters["under 16 ms"] = per < 0.016;
+}
+BENCHMARK(BM_RepaintAtFit100MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// From zoom 1 in the middle of the picture, one step in, until every visible tile is there.
+double zoom_step_seconds(bool pool) {
+    TileCanvas c;
+    if (pool)
+        if (canvas::pool::RenderPool* p = canvas::pool::canvas_render_pool())
+            c.use_pool([p](std::function<void()> j) { p->post(std::move(j)); }, p->thread_count());
+    size_view(c, 1920, 1080);
+    c.set_source({0, 0, 20000, 20000}, source_of(layered(20000, 20000, 10)), 2, std::nullopt);
+    c.center_on_picture_point(10000, 10000);
+    until_complete(c);
+    c.zoom_step(1, 960, 540, std::nullopt);
+    const auto t0 = Clock::now();
+    until_complete(c);
+    return seconds_since(t0);
+}
+
+void BM_FirstFrameAfterZoomStep(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) total += zoom_step_seconds(true);
+    const double per = total / double(state.iterations());
+    const double base = zoom_step_seconds(false);
+    state.counters["pool ms"] = per * 1e3;
+    state.counters["one thread ms"] = base * 1e3;
+    state.counters["speed-up"] = base / per;
+    const canvas::pool::RenderPool* p = canvas::pool::canvas_render_pool();
+    state.counters["render threads"] = p ? double(p->thread_count()) : 0;
+}
+BENCHMARK(BM_FirstFrameAfterZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One stroke event: live tiles over `tiles` tiles rendered from the document, then the frame.
+double live_tiles_seconds(int tiles_across, int tiles_down, int rounds) {
+    TileCanvas c;
+    // The regular tiles wait in a pool that never runs them: only the stroke's work is timed.
+    c.use_pool([](std::function<void()>) {}, 8);
+    size_view(c, 3840, 2160);
+    const std::shared_ptr<CanvasSource> src = source_of(layered(4096, 4096, 3));
+    c.set_source({0, 0, 4096, 4096}, src, 2, std::nullopt);
+    const LiveTileRenderer render = [&](const TileRequest& r) {
+        return src->render_tile(r, [] { return false; });
+    };
+    const Box rect{1, 1, 256.0 * tiles_across - 1, 256.0 * tiles_down - 1};
+    const auto t0 = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        c.refresh_live_tiles(rect, render);
+        benchmark::DoNotOptimize(c.prepare_frame(1, mono_now()));
+    }
+    return seconds_since(t0) / rounds;
+}
+
+void BM_SixtyFourLiveTiles(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) total += live_tiles_seconds(8, 8, 5);
+    const double per = total / double(state.iterations());
+    const double base = live_tiles_seconds(1, 1, 20);
+    state.counters["64 tiles ms"] = per * 1e3;
+    state.counters["1 tile ms"] = base * 1e3;
+    state.counters["ratio"] = per / base;
+    state.counters["within 16.7 ms"] = per < 1.0 / 60;
+}
+BENCHMARK(BM_SixtyFourLiveTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

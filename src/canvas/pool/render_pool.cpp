@@ -1,0 +1,92 @@
+#include "canvas/pool/render_pool.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "shell/log.h"
+
+namespace canvas::pool {
+
+std::size_t render_thread_count(std::size_t cores) {
+    if (cores == 0) cores = 4;
+    const std::size_t n = cores > 2 ? cores - 2 : 0;
+    return std::clamp<std::size_t>(n, 2, 65'535);
+}
+
+RenderPool::RenderPool(std::size_t threads, const std::string& prefix) {
+    threads_.reserve(threads);
+    try {
+        for (std::size_t i = 0; i < threads; ++i) {
+            threads_.emplace_back([this] { run(); });
+            // Linux limits thread names to 15 bytes; a longer name stays unset.
+            const std::string name = prefix + std::to_string(i);
+            pthread_setname_np(threads_.back().native_handle(), name.substr(0, 15).c_str());
+        }
+    } catch (...) {
+        {
+            std::lock_guard g(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+        throw;
+    }
+}
+
+RenderPool::~RenderPool() {
+    {
+        std::lock_guard g(lock_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+}
+
+void RenderPool::post(std::function<void()> job) {
+    {
+        std::lock_guard g(lock_);
+        if (stopping_) return;
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+std::size_t RenderPool::queued() const {
+    std::lock_guard g(lock_);
+    return jobs_.size();
+}
+
+void RenderPool::run() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock g(lock_);
+            wake_.wait(g, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+RenderPool* canvas_render_pool() {
+    static RenderPool* pool = []() -> RenderPool* {
+        try {
+            // Never destroyed: jobs may still hold documents while the process ends, and a join
+            // at exit would wait for them.
+            return new RenderPool(render_thread_count(std::thread::hardware_concurrency()),
+                                  "render-");
+        } catch (const std::exception& e) {
+            shell::log_error("canvas::pool", std::string("no render pool: ") + e.what());
+            return nullptr;
+        }
+    }();
+    return pool;
+}
+
+}  // namespace canvas::pool

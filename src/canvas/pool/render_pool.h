@@ -1,0 +1,49 @@
+#pragma once
+// The canvas render pool: threads of its own ("render-0", "render-1", ...) that take jobs first
+// in, first out. Canvas tiles run here rather than in the pixel-work arena, so a tile never waits
+// behind a filter and a filter never waits behind a screenful of tiles.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace canvas::pool {
+
+// Threads for `cores` processors: two fewer than the cores, at least 2, at most 65,535; 0 cores
+// (unknown) counts as 4.
+std::size_t render_thread_count(std::size_t cores);
+
+class RenderPool {
+  public:
+    // Starts `threads` threads named `prefix` followed by their index from 0.
+    RenderPool(std::size_t threads, const std::string& prefix);
+    // Jobs not yet started are dropped; running ones finish first.
+    ~RenderPool();
+    RenderPool(const RenderPool&) = delete;
+    RenderPool& operator=(const RenderPool&) = delete;
+
+    // Queues `job` behind the jobs already waiting. Never waits.
+    void post(std::function<void()> job);
+    std::size_t thread_count() const { return threads_.size(); }
+    // Jobs waiting for a thread.
+    std::size_t queued() const;
+
+  private:
+    void run();
+
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// The process's canvas pool, built on first use with render_thread_count(hardware threads);
+// none when no thread could be started (then every canvas renders on its own thread).
+RenderPool* canvas_render_pool();
+
+}  // namespace canvas::pool

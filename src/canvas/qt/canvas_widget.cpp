@@ -1,0 +1,97 @@
+#include "canvas/qt/canvas_widget.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "canvas/pool/render_pool.h"
+#include "canvas/qt/image_maker.h"
+
+namespace canvas::qt {
+
+CanvasWidget::CanvasWidget(QWidget* parent, bool use_pool) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    canvas_.maker = std::make_shared<QtImageMaker>();
+    if (use_pool)
+        if (pool::RenderPool* p = pool::canvas_render_pool())
+            canvas_.use_pool([p](std::function<void()> job) { p->post(std::move(job)); },
+                             p->thread_count());
+    QPointer<CanvasWidget> self(this);
+    // Runs on a render thread: it only posts; the widget is looked at on the UI thread.
+    canvas_.results->set_notifier([self] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self) self->results_arrived();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+CanvasWidget::~CanvasWidget() {
+    canvas_.results->set_notifier(nullptr);
+    canvas_.drop_all_tiles();
+}
+
+void CanvasWidget::set_backdrop(QColor colour) {
+    if (colour == backdrop_) return;
+    backdrop_ = colour;
+    update();
+}
+
+void CanvasWidget::results_arrived() {
+    if (canvas_.take_results()) update();
+}
+
+void CanvasWidget::write_bounds() {
+    const QPoint origin = window() ? mapTo(window(), QPoint(0, 0)) : QPoint(0, 0);
+    const view::CanvasBounds b{float(origin.x()), float(origin.y()), float(width()),
+                               float(height())};
+    if (*canvas_.bounds != b) {
+        *canvas_.bounds = b;
+        update();
+    }
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    write_bounds();
+}
+
+void CanvasWidget::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    write_bounds();
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+    if (!*canvas_.bounds) write_bounds();
+    if (before_frame) before_frame();
+    const view::CanvasFrame frame = canvas_.prepare_frame(devicePixelRatioF(), view::mono_now());
+    QPainter p(this);
+    p.fillRect(rect(), backdrop_);
+    // Tile edges lie on device pixels already; smoothing would only blur the seams between
+    // neighbours drawn at another level.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const view::TileDraw& d : frame.draws) {
+        const QImage* img = d.image ? qimage_of(*d.image) : nullptr;
+        if (!img) continue;
+        p.drawImage(
+            QRectF(d.rect.left, d.rect.top, d.rect.right - d.rect.left, d.rect.bottom - d.rect.top),
+            *img);
+    }
+    last_tiles_ = frame.draws.size();
+    p.setClipRect(rect());
+    if (paint_overlays) paint_overlays(p);
+    // Another frame comes on the next turn of the event loop, not from inside this paint.
+    if (frame.wants_another_frame && !frame_queued_) {
+        frame_queued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            frame_queued_ = false;
+            update();
+        });
+    }
+}
+
+}  // namespace canvas::qt

@@ -1,0 +1,51 @@
+#pragma once
+// The canvas widget: paints the frames of a TileCanvas. Each paint prepares a frame, fills the
+// backdrop, draws the tile images at their device-pixel places and hands the painter to the
+// overlay painter. Tiles rendered on the pool come back through the canvas's result queue; the
+// first of a burst posts one queued call, which takes them all in and repaints once.
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "canvas/view/tile_canvas.h"
+
+class QPainter;
+
+namespace canvas::qt {
+
+class CanvasWidget : public QWidget {
+  public:
+    // With `use_pool` the tiles render on the process's canvas render pool, else at once while
+    // the frame is prepared.
+    explicit CanvasWidget(QWidget* parent, bool use_pool = true);
+    ~CanvasWidget() override;
+
+    view::TileCanvas& canvas() { return canvas_; }
+    const view::TileCanvas& canvas() const { return canvas_; }
+    void set_backdrop(QColor colour);
+
+    // Runs at the start of every paint, before the frame is prepared.
+    std::function<void()> before_frame;
+    // Paints above the tiles; the painter is clipped to the widget.
+    std::function<void(QPainter&)> paint_overlays;
+
+    // Tiles painted by the last paint.
+    std::size_t last_tile_count() const { return last_tiles_; }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+
+  private:
+    void write_bounds();
+    void results_arrived();
+
+    view::TileCanvas canvas_;
+    QColor backdrop_{228, 228, 232};
+    std::size_t last_tiles_ = 0;
+    bool frame_queued_ = false;
+};
+
+}  // namespace canvas::qt

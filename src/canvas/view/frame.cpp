@@ -1,0 +1,551 @@
+// The tile cache, its requests and the frame: which tiles a view wants, in which order, and what
+// is painted while they are on their way.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+
+#include "canvas/view/tile_canvas.h"
+
+namespace canvas::view {
+
+namespace {
+
+constexpr double range_min = -1'073'741'824.0;
+constexpr double range_max = 1'073'741'823.0;
+
+std::int32_t clamp_index(double v) {
+    if (std::isnan(v)) return 0;
+    return std::int32_t(std::clamp(v, range_min, range_max));
+}
+
+bool same_rotation(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+double nearest(double v) {
+    return std::round(v);  // halves away from zero
+}
+
+// The box of level space around a picture box: 2^level * R(rotation) * corners.
+Box level_box(const Box& b, std::int32_t level, double rotation) {
+    const double k = std::ldexp(1.0, level);
+    const double cs = k * std::cos(rotation), sn = k * std::sin(rotation);
+    const Point pts[4] = {
+        {b.left, b.top}, {b.right, b.top}, {b.left, b.bottom}, {b.right, b.bottom}};
+    Box out{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const Point& p : pts) {
+        const double x = p.x * cs - p.y * sn, y = p.x * sn + p.y * cs;
+        out.left = std::min(out.left, x);
+        out.top = std::min(out.top, y);
+        out.right = std::max(out.right, x);
+        out.bottom = std::max(out.bottom, y);
+    }
+    return out;
+}
+
+// Tile columns and rows under a level-space box; none when empty or not finite.
+std::optional<TileRange> range_of(const Box& b, double n) {
+    if (!(b.right > b.left) || !(b.bottom > b.top) || !std::isfinite(b.left) ||
+        !std::isfinite(b.top))
+        return std::nullopt;
+    TileRange r;
+    r.col0 = clamp_index(std::floor(b.left / n));
+    r.row0 = clamp_index(std::floor(b.top / n));
+    r.col1 = std::max(clamp_index(std::ceil(b.right / n) - 1), r.col0);
+    r.row1 = std::max(clamp_index(std::ceil(b.bottom / n) - 1), r.row0);
+    return r;
+}
+
+Box intersect(const Box& a, const Box& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+std::int32_t sat_add(std::int32_t v, std::int32_t d) {
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(v) + d,
+                                                 std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+double seconds(std::uint64_t s, std::uint32_t ns) {
+    return double(s) + double(ns) / 1e9;
+}
+
+// Progress along a cubic Bezier timing curve at time fraction t.
+double eased(const Easing& e, double t) {
+    auto bx = [&](double u) {
+        const double v = 1 - u;
+        return 3 * v * v * u * e.x1 + 3 * v * u * u * e.x2 + u * u * u;
+    };
+    auto by = [&](double u) {
+        const double v = 1 - u;
+        return 3 * v * v * u * e.y1 + 3 * v * u * u * e.y2 + u * u * u;
+    };
+    double u = t;
+    for (int i = 0; i < 8; ++i) {
+        const double v = 1 - u;
+        const double slope = 3 * v * v * e.x1 + 6 * v * u * (e.x2 - e.x1) + 3 * u * u * (1 - e.x2);
+        if (std::abs(slope) < 1e-6) break;
+        u = std::clamp(u - (bx(u) - t) / slope, 0.0, 1.0);
+    }
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 30; ++i) {
+        const double x = bx(u);
+        if (std::abs(x - t) < 1e-7) break;
+        if (x < t)
+            lo = u;
+        else
+            hi = u;
+        u = (lo + hi) / 2;
+    }
+    return by(u);
+}
+
+double wrap_angle(double a) {
+    a = std::fmod(a, two_pi);
+    if (a < 0) a += two_pi;
+    if (a > pi) a -= two_pi;
+    return a;
+}
+
+}  // namespace
+
+TileCanvas::TileCanvas() : maker(std::make_shared<BufferImageMaker>()) {}
+
+void TileCanvas::use_pool(std::function<void(std::function<void()>)> post, std::size_t threads) {
+    post_ = std::move(post);
+    pending_limit = post_ ? std::max<std::size_t>(threads, 1) * 2 : 64;
+}
+
+void TileCanvas::retire(SharedTileImage image) {
+    if (image) retired.push_back(std::move(image));
+}
+
+void TileCanvas::set_source(const Box& picture_rect, std::shared_ptr<const TileSource> new_source,
+                            std::uint64_t generation, std::optional<Box> changed) {
+    Box area{picture_rect.left - 4096, picture_rect.top - 4096, picture_rect.right + 4096,
+             picture_rect.bottom + 4096};
+    if (area.left > area.right) std::swap(area.left, area.right);
+    if (area.top > area.bottom) std::swap(area.top, area.bottom);
+    picture_area = area;
+    source = std::move(new_source);
+    const std::uint64_t old = content_generation;
+    content_generation = generation;
+    if (!changed) return;
+    for (auto& [key, tile] : cache)
+        if (tile.generation == old && tile_misses_rect(key, tile_side, *changed))
+            tile.generation = generation;
+    for (auto& [key, req] : pending)
+        if (req.generation == old && tile_misses_rect(key, tile_side, *changed))
+            req.generation = generation;
+}
+
+SharedTileImage TileCanvas::lookup_tile(const TileKey& key) {
+    ++use_clock;
+    auto it = cache.find(key);
+    if (it == cache.end()) return nullptr;
+    it->second.last_use = use_clock;
+    return it->second.image;
+}
+
+void TileCanvas::cancel_unwanted_requests(const std::vector<TileKey>& wanted) {
+    std::unordered_set<TileKey, TileKeyHash> want(wanted.begin(), wanted.end());
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->second.generation == content_generation && want.count(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second.cancel->store(true, std::memory_order_relaxed);
+        it = pending.erase(it);
+    }
+}
+
+void TileCanvas::issue_requests(const std::vector<TileKey>& keys) {
+    for (const TileKey& key : keys) {
+        if (auto it = cache.find(key);
+            it != cache.end() && it->second.generation == content_generation) {
+            lookup_tile(key);
+            continue;
+        }
+        if (pending.count(key)) continue;
+        if (pending.size() >= pending_limit) return;
+        TileJob job;
+        job.request = {tile_matrix(key, tile_side), key, content_generation, tile_side,
+                       ++request_counter};
+        job.cancel = std::make_shared<std::atomic<bool>>(false);
+        job.source = source;
+        job.maker = maker;
+        job.results = results;
+        pending[key] = {job.cancel, job.request.number, content_generation};
+        if (post_)
+            post_([job = std::move(job)] { run_tile_job(job); });
+        else
+            run_tile_job(job);
+    }
+}
+
+void TileCanvas::handle_tile_result(TileResult result) {
+    if (auto it = pending.find(result.key);
+        it != pending.end() && it->second.number == result.number) {
+        result.generation = it->second.generation;
+        pending.erase(it);
+    }
+    if (!result.image) return;
+    auto it = cache.find(result.key);
+    if (it != cache.end() && it->second.generation > result.generation) return;
+    ++use_clock;
+    if (it != cache.end()) {
+        cache_bytes -= it->second.cost;
+        retire(std::move(it->second.image));
+        cache.erase(it);
+    }
+    while (cache_bytes + result.cost > cache_budget && !cache.empty()) {
+        auto oldest = cache.begin();
+        for (auto c = cache.begin(); c != cache.end(); ++c)
+            if (c->second.last_use < oldest->second.last_use) oldest = c;
+        cache_bytes -= oldest->second.cost;
+        retire(std::move(oldest->second.image));
+        cache.erase(oldest);
+    }
+    cache_bytes += result.cost;
+    cache[result.key] = {std::move(result.image), result.generation, result.cost, use_clock};
+}
+
+bool TileCanvas::take_results() {
+    std::vector<TileResult> got = results->take_all();
+    for (TileResult& r : got) handle_tile_result(std::move(r));
+    return !got.empty();
+}
+
+std::int32_t TileCanvas::frame_level() const {
+    const double l = std::ceil(std::log2(view.transform.zoom * view.scale_factor) - 0.01);
+    if (std::isnan(l)) return 0;
+    return std::int32_t(std::clamp(l, -20.0, 12.0));
+}
+
+std::optional<TileRange> TileCanvas::visible_tile_range(std::int32_t level) const {
+    const ViewTransform& t = view.transform;
+    const double d = t.zoom / std::ldexp(1.0, level);
+    double x0 = -t.pan_x / d, x1 = (view.view_width - t.pan_x) / d;
+    double y0 = -t.pan_y / d, y1 = (view.view_height - t.pan_y) / d;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    Box b{x0, y0, x1, y1};
+    if (picture_area) b = intersect(b, level_box(*picture_area, level, t.rotation));
+    std::optional<TileRange> r = range_of(b, tile_side);
+    if (r && r->count() > most_range_tiles) return std::nullopt;
+    return r;
+}
+
+Box TileCanvas::tile_rect(std::int32_t level, std::int32_t col, std::int32_t row) const {
+    const ViewTransform& t = view.transform;
+    const double s = t.zoom / std::ldexp(1.0, level) * tile_side;
+    const double f = view.scale_factor;
+    double x0 = nearest((s * col + t.pan_x) * f) / f,
+           x1 = nearest((s * (col + 1.0) + t.pan_x) * f) / f;
+    double y0 = nearest((s * row + t.pan_y) * f) / f,
+           y1 = nearest((s * (row + 1.0) + t.pan_y) * f) / f;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    return {x0, y0, x1, y1};
+}
+
+void TileCanvas::take_bounds(double window_scale_factor) {
+    const double f = window_scale_factor > 0 && std::isnormal(window_scale_factor) &&
+                             std::isfinite(window_scale_factor)
+                         ? window_scale_factor
+                         : 1.0;
+    double w = view.view_width, h = view.view_height;
+    if (bounds && *bounds) {
+        w = std::max(double((*bounds)->width), 1.0);
+        h = std::max(double((*bounds)->height), 1.0);
+        if (std::isnan(w)) w = 1;
+        if (std::isnan(h)) h = 1;
+    }
+    if (w == view.view_width && h == view.view_height && f == view.scale_factor) return;
+    // The picture point in the middle of the view stays there.
+    const double dx = (w - view.view_width) / 2, dy = (h - view.view_height) / 2;
+    view.transform.pan_x += dx;
+    view.transform.pan_y += dy;
+    if (view.animation.kind != ViewAnimationKind::idle) {
+        view.animation.from.pan_x += dx;
+        view.animation.from.pan_y += dy;
+        view.animation.to.pan_x += dx;
+        view.animation.to.pan_y += dy;
+    }
+    view.view_width = w;
+    view.view_height = h;
+    view.scale_factor = f;
+}
+
+void TileCanvas::step_animation(MonoTime now, bool& another) {
+    ViewAnimation& a = view.animation;
+    if (a.kind == ViewAnimationKind::idle) return;
+    MonoDuration elapsed{};
+    if (now > a.start) {
+        std::uint64_t s = now.seconds - a.start.seconds;
+        std::int64_t ns = std::int64_t(now.nanos) - std::int64_t(a.start.nanos);
+        if (ns < 0) {
+            ns += 1'000'000'000;
+            --s;
+        }
+        elapsed = {s, std::uint32_t(ns)};
+    }
+    if (elapsed >= a.duration) {
+        view.transform = a.to;
+        a.kind = ViewAnimationKind::idle;
+        return;
+    }
+    const double dur = seconds(a.duration.seconds, a.duration.nanos);
+    const double t = std::min(seconds(elapsed.seconds, elapsed.nanos) / dur, 1.0);
+    const double e = eased(a.easing, t);
+    const double z =
+        std::exp(std::log(a.from.zoom) + e * (std::log(a.to.zoom) - std::log(a.from.zoom)));
+    const double delta = wrap_angle(a.to.rotation - a.from.rotation);
+    const double rot = wrap_angle(a.from.rotation + e * delta);
+    Point c, p;
+    if (a.kind == ViewAnimationKind::about_anchor) {
+        c = a.anchor;
+        p = view_matrix(a.from).inverse().apply(c);
+    } else {
+        c = {view.view_width / 2, view.view_height / 2};
+        const Point pf = view_matrix(a.from).inverse().apply(c);
+        const Point pt = view_matrix(a.to).inverse().apply(c);
+        p = {pf.x + e * (pt.x - pf.x), pf.y + e * (pt.y - pf.y)};
+    }
+    const double cs = std::cos(rot), sn = std::sin(rot);
+    view.transform = {c.x - z * (p.x * cs - p.y * sn), c.y - z * (p.x * sn + p.y * cs), z, rot};
+    another = true;
+}
+
+CanvasFrame TileCanvas::prepare_frame(double window_scale_factor, MonoTime now) {
+    CanvasFrame frame;
+    take_bounds(window_scale_factor);
+    step_animation(now, frame.wants_another_frame);
+    take_results();
+
+    const std::int32_t level = frame_level();
+    const ViewTransform& t = view.transform;
+    const double theta = t.rotation;
+    const double n = tile_side;
+    const double w = view.view_width, h = view.view_height;
+    const double s_l = t.zoom / std::ldexp(1.0, level);
+
+    // Visible tiles nearest the middle first, then the ring for panning, then the coarser
+    // level for zooming out.
+    std::vector<TileKey> order;
+    const std::optional<TileRange> vis = visible_tile_range(level);
+    std::size_t visible_count = 0;
+    if (vis) {
+        struct Near {
+            double dist;
+            TileKey key;
+        };
+        std::vector<Near> near;
+        near.reserve(std::size_t(vis->count()));
+        for (std::int32_t r = vis->row0; r <= vis->row1; ++r)
+            for (std::int32_t c = vis->col0; c <= vis->col1; ++c)
+                near.push_back({std::hypot(s_l * n * (c + 0.5) + t.pan_x - w / 2,
+                                           s_l * n * (r + 0.5) + t.pan_y - h / 2),
+                                {theta, level, c, r}});
+        std::stable_sort(near.begin(), near.end(),
+                         [](const Near& a, const Near& b) { return a.dist < b.dist; });
+        for (const Near& x : near) order.push_back(x.key);
+        visible_count = order.size();
+
+        TileRange ring{sat_add(vis->col0, -1), sat_add(vis->col1, 1), sat_add(vis->row0, -1),
+                       sat_add(vis->row1, 1)};
+        bool ring_ok = true;
+        if (picture_area) {
+            const std::optional<TileRange> area =
+                range_of(level_box(*picture_area, level, theta), n);
+            if (!area) {
+                ring_ok = false;
+            } else {
+                ring = {std::max(ring.col0, area->col0), std::min(ring.col1, area->col1),
+                        std::max(ring.row0, area->row0), std::min(ring.row1, area->row1)};
+                ring_ok = ring.col0 <= ring.col1 && ring.row0 <= ring.row1;
+            }
+        }
+        if (ring_ok && ring.count() <= most_range_tiles)
+            for (std::int32_t r = ring.row0; r <= ring.row1; ++r)
+                for (std::int32_t c = ring.col0; c <= ring.col1; ++c)
+                    if (!vis->contains(c, r)) order.push_back({theta, level, c, r});
+        if (level > -20)
+            if (const std::optional<TileRange> coarse = visible_tile_range(level - 1))
+                for (std::int32_t r = coarse->row0; r <= coarse->row1; ++r)
+                    for (std::int32_t c = coarse->col0; c <= coarse->col1; ++c)
+                        order.push_back({theta, level - 1, c, r});
+    }
+
+    bool complete = true;
+    for (std::size_t i = 0; i < visible_count; ++i) {
+        auto it = cache.find(order[i]);
+        if (it == cache.end() || it->second.generation != content_generation) {
+            complete = false;
+            break;
+        }
+    }
+
+    cancel_unwanted_requests(order);
+    issue_requests(order);
+
+    std::vector<TileDraw>& draws = frame.draws;
+    if (!complete && !cache.empty()) {
+        struct Fallback {
+            bool current;
+            TileKey key;
+            SharedTileImage image;
+        };
+        std::vector<Fallback> fb;
+        for (const auto& [key, tile] : cache) {
+            const std::int64_t dl = std::abs(std::int64_t(key.level) - level);
+            if (!same_rotation(key.rotation, theta) || dl < 1 || dl > 6) continue;
+            fb.push_back({tile.generation == content_generation, key, tile.image});
+        }
+        std::sort(fb.begin(), fb.end(), [](const Fallback& a, const Fallback& b) {
+            if (a.current != b.current) return !a.current;
+            if (a.key.level != b.key.level) return a.key.level < b.key.level;
+            if (a.key.col != b.key.col) return a.key.col < b.key.col;
+            return a.key.row < b.key.row;
+        });
+        for (Fallback& f : fb) {
+            const Box r = tile_rect(f.key.level, f.key.col, f.key.row);
+            if (r.left < w && r.right > 0 && r.top < h && r.bottom > 0)
+                draws.push_back({r, std::move(f.image)});
+        }
+    }
+    for (std::size_t i = 0; i < visible_count; ++i)
+        if (SharedTileImage img = lookup_tile(order[i]))
+            draws.push_back({tile_rect(level, order[i].col, order[i].row), std::move(img)});
+
+    // Live tiles: sealed ones give way to the cache; dirty ones get a fresh image.
+    for (auto it = live.begin(); it != live.end();) {
+        const LiveTile& lt = it->second;
+        bool drop = false;
+        if (lt.seal) {
+            auto c = cache.find(it->first);
+            drop = !same_rotation(it->first.rotation, theta) ||
+                   (c != cache.end() && c->second.generation >= *lt.seal) ||
+                   (it->first.level != level && complete);
+        }
+        if (drop) {
+            retire(it->second.image);
+            it = live.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::vector<std::pair<TileKey, SharedTileImage>> lives;
+    for (auto& [key, lt] : live) {
+        if (lt.dirty) {
+            lt.dirty = false;
+            retire(std::exchange(lt.image, maker->make_image(lt.pixels, lt.width, lt.height)));
+        }
+        if (same_rotation(key.rotation, theta) && lt.image) lives.emplace_back(key, lt.image);
+    }
+    std::sort(lives.begin(), lives.end(), [](const auto& a, const auto& b) {
+        if (a.first.level != b.first.level) return a.first.level < b.first.level;
+        if (a.first.col != b.first.col) return a.first.col < b.first.col;
+        return a.first.row < b.first.row;
+    });
+    for (auto& [key, img] : lives) draws.push_back({tile_rect(key.level, key.col, key.row), img});
+
+    // Images leave here: Qt frees an image's pixels when the last QImage goes, so releasing
+    // them is dropping the references on the UI thread.
+    retired.clear();
+    last_order_ = std::move(order);
+    last_complete_ = complete;
+    frame.bounds = bounds;
+    return frame;
+}
+
+void TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& renderer) {
+    if (!(changed.right > changed.left) || !(changed.bottom > changed.top)) return;
+    const std::int32_t level = frame_level();
+    const double theta = view.transform.rotation;
+    Box b = level_box(changed, level, theta);
+    if (picture_area) b = intersect(b, level_box(*picture_area, level, theta));
+    const std::optional<TileRange> r = range_of(b, tile_side);
+    if (!r || r->count() > live_tile_limit) return;
+    for (std::int32_t row = r->row0; row <= r->row1; ++row)
+        for (std::int32_t col = r->col0; col <= r->col1; ++col) {
+            const TileKey key{theta, level, col, row};
+            const TileRequest req{tile_matrix(key, tile_side), key, content_generation, tile_side,
+                                  0};
+            std::optional<TileBuffer> buf = renderer(req);
+            auto it = live.find(key);
+            if (it == live.end()) {
+                if (live.size() >= live_tile_limit) continue;
+                LiveTile lt;
+                lt.pixels.assign(std::size_t(tile_side) * tile_side * 4, 0);
+                lt.width = lt.height = tile_side;
+                it = live.emplace(key, std::move(lt)).first;
+            }
+            it->second.dirty = true;
+            it->second.seal.reset();
+            if (buf && buf->bytes.size() == it->second.pixels.size())
+                it->second.pixels = std::move(buf->bytes);
+        }
+}
+
+void TileCanvas::seal_live_tiles(std::uint64_t generation) {
+    for (auto& [key, lt] : live)
+        if (!lt.seal) lt.seal = generation;
+}
+
+void TileCanvas::drop_live_tiles() {
+    for (auto& [key, lt] : live) retire(std::move(lt.image));
+    live.clear();
+}
+
+void TileCanvas::drop_all_tiles() {
+    drop_live_tiles();
+    for (auto& [key, req] : pending) req.cancel->store(true, std::memory_order_relaxed);
+    pending.clear();
+    for (auto& [key, tile] : cache) retire(std::move(tile.image));
+    cache.clear();
+    cache_bytes = 0;
+}
+
+void TileCanvas::fit_first(double width, double height, double scale_factor, double picture_width,
+                           double picture_height) {
+    const double w = std::isnan(width) ? 1 : std::max(width, 1.0);
+    const double h = std::isnan(height) ? 1 : std::max(height, 1.0);
+    const double dx = (w - view.view_width) / 2, dy = (h - view.view_height) / 2;
+    view.transform.pan_x += dx;
+    view.transform.pan_y += dy;
+    if (view.animation.kind != ViewAnimationKind::idle) {
+        view.animation.from.pan_x += dx;
+        view.animation.from.pan_y += dy;
+        view.animation.to.pan_x += dx;
+        view.animation.to.pan_y += dy;
+    }
+    view.view_width = w;
+    view.view_height = h;
+    view.scale_factor =
+        scale_factor > 0 && std::isnormal(scale_factor) && std::isfinite(scale_factor)
+            ? scale_factor
+            : 1.0;
+    fit_to_view({0, 0, picture_width, picture_height}, 56, std::nullopt);
+    if (view.transform.zoom > 1)
+        change_view(zoom_about_point(1, w / 2, h / 2), std::nullopt, std::nullopt);
+}
+
+void TileCanvas::center_on_picture_point(double x, double y) {
+    const ViewTransform& t = view.transform;
+    const double cs = std::cos(t.rotation), sn = std::sin(t.rotation);
+    const double px = view.view_width / 2 - t.zoom * (x * cs - y * sn);
+    const double py = view.view_height / 2 - t.zoom * (x * sn + y * cs);
+    view.animation.kind = ViewAnimationKind::idle;
+    if (std::isfinite(px) && std::isfinite(py)) {
+        view.transform.pan_x = px;
+        view.transform.pan_y = py;
+    }
+}
+
+}  // namespace canvas::view

@@ -1,0 +1,88 @@
+#include "corvel_app/editor/overlay.h"
+
+#include <algorithm>
+
+namespace corvel_app::editor {
+
+const std::vector<records::Guide>& cached_guides(GuideCache& cache, const raster::Document& doc) {
+    const raster::SharedBytes* found = nullptr;
+    for (const raster::ImageResource& r : doc.kept_resources)
+        if (r.id == records::kDocExtraResource && r.bytes) found = &r.bytes;
+    const void* key = found ? found->get() : nullptr;
+    if (key == cache.bytes) return cache.guides;
+    cache.bytes = key;
+    cache.keep = found ? *found : nullptr;
+    cache.guides.clear();
+    if (found)
+        if (auto extra = records::parse_doc_extra(**found)) cache.guides = std::move(extra->guides);
+    return cache.guides;
+}
+
+bool tool_shows_brush_outline(Tool tool) {
+    switch (tool) {
+        case Tool::paint_select:
+        case Tool::remove_spots:
+        case Tool::red_eye:
+        case Tool::clone:
+        case Tool::brush:
+        case Tool::pencil:
+        case Tool::replace_colour:
+        case Tool::paint_back:
+        case Tool::eraser:
+        case Tool::erase_background:
+        case Tool::soften:
+        case Tool::sharpen_brush:
+        case Tool::smudge:
+        case Tool::lighten:
+        case Tool::darken:
+        case Tool::colour_strength:
+            return true;
+        default:
+            return false;
+    }
+}
+
+CanvasCursor canvas_cursor(std::optional<Tool> tool, bool middle_pan, bool space_held) {
+    if (middle_pan) return CanvasCursor::closed_hand;
+    if (space_held || tool == Tool::hand) return CanvasCursor::open_hand;
+    if (!tool) return CanvasCursor::crosshair;
+    switch (*tool) {
+        case Tool::move:
+            return CanvasCursor::open_hand;
+        case Tool::colour_picker:
+        case Tool::zoom:
+            return CanvasCursor::pointing_hand;
+        case Tool::edit_path_points:
+            return CanvasCursor::arrow;
+        case Tool::text:
+            return CanvasCursor::text_beam;
+        default:
+            return CanvasCursor::crosshair;
+    }
+}
+
+CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
+                                   const OverlayPreferences& prefs) {
+    CanvasOverlay o;
+    o.pixel_grid = prefs.pixel_grid;
+    o.rulers = prefs.rulers;
+    o.ants_phase = editor.ants_phase;
+    const raster::Document* doc = editor.shown_document();
+    if (!doc) return o;
+    o.has_document = true;
+    o.picture = {0, 0, double(doc->width), double(doc->height)};
+    o.pointer = state.pointer;
+    o.brush_outline = prefs.brush_outline && state.tool && tool_shows_brush_outline(*state.tool);
+    o.brush_size = state.brush_size;
+    o.brush_hardness = state.brush_hardness;
+    if (prefs.grid) o.grid = double(std::max<std::uint32_t>(prefs.grid_size, 2));
+    if (prefs.guides) o.guides = cached_guides(state.guides, *doc);
+    const auto& tabs = editor.tabs;
+    if (editor.active_tab && *editor.active_tab < tabs.size()) {
+        const Editor::Tab& tab = tabs[*editor.active_tab];
+        if (!tab.quick_mask) o.selection_outline = cached_selection_outline(state.outline, tab);
+    }
+    return o;
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,82 @@
+#pragma once
+// What the overlay painter draws above the picture in one frame, gathered from the editor: grids,
+// guides, the selection outline, the brush outline and the rulers. Plain data; the painter in the
+// canvas area only reads it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "canvas/view/view_state.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/selection_outline.h"
+#include "corvel_app/editor/tools.h"
+#include "records/doc_extra.h"
+
+namespace corvel_app::editor {
+
+// The preferences the overlays follow.
+struct OverlayPreferences {
+    bool rulers = false;
+    bool grid = false;
+    std::uint32_t grid_size = 50;
+    bool guides = true;
+    bool pixel_grid = true;
+    bool brush_outline = true;
+    bool navigator = false;
+};
+
+struct CanvasOverlay {
+    bool has_document = false;
+    canvas::view::Box picture;
+    std::optional<canvas::view::Point> pointer;  // picture coordinates
+    bool brush_outline = false;
+    double brush_size = 30;
+    float brush_hardness = 0.8f;
+    std::optional<double> grid;  // spacing in picture pixels
+    std::vector<records::Guide> guides;
+    std::shared_ptr<const SelectionOutline> selection_outline;
+    std::uint32_t ants_phase = 0;
+    bool pixel_grid = false;
+    bool rulers = false;
+};
+
+// The guides of a document's extra record, parsed once per resource bytes.
+struct GuideCache {
+    const void* bytes = nullptr;  // the shared resource bytes parsed last
+    std::shared_ptr<const std::vector<std::uint8_t>> keep;
+    std::vector<records::Guide> guides;
+};
+const std::vector<records::Guide>& cached_guides(GuideCache& cache, const raster::Document& doc);
+
+// The tools that paint with a round brush and show its outline.
+bool tool_shows_brush_outline(Tool tool);
+
+enum class CanvasCursor : std::uint8_t {
+    arrow,
+    crosshair,
+    open_hand,
+    closed_hand,
+    pointing_hand,
+    text_beam
+};
+// The canvas's cursor: a middle-button pan closes the hand, the Hand tool or a held space bar
+// opens it, otherwise the tool's own.
+CanvasCursor canvas_cursor(std::optional<Tool> tool, bool middle_pan, bool space_held);
+
+// The per-frame state of the overlays that lives beside the editor.
+struct OverlayState {
+    std::optional<Tool> tool;  // the active tool, once the tools have one
+    bool middle_pan = false;
+    bool space_held = false;
+    GuideCache guides;
+    OutlineCache outline;
+    std::optional<canvas::view::Point> pointer;
+    double brush_size = 30;
+    float brush_hardness = 0.8f;
+};
+
+CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
+                                   const OverlayPreferences& prefs);
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,407 @@
+#include "corvel_app/editor/qt/canvas_area.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <cmath>
+
+#include "canvas/qt/paint.h"
+#include "common/pool.h"
+#include "corvel_app/editor/refresh.h"
+#include "l10n/canvas_texts.h"
+#include "raster/view_render.h"
+#include "shell/preferences.h"
+#include "shell/qt/preferences_value.h"
+#include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
+#include "ui/core/appearance.h"
+
+namespace corvel_app::editor::qt {
+
+namespace cv = canvas::view;
+using canvas::qt::fill_quad;
+using canvas::qt::qcolor_of;
+
+OverlayPreferences held_overlay_preferences() {
+    OverlayPreferences o;
+    auto held = shell::qt::held_preferences();
+    if (auto* v = dynamic_cast<const shell::qt::RecordValue<shell::Preferences>*>(held.get())) {
+        const shell::Preferences& p = v->record();
+        o.rulers = p.rulers;
+        o.grid = p.grid;
+        o.grid_size = p.grid_size;
+        o.guides = p.guides;
+        o.pixel_grid = p.pixel_grid;
+        o.brush_outline = p.brush_outline;
+        o.navigator = p.navigator;
+    }
+    return o;
+}
+
+QImage render_navigator_picture(const raster::Document& doc) {
+    const double scale = 180.0 / std::max<double>({double(doc.width), double(doc.height), 1.0});
+    const auto w = std::uint32_t(std::max(1.0, std::round(doc.width * scale)));
+    const auto h = std::uint32_t(std::max(1.0, std::round(doc.height * scale)));
+    raster::ViewCache cache(raster::ViewCache::thumbnail_budget);
+    raster::ViewRenderOptions o;
+    o.colours = {{{255, 255, 255}, {214, 214, 220}}};
+    o.square = 4;
+    o.outside = {0, 0, 0, 0};
+    o.smooth = false;
+    std::vector<std::uint8_t> px =
+        raster::render_view_mipmapped(cache, doc, 1, raster::ViewTransform::scaled(scale), w, h, o);
+    if (px.size() < std::size_t(w) * h * 4) return {};
+    return QImage(px.data(), int(w), int(h), int(w) * 4, QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
+
+namespace {
+
+constexpr int navigator_inset = 12, navigator_padding = 6;
+
+// The whole picture small in the canvas's bottom-right corner, with a frame around what the view
+// shows; a press or a drag in it moves the view there.
+class NavigatorView final : public QWidget {
+  public:
+    explicit NavigatorView(CanvasArea* area) : QWidget(area), area_(area) {
+        setObjectName(QStringLiteral("navigator"));
+        setCursor(Qt::PointingHandCursor);
+        ui::components::set_tip(this, [] {
+            const auto& t = l10n::canvas();
+            return ui::Tip{std::string(t.navigator), std::string(t.navigator_description),
+                           std::nullopt, std::nullopt};
+        });
+    }
+
+    // The view frame in the navigator's own coordinates: at least 2 x 2.
+    QRectF view_frame() const {
+        const QImage& pic = area_->navigator_picture();
+        const raster::Document* doc = area_->shown();
+        if (pic.isNull() || !doc || doc->width == 0 || doc->height == 0) return {};
+        const cv::Box v = area_->canvas().visible_picture_rect();
+        auto fx = [&](double x) { return std::clamp(x / doc->width, 0.0, 1.0) * pic.width(); };
+        auto fy = [&](double y) { return std::clamp(y / doc->height, 0.0, 1.0) * pic.height(); };
+        QRectF r(QPointF(fx(v.left), fy(v.top)), QPointF(fx(v.right), fy(v.bottom)));
+        r.setWidth(std::max(r.width(), 2.0));
+        r.setHeight(std::max(r.height(), 2.0));
+        return r.translated(navigator_padding, navigator_padding);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const ui::UiPalette& pal = ui::current_ui_palette();
+        p.setPen(QPen(ui::to_qcolor(pal[ui::pal::divider]), 1));
+        p.setBrush(ui::to_qcolor(pal[ui::pal::raised_surface]));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawImage(QPointF(navigator_padding, navigator_padding), area_->navigator_picture());
+        // The frame as a 2-px border of quads; one too small for a hole is filled.
+        const QRectF f = view_frame();
+        if (f.isValid()) {
+            const QColor accent = ui::to_qcolor(pal[ui::pal::accent]);
+            fill_quad(p, QRectF(f.left(), f.top(), f.width(), 2), accent);
+            fill_quad(p, QRectF(f.left(), f.bottom() - 2, f.width(), 2), accent);
+            fill_quad(p, QRectF(f.left(), f.top(), 2, f.height()), accent);
+            fill_quad(p, QRectF(f.right() - 2, f.top(), 2, f.height()), accent);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        dragging_ = true;
+        pan(e->position());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (dragging_ && (e->buttons() & Qt::LeftButton))
+            pan(e->position());
+        else
+            dragging_ = false;
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+  private:
+    void pan(QPointF at) {
+        area_->pan_to_navigator_point(at.x() - navigator_padding, at.y() - navigator_padding);
+    }
+    CanvasArea* area_;
+    bool dragging_ = false;
+};
+
+bool smooth_zoom_preference() {
+    auto held = shell::qt::held_preferences();
+    if (auto* v = dynamic_cast<const shell::qt::RecordValue<shell::Preferences>*>(held.get()))
+        return v->record().smooth_zoom;
+    return false;
+}
+
+void picture_polyline(QPainter& p, const cv::TileCanvas& c, const std::vector<cv::Point>& pts,
+                      bool closed, const QColor& colour) {
+    std::vector<cv::Point> view;
+    view.reserve(pts.size());
+    for (const cv::Point& q : pts) view.push_back(c.picture_to_view_point(q.x, q.y));
+    canvas::qt::paint_overlay_polyline(p, {0, 0}, view, closed, 1, colour);
+}
+
+void paint_selection_outline(QPainter& p, const SelectionOutline& o, const cv::TileCanvas& c,
+                             std::uint32_t phase) {
+    Dashes d;
+    auto dash = [&](double ax, double ay, double bx, double by) {
+        add_dashed_segment(d, phase, c.picture_to_view_point(ax, ay),
+                           c.picture_to_view_point(bx, by));
+    };
+    if (o.too_complex) {
+        const IntRect& b = o.bounds;
+        dash(b.x0, b.y0, b.x1, b.y0);
+        dash(b.x1, b.y0, b.x1, b.y1);
+        dash(b.x1, b.y1, b.x0, b.y1);
+        dash(b.x0, b.y1, b.x0, b.y0);
+    } else {
+        cv::Box v = c.visible_picture_rect();
+        v = {v.left - 2, v.top - 2, v.right + 2, v.bottom + 2};
+        for (const auto& r : o.horizontal_runs)
+            if (r.y >= v.top && r.y <= v.bottom && r.x1 >= v.left && r.x0 <= v.right)
+                dash(std::max<double>(r.x0, v.left), r.y, std::min<double>(r.x1, v.right), r.y);
+        for (const auto& r : o.vertical_runs)
+            if (r.x >= v.left && r.x <= v.right && r.y1 >= v.top && r.y0 <= v.bottom)
+                dash(r.x, std::max<double>(r.y0, v.top), r.x, std::min<double>(r.y1, v.bottom));
+    }
+    auto stroke = [&](const auto& segs, const QColor& colour) {
+        QPainterPath path;
+        for (const auto& [a, b] : segs) {
+            path.moveTo(a.x, a.y);
+            path.lineTo(b.x, b.y);
+        }
+        p.setPen(canvas::qt::outline_pen(colour, 1));
+        p.drawPath(path);
+    };
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    stroke(d.dark, qcolor_of({0, 0, 0.08f, 1}));
+    stroke(d.light, Qt::white);
+    p.restore();
+}
+
+}  // namespace
+
+void paint_canvas_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCanvas& c,
+                           bool dark) {
+    const ui::CanvasOverlayColours& colours = ui::canvas_overlay_colours(dark);
+    const double zoom = c.view.transform.zoom;
+    const double w = c.view.view_width, h = c.view.view_height;
+    const double pw = o.picture.right, ph = o.picture.bottom;
+    if (o.has_document && o.pixel_grid && zoom >= 8 && std::abs(c.view.transform.rotation) < 1e-9) {
+        const cv::Box v = c.visible_picture_rect();
+        const double c0 = std::floor(std::max(v.left, 0.0)), c1 = std::ceil(std::min(v.right, pw));
+        const double r0 = std::floor(std::max(v.top, 0.0)), r1 = std::ceil(std::min(v.bottom, ph));
+        const QColor grid = qcolor_of(colours.pixel_grid, 0.5f);
+        for (double col = c0; col <= c1; ++col) {
+            const cv::Point a = c.picture_to_view_point(col, r0),
+                            b = c.picture_to_view_point(col, r1);
+            fill_quad(p, QRectF(a.x, a.y, 1, b.y - a.y), grid);
+        }
+        for (double row = r0; row <= r1; ++row) {
+            const cv::Point a = c.picture_to_view_point(c0, row),
+                            b = c.picture_to_view_point(c1, row);
+            fill_quad(p, QRectF(a.x, a.y, b.x - a.x, 1), grid);
+        }
+    }
+    if (o.has_document && o.grid && *o.grid * zoom >= 6) {
+        const double s = *o.grid;
+        const QColor blue = qcolor_of(colours.overlay_blue, 0.4f);
+        for (double x = s; x < pw; x += s) picture_polyline(p, c, {{x, 0}, {x, ph}}, false, blue);
+        for (double y = s; y < ph; y += s) picture_polyline(p, c, {{0, y}, {pw, y}}, false, blue);
+    }
+    const QColor guide = qcolor_of(ui::accent_preset_color(6));
+    for (const records::Guide& g : o.guides) {
+        const cv::Point at = c.picture_to_view_point(g.at, g.at);
+        if (g.vertical)
+            fill_quad(p, QRectF(at.x, 0, 1, h), guide);
+        else
+            fill_quad(p, QRectF(0, at.y, w, 1), guide);
+    }
+    if (o.selection_outline) paint_selection_outline(p, *o.selection_outline, c, o.ants_phase);
+    if (o.brush_outline && o.pointer) {
+        const double r = o.brush_size * 0.5 * zoom;
+        if (r >= 2) {
+            const cv::Point m = c.picture_to_view_point(o.pointer->x, o.pointer->y);
+            auto circle = [&](double radius, const QColor& colour) {
+                std::vector<cv::Point> pts;
+                for (int i = 0; i < 48; ++i) {
+                    const double a = cv::two_pi * i / 48;
+                    pts.push_back({m.x + radius * std::cos(a), m.y + radius * std::sin(a)});
+                }
+                canvas::qt::paint_overlay_polyline(p, {0, 0}, pts, true, 1, colour);
+            };
+            QColor black(0, 0, 0);
+            black.setAlphaF(0.6f);
+            QColor white(255, 255, 255);
+            white.setAlphaF(0.9f);
+            circle(r + 0.5, black);
+            circle(r - 0.5, white);
+            if (o.brush_hardness < 0.95f && r > 6) {
+                white.setAlphaF(0.45f);
+                circle(r * std::max(double(o.brush_hardness), 0.05), white);
+            }
+        }
+    }
+    if (o.rulers)
+        canvas::qt::paint_rulers(
+            p, c, w, h, {qcolor_of(colours.ruler_background), qcolor_of(colours.ruler_ticks)});
+}
+
+CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use_pool)
+    : CanvasWidget(parent, use_pool), editor_(std::move(editor)) {
+    setObjectName(QStringLiteral("canvas"));
+    read_preferences = held_overlay_preferences;
+    editor_->set_canvas_port(this);
+    editor_->canvas_show->canvas = &canvas();
+    before_frame = [this] { before_each_frame(); };
+    paint_overlays = [this](QPainter& p) { paint_overlay_layer(p); };
+    navigator_ = new NavigatorView(this);
+    navigator_->hide();
+}
+
+const raster::Document* CanvasArea::shown() const {
+    return editor_->shown_document();
+}
+
+void CanvasArea::pan_to_navigator_point(double x, double y) {
+    const raster::Document* doc =
+        editor_->current_tab() ? &editor_->current_tab()->document() : nullptr;
+    if (!doc || navigator_picture_.isNull() || !*canvas().bounds) return;
+    const double fx = std::clamp(x / navigator_picture_.width(), 0.0, 1.0);
+    const double fy = std::clamp(y / navigator_picture_.height(), 0.0, 1.0);
+    canvas().center_on_picture_point(fx * doc->width, fy * doc->height);
+    update();
+    navigator_->update();
+}
+
+void CanvasArea::keep_navigator() {
+    const Editor::Tab* tab = editor_->current_tab();
+    if (!tab || !read_preferences().navigator) {
+        navigator_->hide();
+        return;
+    }
+    const std::uint64_t key = (std::uint64_t(tab->id) << 48) ^ tab->edit_count;
+    if ((navigator_picture_.isNull() || navigator_key_ != key) && !navigator_pending_) {
+        navigator_pending_ = true;
+        auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
+        QPointer<CanvasArea> self(this);
+        common::spawn_background([doc, key, self] {
+            QImage pic = render_navigator_picture(*doc);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, key, pic = std::move(pic)] {
+                    if (!self) return;
+                    self->navigator_pending_ = false;
+                    self->navigator_picture_ = pic;
+                    self->navigator_key_ = key;
+                    self->update();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    if (navigator_picture_.isNull()) {
+        navigator_->hide();
+        return;
+    }
+    const QSize size =
+        navigator_picture_.size() + QSize(2 * navigator_padding, 2 * navigator_padding);
+    navigator_->setGeometry(width() - navigator_inset - size.width(),
+                            height() - navigator_inset - size.height(), size.width(),
+                            size.height());
+    navigator_->show();
+    navigator_->update();
+}
+
+CanvasArea::~CanvasArea() {
+    if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
+    if (editor_->canvas_show->canvas == &canvas()) editor_->canvas_show->canvas = nullptr;
+}
+
+void CanvasArea::refresh(std::optional<IntRect> changed) {
+    editor_->refresh_canvas(changed);
+    update();
+}
+
+std::any CanvasArea::view_state() const {
+    return canvas().view;
+}
+
+void CanvasArea::restore_view_state(const std::any& state) {
+    if (auto* v = std::any_cast<cv::CanvasViewState>(&state)) {
+        // The element's size is the window's, not the one the tab was left at.
+        const double w = canvas().view.view_width, h = canvas().view.view_height;
+        const double f = canvas().view.scale_factor;
+        canvas().view = *v;
+        canvas().view.view_width = w;
+        canvas().view.view_height = h;
+        canvas().view.scale_factor = f;
+        canvas().view.transform.pan_x += (w - v->view_width) / 2;
+        canvas().view.transform.pan_y += (h - v->view_height) / 2;
+    }
+    update();
+}
+
+void CanvasArea::drop_drawn_tiles() {
+    canvas().drop_all_tiles();
+    update();
+}
+
+void CanvasArea::before_each_frame() {
+    const bool dark = ui::current_ui_palette().dark;
+    const ui::Hsla& b = ui::current_ui_palette()[ui::pal::canvas_backdrop];
+    DisplaySettings settings{dark, smooth_zoom_preference(), {b.h, b.s, b.l}};
+    DisplaySettings& held = editor_->canvas_show->settings;
+    if (held.dark != settings.dark || held.smooth_zoom != settings.smooth_zoom ||
+        held.backdrop.h != settings.backdrop.h || held.backdrop.s != settings.backdrop.s ||
+        held.backdrop.l != settings.backdrop.l) {
+        held = settings;
+        if (editor_->current_tab()) editor_->refresh_canvas(std::nullopt);
+    }
+    const auto rgb = hsl_to_rgb8(settings.backdrop);
+    set_backdrop(QColor(rgb[0], rgb[1], rgb[2]));
+
+    const Qt::CursorShape shape =
+        cursor_shape(canvas_cursor(overlay_.tool, overlay_.middle_pan, overlay_.space_held));
+    if (cursor().shape() != shape) setCursor(shape);
+
+    Editor::Tab* tab = editor_->current_tab();
+    if (tab && !tab->fitted && *canvas().bounds) {
+        tab->fitted = true;
+        if (!tab->saved_view) {
+            const cv::CanvasBounds& bounds = **canvas().bounds;
+            const raster::Document& doc = tab->document();
+            canvas().fit_first(bounds.width, bounds.height, devicePixelRatioF(), doc.width,
+                               doc.height);
+        }
+    }
+    keep_navigator();
+}
+
+Qt::CursorShape cursor_shape(CanvasCursor c) {
+    switch (c) {
+        case CanvasCursor::arrow:
+            return Qt::ArrowCursor;
+        case CanvasCursor::crosshair:
+            return Qt::CrossCursor;
+        case CanvasCursor::open_hand:
+            return Qt::OpenHandCursor;
+        case CanvasCursor::closed_hand:
+            return Qt::ClosedHandCursor;
+        case CanvasCursor::pointing_hand:
+            return Qt::PointingHandCursor;
+        case CanvasCursor::text_beam:
+            return Qt::IBeamCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+void CanvasArea::paint_overlay_layer(QPainter& p) {
+    last_overlay_ = build_canvas_overlay(*editor_, overlay_, read_preferences());
+    paint_canvas_overlays(p, last_overlay_, canvas(), ui::current_ui_palette().dark);
+}
+
+}  // namespace corvel_app::editor::qt

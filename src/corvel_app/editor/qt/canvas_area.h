@@ -1,0 +1,65 @@
+#pragma once
+// The canvas area: the editor's canvas slot. It shows the active tab's picture through the tile
+// canvas, fits a tab the first time it is shown, keeps the display settings of the moment in the
+// editor's refresh, and paints the overlays (grids, guides, ants, brush outline, rulers) above
+// the tiles. It is the editor's canvas port while it lives.
+#include <QImage>
+#include <QTimer>
+#include <memory>
+
+#include "canvas/qt/canvas_widget.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/overlay.h"
+
+namespace corvel_app::editor::qt {
+
+class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
+  public:
+    CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use_pool = true);
+    ~CanvasArea() override;
+
+    // CanvasPort
+    void refresh(std::optional<IntRect> changed) override;
+    std::any view_state() const override;
+    void restore_view_state(const std::any& state) override;
+    void drop_drawn_tiles() override;
+
+    OverlayState& overlay_state() { return overlay_; }
+    const raster::Document* shown() const;
+    // The overlay of the last frame.
+    const CanvasOverlay& last_overlay() const { return last_overlay_; }
+    // Reads the preferences the canvas follows (the held preferences record); tests set them.
+    std::function<OverlayPreferences()> read_preferences;
+
+    // The navigator's picture and what it shows (tab id << 48 ^ edit count).
+    const QImage& navigator_picture() const { return navigator_picture_; }
+    // Moves the view so that the picture point under the navigator's point (x, y) is centred.
+    void pan_to_navigator_point(double x, double y);
+
+  private:
+    void before_each_frame();
+    void keep_navigator();
+    void paint_overlay_layer(QPainter& p);
+
+    std::shared_ptr<Editor> editor_;
+    OverlayState overlay_;
+    CanvasOverlay last_overlay_;
+    QWidget* navigator_ = nullptr;
+    QImage navigator_picture_;
+    std::optional<std::uint64_t> navigator_key_;
+    bool navigator_pending_ = false;
+};
+
+Qt::CursorShape cursor_shape(CanvasCursor c);
+
+// The navigator's picture of a document: 180 px on its longer side, on a light checkerboard.
+QImage render_navigator_picture(const raster::Document& doc);
+
+// The preferences record the program holds, or the defaults.
+OverlayPreferences held_overlay_preferences();
+// The overlays above the tiles: pixel grid, grid, guides, selection outline, brush outline and
+// rulers, in that order.
+void paint_canvas_overlays(QPainter& p, const CanvasOverlay& overlay,
+                           const canvas::view::TileCanvas& canvas, bool dark);
+
+}  // namespace corvel_app::editor::qt

@@ -1,0 +1,175 @@
+#include "corvel_app/editor/refresh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvel_app::editor {
+
+std::shared_ptr<CanvasShowState> make_canvas_show_state() {
+    return std::make_shared<CanvasShowState>();
+}
+
+std::array<std::uint8_t, 3> hsl_to_rgb8(const Hsl& c) {
+    const double C = (1 - std::abs(2 * c.l - 1)) * c.s;
+    double X = (1 - std::abs(std::fmod(6 * c.h, 2.0) - 1)) * C;
+    if (std::isnan(X)) X = 0;  // a hue that is not a number leaves a grey
+    const double m = c.l - C / 2;
+    const double sf = std::floor(6 * c.h);
+    const int sector = std::isnan(sf) ? 0 : int(std::clamp(sf, -1.0, 7.0));
+    double r, g, b;
+    switch (sector) {
+        case 0:
+            r = C, g = X, b = 0;
+            break;
+        case 1:
+            r = X, g = C, b = 0;
+            break;
+        case 2:
+            r = 0, g = C, b = X;
+            break;
+        case 3:
+            r = 0, g = X, b = C;
+            break;
+        case 4:
+            r = X, g = 0, b = C;
+            break;
+        case 5:
+            r = C, g = 0, b = X;
+            break;
+        case 6:
+            r = C, g = X, b = 0;
+            break;
+        default:
+            r = C, g = 0, b = X;
+            break;
+    }
+    auto ch = [&](double v) {
+        double x = std::clamp(std::clamp(v + m, 0.0, 1.0) * 255, 0.0, 255.0);
+        if (std::isnan(x)) x = 0;
+        return std::uint8_t(x);
+    };
+    return {ch(r), ch(g), ch(b)};
+}
+
+raster::ViewRenderOptions canvas_render_options(const DisplaySettings& s,
+                                                std::optional<unsigned> viewed_channel) {
+    raster::ViewRenderOptions o;
+    o.channel = viewed_channel;
+    o.background = raster::ViewRenderOptions::Background::checkerboard;
+    if (s.dark)
+        o.colours = {{{58, 58, 63}, {44, 44, 48}}};
+    else
+        o.colours = {{{255, 255, 255}, {230, 230, 234}}};
+    o.square = 8;
+    const auto rgb = hsl_to_rgb8(s.backdrop);
+    o.outside = {rgb[2], rgb[1], rgb[0], 255};  // blue, green, red, alpha
+    o.bpc = true;
+    o.intent = raster::RenderingIntent::relative_colorimetric;
+    o.smooth = s.smooth_zoom;
+    return o;
+}
+
+CanvasSource::CanvasSource(raster::Document document, raster::ViewRenderOptions options,
+                           std::shared_ptr<raster::ViewCache> cache, std::uint64_t generation)
+    : document_(std::move(document)),
+      options_(std::move(options)),
+      cache_(std::move(cache)),
+      generation_(generation) {}
+
+std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
+    const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
+    if (cancelled && cancelled()) return std::nullopt;
+    const canvas::view::Affine& m = request.transform;
+    const raster::ViewTransform vt{m.a, m.b, m.c, m.d, m.e, m.f};
+    const std::uint32_t n = request.tile_side;
+    canvas::view::TileBuffer out;
+    out.bytes = raster::render_view_mipmapped(*cache_, document_, generation_, vt, n, n, options_);
+    out.width = out.height = n;
+    return out;
+}
+
+IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
+    if (!(r.x1 > r.x0) || !(r.y1 > r.y0)) return r;
+    auto sat = [](std::int64_t v) {
+        return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
+    };
+    const std::int64_t m = margin;
+    return {sat(r.x0 - m), sat(r.y0 - m), sat(r.x1 + m), sat(r.y1 + m)};
+}
+
+void update_quick_mask_overlay(Editor& editor) {
+    CanvasShowState& show = *editor.canvas_show;
+    const Editor::Tab* tab = editor.current_tab();
+    if (!tab || !tab->quick_mask) {
+        show.quick_mask_overlay.reset();
+        return;
+    }
+    if (show.quick_mask_overlay && show.quick_mask_overlay->tab_id == tab->id &&
+        show.quick_mask_overlay->change_count == tab->change_count)
+        return;
+    QuickMaskOverlay o = build_quick_mask_overlay(tab->document(), tab->selection);
+    o.tab_id = tab->id;
+    o.change_count = tab->change_count;
+    show.quick_mask_overlay = std::move(o);
+}
+
+const raster::Document* Editor::shown_document() const {
+    if (preview_document) return &*preview_document;
+    if (canvas_show && canvas_show->quick_mask_overlay)
+        return &canvas_show->quick_mask_overlay->document;
+    if (active_tab && *active_tab < tabs.size()) return &tabs[*active_tab].document();
+    return nullptr;
+}
+
+void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start) {
+    const raster::Document* doc = shown_document();
+    canvas::view::TileCanvas* canvas = canvas_show->canvas;
+    if (!doc || !canvas) return;
+    std::optional<canvas::view::MonoTime> at;
+    if (start) {
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start->time_since_epoch()).count();
+        const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
+        at = canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
+    }
+    canvas->fit_to_view({0, 0, double(doc->width), double(doc->height)}, 48, at);
+    redraw();
+}
+
+void Editor::refresh_canvas(std::optional<IntRect> changed) {
+    CanvasShowState& show = *canvas_show;
+    update_quick_mask_overlay(*this);
+    Tab* tab = current_tab();
+    if (!tab) {
+        if (!preview_document) redraw();
+        return;
+    }
+    const raster::Document& doc = *shown_document();
+    // A view-only refresh leaves the tab's journal state alone: "Kept safe" turns to "Edited"
+    // only through note_change.
+    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab->id];
+    if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
+    const std::uint64_t g = ++show.render_generation;
+    std::optional<IntRect> grown;
+    if (changed) {
+        grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));
+        cache->invalidate_rect(*grown, g);
+    } else {
+        cache->invalidate_all(g);
+    }
+    auto source = std::make_shared<const CanvasSource>(
+        doc.shallow_clone(), canvas_render_options(show.settings, tab->viewed_channel), cache, g);
+    show.last_source = source;
+    if (show.canvas) {
+        std::optional<canvas::view::Box> box;
+        if (grown)
+            box = canvas::view::Box{double(grown->x0), double(grown->y0), double(grown->x1),
+                                    double(grown->y1)};
+        show.canvas->set_source({0, 0, double(doc.width), double(doc.height)}, source, g, box);
+    }
+    redraw();
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,73 @@
+#pragma once
+// What the canvas shows and how it learns of a change. Every change reaches the screen through
+// Editor::refresh_canvas: it picks the shown document (preview, quick mask overlay or the active
+// tab's step), invalidates the view tiles the change touched, and hands the tile canvas a fresh
+// picture source with the display settings of the moment.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/quick_mask.h"
+#include "raster/view_render.h"
+
+namespace corvel_app::editor {
+
+// Colour as hue, saturation, lightness (0..1 each).
+struct Hsl {
+    double h = 0, s = 0, l = 0;
+};
+// Channel by channel, truncated to 0..255.
+std::array<std::uint8_t, 3> hsl_to_rgb8(const Hsl& c);
+
+// The settings of the moment, kept up to date by the canvas area.
+struct DisplaySettings {
+    bool dark = false;
+    bool smooth_zoom = false;
+    Hsl backdrop{240.0 / 360, 0.08, 230.0 / 255};  // the palette's canvas backdrop
+};
+
+raster::ViewRenderOptions canvas_render_options(const DisplaySettings& settings,
+                                                std::optional<unsigned> viewed_channel);
+
+// The shown document as the canvas's tile source: a copy sharing the document's tiles, the
+// settings, a share of the tab's view cache and the render generation.
+class CanvasSource final : public canvas::view::TileSource {
+  public:
+    CanvasSource(raster::Document document, raster::ViewRenderOptions options,
+                 std::shared_ptr<raster::ViewCache> cache, std::uint64_t generation);
+    std::optional<canvas::view::TileBuffer> render_tile(
+        const canvas::view::TileRequest& request,
+        const std::function<bool()>& cancelled) const override;
+    const raster::Document& document() const { return document_; }
+    std::uint64_t generation() const { return generation_; }
+
+  private:
+    raster::Document document_;
+    raster::ViewRenderOptions options_;
+    std::shared_ptr<raster::ViewCache> cache_;
+    std::uint64_t generation_;
+};
+
+struct CanvasShowState {
+    canvas::view::TileCanvas* canvas = nullptr;  // the canvas area's, while it lives
+    DisplaySettings settings;
+    std::uint64_t render_generation = 1;
+    // Each tab's rendered view tiles (256 MiB each), by tab id.
+    std::map<std::uint32_t, std::shared_ptr<raster::ViewCache>> view_caches;
+    std::optional<QuickMaskOverlay> quick_mask_overlay;
+    // The last picture handed to the canvas.
+    std::shared_ptr<const CanvasSource> last_source;
+};
+
+// `r` grown by `margin` on every side with saturating arithmetic; an empty rectangle stays.
+IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin);
+
+// Keeps the quick mask overlay in step with the active tab: dropped without a tab or outside
+// quick mask, rebuilt when the tab or its change counter moved.
+void update_quick_mask_overlay(Editor& editor);
+
+}  // namespace corvel_app::editor

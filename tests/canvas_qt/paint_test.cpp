@@ -1,0 +1,183 @@
+// The canvas's Qt pieces, probed in the pixels they paint: tile images, the canvas widget, the
+// rulers, the histogram and the curve editor.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+
+#include "canvas/qt/canvas_widget.h"
+#include "canvas/qt/image_maker.h"
+#include "canvas/qt/paint.h"
+#include "shell_qt/qt_app.h"
+
+namespace canvas::qt {
+namespace {
+
+QImage blank(int w, int h, QColor c = Qt::white) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(c);
+    return img;
+}
+
+TEST(TileImage, WrapsTheRenderersBytesAsPremultipliedArgb) {
+    // One opaque orange pixel and one half-transparent blue one, as the renderer writes them:
+    // premultiplied B, G, R, A.
+    std::vector<std::uint8_t> bytes{0, 128, 255, 255, 100, 0, 0, 128};
+    const view::SharedTileImage img = QtImageMaker().make_image(bytes, 2, 1);
+    const QImage& q = *qimage_of(*img);
+    EXPECT_EQ(q.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(q.pixelColor(0, 0), QColor(255, 128, 0));
+    const QColor half = q.pixelColor(1, 0);
+    EXPECT_EQ(half.alpha(), 128);
+    EXPECT_NEAR(half.blue(), 199, 1) << "un-premultiplied 100 / (128 / 255)";
+    EXPECT_EQ(static_cast<const void*>(q.constBits()), static_cast<const void*>(q.constBits()));
+    EXPECT_FALSE(qimage_of(*view::rgba8_to_image_buffer(bytes, 2, 1))) << "not a Qt image";
+}
+
+// A source whose tiles show their column: red for even columns, blue for odd.
+class StripeSource final : public view::TileSource {
+  public:
+    std::optional<view::TileBuffer> render_tile(const view::TileRequest& r,
+                                                const std::function<bool()>&) const override {
+        const std::size_t n = r.tile_side;
+        std::vector<std::uint8_t> b(n * n * 4);
+        const bool even = r.key.col % 2 == 0;
+        for (std::size_t i = 0; i < n * n; ++i) {
+            b[i * 4 + 0] = even ? 0 : 255;
+            b[i * 4 + 1] = 0;
+            b[i * 4 + 2] = even ? 255 : 0;
+            b[i * 4 + 3] = 255;
+        }
+        return view::TileBuffer{std::move(b), r.tile_side, r.tile_side};
+    }
+};
+
+TEST(CanvasWidget, PaintsTilesFromThePoolAtTheirPlaces) {
+    test_support::qt_app();
+    CanvasWidget w(nullptr, true);
+    w.canvas().view.view_width = 600;  // the size it gets: the first frame moves no pan
+    w.canvas().view.view_height = 300;
+    w.resize(600, 300);
+    w.canvas().set_source({0, 0, 600, 300}, std::make_shared<StripeSource>(), 2, std::nullopt);
+    w.set_backdrop(QColor(10, 20, 30));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 300 && !(w.canvas().last_frame_complete() && w.canvas().pending.empty());
+         ++i) {
+        w.repaint();
+        QTest::qWait(5);
+    }
+    w.repaint();
+    const QImage shot = w.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(255, 10), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(256, 10), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(520, 290), QColor(255, 0, 0));
+    // Left of the picture area (the picture grown by 4096) nothing is requested.
+    w.canvas().view.transform.pan_x = 5000;
+    w.repaint();
+    EXPECT_EQ(w.grab().toImage().pixelColor(10, 10), QColor(10, 20, 30));
+}
+
+TEST(Rulers, BandsOfTwentyPixelsWithTicksHangingFromTheInnerEdge) {
+    test_support::qt_app();
+    view::TileCanvas c;
+    c.view.view_width = 300;
+    c.view.view_height = 200;
+    c.view.transform = {37.5, 37.5, 1, 0};
+    QImage img = blank(300, 200);
+    {
+        QPainter p(&img);
+        paint_rulers(p, c, 300, 200, {QColor(246, 246, 247), QColor(107, 107, 116)});
+    }
+    EXPECT_EQ(img.pixelColor(150, 0), QColor(246, 246, 247));
+    EXPECT_EQ(img.pixelColor(150, 20), QColor(Qt::white)) << "the band is 20 high";
+    EXPECT_EQ(img.pixelColor(0, 150), QColor(246, 246, 247));
+    EXPECT_EQ(img.pixelColor(20, 150), QColor(Qt::white));
+    // Major tick at 137.5 (label 100) reaches 12 px up, a minor at 147.5 only 6.
+    const int major = std::lround(137.5);
+    EXPECT_EQ(img.pixelColor(major, 19), QColor(107, 107, 116));
+    EXPECT_EQ(img.pixelColor(major, 8), QColor(107, 107, 116));
+    EXPECT_EQ(img.pixelColor(major, 7), QColor(246, 246, 247));
+    const int minor = std::lround(147.5);
+    EXPECT_EQ(img.pixelColor(minor, 14), QColor(107, 107, 116));
+    EXPECT_EQ(img.pixelColor(minor, 13), QColor(246, 246, 247));
+}
+
+TEST(OverlayPrimitives, QuadsSnapToDevicePixelsAndPensMiterToFour) {
+    struct Case {
+        QRectF in;
+        double dpr;
+        QRectF out;
+    };
+    for (const Case& k :
+         {Case{{10.3, 4.6, 1, 1}, 1, {10, 5, 1, 1}}, Case{{10.3, 4.6, 0.2, 0.2}, 1, {10, 5, 1, 1}},
+          Case{{10.3, 4.6, 1, 1}, 2, {10.5, 4.5, 1, 1}}})
+        EXPECT_EQ(snap_to_device(k.in, k.dpr), k.out) << k.in.x() << " at " << k.dpr;
+    const QPen pen = outline_pen(Qt::black, 1.5);
+    EXPECT_EQ(pen.capStyle(), Qt::FlatCap);
+    EXPECT_EQ(pen.joinStyle(), Qt::MiterJoin);
+    EXPECT_EQ(pen.miterLimit(), 4);
+    // A polyline of one point has no length and paints nothing.
+    QImage img = blank(20, 20);
+    {
+        QPainter p(&img);
+        paint_overlay_polyline(p, {0, 0}, {{10, 10}}, true, 1, Qt::black);
+        paint_overlay_polyline(p, {0, 0}, {}, false, 1, Qt::black);
+    }
+    EXPECT_EQ(img, blank(20, 20));
+}
+
+TEST(Histogram, SquareRootHeightsAndAtMostThreeChannels) {
+    test_support::qt_app();
+    std::array<std::uint64_t, 256> ch{};
+    ch[0] = 1000;
+    ch[128] = 500;  // half the largest: sqrt(0.5) = 0.71 of the height
+    std::array<std::uint64_t, 256> flat{}, full{};
+    full.fill(7);
+    QImage img = blank(256, 200);
+    {
+        QPainter p(&img);
+        paint_histogram(p, QRectF(0, 0, 255, 200), {ch, flat, flat, full},
+                        {Qt::black, Qt::red, Qt::green, Qt::blue});
+    }
+    auto top_of = [&](int x) {
+        for (int y = 0; y < 200; ++y)
+            if (img.pixelColor(x, y) != QColor(Qt::white)) return y;
+        return 200;
+    };
+    EXPECT_NEAR(200 - top_of(128), 200 * std::sqrt(0.5), 2);
+    EXPECT_LE(top_of(0), 1);
+    EXPECT_EQ(img.pixelColor(200, 100), QColor(Qt::white)) << "the fourth channel is not drawn";
+    EXPECT_EQ(img.pixelColor(200, 199), QColor(Qt::white)) << "an all-zero channel stays flat";
+}
+
+TEST(CurveEditor, DrawsTheSplineTheAdjustmentApplies) {
+    // Two points: a straight line, not a smoothstep S.
+    const auto straight = curve_samples({{0, 0}, {1, 1}});
+    for (int k = 0; k <= 64; ++k) EXPECT_NEAR(straight[std::size_t(k)], k / 64.0, 1e-4) << k;
+    EXPECT_EQ(curve_samples({}), straight) << "fewer than two points: the default pair";
+    // Flat beyond the end points; through the middle point.
+    const auto lifted = curve_samples({{0.75f, 1}, {0.25f, 0}, {0.5f, 0.7f}});
+    EXPECT_EQ(lifted[0], 0);
+    EXPECT_EQ(lifted[64], 1);
+    EXPECT_NEAR(lifted[32], 0.7, 1e-4);
+    test_support::qt_app();
+    QImage img = blank(101, 101);
+    {
+        QPainter p(&img);
+        paint_curve_editor(p, QRectF(0, 0, 100, 100), {{0, 0}, {1, 1}}, Qt::gray, Qt::black,
+                           Qt::red);
+    }
+    const QColor grid = img.pixelColor(25, 50);
+    EXPECT_LT(grid.lightness(), 250) << "a grid line";
+    EXPECT_EQ(grid.red(), grid.green());
+    EXPECT_EQ(img.pixelColor(2, 98), QColor(Qt::red)) << "a point square";
+    const QColor on_line = img.pixelColor(30, 70);
+    EXPECT_LT(on_line.lightness(), 100) << "the curve passes the diagonal at (30, 70)";
+}
+
+}  // namespace
+}  // namespace canvas::qt

@@ -1,0 +1,330 @@
+// Frames and the tile cache on a fake source, a fake pool and a fake clock.
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "canvas/view/tile_canvas.h"
+
+using namespace canvas::view;
+
+namespace {
+
+// Renders every tile as one grey value; counts the renders.
+class FakeSource final : public TileSource {
+  public:
+    mutable std::atomic<int> renders{0};
+    std::optional<TileBuffer> render_tile(const TileRequest& r,
+                                          const std::function<bool()>& cancelled) const override {
+        if (cancelled()) return std::nullopt;
+        ++renders;
+        const std::size_t n = r.tile_side;
+        return TileBuffer{std::vector<std::uint8_t>(n * n * 4, 7), r.tile_side, r.tile_side};
+    }
+};
+
+// Jobs wait here until the test runs them.
+struct FakePool {
+    std::vector<std::function<void()>> jobs;
+    void attach(TileCanvas& c, std::size_t threads) {
+        c.use_pool([this](std::function<void()> j) { jobs.push_back(std::move(j)); }, threads);
+    }
+    void run_all() {
+        auto js = std::move(jobs);
+        jobs.clear();
+        for (auto& j : js) j();
+    }
+};
+
+MonoTime at_ms(std::uint64_t ms) {
+    return {ms / 1000, std::uint32_t(ms % 1000 * 1'000'000)};
+}
+
+TileCanvas view_of(double w, double h, ViewTransform t = {0, 0, 1, 0}) {
+    TileCanvas c;
+    c.view.view_width = w;
+    c.view.view_height = h;
+    c.view.transform = t;
+    return c;
+}
+
+// A stand-in image whose cost the test chooses.
+SharedTileImage tiny_image() {
+    return rgba8_to_image_buffer(std::vector<std::uint8_t>(4, 0), 1, 1);
+}
+
+TileResult result_for(const TileKey& k, std::uint64_t number, std::uint64_t generation,
+                      std::uint64_t cost = 262'144) {
+    return {tiny_image(), cost, number, k, generation};
+}
+
+}  // namespace
+
+TEST(CanvasFrame, LevelFollowsZoomTimesScaleFactor) {
+    struct Case {
+        double zoom, scale;
+        std::int32_t level;
+    };
+    for (const Case& k : {Case{1, 1, 0}, Case{2, 1, 1}, Case{1.5, 1, 1}, Case{0.6, 1, 0},
+                          Case{0.5, 1, -1}, Case{0.01, 1, -6}, Case{1, 2, 1}, Case{128, 2, 8},
+                          Case{1e-300, 1, -20}, Case{NAN, 1, 0}}) {
+        TileCanvas c = view_of(100, 100, {0, 0, k.zoom, 0});
+        c.view.scale_factor = k.scale;
+        EXPECT_EQ(c.frame_level(), k.level) << "zoom " << k.zoom << " scale " << k.scale;
+    }
+}
+
+TEST(CanvasFrame, RequestsVisibleTilesThenRingThenCoarserLevel) {
+    TileCanvas c = view_of(512, 256);
+    c.source = std::make_shared<FakeSource>();
+    FakePool pool;
+    pool.attach(c, 100);  // a limit high enough to request everything
+    *c.bounds = CanvasBounds{0, 0, 512, 256};
+    c.prepare_frame(1, at_ms(0));
+    const std::vector<TileKey>& order = c.last_request_order();
+    ASSERT_EQ(order.size(), 2u + 10u + 1u);
+    // Equal distances from the middle keep row order; the view's right edge on a tile edge
+    // does not take in column 2.
+    EXPECT_EQ(order[0], (TileKey{0, 0, 0, 0}));
+    EXPECT_EQ(order[1], (TileKey{0, 0, 1, 0}));
+    std::vector<TileKey> ring(order.begin() + 2, order.begin() + 12);
+    std::vector<TileKey> want;
+    for (int r = -1; r <= 1; ++r)
+        for (int col = -1; col <= 2; ++col)
+            if (!(r == 0 && (col == 0 || col == 1))) want.push_back({0, 0, col, r});
+    EXPECT_EQ(ring, want);
+    EXPECT_EQ(order[12], (TileKey{0, -1, 0, 0}));
+    EXPECT_EQ(pool.jobs.size(), 13u);
+}
+
+TEST(CanvasFrame, FallbacksShowOnlyWhileTheFrameIsIncomplete) {
+    TileCanvas c = view_of(256, 256);
+    c.source = std::make_shared<FakeSource>();
+    FakePool pool;
+    pool.attach(c, 100);
+    *c.bounds = CanvasBounds{0, 0, 256, 256};
+    // A coarser tile (level -1) and one 7 levels away are cached; the frame's own is not.
+    c.handle_tile_result(result_for({0, -1, 0, 0}, 0, 1));
+    c.handle_tile_result(result_for({0, -7, 0, 0}, 0, 1));
+    CanvasFrame f = c.prepare_frame(1, at_ms(0));
+    EXPECT_FALSE(c.last_frame_complete());
+    ASSERT_EQ(f.draws.size(), 1u) << "only the tile within 6 levels falls back";
+    EXPECT_EQ(f.draws[0].rect, (Box{0, 0, 512, 512}));
+    pool.run_all();
+    f = c.prepare_frame(1, at_ms(1));
+    EXPECT_TRUE(c.last_frame_complete());
+    ASSERT_EQ(f.draws.size(), 1u) << "a complete frame draws its own tile alone";
+    EXPECT_EQ(f.draws[0].rect, (Box{0, 0, 256, 256}));
+}
+
+TEST(CanvasFrame, AnimationEndsExactlyOnItsTargetAndAsksNoMoreFrames) {
+    TileCanvas c = view_of(800, 600);
+    c.zoom_step(1, 400, 300, at_ms(1000));
+    const ViewTransform target = c.view.animation.to;
+    const Point anchored = c.view_to_picture_point(400, 300);
+    for (std::uint64_t ms : {1000, 1040, 1100, 1159}) {
+        const CanvasFrame f = c.prepare_frame(1, at_ms(ms));
+        EXPECT_TRUE(f.wants_another_frame) << ms;
+        const Point p = c.view_to_picture_point(400, 300);
+        EXPECT_NEAR(p.x, anchored.x, 1e-9) << "the anchor holds its picture point at " << ms;
+        EXPECT_NEAR(p.y, anchored.y, 1e-9) << ms;
+    }
+    const CanvasFrame f = c.prepare_frame(1, at_ms(1160));
+    EXPECT_FALSE(f.wants_another_frame);
+    EXPECT_EQ(c.view.transform, target);
+    EXPECT_EQ(c.view.animation.kind, ViewAnimationKind::idle);
+}
+
+TEST(CanvasFrame, RotationAnimatesAlongTheShortArc) {
+    TileCanvas c = view_of(800, 600, {0, 0, 1, 3.0});
+    c.change_view({0, 0, 1, -3.0}, at_ms(0), std::nullopt);
+    double furthest = 0;
+    for (std::uint64_t ms = 5; ms < 160; ms += 5) {
+        c.prepare_frame(1, at_ms(ms));
+        furthest = std::max(furthest, std::abs(c.view.transform.rotation));
+        EXPECT_GE(std::abs(c.view.transform.rotation), 3.0 - 1e-12)
+            << "never turns through 0, at " << ms;
+    }
+    EXPECT_NEAR(furthest, pi, 0.01);
+    c.prepare_frame(1, at_ms(160));
+    EXPECT_EQ(c.view.transform.rotation, -3.0);
+}
+
+TEST(CanvasFrame, ResizeKeepsTheMiddlePictureAndShiftsARunningAnimation) {
+    TileCanvas c = view_of(800, 600);
+    c.fit_to_view({0, 0, 4000, 3000}, 48, std::nullopt);
+    const Point mid = c.view_to_picture_point(400, 300);
+    c.zoom_step(1, 400, 300, at_ms(0));
+    const ViewTransform to = c.view.animation.to;
+    *c.bounds = CanvasBounds{0, 0, 1000, 700};
+    c.prepare_frame(1, at_ms(0));
+    EXPECT_EQ(c.view.animation.to.pan_x, to.pan_x + 100);
+    EXPECT_EQ(c.view.animation.to.pan_y, to.pan_y + 50);
+    c.prepare_frame(1, at_ms(500));
+    const Point now = c.view_to_picture_point(500, 350);
+    EXPECT_NEAR(now.x, mid.x, 1e-9);
+    EXPECT_NEAR(now.y, mid.y, 1e-9);
+}
+
+TEST(CanvasFirstFit, FitsLargePicturesAndNeverEnlargesSmallOnes) {
+    struct Case {
+        double w, h, zoom;
+    };
+    for (const Case& k :
+         {Case{20000, 10000, (1000 - 112) / 20000.0}, Case{200, 100, 1}, Case{888, 100, 1}}) {
+        TileCanvas c;
+        c.fit_first(1000, 800, 1, k.w, k.h);
+        EXPECT_DOUBLE_EQ(c.view.transform.zoom, k.zoom) << k.w;
+        const Point m = c.picture_to_view_point(k.w / 2, k.h / 2);
+        EXPECT_NEAR(m.x, 500, 1e-9) << k.w;
+        EXPECT_NEAR(m.y, 400, 1e-9) << k.w;
+        EXPECT_EQ(c.view.animation.kind, ViewAnimationKind::idle);
+    }
+}
+
+TEST(TileCache, SetSourceKeepsTilesThatMissTheChangeEdgeTouchingOnesToo) {
+    TileCanvas c;
+    const TileKey inside{0, 0, 0, 0}, touching{0, 0, 1, 0}, far{0, 0, 5, 5}, stale{0, 0, 2, 0};
+    c.handle_tile_result(result_for(inside, 0, 1));
+    c.handle_tile_result(result_for(touching, 0, 1));
+    c.handle_tile_result(result_for(far, 0, 1));
+    c.content_generation = 1;
+    c.cache[stale].generation = 0;  // already stale: stays stale
+    // Picture x 100..256 meets tile (0, 0) and only touches tile (1, 0) at x = 256.
+    c.set_source({0, 0, 4000, 3000}, nullptr, 2, Box{100, 10, 256, 20});
+    EXPECT_EQ(c.cache[inside].generation, 1u);
+    EXPECT_EQ(c.cache[touching].generation, 2u);
+    EXPECT_EQ(c.cache[far].generation, 2u);
+    EXPECT_EQ(c.cache[stale].generation, 0u);
+    EXPECT_EQ(c.picture_area, (Box{-4096, -4096, 8096, 7096}));
+    c.set_source({0, 0, 4000, 3000}, nullptr, 3, std::nullopt);
+    for (const auto& [key, tile] : c.cache) EXPECT_LT(tile.generation, 3u) << "all go stale";
+}
+
+TEST(TileCache, PendingLimitStopsIssuingAtTheFirstKeyThatNeedsARequest) {
+    TileCanvas c;
+    c.source = std::make_shared<FakeSource>();
+    FakePool pool;
+    pool.attach(c, 1);  // two in flight
+    ASSERT_EQ(c.pending_limit, 2u);
+    const TileKey cached{0, 0, 9, 9};
+    c.handle_tile_result(result_for(cached, 0, 1));
+    const std::uint64_t used = c.cache[cached].last_use;
+    c.issue_requests({{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 2, 0}, cached});
+    EXPECT_EQ(c.pending.size(), 2u);
+    EXPECT_EQ(pool.jobs.size(), 2u);
+    EXPECT_EQ(c.cache[cached].last_use, used) << "keys after the stop are not looked at";
+    EXPECT_FALSE(c.pending.count({0, 0, 2, 0}));
+}
+
+TEST(TileCache, ANewerRequestSurvivesAnOlderResult) {
+    TileCanvas c;
+    c.source = std::make_shared<FakeSource>();
+    FakePool pool;
+    pool.attach(c, 4);
+    const TileKey k{0, 0, 0, 0};
+    c.issue_requests({k});
+    const std::uint64_t first = c.pending[k].number;
+    c.cancel_unwanted_requests({});
+    c.issue_requests({k});
+    const std::uint64_t second = c.pending[k].number;
+    ASSERT_NE(first, second);
+    c.handle_tile_result(result_for(k, first, 1));
+    ASSERT_TRUE(c.pending.count(k));
+    EXPECT_EQ(c.pending[k].number, second);
+    // The cancelled job renders nothing.
+    FakeSource& src = const_cast<FakeSource&>(static_cast<const FakeSource&>(*c.source));
+    pool.run_all();
+    EXPECT_EQ(src.renders, 1);
+}
+
+TEST(TileCache, OlderResultsAreDroppedAndEqualOnesReplace) {
+    TileCanvas c;
+    const TileKey k{0, 0, 0, 0};
+    c.handle_tile_result(result_for(k, 0, 5));
+    const SharedTileImage five = c.cache[k].image;
+    c.handle_tile_result(result_for(k, 0, 4));
+    EXPECT_EQ(c.cache[k].image, five);
+    c.handle_tile_result(result_for(k, 0, 5));
+    EXPECT_NE(c.cache[k].image, five);
+    EXPECT_EQ(c.cache_bytes, 262'144u);
+}
+
+TEST(TileCache, EvictsTheLeastRecentlyUsedTileAtTheBudget) {
+    TileCanvas c;
+    ASSERT_EQ(c.cache_budget, 512ull << 20);
+    const std::uint64_t full = 2048;  // tiles of 256 x 256 x 4 bytes in 512 MiB
+    for (std::uint64_t i = 0; i < full; ++i)
+        c.handle_tile_result(result_for({0, 0, std::int32_t(i), 0}, 0, 1));
+    EXPECT_EQ(c.cache.size(), full);
+    c.lookup_tile({0, 0, 0, 0});  // the oldest becomes the newest
+    c.handle_tile_result(result_for({0, 0, -1, 0}, 0, 1));
+    EXPECT_EQ(c.cache.size(), full);
+    EXPECT_TRUE(c.cache.count({0, 0, 0, 0}));
+    EXPECT_FALSE(c.cache.count({0, 0, 1, 0})) << "the least recently used went";
+    EXPECT_EQ(c.cache_bytes, full * 262'144);
+    // One tile above the budget empties the cache and stays.
+    c.handle_tile_result(result_for({0, 0, -2, 0}, 0, 1, c.cache_budget + 1));
+    EXPECT_EQ(c.cache.size(), 1u);
+}
+
+TEST(LiveTiles, AtMost64AndNoneForAStrokeOverMoreThan64) {
+    TileCanvas c = view_of(4000, 4000);
+    int renders = 0;
+    const LiveTileRenderer renderer = [&](const TileRequest& r) -> std::optional<TileBuffer> {
+        ++renders;
+        return TileBuffer{std::vector<std::uint8_t>(std::size_t(r.tile_side) * r.tile_side * 4, 9),
+                          r.tile_side, r.tile_side};
+    };
+    c.refresh_live_tiles({0, 0, 256 * 9, 256 * 8}, renderer);  // 72 tiles
+    EXPECT_EQ(renders, 0);
+    EXPECT_TRUE(c.live.empty());
+    c.refresh_live_tiles({0, 0, 256 * 8, 256 * 8}, renderer);  // 64 tiles
+    EXPECT_EQ(c.live.size(), 64u);
+    c.seal_live_tiles(5);
+    // With 64 held a new key is skipped; an existing one is updated and unsealed.
+    c.refresh_live_tiles({0, 256 * 8, 256 * 2, 256 * 8 + 10}, renderer);
+    EXPECT_EQ(c.live.size(), 64u);
+    c.refresh_live_tiles({0, 0, 10, 10}, renderer);
+    EXPECT_FALSE(c.live.at({0, 0, 0, 0}).seal);
+    EXPECT_TRUE(c.live.at({0, 0, 1, 0}).seal);
+    // A sealed tile gives way once the cache holds its key at its seal.
+    *c.bounds = CanvasBounds{0, 0, 4000, 4000};
+    c.handle_tile_result(result_for({0, 0, 1, 0}, 0, 5));
+    c.prepare_frame(1, at_ms(0));
+    EXPECT_FALSE(c.live.count({0, 0, 1, 0}));
+    EXPECT_TRUE(c.live.count({0, 0, 0, 0})) << "an unsealed tile stays while its stroke goes on";
+}
+
+TEST(TileResults, OneNotificationPerBurst) {
+    TileResultQueue q;
+    int calls = 0;
+    q.set_notifier([&] { ++calls; });
+    for (int i = 0; i < 5; ++i) q.push({});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(q.take_all().size(), 5u);
+    q.push({});
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(TileImages, ShortOrOversizedBuffersBecomeTransparentStandIns) {
+    struct Case {
+        std::size_t bytes;
+        std::uint32_t w, h, want_w, want_h;
+    };
+    for (const Case& k : {Case{16, 2, 2, 2, 2}, Case{3, 2, 2, 2, 2}, Case{0, 0, 0, 0, 0},
+                          Case{0, 100'000, 100'000, 1, 1}}) {
+        const SharedTileImage img =
+            rgba8_to_image_buffer(std::vector<std::uint8_t>(k.bytes, 5), k.w, k.h);
+        EXPECT_EQ(img->width(), k.want_w);
+        EXPECT_EQ(img->height(), k.want_h);
+        const auto& b = static_cast<const BufferImage&>(*img).bytes;
+        EXPECT_GE(b.size(), std::size_t(k.want_w) * k.want_h * 4);
+        if (k.bytes < std::size_t(k.w) * k.h * 4) {
+            EXPECT_EQ(b[0], 0) << "a stand-in is transparent";
+        }
+    }
+    EXPECT_NE(rgba8_to_image_buffer({}, 1, 1)->id(), rgba8_to_image_buffer({}, 1, 1)->id());
+}

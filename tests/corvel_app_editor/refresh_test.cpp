@@ -1,0 +1,204 @@
+// What the canvas is handed on a refresh: the shown document, the grown changed rectangle, the
+// quick mask, and a journal state the refresh leaves alone.
+#include <gtest/gtest.h>
+
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/quick_mask.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tasks/autosave.h"
+#include "corvel_app_ops/fixtures.h"
+#include "records/adjustment.h"
+
+namespace corvel_app::editor {
+namespace {
+
+raster::Layer shadows_highlights(std::uint32_t id) {
+    raster::AdjustmentContent c;
+    c.kind = raster::AdjustmentContent::shadows_highlights_kind;
+    c.adjustment =
+        std::make_shared<const records::Adjustment>(records::adjust::ShadowsHighlights{});
+    return raster::Layer::make(id, "sh", c);
+}
+
+raster::Layer group(std::uint32_t id, std::vector<raster::Layer> children) {
+    raster::GroupContent g;
+    g.children = std::move(children);
+    return raster::Layer::make(id, "group", std::move(g));
+}
+
+// A white picture without transparency.
+raster::Document white(std::uint32_t w, std::uint32_t h) {
+    raster::Document d = ops_test::document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    img.write_buffer(0, 0, raster::FloatBuffer::filled(w, h, 4, 1.0f));
+    d.layers.push_back(raster::Layer::make(d.next_layer_id++, "white", raster::PixelContent{img}));
+    return d;
+}
+
+// B, G, R, A of one pixel of the shown picture at zoom 1.
+std::array<int, 4> shown_pixel(const Editor& e, int x, int y) {
+    const auto& src = *e.canvas_show->last_source;
+    canvas::view::TileRequest r;
+    r.transform = canvas::view::tile_matrix(r.key, 256);
+    const auto tile = src.render_tile(r, [] { return false; });
+    const std::size_t i = (std::size_t(y) * 256 + std::size_t(x)) * 4;
+    return {tile->bytes[i], tile->bytes[i + 1], tile->bytes[i + 2], tile->bytes[i + 3]};
+}
+
+std::uint64_t gen_of(const canvas::view::TileCanvas& c, int col, int row) {
+    return c.cache.at(canvas::view::TileKey{0, 0, col, row}).generation;
+}
+
+struct Fixture {
+    std::shared_ptr<Editor> editor = Editor::create({});
+    canvas::view::TileCanvas canvas;
+    Fixture() { editor->canvas_show->canvas = &canvas; }
+    Editor::Tab& open(raster::Document d) {
+        editor->add_document_tab(std::move(d), std::string("a"), std::nullopt);
+        return editor->tabs.back();
+    }
+};
+
+TEST(CanvasRefresh, ChangedRectangleGrowsByTheShadowsHighlightsMargin) {
+    struct Case {
+        const char* what;
+        std::vector<raster::Layer> layers;
+        IntRect in, out;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no adjustment", {}, {100, 100, 110, 110}, {100, 100, 110, 110}});
+    cases.push_back({"one layer", {}, {100, 100, 110, 110}, {9, 9, 201, 201}});
+    cases.back().layers.push_back(shadows_highlights(1));
+    cases.push_back({"two in groups", {}, {100, 100, 110, 110}, {-82, -82, 292, 292}});
+    cases.back().layers.push_back(group(2, {shadows_highlights(3)}));
+    cases.back().layers.push_back(group(4, {group(5, {shadows_highlights(6)})}));
+    cases.push_back({"empty passes ungrown", {}, {5, 5, 5, 9}, {5, 5, 5, 9}});
+    cases.back().layers.push_back(shadows_highlights(1));
+    cases.push_back(
+        {"saturates", {}, {-2147483600, 0, 2147483600, 1}, {-2147483647 - 1, -91, 2147483647, 92}});
+    cases.back().layers.push_back(shadows_highlights(1));
+    for (const Case& k : cases) {
+        const IntRect got = grow_changed_rect(k.in, raster::adjustment_render_margin(k.layers));
+        EXPECT_EQ(got, k.out) << k.what;
+    }
+}
+
+TEST(CanvasRefresh, KeepsTheTilesOutsideTheGrownRectangle) {
+    Fixture f;
+    raster::Document d = white(2000, 2000);
+    d.layers.push_back(shadows_highlights(d.next_layer_id++));
+    f.open(std::move(d));
+    f.editor->refresh_canvas(std::nullopt);
+    const std::uint64_t g = f.canvas.content_generation;
+    for (int c = 0; c < 4; ++c)
+        f.canvas.cache[canvas::view::TileKey{0, 0, c, c}] = {nullptr, g, 1, 0};
+    // (250, 250)-(255, 255) grows to (159, 159)-(346, 346): tile (1, 1) is touched, (2, 2) not.
+    f.editor->refresh_canvas(IntRect{250, 250, 255, 255});
+    const std::uint64_t now = f.canvas.content_generation;
+    EXPECT_EQ(now, g + 1);
+    EXPECT_NE(gen_of(f.canvas, 0, 0), now);
+    EXPECT_NE(gen_of(f.canvas, 1, 1), now);
+    EXPECT_EQ(gen_of(f.canvas, 2, 2), now);
+    EXPECT_EQ(gen_of(f.canvas, 3, 3), now);
+    f.editor->refresh_canvas(std::nullopt);
+    for (int c = 0; c < 4; ++c) EXPECT_NE(gen_of(f.canvas, c, c), now + 1);
+}
+
+TEST(CanvasRefresh, AViewOnlyRefreshLeavesTheJournalStateAlone) {
+    Fixture f;
+    Editor::Tab& tab = f.open(white(64, 64));
+    tab.journaled_change_count = tab.change_count;
+    ASSERT_TRUE(tasks::kept_safe(tab));
+    tab.viewed_channel = 0;
+    f.editor->refresh_canvas(std::nullopt);
+    f.editor->refresh_canvas(IntRect{0, 0, 4, 4});
+    EXPECT_TRUE(tasks::kept_safe(tab)) << "a refresh is not an edit";
+    tab.note_change(std::nullopt, Instant{});
+    EXPECT_FALSE(tasks::kept_safe(tab)) << "an edit is";
+}
+
+TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {
+    Fixture f;
+    Editor::Tab& tab = f.open(white(64, 64));
+    tab.quick_mask = true;
+    f.editor->refresh_canvas(std::nullopt);
+    // Without a selection all of it is red at half strength over white.
+    const auto tinted = shown_pixel(*f.editor, 10, 10);
+    EXPECT_NEAR(tinted[2], (242 + 255) / 2, 2);
+    EXPECT_NEAR(tinted[1], (38 + 255) / 2, 2);
+    EXPECT_NEAR(tinted[0], (38 + 255) / 2, 2);
+    const std::uint32_t layer = f.editor->canvas_show->quick_mask_overlay->layer_id;
+
+    // Rebuilt only when the tab's change counter moves.
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_EQ(f.editor->canvas_show->quick_mask_overlay->layer_id, layer);
+    Selection sel = raster::TiledImage::new_selection(tab.document().pool);
+    sel.write_buffer(0, 0, raster::FloatBuffer::filled(32, 64, 1, 1.0f));
+    tab.selection = sel;
+    ++tab.change_count;
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_EQ(shown_pixel(*f.editor, 10, 10), (std::array<int, 4>{255, 255, 255, 255}))
+        << "the selected part is clear";
+    EXPECT_NEAR(shown_pixel(*f.editor, 40, 10)[0], (38 + 255) / 2, 2);
+
+    f.editor->preview_document = white(64, 64);
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_EQ(shown_pixel(*f.editor, 40, 10), (std::array<int, 4>{255, 255, 255, 255}))
+        << "a preview wins over the quick mask";
+    tab.quick_mask = false;
+    f.editor->preview_document.reset();
+    f.editor->refresh_canvas(std::nullopt);
+    EXPECT_FALSE(f.editor->canvas_show->quick_mask_overlay);
+}
+
+TEST(CanvasRefresh, WithoutATabOnlyRedrawsAndWithAPreviewDoesNothing) {
+    int redraws = 0;
+    EditorServices s;
+    s.redraw = [&] { ++redraws; };
+    auto e = Editor::create(s);
+    canvas::view::TileCanvas c;
+    e->canvas_show->canvas = &c;
+    e->refresh_canvas(std::nullopt);
+    EXPECT_EQ(redraws, 1);
+    e->preview_document = white(8, 8);
+    e->refresh_canvas(std::nullopt);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(c.content_generation, 1u) << "the canvas is not touched";
+}
+
+TEST(CanvasRefresh, BackdropFromThePaletteEntries) {
+    EXPECT_EQ(hsl_to_rgb8({240.0 / 360, 1.0 / 18, 18.0 / 255}),
+              (std::array<std::uint8_t, 3>{17, 17, 19}));
+    EXPECT_EQ(hsl_to_rgb8({240.0 / 360, 0.08, 230.0 / 255}),
+              (std::array<std::uint8_t, 3>{228, 228, 232}));
+    EXPECT_EQ(hsl_to_rgb8({NAN, 0, 0.5}), (std::array<std::uint8_t, 3>{127, 127, 127}));
+}
+
+}  // namespace
+}  // namespace corvel_app::editor
+
+namespace corvel_app::editor {
+namespace {
+
+TEST(FitOnScreen, FitsTheShownPictureWith48PixelsAnimatedOrAtOnce) {
+    auto e = Editor::create({});
+    canvas::view::TileCanvas c;
+    c.view.view_width = 1000;
+    c.view.view_height = 800;
+    e->canvas_show->canvas = &c;
+    e->fit_on_screen(std::nullopt);
+    EXPECT_EQ(c.view.transform.zoom, 1) << "nothing shown: nothing moves";
+    e->add_document_tab(ops_test::document(4000, 3000), std::string("a"), std::nullopt);
+    e->fit_on_screen(std::nullopt);
+    EXPECT_NEAR(c.view.transform.zoom, 0.226, 5e-4);
+    EXPECT_NEAR(c.view.transform.pan_x, 48, 1e-9);
+    EXPECT_NEAR(c.view.transform.pan_y, 61, 1e-9);
+    c.view.transform = {0, 0, 1, 0};
+    e->fit_on_screen(std::chrono::steady_clock::now());
+    EXPECT_EQ(c.view.animation.kind, canvas::view::ViewAnimationKind::about_middle);
+    EXPECT_NEAR(c.view.animation.to.zoom, 0.226, 5e-4);
+    EXPECT_EQ(c.view.transform.zoom, 1) << "the animation moves it frame by frame";
+}
+
+}  // namespace
+}  // namespace corvel_app::editor

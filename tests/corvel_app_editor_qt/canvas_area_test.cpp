@@ -1,0 +1,203 @@
+// The canvas area in the real main window: a tab's picture is drawn fitted, its pixels probed in
+// the widget's own rendering, and the view stays centred when the window changes size.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QTest>
+
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/qt/canvas_area.h"
+#include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app_ops/fixtures.h"
+#include "shell/qt/main_window.h"
+#include "shell/qt/start.h"
+#include "shell_qt/qt_app.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::qt {
+namespace {
+
+using Rgb = std::array<int, 3>;
+constexpr std::array<Rgb, 4> quadrant_colours{
+    {{200, 30, 40}, {20, 160, 60}, {30, 60, 210}, {240, 220, 20}}};
+
+// Four flat quadrants: top-left, top-right, bottom-left, bottom-right.
+raster::Document quadrants(std::uint32_t w, std::uint32_t h) {
+    raster::Document d = ops_test::document(w, h, raster::ColourMode::rgb, raster::SampleDepth::u8);
+    raster::TiledImage img = raster::TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    const std::uint32_t hw = w / 2, hh = h / 2;
+    for (int q = 0; q < 4; ++q) {
+        const std::uint32_t x0 = q % 2 ? hw : 0, y0 = q / 2 ? hh : 0;
+        const std::uint32_t qw = q % 2 ? w - hw : hw, qh = q / 2 ? h - hh : hh;
+        raster::FloatBuffer b = raster::FloatBuffer::filled(qw, qh, 4, 1.0f);
+        for (std::size_t i = 0; i < std::size_t(qw) * qh; ++i)
+            for (int c = 0; c < 3; ++c)
+                b.data[i * 4 + std::size_t(c)] =
+                    quadrant_colours[std::size_t(q)][std::size_t(c)] / 255.0f;
+        img.write_buffer(std::int32_t(x0), std::int32_t(y0), b);
+    }
+    d.layers.push_back(raster::Layer::make(d.next_layer_id++, "paint", raster::PixelContent{img}));
+    return d;
+}
+
+struct Window {
+    std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
+    QPointer<shell::qt::MainWindow> window;
+
+    Window() {
+        test_support::qt_app();
+        commands::register_editor_commands();
+        shell::qt::StartOptions o;
+        o.display_name = "Orvane Lumara";
+        o.host = host;
+        o.desktop_bus = QDBusConnection(QStringLiteral("none"));
+        o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
+        window = shell::qt::start_shell(std::move(o));
+        if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "window not exposed";
+    }
+    ~Window() { delete window.data(); }
+
+    Editor& editor() { return *host->editor(); }
+    CanvasArea* area() { return window->findChild<CanvasArea*>(QStringLiteral("canvas")); }
+    // Paints until every visible tile has arrived.
+    QImage settled() {
+        CanvasArea* a = area();
+        for (int i = 0; i < 400; ++i) {
+            a->repaint();
+            if (a->canvas().last_frame_complete() && a->canvas().pending.empty()) break;
+            QTest::qWait(10);
+        }
+        EXPECT_TRUE(a->canvas().last_frame_complete());
+        return a->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+void expect_colour(const QImage& img, canvas::view::Point at, Rgb want, const char* what) {
+    const QColor got =
+        img.pixelColor(int(at.x * img.devicePixelRatio()), int(at.y * img.devicePixelRatio()));
+    EXPECT_NEAR(got.red(), want[0], 1) << what;
+    EXPECT_NEAR(got.green(), want[1], 1) << what;
+    EXPECT_NEAR(got.blue(), want[2], 1) << what;
+}
+
+void expect_quadrants(const QImage& img, const canvas::view::TileCanvas& c, double w, double h) {
+    const char* names[4] = {"top-left", "top-right", "bottom-left", "bottom-right"};
+    for (int q = 0; q < 4; ++q) {
+        const double x = (q % 2 ? 0.75 : 0.25) * w, y = (q / 2 ? 0.75 : 0.25) * h;
+        expect_colour(img, c.picture_to_view_point(x, y), quadrant_colours[std::size_t(q)],
+                      names[q]);
+    }
+}
+
+TEST(CanvasArea, OpensFittedAndStaysCentredOnResize) {
+    Window win;
+    win.window->resize(1200, 800);
+    QTest::qWait(20);
+    win.editor().add_document_tab(quadrants(1600, 1200), std::string("pic.png"), std::nullopt);
+    QImage shot = win.settled();
+    CanvasArea* a = win.area();
+    const canvas::view::TileCanvas& c = a->canvas();
+    const double vw = a->width(), vh = a->height();
+    // Fitted with 56 px free on the tighter axis, centred on both.
+    const double zoom = std::min((vw - 112) / 1600, (vh - 112) / 1200);
+    EXPECT_NEAR(c.view.transform.zoom, zoom, 1e-9);
+    const canvas::view::Point tl = c.picture_to_view_point(0, 0),
+                              br = c.picture_to_view_point(1600, 1200);
+    EXPECT_NEAR(tl.x + br.x, vw, 1e-6);
+    EXPECT_NEAR(tl.y + br.y, vh, 1e-6);
+    EXPECT_NEAR(std::min(tl.x, tl.y), 56, 1e-6);
+    expect_quadrants(shot, c, 1600, 1200);
+
+    win.window->resize(1500, 950);
+    QTest::qWait(20);
+    shot = win.settled();
+    const canvas::view::Point mid = c.picture_to_view_point(800, 600);
+    EXPECT_NEAR(mid.x, a->width() / 2.0, 1e-6);
+    EXPECT_NEAR(mid.y, a->height() / 2.0, 1e-6);
+    EXPECT_NEAR(c.view.transform.zoom, zoom, 1e-9) << "a resize does not refit";
+    expect_quadrants(shot, c, 1600, 1200);
+
+    // The cursor follows the tool at the next frame.
+    a->overlay_state().tool = Tool::hand;
+    a->repaint();
+    EXPECT_EQ(a->cursor().shape(), Qt::OpenHandCursor);
+    a->overlay_state().middle_pan = true;
+    a->repaint();
+    EXPECT_EQ(a->cursor().shape(), Qt::ClosedHandCursor);
+}
+
+TEST(CanvasArea, SmallPictureShowsAtActualSizeOnCheckersAndBackdrop) {
+    struct Case {
+        bool dark;
+        Rgb checker_a, checker_b, backdrop;
+    };
+    for (const Case& k : {Case{false, {255, 255, 255}, {230, 230, 234}, {228, 228, 232}},
+                          Case{true, {58, 58, 63}, {44, 44, 48}, {17, 17, 19}}}) {
+        Window win;
+        ui::apply_theme(k.dark);
+        win.window->resize(1000, 700);
+        QTest::qWait(20);
+        // Transparent: the checkerboard shows through.
+        win.editor().add_document_tab(
+            ops_test::document(200, 100, raster::ColourMode::rgb, raster::SampleDepth::u8),
+            std::string("t.png"), std::nullopt);
+        const QImage shot = win.settled();
+        const canvas::view::TileCanvas& c = win.area()->canvas();
+        EXPECT_EQ(c.view.transform.zoom, 1) << "a small picture is never enlarged";
+        const canvas::view::Point o = c.picture_to_view_point(0, 0);
+        // Squares of 8 view pixels from the picture's corner.
+        expect_colour(shot, {o.x + 4, o.y + 4}, k.checker_a, "first square");
+        expect_colour(shot, {o.x + 12, o.y + 4}, k.checker_b, "second square");
+        expect_colour(shot, {o.x + 12, o.y + 12}, k.checker_a, "diagonal square");
+        expect_colour(shot, {5, 5}, k.backdrop, "backdrop");
+    }
+    ui::apply_theme(false);
+}
+
+TEST(CanvasArea, NavigatorShowsTheWholePictureAndMovesTheView) {
+    Window win;
+    win.window->resize(1200, 800);
+    QTest::qWait(20);
+    CanvasArea* a = win.area();
+    a->read_preferences = [] {
+        OverlayPreferences o;
+        o.navigator = true;
+        return o;
+    };
+    win.editor().add_document_tab(quadrants(1600, 1200), std::string("pic.png"), std::nullopt);
+    QWidget* nav = a->findChild<QWidget*>(QStringLiteral("navigator"));
+    ASSERT_TRUE(nav);
+    for (int i = 0; i < 300 && !nav->isVisible(); ++i) {
+        a->repaint();
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(nav->isVisible());
+    EXPECT_EQ(a->navigator_picture().size(), QSize(180, 135)) << "180 px on the longer side";
+    EXPECT_EQ(nav->geometry().bottomRight() + QPoint(1, 1),
+              QPoint(a->width() - 12, a->height() - 12));
+    // The picture in it: the top-left quadrant's colour near its top-left corner.
+    const QColor tl = a->navigator_picture().pixelColor(20, 20);
+    EXPECT_NEAR(tl.red(), 200, 1);
+
+    // Fitted, the frame covers the whole picture; zoomed far in it stays at least 2 x 2.
+    canvas::view::TileCanvas& c = a->canvas();
+    c.view.transform = c.zoom_about_point(128, 600, 400);
+    a->repaint();
+    const QImage shot = nav->grab().toImage();
+    const QColor accent = ui::to_qcolor(ui::current_ui_palette()[ui::pal::accent]);
+    int framed = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) framed += shot.pixelColor(x, y) == accent;
+    EXPECT_GE(framed, 4) << "the frame never shrinks below 2 x 2";
+
+    // A click in the navigator's middle brings the picture's middle to the view's.
+    QTest::mouseClick(nav, Qt::LeftButton, {}, QPoint(6 + 90, 6 + 67));
+    const canvas::view::Point mid = c.view_to_picture_point(a->width() / 2.0, a->height() / 2.0);
+    EXPECT_NEAR(mid.x, 800, 1600 / 180.0);
+    EXPECT_NEAR(mid.y, 600, 1200 / 135.0);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::qt
