@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
 
 namespace corvel_app::editor {
@@ -126,6 +127,38 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
     // A press-drag-release on the canvas is under way (set by the canvas tools).
     bool gesture_active = false;
+
+    // ---- Files: opening and saving pictures (editor/files.cpp) ----
+    // The reads, writes, dialogs and notices they go through; set once after create().
+    FileServices file_services;
+    // Runs once the file is shown, or once it was saved; dropped unrun on failure or cancel.
+    using FileCallback = std::function<void(Editor&)>;
+    // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
+    std::optional<std::string> status_text;
+    // A path a tab already shows activates that tab; otherwise the file is read in the
+    // background and, once decoded, becomes a new active tab.
+    void open_document_file(const std::filesystem::path& path,
+                            std::optional<std::uint8_t> guide_task = std::nullopt,
+                            FileCallback opened = {});
+    // The Open dialog's choice: paths with an openable extension open, each other one shows
+    // "This kind of file cannot be opened here."
+    void open_chosen_files(const std::vector<std::filesystem::path>& paths);
+    void open_files_dialog();
+    // Save writes in place when the tab has a PSD or PSB file; otherwise, and for Save As, the
+    // save dialog asks for one.
+    void save_document(std::uint32_t tab_id, bool save_as, FileCallback saved = {});
+    // Writes the tab's current state to `target` in the background.
+    void spawn_save_task(std::uint32_t tab_id, std::filesystem::path target, FileCallback saved);
+
+  private:
+    void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
+                     std::optional<std::uint8_t> guide_task, FileCallback opened);
+    void save_to_chosen_path(std::uint32_t tab_id, const std::filesystem::path& chosen,
+                             FileCallback saved);
+    void finish_save(std::optional<std::string> error, const std::filesystem::path& path,
+                     std::uint32_t tab_id, std::uint64_t edit_count, std::uint64_t step_serial,
+                     FileCallback saved);
+    void notice(std::string text, bool sticky = true);
 
   private:
     explicit Editor(EditorServices services) : services_(std::move(services)) {}

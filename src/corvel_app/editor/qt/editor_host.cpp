@@ -3,10 +3,16 @@
 #include <QApplication>
 
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/tasks/qt/qt_executor.h"
 #include "shell/file_helpers.h"
 #include "shell/journal_entries.h"
+#include "shell/known_folders.h"
 #include "shell/log.h"
+#include "shell/preferences.h"
 #include "shell/qt/main_window.h"
+#include "shell/qt/preferences_value.h"
+#include "shell/system_recent.h"
+#include "ui/components/toast_view.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -29,16 +35,48 @@ QWidget* main_widget() {
     return shell::qt::main_window();
 }
 
+// The preferences the start routine holds, or the defaults before it holds any.
+shell::Preferences current_preferences() {
+    auto held = shell::qt::held_preferences();
+    if (auto* v = dynamic_cast<const shell::qt::RecordValue<shell::Preferences>*>(held.get()))
+        return v->record();
+    return shell::Preferences{};
+}
+
+void note_recent_file(const std::filesystem::path& path) {
+    if (current_preferences().shell_fields.recent_limit == 0) return;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return;
+    // The desktop's list is a courtesy: a list that cannot be written is left as it is.
+    (void)shell::add_to_system_recent_files(absolute, shell::xdg_data_home());
+}
+
 }  // namespace
 
 EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder)
-    : recovery_folder_(std::move(recovery_folder)), prompt_(main_widget) {
+    : recovery_folder_(std::move(recovery_folder)), prompt_(main_widget), dialogs_(main_widget) {
+    file_tasks_ = std::make_unique<handlers::BackgroundFileTasks>(
+        tasks::qt::app_executor(),
+        raster::TilePool::create(shell::tile_budget_bytes(current_preferences())));
+    FileServices files;
     EditorServices services;
     services.canvas = &no_canvas();
     services.prompt = &prompt_;
-    services.save_document = [](std::uint32_t id, std::function<void(bool)>) {
-        shell::log_warn("corvel_app::editor",
-                        "saving tab " + std::to_string(id) + " is not available in this build");
+    files.tasks = file_tasks_.get();
+    files.dialogs = &dialogs_;
+    files.notice = [](FileNotice n) {
+        ui::components::show_toast(ui::Toast{std::move(n.text), std::nullopt, n.sticky});
+    };
+    files.known_folder = [](KnownFolderKind k) {
+        return shell::known_folder(k == KnownFolderKind::pictures ? shell::KnownFolder::pictures
+                                                                  : shell::KnownFolder::documents);
+    };
+    files.note_recent = note_recent_file;
+    files.backup_on_save = [] { return current_preferences().backup_on_save; };
+    // The unsaved-changes prompt's Save: the tab's own Save, asking for a file when it has none.
+    services.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
+        editor_->save_document(id, false, [done](Editor&) { done(true); });
     };
     services.remove_journal_entry = [this](std::uint32_t id) {
         if (recovery_folder_) shell::remove_journal_entry(*recovery_folder_, id);
@@ -47,7 +85,10 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder)
         if (view_) view_->refresh();
     };
     editor_ = Editor::create(std::move(services));
+    editor_->file_services = std::move(files);
 }
+
+EditorHost::~EditorHost() = default;
 
 QWidget* EditorHost::make_view(QWidget* parent) {
     auto* view = new EditorView(editor_, parent);
@@ -71,7 +112,10 @@ std::vector<std::string> EditorHost::openable_extensions() const {
 }
 
 void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* window) {
-    for (const auto& p : paths) shell::log_info("corvel_app::editor", "open " + p);
+    for (const auto& p : paths) {
+        shell::log_info("corvel_app::editor", "open " + p);
+        editor_->open_document_file(std::filesystem::path(p));
+    }
     if (window) {
         window->raise();
         window->activateWindow();

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/task_files.h"
+#include "corvel_app/editor/qt/file_dialogs.h"
 #include "corvel_app/editor/qt/prompt.h"
 #include "shell/qt/hosts.h"
 
@@ -17,6 +19,7 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     // The recovery folder of this instance, where each tab's journal entry lives; none: no
     // journal.
     explicit EditorHost(std::optional<std::filesystem::path> recovery_folder);
+    ~EditorHost() override;
 
     const std::shared_ptr<Editor>& editor() const { return editor_; }
     // The main window's body; the window owns it.
@@ -43,6 +46,8 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
   private:
     std::optional<std::filesystem::path> recovery_folder_;
     QtPrompt prompt_;
+    QtFileDialogs dialogs_;
+    std::unique_ptr<handlers::BackgroundFileTasks> file_tasks_;
     std::shared_ptr<Editor> editor_;
     QPointer<EditorView> view_;
 };

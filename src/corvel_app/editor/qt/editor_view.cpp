@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/file_commands.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 
@@ -14,6 +15,7 @@ namespace corvel_app::editor::qt {
 namespace {
 
 namespace names = commands::names;
+namespace file_commands = corvel_app::editor::handlers;
 using shell::keymap::Command;
 
 Instant now() {
@@ -66,6 +68,15 @@ void EditorView::register_handlers() {
     };
     handlers[names::Redo] = [weak](const Command&) {
         if (auto e = weak.lock()) e->undo_redo(false, now());
+    };
+    handlers[names::Open] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::open_command(*e);
+    };
+    handlers[names::Save] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::save_command(*e, false);
+    };
+    handlers[names::SaveAs] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::save_command(*e, true);
     };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.

@@ -1,0 +1,238 @@
+#include "corvel_app/editor/files.h"
+
+#include <algorithm>
+
+#include "common/log.h"
+#include "corvel_app/editor/editor.h"
+#include "l10n/base_texts.h"
+#include "l10n/editor_texts.h"
+#include "l10n/file_task_texts.h"
+#include "l10n/files_texts.h"
+#include "l10n/recovery_texts.h"
+#include "shell/file_helpers.h"
+
+namespace corvel_app::editor {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file name as text; bytes that are not UTF-8 pass through as they are, which the labels show
+// as replacement characters.
+std::string file_name_text(const fs::path& path) {
+    return path.filename().string();
+}
+
+bool names_a_file(const fs::path& path) {
+    const fs::path name = path.filename();
+    return !name.empty() && name != "." && name != "..";
+}
+
+}  // namespace
+
+std::string document_name_from_path(const fs::path& path) {
+    if (!names_a_file(path)) return std::string(l10n::editor().untitled);
+    return file_name_text(path);
+}
+
+std::string suggested_stem(const std::string& tab_name) {
+    if (tab_name.empty() || tab_name == "." || tab_name == "..")
+        return std::string(l10n::editor().untitled);
+    const auto dot = tab_name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return tab_name;
+    return tab_name.substr(0, dot);
+}
+
+bool openable_by_extension(const fs::path& path) {
+    return names_a_file(path) && shell::is_openable_image_path(path);
+}
+
+void Editor::notice(std::string text, bool sticky) {
+    if (file_services.notice) file_services.notice(FileNotice{std::move(text), sticky});
+}
+
+void Editor::open_document_file(const fs::path& path, std::optional<std::uint8_t> guide_task,
+                                FileCallback opened) {
+    // Part by part, after "." and "x/.." are gone: one file by two spellings is one tab.
+    const fs::path wanted = path.lexically_normal();
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const auto& tab_path = tabs[i].record.path;
+        if (tab_path && fs::path(*tab_path).lexically_normal() == wanted) {
+            activate_document_tab(i);
+            redraw();
+            if (opened) opened(*this);
+            return;
+        }
+    }
+    FileTasks* tasks = file_services.tasks;
+    if (!tasks) return;
+    status_text = l10n::fill_placeholders(
+        l10n::files().opening, {{"name", names_a_file(path) ? file_name_text(path) : ""}});
+    redraw();
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->read_document(
+        path, [weak, path, guide_task, opened = std::move(opened)](OpenOutcome outcome) mutable {
+            // An editor gone meanwhile drops the picture without a trace.
+            if (auto self = weak.lock())
+                self->finish_open(std::move(outcome), path, guide_task, std::move(opened));
+        });
+}
+
+void Editor::finish_open(OpenOutcome outcome, const fs::path& path,
+                         std::optional<std::uint8_t> guide_task, FileCallback opened) {
+    status_text.reset();
+    if (!outcome) {
+        common::log_info("corvel_app::editor", "not opened " + path.string() + ": " +
+                                                   picture_io::debug_name(outcome.error()));
+        notice(picture_io::open_error_text(outcome.error()));
+        redraw();
+        return;
+    }
+    OpenedFile file = std::move(*outcome);
+    Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
+    tab.record.name = document_name_from_path(path);
+    tab.record.path = path.string();
+    tab.record.save_as_required = file.save_as_required;
+    tab.steps[0].before.active_layer = file.active_layer;
+    tab.steps[0].after.active_layer = file.active_layer;
+    tab.active_layer = file.active_layer;
+    tab.dirty_rect.reset();
+    if (file_services.note_recent) file_services.note_recent(path);
+    push_document_tab(std::move(tab), guide_task);
+    common::log_info("corvel_app::editor", "opened " + path.string());
+    if (opened) opened(*this);
+    redraw();
+}
+
+void Editor::open_chosen_files(const std::vector<fs::path>& paths) {
+    for (const fs::path& p : paths) {
+        if (openable_by_extension(p)) {
+            open_document_file(p);
+        } else {
+            picture_io::PictureOpenError refused;
+            refused.kind = picture_io::PictureOpenError::Kind::unsupported;
+            notice(picture_io::open_error_text(refused));
+            redraw();
+        }
+    }
+}
+
+void Editor::open_files_dialog() {
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!dialogs) return;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_files_to_open([weak](std::vector<fs::path> paths) {
+        auto self = weak.lock();
+        if (self && !paths.empty()) self->open_chosen_files(paths);
+    });
+}
+
+void Editor::save_document(std::uint32_t tab_id, bool save_as, FileCallback saved) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab) return;
+    if (!save_as && tab->record.path && !tab->record.save_as_required) {
+        spawn_save_task(tab_id, fs::path(*tab->record.path), std::move(saved));
+        return;
+    }
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!dialogs) return;
+    std::optional<fs::path> start;
+    if (tab->record.path) start = fs::path(*tab->record.path).parent_path();
+    if ((!start || start->empty()) && file_services.known_folder) {
+        start = file_services.known_folder(KnownFolderKind::pictures);
+        if (!start) start = file_services.known_folder(KnownFolderKind::documents);
+    }
+    if (start && start->empty()) start.reset();
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_save_path(
+        start, suggested_stem(tab->record.name) + ".psd", "psd",
+        [weak, tab_id, saved = std::move(saved)](std::optional<fs::path> chosen) mutable {
+            auto self = weak.lock();
+            if (self && chosen) self->save_to_chosen_path(tab_id, *chosen, std::move(saved));
+        });
+}
+
+void Editor::save_to_chosen_path(std::uint32_t tab_id, const fs::path& chosen, FileCallback saved) {
+    FileTasks* tasks = file_services.tasks;
+    if (!tasks) return;
+    // The dialog asked about replacing `chosen`; a corrected extension names another file,
+    // which is asked about here before anything is written.
+    SaveTarget target = tasks->save_target(chosen, /*replace_confirmed=*/true);
+    if (!target.ask_replace) {
+        spawn_save_task(tab_id, std::move(target.path), std::move(saved));
+        return;
+    }
+    if (!services_.prompt) return;
+    PromptRequest request{l10n::fill_placeholders(l10n::files().replace_existing,
+                                                  {{"name", file_name_text(target.path)}}),
+                          {},
+                          {std::string(l10n::files().replace), std::string(l10n::base().cancel)},
+                          1,
+                          1};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    services_.prompt->ask(std::move(request),
+                          [weak, tab_id, path = std::move(target.path),
+                           saved = std::move(saved)](std::optional<std::size_t> answer) mutable {
+                              auto self = weak.lock();
+                              if (self && answer == 0u)
+                                  self->spawn_save_task(tab_id, std::move(path), std::move(saved));
+                          });
+}
+
+void Editor::spawn_save_task(std::uint32_t tab_id, fs::path target, FileCallback saved) {
+    Tab* tab = tab_by_id(tab_id);
+    FileTasks* tasks = file_services.tasks;
+    if (!tab || !tasks) return;
+    const std::uint64_t edit_count = tab->edit_count;
+    const std::uint64_t serial = tab->current_history_step().serial;
+    const bool backup = file_services.backup_on_save && file_services.backup_on_save();
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->save_document(tab->document().shallow_clone(), target, backup,
+                         [weak, target, tab_id, edit_count, serial,
+                          saved = std::move(saved)](std::optional<std::string> error) mutable {
+                             if (auto self = weak.lock())
+                                 self->finish_save(std::move(error), target, tab_id, edit_count,
+                                                   serial, std::move(saved));
+                         });
+}
+
+void Editor::finish_save(std::optional<std::string> error, const fs::path& path,
+                         std::uint32_t tab_id, std::uint64_t edit_count, std::uint64_t step_serial,
+                         FileCallback saved) {
+    if (error) {
+        common::log_warn("corvel_app::editor", "not saved " + path.string() + ": " + *error);
+        notice(l10n::fill_placeholders(l10n::file_tasks().save_failed, {{"reason", *error}}));
+        redraw();
+        return;
+    }
+    if (Tab* tab = tab_by_id(tab_id)) {
+        tab->record.name = document_name_from_path(path);
+        tab->record.path = path.string();
+        tab->record.save_as_required = false;
+        if (tab->edit_count == edit_count) {
+            tab->saved_step = tab->current_step;
+            tab->first_change_time.reset();
+        } else {
+            // The user went on editing while the file was written: the file holds the step the
+            // save started from, wherever it is in the history now, or no step at all once it
+            // was undone and replaced or forgotten.
+            tab->saved_step.reset();
+            for (std::size_t i = 0; i < tab->steps.size(); ++i)
+                if (tab->steps[i].serial == step_serial) tab->saved_step = i;
+        }
+        if (tab->saved_step == tab->current_step) {
+            if (services_.remove_journal_entry) services_.remove_journal_entry(tab_id);
+            tab->journaled_change_count.reset();
+        }
+    }
+    common::log_info("corvel_app::editor", "saved " + path.string());
+    if (file_services.note_recent) file_services.note_recent(path);
+    notice(l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
+           /*sticky=*/false);
+    redraw();
+    if (saved) {
+        saved(*this);
+        redraw();
+    }
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,100 @@
+#pragma once
+// Pictures in and out of the editor's tabs: what opening and saving ask of the program around
+// them (the reads and writes that run in the background, the file dialogs, the notices), and
+// the naming rules of documents and their files. Qt-free: tests plug in fakes or the real file
+// tasks on a manual executor.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "picture_io/open_error.h"
+#include "raster/document.h"
+
+namespace corvel_app::editor {
+
+// A picture file read into what a new tab is made of.
+struct OpenedFile {
+    raster::Document document;
+    std::optional<std::uint32_t> active_layer;  // the topmost top-level layer
+    bool save_as_required = true;               // only PSD and PSB files are saved in place
+};
+using OpenOutcome = common::Result<OpenedFile, picture_io::PictureOpenError>;
+
+// Where a path chosen in a save dialog finally writes, and whether the user must still be asked
+// about replacing a file there (the dialog asked only about the path it returned).
+struct SaveTarget {
+    std::filesystem::path path;
+    bool ask_replace = false;
+};
+
+// The whole-file work. Each call starts on the UI thread and hands its one result back on the
+// UI thread; the app runs the work in the background.
+class FileTasks {
+  public:
+    virtual ~FileTasks() = default;
+    virtual void read_document(std::filesystem::path path,
+                               std::function<void(OpenOutcome)> done) = 0;
+    // `done` gets none once written, else the error's text; the target is as it was then.
+    virtual void save_document(raster::Document document, std::filesystem::path target,
+                               bool backup_on_save,
+                               std::function<void(std::optional<std::string> error)> done) = 0;
+    // The document's file for a path chosen in the Save As dialog: "psd" and "psb" stand, any
+    // other extension becomes "psd". `replace_confirmed`: the dialog already asked about
+    // `chosen` itself.
+    virtual SaveTarget save_target(const std::filesystem::path& chosen, bool replace_confirmed) = 0;
+};
+
+// The platform's file dialogs, shown without blocking the UI thread.
+class FileDialogs {
+  public:
+    virtual ~FileDialogs() = default;
+    // Existing files, several at once; an empty list when cancelled.
+    virtual void choose_files_to_open(
+        std::function<void(std::vector<std::filesystem::path>)> done) = 0;
+    // A file to write, suggested `suggested_name` in `start_folder`; the dialog asks before
+    // replacing the file it returns. None when cancelled.
+    virtual void choose_save_path(
+        std::optional<std::filesystem::path> start_folder, std::string suggested_name,
+        std::string default_suffix,
+        std::function<void(std::optional<std::filesystem::path>)> done) = 0;
+};
+
+// A toast: sticky ones stay until replaced or closed, the others time out.
+struct FileNotice {
+    std::string text;
+    bool sticky = true;
+    friend bool operator==(const FileNotice&, const FileNotice&) = default;
+};
+
+enum class KnownFolderKind : std::uint8_t { pictures, documents };
+
+// What the file operations of the editor need; any missing piece makes its operation do
+// nothing.
+struct FileServices {
+    FileTasks* tasks = nullptr;
+    FileDialogs* dialogs = nullptr;
+    std::function<void(FileNotice)> notice;
+    // The user's Pictures or Documents folder; none when unknown.
+    std::function<std::optional<std::filesystem::path>(KnownFolderKind)> known_folder;
+    // Records an opened or saved file as recently used (the program's list, the desktop's).
+    std::function<void(const std::filesystem::path&)> note_recent;
+    // The preference that keeps the previous file as photo.bak.psd on each save.
+    std::function<bool()> backup_on_save;
+};
+
+// The tab's name for a file: its file name with the extension ("photo.jpg"); "Untitled" when the
+// path has no file name.
+std::string document_name_from_path(const std::filesystem::path& path);
+// The part of a tab's name that a Save As or an export suggests before its own extension: the
+// name without its last extension (a name whose only dot leads is kept whole), "Untitled" when
+// the name is empty.
+std::string suggested_stem(const std::string& tab_name);
+// Whether the Open dialog takes a path: its extension (after the last dot of the file name; none
+// for "..", no dot or only a leading dot) is one of the openable ones, in any case.
+bool openable_by_extension(const std::filesystem::path& path);
+
+}  // namespace corvel_app::editor

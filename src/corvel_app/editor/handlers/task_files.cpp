@@ -1,0 +1,45 @@
+#include "corvel_app/editor/handlers/task_files.h"
+
+#include <system_error>
+
+#include "picture_io/tasks/file_tasks.h"
+
+namespace corvel_app::editor::handlers {
+namespace fs = std::filesystem;
+
+void BackgroundFileTasks::read_document(fs::path path, std::function<void(OpenOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    executor_.background([executor, pool = pool_, path = std::move(path), done = std::move(done)] {
+        auto read = picture_io::tasks::read_document_file(path, pool);
+        // Shared, so the hand-over to the UI thread copies no document.
+        auto outcome = std::make_shared<OpenOutcome>(
+            read ? OpenOutcome(OpenedFile{std::move(read->document), read->active_layer,
+                                          read->save_as_required})
+                 : OpenOutcome(common::err(std::move(read).error())));
+        executor->foreground([done, outcome] { done(std::move(*outcome)); });
+    });
+}
+
+void BackgroundFileTasks::save_document(raster::Document document, fs::path target,
+                                        bool backup_on_save,
+                                        std::function<void(std::optional<std::string>)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto doc = std::make_shared<raster::Document>(std::move(document));
+    executor_.background(
+        [executor, doc, target = std::move(target), backup_on_save, done = std::move(done)] {
+            std::optional<std::string> error =
+                picture_io::tasks::save_document_task(std::move(*doc), target, backup_on_save);
+            executor->foreground([done, error] { done(error); });
+        });
+}
+
+SaveTarget BackgroundFileTasks::save_target(const fs::path& chosen, bool replace_confirmed) {
+    auto t = picture_io::tasks::final_target(chosen, std::nullopt, replace_confirmed,
+                                             [](const fs::path& p) {
+                                                 std::error_code ec;
+                                                 return fs::exists(p, ec);
+                                             });
+    return SaveTarget{std::move(t.path), t.ask_replace};
+}
+
+}  // namespace corvel_app::editor::handlers

@@ -1,0 +1,426 @@
+// Opening and saving through the editor with the real file tasks on a manual executor: real
+// files in a temporary folder, fake dialogs, prompts and toasts.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/task_files.h"
+#include "corvel_app_editor/manual_executor.h"
+#include "corvel_app_ops/fixtures.h"
+#include "picture_io/export.h"
+#include "picture_io/tasks/file_tasks.h"
+#include "support/temp_folder.h"
+
+namespace corvel_app::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::TempFolder;
+using test_support::write_file;
+
+const char* const unsupported = "This kind of file cannot be opened here.";
+
+std::string encoded(picture_io::PictureKind kind, std::uint32_t w, std::uint32_t h) {
+    raster::FlatPicture p;
+    p.width = w;
+    p.height = h;
+    p.mode = raster::ColourMode::rgb;
+    p.samples = raster::SampleBuffer(raster::SampleDepth::u8, std::size_t(w) * h * 3);
+    auto& s = p.samples.u8();
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = std::uint8_t(i * 37 % 251);
+    auto b = picture_io::encode_export_picture(p, kind, {});
+    EXPECT_TRUE(b.ok());
+    return b.ok() ? std::string(b->begin(), b->end()) : std::string();
+}
+
+raster::Document small_document() {
+    raster::Document d = ops_test::document(40, 30);
+    ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {1, 0, 0, 1}));
+    return d;
+}
+
+struct FakeCanvas : CanvasPort {
+    void refresh(std::optional<IntRect>) override {}
+    std::any view_state() const override { return {}; }
+    void restore_view_state(const std::any&) override {}
+    void drop_drawn_tiles() override {}
+};
+
+struct FakePrompt : PromptPort {
+    struct Asked {
+        PromptRequest request;
+        std::function<void(std::optional<std::size_t>)> answer;
+    };
+    std::deque<Asked> open;
+    void ask(PromptRequest r, std::function<void(std::optional<std::size_t>)> a) override {
+        open.push_back({std::move(r), std::move(a)});
+    }
+    void answer(std::optional<std::size_t> a) {
+        Asked q = std::move(open.front());
+        open.pop_front();
+        q.answer(a);
+    }
+};
+
+// Records each dialog and answers it when the test says so.
+struct FakeDialogs : FileDialogs {
+    struct SaveAsked {
+        std::optional<fs::path> start;
+        std::string name, suffix;
+        std::function<void(std::optional<fs::path>)> done;
+    };
+    std::deque<std::function<void(std::vector<fs::path>)>> opens;
+    std::deque<SaveAsked> saves;
+    void choose_files_to_open(std::function<void(std::vector<fs::path>)> done) override {
+        opens.push_back(std::move(done));
+    }
+    void choose_save_path(std::optional<fs::path> start, std::string name, std::string suffix,
+                          std::function<void(std::optional<fs::path>)> done) override {
+        saves.push_back({std::move(start), std::move(name), std::move(suffix), std::move(done)});
+    }
+    void answer_save(std::optional<fs::path> p) {
+        SaveAsked a = std::move(saves.front());
+        saves.pop_front();
+        a.done(std::move(p));
+    }
+};
+
+struct Fixture {
+    TempFolder dir;
+    tasks::ManualExecutor executor;
+    handlers::BackgroundFileTasks file_tasks{executor,
+                                             raster::TilePool::create(raster::TilePool::unlimited)};
+    FakeCanvas canvas;
+    FakePrompt prompt;
+    FakeDialogs dialogs;
+    std::vector<FileNotice> notices;
+    std::vector<fs::path> recent;
+    std::vector<std::uint32_t> removed_entries;
+    std::shared_ptr<Editor> editor;
+
+    Fixture() {
+        EditorServices s;
+        FileServices file_services;
+        s.canvas = &canvas;
+        s.prompt = &prompt;
+        s.remove_journal_entry = [this](std::uint32_t id) { removed_entries.push_back(id); };
+        file_services.tasks = &file_tasks;
+        file_services.dialogs = &dialogs;
+        file_services.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
+        file_services.known_folder = [this](KnownFolderKind k) -> std::optional<fs::path> {
+            return dir.path / (k == KnownFolderKind::pictures ? "Pictures" : "Documents");
+        };
+        file_services.note_recent = [this](const fs::path& p) { recent.push_back(p); };
+        file_services.backup_on_save = [] { return false; };
+        s.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
+            editor->save_document(id, false, [done](Editor&) { done(true); });
+        };
+        editor = Editor::create(std::move(s));
+        editor->file_services = std::move(file_services);
+    }
+
+    fs::path picture(const std::string& name) {
+        const fs::path p = dir.path / name;
+        write_file(p, encoded(picture_io::PictureKind::png, 6, 4));
+        return p;
+    }
+    // A tab of a new picture with one change on it.
+    Editor::Tab& changed_picture(std::optional<std::string> name) {
+        editor->add_document_tab(small_document(), std::move(name), std::nullopt);
+        edit(*editor->current_tab());
+        return *editor->current_tab();
+    }
+    Editor::Tab& open(const fs::path& p) {
+        editor->open_document_file(p);
+        executor.drain();
+        EXPECT_TRUE(editor->current_tab());
+        return *editor->current_tab();
+    }
+    // A changed clone of the current step, as an edit commits it.
+    void edit(Editor::Tab& tab) {
+        raster::Document d = tab.document().shallow_clone();
+        d.resolution += 1;
+        tab.push_step("Edit", std::move(d), {tab.active_layer, {}}, {tab.active_layer, {}});
+        tab.note_change(std::nullopt, Instant{});
+    }
+    std::vector<std::string> notice_texts() const {
+        std::vector<std::string> out;
+        for (const auto& n : notices) out.push_back(n.text);
+        return out;
+    }
+};
+
+bool is_psd(const fs::path& p) {
+    return read_file(p).substr(0, 4) == "8BPS";
+}
+
+TEST(EditorOpen, AFileBecomesATabNamedAfterItsFileOnceItIsRead) {
+    Fixture f;
+    const fs::path jpg = f.dir.path / "PHOTO.JPG";
+    write_file(jpg, encoded(picture_io::PictureKind::jpeg, 9, 5));
+    f.editor->open_document_file(jpg);
+    // Nothing is read on the UI thread: the status shows until the read comes back.
+    EXPECT_EQ(f.editor->status_text, "Opening PHOTO.JPG…");
+    EXPECT_TRUE(f.editor->tabs.empty());
+    ASSERT_EQ(f.executor.back.size(), 1u);
+    f.executor.drain();
+    EXPECT_FALSE(f.editor->status_text);
+    ASSERT_EQ(f.editor->tabs.size(), 1u);
+    const Editor::Tab& tab = f.editor->tabs[0];
+    EXPECT_EQ(f.editor->active_tab, 0u);
+    EXPECT_EQ(tab.record.name, "PHOTO.JPG");
+    EXPECT_EQ(tab.record.path, jpg.string());
+    EXPECT_TRUE(tab.record.save_as_required);
+    EXPECT_EQ(tab.document().width, 9u);
+    EXPECT_EQ(tab.steps.size(), 1u);
+    EXPECT_EQ(tab.steps[0].label, "Opened");
+    EXPECT_EQ(tab.active_layer, tab.document().layers.back().id);
+    EXPECT_FALSE(tab.has_unsaved_changes());
+    EXPECT_EQ(f.recent, std::vector<fs::path>{jpg});
+    EXPECT_TRUE(f.notices.empty());
+}
+
+TEST(EditorOpen, TheOpenDialogTakesOnlyOpenableExtensions) {
+    Fixture f;
+    const fs::path a = f.picture("a.PNG"), b = f.picture("b.tiff.png");
+    std::vector<fs::path> chosen = {
+        a, f.picture("notes.txt"), f.picture(".png"), f.picture("noextension"), f.dir.path / "..",
+        b};
+    f.editor->open_files_dialog();
+    ASSERT_EQ(f.dialogs.opens.size(), 1u);
+    f.dialogs.opens.front()(chosen);
+    f.executor.drain();
+    ASSERT_EQ(f.editor->tabs.size(), 2u);
+    EXPECT_EQ(f.editor->tabs[0].record.name, "a.PNG");
+    EXPECT_EQ(f.editor->tabs[1].record.name, "b.tiff.png");
+    EXPECT_EQ(f.notice_texts(), std::vector<std::string>(4, unsupported));
+    for (const auto& n : f.notices) EXPECT_TRUE(n.sticky);
+}
+
+TEST(EditorOpen, APathATabShowsActivatesThatTabWithoutReading) {
+    Fixture f;
+    const fs::path a = f.picture("a.png"), b = f.picture("b.png");
+    f.open(a);
+    f.open(b);
+    int opened = 0;
+    // The same file by another spelling of its path.
+    f.editor->open_document_file(f.dir.path / "." / "a.png", std::nullopt,
+                                 [&](Editor& e) { opened += e.active_tab == 0u; });
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(f.editor->active_tab, 0u);
+    EXPECT_TRUE(f.executor.back.empty());
+    EXPECT_FALSE(f.editor->status_text);
+    EXPECT_EQ(f.editor->tabs.size(), 2u);
+}
+
+TEST(EditorOpen, FailuresShowTheirNoticeAndAddNoTab) {
+    Fixture f;
+    write_file(f.dir.path / "broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
+    write_file(f.dir.path / "notes.txt", "hello");
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"broken.png", "The picture could not be opened."},
+        // The second launch hands paths over without the dialog's test.
+        {"notes.txt", unsupported},
+        {"missing.png", "The picture could not be opened. (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.notices.clear();
+        int opened = 0;
+        f.editor->open_document_file(f.dir.path / c.name, std::nullopt, [&](Editor&) { ++opened; });
+        f.executor.drain();
+        EXPECT_TRUE(f.editor->tabs.empty());
+        EXPECT_FALSE(f.editor->status_text);
+        EXPECT_EQ(opened, 0);
+        ASSERT_EQ(f.notices.size(), 1u);
+        EXPECT_EQ(f.notices[0].text, c.text);
+        EXPECT_TRUE(f.notices[0].sticky);
+    }
+    EXPECT_TRUE(f.recent.empty());
+}
+
+TEST(EditorOpen, AReadThatEndsAfterTheEditorWentIsDropped) {
+    Fixture f;
+    f.editor->open_document_file(f.picture("a.png"));
+    std::weak_ptr<Editor> weak = f.editor;
+    f.editor.reset();
+    EXPECT_TRUE(weak.expired());
+    f.executor.drain();
+    EXPECT_TRUE(f.notices.empty());
+    EXPECT_TRUE(f.recent.empty());
+}
+
+TEST(EditorSave, AFlatPictureAsksInItsFolderOnceThenSavesInPlace) {
+    Fixture f;
+    Editor::Tab& tab = f.open(f.picture("photo.png"));
+    const std::uint32_t id = tab.id;
+    f.edit(tab);
+    f.editor->save_document(id, false);
+    ASSERT_EQ(f.dialogs.saves.size(), 1u);
+    EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path);
+    EXPECT_EQ(f.dialogs.saves[0].name, "photo.psd");
+    EXPECT_EQ(f.dialogs.saves[0].suffix, "psd");
+    f.dialogs.answer_save(f.dir.path / "photo.psd");
+    f.executor.drain();
+    Editor::Tab& saved = *f.editor->tab_by_id(id);
+    EXPECT_TRUE(is_psd(f.dir.path / "photo.psd"));
+    EXPECT_EQ(saved.record.name, "photo.psd");
+    EXPECT_EQ(saved.record.path, (f.dir.path / "photo.psd").string());
+    EXPECT_FALSE(saved.record.save_as_required);
+    EXPECT_FALSE(saved.has_unsaved_changes());
+    EXPECT_EQ(f.removed_entries, std::vector<std::uint32_t>{id});
+    ASSERT_EQ(f.notices.size(), 1u);
+    EXPECT_EQ(f.notices[0], (FileNotice{"Saved photo.psd.", false}));
+
+    // From now on Save writes the PSD without asking.
+    f.edit(saved);
+    fs::remove(f.dir.path / "photo.psd");
+    f.editor->save_document(id, false);
+    EXPECT_TRUE(f.dialogs.saves.empty());
+    f.executor.drain();
+    EXPECT_TRUE(is_psd(f.dir.path / "photo.psd"));
+    EXPECT_FALSE(f.editor->tab_by_id(id)->has_unsaved_changes());
+    // Save As still asks, in the same folder.
+    f.editor->save_document(id, true);
+    ASSERT_EQ(f.dialogs.saves.size(), 1u);
+    EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path);
+}
+
+TEST(EditorSave, AnUntitledPictureStartsInPictures) {
+    Fixture f;
+    f.editor->save_document(f.changed_picture(std::nullopt).id, false);
+    ASSERT_EQ(f.dialogs.saves.size(), 1u);
+    EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path / "Pictures");
+    EXPECT_EQ(f.dialogs.saves[0].name, "Untitled.psd");
+    // Cancelled: nothing written, nothing said.
+    f.dialogs.answer_save(std::nullopt);
+    f.executor.drain();
+    EXPECT_TRUE(f.notices.empty());
+    EXPECT_TRUE(f.editor->current_tab()->has_unsaved_changes());
+}
+
+TEST(EditorSave, TheChosenNameGetsADocumentExtensionAndAnExistingOneIsAskedAbout) {
+    struct Case {
+        const char* chosen;
+        const char* written;
+        bool exists_before;  // a file is at `written` before the save
+    } cases[] = {
+        {"copy.PSB", "copy.PSB", false},
+        {"copy.png", "copy.psd", false},
+        {"copy", "copy.psd", false},
+        {"copy.png", "copy.psd", true},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t answer : {0u, 1u}) {
+            SCOPED_TRACE(std::string(c.chosen) + " answer " + std::to_string(answer));
+            Fixture f;
+            f.changed_picture("photo.png");
+            const fs::path written = f.dir.path / c.written;
+            if (c.exists_before) write_file(written, "the user's other file");
+            f.editor->save_document(f.editor->current_tab()->id, true);
+            f.dialogs.answer_save(f.dir.path / c.chosen);
+            if (c.exists_before) {
+                ASSERT_EQ(f.prompt.open.size(), 1u);
+                const PromptRequest& r = f.prompt.open.front().request;
+                EXPECT_EQ(r.message, "“copy.psd” already exists. Replace it?");
+                EXPECT_EQ(r.answers, (std::vector<std::string>{"Replace", "Cancel"}));
+                f.prompt.answer(answer);
+            } else {
+                EXPECT_TRUE(f.prompt.open.empty());
+            }
+            f.executor.drain();
+            const bool replaced = !c.exists_before || answer == 0;
+            EXPECT_EQ(is_psd(written), replaced);
+            if (!replaced) {
+                EXPECT_EQ(read_file(written), "the user's other file");
+            }
+            EXPECT_EQ(f.editor->current_tab()->has_unsaved_changes(), !replaced);
+            EXPECT_EQ(f.editor->current_tab()->record.name, replaced ? c.written : "photo.png");
+            if (std::string(c.chosen) != c.written) {
+                EXPECT_FALSE(fs::exists(f.dir.path / c.chosen));
+            }
+        }
+    }
+}
+
+TEST(EditorSave, AnEditDuringTheWriteKeepsTheTabUnsavedAndUndoFindsTheWrittenStep) {
+    Fixture f;
+    f.editor->add_document_tab(small_document(), std::string("a.psd"), std::nullopt);
+    Editor::Tab* tab = f.editor->current_tab();
+    const std::uint32_t id = tab->id;
+    tab->record.path = (f.dir.path / "a.psd").string();
+    f.edit(*tab);
+    f.editor->save_document(id, false);  // writes step 1
+    f.edit(*tab);                        // step 2, made while the file is written
+    f.executor.drain();
+    tab = f.editor->tab_by_id(id);
+    EXPECT_EQ(f.notice_texts(), std::vector<std::string>{"Saved a.psd."});
+    EXPECT_TRUE(tab->has_unsaved_changes());
+    EXPECT_TRUE(f.removed_entries.empty());  // the recovery entry keeps the newer work
+    // The file holds step 1, not the opened state.
+    f.editor->undo_redo(true, Instant{});
+    EXPECT_FALSE(tab->has_unsaved_changes());
+    f.editor->undo_redo(true, Instant{});
+    EXPECT_TRUE(tab->has_unsaved_changes());
+
+    // Undone and replaced by another edit while written: no step matches the file any more.
+    f.editor->undo_redo(false, Instant{});  // back on step 1
+    f.edit(*tab);                           // step 2 again
+    f.editor->save_document(id, false);
+    f.editor->undo_redo(true, Instant{});
+    f.edit(*tab);  // replaces the written step 2
+    f.executor.drain();
+    tab = f.editor->tab_by_id(id);
+    EXPECT_FALSE(tab->saved_step);
+    EXPECT_TRUE(tab->has_unsaved_changes());
+    f.editor->undo_redo(true, Instant{});
+    EXPECT_TRUE(tab->has_unsaved_changes());
+}
+
+TEST(EditorSave, AFailedWriteSaysWhyAndChangesNothing) {
+    Fixture f;
+    Editor::Tab* tab = &f.changed_picture("photo.png");
+    int saved = 0;
+    f.editor->save_document(tab->id, true, [&](Editor&) { ++saved; });
+    f.dialogs.answer_save(f.dir.path / "no such folder" / "photo.psd");
+    f.executor.drain();
+    EXPECT_EQ(saved, 0);
+    ASSERT_EQ(f.notices.size(), 1u);
+    EXPECT_TRUE(f.notices[0].sticky);
+    EXPECT_EQ(f.notices[0].text.rfind("The picture could not be saved: ", 0), 0u)
+        << f.notices[0].text;
+    EXPECT_EQ(tab->record.name, "photo.png");
+    EXPECT_FALSE(tab->record.path);
+    EXPECT_TRUE(tab->has_unsaved_changes());
+    EXPECT_TRUE(f.recent.empty());
+}
+
+// The prompt's Save wired as the app wires it: the close waits for the file, and a cancelled
+// dialog or a failed write never lets it go on.
+TEST(EditorSave, TheUnsavedChangesPromptsSaveClosesOnlyOnceWritten) {
+    Fixture f;
+    const std::uint32_t id = f.changed_picture("photo.png").id;
+    int closed = 0;
+    for (std::optional<fs::path> chosen :
+         {std::optional<fs::path>{}, std::optional(f.dir.path / "gone" / "photo.psd"),
+          std::optional(f.dir.path / "photo.psd")}) {
+        f.editor->prompt_save_changes(id, [&] { ++closed; });
+        f.prompt.answer(0);
+        ASSERT_EQ(f.dialogs.saves.size(), 1u);
+        f.dialogs.answer_save(chosen);
+        EXPECT_EQ(closed, 0);
+        f.executor.drain();
+    }
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(is_psd(f.dir.path / "photo.psd"));
+    EXPECT_FALSE(f.editor->current_tab()->has_unsaved_changes());
+}
+
+}  // namespace
+}  // namespace corvel_app::editor
