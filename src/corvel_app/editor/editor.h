@@ -149,6 +149,12 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void save_document(std::uint32_t tab_id, bool save_as, FileCallback saved = {});
     // Writes the tab's current state to `target` in the background.
     void spawn_save_task(std::uint32_t tab_id, std::filesystem::path target, FileCallback saved);
+    // Each chosen file in order becomes a placed layer above the active layer of the shown tab,
+    // one step "Place picture" each; every failure shows its own notice.
+    void place_files_dialog();
+    void place_chosen_files(const std::vector<std::filesystem::path>& paths);
+    void place_picture_file(const std::filesystem::path& path);
+    void place_picture(raster::SharedBytes bytes, std::string name);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
@@ -159,6 +165,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
                      std::uint32_t tab_id, std::uint64_t edit_count, std::uint64_t step_serial,
                      FileCallback saved);
     void notice(std::string text, bool sticky = true);
+    void finish_place(std::uint32_t tab_id, PlaceOutcome outcome);
+    Instant file_clock() const;
 
   private:
     explicit Editor(EditorServices services) : services_(std::move(services)) {}

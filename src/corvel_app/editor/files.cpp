@@ -4,6 +4,7 @@
 
 #include "common/log.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/ops/layer_tree.h"
 #include "l10n/base_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
@@ -48,6 +49,10 @@ bool openable_by_extension(const fs::path& path) {
 
 void Editor::notice(std::string text, bool sticky) {
     if (file_services.notice) file_services.notice(FileNotice{std::move(text), sticky});
+}
+
+Instant Editor::file_clock() const {
+    return file_services.now ? file_services.now() : std::chrono::steady_clock::now();
 }
 
 void Editor::open_document_file(const fs::path& path, std::optional<std::uint8_t> guide_task,
@@ -233,6 +238,66 @@ void Editor::finish_save(std::optional<std::string> error, const fs::path& path,
         saved(*this);
         redraw();
     }
+}
+
+void Editor::place_files_dialog() {
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!current_tab() || !dialogs) return;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_files_to_open([weak](std::vector<fs::path> paths) {
+        if (auto self = weak.lock()) self->place_chosen_files(paths);
+    });
+}
+
+void Editor::place_chosen_files(const std::vector<fs::path>& paths) {
+    // No extension test: the decoder says what it cannot read.
+    for (const fs::path& p : paths) place_picture_file(p);
+}
+
+void Editor::place_picture_file(const fs::path& path) {
+    Tab* tab = current_tab();
+    FileTasks* tasks = file_services.tasks;
+    if (!tab || !tasks) return;
+    const std::uint32_t id = tab->id;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->place_file(path, tab->document().shallow_clone(), [weak, id](PlaceOutcome outcome) {
+        if (auto self = weak.lock()) self->finish_place(id, std::move(outcome));
+    });
+}
+
+void Editor::place_picture(raster::SharedBytes bytes, std::string name) {
+    Tab* tab = current_tab();
+    FileTasks* tasks = file_services.tasks;
+    if (!tab || !tasks) return;
+    const std::uint32_t id = tab->id;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->place_bytes(std::move(bytes), std::move(name), tab->document().shallow_clone(),
+                       [weak, id](PlaceOutcome outcome) {
+                           if (auto self = weak.lock()) self->finish_place(id, std::move(outcome));
+                       });
+}
+
+// The layer goes above the tab's active layer as it is when the picture is ready: the user may
+// have picked another layer meanwhile. A tab closed meanwhile takes nothing.
+void Editor::finish_place(std::uint32_t tab_id, PlaceOutcome outcome) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab) return;
+    if (!outcome) {
+        notice(std::move(outcome).error());
+        redraw();
+        return;
+    }
+    raster::Document doc = tab->document().shallow_clone();
+    const std::uint32_t layer_id = ops::insert_layer(doc, tab->active_layer, std::move(*outcome));
+    LayerAndSelection before{tab->active_layer, tab->selection};
+    LayerAndSelection after{layer_id, tab->selection};
+    tab->active_layer = layer_id;
+    tab->coalesce_time.reset();
+    tab->push_step(std::string(l10n::files().place_picture), std::move(doc), std::move(before),
+                   std::move(after));
+    tab->note_change(std::nullopt, file_clock());
+    if (current_tab() == tab) clear_tool_previews();
+    redraw();
 }
 
 }  // namespace corvel_app::editor

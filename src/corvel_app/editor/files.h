@@ -3,6 +3,7 @@
 // them (the reads and writes that run in the background, the file dialogs, the notices), and
 // the naming rules of documents and their files. Qt-free: tests plug in fakes or the real file
 // tasks on a manual executor.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,8 @@ struct OpenedFile {
     bool save_as_required = true;               // only PSD and PSB files are saved in place
 };
 using OpenOutcome = common::Result<OpenedFile, picture_io::PictureOpenError>;
+// A placed layer fitted into its document (its id given on insertion), or the notice's text.
+using PlaceOutcome = common::Result<raster::Layer, std::string>;
 
 // Where a path chosen in a save dialog finally writes, and whether the user must still be asked
 // about replacing a file there (the dialog asked only about the path it returned).
@@ -46,6 +49,12 @@ class FileTasks {
     // other extension becomes "psd". `replace_confirmed`: the dialog already asked about
     // `chosen` itself.
     virtual SaveTarget save_target(const std::filesystem::path& chosen, bool replace_confirmed) = 0;
+    // A picture file, or a picture's bytes, made into a placed layer for `target` (a snapshot
+    // of the document it goes into: its size, mode, depth, profile and tile pool).
+    virtual void place_file(std::filesystem::path path, raster::Document target,
+                            std::function<void(PlaceOutcome)> done) = 0;
+    virtual void place_bytes(raster::SharedBytes bytes, std::string name, raster::Document target,
+                             std::function<void(PlaceOutcome)> done) = 0;
 };
 
 // The platform's file dialogs, shown without blocking the UI thread.
@@ -84,6 +93,8 @@ struct FileServices {
     std::function<void(const std::filesystem::path&)> note_recent;
     // The preference that keeps the previous file as photo.bak.psd on each save.
     std::function<bool()> backup_on_save;
+    // The monotonic clock of the tabs' change times; the steady clock when unset.
+    std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 // The tab's name for a file: its file name with the extension ("photo.jpg"); "Untitled" when the

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "corvel_app/editor/handlers/place_task.h"
 #include "picture_io/tasks/file_tasks.h"
 
 namespace corvel_app::editor::handlers {
@@ -40,6 +41,31 @@ SaveTarget BackgroundFileTasks::save_target(const fs::path& chosen, bool replace
                                                  return fs::exists(p, ec);
                                              });
     return SaveTarget{std::move(t.path), t.ask_replace};
+}
+
+void BackgroundFileTasks::place_file(fs::path path, raster::Document target,
+                                     std::function<void(PlaceOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto doc = std::make_shared<raster::Document>(std::move(target));
+    executor_.background([executor, doc, path = std::move(path), done = std::move(done)] {
+        auto outcome = std::make_shared<PlaceOutcome>(placed_layer_from_file(path, *doc));
+        *doc = raster::Document{};
+        executor->foreground([done, outcome] { done(std::move(*outcome)); });
+    });
+}
+
+void BackgroundFileTasks::place_bytes(raster::SharedBytes bytes, std::string name,
+                                      raster::Document target,
+                                      std::function<void(PlaceOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto doc = std::make_shared<raster::Document>(std::move(target));
+    executor_.background(
+        [executor, doc, bytes = std::move(bytes), name = std::move(name), done = std::move(done)] {
+            auto outcome =
+                std::make_shared<PlaceOutcome>(placed_layer_from_bytes(bytes, "", name, *doc));
+            *doc = raster::Document{};
+            executor->foreground([done, outcome] { done(std::move(*outcome)); });
+        });
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -21,6 +21,10 @@ class BackgroundFileTasks final : public FileTasks {
     void save_document(raster::Document document, std::filesystem::path target, bool backup_on_save,
                        std::function<void(std::optional<std::string>)> done) override;
     SaveTarget save_target(const std::filesystem::path& chosen, bool replace_confirmed) override;
+    void place_file(std::filesystem::path path, raster::Document target,
+                    std::function<void(PlaceOutcome)> done) override;
+    void place_bytes(raster::SharedBytes bytes, std::string name, raster::Document target,
+                     std::function<void(PlaceOutcome)> done) override;
 
     const std::shared_ptr<raster::TilePool>& pool() const { return pool_; }
 

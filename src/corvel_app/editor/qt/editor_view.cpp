@@ -78,6 +78,9 @@ void EditorView::register_handlers() {
     handlers[names::SaveAs] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::save_command(*e, true);
     };
+    handlers[names::Place] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::place_command(*e);
+    };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.
     handlers[shell::keymap::shell_commands::CloseDocument] = [weak](const Command&) {
