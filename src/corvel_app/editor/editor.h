@@ -14,6 +14,7 @@
 
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
+#include "shell/journal_entries.h"
 
 namespace corvel_app::editor {
 
@@ -155,6 +156,9 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void place_chosen_files(const std::vector<std::filesystem::path>& paths);
     void place_picture_file(const std::filesystem::path& path);
     void place_picture(raster::SharedBytes bytes, std::string name);
+    // The work earlier instances kept for recovery: entries whose journal is a "*.journal"
+    // folder are offered in one prompt (Open, Discard, Later); others stay on disk unoffered.
+    void offer_recovery(std::vector<shell::RecoveryEntry> entries);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
@@ -166,6 +170,9 @@ class Editor : public std::enable_shared_from_this<Editor> {
                      FileCallback saved);
     void notice(std::string text, bool sticky = true);
     void finish_place(std::uint32_t tab_id, PlaceOutcome outcome);
+    void answer_recovery(std::optional<std::size_t> answer,
+                         std::vector<shell::RecoveryEntry> entries);
+    void finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome outcome);
     Instant file_clock() const;
 
   private:

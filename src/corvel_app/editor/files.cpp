@@ -10,6 +10,7 @@
 #include "l10n/file_task_texts.h"
 #include "l10n/files_texts.h"
 #include "l10n/recovery_texts.h"
+#include "shell/app_record.h"
 #include "shell/file_helpers.h"
 
 namespace corvel_app::editor {
@@ -297,6 +298,76 @@ void Editor::finish_place(std::uint32_t tab_id, PlaceOutcome outcome) {
                    std::move(after));
     tab->note_change(std::nullopt, file_clock());
     if (current_tab() == tab) clear_tool_previews();
+    redraw();
+}
+
+void Editor::offer_recovery(std::vector<shell::RecoveryEntry> entries) {
+    std::vector<shell::RecoveryEntry> offered;
+    for (auto& e : entries)
+        if (shell::file_extension(e.document) == "journal") offered.push_back(std::move(e));
+    if (offered.empty() || !services_.prompt) return;
+    std::string names;
+    for (const auto& e : offered) names += (names.empty() ? "" : ", ") + e.name;
+    const auto& t = l10n::recovery();
+    PromptRequest request{
+        std::string(t.recover_title),
+        l10n::fill_placeholders(t.recover_detail,
+                                {{"app", shell::app().display_name}, {"name", names}}),
+        {std::string(t.open), std::string(t.discard), std::string(t.later)},
+        0,
+        2};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    services_.prompt->ask(std::move(request), [weak, offered = std::move(offered)](
+                                                  std::optional<std::size_t> answer) mutable {
+        // An editor gone before the answer leaves the entries for the next start.
+        if (auto self = weak.lock()) self->answer_recovery(answer, std::move(offered));
+    });
+}
+
+void Editor::answer_recovery(std::optional<std::size_t> answer,
+                             std::vector<shell::RecoveryEntry> entries) {
+    if (answer == 1u) {
+        for (const auto& e : entries) shell::discard_journal_entry(e);
+        return;
+    }
+    if (answer != 0u) return;  // Later, or closed: offered again at the next start
+    FileTasks* tasks = file_services.tasks;
+    if (!tasks) return;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    for (auto& e : entries) {
+        auto entry = std::make_shared<shell::RecoveryEntry>(std::move(e));
+        tasks->read_journal(entry->document, entry->name, [weak, entry](RecoveryOutcome outcome) {
+            if (auto self = weak.lock()) self->finish_recovery(*entry, std::move(outcome));
+        });
+    }
+}
+
+void Editor::finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome outcome) {
+    if (!outcome) {
+        common::log_warn("corvel_app::editor",
+                         "an autosave journal could not be read: " + outcome.error().detail);
+        notice(picture_io::open_error_text(outcome.error().error));
+        redraw();
+        return;
+    }
+    RecoveredFile file = std::move(*outcome);
+    Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
+    tab.record.name = std::move(file.name);
+    tab.record.path = entry.original;
+    // The kept work is not the file's content: saving asks where to write it.
+    tab.record.save_as_required = true;
+    tab.saved_step.reset();
+    tab.steps[0].before = {file.active_layer, file.selection};
+    tab.steps[0].after = {file.active_layer, file.selection};
+    tab.active_layer = file.active_layer;
+    tab.selection = std::move(file.selection);
+    tab.dirty_rect.reset();
+    // Adding the unsaved tab journals it in this instance at once; only once its work is safe
+    // here does the old entry go.
+    push_document_tab(std::move(tab), std::nullopt);
+    const Tab& added = tabs.back();
+    common::log_info("corvel_app::editor", "recovered " + added.record.name);
+    if (added.journaled_change_count == added.change_count) shell::discard_journal_entry(entry);
     redraw();
 }
 

@@ -24,6 +24,18 @@ struct OpenedFile {
     bool save_as_required = true;               // only PSD and PSB files are saved in place
 };
 using OpenOutcome = common::Result<OpenedFile, picture_io::PictureOpenError>;
+// An autosave journal read back into what a new tab is made of.
+struct RecoveredFile {
+    raster::Document document;
+    std::optional<std::uint32_t> active_layer;
+    std::optional<raster::TiledImage> selection;
+    std::string name;  // "{name} (recovered)"
+};
+struct RecoveryFailure {
+    picture_io::PictureOpenError error;  // what the user is told
+    std::string detail;                  // what the log says
+};
+using RecoveryOutcome = common::Result<RecoveredFile, RecoveryFailure>;
 // A placed layer fitted into its document (its id given on insertion), or the notice's text.
 using PlaceOutcome = common::Result<raster::Layer, std::string>;
 
@@ -55,6 +67,9 @@ class FileTasks {
                             std::function<void(PlaceOutcome)> done) = 0;
     virtual void place_bytes(raster::SharedBytes bytes, std::string name, raster::Document target,
                              std::function<void(PlaceOutcome)> done) = 0;
+    // The journal folder of a recovery entry, its document named after `name`.
+    virtual void read_journal(std::filesystem::path journal_folder, std::string name,
+                              std::function<void(RecoveryOutcome)> done) = 0;
 };
 
 // The platform's file dialogs, shown without blocking the UI thread.

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "corvel_app/document/recovery.h"
 #include "corvel_app/editor/handlers/place_task.h"
 #include "picture_io/tasks/file_tasks.h"
 
@@ -66,6 +67,29 @@ void BackgroundFileTasks::place_bytes(raster::SharedBytes bytes, std::string nam
             *doc = raster::Document{};
             executor->foreground([done, outcome] { done(std::move(*outcome)); });
         });
+}
+
+void BackgroundFileTasks::read_journal(fs::path journal_folder, std::string name,
+                                       std::function<void(RecoveryOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    executor_.background([executor, pool = pool_, journal_folder = std::move(journal_folder),
+                          name = std::move(name), done = std::move(done)] {
+        auto read = document::read_journal(journal_folder, name, pool);
+        std::shared_ptr<RecoveryOutcome> outcome;
+        if (read) {
+            outcome = std::make_shared<RecoveryOutcome>(
+                RecoveredFile{std::move(read->state.document), read->state.active,
+                              std::move(read->state.selection), std::move(read->name)});
+        } else {
+            picture_io::PictureOpenError shown;
+            shown.kind = read.error().kind == shell::JournalError::Kind::OverLimit
+                             ? picture_io::PictureOpenError::Kind::too_large
+                             : picture_io::PictureOpenError::Kind::damaged;
+            outcome = std::make_shared<RecoveryOutcome>(
+                common::err(RecoveryFailure{shown, read.error().message()}));
+        }
+        executor->foreground([done, outcome] { done(std::move(*outcome)); });
+    });
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -25,6 +25,8 @@ class BackgroundFileTasks final : public FileTasks {
                     std::function<void(PlaceOutcome)> done) override;
     void place_bytes(raster::SharedBytes bytes, std::string name, raster::Document target,
                      std::function<void(PlaceOutcome)> done) override;
+    void read_journal(std::filesystem::path journal_folder, std::string name,
+                      std::function<void(RecoveryOutcome)> done) override;
 
     const std::shared_ptr<raster::TilePool>& pool() const { return pool_; }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "corvel_app/editor/handlers/journal_writer.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/tasks/qt/qt_executor.h"
 #include "shell/file_helpers.h"
@@ -78,14 +79,45 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder)
     services.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
         editor_->save_document(id, false, [done](Editor&) { done(true); });
     };
+    // One writer per journal folder: every write and removal goes through the schedule, which
+    // waits for a tab's running write before it writes or removes again.
+    services.journal_now = [this](std::uint32_t id) {
+        if (autosave_) autosave_->journal_now(id);
+    };
     services.remove_journal_entry = [this](std::uint32_t id) {
-        if (recovery_folder_) shell::remove_journal_entry(*recovery_folder_, id);
+        if (autosave_) autosave_->remove_entry(id);
     };
     services.redraw = [this] {
         if (view_) view_->refresh();
     };
     editor_ = Editor::create(std::move(services));
     editor_->file_services = std::move(files);
+    if (recovery_folder_) {
+        tasks::AutosaveServices schedule;
+        schedule.now = [] { return std::chrono::steady_clock::now(); };
+        schedule.wall_seconds = [] {
+            return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count());
+        };
+        std::weak_ptr<Editor> weak = editor_;
+        schedule.gesture_in_progress = [weak] {
+            auto e = weak.lock();
+            return e && e->gesture_active;
+        };
+        schedule.refresh = [this] {
+            if (view_) view_->refresh();
+        };
+        autosave_ = std::make_unique<tasks::Autosave>(
+            editor_, tasks::qt::app_executor(),
+            std::make_shared<handlers::FolderJournalWriter>(*recovery_folder_),
+            std::move(schedule));
+        autosave_->start();
+    }
+}
+
+void EditorHost::offer_recovery(std::vector<shell::RecoveryEntry> entries) {
+    editor_->offer_recovery(std::move(entries));
 }
 
 EditorHost::~EditorHost() = default;
@@ -97,7 +129,10 @@ QWidget* EditorHost::make_view(QWidget* parent) {
 }
 
 void EditorHost::request_quit() {
-    editor_->prompt_unsaved_on_quit([] {
+    editor_->prompt_unsaved_on_quit([this] {
+        // What is still changed after the questions is kept for the next start.
+        if (autosave_ && autosave_->journal_all_tabs() == tasks::AutosaveOutcome::failed)
+            shell::log_warn("corvel_app::editor", "some work could not be kept for recovery");
         if (auto* w = shell::qt::main_window())
             w->close();
         else

@@ -8,6 +8,7 @@
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app/editor/qt/file_dialogs.h"
 #include "corvel_app/editor/qt/prompt.h"
+#include "corvel_app/editor/tasks/autosave.h"
 #include "shell/qt/hosts.h"
 
 namespace corvel_app::editor::qt {
@@ -24,6 +25,8 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     const std::shared_ptr<Editor>& editor() const { return editor_; }
     // The main window's body; the window owns it.
     QWidget* make_view(QWidget* parent);
+    // The entries earlier instances left: offered once the window is up.
+    void offer_recovery(std::vector<shell::RecoveryEntry> entries);
 
     // ShellHost
     void request_quit() override;
@@ -49,6 +52,7 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     QtFileDialogs dialogs_;
     std::unique_ptr<handlers::BackgroundFileTasks> file_tasks_;
     std::shared_ptr<Editor> editor_;
+    std::unique_ptr<tasks::Autosave> autosave_;  // none without a recovery folder
     QPointer<EditorView> view_;
 };
 
