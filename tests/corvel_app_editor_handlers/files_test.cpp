@@ -5,7 +5,9 @@
 #include <deque>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/handlers/task_files.h"
+#include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/export.h"
@@ -420,6 +422,161 @@ TEST(EditorSave, TheUnsavedChangesPromptsSaveClosesOnlyOnceWritten) {
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(is_psd(f.dir.path / "photo.psd"));
     EXPECT_FALSE(f.editor->current_tab()->has_unsaved_changes());
+}
+
+// The assistant's side of an export: every answer it got.
+struct Answers {
+    std::shared_ptr<std::vector<ExportAnswer>> got = std::make_shared<std::vector<ExportAnswer>>();
+    std::shared_ptr<ExportReply> reply() {
+        auto g = got;
+        return std::make_shared<ExportReply>([g](ExportAnswer a) { g->push_back(std::move(a)); });
+    }
+};
+
+TEST(EditorExport, QuickExportAsPngWritesAPngWhateverExtensionWasTyped) {
+    struct Case {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"out.jpg", "out.png"}, {"out.PNG", "out.PNG"}, {"out", "out.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Fixture f;
+        f.editor->add_document_tab(small_document(), std::nullopt, std::nullopt);
+        Answers answers;
+        f.editor->export_document(ExportOptions{}, answers.reply());
+        ASSERT_EQ(f.dialogs.saves.size(), 1u);
+        EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path / "Pictures");
+        EXPECT_EQ(f.dialogs.saves[0].name, "Untitled.png");
+        EXPECT_EQ(f.dialogs.saves[0].suffix, "png");
+        f.dialogs.answer_save(f.dir.path / c.chosen);
+        f.executor.drain();
+        const fs::path written = f.dir.path / c.written;
+        const std::string bytes = read_file(written);
+        EXPECT_EQ(bytes.substr(0, 4), "\x89PNG");
+        if (std::string(c.chosen) != c.written) {
+            EXPECT_FALSE(fs::exists(f.dir.path / c.chosen));
+        }
+        EXPECT_EQ(f.notices,
+                  (std::vector<FileNotice>{{"Exported " + std::string(c.written) + ".", false}}));
+        EXPECT_EQ(*answers.got,
+                  (std::vector<ExportAnswer>{{ExportAnswer::Kind::output,
+                                              "Exported " + std::string(c.written) + " (" +
+                                                  std::to_string(bytes.size()) + " bytes)."}}));
+        // An export leaves the tab as it was.
+        EXPECT_FALSE(f.editor->current_tab()->record.path);
+    }
+}
+
+TEST(EditorExport, TheAssistantHearsOfEveryEnd) {
+    Fixture f;
+    f.editor->add_document_tab(small_document(), std::string("photo.psd"), std::nullopt);
+    write_file(f.dir.path / "taken.png", "the user's other file");
+    struct Case {
+        const char* what;
+        std::optional<fs::path> chosen;
+        std::optional<std::size_t> replace_answer;
+        ExportAnswer::Kind kind;
+        std::string text_start;
+    } cases[] = {
+        {"cancelled dialog", std::nullopt, std::nullopt, ExportAnswer::Kind::cancelled,
+         "The user closed it without finishing."},
+        {"failed write", f.dir.path / "gone" / "x.png", std::nullopt, ExportAnswer::Kind::failed,
+         "The export failed: "},
+        {"corrected onto an existing file, kept", f.dir.path / "taken.jpg", 1u,
+         ExportAnswer::Kind::cancelled, "The user closed it without finishing."},
+        {"corrected onto an existing file, replaced", f.dir.path / "taken.jpg", 0u,
+         ExportAnswer::Kind::output, "Exported taken.png ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answers answers;
+        f.notices.clear();
+        f.editor->export_document(ExportOptions{}, answers.reply());
+        EXPECT_EQ(f.dialogs.saves.front().name, "photo.png");
+        f.dialogs.answer_save(c.chosen);
+        if (c.replace_answer) {
+            ASSERT_EQ(f.prompt.open.size(), 1u);
+            EXPECT_EQ(f.prompt.open.front().request.message,
+                      "“taken.png” already exists. Replace it?");
+            f.prompt.answer(*c.replace_answer);
+        }
+        f.executor.drain();
+        ASSERT_EQ(answers.got->size(), 1u);
+        EXPECT_EQ((*answers.got)[0].kind, c.kind);
+        EXPECT_EQ((*answers.got)[0].text.rfind(c.text_start, 0), 0u) << (*answers.got)[0].text;
+        if (c.kind == ExportAnswer::Kind::failed) {
+            ASSERT_EQ(f.notices.size(), 1u);
+            EXPECT_TRUE(f.notices[0].sticky);
+            EXPECT_EQ(f.notices[0].text.rfind("The export failed: ", 0), 0u);
+        }
+    }
+    EXPECT_EQ(read_file(f.dir.path / "taken.png").substr(0, 4), "\x89PNG");
+    // The editor gone while the file is written: the assistant is still answered.
+    Answers late;
+    f.editor->export_document(ExportOptions{}, late.reply());
+    f.dialogs.answer_save(f.dir.path / "late.png");
+    f.editor.reset();
+    f.executor.drain();
+    EXPECT_EQ(*late.got, (std::vector<ExportAnswer>{{ExportAnswer::Kind::cancelled,
+                                                     "The user closed it without finishing."}}));
+}
+
+TEST(EditorRevert, AsksThenGivesTheTabAFreshHistoryFromItsFile) {
+    Fixture f;
+    const fs::path png = f.picture("photo.png");
+    Editor::Tab* tab = &f.open(png);
+    const std::uint32_t id = tab->id;
+    f.edit(*tab);
+    f.edit(*tab);
+    const tasks::TabSnapshot running = tasks::snapshot_tab(*tab);   // a filter job under way
+    write_file(png, encoded(picture_io::PictureKind::png, 12, 7));  // the file changed on disk
+
+    handlers::revert_command(*f.editor);
+    ASSERT_EQ(f.prompt.open.size(), 1u);
+    const PromptRequest& r = f.prompt.open.front().request;
+    EXPECT_EQ(r.message, "Go back to the saved file?");
+    EXPECT_EQ(r.detail, "Your changes and the undo steps since the last save will go.");
+    EXPECT_EQ(r.answers, (std::vector<std::string>{"Revert", "Cancel"}));
+    f.prompt.answer(1);
+    f.executor.drain();
+    EXPECT_EQ(f.editor->tab_by_id(id)->steps.size(), 3u);
+
+    handlers::revert_command(*f.editor);
+    f.prompt.answer(0);
+    f.executor.drain();
+    tab = f.editor->tab_by_id(id);
+    ASSERT_EQ(tab->steps.size(), 1u);
+    EXPECT_EQ(tab->steps[0].label, "Opened");
+    EXPECT_EQ(tab->document().width, 12u);
+    EXPECT_FALSE(tab->has_unsaved_changes());
+    EXPECT_TRUE(tab->record.save_as_required);  // still a PNG: its next save asks
+    EXPECT_EQ(tab->record.name, "photo.png");
+    EXPECT_EQ(f.removed_entries, std::vector<std::uint32_t>{id});
+    // The job started on the old content is stale and runs again on the reverted one.
+    tasks::StepResult result{running.document.shallow_clone(), {}, std::nullopt};
+    EXPECT_EQ(
+        tasks::commit_step_result(tab, running.change_count, "Blur", std::move(result), Instant{})
+            .answer,
+        tasks::FinishAnswer::stale);
+    EXPECT_EQ(tab->steps.size(), 1u);
+}
+
+TEST(EditorRevert, NeedsAFileAndAReadableOne) {
+    Fixture f;
+    f.changed_picture("Untitled");
+    handlers::revert_command(*f.editor);
+    EXPECT_TRUE(f.prompt.open.empty());
+
+    const fs::path png = f.picture("photo.png");
+    Editor::Tab* tab = &f.open(png);
+    f.edit(*tab);
+    write_file(png, "no longer a picture");
+    handlers::revert_command(*f.editor);
+    f.prompt.answer(0);
+    f.executor.drain();
+    EXPECT_EQ(f.notice_texts(),
+              std::vector<std::string>{"This kind of file cannot be opened here."});
+    EXPECT_EQ(f.editor->current_tab()->steps.size(), 2u);
 }
 
 }  // namespace

@@ -159,6 +159,11 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The work earlier instances kept for recovery: entries whose journal is a "*.journal"
     // folder are offered in one prompt (Open, Discard, Later); others stay on disk unoffered.
     void offer_recovery(std::vector<shell::RecoveryEntry> entries);
+    // Asks "Go back to the saved file?" for the tab, then gives it a fresh history from its file.
+    void revert_document(std::uint32_t tab_id);
+    // Exports the shown picture through the save dialog; `reply` answers the assistant that
+    // asked for it, if one did.
+    void export_document(ExportOptions options, std::shared_ptr<ExportReply> reply = nullptr);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
@@ -173,6 +178,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void answer_recovery(std::optional<std::size_t> answer,
                          std::vector<shell::RecoveryEntry> entries);
     void finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome outcome);
+    void finish_revert(std::uint32_t tab_id, const std::filesystem::path& path,
+                       OpenOutcome outcome);
+    void start_export(raster::Document document, const std::filesystem::path& target,
+                      ExportOptions options, std::shared_ptr<ExportReply> reply);
+    void report_export(ExportOutcome outcome, const std::filesystem::path& path,
+                       std::shared_ptr<ExportReply> reply);
+    Tab tab_from_file(OpenedFile file, const std::filesystem::path& path) const;
     Instant file_clock() const;
 
   private:

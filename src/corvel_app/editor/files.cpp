@@ -93,7 +93,15 @@ void Editor::finish_open(OpenOutcome outcome, const fs::path& path,
         redraw();
         return;
     }
-    OpenedFile file = std::move(*outcome);
+    Tab tab = tab_from_file(std::move(*outcome), path);
+    if (file_services.note_recent) file_services.note_recent(path);
+    push_document_tab(std::move(tab), guide_task);
+    common::log_info("corvel_app::editor", "opened " + path.string());
+    if (opened) opened(*this);
+    redraw();
+}
+
+Editor::Tab Editor::tab_from_file(OpenedFile file, const fs::path& path) const {
     Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
     tab.record.name = document_name_from_path(path);
     tab.record.path = path.string();
@@ -102,11 +110,7 @@ void Editor::finish_open(OpenOutcome outcome, const fs::path& path,
     tab.steps[0].after.active_layer = file.active_layer;
     tab.active_layer = file.active_layer;
     tab.dirty_rect.reset();
-    if (file_services.note_recent) file_services.note_recent(path);
-    push_document_tab(std::move(tab), guide_task);
-    common::log_info("corvel_app::editor", "opened " + path.string());
-    if (opened) opened(*this);
-    redraw();
+    return tab;
 }
 
 void Editor::open_chosen_files(const std::vector<fs::path>& paths) {
@@ -369,6 +373,144 @@ void Editor::finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome 
     common::log_info("corvel_app::editor", "recovered " + added.record.name);
     if (added.journaled_change_count == added.change_count) shell::discard_journal_entry(entry);
     redraw();
+}
+
+void Editor::revert_document(std::uint32_t tab_id) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab || !tab->record.path || !services_.prompt || !file_services.tasks) return;
+    const fs::path path(*tab->record.path);
+    const auto& t = l10n::files();
+    PromptRequest request{std::string(t.revert_question),
+                          std::string(t.revert_detail),
+                          {std::string(t.revert), std::string(l10n::base().cancel)},
+                          0,
+                          1};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    services_.prompt->ask(std::move(request), [weak, tab_id, path](std::optional<std::size_t> a) {
+        auto self = weak.lock();
+        if (!self || a != 0u || !self->file_services.tasks) return;
+        std::weak_ptr<Editor> again = self;
+        self->file_services.tasks->read_document(path, [again, tab_id, path](OpenOutcome o) {
+            if (auto e = again.lock()) e->finish_revert(tab_id, path, std::move(o));
+        });
+    });
+}
+
+void Editor::finish_revert(std::uint32_t tab_id, const fs::path& path, OpenOutcome outcome) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab) return;
+    if (!outcome) {
+        notice(picture_io::open_error_text(outcome.error()));
+        redraw();
+        return;
+    }
+    Tab fresh = tab_from_file(std::move(*outcome), path);
+    fresh.id = tab->id;
+    fresh.record.guide_task = tab->record.guide_task;
+    fresh.saved_view = std::move(tab->saved_view);
+    fresh.history_source = fresh.document().shallow_clone();
+    // Counters only grow, so a step job or a save of the old content still running sees a
+    // changed tab, and no step of the fresh history is mistaken for one a save wrote.
+    fresh.change_count = tab->change_count + 1;
+    fresh.edit_count = tab->edit_count + 1;
+    fresh.steps[0].serial = tab->next_step_serial;
+    fresh.next_step_serial = tab->next_step_serial + 1;
+    const bool shown = current_tab() == tab;
+    std::vector<HistoryStep> old_steps = std::move(tab->steps);
+    *tab = std::move(fresh);
+    discard_history_steps(std::move(old_steps));
+    if (services_.remove_journal_entry) services_.remove_journal_entry(tab_id);
+    if (shown) reset_tool_states();
+    redraw();
+}
+
+void Editor::export_document(ExportOptions options, std::shared_ptr<ExportReply> reply) {
+    Tab* tab = current_tab();
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!tab || !dialogs) return;  // the reply, dropped, answers by itself
+    raster::Document copy = tab->document().shallow_clone();
+    std::optional<fs::path> start;
+    if (tab->record.path) start = fs::path(*tab->record.path).parent_path();
+    if ((!start || start->empty()) && file_services.known_folder)
+        start = file_services.known_folder(KnownFolderKind::pictures);
+    if (start && start->empty()) start.reset();
+    const std::string ext(picture_io::extension(options.format));
+    auto doc = std::make_shared<raster::Document>(std::move(copy));
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_save_path(
+        start, suggested_stem(tab->record.name) + "." + ext, ext,
+        [weak, doc, options, reply](std::optional<fs::path> chosen) mutable {
+            auto self = weak.lock();
+            if (!self || !chosen || !self->file_services.tasks) return;
+            SaveTarget target =
+                self->file_services.tasks->export_target(*chosen, options.format,
+                                                         /*replace_confirmed=*/true);
+            if (!target.ask_replace) {
+                self->start_export(std::move(*doc), target.path, options, std::move(reply));
+                return;
+            }
+            if (!self->services_.prompt) return;
+            PromptRequest request{
+                l10n::fill_placeholders(l10n::files().replace_existing,
+                                        {{"name", file_name_text(target.path)}}),
+                {},
+                {std::string(l10n::files().replace), std::string(l10n::base().cancel)},
+                1,
+                1};
+            std::weak_ptr<Editor> again = self;
+            self->services_.prompt->ask(
+                std::move(request), [again, doc, path = target.path, options,
+                                     reply](std::optional<std::size_t> a) mutable {
+                    auto e = again.lock();
+                    if (e && a == 0u) e->start_export(std::move(*doc), path, options, reply);
+                });
+        });
+}
+
+void Editor::start_export(raster::Document document, const fs::path& target, ExportOptions options,
+                          std::shared_ptr<ExportReply> reply) {
+    FileTasks* tasks = file_services.tasks;
+    if (!tasks) return;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->export_document(
+        std::move(document), target, options, [weak, target, reply](ExportOutcome outcome) mutable {
+            if (auto self = weak.lock())
+                self->report_export(std::move(outcome), target, std::move(reply));
+        });
+}
+
+void Editor::report_export(ExportOutcome outcome, const fs::path& path,
+                           std::shared_ptr<ExportReply> reply) {
+    const std::string name = names_a_file(path) ? file_name_text(path) : std::string();
+    if (outcome) {
+        common::log_info("corvel_app::editor", "exported " + path.string());
+        notice(l10n::fill_placeholders(l10n::file_tasks().exported, {{"name", name}}),
+               /*sticky=*/false);
+        redraw();
+        if (reply)
+            reply->answer({ExportAnswer::Kind::output,
+                           "Exported " + name + " (" + std::to_string(*outcome) + " bytes)."});
+        return;
+    }
+    common::log_warn("corvel_app::editor",
+                     "not exported " + path.string() + ": " + outcome.error());
+    notice(
+        l10n::fill_placeholders(l10n::file_tasks().export_failed, {{"reason", outcome.error()}}));
+    redraw();
+    if (reply) reply->answer({ExportAnswer::Kind::failed, "The export failed: " + outcome.error()});
+}
+
+ExportReply::ExportReply(std::function<void(ExportAnswer)> send) : send_(std::move(send)) {}
+
+ExportReply::~ExportReply() {
+    if (send_) send_({ExportAnswer::Kind::cancelled, "The user closed it without finishing."});
+}
+
+void ExportReply::answer(ExportAnswer a) {
+    if (!send_) return;
+    auto send = std::move(send_);
+    send_ = nullptr;
+    send(std::move(a));
 }
 
 }  // namespace corvel_app::editor

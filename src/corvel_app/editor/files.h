@@ -3,6 +3,7 @@
 // them (the reads and writes that run in the background, the file dialogs, the notices), and
 // the naming rules of documents and their files. Qt-free: tests plug in fakes or the real file
 // tasks on a manual executor.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "picture_io/export.h"
 #include "picture_io/open_error.h"
 #include "raster/document.h"
 
@@ -46,6 +48,37 @@ struct SaveTarget {
     bool ask_replace = false;
 };
 
+// The settings of one export. Quick Export as PNG: scale 1, white under the picture, quality 85.
+struct ExportOptions {
+    float scale = 1.0f;
+    std::array<float, 3> background{1.0f, 1.0f, 1.0f};  // under JPEG and BMP
+    std::uint8_t quality = 85;
+    picture_io::ExportFormat format = picture_io::ExportFormat::png;
+};
+// The bytes written, or the encoder's or the writer's error text.
+using ExportOutcome = common::Result<std::uint64_t, std::string>;
+
+// What an assistant that asked for an export is told (English, never localised).
+struct ExportAnswer {
+    enum class Kind : std::uint8_t { output, failed, cancelled };
+    Kind kind = Kind::cancelled;
+    std::string text;
+    friend bool operator==(const ExportAnswer&, const ExportAnswer&) = default;
+};
+// The reply of one export asked for by an assistant: answered once; dropped unanswered (a
+// cancelled dialog, an editor gone meanwhile) it answers `cancelled` by itself.
+class ExportReply {
+  public:
+    explicit ExportReply(std::function<void(ExportAnswer)> send);
+    ~ExportReply();
+    ExportReply(const ExportReply&) = delete;
+    ExportReply& operator=(const ExportReply&) = delete;
+    void answer(ExportAnswer a);
+
+  private:
+    std::function<void(ExportAnswer)> send_;
+};
+
 // The whole-file work. Each call starts on the UI thread and hands its one result back on the
 // UI thread; the app runs the work in the background.
 class FileTasks {
@@ -67,6 +100,13 @@ class FileTasks {
                             std::function<void(PlaceOutcome)> done) = 0;
     virtual void place_bytes(raster::SharedBytes bytes, std::string name, raster::Document target,
                              std::function<void(PlaceOutcome)> done) = 0;
+    // The file an export writes for a path chosen in its dialog: an extension that names
+    // another format (or none) becomes the format's own.
+    virtual SaveTarget export_target(const std::filesystem::path& chosen,
+                                     picture_io::ExportFormat format, bool replace_confirmed) = 0;
+    virtual void export_document(raster::Document document, std::filesystem::path target,
+                                 ExportOptions options,
+                                 std::function<void(ExportOutcome)> done) = 0;
     // The journal folder of a recovery entry, its document named after `name`.
     virtual void read_journal(std::filesystem::path journal_folder, std::string name,
                               std::function<void(RecoveryOutcome)> done) = 0;

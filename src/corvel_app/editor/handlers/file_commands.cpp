@@ -14,4 +14,13 @@ void place_command(Editor& editor) {
     editor.place_files_dialog();
 }
 
+void revert_command(Editor& editor) {
+    if (Editor::Tab* tab = editor.current_tab(); tab && tab->record.path)
+        editor.revert_document(tab->id);
+}
+
+void quick_export_png_command(Editor& editor) {
+    editor.export_document(ExportOptions{});
+}
+
 }  // namespace corvel_app::editor::handlers

@@ -4,6 +4,7 @@
 
 #include "corvel_app/document/recovery.h"
 #include "corvel_app/editor/handlers/place_task.h"
+#include "picture_io/tasks/export_tasks.h"
 #include "picture_io/tasks/file_tasks.h"
 
 namespace corvel_app::editor::handlers {
@@ -35,13 +36,40 @@ void BackgroundFileTasks::save_document(raster::Document document, fs::path targ
         });
 }
 
+namespace {
+
+bool file_exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+}  // namespace
+
 SaveTarget BackgroundFileTasks::save_target(const fs::path& chosen, bool replace_confirmed) {
-    auto t = picture_io::tasks::final_target(chosen, std::nullopt, replace_confirmed,
-                                             [](const fs::path& p) {
-                                                 std::error_code ec;
-                                                 return fs::exists(p, ec);
-                                             });
+    auto t = picture_io::tasks::final_target(chosen, std::nullopt, replace_confirmed, file_exists);
     return SaveTarget{std::move(t.path), t.ask_replace};
+}
+
+SaveTarget BackgroundFileTasks::export_target(const fs::path& chosen,
+                                              picture_io::ExportFormat format,
+                                              bool replace_confirmed) {
+    auto t = picture_io::tasks::final_target(chosen, format, replace_confirmed, file_exists);
+    return SaveTarget{std::move(t.path), t.ask_replace};
+}
+
+void BackgroundFileTasks::export_document(raster::Document document, fs::path target,
+                                          ExportOptions options,
+                                          std::function<void(ExportOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto doc = std::make_shared<raster::Document>(std::move(document));
+    const psd::ExportSettings settings{options.scale, options.background, options.quality,
+                                       options.format};
+    executor_.background(
+        [executor, doc, target = std::move(target), settings, done = std::move(done)] {
+            auto written = std::make_shared<ExportOutcome>(
+                picture_io::tasks::quick_export_task(std::move(*doc), target, settings));
+            executor->foreground([done, written] { done(std::move(*written)); });
+        });
 }
 
 void BackgroundFileTasks::place_file(fs::path path, raster::Document target,

@@ -27,6 +27,10 @@ class BackgroundFileTasks final : public FileTasks {
                      std::function<void(PlaceOutcome)> done) override;
     void read_journal(std::filesystem::path journal_folder, std::string name,
                       std::function<void(RecoveryOutcome)> done) override;
+    SaveTarget export_target(const std::filesystem::path& chosen, picture_io::ExportFormat format,
+                             bool replace_confirmed) override;
+    void export_document(raster::Document document, std::filesystem::path target,
+                         ExportOptions options, std::function<void(ExportOutcome)> done) override;
 
     const std::shared_ptr<raster::TilePool>& pool() const { return pool_; }
 

@@ -81,6 +81,12 @@ void EditorView::register_handlers() {
     handlers[names::Place] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::place_command(*e);
     };
+    handlers[names::Revert] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::revert_command(*e);
+    };
+    handlers[names::QuickExportPng] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::quick_export_png_command(*e);
+    };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.
     handlers[shell::keymap::shell_commands::CloseDocument] = [weak](const Command&) {
