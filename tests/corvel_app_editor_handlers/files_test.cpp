@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/file_commands.h"
@@ -82,6 +83,16 @@ struct FakeDialogs : FileDialogs {
     void choose_save_path(std::optional<fs::path> start, std::string name, std::string suffix,
                           std::function<void(std::optional<fs::path>)> done) override {
         saves.push_back({std::move(start), std::move(name), std::move(suffix), std::move(done)});
+    }
+    std::deque<std::pair<std::string, std::function<void(std::optional<fs::path>)>>> folders;
+    void choose_folder(std::string title,
+                       std::function<void(std::optional<fs::path>)> done) override {
+        folders.emplace_back(std::move(title), std::move(done));
+    }
+    void answer_folder(std::optional<fs::path> p) {
+        auto a = std::move(folders.front());
+        folders.pop_front();
+        a.second(std::move(p));
     }
     void answer_save(std::optional<fs::path> p) {
         SaveAsked a = std::move(saves.front());
@@ -577,6 +588,57 @@ TEST(EditorRevert, NeedsAFileAndAReadableOne) {
     EXPECT_EQ(f.notice_texts(),
               std::vector<std::string>{"This kind of file cannot be opened here."});
     EXPECT_EQ(f.editor->current_tab()->steps.size(), 2u);
+}
+
+TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
+    Fixture f;
+    const fs::path pictures = f.dir.path / "in", results = f.dir.path / "out";
+    fs::create_directories(pictures);
+    fs::create_directories(results);
+    write_file(pictures / "one.png", encoded(picture_io::PictureKind::png, 5, 5));
+    write_file(pictures / "two.png", encoded(picture_io::PictureKind::png, 6, 4));
+    fs::create_directory_symlink(pictures, f.dir.path / "link");
+    f.editor->folder_run_format = picture_io::ExportFormat::jpeg;
+
+    f.editor->run_steps_on_folder({});
+    ASSERT_EQ(f.dialogs.folders.size(), 1u);
+    EXPECT_EQ(f.dialogs.folders.front().first, "Choose the folder with the pictures");
+    f.dialogs.answer_folder(pictures);
+    ASSERT_EQ(f.dialogs.folders.size(), 1u);
+    EXPECT_EQ(f.dialogs.folders.front().first, "Choose where the results go");
+    f.dialogs.answer_folder(results);
+    EXPECT_EQ(f.notice_texts(), std::vector<std::string>{"Working through the folder…"});
+    f.executor.drain();
+    ASSERT_EQ(f.notices.size(), 2u);
+    EXPECT_FALSE(f.notices[1].sticky);
+    EXPECT_NE(f.notices[1].text.find("2"), std::string::npos) << f.notices[1].text;
+    std::set<std::string> written;
+    for (const auto& e : fs::directory_iterator(results)) written.insert(e.path().filename());
+    EXPECT_EQ(written, (std::set<std::string>{"one.jpg", "two.jpg"}));
+
+    // The results folder is the pictures folder by another road: nothing is written.
+    f.notices.clear();
+    f.editor->run_steps_on_folder({});
+    f.dialogs.answer_folder(pictures);
+    f.dialogs.answer_folder(f.dir.path / "link");
+    f.executor.drain();
+    EXPECT_EQ(f.notice_texts(),
+              (std::vector<std::string>{
+                  "Working through the folder…",
+                  "Choose a different folder for the results, so your originals stay as they "
+                  "are."}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 2);
+
+    // Cancelled at either question: nothing said.
+    f.notices.clear();
+    f.editor->run_steps_on_folder({});
+    f.dialogs.answer_folder(std::nullopt);
+    f.editor->run_steps_on_folder({});
+    f.dialogs.answer_folder(pictures);
+    f.dialogs.answer_folder(std::nullopt);
+    f.executor.drain();
+    EXPECT_TRUE(f.notices.empty());
+    EXPECT_TRUE(f.dialogs.folders.empty());
 }
 
 }  // namespace

@@ -164,6 +164,11 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Exports the shown picture through the save dialog; `reply` answers the assistant that
     // asked for it, if one did.
     void export_document(ExportOptions options, std::shared_ptr<ExportReply> reply = nullptr);
+    // What folder runs save their results as.
+    picture_io::ExportFormat folder_run_format = picture_io::ExportFormat::png;
+    // Asks for a folder of pictures and one for the results, then applies the steps to every
+    // picture in the background; needs no open picture.
+    void run_steps_on_folder(std::vector<actions::Step> steps);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,

@@ -5,6 +5,8 @@
 #include "common/log.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/refusal.h"
+#include "l10n/actions_texts.h"
 #include "l10n/base_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
@@ -498,6 +500,37 @@ void Editor::report_export(ExportOutcome outcome, const fs::path& path,
         l10n::fill_placeholders(l10n::file_tasks().export_failed, {{"reason", outcome.error()}}));
     redraw();
     if (reply) reply->answer({ExportAnswer::Kind::failed, "The export failed: " + outcome.error()});
+}
+
+void Editor::run_steps_on_folder(std::vector<actions::Step> steps) {
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!dialogs || !file_services.tasks) return;
+    auto copied = std::make_shared<std::vector<actions::Step>>(std::move(steps));
+    const ExportOptions options{1.0f, {1.0f, 1.0f, 1.0f}, 85, folder_run_format};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_folder(
+        std::string(l10n::actions().choose_pictures_folder),
+        [weak, copied, options](std::optional<fs::path> pictures) {
+            auto self = weak.lock();
+            if (!self || !pictures || !self->file_services.dialogs) return;
+            self->file_services.dialogs->choose_folder(
+                std::string(l10n::actions().choose_results_folder),
+                [weak, copied, options, pictures = *pictures](std::optional<fs::path> results) {
+                    auto self = weak.lock();
+                    if (!self || !results || !self->file_services.tasks) return;
+                    self->notice(std::string(l10n::actions().working_through_folder), false);
+                    self->redraw();
+                    self->file_services.tasks->run_folder(
+                        std::move(*copied), pictures, *results, options,
+                        [weak](actions::FolderRunResult result) {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            self->notice(actions::folder_run_report(result, ops::edit_refusal_text),
+                                         false);
+                            self->redraw();
+                        });
+                });
+        });
 }
 
 ExportReply::ExportReply(std::function<void(ExportAnswer)> send) : send_(std::move(send)) {}

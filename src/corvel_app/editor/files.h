@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "common/result.h"
+#include "corvel_app/actions/folder_run.h"
+#include "corvel_app/actions/steps.h"
 #include "picture_io/export.h"
 #include "picture_io/open_error.h"
 #include "raster/document.h"
@@ -107,6 +109,10 @@ class FileTasks {
     virtual void export_document(raster::Document document, std::filesystem::path target,
                                  ExportOptions options,
                                  std::function<void(ExportOutcome)> done) = 0;
+    // Applies the steps to every picture of `pictures`, writing the results into `results`.
+    virtual void run_folder(std::vector<actions::Step> steps, std::filesystem::path pictures,
+                            std::filesystem::path results, ExportOptions options,
+                            std::function<void(actions::FolderRunResult)> done) = 0;
     // The journal folder of a recovery entry, its document named after `name`.
     virtual void read_journal(std::filesystem::path journal_folder, std::string name,
                               std::function<void(RecoveryOutcome)> done) = 0;
@@ -125,6 +131,9 @@ class FileDialogs {
         std::optional<std::filesystem::path> start_folder, std::string suggested_name,
         std::string default_suffix,
         std::function<void(std::optional<std::filesystem::path>)> done) = 0;
+    // One existing folder, the dialog titled `title`; none when cancelled.
+    virtual void choose_folder(std::string title,
+                               std::function<void(std::optional<std::filesystem::path>)> done) = 0;
 };
 
 // A toast: sticky ones stay until replaced or closed, the others time out.

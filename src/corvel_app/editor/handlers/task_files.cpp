@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "corvel_app/actions/image_operations.h"
 #include "corvel_app/document/recovery.h"
 #include "corvel_app/editor/handlers/place_task.h"
 #include "picture_io/tasks/export_tasks.h"
@@ -55,6 +56,23 @@ SaveTarget BackgroundFileTasks::export_target(const fs::path& chosen,
                                               bool replace_confirmed) {
     auto t = picture_io::tasks::final_target(chosen, format, replace_confirmed, file_exists);
     return SaveTarget{std::move(t.path), t.ask_replace};
+}
+
+void BackgroundFileTasks::run_folder(std::vector<actions::Step> steps, fs::path pictures,
+                                     fs::path results, ExportOptions options,
+                                     std::function<void(actions::FolderRunResult)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto input = std::make_shared<actions::FolderRunInput>(
+        actions::FolderRunInput{std::move(steps), std::move(pictures), std::move(results)});
+    const psd::ExportSettings settings{options.scale, options.background, options.quality,
+                                       options.format};
+    executor_.background([executor, pool = pool_, input, settings, done = std::move(done)] {
+        picture_io::tasks::DocumentFolderRunServices io(pool, settings);
+        actions::ImageOperations ops;
+        auto result =
+            std::make_shared<actions::FolderRunResult>(actions::batch_task(*input, io, ops));
+        executor->foreground([done, result] { done(std::move(*result)); });
+    });
 }
 
 void BackgroundFileTasks::export_document(raster::Document document, fs::path target,

@@ -27,6 +27,9 @@ class BackgroundFileTasks final : public FileTasks {
                      std::function<void(PlaceOutcome)> done) override;
     void read_journal(std::filesystem::path journal_folder, std::string name,
                       std::function<void(RecoveryOutcome)> done) override;
+    void run_folder(std::vector<actions::Step> steps, std::filesystem::path pictures,
+                    std::filesystem::path results, ExportOptions options,
+                    std::function<void(actions::FolderRunResult)> done) override;
     SaveTarget export_target(const std::filesystem::path& chosen, picture_io::ExportFormat format,
                              bool replace_confirmed) override;
     void export_document(raster::Document document, std::filesystem::path target,

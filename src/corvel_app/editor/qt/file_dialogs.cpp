@@ -59,4 +59,22 @@ void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
     dialog->open();
 }
 
+void QtFileDialogs::choose_folder(std::string title,
+                                  std::function<void(std::optional<fs::path>)> done) {
+    QFileDialog* dialog = make_dialog(window_ ? window_() : nullptr, "folder-dialog");
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setWindowTitle(QString::fromStdString(title));
+    dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(title));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            done(local_path(chosen.front()));
+        else
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
 }  // namespace corvel_app::editor::qt

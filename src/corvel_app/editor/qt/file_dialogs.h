@@ -18,6 +18,8 @@ class QtFileDialogs final : public FileDialogs {
     void choose_save_path(std::optional<std::filesystem::path> start_folder,
                           std::string suggested_name, std::string default_suffix,
                           std::function<void(std::optional<std::filesystem::path>)> done) override;
+    void choose_folder(std::string title,
+                       std::function<void(std::optional<std::filesystem::path>)> done) override;
 
   private:
     std::function<QWidget*()> window_;
