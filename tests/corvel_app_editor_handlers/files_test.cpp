@@ -110,7 +110,9 @@ struct Fixture {
     FakePrompt prompt;
     FakeDialogs dialogs;
     std::vector<FileNotice> notices;
-    std::vector<fs::path> recent;
+    std::vector<fs::path> recent;  // the desktop's list
+    std::uint64_t recent_limit = 10;
+    std::vector<std::vector<fs::path>> published;  // the editor's list at each change
     std::vector<std::uint32_t> removed_entries;
     std::shared_ptr<Editor> editor;
 
@@ -127,6 +129,10 @@ struct Fixture {
             return dir.path / (k == KnownFolderKind::pictures ? "Pictures" : "Documents");
         };
         file_services.note_recent = [this](const fs::path& p) { recent.push_back(p); };
+        file_services.recent_limit = [this] { return recent_limit; };
+        file_services.recent_files_changed = [this](const std::vector<fs::path>& l) {
+            published.push_back(l);
+        };
         file_services.backup_on_save = [] { return false; };
         s.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
             editor->save_document(id, false, [done](Editor&) { done(true); });
@@ -588,6 +594,42 @@ TEST(EditorRevert, NeedsAFileAndAReadableOne) {
     EXPECT_EQ(f.notice_texts(),
               std::vector<std::string>{"This kind of file cannot be opened here."});
     EXPECT_EQ(f.editor->current_tab()->steps.size(), 2u);
+}
+
+TEST(EditorRecentFiles, OpenedAndSavedFilesComeFirstWithinTheLimit) {
+    Fixture f;
+    const fs::path a = f.picture("a.png"), b = f.picture("b.png");
+    f.open(a);
+    f.open(b);
+    f.editor->remove_document_tab(0);
+    f.open(a);  // again: moves to the front, once
+    EXPECT_EQ(f.editor->recent_files, (std::vector<fs::path>{a, b}));
+    EXPECT_EQ(f.published.back(), f.editor->recent_files);
+    EXPECT_EQ(f.recent, (std::vector<fs::path>{a, b, a}));
+
+    // Open Recent by position; a position past the list (a stale menu) does nothing.
+    f.editor->remove_document_tab(*f.editor->active_tab);
+    f.editor->open_recent(5);
+    EXPECT_TRUE(f.executor.back.empty());
+    f.editor->open_recent(1);
+    f.executor.drain();
+    EXPECT_EQ(f.editor->current_tab()->record.path, b.string());
+
+    // Forgetting one path takes every entry of it; clearing takes all; each is published.
+    f.editor->recent_files.push_back(b);
+    f.editor->forget_recent_file(b);
+    EXPECT_EQ(f.editor->recent_files, (std::vector<fs::path>{a}));
+    EXPECT_EQ(f.published.back(), (std::vector<fs::path>{a}));
+    f.editor->clear_recent_files();
+    EXPECT_TRUE(f.editor->recent_files.empty());
+    EXPECT_TRUE(f.published.back().empty());
+
+    // With the limit at 0 nothing is recorded, not even on the desktop.
+    f.recent.clear();
+    f.recent_limit = 0;
+    f.open(f.picture("c.png"));
+    EXPECT_TRUE(f.editor->recent_files.empty());
+    EXPECT_TRUE(f.recent.empty());
 }
 
 TEST(EditorFolderRun, AsksForBothFoldersThenReports) {

@@ -164,6 +164,14 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Exports the shown picture through the save dialog; `reply` answers the assistant that
     // asked for it, if one did.
     void export_document(ExportOptions options, std::shared_ptr<ExportReply> reply = nullptr);
+    // Recently opened or saved files, newest first: Open Recent and the start screen show them.
+    std::vector<std::filesystem::path> recent_files;
+    void note_recent_document(const std::filesystem::path& path);
+    void clear_recent_files();
+    void forget_recent_file(const std::filesystem::path& path);
+    // Opens the entry at `index`; an index past the list (it changed after the menu was built)
+    // does nothing.
+    void open_recent(std::uint64_t index);
     // What folder runs save their results as.
     picture_io::ExportFormat folder_run_format = picture_io::ExportFormat::png;
     // Asks for a folder of pictures and one for the results, then applies the steps to every

@@ -14,6 +14,7 @@
 #include "l10n/recovery_texts.h"
 #include "shell/app_record.h"
 #include "shell/file_helpers.h"
+#include "shell/recent_files.h"
 
 namespace corvel_app::editor {
 namespace fs = std::filesystem;
@@ -96,7 +97,7 @@ void Editor::finish_open(OpenOutcome outcome, const fs::path& path,
         return;
     }
     Tab tab = tab_from_file(std::move(*outcome), path);
-    if (file_services.note_recent) file_services.note_recent(path);
+    note_recent_document(path);
     push_document_tab(std::move(tab), guide_task);
     common::log_info("corvel_app::editor", "opened " + path.string());
     if (opened) opened(*this);
@@ -113,6 +114,30 @@ Editor::Tab Editor::tab_from_file(OpenedFile file, const fs::path& path) const {
     tab.active_layer = file.active_layer;
     tab.dirty_rect.reset();
     return tab;
+}
+
+void Editor::note_recent_document(const fs::path& path) {
+    const std::uint64_t limit = file_services.recent_limit ? file_services.recent_limit() : 10;
+    if (limit > 0 && file_services.note_recent) file_services.note_recent(path);
+    shell::recent_files_add(recent_files, path, std::size_t(std::min<std::uint64_t>(limit, 20)));
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
+}
+
+void Editor::clear_recent_files() {
+    recent_files.clear();
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
+    redraw();
+}
+
+void Editor::forget_recent_file(const fs::path& path) {
+    shell::recent_files_remove(recent_files, path);
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
+}
+
+void Editor::open_recent(std::uint64_t index) {
+    if (index >= recent_files.size()) return;
+    const fs::path path = recent_files[std::size_t(index)];
+    open_document_file(path);
 }
 
 void Editor::open_chosen_files(const std::vector<fs::path>& paths) {
@@ -237,7 +262,7 @@ void Editor::finish_save(std::optional<std::string> error, const fs::path& path,
         }
     }
     common::log_info("corvel_app::editor", "saved " + path.string());
-    if (file_services.note_recent) file_services.note_recent(path);
+    note_recent_document(path);
     notice(l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
            /*sticky=*/false);
     redraw();

@@ -153,8 +153,13 @@ struct FileServices {
     std::function<void(FileNotice)> notice;
     // The user's Pictures or Documents folder; none when unknown.
     std::function<std::optional<std::filesystem::path>(KnownFolderKind)> known_folder;
-    // Records an opened or saved file as recently used (the program's list, the desktop's).
+    // Records an opened or saved file in the desktop's list of recently used files.
     std::function<void(const std::filesystem::path&)> note_recent;
+    // The preference of how many recent files to keep (0: none, not even the desktop's);
+    // 10 when unset.
+    std::function<std::uint64_t()> recent_limit;
+    // The editor's own list changed: stored, published, the menus rebuilt.
+    std::function<void(const std::vector<std::filesystem::path>&)> recent_files_changed;
     // The preference that keeps the previous file as photo.bak.psd on each save.
     std::function<bool()> backup_on_save;
     // The monotonic clock of the tabs' change times; the steady clock when unset.

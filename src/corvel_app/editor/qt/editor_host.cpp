@@ -5,6 +5,7 @@
 #include "corvel_app/editor/handlers/journal_writer.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/tasks/qt/qt_executor.h"
+#include "shell/app_record.h"
 #include "shell/file_helpers.h"
 #include "shell/journal_entries.h"
 #include "shell/known_folders.h"
@@ -12,6 +13,7 @@
 #include "shell/preferences.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/preferences_value.h"
+#include "shell/recent_files.h"
 #include "shell/system_recent.h"
 #include "ui/components/toast_view.h"
 
@@ -44,8 +46,26 @@ shell::Preferences current_preferences() {
     return shell::Preferences{};
 }
 
+// None until the program's record is set (views built in tests).
+std::optional<std::filesystem::path> data_folder() {
+    return shell::app_is_set() ? shell::app_data_dir() : std::nullopt;
+}
+
+// "recent.json" as the last instance left it, cleaned as the list keeps it.
+std::vector<std::filesystem::path> stored_recent_files() {
+    std::vector<std::filesystem::path> out;
+    auto data = data_folder();
+    if (!data) return out;
+    auto text = shell::read_text_limited(*data / "recent.json", 1 << 20);
+    if (!text) return out;
+    auto paths = shell::read_recent_files(*text);
+    if (!paths) return out;
+    for (auto it = paths->rbegin(); it != paths->rend(); ++it)
+        shell::recent_files_add(out, std::filesystem::path(*it), shell::recent_files_max);
+    return out;
+}
+
 void note_recent_file(const std::filesystem::path& path) {
-    if (current_preferences().shell_fields.recent_limit == 0) return;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (ec) return;
@@ -74,6 +94,12 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder)
                                                                   : shell::KnownFolder::documents);
     };
     files.note_recent = note_recent_file;
+    files.recent_limit = [] { return current_preferences().shell_fields.recent_limit; };
+    files.recent_files_changed = [this](const std::vector<std::filesystem::path>& list) {
+        // A list that cannot be stored still shows; the next change tries again.
+        (void)shell::save_recent_files(list, data_folder());
+        if (rebuild_menus) rebuild_menus();
+    };
     files.backup_on_save = [] { return current_preferences().backup_on_save; };
     // The unsaved-changes prompt's Save: the tab's own Save, asking for a file when it has none.
     services.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
@@ -92,6 +118,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder)
     };
     editor_ = Editor::create(std::move(services));
     editor_->file_services = std::move(files);
+    editor_->recent_files = stored_recent_files();
     if (recovery_folder_) {
         tasks::AutosaveServices schedule;
         schedule.now = [] { return std::chrono::steady_clock::now(); };
@@ -155,6 +182,16 @@ void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* wind
         window->raise();
         window->activateWindow();
     }
+}
+
+std::vector<shell::qt::RecentEntry> EditorHost::recent_files() const {
+    std::vector<shell::qt::RecentEntry> out;
+    for (const auto& p : editor_->recent_files) out.push_back({p.string(), false});
+    return out;
+}
+
+void EditorHost::remove_recent_file(const std::string& path) {
+    editor_->forget_recent_file(std::filesystem::path(path));
 }
 
 bool EditorHost::is_openable_path(const std::string& path) const {

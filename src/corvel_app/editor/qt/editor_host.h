@@ -25,13 +25,16 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     const std::shared_ptr<Editor>& editor() const { return editor_; }
     // The main window's body; the window owns it.
     QWidget* make_view(QWidget* parent);
+    // Rebuilds the menu bar (Open Recent shows the editor's recent files); the window frame
+    // sets it.
+    std::function<void()> rebuild_menus;
     // The entries earlier instances left: offered once the window is up.
     void offer_recovery(std::vector<shell::RecoveryEntry> entries);
 
     // ShellHost
     void request_quit() override;
-    bool has_recent_files() const override { return false; }
-    void clear_recent_files() override {}
+    bool has_recent_files() const override { return !editor_->recent_files.empty(); }
+    void clear_recent_files() override { editor_->clear_recent_files(); }
     std::vector<shell::qt::ExtraSettingsPage> extra_settings_pages() const override { return {}; }
     shell::qt::DocumentHost* document_host() override { return this; }
     std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
@@ -41,8 +44,8 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     // DocumentHost
     std::string craft_word() const override { return {}; }
     std::vector<std::string> openable_extensions() const override;
-    std::vector<shell::qt::RecentEntry> recent_files() const override { return {}; }
-    void remove_recent_file(const std::string&) override {}
+    std::vector<shell::qt::RecentEntry> recent_files() const override;
+    void remove_recent_file(const std::string& path) override;
     void open_paths(const std::vector<std::string>& paths, QWidget* window) override;
     bool is_openable_path(const std::string& path) const override;
 

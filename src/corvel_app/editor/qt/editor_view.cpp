@@ -81,6 +81,9 @@ void EditorView::register_handlers() {
     handlers[names::Place] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::place_command(*e);
     };
+    handlers[names::OpenRecent] = [weak](const Command& c) {
+        if (auto e = weak.lock(); e && c.data) e->open_recent(*c.data);
+    };
     handlers[names::Revert] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::revert_command(*e);
     };
