@@ -632,6 +632,46 @@ TEST(EditorRecentFiles, OpenedAndSavedFilesComeFirstWithinTheLimit) {
     EXPECT_TRUE(f.recent.empty());
 }
 
+TEST(EditorFiles, AFailedOpenNamesAMissingDecoder) {
+    using picture_io::HeicDecodeSupport;
+    using Kind = picture_io::PictureOpenError::Kind;
+    struct Case {
+        picture_io::PictureOpenError error;
+        std::string text;
+    } cases[] = {
+        {{Kind::no_codec, HeicDecodeSupport::heif, {}},
+         "To open HEIC photos, this computer needs a HEIF image decoder (libheif). Install it, "
+         "then "
+         "open the photo again."},
+        {{Kind::no_codec, HeicDecodeSupport::hevc, {}},
+         "To open HEIC photos, this computer needs an HEVC video decoder (libde265). Install it, "
+         "then open the photo again."},
+        {{Kind::no_codec, HeicDecodeSupport::none, {}},
+         "This computer cannot read this kind of picture."},
+        {{Kind::too_large, HeicDecodeSupport::none, {}}, "The picture is too large to open."},
+        {{Kind::unreadable, HeicDecodeSupport::none, "Permission denied"},
+         "The picture could not be opened. (Permission denied)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(open_failure_text(c.error), c.text);
+}
+
+TEST(EditorFiles, DuplicateStartsANewTabFromTheShownPicture) {
+    Fixture f;
+    Editor::Tab& source = f.open(f.picture("photo.png"));
+    f.edit(source);
+    const std::uint32_t source_id = source.id;
+    const double resolution = source.document().resolution;
+    handlers::duplicate_command(*f.editor);
+    ASSERT_EQ(f.editor->tabs.size(), 2u);
+    const Editor::Tab& copy = *f.editor->current_tab();
+    EXPECT_NE(copy.id, source_id);
+    EXPECT_EQ(copy.record.name, "photo.png copy");
+    EXPECT_FALSE(copy.record.path);
+    EXPECT_EQ(copy.steps.size(), 1u);  // nothing to undo in the copy
+    EXPECT_EQ(copy.document().resolution, resolution);
+    EXPECT_EQ(f.editor->tab_by_id(source_id)->steps.size(), 2u);
+}
+
 TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
     Fixture f;
     const fs::path pictures = f.dir.path / "in", results = f.dir.path / "out";

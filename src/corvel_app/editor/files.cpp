@@ -47,6 +47,17 @@ std::string suggested_stem(const std::string& tab_name) {
     return tab_name.substr(0, dot);
 }
 
+std::string open_failure_text(const picture_io::PictureOpenError& error) {
+    using picture_io::HeicDecodeSupport;
+    if (error.kind == picture_io::PictureOpenError::Kind::no_codec) {
+        if (error.missing == HeicDecodeSupport::heif)
+            return std::string(l10n::files().heif_decoder_missing);
+        if (error.missing == HeicDecodeSupport::hevc)
+            return std::string(l10n::files().hevc_decoder_missing);
+    }
+    return picture_io::open_error_text(error);
+}
+
 bool openable_by_extension(const fs::path& path) {
     return names_a_file(path) && shell::is_openable_image_path(path);
 }
@@ -92,7 +103,7 @@ void Editor::finish_open(OpenOutcome outcome, const fs::path& path,
     if (!outcome) {
         common::log_info("corvel_app::editor", "not opened " + path.string() + ": " +
                                                    picture_io::debug_name(outcome.error()));
-        notice(picture_io::open_error_text(outcome.error()));
+        notice(open_failure_text(outcome.error()));
         redraw();
         return;
     }
@@ -377,7 +388,7 @@ void Editor::finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome 
     if (!outcome) {
         common::log_warn("corvel_app::editor",
                          "an autosave journal could not be read: " + outcome.error().detail);
-        notice(picture_io::open_error_text(outcome.error().error));
+        notice(open_failure_text(outcome.error().error));
         redraw();
         return;
     }
@@ -427,7 +438,7 @@ void Editor::finish_revert(std::uint32_t tab_id, const fs::path& path, OpenOutco
     Tab* tab = tab_by_id(tab_id);
     if (!tab) return;
     if (!outcome) {
-        notice(picture_io::open_error_text(outcome.error()));
+        notice(open_failure_text(outcome.error()));
         redraw();
         return;
     }

@@ -173,6 +173,9 @@ std::string document_name_from_path(const std::filesystem::path& path);
 // name without its last extension (a name whose only dot leads is kept whole), "Untitled" when
 // the name is empty.
 std::string suggested_stem(const std::string& tab_name);
+// The notice of a picture that could not be opened or placed: a missing HEIF or HEVC decoder
+// is named, every other failure has its open error text.
+std::string open_failure_text(const picture_io::PictureOpenError& error);
 // Whether the Open dialog takes a path: its extension (after the last dot of the file name; none
 // for "..", no dot or only a leading dot) is one of the openable ones, in any case.
 bool openable_by_extension(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 #include "corvel_app/editor/handlers/file_commands.h"
 
+#include "l10n/files_texts.h"
+
 namespace corvel_app::editor::handlers {
 
 void open_command(Editor& editor) {
@@ -17,6 +19,14 @@ void place_command(Editor& editor) {
 void revert_command(Editor& editor) {
     if (Editor::Tab* tab = editor.current_tab(); tab && tab->record.path)
         editor.revert_document(tab->id);
+}
+
+void duplicate_command(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab) return;
+    std::string name =
+        l10n::fill_placeholders(l10n::files().name_copy, {{"name", tab->record.name}});
+    editor.add_document_tab(tab->document().shallow_clone(), std::move(name), std::nullopt);
 }
 
 void quick_export_png_command(Editor& editor) {

@@ -11,6 +11,8 @@ void save_command(Editor& editor, bool save_as);
 void place_command(Editor& editor);
 // Asks whether to go back to the shown tab's file; nothing for a tab without one.
 void revert_command(Editor& editor);
+// A new tab "{name} copy" holding the shown picture, its history starting there.
+void duplicate_command(Editor& editor);
 // Exports the shown picture as PNG through the save dialog.
 void quick_export_png_command(Editor& editor);
 

@@ -89,7 +89,7 @@ PlaceOutcome placed_layer_from_bytes(raster::SharedBytes bytes, std::string_view
     if (!bytes) return common::err(std::string(l10n::picture_io().open_damaged));
     try {
         auto decoded = picture_io::open::decode_picture_bytes(*bytes, extension, target.pool);
-        if (!decoded) return common::err(picture_io::open_error_text(decoded.error()));
+        if (!decoded) return common::err(open_failure_text(decoded.error()));
         return placed_layer(std::move(*decoded), std::move(bytes), std::move(name), target);
     } catch (const std::bad_alloc&) {
         return common::err(std::string(l10n::picture_io().open_too_large));

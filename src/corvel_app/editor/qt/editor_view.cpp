@@ -84,6 +84,9 @@ void EditorView::register_handlers() {
     handlers[names::OpenRecent] = [weak](const Command& c) {
         if (auto e = weak.lock(); e && c.data) e->open_recent(*c.data);
     };
+    handlers[names::DuplicateDocument] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::duplicate_command(*e);
+    };
     handlers[names::Revert] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::revert_command(*e);
     };
