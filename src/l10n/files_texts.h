@@ -58,6 +58,8 @@
       "Nainštalujte ho a potom fotku otvorte znova.",                                                      \
       "Pentru a deschide fotografii HEIC, acest computer are nevoie de un decodor video HEVC "             \
       "(libde265). Instalați-l, apoi deschideți din nou fotografia.")                                      \
+    X(layer_numbered, "Layer {n}", "Ebene {n}", "Calque {n}", "Capa {n}", "{n}. réteg",                    \
+      "Vrstva {n}", "Stratul {n}")                                                                         \
     X(name_copy, "{name} copy", "{name} Kopie", "{name} copie", "{name} copia", "{name} másolat",          \
       "{name} kópia", "{name} copie")                                                                      \
     X(revert, "Revert", "Zurücksetzen", "Rétablir", "Revertir", "Visszaállítás", "Vrátiť",                 \

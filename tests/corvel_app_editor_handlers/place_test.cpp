@@ -212,6 +212,45 @@ TEST(EditorPlace, FailuresShowTheirNoticeAndAddNoStep) {
     EXPECT_EQ(f.editor->current_tab()->steps.size(), 1u);
 }
 
+TEST(EditorPlace, PastedBytesArePlacedUnderTheirName) {
+    PlaceFixture f;
+    const fs::path png = f.png("clip.png", 10, 10);
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>([&] {
+        const std::string s = test_support::read_file(png);
+        return std::vector<std::uint8_t>(s.begin(), s.end());
+    }());
+    f.editor->place_picture(bytes, "Pasted picture");
+    f.executor.drain();
+    const auto& layers = f.editor->current_tab()->document().layers;
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers.back().name, "Pasted picture");
+    const auto& smart = std::get<raster::SmartContent>(layers.back().kind);
+    const auto* source = std::get_if<raster::SmartContent::Embedded>(&smart.source);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->bytes, bytes);  // the bytes are kept, not copied
+    EXPECT_EQ(smart.image.content_bounds(), (raster::Rect{45, 45, 55, 55}));
+}
+
+TEST(NewPicture, OneFilledBackgroundOrOneTransparentLayer) {
+    auto with = create_new_picture(ops_test::pool(), 1, 1, std::array<float, 3>{0.2f, 0.4f, 0.6f});
+    ASSERT_EQ(with.layers.size(), 1u);
+    EXPECT_EQ(with.layers[0].name, "Background");
+    EXPECT_EQ(with.layers[0].id, 1u);
+    EXPECT_EQ(with.next_layer_id, 2u);
+    EXPECT_EQ(with.resolution, 72.0);
+    const auto px = ops_test::pixel(*with.layers[0].content_image(), 0, 0);
+    ASSERT_EQ(px.size(), 4u);
+    EXPECT_NEAR(px[0], 0.2f, 0.5 / 255);
+    EXPECT_NEAR(px[1], 0.4f, 0.5 / 255);
+    EXPECT_NEAR(px[2], 0.6f, 0.5 / 255);
+    EXPECT_EQ(px[3], 1.0f);
+    auto without = create_new_picture(ops_test::pool(), 300, 200, std::nullopt);
+    ASSERT_EQ(without.layers.size(), 1u);
+    EXPECT_EQ(without.layers[0].name, "Layer 1");
+    EXPECT_EQ(without.width, 300u);
+    EXPECT_EQ(without.layers[0].content_image()->content_bounds(), (raster::Rect{0, 0, 0, 0}));
+}
+
 TEST(EditorPlace, APictureReadyAfterItsTabClosedGoesNowhere) {
     PlaceFixture f;
     f.editor->place_picture_file(f.png("b.png", 4, 4));

@@ -8,10 +8,12 @@
 #include "corvel_app/ops/refusal.h"
 #include "l10n/actions_texts.h"
 #include "l10n/base_texts.h"
+#include "l10n/edit_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
 #include "l10n/files_texts.h"
 #include "l10n/recovery_texts.h"
+#include "raster/fill_render.h"
 #include "shell/app_record.h"
 #include "shell/file_helpers.h"
 #include "shell/recent_files.h"
@@ -33,6 +35,34 @@ bool names_a_file(const fs::path& path) {
 }
 
 }  // namespace
+
+raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std::uint32_t width,
+                                    std::uint32_t height,
+                                    std::optional<std::array<float, 3>> background) {
+    raster::Document doc;
+    doc.pool = pool;
+    doc.width = width;
+    doc.height = height;
+    doc.mode = raster::ColourMode::rgb;
+    doc.depth = raster::SampleDepth::u8;
+    doc.resolution = 72.0;
+    auto image = raster::TiledImage::new_layer_image(pool, doc.mode, doc.depth);
+    std::string name;
+    if (background) {
+        const float colour[4] = {(*background)[0], (*background)[1], (*background)[2], 1.0f};
+        const auto side = [](std::uint32_t v) {
+            return std::int32_t(std::min<std::uint32_t>(v, 2'147'483'647));
+        };
+        raster::fill_rect_with_colour(image, raster::Rect{0, 0, side(width), side(height)}, colour);
+        name = std::string(l10n::edit().background);
+    } else {
+        name = l10n::fill_placeholders(l10n::files().layer_numbered, {{"n", "1"}});
+    }
+    doc.layers.push_back(
+        raster::Layer::make(1, std::move(name), raster::PixelContent{std::move(image)}));
+    doc.next_layer_id = 2;
+    return doc;
+}
 
 std::string document_name_from_path(const fs::path& path) {
     if (!names_a_file(path)) return std::string(l10n::editor().untitled);

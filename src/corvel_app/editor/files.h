@@ -166,6 +166,11 @@ struct FileServices {
     std::function<std::chrono::steady_clock::time_point()> now;
 };
 
+// A new RGB 8-bit picture at 72 pixels per inch with one layer (id 1): "Background" filled with
+// `background` (RGB 0..1), else a transparent "Layer 1".
+raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std::uint32_t width,
+                                    std::uint32_t height,
+                                    std::optional<std::array<float, 3>> background);
 // The tab's name for a file: its file name with the extension ("photo.jpg"); "Untitled" when the
 // path has no file name.
 std::string document_name_from_path(const std::filesystem::path& path);
