@@ -57,9 +57,19 @@ focus_main() {
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
   sleep 0.5
 }
-# Types a path into the file dialog that has just opened, then accepts it.
+windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
+# Presses the keys that open a file dialog, waits for it, types a path into it and accepts it.
 answer_dialog() {
-  sleep 1.5
+  local before deadline
+  before=$(windows)
+  xdotool key --clearmodifiers "$1"
+  deadline=$(( $(date +%s) + 15 ))
+  until [ "$(windows)" -gt "$before" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no dialog after $1"
+    sleep 0.2
+  done
+  sleep 1
+  shift
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 "$1"
   sleep 0.3
@@ -72,8 +82,7 @@ wait_for "$log" "[INFO corvel_app::editor] opened $files/a.png" 60
 focus_main
 
 echo "- ctrl-shift-p places b.png through the dialog"
-xdotool key --clearmodifiers ctrl+shift+p
-answer_dialog "$files/b.png"
+answer_dialog ctrl+shift+p "$files/b.png"
 
 echo "- the autosave journal keeps the work; the program is killed"
 recovery=$data/com.orvane.corvel/recovery
@@ -92,15 +101,12 @@ wait_for "$log" "[DEBUG shell::run] main window open" 60
 sleep 2
 import -window root "$artifacts/editor-files-recover.png"
 echo "  screenshot: $artifacts/editor-files-recover.png"
-prompt=$(xdotool search --onlyvisible --name . | while read -r w; do
-  xdotool getwindowname "$w" 2>/dev/null; done | tr '\n' '|')
 xdotool key --clearmodifiers Return
 wait_for "$log" "[INFO corvel_app::editor] recovered a.png (recovered)" 30
 
 echo "- ctrl-shift-s saves it as r.psd"
 focus_main
-xdotool key --clearmodifiers ctrl+shift+s
-answer_dialog "$files/r.psd"
+answer_dialog ctrl+shift+s "$files/r.psd"
 wait_for "$log" "[INFO corvel_app::editor] saved $files/r.psd" 30
 
 echo "- ag-psd lists both layers"
@@ -111,7 +117,7 @@ layers=$(node -e 'const t = require(process.argv[1]);
   "$work/agpsd/tree.json")
 echo "  layers: $layers"
 [ "$(wc -w <<<"$layers")" = 2 ] || fail "r.psd holds \"$layers\", not two layers"
-grep -q "@0,0 b@100,70$" <<<"$layers" || fail "unexpected layers in r.psd: $layers (windows: $prompt)"
+grep -q "@0,0 b@100,70$" <<<"$layers" || fail "unexpected layers in r.psd: $layers"
 
 echo "- its merged image is b.png centred over a.png"
 convert "$files/a.png" "$files/b.png" -gravity center -compose over -composite "$work/expected.png"
