@@ -112,6 +112,7 @@ struct Fixture {
     std::vector<FileNotice> notices;
     std::vector<fs::path> recent;  // the desktop's list
     std::uint64_t recent_limit = 10;
+    bool backup = false;
     std::vector<std::vector<fs::path>> published;  // the editor's list at each change
     std::vector<std::uint32_t> removed_entries;
     std::shared_ptr<Editor> editor;
@@ -133,7 +134,7 @@ struct Fixture {
         file_services.recent_files_changed = [this](const std::vector<fs::path>& l) {
             published.push_back(l);
         };
-        file_services.backup_on_save = [] { return false; };
+        file_services.backup_on_save = [this] { return backup; };
         s.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
             editor->save_document(id, false, [done](Editor&) { done(true); });
         };
@@ -418,6 +419,23 @@ TEST(EditorSave, AFailedWriteSaysWhyAndChangesNothing) {
     EXPECT_FALSE(tab->record.path);
     EXPECT_TRUE(tab->has_unsaved_changes());
     EXPECT_TRUE(f.recent.empty());
+}
+
+TEST(EditorSave, KeepsTheOldFileWhenAskedAndFinishesForAClosedTab) {
+    Fixture f;
+    const fs::path psd = f.dir.path / "a.psd";
+    Editor::Tab& tab = f.changed_picture("a.psd");
+    tab.record.path = psd.string();
+    write_file(psd, "the previous file");
+    f.backup = true;
+    f.editor->save_document(tab.id, false);
+    // The tab goes while its file is written: the file is still finished and reported.
+    f.editor->remove_document_tab(0);
+    f.executor.drain();
+    EXPECT_TRUE(is_psd(psd));
+    EXPECT_EQ(read_file(f.dir.path / "a.bak.psd"), "the previous file");
+    EXPECT_EQ(f.notice_texts(), std::vector<std::string>{"Saved a.psd."});
+    EXPECT_EQ(f.recent, std::vector<fs::path>{psd});
 }
 
 // The prompt's Save wired as the app wires it: the close waits for the file, and a cancelled
