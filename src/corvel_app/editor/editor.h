@@ -132,6 +132,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // ---- Files: opening and saving pictures (editor/files.cpp) ----
     // The reads, writes, dialogs and notices they go through; set once after create().
     FileServices file_services;
+    // Brings the window up to date with the editor (a finished background job, a notice).
+    void refresh_window() { redraw(); }
     // Runs once the file is shown, or once it was saved; dropped unrun on failure or cancel.
     using FileCallback = std::function<void(Editor&)>;
     // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
