@@ -331,10 +331,9 @@ TEST(EditorSave, TheChosenNameGetsADocumentExtensionAndAnExistingOneIsAskedAbout
         const char* written;
         bool exists_before;  // a file is at `written` before the save
     } cases[] = {
-        {"copy.PSB", "copy.PSB", false},
-        {"copy.png", "copy.psd", false},
-        {"copy", "copy.psd", false},
-        {"copy.png", "copy.psd", true},
+        {"copy.PSB", "copy.PSB", false}, {"copy.png", "copy.psd", false},
+        {"copy", "copy.psd", false},     {"copy.png", "copy.psd", true},
+        {"copy.psd", "copy.psd", true},  // the chosen file itself is asked about too
     };
     for (const Case& c : cases) {
         for (std::size_t answer : {0u, 1u}) {

@@ -34,6 +34,7 @@ TEST(QtFileDialogs, SaveStartsInTheFolderWithTheSuggestedName) {
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(d->defaultSuffix(), "psd");
+    EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));  // the editor asks
     EXPECT_EQ(fs::path(d->directory().absolutePath().toStdString()), dir.path);
     QMetaObject::invokeMethod(d, "accept");
     QCoreApplication::processEvents();

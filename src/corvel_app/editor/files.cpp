@@ -232,9 +232,9 @@ void Editor::save_document(std::uint32_t tab_id, bool save_as, FileCallback save
 void Editor::save_to_chosen_path(std::uint32_t tab_id, const fs::path& chosen, FileCallback saved) {
     FileTasks* tasks = file_services.tasks;
     if (!tasks) return;
-    // The dialog asked about replacing `chosen`; a corrected extension names another file,
-    // which is asked about here before anything is written.
-    SaveTarget target = tasks->save_target(chosen, /*replace_confirmed=*/true);
+    // The editor asks about replacing, not the dialog: the extension may still be corrected,
+    // which names another file, and the question speaks the program's language.
+    SaveTarget target = tasks->save_target(chosen, /*replace_confirmed=*/false);
     if (!target.ask_replace) {
         spawn_save_task(tab_id, std::move(target.path), std::move(saved));
         return;
@@ -512,7 +512,7 @@ void Editor::export_document(ExportOptions options, std::shared_ptr<ExportReply>
             if (!self || !chosen || !self->file_services.tasks) return;
             SaveTarget target =
                 self->file_services.tasks->export_target(*chosen, options.format,
-                                                         /*replace_confirmed=*/true);
+                                                         /*replace_confirmed=*/false);
             if (!target.ask_replace) {
                 self->start_export(std::move(*doc), target.path, options, std::move(reply));
                 return;

@@ -125,8 +125,9 @@ class FileDialogs {
     // Existing files, several at once; an empty list when cancelled.
     virtual void choose_files_to_open(
         std::function<void(std::vector<std::filesystem::path>)> done) = 0;
-    // A file to write, suggested `suggested_name` in `start_folder`; the dialog asks before
-    // replacing the file it returns. None when cancelled.
+    // A file to write, suggested `suggested_name` in `start_folder`; the dialog does not ask
+    // about replacing a file (the editor does, once the extension is settled). None when
+    // cancelled.
     virtual void choose_save_path(
         std::optional<std::filesystem::path> start_folder, std::string suggested_name,
         std::string default_suffix,

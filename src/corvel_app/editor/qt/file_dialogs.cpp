@@ -47,6 +47,8 @@ void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(QString::fromStdString(default_suffix));
+    // The editor asks about an existing file itself, after correcting the extension.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     if (start_folder) dialog->setDirectory(qt_path(*start_folder));
     dialog->selectFile(QString::fromStdString(suggested_name));
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
