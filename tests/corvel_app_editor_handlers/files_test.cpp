@@ -294,6 +294,8 @@ TEST(EditorSave, AFlatPictureAsksInItsFolderOnceThenSavesInPlace) {
     EXPECT_EQ(saved.record.path, (f.dir.path / "photo.psd").string());
     EXPECT_FALSE(saved.record.save_as_required);
     EXPECT_FALSE(saved.has_unsaved_changes());
+    EXPECT_FALSE(saved.first_change_time);
+    EXPECT_TRUE(saved.last_write_time);  // the journal's next interval counts from the save
     EXPECT_EQ(f.removed_entries, std::vector<std::uint32_t>{id});
     ASSERT_EQ(f.notices.size(), 1u);
     EXPECT_EQ(f.notices[0], (FileNotice{"Saved photo.psd.", false}));

@@ -289,6 +289,8 @@ void Editor::finish_save(std::optional<std::string> error, const fs::path& path,
         if (tab->edit_count == edit_count) {
             tab->saved_step = tab->current_step;
             tab->first_change_time.reset();
+            // The journal's interval counts from the save: the file now holds the work.
+            tab->last_write_time = file_clock();
         } else {
             // The user went on editing while the file was written: the file holds the step the
             // save started from, wherever it is in the history now, or no step at all once it
