@@ -187,6 +187,7 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     if (shell::update::update_key_usable())
         std::thread([] { shell::update::remove_old_update_files(); }).detach();
     host->open_paths(std::vector<std::string>(paths.begin(), paths.end()), main);
+    host->offer_recovery(std::move(recoverable));
 
     QPointer<shell::qt::MainWindow> target(main);
     // Lists are drained on the main thread; the watcher only wakes it.

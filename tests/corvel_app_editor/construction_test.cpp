@@ -1,6 +1,6 @@
 // The editor as it is made and kept up: its start values, the tile budget from the
 // preferences and the observer that follows them, the recorded actions it loads, its two
-// timers, the weak slot that finds it, the recent files and the plain commit road.
+// timers, the weak slot that finds it and the plain commit road.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,7 +94,6 @@ struct Fixture {
     FakeToasts toasts;
     bool animations_off = false;
     int autosave_checks = 0;
-    std::vector<std::vector<fs::path>> published;
 
     EditorServices services() {
         EditorServices s;
@@ -106,7 +105,6 @@ struct Fixture {
         s.rebuild_menus = [this] { journal.events.push_back("menus"); };
         s.autosave_check = [this] { ++autosave_checks; };
         s.animations_off = [this] { return animations_off; };
-        s.publish_recent_files = [this](const std::vector<fs::path>& l) { published.push_back(l); };
         return s;
     }
     std::shared_ptr<Editor> make(EditorStart start = {}) {
@@ -297,51 +295,6 @@ TEST(EditorConstruction, LoadedActionsAreCutAndTheirFilterValuesFitted) {
     EXPECT_EQ(radius(0), std::vector<float>{100});
     EXPECT_EQ(radius(1), std::vector<float>{4});
     EXPECT_EQ(radius(2), std::vector<float>{0});
-}
-
-TEST(EditorConstruction, ForgettingARecentFileRemovesEveryEqualEntryAndAlwaysWritesTheStore) {
-    test_support::TempFolder t;
-    Fixture f;
-    auto e = f.make(
-        {{t.path / "a.png", t.path / "b.png", fs::path(t.path.string() + "//a.png")}, t.path});
-    e->forget_recent_file(t.path / "a.png");
-    EXPECT_EQ(e->recent_files, (std::vector<fs::path>{t.path / "b.png"}));
-    ASSERT_TRUE(fs::exists(t.path / "recent.json"));
-    std::ifstream in(t.path / "recent.json");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    auto stored = shell::read_recent_files(text);
-    ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(*stored, (std::vector<std::string>{(t.path / "b.png").string()}));
-
-    fs::remove(t.path / "recent.json");
-    f.journal.events.clear();
-    e->forget_recent_file(t.path / "c.png");
-    EXPECT_EQ(e->recent_files, (std::vector<fs::path>{t.path / "b.png"}));
-    EXPECT_TRUE(fs::exists(t.path / "recent.json"));
-    ASSERT_EQ(f.published.size(), 2u);
-    EXPECT_EQ(f.published.back(), e->recent_files);
-    EXPECT_EQ(f.journal.events, (std::vector<std::string>{"menus"}));
-}
-
-TEST(EditorConstruction, OpeningAFileAlreadyOpenShowsItsTab) {
-    Fixture f;
-    auto e = f.make();
-    add_picture(*e);
-    e->tabs[0].record.path = "/pictures/a.png";
-    add_picture(*e);
-    ASSERT_EQ(e->active_tab, 1u);
-    std::vector<std::string> logged;
-    auto previous = common::set_log_sink(
-        [&](common::LogLevel, std::string_view, std::string_view m) { logged.emplace_back(m); });
-    int opened = 0;
-    e->open_document_file("/pictures//a.png", std::nullopt, [&] { ++opened; });
-    EXPECT_EQ(e->active_tab, 0u);
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(e->tabs.size(), 2u);
-    EXPECT_TRUE(logged.empty());
-    e->open_document_file("/pictures/b.png", std::nullopt);
-    common::set_log_sink(previous);
-    EXPECT_EQ(logged, std::vector<std::string>{"open /pictures/b.png"});
 }
 
 TEST(EditorConstruction, ThePlainCommitRecordsOneStepAndRedrawsItsRectangle) {

@@ -14,6 +14,7 @@
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/ports_qt.h"
 #include "corvel_app/editor/qt/timers.h"
+#include "corvel_app/editor/tasks/qt/qt_executor.h"
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
@@ -139,7 +140,7 @@ TEST(EditorTimers, TickOnTheEventLoopUntilTheHandleGoes) {
 
 TEST(EditorExecutor, BackgroundWorkRunsOffTheUiThreadAndComesBackOnIt) {
     test_support::qt_app();
-    QtExecutor executor;
+    ExecutorPort& executor = tasks::qt::app_executor();
     tasks::StepExecutor& jobs = executor;  // the step jobs take the same executor
     const auto ui = std::this_thread::get_id();
     std::atomic<bool> off_ui{false};

@@ -1,10 +1,9 @@
 // The editor's Qt ports that talk to the desktop: the clipboard carries encoded pictures and
-// file lists, and each file dialog answers exactly once, with an empty list when cancelled.
+// file lists.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
@@ -50,44 +49,6 @@ TEST(EditorClipboard, PicturesGoAsTheirBytesAndComeBackWithFileLists) {
     back = clipboard.read();
     EXPECT_FALSE(back.picture);
     EXPECT_TRUE(back.files.empty());
-}
-
-QFileDialog* open_dialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
-
-TEST(EditorFileDialogs, AnswerOnceWithTheChoiceOrNothing) {
-    test_support::qt_app();
-    test_support::TempFolder t;
-    std::ofstream(t.path / "a.png") << "x";
-    QWidget window;
-    window.show();
-    QtFileDialogs dialogs([&] { return &window; });
-    std::vector<std::vector<fs::path>> answers;
-    auto record = [&](std::vector<fs::path> p) { answers.push_back(std::move(p)); };
-
-    dialogs.choose_file_to_save({"Save As", t.path, "Untitled.psd", {"psd", "psb"}}, record);
-    QFileDialog* d = open_dialog();
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->objectName(), QStringLiteral("editor-file-dialog"));
-    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(fs::path(d->directory().absolutePath().toStdString()), t.path);
-    EXPECT_TRUE(answers.empty());  // asynchronous: nothing until the user answers
-    d->reject();
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_TRUE(answers[0].empty());
-
-    dialogs.choose_files_to_open({"Open", t.path, "", {"png"}}, true, record);
-    d = open_dialog();
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
-    d->selectFile(QString::fromStdString((t.path / "a.png").string()));
-    static_cast<QDialog*>(d)->accept();  // as the dialog's Open button does
-    QCoreApplication::processEvents();
-    ASSERT_EQ(answers.size(), 2u);
-    EXPECT_EQ(answers[1], (std::vector<fs::path>{t.path / "a.png"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The editor as the document host of the real program under Xvfb: a second launch hands its
-# paths to the editor, the window shows, and ctrl-w with no document open ends the program
-# with status 0 (screenshot in test-artifacts/editor-core.png).
+# paths to the editor, which opens each in a tab; ctrl-w closes the unchanged tabs and, with no
+# document left, ends the program with status 0 (screenshot in test-artifacts/editor-core.png).
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,17 +48,19 @@ HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen "$bin" "$work/file
   fail "the handing launch ended with $?"
 wait_for "$log" "[INFO corvel_app::editor] open $work/files/b.png" 10
 grep -qF "[INFO corvel_app::editor] open $work/files/a.png" "$log" || fail "a.png did not reach the editor"
+wait_for "$log" "[INFO corvel_app::editor] opened $work/files/a.png" 20
+wait_for "$log" "[INFO corvel_app::editor] opened $work/files/b.png" 20
 
 sleep 1
 import -window root "$artifacts/editor-core.png"
 echo "  screenshot: $artifacts/editor-core.png"
 
-echo "- ctrl-w without a document ends the program with status 0"
+echo "- ctrl-w closes the two unchanged documents, then ends the program with status 0"
 win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
 [ -n "$win" ] || fail "no window titled Orvane Lumara"
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 sleep 0.5
-xdotool key --clearmodifiers ctrl+w
+for _ in 1 2 3; do xdotool key --clearmodifiers ctrl+w; sleep 0.5; done
 rc=0
 for _ in $(seq 1 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$editor" 2>/dev/null; then fail "the editor is still running 10 s after ctrl-w"; fi

@@ -13,6 +13,7 @@
 #include "l10n/edit_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
+#include "l10n/files_texts.h"
 #include "l10n/filter_texts.h"
 #include "l10n/live_texts.h"
 #include "l10n/picture_io_texts.h"
@@ -57,6 +58,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("edit", l10n::edit_table);
     check_table("editor", l10n::editor_table);
     check_table("file_task", l10n::file_task_table);
+    check_table("files", l10n::files_table);
     check_table("filter_group", l10n::filter_group_table);
     check_table("filter_label", l10n::filter_label_table);
     check_table("filter_name", l10n::filter_name_table);

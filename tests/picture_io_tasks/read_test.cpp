@@ -36,7 +36,7 @@ TEST(ReadDocumentFile, AFlatPictureBecomesATabThatMustBeSavedAs) {
     write_file(file, png_bytes(21, 13));
     auto r = read_document_file(file, pool());
     ASSERT_TRUE(r.ok()) << picture_io::debug_name(r.error());
-    EXPECT_EQ(r->name, "Holiday.2024");
+    EXPECT_EQ(r->name, "Holiday.2024.PNG");
     EXPECT_EQ(r->path, file);
     EXPECT_TRUE(r->save_as_required);
     EXPECT_EQ(r->document.width, 21u);

@@ -31,7 +31,7 @@ TEST(SaveDocument, ReadsBackAsTheSameDocument) {
 
     auto back = read_document_file(target, pool());
     ASSERT_TRUE(back.ok()) << picture_io::debug_name(back.error());
-    EXPECT_EQ(back->name, "photo");
+    EXPECT_EQ(back->name, "photo.psd");
     EXPECT_EQ(back->path, target);
     EXPECT_FALSE(back->save_as_required);
     const raster::Document& got = back->document;

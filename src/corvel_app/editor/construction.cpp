@@ -105,28 +105,6 @@ void Editor::advance_ants_phase() {
     redraw();
 }
 
-void Editor::forget_recent_file(const std::filesystem::path& path) {
-    shell::recent_files_remove(recent_files, path);
-    if (auto saved = shell::save_recent_files(recent_files, data_folder); !saved.ok())
-        common::log_warn("corvel_app::editor", "recent files could not be written");
-    if (services_.publish_recent_files) services_.publish_recent_files(recent_files);
-    if (services_.rebuild_menus) services_.rebuild_menus();
-}
-
-void Editor::open_document_file(const std::filesystem::path& path,
-                                std::optional<std::uint8_t> guide_task,
-                                std::function<void()> opened) {
-    // A file already open is shown rather than read again.
-    for (std::size_t i = 0; i < tabs.size(); ++i)
-        if (tabs[i].record.path && shell::same_path(*tabs[i].record.path, path)) {
-            activate_document_tab(i);
-            if (opened) opened();
-            return;
-        }
-    (void)guide_task;
-    common::log_info("corvel_app::editor", "open " + path.string());
-}
-
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
                              std::optional<IntRect> changed) {
     Tab* tab = current_tab();

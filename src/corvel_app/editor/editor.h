@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "corvel_app/actions/store.h"
+#include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/tools.h"
 #include "raster/tile_pool.h"
+#include "shell/journal_entries.h"
 
 namespace corvel_app::editor {
 
@@ -67,7 +69,6 @@ struct EditorServices {
 
     // The world around the editor (each may be null: that service is then missing, and what
     // needs it does nothing). Each has a default, so services listed in order may stop early.
-    FileDialogPort* file_dialogs = nullptr;
     ClipboardPort* clipboard = nullptr;
     ExecutorPort* executor = nullptr;
     ClockPort* clock = nullptr;  // null: the machine's clocks
@@ -80,8 +81,6 @@ struct EditorServices {
     std::function<void()> autosave_check{};
     // True while the application's animations are switched off (reduced motion).
     std::function<bool()> animations_off{};
-    // Hands the recent-files list to the menus and the start screen.
-    std::function<void(const std::vector<std::filesystem::path>&)> publish_recent_files{};
 };
 
 // What the window hands the editor when it is made.
@@ -194,7 +193,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
     std::shared_ptr<raster::TilePool> tile_pool;
     shell::Preferences preferences;  // as read at the start and after every change
-    std::vector<std::filesystem::path> recent_files;
     std::optional<std::filesystem::path> data_folder;
     std::optional<actions::ActionsStore> actions_store;
     std::vector<actions::Action> actions;
@@ -246,13 +244,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // One tick of the selection outline's dashes: only while the shown tab has a selection
     // and animations are on.
     void advance_ants_phase();
-    // Removes every entry equal to `path` (part by part), writes "recent.json" again even
-    // when nothing was removed, publishes the list and rebuilds the menus.
-    void forget_recent_file(const std::filesystem::path& path);
-    // Opens a file as a new tab (the file tasks fill it in; until then it only logs).
-    void open_document_file(const std::filesystem::path& path,
-                            std::optional<std::uint8_t> guide_task,
-                            std::function<void()> opened = {});
     // The plain commit of an edit on the shown tab: `document` is a changed clone of its
     // current step; the tab takes `after` as its layer and selection, the step goes in with
     // `label`, the change is noted, the previews go and the canvas redraws `changed` (none:
@@ -279,6 +270,79 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void refresh_canvas(std::optional<IntRect> changed);
     // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
     void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
+
+    // ---- Files: opening and saving pictures (editor/files.cpp) ----
+    // The reads, writes, dialogs and notices they go through; set once after create().
+    FileServices file_services;
+    // Brings the window up to date with the editor (a finished background job, a notice).
+    void refresh_window() { redraw(); }
+    // Runs once the file is shown, or once it was saved; dropped unrun on failure or cancel.
+    using FileCallback = std::function<void(Editor&)>;
+    // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
+    std::optional<std::string> status_text;
+    // A path a tab already shows activates that tab; otherwise the file is read in the
+    // background and, once decoded, becomes a new active tab.
+    void open_document_file(const std::filesystem::path& path,
+                            std::optional<std::uint8_t> guide_task = std::nullopt,
+                            FileCallback opened = {});
+    // The Open dialog's choice: paths with an openable extension open, each other one shows
+    // "This kind of file cannot be opened here."
+    void open_chosen_files(const std::vector<std::filesystem::path>& paths);
+    void open_files_dialog();
+    // Save writes in place when the tab has a PSD or PSB file; otherwise, and for Save As, the
+    // save dialog asks for one.
+    void save_document(std::uint32_t tab_id, bool save_as, FileCallback saved = {});
+    // Writes the tab's current state to `target` in the background.
+    void spawn_save_task(std::uint32_t tab_id, std::filesystem::path target, FileCallback saved);
+    // Each chosen file in order becomes a placed layer above the active layer of the shown tab,
+    // one step "Place picture" each; every failure shows its own notice.
+    void place_files_dialog();
+    void place_chosen_files(const std::vector<std::filesystem::path>& paths);
+    void place_picture_file(const std::filesystem::path& path);
+    void place_picture(raster::SharedBytes bytes, std::string name);
+    // The work earlier instances kept for recovery: entries whose journal is a "*.journal"
+    // folder are offered in one prompt (Open, Discard, Later); others stay on disk unoffered.
+    void offer_recovery(std::vector<shell::RecoveryEntry> entries);
+    // Asks "Go back to the saved file?" for the tab, then gives it a fresh history from its file.
+    void revert_document(std::uint32_t tab_id);
+    // Exports the shown picture through the save dialog; `reply` answers the assistant that
+    // asked for it, if one did.
+    void export_document(ExportOptions options, std::shared_ptr<ExportReply> reply = nullptr);
+    // Recently opened or saved files, newest first: Open Recent and the start screen show them.
+    std::vector<std::filesystem::path> recent_files;
+    void note_recent_document(const std::filesystem::path& path);
+    void clear_recent_files();
+    void forget_recent_file(const std::filesystem::path& path);
+    // Opens the entry at `index`; an index past the list (it changed after the menu was built)
+    // does nothing.
+    void open_recent(std::uint64_t index);
+    // What folder runs save their results as.
+    picture_io::ExportFormat folder_run_format = picture_io::ExportFormat::png;
+    // Asks for a folder of pictures and one for the results, then applies the steps to every
+    // picture in the background; needs no open picture.
+    void run_steps_on_folder(std::vector<actions::Step> steps);
+
+  private:
+    void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
+                     std::optional<std::uint8_t> guide_task, FileCallback opened);
+    void save_to_chosen_path(std::uint32_t tab_id, const std::filesystem::path& chosen,
+                             FileCallback saved);
+    void finish_save(std::optional<std::string> error, const std::filesystem::path& path,
+                     std::uint32_t tab_id, std::uint64_t edit_count, std::uint64_t step_serial,
+                     FileCallback saved);
+    void notice(std::string text, bool sticky = true);
+    void finish_place(std::uint32_t tab_id, PlaceOutcome outcome);
+    void answer_recovery(std::optional<std::size_t> answer,
+                         std::vector<shell::RecoveryEntry> entries);
+    void finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome outcome);
+    void finish_revert(std::uint32_t tab_id, const std::filesystem::path& path,
+                       OpenOutcome outcome);
+    void start_export(raster::Document document, const std::filesystem::path& target,
+                      ExportOptions options, std::shared_ptr<ExportReply> reply);
+    void report_export(ExportOutcome outcome, const std::filesystem::path& path,
+                       std::shared_ptr<ExportReply> reply);
+    Tab tab_from_file(OpenedFile file, const std::filesystem::path& path) const;
+    Instant file_clock() const;
 
   private:
     explicit Editor(EditorServices services);

@@ -90,7 +90,8 @@ bool selects_nothing(const Selection& selection) {
 }
 
 DocumentTab::DocumentTab(raster::Document document, std::string label) {
-    steps.push_back(HistoryStep{std::move(document), std::move(label), {}, {}, 0});
+    steps.push_back(
+        HistoryStep{std::move(document), std::move(label), {}, {}, 0, next_step_serial++});
 }
 
 std::uint64_t DocumentTab::total_cost() const {
@@ -110,7 +111,7 @@ void DocumentTab::push_step(std::string label, raster::Document document, LayerA
     }
     const std::uint64_t cost = history_step_cost(document, &steps[current_step]);
     steps.push_back(HistoryStep{std::move(document), std::move(label), std::move(before),
-                                std::move(after), cost});
+                                std::move(after), cost, next_step_serial++});
     ++current_step;
     enforce_history_budget();
 }
@@ -122,6 +123,7 @@ void DocumentTab::replace_current_step(raster::Document document, LayerAndSelect
     step.cost = history_step_cost(document, &steps[current_step - 1]);
     step.document = std::move(document);
     step.after = std::move(after);
+    step.serial = next_step_serial++;
     if (saved_step == current_step) saved_step.reset();
     enforce_history_budget();
 }

@@ -33,6 +33,9 @@ struct HistoryStep {
     LayerAndSelection before;
     LayerAndSelection after;
     std::uint64_t cost = 0;  // bytes this step does not share with the step before it
+    // Names this state of the document within its tab: new with every push and every
+    // replacement, so a save that ran while the user went on editing can find the step it wrote.
+    std::uint64_t serial = 0;
 };
 
 inline constexpr std::uint64_t default_history_budget = std::uint64_t(2) << 30;
@@ -75,6 +78,7 @@ class DocumentTab {
     std::optional<IntRect> dirty_rect = IntRect{};  // none: the whole picture
     std::optional<Instant> first_change_time;
     std::optional<Instant> last_change_time;
+    std::uint64_t next_step_serial = 1;
 
     // The step shown (the Parts' `current_step` operation; the index keeps that name).
     const HistoryStep& current_history_step() const { return steps[current_step]; }

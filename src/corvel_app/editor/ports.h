@@ -1,6 +1,7 @@
 #pragma once
-// What the editor asks of the world around it besides the canvas and the prompt: file dialogs,
-// the clipboard, where work runs, the clocks, toasts, the preferences and repeating timers.
+// What the editor asks of the world around it besides the canvas, the prompt and the files
+// (editor/files.h): the clipboard, where work runs, the clocks, toasts, the preferences and
+// repeating timers.
 // Each is a small abstract port; the program fills them with Qt (editor/qt), the tests with
 // fakes that answer when the test says so.
 #include <chrono>
@@ -15,24 +16,6 @@
 #include "shell/preferences.h"
 
 namespace corvel_app::editor {
-
-// ---- file dialogs ----
-
-struct FileDialogRequest {
-    std::string title;
-    std::optional<std::filesystem::path> start_folder;
-    std::string suggested_name;           // save dialogs only
-    std::vector<std::string> extensions;  // lower case without the dot; empty: any file
-};
-// Answered once, later, on the UI thread; an empty list means the dialog was cancelled.
-using FilesChosen = std::function<void(std::vector<std::filesystem::path>)>;
-class FileDialogPort {
-  public:
-    virtual ~FileDialogPort() = default;
-    virtual void choose_files_to_open(FileDialogRequest request, bool several,
-                                      FilesChosen answer) = 0;
-    virtual void choose_file_to_save(FileDialogRequest request, FilesChosen answer) = 0;
-};
 
 // ---- clipboard ----
 

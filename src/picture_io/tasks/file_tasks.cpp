@@ -131,7 +131,7 @@ common::Result<OpenedDocument, PictureOpenError> read_document_file(
         if (!doc) return common::err(std::move(doc).error());
         bytes = {};
 
-        OpenedDocument out{std::move(*doc), shell::file_stem(path), path, std::nullopt,
+        OpenedDocument out{std::move(*doc), path.filename().string(), path, std::nullopt,
                            *ext != "psd" && *ext != "psb"};
         if (!out.document.layers.empty()) out.active_layer = out.document.layers.back().id;
         return out;

@@ -29,7 +29,7 @@ std::optional<std::string> save_document_task(raster::Document doc, std::filesys
 // What a new tab is made of after a file was read.
 struct OpenedDocument {
     raster::Document document;
-    std::string name;  // the file stem
+    std::string name;  // the file name with its extension, as the tab shows it
     std::filesystem::path path;
     std::optional<std::uint32_t> active_layer;  // the topmost top-level layer
     bool save_as_required = true;               // only PSD and PSB files are saved in place

@@ -2,11 +2,20 @@
 
 #include <QApplication>
 
+#include "corvel_app/editor/handlers/journal_writer.h"
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/tasks/qt/qt_executor.h"
+#include "shell/app_record.h"
 #include "shell/file_helpers.h"
 #include "shell/journal_entries.h"
+#include "shell/known_folders.h"
 #include "shell/log.h"
+#include "shell/preferences.h"
 #include "shell/qt/main_window.h"
+#include "shell/qt/preferences_value.h"
+#include "shell/recent_files.h"
+#include "shell/system_recent.h"
+#include "ui/components/toast_view.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -29,26 +38,93 @@ QWidget* main_widget() {
     return shell::qt::main_window();
 }
 
+void note_recent_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return;
+    // The desktop's list is a courtesy: a list that cannot be written is left as it is.
+    (void)shell::add_to_system_recent_files(absolute, shell::xdg_data_home());
+}
+
 }  // namespace
 
 EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, EditorStart start)
-    : recovery_folder_(std::move(recovery_folder)), prompt_(main_widget), ports_(main_widget) {
+    : recovery_folder_(std::move(recovery_folder)), prompt_(main_widget), dialogs_(main_widget) {
+    FileServices files;
     EditorServices services;
     services.canvas = &no_canvas();
     services.prompt = &prompt_;
-    services.save_document = [](std::uint32_t id, std::function<void(bool)>) {
-        shell::log_warn("corvel_app::editor",
-                        "saving tab " + std::to_string(id) + " is not available in this build");
+    files.dialogs = &dialogs_;
+    files.notice = [this](FileNotice n) {
+        editor_->show_toast(ToastRequest{std::move(n.text), n.sticky, {}, {}});
+    };
+    files.known_folder = [](KnownFolderKind k) {
+        return shell::known_folder(k == KnownFolderKind::pictures ? shell::KnownFolder::pictures
+                                                                  : shell::KnownFolder::documents);
+    };
+    files.note_recent = note_recent_file;
+    files.recent_limit = [this] { return editor_->preferences.shell_fields.recent_limit; };
+    files.recent_files_changed = [this](const std::vector<std::filesystem::path>& list) {
+        // A list that cannot be stored still shows; the next change tries again.
+        (void)shell::save_recent_files(list, editor_->data_folder);
+        if (rebuild_menus) rebuild_menus();
+    };
+    files.backup_on_save = [this] { return editor_->preferences.backup_on_save; };
+    // The unsaved-changes prompt's Save: the tab's own Save, asking for a file when it has none.
+    services.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
+        editor_->save_document(id, false, [done](Editor&) { done(true); });
+    };
+    // One writer per journal folder: every write and removal goes through the schedule, which
+    // waits for a tab's running write before it writes or removes again.
+    services.journal_now = [this](std::uint32_t id) {
+        if (autosave_) autosave_->journal_now(id);
     };
     services.remove_journal_entry = [this](std::uint32_t id) {
-        if (recovery_folder_) shell::remove_journal_entry(*recovery_folder_, id);
+        if (autosave_) autosave_->remove_entry(id);
     };
     services.redraw = [this] {
         if (view_) view_->refresh();
     };
+    // The editor's one-second timer drives the journal's schedule.
+    services.autosave_check = [this] {
+        if (autosave_) autosave_->tick();
+    };
     ports_.fill(services);
     editor_ = Editor::create(std::move(services), std::move(start));
+    // The file tasks draw their tiles from the editor's pool, within its one budget.
+    file_tasks_ = std::make_unique<handlers::BackgroundFileTasks>(tasks::qt::app_executor(),
+                                                                  editor_->tile_pool);
+    files.tasks = file_tasks_.get();
+    std::weak_ptr<Editor> weak = editor_;
+    auto files_now = [weak] {
+        auto e = weak.lock();
+        return e ? e->now() : system_clock().now();
+    };
+    files.now = files_now;
+    editor_->file_services = std::move(files);
+    if (recovery_folder_) {
+        tasks::AutosaveServices schedule;
+        schedule.now = files_now;
+        schedule.wall_seconds = [] { return system_clock().wall_seconds(); };
+        schedule.gesture_in_progress = [weak] {
+            auto e = weak.lock();
+            return e && e->gesture_active;
+        };
+        schedule.refresh = [this] {
+            if (view_) view_->refresh();
+        };
+        autosave_ = std::make_unique<tasks::Autosave>(
+            editor_, tasks::qt::app_executor(),
+            std::make_shared<handlers::FolderJournalWriter>(*recovery_folder_),
+            std::move(schedule));
+    }
 }
+
+void EditorHost::offer_recovery(std::vector<shell::RecoveryEntry> entries) {
+    editor_->offer_recovery(std::move(entries));
+}
+
+EditorHost::~EditorHost() = default;
 
 QWidget* EditorHost::make_view(QWidget* parent) {
     auto* view = new EditorView(editor_, parent);
@@ -57,7 +133,10 @@ QWidget* EditorHost::make_view(QWidget* parent) {
 }
 
 void EditorHost::request_quit() {
-    editor_->prompt_unsaved_on_quit([] {
+    editor_->prompt_unsaved_on_quit([this] {
+        // What is still changed after the questions is kept for the next start.
+        if (autosave_ && autosave_->journal_all_tabs() == tasks::AutosaveOutcome::failed)
+            shell::log_warn("corvel_app::editor", "some work could not be kept for recovery");
         if (auto* w = shell::qt::main_window())
             w->close();
         else
@@ -72,7 +151,10 @@ std::vector<std::string> EditorHost::openable_extensions() const {
 }
 
 void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* window) {
-    for (const auto& p : paths) editor_->open_document_file(p, std::nullopt);
+    for (const auto& p : paths) {
+        shell::log_info("corvel_app::editor", "open " + p);
+        editor_->open_document_file(std::filesystem::path(p));
+    }
     if (window) {
         window->raise();
         window->activateWindow();
@@ -83,6 +165,10 @@ std::vector<shell::qt::RecentEntry> EditorHost::recent_files() const {
     std::vector<shell::qt::RecentEntry> out;
     for (const auto& p : editor_->recent_files) out.push_back({p.string(), false});
     return out;
+}
+
+void EditorHost::remove_recent_file(const std::string& path) {
+    editor_->forget_recent_file(std::filesystem::path(path));
 }
 
 bool EditorHost::is_openable_path(const std::string& path) const {

@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/task_files.h"
+#include "corvel_app/editor/qt/file_dialogs.h"
 #include "corvel_app/editor/qt/ports_qt.h"
 #include "corvel_app/editor/qt/prompt.h"
+#include "corvel_app/editor/tasks/autosave.h"
 #include "shell/qt/hosts.h"
 
 namespace corvel_app::editor::qt {
@@ -19,15 +22,21 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     // journal.
     explicit EditorHost(std::optional<std::filesystem::path> recovery_folder,
                         EditorStart start = {});
+    ~EditorHost() override;
 
     const std::shared_ptr<Editor>& editor() const { return editor_; }
     // The main window's body; the window owns it.
     QWidget* make_view(QWidget* parent);
+    // Rebuilds the menu bar (Open Recent shows the editor's recent files); the window frame
+    // sets it.
+    std::function<void()> rebuild_menus;
+    // The entries earlier instances left: offered once the window is up.
+    void offer_recovery(std::vector<shell::RecoveryEntry> entries);
 
     // ShellHost
     void request_quit() override;
-    bool has_recent_files() const override { return false; }
-    void clear_recent_files() override {}
+    bool has_recent_files() const override { return !editor_->recent_files.empty(); }
+    void clear_recent_files() override { editor_->clear_recent_files(); }
     std::vector<shell::qt::ExtraSettingsPage> extra_settings_pages() const override { return {}; }
     shell::qt::DocumentHost* document_host() override { return this; }
     std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
@@ -38,7 +47,7 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     std::string craft_word() const override { return editor::craft_word(); }
     std::vector<std::string> openable_extensions() const override;
     std::vector<shell::qt::RecentEntry> recent_files() const override;
-    void remove_recent_file(const std::string& path) override { editor_->forget_recent_file(path); }
+    void remove_recent_file(const std::string& path) override;
     void open_paths(const std::vector<std::string>& paths, QWidget* window) override;
     bool is_openable_path(const std::string& path) const override;
 
@@ -46,7 +55,10 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     std::optional<std::filesystem::path> recovery_folder_;
     QtPrompt prompt_;
     QtPorts ports_;
+    QtFileDialogs dialogs_;
+    std::unique_ptr<handlers::BackgroundFileTasks> file_tasks_;
     std::shared_ptr<Editor> editor_;
+    std::unique_ptr<tasks::Autosave> autosave_;  // none without a recovery folder
     QPointer<EditorView> view_;
 };
 

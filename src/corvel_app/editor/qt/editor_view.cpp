@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
@@ -19,6 +20,7 @@ namespace corvel_app::editor::qt {
 namespace {
 
 namespace names = commands::names;
+namespace file_commands = corvel_app::editor::handlers;
 using shell::keymap::Command;
 
 }  // namespace
@@ -123,6 +125,30 @@ void EditorView::register_handlers() {
         handlers[name] = [weak, kind = kind](const Command&) {
             if (auto e = weak.lock()) e->turn_picture(kind);
         };
+    handlers[names::Open] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::open_command(*e);
+    };
+    handlers[names::Save] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::save_command(*e, false);
+    };
+    handlers[names::SaveAs] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::save_command(*e, true);
+    };
+    handlers[names::Place] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::place_command(*e);
+    };
+    handlers[names::OpenRecent] = [weak](const Command& c) {
+        if (auto e = weak.lock(); e && c.data) e->open_recent(*c.data);
+    };
+    handlers[names::DuplicateDocument] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::duplicate_command(*e);
+    };
+    handlers[names::Revert] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::revert_command(*e);
+    };
+    handlers[names::QuickExportPng] = [weak](const Command&) {
+        if (auto e = weak.lock()) file_commands::quick_export_png_command(*e);
+    };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.
     handlers[shell::keymap::shell_commands::CloseDocument] = [weak](const Command&) {

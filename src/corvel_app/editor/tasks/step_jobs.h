@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "corvel_app/editor/history.h"
+#include "corvel_app/editor/ports.h"
 #include "corvel_app/ops/refusal.h"
 #include "raster/document.h"
 
@@ -79,15 +80,9 @@ FinishReport commit_step_result(DocumentTab* tab, std::uint64_t snapshot_change_
 StepResult run_step_operation(const StepFunction& op, raster::Document document,
                               const StepContext& context);
 
-// Where the jobs' halves run: a background thread (the app: `common::spawn_background`) and the
-// UI thread's queue, now or after a delay. Tests drive a manual one.
-class StepExecutor {
-  public:
-    virtual ~StepExecutor() = default;
-    virtual void background(std::function<void()> task) = 0;
-    virtual void foreground(std::function<void()> task) = 0;
-    virtual void foreground_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
-};
+// Where the jobs' halves run: the editor's executor (the app: `tasks::qt::app_executor`; tests
+// drive a manual one).
+using StepExecutor = ExecutorPort;
 
 // What the jobs need of the editor; called on the UI thread only.
 class StepJobHost {

@@ -1,0 +1,617 @@
+#include "corvel_app/editor/files.h"
+
+#include <algorithm>
+
+#include "common/log.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/refusal.h"
+#include "l10n/actions_texts.h"
+#include "l10n/base_texts.h"
+#include "l10n/edit_texts.h"
+#include "l10n/editor_texts.h"
+#include "l10n/file_task_texts.h"
+#include "l10n/files_texts.h"
+#include "l10n/recovery_texts.h"
+#include "raster/fill_render.h"
+#include "shell/app_record.h"
+#include "shell/file_helpers.h"
+#include "shell/recent_files.h"
+
+namespace corvel_app::editor {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file name as text; bytes that are not UTF-8 pass through as they are, which the labels show
+// as replacement characters.
+std::string file_name_text(const fs::path& path) {
+    return path.filename().string();
+}
+
+bool names_a_file(const fs::path& path) {
+    const fs::path name = path.filename();
+    return !name.empty() && name != "." && name != "..";
+}
+
+}  // namespace
+
+raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std::uint32_t width,
+                                    std::uint32_t height,
+                                    std::optional<std::array<float, 3>> background) {
+    raster::Document doc;
+    doc.pool = pool;
+    doc.width = width;
+    doc.height = height;
+    doc.mode = raster::ColourMode::rgb;
+    doc.depth = raster::SampleDepth::u8;
+    doc.resolution = 72.0;
+    auto image = raster::TiledImage::new_layer_image(pool, doc.mode, doc.depth);
+    std::string name;
+    if (background) {
+        const float colour[4] = {(*background)[0], (*background)[1], (*background)[2], 1.0f};
+        const auto side = [](std::uint32_t v) {
+            return std::int32_t(std::min<std::uint32_t>(v, 2'147'483'647));
+        };
+        raster::fill_rect_with_colour(image, raster::Rect{0, 0, side(width), side(height)}, colour);
+        name = std::string(l10n::edit().background);
+    } else {
+        name = l10n::fill_placeholders(l10n::files().layer_numbered, {{"n", "1"}});
+    }
+    doc.layers.push_back(
+        raster::Layer::make(1, std::move(name), raster::PixelContent{std::move(image)}));
+    doc.next_layer_id = 2;
+    return doc;
+}
+
+std::string document_name_from_path(const fs::path& path) {
+    if (!names_a_file(path)) return std::string(l10n::editor().untitled);
+    return file_name_text(path);
+}
+
+std::string suggested_stem(const std::string& tab_name) {
+    if (tab_name.empty() || tab_name == "." || tab_name == "..")
+        return std::string(l10n::editor().untitled);
+    const auto dot = tab_name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return tab_name;
+    return tab_name.substr(0, dot);
+}
+
+std::string open_failure_text(const picture_io::PictureOpenError& error) {
+    using picture_io::HeicDecodeSupport;
+    if (error.kind == picture_io::PictureOpenError::Kind::no_codec) {
+        if (error.missing == HeicDecodeSupport::heif)
+            return std::string(l10n::files().heif_decoder_missing);
+        if (error.missing == HeicDecodeSupport::hevc)
+            return std::string(l10n::files().hevc_decoder_missing);
+    }
+    return picture_io::open_error_text(error);
+}
+
+bool openable_by_extension(const fs::path& path) {
+    return names_a_file(path) && shell::is_openable_image_path(path);
+}
+
+void Editor::notice(std::string text, bool sticky) {
+    if (file_services.notice) file_services.notice(FileNotice{std::move(text), sticky});
+}
+
+Instant Editor::file_clock() const {
+    return file_services.now ? file_services.now() : std::chrono::steady_clock::now();
+}
+
+void Editor::open_document_file(const fs::path& path, std::optional<std::uint8_t> guide_task,
+                                FileCallback opened) {
+    // Part by part, after "." and "x/.." are gone: one file by two spellings is one tab.
+    const fs::path wanted = path.lexically_normal();
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const auto& tab_path = tabs[i].record.path;
+        if (tab_path && fs::path(*tab_path).lexically_normal() == wanted) {
+            activate_document_tab(i);
+            redraw();
+            if (opened) opened(*this);
+            return;
+        }
+    }
+    FileTasks* tasks = file_services.tasks;
+    if (!tasks) return;
+    status_text = l10n::fill_placeholders(
+        l10n::files().opening, {{"name", names_a_file(path) ? file_name_text(path) : ""}});
+    redraw();
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->read_document(
+        path, [weak, path, guide_task, opened = std::move(opened)](OpenOutcome outcome) mutable {
+            // An editor gone meanwhile drops the picture without a trace.
+            if (auto self = weak.lock())
+                self->finish_open(std::move(outcome), path, guide_task, std::move(opened));
+        });
+}
+
+void Editor::finish_open(OpenOutcome outcome, const fs::path& path,
+                         std::optional<std::uint8_t> guide_task, FileCallback opened) {
+    status_text.reset();
+    if (!outcome) {
+        common::log_info("corvel_app::editor", "not opened " + path.string() + ": " +
+                                                   picture_io::debug_name(outcome.error()));
+        notice(open_failure_text(outcome.error()));
+        redraw();
+        return;
+    }
+    Tab tab = tab_from_file(std::move(*outcome), path);
+    note_recent_document(path);
+    push_document_tab(std::move(tab), guide_task);
+    common::log_info("corvel_app::editor", "opened " + path.string());
+    if (opened) opened(*this);
+    redraw();
+}
+
+Editor::Tab Editor::tab_from_file(OpenedFile file, const fs::path& path) const {
+    Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
+    tab.record.name = document_name_from_path(path);
+    tab.record.path = path.string();
+    tab.record.save_as_required = file.save_as_required;
+    tab.steps[0].before.active_layer = file.active_layer;
+    tab.steps[0].after.active_layer = file.active_layer;
+    tab.active_layer = file.active_layer;
+    tab.dirty_rect.reset();
+    return tab;
+}
+
+void Editor::note_recent_document(const fs::path& path) {
+    const std::uint64_t limit = file_services.recent_limit ? file_services.recent_limit() : 10;
+    if (limit > 0 && file_services.note_recent) file_services.note_recent(path);
+    shell::recent_files_add(recent_files, path, std::size_t(std::min<std::uint64_t>(limit, 20)));
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
+}
+
+void Editor::clear_recent_files() {
+    recent_files.clear();
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
+    redraw();
+}
+
+void Editor::forget_recent_file(const fs::path& path) {
+    shell::recent_files_remove(recent_files, path);
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
+}
+
+void Editor::open_recent(std::uint64_t index) {
+    if (index >= recent_files.size()) return;
+    const fs::path path = recent_files[std::size_t(index)];
+    open_document_file(path);
+}
+
+void Editor::open_chosen_files(const std::vector<fs::path>& paths) {
+    for (const fs::path& p : paths) {
+        if (openable_by_extension(p)) {
+            open_document_file(p);
+        } else {
+            picture_io::PictureOpenError refused;
+            refused.kind = picture_io::PictureOpenError::Kind::unsupported;
+            notice(picture_io::open_error_text(refused));
+            redraw();
+        }
+    }
+}
+
+void Editor::open_files_dialog() {
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!dialogs) return;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_files_to_open([weak](std::vector<fs::path> paths) {
+        auto self = weak.lock();
+        if (self && !paths.empty()) self->open_chosen_files(paths);
+    });
+}
+
+void Editor::save_document(std::uint32_t tab_id, bool save_as, FileCallback saved) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab) return;
+    if (!save_as && tab->record.path && !tab->record.save_as_required) {
+        spawn_save_task(tab_id, fs::path(*tab->record.path), std::move(saved));
+        return;
+    }
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!dialogs) return;
+    std::optional<fs::path> start;
+    if (tab->record.path) start = fs::path(*tab->record.path).parent_path();
+    if ((!start || start->empty()) && file_services.known_folder) {
+        start = file_services.known_folder(KnownFolderKind::pictures);
+        if (!start) start = file_services.known_folder(KnownFolderKind::documents);
+    }
+    if (start && start->empty()) start.reset();
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_save_path(
+        start, suggested_stem(tab->record.name) + ".psd", "psd",
+        [weak, tab_id, saved = std::move(saved)](std::optional<fs::path> chosen) mutable {
+            auto self = weak.lock();
+            if (self && chosen) self->save_to_chosen_path(tab_id, *chosen, std::move(saved));
+        });
+}
+
+void Editor::save_to_chosen_path(std::uint32_t tab_id, const fs::path& chosen, FileCallback saved) {
+    FileTasks* tasks = file_services.tasks;
+    if (!tasks) return;
+    // The editor asks about replacing, not the dialog: the extension may still be corrected,
+    // which names another file, and the question speaks the program's language.
+    SaveTarget target = tasks->save_target(chosen, /*replace_confirmed=*/false);
+    if (!target.ask_replace) {
+        spawn_save_task(tab_id, std::move(target.path), std::move(saved));
+        return;
+    }
+    if (!services_.prompt) return;
+    PromptRequest request{l10n::fill_placeholders(l10n::files().replace_existing,
+                                                  {{"name", file_name_text(target.path)}}),
+                          {},
+                          {std::string(l10n::files().replace), std::string(l10n::base().cancel)},
+                          1,
+                          1};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    services_.prompt->ask(std::move(request),
+                          [weak, tab_id, path = std::move(target.path),
+                           saved = std::move(saved)](std::optional<std::size_t> answer) mutable {
+                              auto self = weak.lock();
+                              if (self && answer == 0u)
+                                  self->spawn_save_task(tab_id, std::move(path), std::move(saved));
+                          });
+}
+
+void Editor::spawn_save_task(std::uint32_t tab_id, fs::path target, FileCallback saved) {
+    Tab* tab = tab_by_id(tab_id);
+    FileTasks* tasks = file_services.tasks;
+    if (!tab || !tasks) return;
+    const std::uint64_t edit_count = tab->edit_count;
+    const std::uint64_t serial = tab->current_history_step().serial;
+    const bool backup = file_services.backup_on_save && file_services.backup_on_save();
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->save_document(tab->document().shallow_clone(), target, backup,
+                         [weak, target, tab_id, edit_count, serial,
+                          saved = std::move(saved)](std::optional<std::string> error) mutable {
+                             if (auto self = weak.lock())
+                                 self->finish_save(std::move(error), target, tab_id, edit_count,
+                                                   serial, std::move(saved));
+                         });
+}
+
+void Editor::finish_save(std::optional<std::string> error, const fs::path& path,
+                         std::uint32_t tab_id, std::uint64_t edit_count, std::uint64_t step_serial,
+                         FileCallback saved) {
+    if (error) {
+        common::log_warn("corvel_app::editor", "not saved " + path.string() + ": " + *error);
+        notice(l10n::fill_placeholders(l10n::file_tasks().save_failed, {{"reason", *error}}));
+        redraw();
+        return;
+    }
+    if (Tab* tab = tab_by_id(tab_id)) {
+        tab->record.name = document_name_from_path(path);
+        tab->record.path = path.string();
+        tab->record.save_as_required = false;
+        if (tab->edit_count == edit_count) {
+            tab->saved_step = tab->current_step;
+            tab->first_change_time.reset();
+            // The journal's interval counts from the save: the file now holds the work.
+            tab->last_write_time = file_clock();
+        } else {
+            // The user went on editing while the file was written: the file holds the step the
+            // save started from, wherever it is in the history now, or no step at all once it
+            // was undone and replaced or forgotten.
+            tab->saved_step.reset();
+            for (std::size_t i = 0; i < tab->steps.size(); ++i)
+                if (tab->steps[i].serial == step_serial) tab->saved_step = i;
+        }
+        if (tab->saved_step == tab->current_step) {
+            if (services_.remove_journal_entry) services_.remove_journal_entry(tab_id);
+            tab->journaled_change_count.reset();
+        }
+    }
+    common::log_info("corvel_app::editor", "saved " + path.string());
+    note_recent_document(path);
+    notice(l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
+           /*sticky=*/false);
+    redraw();
+    if (saved) {
+        saved(*this);
+        redraw();
+    }
+}
+
+void Editor::place_files_dialog() {
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!current_tab() || !dialogs) return;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_files_to_open([weak](std::vector<fs::path> paths) {
+        if (auto self = weak.lock()) self->place_chosen_files(paths);
+    });
+}
+
+void Editor::place_chosen_files(const std::vector<fs::path>& paths) {
+    // No extension test: the decoder says what it cannot read.
+    for (const fs::path& p : paths) place_picture_file(p);
+}
+
+void Editor::place_picture_file(const fs::path& path) {
+    Tab* tab = current_tab();
+    FileTasks* tasks = file_services.tasks;
+    if (!tab || !tasks) return;
+    const std::uint32_t id = tab->id;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->place_file(path, tab->document().shallow_clone(), [weak, id](PlaceOutcome outcome) {
+        if (auto self = weak.lock()) self->finish_place(id, std::move(outcome));
+    });
+}
+
+void Editor::place_picture(raster::SharedBytes bytes, std::string name) {
+    Tab* tab = current_tab();
+    FileTasks* tasks = file_services.tasks;
+    if (!tab || !tasks) return;
+    const std::uint32_t id = tab->id;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->place_bytes(std::move(bytes), std::move(name), tab->document().shallow_clone(),
+                       [weak, id](PlaceOutcome outcome) {
+                           if (auto self = weak.lock()) self->finish_place(id, std::move(outcome));
+                       });
+}
+
+// The layer goes above the tab's active layer as it is when the picture is ready: the user may
+// have picked another layer meanwhile. A tab closed meanwhile takes nothing.
+void Editor::finish_place(std::uint32_t tab_id, PlaceOutcome outcome) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab) return;
+    if (!outcome) {
+        notice(std::move(outcome).error());
+        redraw();
+        return;
+    }
+    raster::Document doc = tab->document().shallow_clone();
+    const std::uint32_t layer_id = ops::insert_layer(doc, tab->active_layer, std::move(*outcome));
+    LayerAndSelection before{tab->active_layer, tab->selection};
+    LayerAndSelection after{layer_id, tab->selection};
+    tab->active_layer = layer_id;
+    tab->coalesce_time.reset();
+    tab->push_step(std::string(l10n::files().place_picture), std::move(doc), std::move(before),
+                   std::move(after));
+    tab->note_change(std::nullopt, file_clock());
+    if (current_tab() == tab) clear_tool_previews();
+    redraw();
+}
+
+void Editor::offer_recovery(std::vector<shell::RecoveryEntry> entries) {
+    std::vector<shell::RecoveryEntry> offered;
+    for (auto& e : entries)
+        if (shell::file_extension(e.document) == "journal") offered.push_back(std::move(e));
+    if (offered.empty() || !services_.prompt) return;
+    std::string names;
+    for (const auto& e : offered) names += (names.empty() ? "" : ", ") + e.name;
+    const auto& t = l10n::recovery();
+    PromptRequest request{
+        std::string(t.recover_title),
+        l10n::fill_placeholders(t.recover_detail,
+                                {{"app", shell::app().display_name}, {"name", names}}),
+        {std::string(t.open), std::string(t.discard), std::string(t.later)},
+        0,
+        2};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    services_.prompt->ask(std::move(request), [weak, offered = std::move(offered)](
+                                                  std::optional<std::size_t> answer) mutable {
+        // An editor gone before the answer leaves the entries for the next start.
+        if (auto self = weak.lock()) self->answer_recovery(answer, std::move(offered));
+    });
+}
+
+void Editor::answer_recovery(std::optional<std::size_t> answer,
+                             std::vector<shell::RecoveryEntry> entries) {
+    if (answer == 1u) {
+        for (const auto& e : entries) shell::discard_journal_entry(e);
+        return;
+    }
+    if (answer != 0u) return;  // Later, or closed: offered again at the next start
+    FileTasks* tasks = file_services.tasks;
+    if (!tasks) return;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    for (auto& e : entries) {
+        auto entry = std::make_shared<shell::RecoveryEntry>(std::move(e));
+        tasks->read_journal(entry->document, entry->name, [weak, entry](RecoveryOutcome outcome) {
+            if (auto self = weak.lock()) self->finish_recovery(*entry, std::move(outcome));
+        });
+    }
+}
+
+void Editor::finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome outcome) {
+    if (!outcome) {
+        common::log_warn("corvel_app::editor",
+                         "an autosave journal could not be read: " + outcome.error().detail);
+        notice(open_failure_text(outcome.error().error));
+        redraw();
+        return;
+    }
+    RecoveredFile file = std::move(*outcome);
+    Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
+    tab.record.name = std::move(file.name);
+    tab.record.path = entry.original;
+    // The kept work is not the file's content: saving asks where to write it.
+    tab.record.save_as_required = true;
+    tab.saved_step.reset();
+    tab.steps[0].before = {file.active_layer, file.selection};
+    tab.steps[0].after = {file.active_layer, file.selection};
+    tab.active_layer = file.active_layer;
+    tab.selection = std::move(file.selection);
+    tab.dirty_rect.reset();
+    // Adding the unsaved tab journals it in this instance at once; only once its work is safe
+    // here does the old entry go.
+    push_document_tab(std::move(tab), std::nullopt);
+    const Tab& added = tabs.back();
+    common::log_info("corvel_app::editor", "recovered " + added.record.name);
+    if (added.journaled_change_count == added.change_count) shell::discard_journal_entry(entry);
+    redraw();
+}
+
+void Editor::revert_document(std::uint32_t tab_id) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab || !tab->record.path || !services_.prompt || !file_services.tasks) return;
+    const fs::path path(*tab->record.path);
+    const auto& t = l10n::files();
+    PromptRequest request{std::string(t.revert_question),
+                          std::string(t.revert_detail),
+                          {std::string(t.revert), std::string(l10n::base().cancel)},
+                          0,
+                          1};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    services_.prompt->ask(std::move(request), [weak, tab_id, path](std::optional<std::size_t> a) {
+        auto self = weak.lock();
+        if (!self || a != 0u || !self->file_services.tasks) return;
+        std::weak_ptr<Editor> again = self;
+        self->file_services.tasks->read_document(path, [again, tab_id, path](OpenOutcome o) {
+            if (auto e = again.lock()) e->finish_revert(tab_id, path, std::move(o));
+        });
+    });
+}
+
+void Editor::finish_revert(std::uint32_t tab_id, const fs::path& path, OpenOutcome outcome) {
+    Tab* tab = tab_by_id(tab_id);
+    if (!tab) return;
+    if (!outcome) {
+        notice(open_failure_text(outcome.error()));
+        redraw();
+        return;
+    }
+    Tab fresh = tab_from_file(std::move(*outcome), path);
+    fresh.id = tab->id;
+    fresh.record.guide_task = tab->record.guide_task;
+    fresh.saved_view = std::move(tab->saved_view);
+    fresh.history_source = fresh.document().shallow_clone();
+    // Counters only grow, so a step job or a save of the old content still running sees a
+    // changed tab, and no step of the fresh history is mistaken for one a save wrote.
+    fresh.change_count = tab->change_count + 1;
+    fresh.edit_count = tab->edit_count + 1;
+    fresh.steps[0].serial = tab->next_step_serial;
+    fresh.next_step_serial = tab->next_step_serial + 1;
+    const bool shown = current_tab() == tab;
+    std::vector<HistoryStep> old_steps = std::move(tab->steps);
+    *tab = std::move(fresh);
+    discard_history_steps(std::move(old_steps));
+    if (services_.remove_journal_entry) services_.remove_journal_entry(tab_id);
+    if (shown) reset_tool_states();
+    redraw();
+}
+
+void Editor::export_document(ExportOptions options, std::shared_ptr<ExportReply> reply) {
+    Tab* tab = current_tab();
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!tab || !dialogs) return;  // the reply, dropped, answers by itself
+    raster::Document copy = tab->document().shallow_clone();
+    std::optional<fs::path> start;
+    if (tab->record.path) start = fs::path(*tab->record.path).parent_path();
+    if ((!start || start->empty()) && file_services.known_folder)
+        start = file_services.known_folder(KnownFolderKind::pictures);
+    if (start && start->empty()) start.reset();
+    const std::string ext(picture_io::extension(options.format));
+    auto doc = std::make_shared<raster::Document>(std::move(copy));
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_save_path(
+        start, suggested_stem(tab->record.name) + "." + ext, ext,
+        [weak, doc, options, reply](std::optional<fs::path> chosen) mutable {
+            auto self = weak.lock();
+            if (!self || !chosen || !self->file_services.tasks) return;
+            SaveTarget target =
+                self->file_services.tasks->export_target(*chosen, options.format,
+                                                         /*replace_confirmed=*/false);
+            if (!target.ask_replace) {
+                self->start_export(std::move(*doc), target.path, options, std::move(reply));
+                return;
+            }
+            if (!self->services_.prompt) return;
+            PromptRequest request{
+                l10n::fill_placeholders(l10n::files().replace_existing,
+                                        {{"name", file_name_text(target.path)}}),
+                {},
+                {std::string(l10n::files().replace), std::string(l10n::base().cancel)},
+                1,
+                1};
+            std::weak_ptr<Editor> again = self;
+            self->services_.prompt->ask(
+                std::move(request), [again, doc, path = target.path, options,
+                                     reply](std::optional<std::size_t> a) mutable {
+                    auto e = again.lock();
+                    if (e && a == 0u) e->start_export(std::move(*doc), path, options, reply);
+                });
+        });
+}
+
+void Editor::start_export(raster::Document document, const fs::path& target, ExportOptions options,
+                          std::shared_ptr<ExportReply> reply) {
+    FileTasks* tasks = file_services.tasks;
+    if (!tasks) return;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    tasks->export_document(
+        std::move(document), target, options, [weak, target, reply](ExportOutcome outcome) mutable {
+            if (auto self = weak.lock())
+                self->report_export(std::move(outcome), target, std::move(reply));
+        });
+}
+
+void Editor::report_export(ExportOutcome outcome, const fs::path& path,
+                           std::shared_ptr<ExportReply> reply) {
+    const std::string name = names_a_file(path) ? file_name_text(path) : std::string();
+    if (outcome) {
+        common::log_info("corvel_app::editor", "exported " + path.string());
+        notice(l10n::fill_placeholders(l10n::file_tasks().exported, {{"name", name}}),
+               /*sticky=*/false);
+        redraw();
+        if (reply)
+            reply->answer({ExportAnswer::Kind::output,
+                           "Exported " + name + " (" + std::to_string(*outcome) + " bytes)."});
+        return;
+    }
+    common::log_warn("corvel_app::editor",
+                     "not exported " + path.string() + ": " + outcome.error());
+    notice(
+        l10n::fill_placeholders(l10n::file_tasks().export_failed, {{"reason", outcome.error()}}));
+    redraw();
+    if (reply) reply->answer({ExportAnswer::Kind::failed, "The export failed: " + outcome.error()});
+}
+
+void Editor::run_steps_on_folder(std::vector<actions::Step> steps) {
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!dialogs || !file_services.tasks) return;
+    auto copied = std::make_shared<std::vector<actions::Step>>(std::move(steps));
+    const ExportOptions options{1.0f, {1.0f, 1.0f, 1.0f}, 85, folder_run_format};
+    std::weak_ptr<Editor> weak = weak_from_this();
+    dialogs->choose_folder(
+        std::string(l10n::actions().choose_pictures_folder),
+        [weak, copied, options](std::optional<fs::path> pictures) {
+            auto self = weak.lock();
+            if (!self || !pictures || !self->file_services.dialogs) return;
+            self->file_services.dialogs->choose_folder(
+                std::string(l10n::actions().choose_results_folder),
+                [weak, copied, options, pictures = *pictures](std::optional<fs::path> results) {
+                    auto self = weak.lock();
+                    if (!self || !results || !self->file_services.tasks) return;
+                    self->notice(std::string(l10n::actions().working_through_folder), false);
+                    self->redraw();
+                    self->file_services.tasks->run_folder(
+                        std::move(*copied), pictures, *results, options,
+                        [weak](actions::FolderRunResult result) {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            self->notice(actions::folder_run_report(result, ops::edit_refusal_text),
+                                         false);
+                            self->redraw();
+                        });
+                });
+        });
+}
+
+ExportReply::ExportReply(std::function<void(ExportAnswer)> send) : send_(std::move(send)) {}
+
+ExportReply::~ExportReply() {
+    if (send_) send_({ExportAnswer::Kind::cancelled, "The user closed it without finishing."});
+}
+
+void ExportReply::answer(ExportAnswer a) {
+    if (!send_) return;
+    auto send = std::move(send_);
+    send_ = nullptr;
+    send(std::move(a));
+}
+
+}  // namespace corvel_app::editor

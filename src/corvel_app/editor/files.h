@@ -1,0 +1,189 @@
+#pragma once
+// Pictures in and out of the editor's tabs: what opening and saving ask of the program around
+// them (the reads and writes that run in the background, the file dialogs, the notices), and
+// the naming rules of documents and their files. Qt-free: tests plug in fakes or the real file
+// tasks on a manual executor.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "corvel_app/actions/folder_run.h"
+#include "corvel_app/actions/steps.h"
+#include "picture_io/export.h"
+#include "picture_io/open_error.h"
+#include "raster/document.h"
+
+namespace corvel_app::editor {
+
+// A picture file read into what a new tab is made of.
+struct OpenedFile {
+    raster::Document document;
+    std::optional<std::uint32_t> active_layer;  // the topmost top-level layer
+    bool save_as_required = true;               // only PSD and PSB files are saved in place
+};
+using OpenOutcome = common::Result<OpenedFile, picture_io::PictureOpenError>;
+// An autosave journal read back into what a new tab is made of.
+struct RecoveredFile {
+    raster::Document document;
+    std::optional<std::uint32_t> active_layer;
+    std::optional<raster::TiledImage> selection;
+    std::string name;  // "{name} (recovered)"
+};
+struct RecoveryFailure {
+    picture_io::PictureOpenError error;  // what the user is told
+    std::string detail;                  // what the log says
+};
+using RecoveryOutcome = common::Result<RecoveredFile, RecoveryFailure>;
+// A placed layer fitted into its document (its id given on insertion), or the notice's text.
+using PlaceOutcome = common::Result<raster::Layer, std::string>;
+
+// Where a path chosen in a save dialog finally writes, and whether the user must still be asked
+// about replacing a file there (the dialog asked only about the path it returned).
+struct SaveTarget {
+    std::filesystem::path path;
+    bool ask_replace = false;
+};
+
+// The settings of one export. Quick Export as PNG: scale 1, white under the picture, quality 85.
+struct ExportOptions {
+    float scale = 1.0f;
+    std::array<float, 3> background{1.0f, 1.0f, 1.0f};  // under JPEG and BMP
+    std::uint8_t quality = 85;
+    picture_io::ExportFormat format = picture_io::ExportFormat::png;
+};
+// The bytes written, or the encoder's or the writer's error text.
+using ExportOutcome = common::Result<std::uint64_t, std::string>;
+
+// What an assistant that asked for an export is told (English, never localised).
+struct ExportAnswer {
+    enum class Kind : std::uint8_t { output, failed, cancelled };
+    Kind kind = Kind::cancelled;
+    std::string text;
+    friend bool operator==(const ExportAnswer&, const ExportAnswer&) = default;
+};
+// The reply of one export asked for by an assistant: answered once; dropped unanswered (a
+// cancelled dialog, an editor gone meanwhile) it answers `cancelled` by itself.
+class ExportReply {
+  public:
+    explicit ExportReply(std::function<void(ExportAnswer)> send);
+    ~ExportReply();
+    ExportReply(const ExportReply&) = delete;
+    ExportReply& operator=(const ExportReply&) = delete;
+    void answer(ExportAnswer a);
+
+  private:
+    std::function<void(ExportAnswer)> send_;
+};
+
+// The whole-file work. Each call starts on the UI thread and hands its one result back on the
+// UI thread; the app runs the work in the background.
+class FileTasks {
+  public:
+    virtual ~FileTasks() = default;
+    virtual void read_document(std::filesystem::path path,
+                               std::function<void(OpenOutcome)> done) = 0;
+    // `done` gets none once written, else the error's text; the target is as it was then.
+    virtual void save_document(raster::Document document, std::filesystem::path target,
+                               bool backup_on_save,
+                               std::function<void(std::optional<std::string> error)> done) = 0;
+    // The document's file for a path chosen in the Save As dialog: "psd" and "psb" stand, any
+    // other extension becomes "psd". `replace_confirmed`: the dialog already asked about
+    // `chosen` itself.
+    virtual SaveTarget save_target(const std::filesystem::path& chosen, bool replace_confirmed) = 0;
+    // A picture file, or a picture's bytes, made into a placed layer for `target` (a snapshot
+    // of the document it goes into: its size, mode, depth, profile and tile pool).
+    virtual void place_file(std::filesystem::path path, raster::Document target,
+                            std::function<void(PlaceOutcome)> done) = 0;
+    virtual void place_bytes(raster::SharedBytes bytes, std::string name, raster::Document target,
+                             std::function<void(PlaceOutcome)> done) = 0;
+    // The file an export writes for a path chosen in its dialog: an extension that names
+    // another format (or none) becomes the format's own.
+    virtual SaveTarget export_target(const std::filesystem::path& chosen,
+                                     picture_io::ExportFormat format, bool replace_confirmed) = 0;
+    virtual void export_document(raster::Document document, std::filesystem::path target,
+                                 ExportOptions options,
+                                 std::function<void(ExportOutcome)> done) = 0;
+    // Applies the steps to every picture of `pictures`, writing the results into `results`.
+    virtual void run_folder(std::vector<actions::Step> steps, std::filesystem::path pictures,
+                            std::filesystem::path results, ExportOptions options,
+                            std::function<void(actions::FolderRunResult)> done) = 0;
+    // The journal folder of a recovery entry, its document named after `name`.
+    virtual void read_journal(std::filesystem::path journal_folder, std::string name,
+                              std::function<void(RecoveryOutcome)> done) = 0;
+};
+
+// The platform's file dialogs, shown without blocking the UI thread.
+class FileDialogs {
+  public:
+    virtual ~FileDialogs() = default;
+    // Existing files, several at once; an empty list when cancelled.
+    virtual void choose_files_to_open(
+        std::function<void(std::vector<std::filesystem::path>)> done) = 0;
+    // A file to write, suggested `suggested_name` in `start_folder`; the dialog does not ask
+    // about replacing a file (the editor does, once the extension is settled). None when
+    // cancelled.
+    virtual void choose_save_path(
+        std::optional<std::filesystem::path> start_folder, std::string suggested_name,
+        std::string default_suffix,
+        std::function<void(std::optional<std::filesystem::path>)> done) = 0;
+    // One existing folder, the dialog titled `title`; none when cancelled.
+    virtual void choose_folder(std::string title,
+                               std::function<void(std::optional<std::filesystem::path>)> done) = 0;
+};
+
+// A toast: sticky ones stay until replaced or closed, the others time out.
+struct FileNotice {
+    std::string text;
+    bool sticky = true;
+    friend bool operator==(const FileNotice&, const FileNotice&) = default;
+};
+
+enum class KnownFolderKind : std::uint8_t { pictures, documents };
+
+// What the file operations of the editor need; any missing piece makes its operation do
+// nothing.
+struct FileServices {
+    FileTasks* tasks = nullptr;
+    FileDialogs* dialogs = nullptr;
+    std::function<void(FileNotice)> notice;
+    // The user's Pictures or Documents folder; none when unknown.
+    std::function<std::optional<std::filesystem::path>(KnownFolderKind)> known_folder;
+    // Records an opened or saved file in the desktop's list of recently used files.
+    std::function<void(const std::filesystem::path&)> note_recent;
+    // The preference of how many recent files to keep (0: none, not even the desktop's);
+    // 10 when unset.
+    std::function<std::uint64_t()> recent_limit;
+    // The editor's own list changed: stored, published, the menus rebuilt.
+    std::function<void(const std::vector<std::filesystem::path>&)> recent_files_changed;
+    // The preference that keeps the previous file as photo.bak.psd on each save.
+    std::function<bool()> backup_on_save;
+    // The monotonic clock of the tabs' change times; the steady clock when unset.
+    std::function<std::chrono::steady_clock::time_point()> now;
+};
+
+// A new RGB 8-bit picture at 72 pixels per inch with one layer (id 1): "Background" filled with
+// `background` (RGB 0..1), else a transparent "Layer 1".
+raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std::uint32_t width,
+                                    std::uint32_t height,
+                                    std::optional<std::array<float, 3>> background);
+// The tab's name for a file: its file name with the extension ("photo.jpg"); "Untitled" when the
+// path has no file name.
+std::string document_name_from_path(const std::filesystem::path& path);
+// The part of a tab's name that a Save As or an export suggests before its own extension: the
+// name without its last extension (a name whose only dot leads is kept whole), "Untitled" when
+// the name is empty.
+std::string suggested_stem(const std::string& tab_name);
+// The notice of a picture that could not be opened or placed: a missing HEIF or HEVC decoder
+// is named, every other failure has its open error text.
+std::string open_failure_text(const picture_io::PictureOpenError& error);
+// Whether the Open dialog takes a path: its extension (after the last dot of the file name; none
+// for "..", no dot or only a leading dot) is one of the openable ones, in any case.
+bool openable_by_extension(const std::filesystem::path& path);
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,141 @@
+#include "corvel_app/editor/handlers/task_files.h"
+
+#include <system_error>
+
+#include "corvel_app/actions/image_operations.h"
+#include "corvel_app/document/recovery.h"
+#include "corvel_app/editor/handlers/place_task.h"
+#include "picture_io/tasks/export_tasks.h"
+#include "picture_io/tasks/file_tasks.h"
+
+namespace corvel_app::editor::handlers {
+namespace fs = std::filesystem;
+
+void BackgroundFileTasks::read_document(fs::path path, std::function<void(OpenOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    executor_.background([executor, pool = pool_, path = std::move(path), done = std::move(done)] {
+        auto read = picture_io::tasks::read_document_file(path, pool);
+        // Shared, so the hand-over to the UI thread copies no document.
+        auto outcome = std::make_shared<OpenOutcome>(
+            read ? OpenOutcome(OpenedFile{std::move(read->document), read->active_layer,
+                                          read->save_as_required})
+                 : OpenOutcome(common::err(std::move(read).error())));
+        executor->foreground([done, outcome] { done(std::move(*outcome)); });
+    });
+}
+
+void BackgroundFileTasks::save_document(raster::Document document, fs::path target,
+                                        bool backup_on_save,
+                                        std::function<void(std::optional<std::string>)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto doc = std::make_shared<raster::Document>(std::move(document));
+    executor_.background(
+        [executor, doc, target = std::move(target), backup_on_save, done = std::move(done)] {
+            std::optional<std::string> error =
+                picture_io::tasks::save_document_task(std::move(*doc), target, backup_on_save);
+            executor->foreground([done, error] { done(error); });
+        });
+}
+
+namespace {
+
+bool file_exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+}  // namespace
+
+SaveTarget BackgroundFileTasks::save_target(const fs::path& chosen, bool replace_confirmed) {
+    auto t = picture_io::tasks::final_target(chosen, std::nullopt, replace_confirmed, file_exists);
+    return SaveTarget{std::move(t.path), t.ask_replace};
+}
+
+SaveTarget BackgroundFileTasks::export_target(const fs::path& chosen,
+                                              picture_io::ExportFormat format,
+                                              bool replace_confirmed) {
+    auto t = picture_io::tasks::final_target(chosen, format, replace_confirmed, file_exists);
+    return SaveTarget{std::move(t.path), t.ask_replace};
+}
+
+void BackgroundFileTasks::run_folder(std::vector<actions::Step> steps, fs::path pictures,
+                                     fs::path results, ExportOptions options,
+                                     std::function<void(actions::FolderRunResult)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto input = std::make_shared<actions::FolderRunInput>(
+        actions::FolderRunInput{std::move(steps), std::move(pictures), std::move(results)});
+    const psd::ExportSettings settings{options.scale, options.background, options.quality,
+                                       options.format};
+    executor_.background([executor, pool = pool_, input, settings, done = std::move(done)] {
+        picture_io::tasks::DocumentFolderRunServices io(pool, settings);
+        actions::ImageOperations ops;
+        auto result =
+            std::make_shared<actions::FolderRunResult>(actions::batch_task(*input, io, ops));
+        executor->foreground([done, result] { done(std::move(*result)); });
+    });
+}
+
+void BackgroundFileTasks::export_document(raster::Document document, fs::path target,
+                                          ExportOptions options,
+                                          std::function<void(ExportOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto doc = std::make_shared<raster::Document>(std::move(document));
+    const psd::ExportSettings settings{options.scale, options.background, options.quality,
+                                       options.format};
+    executor_.background(
+        [executor, doc, target = std::move(target), settings, done = std::move(done)] {
+            auto written = std::make_shared<ExportOutcome>(
+                picture_io::tasks::quick_export_task(std::move(*doc), target, settings));
+            executor->foreground([done, written] { done(std::move(*written)); });
+        });
+}
+
+void BackgroundFileTasks::place_file(fs::path path, raster::Document target,
+                                     std::function<void(PlaceOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto doc = std::make_shared<raster::Document>(std::move(target));
+    executor_.background([executor, doc, path = std::move(path), done = std::move(done)] {
+        auto outcome = std::make_shared<PlaceOutcome>(placed_layer_from_file(path, *doc));
+        *doc = raster::Document{};
+        executor->foreground([done, outcome] { done(std::move(*outcome)); });
+    });
+}
+
+void BackgroundFileTasks::place_bytes(raster::SharedBytes bytes, std::string name,
+                                      raster::Document target,
+                                      std::function<void(PlaceOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    auto doc = std::make_shared<raster::Document>(std::move(target));
+    executor_.background(
+        [executor, doc, bytes = std::move(bytes), name = std::move(name), done = std::move(done)] {
+            auto outcome =
+                std::make_shared<PlaceOutcome>(placed_layer_from_bytes(bytes, "", name, *doc));
+            *doc = raster::Document{};
+            executor->foreground([done, outcome] { done(std::move(*outcome)); });
+        });
+}
+
+void BackgroundFileTasks::read_journal(fs::path journal_folder, std::string name,
+                                       std::function<void(RecoveryOutcome)> done) {
+    tasks::StepExecutor* executor = &executor_;
+    executor_.background([executor, pool = pool_, journal_folder = std::move(journal_folder),
+                          name = std::move(name), done = std::move(done)] {
+        auto read = document::read_journal(journal_folder, name, pool);
+        std::shared_ptr<RecoveryOutcome> outcome;
+        if (read) {
+            outcome = std::make_shared<RecoveryOutcome>(
+                RecoveredFile{std::move(read->state.document), read->state.active,
+                              std::move(read->state.selection), std::move(read->name)});
+        } else {
+            picture_io::PictureOpenError shown;
+            shown.kind = read.error().kind == shell::JournalError::Kind::OverLimit
+                             ? picture_io::PictureOpenError::Kind::too_large
+                             : picture_io::PictureOpenError::Kind::damaged;
+            outcome = std::make_shared<RecoveryOutcome>(
+                common::err(RecoveryFailure{shown, read.error().message()}));
+        }
+        executor->foreground([done, outcome] { done(std::move(*outcome)); });
+    });
+}
+
+}  // namespace corvel_app::editor::handlers

@@ -1,0 +1,82 @@
+#include "corvel_app/editor/qt/file_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+namespace corvel_app::editor::qt {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path local_path(const QString& s) {
+    return fs::path(QFile::encodeName(s).toStdString());
+}
+
+QString qt_path(const fs::path& p) {
+    return QFile::decodeName(QByteArray::fromStdString(p.string()));
+}
+
+// Answers once, when the dialog closes by any road; the dialog deletes itself afterwards.
+QFileDialog* make_dialog(QWidget* parent, const char* id) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QString::fromLatin1(id));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    return dialog;
+}
+
+}  // namespace
+
+void QtFileDialogs::choose_files_to_open(std::function<void(std::vector<fs::path>)> done) {
+    QFileDialog* dialog = make_dialog(window_ ? window_() : nullptr, "open-dialog");
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+        std::vector<fs::path> paths;
+        if (result == QDialog::Accepted)
+            for (const QString& f : dialog->selectedFiles()) paths.push_back(local_path(f));
+        done(std::move(paths));
+    });
+    dialog->open();
+}
+
+void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
+                                     std::string suggested_name, std::string default_suffix,
+                                     std::function<void(std::optional<fs::path>)> done) {
+    QFileDialog* dialog = make_dialog(window_ ? window_() : nullptr, "save-dialog");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QString::fromStdString(default_suffix));
+    // The editor asks about an existing file itself, after correcting the extension.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (start_folder) dialog->setDirectory(qt_path(*start_folder));
+    dialog->selectFile(QString::fromStdString(suggested_name));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+        const QStringList files = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !files.isEmpty())
+            done(local_path(files.front()));
+        else
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
+void QtFileDialogs::choose_folder(std::string title,
+                                  std::function<void(std::optional<fs::path>)> done) {
+    QFileDialog* dialog = make_dialog(window_ ? window_() : nullptr, "folder-dialog");
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setWindowTitle(QString::fromStdString(title));
+    dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(title));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            done(local_path(chosen.front()));
+        else
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
+}  // namespace corvel_app::editor::qt

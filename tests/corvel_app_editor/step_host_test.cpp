@@ -1,0 +1,101 @@
+// Step jobs committed onto the editor's tabs through the editor's own host: by tab id, the shown
+// tab redrawn without its preview, a refusal shown as a sticky notice.
+#include <gtest/gtest.h>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/editor_step_host.h"
+#include "corvel_app_editor/manual_executor.h"
+#include "corvel_app_ops/fixtures.h"
+
+namespace corvel_app::editor::tasks {
+namespace {
+
+struct CountingCanvas : CanvasPort {
+    int refreshes = 0;
+    void refresh(std::optional<IntRect>) override { ++refreshes; }
+    std::any view_state() const override { return {}; }
+    void restore_view_state(const std::any&) override {}
+    void drop_drawn_tiles() override {}
+};
+
+// Makes the active layer's first pixel half as red, or refuses without an active layer.
+StepOperation halve_red() {
+    return std::make_shared<const StepFunction>(
+        [](raster::Document& d, const StepContext& c) -> ops::EditResult<StepOutcome> {
+            if (!c.active_layer) return common::err(EditRefusal::choose_layer_first);
+            raster::Layer* l = d.layer_by_id_mut(*c.active_layer);
+            auto px = l->content_image()->read_rect({0, 0, 1, 1});
+            px.data[0] *= 0.5f;
+            l->content_image()->write_buffer(0, 0, px);
+            return StepOutcome{std::nullopt, {}, IntRect{0, 0, 1, 1}};
+        });
+}
+
+struct Fixture {
+    CountingCanvas canvas;
+    int redraws = 0;
+    std::vector<FileNotice> notices;
+    std::shared_ptr<Editor> editor;
+    ManualExecutor exec;
+    std::shared_ptr<EditorStepHost> host;
+    std::unique_ptr<StepJobs> jobs;
+
+    Fixture() {
+        EditorServices s;
+        s.canvas = &canvas;
+        s.redraw = [this] { ++redraws; };
+        editor = Editor::create(std::move(s));
+        editor->file_services.notice = [this](FileNotice n) { notices.push_back(std::move(n)); };
+        host = std::make_shared<EditorStepHost>(editor, [] { return Instant{}; });
+        jobs = std::make_unique<StepJobs>(host, exec);
+        for (const char* name : {"a.png", "b.png"}) {
+            raster::Document d = ops_test::document(64, 64);
+            ops_test::add_pixel_layer(
+                d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 64, 64}, {1, 1, 1, 1}));
+            editor->add_document_tab(std::move(d), std::string(name), std::nullopt);
+        }
+    }
+};
+
+TEST(EditorStepHost, CommitsByTabIdAndRedrawsOnlyTheShownPicture) {
+    Fixture f;
+    const std::uint32_t behind = f.editor->tabs[0].id, shown = f.editor->tabs[1].id;
+    f.editor->preview_document = f.editor->tabs[1].document().shallow_clone();
+    f.jobs->launch(behind, "Blur", halve_red());
+    f.jobs->launch(shown, "Blur", halve_red());
+    // A new tab in front of both: positions change, ids do not.
+    f.editor->add_document_tab(ops_test::document(8, 8), std::string("c.png"), std::nullopt);
+    f.editor->activate_document_tab(1);
+    f.editor->preview_document = f.editor->tabs[1].document().shallow_clone();
+    const int refreshes = f.canvas.refreshes;
+    f.exec.drain();
+    EXPECT_EQ(f.editor->tab_by_id(behind)->steps.size(), 2u);
+    EXPECT_EQ(f.editor->tab_by_id(shown)->steps.size(), 2u);
+    EXPECT_EQ(f.editor->tab_by_id(shown)->steps[1].label, "Blur");
+    EXPECT_FALSE(f.editor->preview_document);
+    EXPECT_EQ(f.canvas.refreshes, refreshes + 1);  // the shown tab's commit only
+    EXPECT_TRUE(f.notices.empty());
+}
+
+TEST(EditorStepHost, ARefusalIsShownAndAClosedTabTakesNothing) {
+    Fixture f;
+    Editor::Tab& tab = f.editor->tabs[1];
+    tab.active_layer.reset();
+    f.jobs->launch(tab.id, "Blur", halve_red());
+    f.exec.drain();
+    ASSERT_EQ(f.notices.size(), 1u);
+    EXPECT_TRUE(f.notices[0].sticky);
+    EXPECT_EQ(f.notices[0].text, ops::edit_refusal_text(EditRefusal::choose_layer_first));
+    EXPECT_EQ(f.editor->tabs[1].steps.size(), 1u);
+
+    const std::uint32_t gone = f.editor->tabs[0].id;
+    f.jobs->launch(gone, "Blur", halve_red());
+    f.editor->remove_document_tab(0);
+    f.exec.drain();
+    EXPECT_EQ(f.jobs->pending(gone), 0u);
+    EXPECT_EQ(f.editor->tabs.size(), 1u);
+    EXPECT_EQ(f.editor->tabs[0].steps.size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::tasks
