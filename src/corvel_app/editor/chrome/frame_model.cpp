@@ -1,0 +1,197 @@
+#include "corvel_app/editor/chrome/frame_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "l10n/chrome_texts.h"
+#include "ui/core/text_format.h"
+
+namespace corvel_app::editor::chrome {
+
+SaveState save_state(const Editor::Tab& tab) {
+    if (tab.saved_step && *tab.saved_step == tab.current_step)
+        return tab.record.path ? SaveState::saved : SaveState::new_document;
+    if (tab.journaled_change_count && *tab.journaled_change_count == tab.change_count)
+        return SaveState::kept_safe;
+    return SaveState::edited;
+}
+
+std::string save_state_label(SaveState s) {
+    const auto& t = l10n::chrome();
+    switch (s) {
+        case SaveState::new_document:
+            return std::string(t.state_new);
+        case SaveState::saved:
+            return std::string(t.state_saved);
+        case SaveState::kept_safe:
+            return std::string(t.state_kept_safe);
+        case SaveState::edited:
+            break;
+    }
+    return std::string(t.state_edited);
+}
+
+std::string_view save_state_word(SaveState s) {
+    switch (s) {
+        case SaveState::new_document:
+            return "new";
+        case SaveState::saved:
+            return "saved";
+        case SaveState::kept_safe:
+            return "autosaved";
+        case SaveState::edited:
+            break;
+    }
+    return "edited";
+}
+
+HistoryButton undo_button(const DocumentTab& tab) {
+    const auto& t = l10n::chrome();
+    if (tab.current_step == 0 || tab.current_step >= tab.steps.size())
+        return {false, std::string(t.undo)};
+    return {true,
+            ui::fill_placeholders(t.undo_step, {{"step", tab.steps[tab.current_step].label}})};
+}
+
+HistoryButton redo_button(const DocumentTab& tab) {
+    const auto& t = l10n::chrome();
+    const std::size_t next = tab.current_step + 1;
+    if (next >= tab.steps.size()) return {false, std::string(t.redo)};
+    return {true, ui::fill_placeholders(t.redo_step, {{"step", tab.steps[next].label}})};
+}
+
+std::string zoom_text(double zoom) {
+    const double pct = zoom * 100.0;
+    if (!std::isfinite(pct)) return "0%";
+    // Halves go to the even number, as printf's rounding does.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f%%", std::nearbyint(pct));
+    return buf;
+}
+
+ZoomChipAction zoom_chip_action(double zoom) {
+    return std::fabs(zoom - 1.0) < 0.01 ? ZoomChipAction::fit_on_screen
+                                        : ZoomChipAction::actual_size;
+}
+
+std::string picture_size_text(std::uint32_t width, std::uint32_t height) {
+    return std::to_string(width) + " \u00d7 " + std::to_string(height) + " px";
+}
+
+std::string colour_mode_name(raster::ColourMode mode) {
+    const auto& t = l10n::chrome();
+    switch (mode) {
+        case raster::ColourMode::gray:
+            return std::string(t.mode_gray);
+        case raster::ColourMode::rgb:
+            return std::string(t.mode_rgb);
+        case raster::ColourMode::cmyk:
+            return std::string(t.mode_cmyk);
+        case raster::ColourMode::lab:
+            return std::string(t.mode_lab);
+    }
+    return std::string(t.mode_rgb);
+}
+
+std::string colour_mode_text(raster::ColourMode mode, raster::SampleDepth depth) {
+    int bits = 8;
+    switch (depth) {
+        case raster::SampleDepth::u8:
+            bits = 8;
+            break;
+        case raster::SampleDepth::u16:
+        case raster::SampleDepth::f16:
+            bits = 16;
+            break;
+        case raster::SampleDepth::f32:
+            bits = 32;
+            break;
+    }
+    const std::string name = colour_mode_name(mode), b = std::to_string(bits);
+    return ui::fill_placeholders(l10n::chrome().mode_bits, {{"mode", name}, {"bits", b}});
+}
+
+PointerPixel pointer_pixel(double x, double y) {
+    auto whole = [](double v) -> std::int64_t {
+        if (!std::isfinite(v)) return 0;
+        return std::int64_t(std::clamp(std::floor(v), -9.0e18, 9.0e18));
+    };
+    return {whole(x), whole(y)};
+}
+
+std::string pointer_text(PointerPixel p) {
+    return "X " + std::to_string(p.x) + "  Y " + std::to_string(p.y);
+}
+
+bool pointer_inside(PointerPixel p, std::uint32_t width, std::uint32_t height) {
+    return p.x >= 0 && p.y >= 0 && p.x < std::int64_t(width) && p.y < std::int64_t(height);
+}
+
+Rgb8 rgb8_from_unit(float r, float g, float b) {
+    auto byte = [](float v) {
+        if (std::isnan(v)) v = 0;
+        return std::uint8_t(
+            std::clamp(std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f), 0.0f, 255.0f));
+    };
+    return {byte(r), byte(g), byte(b)};
+}
+
+std::string pointer_colour_text(Rgb8 c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", c.r, c.g, c.b);
+    return "R " + std::to_string(c.r) + " G " + std::to_string(c.g) + " B " + std::to_string(c.b) +
+           "  #" + hex;
+}
+
+std::string selection_size_text(std::int64_t left, std::int64_t top, std::int64_t right,
+                                std::int64_t bottom) {
+    const std::int64_t w = std::max<std::int64_t>(0, right - left);
+    const std::int64_t h = std::max<std::int64_t>(0, bottom - top);
+    const std::string size = std::to_string(w) + " \u00d7 " + std::to_string(h);
+    return ui::fill_placeholders(l10n::chrome().selection_size, {{"size", size}});
+}
+
+AiChip ai_chip(const std::vector<std::optional<std::string>>& clients, bool call_in_progress) {
+    const auto& t = l10n::chrome();
+    std::vector<std::optional<std::string>> names;
+    for (const auto& c : clients)
+        if (std::find(names.begin(), names.end(), c) == names.end()) names.push_back(c);
+    AiChip chip;
+    if (names.empty()) {
+        chip.label = std::string(t.ai_on);
+    } else {
+        chip.state = AiChipState::connected;
+        if (!names.front())
+            chip.label = std::string(t.ai_on);
+        else
+            chip.label = ui::fill_placeholders(call_in_progress ? t.ai_working : t.ai_connected,
+                                               {{"client", *names.front()}});
+    }
+    if (call_in_progress) chip.state = AiChipState::working;
+    return chip;
+}
+
+std::vector<std::string> channel_names(raster::ColourMode mode) {
+    const auto& t = l10n::chrome();
+    auto s = [](l10n::Text x) { return std::string(x); };
+    switch (mode) {
+        case raster::ColourMode::rgb:
+            return {s(t.channel_red), s(t.channel_green), s(t.channel_blue)};
+        case raster::ColourMode::cmyk:
+            return {s(t.channel_cyan), s(t.channel_magenta), s(t.channel_yellow),
+                    s(t.channel_black)};
+        case raster::ColourMode::lab:
+            return {s(t.channel_lightness), "a", "b"};
+        case raster::ColourMode::gray:
+            break;
+    }
+    return {s(t.channel_grey)};
+}
+
+MeshSize liquify_mesh_size(std::uint32_t width, std::uint32_t height) {
+    return {std::uint32_t((std::uint64_t(width) + 5) / 6 + 2),
+            std::uint32_t((std::uint64_t(height) + 5) / 6 + 2)};
+}
+
+}  // namespace corvel_app::editor::chrome
