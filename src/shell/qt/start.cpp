@@ -7,7 +7,7 @@
 #include "shell/keymap/keymap.h"
 #include "shell/qt/app_assets.h"
 #include "shell/qt/commands.h"
-#include "shell/qt/logo.h"
+#include "ui/logo/logo.h"
 #include "shell/qt/main_window.h"
 #include "ui/components/appearance.h"
 #include "ui/components/theme.h"
@@ -33,7 +33,7 @@ MainWindow* start_shell(StartOptions o) {
 
     if (o.host) register_shell_host(o.host);
     register_app_assets();
-    set_logo_svg(o.logo_svg);
+    ui::logo::set_logo_svg(o.logo_svg);
 
     // The change step reaches the rest of the program through these.
     set_preference_effects(PreferenceEffects{

@@ -29,6 +29,15 @@ AppMenuItem AppMenuItem::system_menu() {
     return m;
 }
 
+MenuEntry dismiss_then(MenuEntry entry, std::function<void()> dismiss) {
+    if (entry.separator) return entry;
+    entry.action = [first = std::move(dismiss), second = std::move(entry.action)] {
+        if (first) first();
+        if (second) second();
+    };
+    return entry;
+}
+
 std::vector<AppMenuItem> popup_entries(const std::vector<AppMenuItem>& items) {
     std::vector<AppMenuItem> out;
     for (const auto& item : items) {

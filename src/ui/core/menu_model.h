@@ -4,6 +4,7 @@
 // collapsed, system entries skipped, heights kept usable in small windows).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,36 @@ struct AppMenu {
     bool operator==(const AppMenu&) const = default;
 };
 using AppMenus = std::vector<AppMenu>;
+
+// One row of the program's own drop-down list (the tool rail's groups, the overflow row's hidden
+// items, the blend-mode menus), or a separator line between groups.
+struct MenuEntry {
+    bool separator = false;
+    std::string id;  // the row's element id; unique within one menu
+    std::string label;
+    std::optional<std::string> shortcut;  // keystroke notation, shown as a key cap
+    std::function<void()> action;
+    std::optional<std::string> icon;  // "icons/x.svg"
+    bool danger = false;
+    bool disabled = false;
+
+    static MenuEntry line() {
+        MenuEntry e;
+        e.separator = true;
+        return e;
+    }
+    static MenuEntry item(std::string id, std::string label, std::function<void()> action) {
+        MenuEntry e;
+        e.id = std::move(id);
+        e.label = std::move(label);
+        e.action = std::move(action);
+        return e;
+    }
+};
+
+// An entry of the overflow menu: the entry's texts with an action that first closes the
+// popover (`dismiss`) and then runs the entry's own action, once per choice.
+MenuEntry dismiss_then(MenuEntry entry, std::function<void()> dismiss);
 
 // The entries a popup menu shows for `items`, submenus done the same way: no separator first,
 // never two in a row (a trailing one may stay), system entries dropped.

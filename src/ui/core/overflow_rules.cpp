@@ -52,4 +52,12 @@ float overflow_panel_max_width(float viewport_width) {
     return std::clamp(viewport_width - 32.0f, 0.0f, 560.0f);
 }
 
+std::vector<bool> overflow_panel_keeps(const std::vector<bool>& hidden,
+                                       const std::vector<bool>& present) {
+    std::vector<bool> keep(present.size(), false);
+    for (std::size_t i = 0; i < present.size(); ++i)
+        keep[i] = i < hidden.size() && hidden[i] && present[i];
+    return keep;
+}
+
 }  // namespace ui

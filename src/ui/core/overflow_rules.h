@@ -43,4 +43,9 @@ float title_overflow_max_width(float viewport_width);
 // (560 when not a number), never negative.
 float overflow_panel_max_width(float viewport_width);
 
+// Which of `count` children the panel of hidden children shows: child i exactly when a flag
+// exists for it, the flag is set and the child is not empty (`present`).
+std::vector<bool> overflow_panel_keeps(const std::vector<bool>& hidden,
+                                       const std::vector<bool>& present);
+
 }  // namespace ui

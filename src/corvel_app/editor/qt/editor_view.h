@@ -7,6 +7,10 @@
 
 #include "corvel_app/editor/editor.h"
 
+namespace corvel_app::editor::chrome::qt {
+class EditorFrame;
+}
+
 namespace corvel_app::editor::qt {
 
 class EditorView final : public QWidget {
@@ -16,6 +20,7 @@ class EditorView final : public QWidget {
     // Brings the slots up to date with the editor (which tab shows, or the start screen).
     void refresh();
     const std::shared_ptr<Editor>& editor() const { return editor_; }
+    chrome::qt::EditorFrame* frame() const { return frame_; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -26,6 +31,7 @@ class EditorView final : public QWidget {
     std::shared_ptr<Editor> editor_;
     QWidget* canvas_slot_ = nullptr;
     QWidget* start_slot_ = nullptr;
+    chrome::qt::EditorFrame* frame_ = nullptr;
 };
 
 }  // namespace corvel_app::editor::qt
