@@ -446,6 +446,8 @@ void EditorFrame::refresh() {
                                QStringLiteral("save-state: ") + qs(save_state_word(s)));
         undo_->setEnabled(undo_button(*tab).enabled);
         redo_->setEnabled(redo_button(*tab).enabled);
+        undo_->refresh();
+        redo_->refresh();
     }
     if (mode_) mode_->set_selected(advanced_mode() ? 1 : 0);
     if (help_) help_->set_selected(help_open_);
