@@ -159,3 +159,55 @@ TEST(LiquifyMesh, OneNodeEverySixPixelsAndOneEachSide) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace corvel_app::editor;
+using namespace corvel_app::editor::chrome;
+
+std::string rail_shape(const std::vector<std::optional<RailEntry>>& rail) {
+    std::string s;
+    for (const auto& e : rail) {
+        if (!s.empty()) s += ' ';
+        s += e ? e->key + (e->alternates.empty() ? "" : "+" + std::to_string(e->alternates.size()))
+               : "|";
+    }
+    return s;
+}
+
+TEST(Rail, SimpleAndAdvancedLists) {
+    EXPECT_EQ(rail_shape(rail_entries(false)),
+              "move rect-select quick-select crop | heal brush eraser | text shape | eyedropper");
+    EXPECT_EQ(rail_shape(rail_entries(true)),
+              "move rect-select+1 lasso+1 quick-select+1 crop | heal+3 brush+3 eraser+2 "
+              "gradient+1 blur+2 dodge+2 | text shape pen+3 | eyedropper hand zoom");
+    const auto adv = rail_entries(true);
+    const RailEntry& select = *adv[1];
+    EXPECT_EQ(select.label, "Select");
+    EXPECT_EQ(select.alternates[0].key, "ellipse-select");
+    EXPECT_TRUE(select.alternates[0].alternates.empty());
+    EXPECT_EQ(tool_by_key("ellipse-select"), Tool::oval_select);
+    EXPECT_EQ(tool_by_key("ellipse"), std::nullopt);
+    EXPECT_EQ(tool_by_key(""), std::nullopt);
+}
+
+TEST(Rail, ContextHints) {
+    const char* brush =
+        "Paint with the main colour. Keys [ and ] change the size, 1 to 0 set the opacity.";
+    EXPECT_EQ(context_hint(true, false, false, Tool::pencil), brush);
+    EXPECT_EQ(context_hint(true, false, false, Tool::oval_select),
+              context_hint(true, false, false, Tool::box_select));
+    EXPECT_EQ(context_hint(false, true, true, Tool::brush), std::nullopt);
+    EXPECT_EQ(context_hint(true, true, true, Tool::brush),
+              "Drag over the picture to warp it. Enter applies, Esc cancels.");
+    EXPECT_EQ(context_hint(true, false, true, Tool::crop)->rfind("Drag corners to resize", 0), 0u);
+    // Every tool has a hint of its own kind, in every language.
+    for (std::uint8_t lang = 0; lang < 7; ++lang) {
+        l10n::set_ui_language(lang);
+        for (std::uint8_t t = 0; t < tool_count; ++t)
+            EXPECT_FALSE(context_hint(true, false, false, Tool(t)).value_or("").empty());
+    }
+    l10n::set_ui_language(0);
+}
+
+}  // namespace

@@ -27,7 +27,7 @@ DocTitle::DocTitle(QWidget* parent) : QWidget(parent) {
     name_->setMaximumWidth(260);
     name_->setMinimumWidth(0);
     name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    row->addWidget(name_, 1);
+    row->addWidget(name_, 0);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("doc-status"));
     status_->setFont(ui_font(type_styles::small));

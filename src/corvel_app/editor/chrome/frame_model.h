@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tools.h"
 #include "raster/pixel_layout.h"
 
 namespace corvel_app::editor::chrome {
@@ -73,5 +74,28 @@ struct MeshSize {
     bool operator==(const MeshSize&) const = default;
 };
 MeshSize liquify_mesh_size(std::uint32_t width, std::uint32_t height);
+
+// One button of the tool rail, from the tool catalogue; the first tool of a rail group carries
+// the group's other tools as alternates in advanced mode.
+struct RailEntry {
+    Tool tool = Tool::move;
+    std::string key;  // "rect-select"
+    std::string label, description;
+    char shortcut = 'V';
+    std::optional<std::string> alias;
+    std::string icon;
+    std::vector<RailEntry> alternates;
+};
+RailEntry tool_rail_entry(Tool tool);
+// The rail in order; none stands for a separator between groups of another kind. Simple mode
+// shows the ten basic tools in four sections, advanced mode the seventeen group buttons.
+std::vector<std::optional<RailEntry>> rail_entries(bool advanced);
+// The tool whose key this is, or none.
+std::optional<Tool> tool_by_key(std::string_view key);
+
+// The context bar's hint: none while hints are off; a running liquify or free transform tells
+// its own; else the active tool's.
+std::optional<std::string> context_hint(bool hints_on, bool liquify_running, bool transform_running,
+                                        Tool tool);
 
 }  // namespace corvel_app::editor::chrome
