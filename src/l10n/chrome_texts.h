@@ -1,5 +1,6 @@
 #pragma once
-// Texts of the editor window's frame: title bar, status bar, document info, chips and hints.
+// Texts of the editor window's frame: title bar, status bar, document info, chips, hints and the
+// blend-mode names of its menus.
 #include "l10n/l10n.h"
 
 #define L10N_CHROME_TEXTS(X)                                                                                 \
@@ -388,7 +389,77 @@
       "Cliquez pour zoomer, Alt-clic pour dézoomer.",                                                        \
       "Haga clic para acercar, Alt-clic para alejar.",                                                       \
       "Kattintás nagyít, Alt-kattintás kicsinyít.", "Kliknutím priblížite, Alt-klikom oddialite.",           \
-      "Clic pentru mărire, Alt-clic pentru micșorare.")
+      "Clic pentru mărire, Alt-clic pentru micșorare.")                                                      \
+    X(blend_pass_through, "Blend group into layers below",                                                   \
+      "Gruppe in die Ebenen darunter mischen", "Fondre le groupe dans les calques du dessous",               \
+      "Fundir el grupo con las capas inferiores", "Csoport keverése az alatta lévő rétegekbe",               \
+      "Zmiešať skupinu s vrstvami pod ňou", "Îmbină grupul în straturile de dedesubt")                       \
+    X(blend_normal, "Normal", "Normal", "Normal", "Normal", "Normál", "Normálny", "Normal")                  \
+    X(blend_dissolve, "Dissolve", "Sprenkeln", "Fondu", "Disolver", "Oldódás", "Rozpustiť",                  \
+      "Dizolvare")                                                                                           \
+    X(blend_darken, "Darken", "Abdunkeln", "Obscurcir", "Oscurecer", "Sötétítés", "Stmaviť",                 \
+      "Întunecare")                                                                                          \
+    X(blend_multiply, "Multiply", "Multiplizieren", "Produit", "Multiplicar", "Szorzás",                     \
+      "Násobiť", "Multiplicare")                                                                             \
+    X(blend_colour_burn, "Colour burn", "Farbig nachbelichten", "Densité couleur +",                         \
+      "Subexposición de color", "Színégetés", "Farebné stmavenie", "Ardere culoare")                         \
+    X(blend_linear_burn, "Linear burn", "Linear nachbelichten", "Densité linéaire +",                        \
+      "Subexposición lineal", "Lineáris égetés", "Lineárne stmavenie", "Ardere liniară")                     \
+    X(blend_darker_colour, "Darker colour", "Dunklere Farbe", "Couleur plus foncée",                         \
+      "Color más oscuro", "Sötétebb szín", "Tmavšia farba", "Culoare mai închisă")                           \
+    X(blend_lighten, "Lighten", "Aufhellen", "Éclaircir", "Aclarar", "Világosítás", "Zosvetliť",             \
+      "Luminare")                                                                                            \
+    X(blend_screen, "Screen", "Negativ multiplizieren", "Superposition inverse", "Trama", "Szita",           \
+      "Závoj", "Ecran")                                                                                      \
+    X(blend_colour_dodge, "Colour dodge", "Farbig abwedeln", "Densité couleur -",                            \
+      "Sobreexposición de color", "Színfakítás", "Farebné zosvetlenie", "Evitare culoare")                   \
+    X(blend_add, "Add (linear dodge)", "Addieren (linear abwedeln)",                                         \
+      "Ajouter (densité linéaire -)", "Sumar (sobreexposición lineal)",                                      \
+      "Összeadás (lineáris fakítás)", "Pridať (lineárne zosvetlenie)",                                       \
+      "Adunare (evitare liniară)")                                                                           \
+    X(blend_lighter_colour, "Lighter colour", "Hellere Farbe", "Couleur plus claire",                        \
+      "Color más claro", "Világosabb szín", "Svetlejšia farba", "Culoare mai deschisă")                      \
+    X(blend_overlay, "Overlay", "Ineinanderkopieren", "Incrustation", "Superponer", "Átfedés",               \
+      "Prekrytie", "Suprapunere")                                                                            \
+    X(blend_soft_light, "Soft light", "Weiches Licht", "Lumière tamisée", "Luz suave",                       \
+      "Lágy fény", "Mäkké svetlo", "Lumină moale")                                                           \
+    X(blend_hard_light, "Hard light", "Hartes Licht", "Lumière crue", "Luz fuerte", "Kemény fény",           \
+      "Tvrdé svetlo", "Lumină dură")                                                                         \
+    X(blend_vivid_light, "Vivid light", "Strahlendes Licht", "Lumière vive", "Luz intensa",                  \
+      "Élénk fény", "Živé svetlo", "Lumină vie")                                                             \
+    X(blend_linear_light, "Linear light", "Lineares Licht", "Lumière linéaire", "Luz lineal",                \
+      "Lineáris fény", "Lineárne svetlo", "Lumină liniară")                                                  \
+    X(blend_pin_light, "Pin light", "Lichtpunkt", "Lumière ponctuelle", "Luz focal", "Pontfény",             \
+      "Bodové svetlo", "Lumină punctuală")                                                                   \
+    X(blend_hard_mix, "Hard mix", "Hart mischen", "Mélange maximal", "Mezcla definida",                      \
+      "Kemény keverés", "Tvrdé miešanie", "Amestec dur")                                                     \
+    X(blend_difference, "Difference", "Differenz", "Différence", "Diferencia", "Különbség",                  \
+      "Rozdiel", "Diferență")                                                                                \
+    X(blend_exclusion, "Exclusion", "Ausschluss", "Exclusion", "Exclusión", "Kizárás",                       \
+      "Vylúčenie", "Excludere")                                                                              \
+    X(blend_subtract, "Subtract", "Subtrahieren", "Soustraction", "Restar", "Kivonás", "Odčítať",            \
+      "Scădere")                                                                                             \
+    X(blend_divide, "Divide", "Dividieren", "Division", "Dividir", "Osztás", "Deliť", "Împărțire")           \
+    X(blend_hue, "Hue", "Farbton", "Teinte", "Tono", "Színárnyalat", "Odtieň", "Nuanță")                     \
+    X(blend_saturation, "Saturation", "Sättigung", "Saturation", "Saturación", "Telítettség",                \
+      "Sýtosť", "Saturație")                                                                                 \
+    X(blend_colour, "Colour", "Farbe", "Couleur", "Color", "Szín", "Farba", "Culoare")                       \
+    X(blend_brightness, "Brightness", "Helligkeit", "Luminosité", "Luminosidad", "Fényerő", "Jas",           \
+      "Luminozitate")                                                                                        \
+    X(navigator_description,                                                                                 \
+      "The whole picture with a frame around what you see. Click or drag in it to move the view.",           \
+      "Das ganze Bild mit einem Rahmen um das, was Sie sehen. Hineinklicken oder ziehen, um die "            \
+      "Ansicht zu verschieben.",                                                                             \
+      "L’image entière avec un cadre autour de ce que vous voyez. Cliquez ou faites glisser "             \
+      "dedans pour déplacer la vue.",                                                                        \
+      "La imagen completa con un marco alrededor de lo que ve. Haga clic o arrastre en ella para "           \
+      "mover la vista.",                                                                                     \
+      "Az egész kép, keret jelzi a látható részt. Kattintson vagy húzzon benne a nézet "              \
+      "mozgatásához.",                                                                                       \
+      "Celý obrázok s rámikom okolo toho, čo vidíte. Kliknutím alebo ťahaním v ňom posuniete "      \
+      "zobrazenie.",                                                                                         \
+      "Întreaga imagine cu un cadru în jurul a ceea ce vedeți. Faceți clic sau trageți în ea "         \
+      "pentru a muta vizualizarea.")
 
 namespace l10n {
 L10N_DECLARE_GROUP(ChromeTexts, L10N_CHROME_TEXTS);
