@@ -211,3 +211,49 @@ TEST(Rail, ContextHints) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace corvel_app::editor::chrome;
+
+std::vector<std::string> ids_of(const std::vector<StatusItem>& items) {
+    std::vector<std::string> out;
+    for (const auto& i : items) out.push_back(i.id);
+    return out;
+}
+
+TEST(DocumentInfoItems, WhatShowsWhen) {
+    using raster::ColourMode;
+    // An orange pixel at (2, 1), half covered, over nothing.
+    raster::Document doc = ops_test::document(4, 3);
+    ops_test::add_pixel_layer(
+        doc, ops_test::image_with(ColourMode::rgb, {2, 1, 3, 2}, {1.0f, 0.5f, 0.0f, 0.5f}));
+    DocumentInfoInput in;
+    in.zoom = 0.5;
+    EXPECT_EQ(ids_of(document_info(in)), std::vector<std::string>{"zoom-chip"});
+    in.document = &doc;
+    EXPECT_EQ(ids_of(document_info(in)), (std::vector<std::string>{"zoom-chip", "status-size"}));
+    in.pointer = std::pair{2.5, 1.9};
+    EXPECT_EQ(ids_of(document_info(in)), (std::vector<std::string>{"zoom-chip", "status-size"}))
+        << "simple mode shows no pointer";
+    in.advanced = true;
+    const auto items = document_info(in);
+    ASSERT_EQ(ids_of(items), (std::vector<std::string>{"zoom-chip", "status-size", "status-mode",
+                                                       "status-pointer", "status-colour"}));
+    EXPECT_EQ(items[0].text, "50%");
+    EXPECT_EQ(items[1].text, "4 \u00d7 3 px");
+    EXPECT_EQ(items[2].text, "RGB colour, 32 bits per channel");
+    EXPECT_EQ(items[3].text, "X 2  Y 1");
+    // The straight colour, not the half-covered one.
+    EXPECT_EQ(items[4].text, "R 255 G 128 B 0  #FF8000");
+    EXPECT_EQ(items[4].swatch, (Rgb8{255, 128, 0}));
+    in.pointer = std::pair{0.0, 0.0};
+    EXPECT_EQ(document_info(in).back().text, "R 0 G 0 B 0  #000000") << "a see-through pixel";
+    in.pointer = std::pair{4.0, 0.0};
+    EXPECT_EQ(document_info(in).back().id, "status-pointer") << "right of the picture";
+    raster::TiledImage sel = ops_test::selection_with({1, 0, 3, 2}, 1.0f);
+    in.selection = &sel;
+    EXPECT_EQ(document_info(in).back().text, "Selection 2 \u00d7 2");
+}
+
+}  // namespace

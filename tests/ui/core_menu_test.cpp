@@ -131,4 +131,31 @@ TEST(OverflowRules, HiddenSet) {
     }
 }
 
+TEST(OverflowPanel, KeepsHiddenPresentChildrenWithinTheFlags) {
+    struct Case {
+        std::vector<bool> hidden, present, keep;
+    };
+    const Case cases[] = {
+        {{false, false}, {true, true}, {false, false}},                    // nothing hidden
+        {{true, true, true}, {true, true, true}, {true, true, true}},      // all hidden
+        {{true, false, true}, {true, true, false}, {true, false, false}},  // an empty child
+        {{true}, {true, true, true}, {true, false, false}},                // beyond the flags
+        {{}, {}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::overflow_panel_keeps(c.hidden, c.present), c.keep);
+}
+
+TEST(DismissThen, ClosesFirstThenActsOncePerChoice) {
+    std::string order;
+    ui::MenuEntry e = ui::MenuEntry::item("x", "X", [&] { order += "act;"; });
+    const ui::MenuEntry wrapped = ui::dismiss_then(e, [&] { order += "close;"; });
+    EXPECT_EQ(wrapped.id, "x");
+    EXPECT_EQ(wrapped.label, "X");
+    wrapped.action();
+    EXPECT_EQ(order, "close;act;");
+    wrapped.action();
+    EXPECT_EQ(order, "close;act;close;act;");
+    EXPECT_TRUE(ui::dismiss_then(ui::MenuEntry::line(), [] {}).separator);
+}
+
 }  // namespace

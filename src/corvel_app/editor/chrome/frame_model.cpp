@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "corvel_app/ops/colour_convert.h"
 #include "l10n/chrome_texts.h"
+#include "raster/composite.h"
 #include "ui/core/text_format.h"
 
 namespace corvel_app::editor::chrome {
@@ -150,6 +152,39 @@ std::string selection_size_text(std::int64_t left, std::int64_t top, std::int64_
     const std::int64_t h = std::max<std::int64_t>(0, bottom - top);
     const std::string size = std::to_string(w) + " \u00d7 " + std::to_string(h);
     return ui::fill_placeholders(l10n::chrome().selection_size, {{"size", size}});
+}
+
+std::vector<StatusItem> document_info(const DocumentInfoInput& in) {
+    std::vector<StatusItem> out;
+    out.push_back({"zoom-chip", zoom_text(in.zoom), std::nullopt});
+    if (!in.document) return out;
+    const raster::Document& doc = *in.document;
+    out.push_back({"status-size", picture_size_text(doc.width, doc.height), std::nullopt});
+    if (in.advanced) {
+        out.push_back({"status-mode", colour_mode_text(doc.mode, doc.depth), std::nullopt});
+        if (in.pointer) {
+            const PointerPixel p = pointer_pixel(in.pointer->first, in.pointer->second);
+            out.push_back({"status-pointer", pointer_text(p), std::nullopt});
+            if (pointer_inside(p, doc.width, doc.height)) {
+                const raster::Rect one{std::int32_t(p.x), std::int32_t(p.y), std::int32_t(p.x + 1),
+                                       std::int32_t(p.y + 1)};
+                const raster::FloatBuffer px = raster::composite_rect(doc, one);
+                const std::size_t colour = px.channels > 0 ? px.channels - 1 : 0;
+                std::vector<float> values(colour, 0.0f);
+                const float a = px.channels ? px.data[colour] : 0.0f;
+                for (std::size_t c = 0; c < colour; ++c) values[c] = a > 0 ? px.data[c] / a : 0.0f;
+                const auto rgb = ops::mode_colour_to_rgb(doc.profile, doc.mode, values);
+                const Rgb8 c8 = rgb8_from_unit(rgb[0], rgb[1], rgb[2]);
+                out.push_back({"status-colour", pointer_colour_text(c8), c8});
+            }
+        }
+    }
+    if (in.selection) {
+        const raster::Rect b = in.selection->content_bounds();
+        out.push_back(
+            {"status-selection", selection_size_text(b.x0, b.y0, b.x1, b.y1), std::nullopt});
+    }
+    return out;
 }
 
 AiChip ai_chip(const std::vector<std::optional<std::string>>& clients, bool call_in_progress) {

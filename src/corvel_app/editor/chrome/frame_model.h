@@ -10,6 +10,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/tools.h"
 #include "raster/pixel_layout.h"
+#include "raster/tiled_image.h"
 
 namespace corvel_app::editor::chrome {
 
@@ -55,6 +56,24 @@ std::string pointer_colour_text(Rgb8 c);
 // "Selection 640 × 480"; bounds that do not go right or down give 0.
 std::string selection_size_text(std::int64_t left, std::int64_t top, std::int64_t right,
                                 std::int64_t bottom);
+
+// The status bar's items, left to right: zoom, picture size, and in advanced mode the colour
+// mode, the pointer and the colour under it; last the selection's size. The colour under the
+// pointer composites that one pixel only, so the items can be rebuilt on every pointer move.
+struct DocumentInfoInput {
+    double zoom = 1.0;
+    const raster::Document* document = nullptr;  // none: the zoom chip alone
+    bool advanced = false;
+    std::optional<std::pair<double, double>> pointer;  // picture pixels, not rounded
+    const raster::TiledImage* selection = nullptr;
+};
+struct StatusItem {
+    std::string id;  // "zoom-chip", "status-size", "status-mode", "status-pointer", …
+    std::string text;
+    std::optional<Rgb8> swatch;  // the colour item's swatch
+    bool operator==(const StatusItem&) const = default;
+};
+std::vector<StatusItem> document_info(const DocumentInfoInput& in);
 
 // The AI Connect chip: its label and the colour state of its dot.
 enum class AiChipState : std::uint8_t { idle, connected, working };

@@ -399,15 +399,20 @@ void EditorFrame::rebuild_title_items() {
 }
 
 std::vector<QWidget*> EditorFrame::status_items() const {
+    DocumentInfoInput in;
+    in.zoom = zoom_ ? zoom_() : 1.0;
+    in.advanced = advanced_mode();
+    if (const auto* tab = editor_->current_tab()) {
+        in.document = editor_->preview_document ? &*editor_->preview_document : &tab->document();
+        if (tab->selection) in.selection = &*tab->selection;
+    }
     std::vector<QWidget*> out;
-    out.push_back(new ZoomChip(zoom_ ? zoom_() : 1.0, nullptr));
-    const auto* tab = editor_->current_tab();
-    if (!tab) return out;
-    const raster::Document& doc =
-        editor_->preview_document ? *editor_->preview_document : tab->document();
-    out.push_back(status_text("status-size", picture_size_text(doc.width, doc.height), nullptr));
-    if (advanced_mode())
-        out.push_back(status_text("status-mode", colour_mode_text(doc.mode, doc.depth), nullptr));
+    for (const StatusItem& item : document_info(in)) {
+        if (item.id == "zoom-chip")
+            out.push_back(new ZoomChip(in.zoom, nullptr));
+        else
+            out.push_back(status_text(item.id.c_str(), item.text, nullptr));
+    }
     return out;
 }
 
