@@ -73,16 +73,6 @@ QMessageBox* open_prompt() {
     return nullptr;
 }
 
-TEST(EditorFrame, GrabForALook) {
-    if (!std::getenv("FRAME_GRAB")) GTEST_SKIP();
-    Window w;
-    w.picture("Holiday photo.png", true);
-    w.picture("b.png", false);
-    w.window->resize(1200, 800);
-    QApplication::processEvents();
-    w.window->grab().save(QString::fromLocal8Bit(std::getenv("FRAME_GRAB")));
-}
-
 TEST(EditorFrame, OnlyTheStripsFreeSpaceMovesTheWindow) {
     Window w;
     w.picture("a.png", false);
