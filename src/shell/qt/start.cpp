@@ -7,11 +7,11 @@
 #include "shell/keymap/keymap.h"
 #include "shell/qt/app_assets.h"
 #include "shell/qt/commands.h"
-#include "ui/logo/logo.h"
 #include "shell/qt/main_window.h"
 #include "ui/components/appearance.h"
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
+#include "ui/logo/logo.h"
 
 namespace shell::qt {
 

@@ -14,7 +14,6 @@
 
 namespace ui::components {
 
-
 struct OverflowItem {
     QWidget* element = nullptr;
     std::optional<MenuEntry> menu_item;  // what stands for the element in the More menu
