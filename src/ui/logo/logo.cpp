@@ -110,6 +110,7 @@ constexpr std::string_view builtin_logo =
 struct Master {
     std::vector<float> px;                 // 1024 x 1024 premultiplied RGBA, 0..255
     float bx = 0, by = 0, bw = 0, bh = 0;  // the box of pixels with alpha >= 128
+    std::vector<bool> row_has_alpha;       // per row: any pixel not fully transparent
 };
 
 common::Result<std::unique_ptr<QSvgRenderer>> parse(std::string_view svg_text) {
@@ -127,6 +128,10 @@ common::Result<Master> make_master(QSvgRenderer& svg) {
     Master m;
     m.px.resize(raster.size());
     for (std::size_t i = 0; i < raster.size(); ++i) m.px[i] = float(raster[i]);
+    m.row_has_alpha.assign(M, false);
+    for (std::size_t y = 0; y < M; ++y)
+        for (std::size_t x = 0; x < M && !m.row_has_alpha[y]; ++x)
+            if (raster[(y * M + x) * 4 + 3] != 0) m.row_has_alpha[y] = true;
     std::size_t x0 = M, y0 = M, x1 = 0, y1 = 0;
     for (std::size_t y = 0; y < M; ++y)
         for (std::size_t x = 0; x < M; ++x)
@@ -147,6 +152,31 @@ void store_straight(QImage& img, std::size_t x, std::size_t y, float r, float g,
     if (A < 255)
         for (float& v : c) v = A == 0 ? 0 : std::min(255.0f, std::round(v * 255.0f / A));
     img.setPixel(int(x), int(y), qRgba(int(c[0]), int(c[1]), int(c[2]), int(A)));
+}
+
+// The taps of every output as one contiguous run of source indices: the first index, the run's
+// length and its weights (a dropped tap inside the run weighs 0).
+struct Taps {
+    std::vector<std::size_t> first, count, offset;
+    std::vector<float> weights;
+};
+Taps dense_taps(const std::vector<std::vector<std::pair<std::int64_t, float>>>& sparse) {
+    Taps t;
+    for (const auto& taps : sparse) {
+        t.offset.push_back(t.weights.size());
+        if (taps.empty()) {
+            t.first.push_back(0);
+            t.count.push_back(0);
+            continue;
+        }
+        const std::size_t lo = std::size_t(taps.front().first), hi = std::size_t(taps.back().first);
+        t.first.push_back(lo);
+        t.count.push_back(hi - lo + 1);
+        const std::size_t base = t.weights.size();
+        t.weights.resize(base + hi - lo + 1, 0.0f);
+        for (const auto& [k, w] : taps) t.weights[base + std::size_t(k) - lo] = w;
+    }
+    return t;
 }
 
 bool is_tile(const Master& m) {
@@ -172,24 +202,41 @@ QImage finish(const Master& m, std::uint32_t n32) {
         sx = float(n) / m.bw, sy = float(n) / m.bh;
         ox = -m.bx * sx, oy = -m.by * sy;
     }
-    const auto wx = logo_lanczos3_weights(n, sx, ox);
-    const auto wy = logo_lanczos3_weights(n, sy, oy);
-    std::vector<float> h(M * n * 4, 0.0f);
-    for (std::size_t y = 0; y < M; ++y)
-        for (std::size_t i = 0; i < n; ++i)
-            for (const auto& [k, w] : wx[i]) {
-                const float* s = &m.px[(y * M + std::size_t(k)) * 4];
-                float* d = &h[(y * n + i) * 4];
-                for (int ch = 0; ch < 4; ++ch) d[ch] += w * s[ch];
-            }
-    std::vector<float> v(n * n * 4, 0.0f);
+    const Taps wx = dense_taps(logo_lanczos3_weights(n, sx, ox));
+    const Taps wy = dense_taps(logo_lanczos3_weights(n, sy, oy));
+    // Horizontal pass: 1024 rows into n columns. A row without any alpha is all zeros
+    // (premultiplied) and is skipped, as are the rows no output row reads.
+    std::vector<bool> read(M, false);
     for (std::size_t j = 0; j < n; ++j)
-        for (const auto& [k, w] : wy[j])
-            for (std::size_t i = 0; i < n; ++i) {
-                const float* s = &h[(std::size_t(k) * n + i) * 4];
-                float* d = &v[(j * n + i) * 4];
-                for (int ch = 0; ch < 4; ++ch) d[ch] += w * s[ch];
+        for (std::size_t t = 0; t < wy.count[j]; ++t) read[wy.first[j] + t] = true;
+    std::vector<float> h(M * n * 4, 0.0f);
+    for (std::size_t y = 0; y < M; ++y) {
+        if (!read[y] || !m.row_has_alpha[y]) continue;
+        const float* row = m.px.data() + y * M * 4;
+        float* out = h.data() + y * n * 4;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float* w = wx.weights.data() + wx.offset[i];
+            const float* s = row + wx.first[i] * 4;
+            float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+            for (std::size_t t = 0; t < wx.count[i]; ++t, s += 4) {
+                a0 += w[t] * s[0], a1 += w[t] * s[1], a2 += w[t] * s[2], a3 += w[t] * s[3];
             }
+            out[i * 4 + 0] = a0, out[i * 4 + 1] = a1, out[i * 4 + 2] = a2, out[i * 4 + 3] = a3;
+        }
+    }
+    // Vertical pass into the n x n result.
+    std::vector<float> v(n * n * 4, 0.0f);
+    for (std::size_t j = 0; j < n; ++j) {
+        float* out = v.data() + j * n * 4;
+        const float* w = wy.weights.data() + wy.offset[j];
+        for (std::size_t t = 0; t < wy.count[j]; ++t) {
+            const std::size_t k = wy.first[j] + t;
+            if (!m.row_has_alpha[k]) continue;
+            const float* src = h.data() + k * n * 4;
+            const float wt = w[t];
+            for (std::size_t q = 0; q < n * 4; ++q) out[q] += wt * src[q];
+        }
+    }
     if (n <= 32) {
         const auto bx = logo_three_tap_filter(n, 0.25f, 0.5f, 0.25f, v, 1, 0);
         const auto blur = logo_three_tap_filter(n, 0.25f, 0.5f, 0.25f, bx, 0, 1);
