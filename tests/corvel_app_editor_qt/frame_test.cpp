@@ -22,6 +22,7 @@
 #include "shell_qt/qt_app.h"
 #include "ui/chrome/menu_strip.h"
 #include "ui/chrome/title_bar.h"
+#include "ui/components/fit_label.h"
 #include "ui/components/overflow_row.h"
 #include "ui/components/popover.h"
 #include "ui/components/toast_view.h"
@@ -204,6 +205,34 @@ TEST(EditorFrame, TheCloseButtonAsksAndCancelKeepsTheWindow) {
     ASSERT_TRUE(w.window);
     EXPECT_TRUE(w.window->isVisible());
     EXPECT_EQ(w.editor().tabs.size(), 1u);
+}
+
+TEST(EditorFrame, TheAiConnectChipComesFirstAndOpensItsSettings) {
+    Window w;
+    w.picture("a.png", false);
+    EXPECT_FALSE(w.find("ai-connect-chip"));
+    std::optional<chrome::qt::AiConnectState> session =
+        chrome::qt::AiConnectState{{"Claude"}, false};
+    w.frame()->set_ai_connect_source([&] { return session; });
+    auto* chip = w.find("ai-connect-chip");
+    ASSERT_TRUE(chip);
+    auto* label = w.find<ui::components::FitLabel>("ai-connect-label");
+    EXPECT_EQ(label->text(), QStringLiteral("Claude connected"));
+    EXPECT_EQ(w.find<ui::components::OverflowRow>("title-bar-trailing")->hidden().size(), 5u);
+    std::vector<std::string> raised;
+    shell::qt::CommandDispatcher::instance().on_widget(
+        w.frame(), "shell::AiConnectSettings",
+        [&](const shell::qt::Command& c) { raised.push_back(c.name); });
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_EQ(raised.size(), 1u);
+    EXPECT_EQ(w.find<ui::chrome::DragArea>("title-bar-drag")->moves_started(), 0);
+    session->call_in_progress = true;
+    w.view()->refresh();
+    EXPECT_EQ(w.find<ui::components::FitLabel>("ai-connect-label")->text(),
+              QStringLiteral("Claude is working"));
+    session.reset();
+    w.view()->refresh();
+    EXPECT_FALSE(w.find("ai-connect-chip"));
 }
 
 TEST(EditorFrame, TheWindowResizesFromSixPixelsAlongItsEdges) {

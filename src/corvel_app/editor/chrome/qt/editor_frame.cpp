@@ -28,6 +28,7 @@
 #include "ui/chrome/doc_title.h"
 #include "ui/chrome/title_bar.h"
 #include "ui/components/appearance.h"
+#include "ui/components/assets.h"
 #include "ui/components/button.h"
 #include "ui/components/fit_label.h"
 #include "ui/components/overflow_row.h"
@@ -158,7 +159,81 @@ QLabel* status_text(const char* id, const std::string& text, QWidget* parent) {
     return l;
 }
 
+// The AI Connect chip: a pill with the state's dot, the assistant icon and the label; a click
+// opens the AI Connect settings, and a press never reaches the drag area behind it.
+class AiChipView : public QWidget {
+  public:
+    explicit AiChipView(const AiChip& chip, QWidget* parent = nullptr)
+        : QWidget(parent), state_(chip.state) {
+        setObjectName(QStringLiteral("ai-connect-chip"));
+        setAttribute(Qt::WA_NoMousePropagation);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(24);
+        setMinimumWidth(28);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10 + 6 + 6 + 12 + 6, 0, 10, 0);  // dot and icon are painted
+        label_ = new ui::components::FitLabel(QStringLiteral("ai-connect-label"), this);
+        label_->setFont(ui::ui_font(ui::TypeStyle{12, 16, 400}));
+        label_->setMaximumWidth(200);
+        label_->setMinimumWidth(0);
+        label_->set_text(qs(chip.label));
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(label_);
+        setToolTip(qs(l10n::chrome().ai_tooltip));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fg = ui::theme_color(QStringLiteral("foreground"));
+        QColor fill = fg;
+        fill.setAlphaF(fg.alphaF() * (underMouse() ? 0.09f : 0.05f));
+        p.setPen(ui::theme_color(QStringLiteral("border")));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const char* dot = state_ == AiChipState::idle        ? "muted.foreground"
+                          : state_ == AiChipState::connected ? "success.background"
+                                                             : "primary.background";
+        p.setPen(Qt::NoPen);
+        p.setBrush(ui::theme_color(QLatin1String(dot)));
+        p.drawEllipse(QRectF(10, height() / 2.0 - 3, 6, 6));
+        fg.setAlphaF(fg.alphaF() * 0.82f);
+        p.drawPixmap(QPoint(22, (height() - 12) / 2),
+                     ui::icon_pixmap(QStringLiteral("icons/bot.svg"), fg, 12, devicePixelRatioF()));
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            shell::qt::CommandDispatcher::instance().dispatch(
+                shell::keymap::command(shell::keymap::shell_commands::AiConnectSettings), this);
+    }
+
+  private:
+    AiChipState state_;
+    ui::components::FitLabel* label_ = nullptr;
+};
+
 }  // namespace
+
+QWidget* options_bar_separator(QWidget* parent) {
+    auto* w = new Line(1, 20, parent);
+    w->setObjectName(QStringLiteral("options-separator"));
+    return w;
+}
+
+QWidget* options_bar_caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("options-caption"));
+    l->setFont(ui::ui_font(ui::type_styles::small));
+    l->setWordWrap(false);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText,
+               ui::to_qcolor(ui::current_ui_palette()[ui::pal::secondary_text]));
+    l->setPalette(p);
+    return l;
+}
 
 void rebuild_menu_bar() {
     commands::MenuInputs in;
@@ -336,6 +411,8 @@ void EditorFrame::rebuild_title_items() {
     title_bar_->set_leading(std::move(leading));
 
     std::vector<ui::components::OverflowItem> items;
+    if (const auto ai = ai_ ? ai_() : std::nullopt)
+        items.push_back({new AiChipView(ai_chip(ai->clients, ai->call_in_progress)), std::nullopt});
     // The mode switch; in the menu it offers the other mode.
     mode_ = new ui::components::SegmentedControl(QStringLiteral("mode-switch"));
     mode_->set_compact(true);
@@ -438,8 +515,14 @@ void EditorFrame::refresh() {
     if (!built_) return;
     Editor::Tab* tab = editor_->current_tab();
     const bool doc = tab != nullptr;
-    if (doc != had_document_ || !mode_) {
+    std::optional<std::string> ai_key;
+    if (const auto ai = ai_ ? ai_() : std::nullopt) {
+        const AiChip chip = ai_chip(ai->clients, ai->call_in_progress);
+        ai_key = chip.label + char('0' + int(chip.state));
+    }
+    if (doc != had_document_ || !mode_ || ai_key != ai_key_) {
         had_document_ = doc;
+        ai_key_ = ai_key;
         rebuild_title_items();
     }
     if (QWidget* w = window(); w && w != this)

@@ -37,6 +37,17 @@ void rebuild_menu_bar();
 // Local paths among dropped URLs, in order: file URLs only, remote ones dropped.
 std::vector<std::string> local_drop_paths(const QList<QUrl>& urls);
 
+// The tool options bar's building blocks: a 1 x 20 px divider that never shrinks, and a caption
+// in the small secondary type.
+QWidget* options_bar_separator(QWidget* parent = nullptr);
+QWidget* options_bar_caption(const QString& text, QWidget* parent = nullptr);
+
+// What the AI Connect chip shows: none while there is no session or it is off.
+struct AiConnectState {
+    std::vector<std::optional<std::string>> clients;
+    bool call_in_progress = false;
+};
+
 class EditorFrame : public QWidget {
   public:
     // `canvas` and `start` are the editor view's slots; the frame places them.
@@ -59,6 +70,11 @@ class EditorFrame : public QWidget {
     // The canvas's zoom, for the zoom chip (1 = 100 %).
     void set_zoom_source(std::function<double()> f) { zoom_ = std::move(f); }
     void set_status_message(std::optional<std::string> m);
+    // The AI Connect session as the chip sees it; asked at every refresh.
+    void set_ai_connect_source(std::function<std::optional<AiConnectState>()> f) {
+        ai_ = std::move(f);
+        refresh();
+    }
 
   protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -96,6 +112,8 @@ class EditorFrame : public QWidget {
     std::optional<std::string> status_message_text_;
     DropHandler open_dropped_;
     std::function<double()> zoom_;
+    std::function<std::optional<AiConnectState>()> ai_;
+    std::optional<std::string> ai_key_;  // the chip's label and state last shown
 };
 
 }  // namespace corvel_app::editor::chrome::qt
