@@ -1,5 +1,6 @@
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -281,6 +282,13 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
     workspace_ = build_workspace(canvas);
     body_->addWidget(workspace_);
 
+    // Contact Support writes to the maker: the address is a setting of the build.
+    shell::qt::CommandDispatcher::instance().on_widget(
+        this, shell::keymap::shell_commands::ContactSupport, [](const shell::keymap::Command&) {
+            QDesktopServices::openUrl(
+                QUrl(QStringLiteral("mailto:") + QStringLiteral(LUMARA_SUPPORT_ADDRESS)));
+        });
+
     // The menus follow the preferences (check marks, language) and the appearance.
     QPointer<EditorFrame> self(this);
     shell::qt::on_preferences_changed([self] {
@@ -305,14 +313,18 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     rail_ = slot("rail", row_box);
+    rail_->setProperty("tour-anchor", QStringLiteral("rail"));
     row->addWidget(rail_);
     auto* centre = new QWidget(row_box);
     centre->setObjectName(QStringLiteral("workspace-centre"));
     auto* c = new QVBoxLayout(centre);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(0);
-    c->addWidget(slot("context", centre));
+    QWidget* context = slot("context", centre);
+    context->setProperty("tour-anchor", QStringLiteral("context"));
+    c->addWidget(context);
     canvas->setParent(centre);
+    canvas->setProperty("tour-anchor", QStringLiteral("canvas"));
     c->addWidget(canvas, 1);
 
     auto* bar = new Panel("status-bar", ui::pal::window_background, Panel::Edge::top, centre);
@@ -344,6 +356,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     c->addWidget(bar);
     row->addWidget(centre, 1);
     inspector_ = slot("inspector", row_box);
+    inspector_->setProperty("tour-anchor", QStringLiteral("inspector"));
     row->addWidget(inspector_);
     col->addWidget(row_box, 1);
     return root;
@@ -416,6 +429,7 @@ void EditorFrame::rebuild_title_items() {
     // The mode switch; in the menu it offers the other mode.
     mode_ = new ui::components::SegmentedControl(QStringLiteral("mode-switch"));
     mode_->set_compact(true);
+    mode_->setProperty("tour-anchor", QStringLiteral("mode"));
     auto mode_tip = [] {
         const auto& t = l10n::chrome();
         return ui::Tip{std::string(t.simple) + " / " + std::string(t.advanced),
