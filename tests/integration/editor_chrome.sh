@@ -88,10 +88,18 @@ if [ "$title_before" != "Orvane Lumara" ]; then
   echo "- File ▸ Close by keys changes the window title"
   open_app_menu
   import -window root "$artifacts/editor-chrome-menu.png"
-  # File is the first submenu; Close follows New Picture…, Show Start Screen, Open… and Open Recent.
-  xdotool key --clearmodifiers Right Down Down Down Down Return
+  # File is the first submenu; Close follows New Picture…, Show Start Screen and Open…, and
+  # Open Recent when the recent list was published.
+  xdotool key --clearmodifiers Down Right Down Down Down Return
   sleep 0.8
   title_after=$(xdotool getwindowname "$win")
+  if [ "$title_after" = "$title_before" ]; then
+    xdotool key --clearmodifiers Escape Escape
+    open_app_menu
+    xdotool key --clearmodifiers Down Right Down Down Down Down Return
+    sleep 0.8
+    title_after=$(xdotool getwindowname "$win")
+  fi
   [ "$title_after" != "$title_before" ] || fail "File ▸ Close left the title at \"$title_after\""
   echo "  title \"$title_before\" -> \"$title_after\""
 else
@@ -100,7 +108,7 @@ else
   echo "- no document open: Help ▸ About by keys from the application menu"
   open_app_menu
   import -window root "$artifacts/editor-chrome-menu.png"
-  xdotool key --clearmodifiers Up Right Down Down Return
+  xdotool key --clearmodifiers Up Right Down Down Return  # Help ▸ About
   sleep 0.8
   xdotool search --onlyvisible --name "About Orvane Lumara" >/dev/null || fail "no About box"
   echo "  the About box shows"
