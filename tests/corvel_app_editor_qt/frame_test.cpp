@@ -235,6 +235,26 @@ TEST(EditorFrame, TheAiConnectChipComesFirstAndOpensItsSettings) {
     EXPECT_FALSE(w.find("ai-connect-chip"));
 }
 
+TEST(EditorFrame, ColourChipsOverlapAndTheMainOneIsOnTop) {
+    Window w;
+    w.picture("a.png", false);
+    auto* block = w.frame()->colour_block();
+    ASSERT_TRUE(block && block->isVisible());
+    std::vector<int> clicked;
+    block->set_on_click([&](int which) { clicked.push_back(which); });
+    block->set_colours({1, 1, 1}, {0, 0, 0});
+    // (20, 20) lies on both chips: the main colour's is drawn and hit on top.
+    QWidget* hit = block->childAt(20, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->objectName(), QStringLiteral("fg-chip"));
+    QTest::mouseClick(hit, Qt::LeftButton);
+    QTest::mouseClick(block->childAt(36, 36), Qt::LeftButton);
+    EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
+    w.frame()->toggle_panels();
+    EXPECT_FALSE(block->isVisible()) << "the rail and its colours go with the panels";
+    EXPECT_FALSE(w.find("inspector")->isVisible());
+}
+
 TEST(EditorFrame, TheWindowResizesFromSixPixelsAlongItsEdges) {
     Window w;
     w.window->showNormal();

@@ -12,6 +12,8 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "common/log.h"
 #include "corvel_app/editor/chrome/frame_model.h"
@@ -218,6 +220,73 @@ class AiChipView : public QWidget {
 
 }  // namespace
 
+namespace {
+
+class ColourChip : public QWidget {
+  public:
+    ColourChip(const char* id, bool main, QWidget* parent) : QWidget(parent), main_(main) {
+        setObjectName(QLatin1String(id));
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+        ui::components::set_tip(this, [main] {
+            const auto& t = l10n::chrome();
+            return ui::Tip{std::string(main ? t.main_colour : t.second_colour),
+                           std::string(t.colours_description),
+                           std::string(main ? "d" : "x"),
+                           {}};
+        });
+    }
+    void set_colour(std::array<float, 3> c) {
+        for (float& v : c) v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+        colour_ = QColor::fromRgbF(c[0], c[1], c[2]);
+        update();
+    }
+    QColor colour() const { return colour_; }
+    std::function<void()> clicked;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(ui::to_qcolor(ui::current_ui_palette()[ui::pal::strong_border]));
+        p.setBrush(colour_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked)
+            clicked();
+    }
+
+  private:
+    bool main_;
+    QColor colour_ = Qt::black;
+};
+
+}  // namespace
+
+ColourBlock::ColourBlock(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("colours"));
+    setFixedSize(40, 40);
+    // The second colour lies at the bottom right, the main one over it at the top left.
+    auto* second = new ColourChip("bg-chip", false, this);
+    second->move(16, 16);
+    auto* main = new ColourChip("fg-chip", true, this);
+    main->move(0, 0);
+    main->set_colour({0, 0, 0});
+    second->set_colour({1, 1, 1});
+    second->clicked = [this] {
+        if (on_click_) on_click_(0);
+    };
+    main->clicked = [this] {
+        if (on_click_) on_click_(1);
+    };
+}
+
+void ColourBlock::set_colours(std::array<float, 3> main, std::array<float, 3> second) {
+    static_cast<ColourChip*>(findChild<QWidget*>(QStringLiteral("fg-chip")))->set_colour(main);
+    static_cast<ColourChip*>(findChild<QWidget*>(QStringLiteral("bg-chip")))->set_colour(second);
+}
+
 QWidget* options_bar_separator(QWidget* parent) {
     auto* w = new Line(1, 20, parent);
     w->setObjectName(QStringLiteral("options-separator"));
@@ -312,9 +381,18 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     auto* row = new QHBoxLayout(row_box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    rail_ = slot("rail", row_box);
-    rail_->setProperty("tour-anchor", QStringLiteral("rail"));
-    row->addWidget(rail_);
+    // The rail's holder: the rail (its own view fills the slot) and the colour block below it.
+    rail_holder_ = new QWidget(row_box);
+    rail_holder_->setObjectName(QStringLiteral("rail-holder"));
+    rail_holder_->setProperty("tour-anchor", QStringLiteral("rail"));
+    auto* rh = new QVBoxLayout(rail_holder_);
+    rh->setContentsMargins(8, 0, 8, 8);
+    rh->setSpacing(8);
+    rail_ = slot("rail", rail_holder_);
+    rh->addWidget(rail_, 1);
+    colours_ = new ColourBlock(rail_holder_);
+    rh->addWidget(colours_, 0, Qt::AlignHCenter);
+    row->addWidget(rail_holder_);
     auto* centre = new QWidget(row_box);
     centre->setObjectName(QStringLiteral("workspace-centre"));
     auto* c = new QVBoxLayout(centre);
@@ -565,7 +643,7 @@ void EditorFrame::refresh() {
     }
     help_panel_->setVisible(help_open_);
     tabs_->setVisible(doc && editor_->tabs.size() >= 2);
-    rail_->setVisible(panels_visible_);
+    rail_holder_->setVisible(panels_visible_);
     inspector_->setVisible(panels_visible_ && !help_open_);
     if (doc) refresh_status();
 }

@@ -5,6 +5,7 @@
 // inspector or the help panel on the right. An empty slot carries its id until its view comes.
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,19 @@ std::vector<std::string> local_drop_paths(const QList<QUrl>& urls);
 QWidget* options_bar_separator(QWidget* parent = nullptr);
 QWidget* options_bar_caption(const QString& text, QWidget* parent = nullptr);
 
+// The main and the second colour as two overlapping chips ("fg-chip" over "bg-chip") in a
+// 40 px block ("colours"); a click names the chip's colour (1 main, 0 second).
+class ColourBlock : public QWidget {
+  public:
+    explicit ColourBlock(QWidget* parent = nullptr);
+    // Channels in 0..1; values outside are clamped.
+    void set_colours(std::array<float, 3> main, std::array<float, 3> second);
+    void set_on_click(std::function<void(int which)> f) { on_click_ = std::move(f); }
+
+  private:
+    std::function<void(int)> on_click_;
+};
+
 // What the AI Connect chip shows: none while there is no session or it is off.
 struct AiConnectState {
     std::vector<std::optional<std::string>> clients;
@@ -70,6 +84,7 @@ class EditorFrame : public QWidget {
     // The canvas's zoom, for the zoom chip (1 = 100 %).
     void set_zoom_source(std::function<double()> f) { zoom_ = std::move(f); }
     void set_status_message(std::optional<std::string> m);
+    ColourBlock* colour_block() const { return colours_; }
     // The AI Connect session as the chip sees it; asked at every refresh.
     void set_ai_connect_source(std::function<std::optional<AiConnectState>()> f) {
         ai_ = std::move(f);
@@ -96,6 +111,8 @@ class EditorFrame : public QWidget {
     QWidget* start_help_ = nullptr;
     QWidget* tabs_ = nullptr;
     QWidget* rail_ = nullptr;
+    QWidget* rail_holder_ = nullptr;
+    ColourBlock* colours_ = nullptr;
     QWidget* inspector_ = nullptr;
     QWidget* help_panel_ = nullptr;
     ui::components::OverflowRow* status_ = nullptr;
