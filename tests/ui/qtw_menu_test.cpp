@@ -132,4 +132,26 @@ TEST(OverflowRowView, WithARebuildThePanelShowsCopiesOfTheHiddenOnes) {
             << i;
 }
 
+TEST(OverflowRowView, ThePanelWrapsAtItsWidth) {
+    test_app();
+    Row r({false, false, false, false});
+    r.row->set_rebuild([] {
+        std::vector<QWidget*> out;
+        for (int i = 0; i < 4; ++i) {
+            auto* w = new QLabel(QStringLiteral("copy"));
+            w->setFixedSize(100, 20);
+            out.push_back(w);
+        }
+        return out;
+    });
+    r.row->resize(20, 40);
+    EXPECT_EQ(r.hidden(), "xxxx");
+    r.row->open_more();
+    QWidget* panel = r.row->popover()->findChild<QWidget*>(QStringLiteral("row-panel"));
+    ASSERT_TRUE(panel);
+    // A window 400 px wide: the panel is at most 368 px, three copies to a line.
+    EXPECT_EQ(panel->maximumWidth(), 368);
+    EXPECT_EQ(panel->layout()->count(), 2);
+}
+
 }  // namespace

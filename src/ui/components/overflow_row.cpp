@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -218,23 +219,37 @@ QWidget* OverflowRow::build_more_content() {
                 }));
         return new Menu(std::move(entries));
     }
+    // The hidden children in row order, wrapping onto further lines at the panel's width.
     auto* panel = new QWidget;
     panel->setObjectName(objectName() + QStringLiteral("-panel"));
-    auto* lay = new QHBoxLayout(panel);
-    lay->setContentsMargins(8, 8, 8, 8);
-    lay->setSpacing(8);
+    const QWidget* top = window();
+    const int max_w = int(overflow_panel_max_width(top ? float(top->width()) : NAN));
+    panel->setMaximumWidth(max_w);
+    auto* lines = new QVBoxLayout(panel);
+    lines->setContentsMargins(8, 8, 8, 8);
+    lines->setSpacing(8);
     std::vector<QWidget*> children = rebuild_();
     std::vector<bool> present;
     for (QWidget* c : children) present.push_back(c != nullptr);
     const std::vector<bool> keep = overflow_panel_keeps(hidden_, present);
+    QHBoxLayout* line = nullptr;
+    int used = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
-        if (keep[i])
-            lay->addWidget(children[i]);
-        else
+        if (!keep[i]) {
             delete children[i];
+            continue;
+        }
+        const int w = children[i]->sizeHint().width();
+        if (!line || (used > 0 && used + 8 + w > max_w - 16)) {
+            line = new QHBoxLayout;
+            line->setSpacing(8);
+            line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            lines->addLayout(line);
+            used = 0;
+        }
+        line->addWidget(children[i]);
+        used += (used > 0 ? 8 : 0) + w;
     }
-    const QWidget* top = window();
-    panel->setMaximumWidth(int(overflow_panel_max_width(top ? float(top->width()) : NAN)));
     return panel;
 }
 
