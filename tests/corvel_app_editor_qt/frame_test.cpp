@@ -250,9 +250,13 @@ TEST(EditorFrame, ColourChipsOverlapAndTheMainOneIsOnTop) {
     QTest::mouseClick(hit, Qt::LeftButton);
     QTest::mouseClick(block->childAt(36, 36), Qt::LeftButton);
     EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
-    w.frame()->toggle_panels();
+    // View ▸ Show or Hide Panels, as the menu raises it.
+    shell::qt::CommandDispatcher::instance().dispatch(
+        shell::keymap::command("corvel::TogglePanels"), w.find("canvas"));
     EXPECT_FALSE(block->isVisible()) << "the rail and its colours go with the panels";
     EXPECT_FALSE(w.find("inspector")->isVisible());
+    w.frame()->toggle_panels();
+    EXPECT_TRUE(block->isVisible());
 }
 
 TEST(EditorFrame, TheWindowResizesFromSixPixelsAlongItsEdges) {

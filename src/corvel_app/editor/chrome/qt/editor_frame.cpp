@@ -358,6 +358,13 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
                 QUrl(QStringLiteral("mailto:") + QStringLiteral(LUMARA_SUPPORT_ADDRESS)));
         });
 
+    // Show or Hide Panels is the frame's own state: the rail and the inspector come and go.
+    QPointer<EditorFrame> frame(this);
+    shell::qt::CommandDispatcher::instance().on_widget(this, commands::names::TogglePanels,
+                                                       [frame](const shell::keymap::Command&) {
+                                                           if (frame) frame->toggle_panels();
+                                                       });
+
     // The menus follow the preferences (check marks, language) and the appearance.
     QPointer<EditorFrame> self(this);
     shell::qt::on_preferences_changed([self] {
