@@ -150,13 +150,12 @@ void TitleBar::showEvent(QShowEvent* e) {
     trace_layout();
 }
 
-void TitleBar::trace_layout() const {
-    // One line per control a script may aim at: its id and its rectangle in the window.
-    const QWidget* w = window();
-    for (const char* id : {"title-bar", "title-bar-drag", "title-bar-leading", "app-menu",
-                           "doc-title", "title-bar-trailing", "minimize", "maximize", "close"}) {
-        const QWidget* c =
-            objectName() == QLatin1String(id) ? this : findChild<QWidget*>(QLatin1String(id));
+void trace_layout(const QWidget* root, std::initializer_list<const char*> ids) {
+    const QWidget* w = root->window();
+    for (const char* id : ids) {
+        const QWidget* c = root->objectName() == QLatin1String(id)
+                               ? root
+                               : root->findChild<QWidget*>(QLatin1String(id));
         if (!c || !c->isVisible()) continue;
         const QPoint at = c->mapTo(w, QPoint(0, 0));
         common::log_debug("ui::chrome", std::string("layout ") + id + " " + std::to_string(at.x()) +
@@ -164,6 +163,12 @@ void TitleBar::trace_layout() const {
                                             std::to_string(c->width()) + " " +
                                             std::to_string(c->height()));
     }
+}
+
+void TitleBar::trace_layout() const {
+    ui::chrome::trace_layout(
+        this, {"title-bar", "title-bar-drag", "title-bar-leading", "app-menu", "doc-title",
+               "title-bar-trailing", "minimize", "maximize", "close"});
 }
 
 }  // namespace ui::chrome

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <initializer_list>
 #include <vector>
 
 #include "ui/components/overflow_row.h"
@@ -15,6 +16,10 @@
 namespace ui::chrome {
 
 class MenuStrip;
+
+// Logs, at debug level under "ui::chrome", one line "layout <id> x y w h" per visible control
+// of `root` with one of the ids, in window coordinates: how scripts find what to press.
+void trace_layout(const QWidget* root, std::initializer_list<const char*> ids);
 
 // The caption area: starts a system move on a press (or moves the window by the pointer's
 // travel where the window system offers none) and toggles maximised on a double click.

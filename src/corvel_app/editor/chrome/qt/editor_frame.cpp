@@ -676,6 +676,12 @@ void EditorFrame::dropEvent(QDropEvent* e) {
     }
 }
 
+void EditorFrame::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ui::chrome::trace_layout(this, {"canvas", "start-screen", "rail", "context", "inspector",
+                                    "help-panel", "status-bar", "zoom-chip"});
+}
+
 void EditorFrame::changeEvent(QEvent* e) {
     if (e->type() == QEvent::LanguageChange && built_) {
         rebuild_menu_bar();

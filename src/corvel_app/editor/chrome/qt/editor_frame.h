@@ -96,6 +96,7 @@ class EditorFrame : public QWidget {
     void dropEvent(QDropEvent* e) override;
     void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     QWidget* build_workspace(QWidget* canvas);
