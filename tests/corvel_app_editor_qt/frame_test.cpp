@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app_ops/fixtures.h"
+#include "l10n/l10n.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
@@ -257,6 +259,26 @@ TEST(EditorFrame, ColourChipsOverlapAndTheMainOneIsOnTop) {
     EXPECT_FALSE(w.find("inspector")->isVisible());
     w.frame()->toggle_panels();
     EXPECT_TRUE(block->isVisible());
+}
+
+TEST(EditorFrame, ALanguageChangeReTextsTheMenusAndTheControls) {
+    Window w;
+    w.picture("a.png", false);
+    ASSERT_FALSE(ui::app_menus().empty());
+    EXPECT_EQ(ui::app_menus()[0].name, "File");
+    l10n::set_ui_language(1);
+    shell::qt::redraw_all_windows();
+    QApplication::processEvents();
+    EXPECT_EQ(ui::app_menus()[0].name, "Datei");
+    EXPECT_EQ(ui::app_menus()[7].items.back().label, "Über Orvane Lumara");
+    EXPECT_EQ(w.find("undo")->accessibleName(), QStringLiteral("Rückgängig"));
+    EXPECT_EQ(w.find("doc-status")->property("state-key").toString(),
+              QStringLiteral("save-state: new"));
+    EXPECT_EQ(static_cast<QLabel*>(w.find("doc-status"))->text(), QStringLiteral("Neu"));
+    l10n::set_ui_language(0);
+    shell::qt::redraw_all_windows();
+    QApplication::processEvents();
+    EXPECT_EQ(ui::app_menus()[0].name, "File");
 }
 
 TEST(EditorFrame, TheWindowResizesFromSixPixelsAlongItsEdges) {

@@ -44,6 +44,7 @@ TEST(MenuStrip, FullFormHasAButtonPerMenuWithItsPosition) {
     auto* strip = new ui::chrome::MenuStrip(false, &window);
     EXPECT_TRUE(strip->findChildren<QWidget*>().isEmpty()) << "no menus: an empty row";
     ui::publish_app_menus(two_menus_of_one_name());
+    QApplication::processEvents();  // the buttons follow after the publishing event
     EXPECT_TRUE(strip->findChild<QWidget*>(QStringLiteral("app-menu0")));
     EXPECT_TRUE(strip->findChild<QWidget*>(QStringLiteral("app-menu1")));
     std::unique_ptr<QMenu> first(strip->build_popup(0));

@@ -38,8 +38,16 @@ MenuStrip::MenuStrip(bool compact, QWidget* parent) : QWidget(parent), compact_(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     QPointer<MenuStrip> self(this);
+    // Menus may be published from anywhere, a chosen entry or a language change among them:
+    // the buttons are replaced after that event, not under it.
     observer_ = observe_app_menus([self] {
-        if (self) self->refresh();
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self] {
+                    if (self) self->refresh();
+                },
+                Qt::QueuedConnection);
     });
     refresh();
 }

@@ -683,10 +683,19 @@ void EditorFrame::resizeEvent(QResizeEvent* e) {
 }
 
 void EditorFrame::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::LanguageChange && built_) {
-        rebuild_menu_bar();
-        rebuild_title_items();
-        refresh();
+    // A language change reaches every widget in turn; the controls it replaces are deleted
+    // only after that walk, never under it.
+    if (e->type() == QEvent::LanguageChange && built_ && !retext_queued_) {
+        retext_queued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                retext_queued_ = false;
+                rebuild_menu_bar();
+                rebuild_title_items();
+                refresh();
+            },
+            Qt::QueuedConnection);
     }
     QWidget::changeEvent(e);
 }

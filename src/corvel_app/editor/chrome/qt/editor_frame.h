@@ -125,6 +125,7 @@ class EditorFrame : public QWidget {
     QPointer<ui::components::SegmentedControl> mode_;
     bool had_document_ = false;
     bool built_ = false;
+    bool retext_queued_ = false;
     bool help_open_ = false;
     bool panels_visible_ = true;
     std::optional<std::string> status_message_text_;
