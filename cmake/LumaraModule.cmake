@@ -4,10 +4,10 @@
 # declared later, or to Qt from a folder that must stay Qt-free, stops configure.
 
 # A Qt folder: a `qt` folder anywhere, the widget library's view folders (components, widgets,
-# colour tools), and the executable. Only these may
+# colour tools, the logo and the window chrome), and the executable. Only these may
 # declare QT modules or link Qt; the rest of the tree builds and tests without a display.
 function(lumara_is_qt_folder folder out)
-  if(folder MATCHES "(^|/)qt$" OR folder MATCHES "^ui/(components|widgets|color)$" OR folder STREQUAL "app")
+  if(folder MATCHES "(^|/)qt$" OR folder MATCHES "^ui/(components|widgets|color|logo|chrome)$" OR folder STREQUAL "app")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)

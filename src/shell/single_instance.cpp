@@ -194,19 +194,30 @@ PathList file_uri_list_to_paths(const std::vector<std::string>& uris) {
     for (const auto& uri : uris) {
         if (uri.size() < 7 || uri.compare(0, 7, "file://") != 0) continue;
         std::string_view rest = std::string_view(uri).substr(7);
-        // The host "localhost" names this machine: what follows is the absolute path.
-        if (rest.substr(0, 10) == "localhost/") rest.remove_prefix(9);
+        // The authority ends at the path's first slash: empty or "localhost" is this machine;
+        // a file on another host is no path here (it would turn into a relative one).
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string_view::npos) continue;
+        const std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost") continue;
+        rest.remove_prefix(slash);
         std::string bytes;
+        bool nul = false;
         for (std::size_t i = 0; i < rest.size(); ++i) {
             if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 &&
                 hex(rest[i + 2]) >= 0) {
-                bytes += char(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+                const char b = char(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+                nul = nul || b == '\0';
+                bytes += b;
                 i += 2;
             } else {
                 bytes += rest[i];
             }
         }
-        out.emplace_back(common::utf8_lossy(bytes));
+        // A NUL ends a path for the system: the file named would be another one.
+        if (nul) continue;
+        // Paths are bytes on Linux: a name that is not UTF-8 still names its file.
+        out.emplace_back(std::move(bytes));
     }
     return out;
 }

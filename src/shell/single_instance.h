@@ -81,8 +81,9 @@ std::vector<PathList> take_inbox(const std::filesystem::path& inbox);
 void poll_inbox(std::filesystem::path inbox, UniqueFd lock, OpenChannel::Sender sender,
                 std::chrono::milliseconds interval = std::chrono::milliseconds(300));
 
-// The paths of the "file://" entries of a URI list; "file://localhost/..." is the absolute
-// path after the host; "%" with two hexadecimal digits is that byte.
+// The paths of the "file://" entries of a URI list whose host is empty or "localhost"; "%"
+// with two hexadecimal digits is that byte, kept as it is when the result is not UTF-8. An
+// entry on another host, without a path, or with an escaped NUL is left out.
 PathList file_uri_list_to_paths(const std::vector<std::string>& uris);
 
 }  // namespace shell

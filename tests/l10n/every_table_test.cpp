@@ -10,12 +10,14 @@
 #include "l10n/actions_texts.h"
 #include "l10n/base_texts.h"
 #include "l10n/canvas_texts.h"
+#include "l10n/chrome_texts.h"
 #include "l10n/edit_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
 #include "l10n/files_texts.h"
 #include "l10n/filter_texts.h"
 #include "l10n/live_texts.h"
+#include "l10n/menu_texts.h"
 #include "l10n/picture_io_texts.h"
 #include "l10n/recovery_texts.h"
 #include "l10n/shell_texts.h"
@@ -55,6 +57,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("actions", l10n::actions_table);
     check_table("base", l10n::base_table);
     check_table("canvas", l10n::canvas_table);
+    check_table("chrome", l10n::chrome_table);
     check_table("edit", l10n::edit_table);
     check_table("editor", l10n::editor_table);
     check_table("file_task", l10n::file_task_table);
@@ -63,6 +66,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("filter_label", l10n::filter_label_table);
     check_table("filter_name", l10n::filter_name_table);
     check_table("live", l10n::live_table);
+    check_table("menu", l10n::menu_table);
     check_table("picture_io", l10n::picture_io_table);
     check_table("recovery", l10n::recovery_table);
     check_table("shell", l10n::shell_table);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support.h"
 
 namespace {
@@ -74,9 +76,34 @@ TEST(FileUris, FileSchemeOnlyWithStrictPercentEscapes) {
                                                 "FILE:///a", "file://localhost/home/b%20c.psd",
                                                 "file:///t%2", "file:///u%+4", "file:///v%e2%82%ac",
                                                 "file:///w%ff", "file://"});
-    shell::PathList expected = {"/home/a/xA.png", "%zz", "/home/b c.psd",  "/t%2",
-                                "/u%+4",          "/v€", "/w\xEF\xBF\xBD", ""};
+    shell::PathList expected = {"/home/a/xA.png", "/home/b c.psd", "/t%2",
+                                "/u%+4",          "/v€",           "/w\xFF"};
     EXPECT_EQ(paths, expected);
+}
+
+TEST(FileUris, OtherHostsAndEscapedNulsAreNoPaths) {
+    struct Case {
+        const char* uri;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"file://host/x.png", std::nullopt},  // not "host/x.png" relative to the current folder
+        {"file://localhost", std::nullopt},
+        {"file://localhost.example/x", std::nullopt},
+        {"file:///a%00b.png", std::nullopt},
+        {"file:///a%2500.png", "/a%00.png"},     // an escaped percent sign, then text
+        {"file:///caf%E9.png", "/caf\xE9.png"},  // Latin-1 bytes stay the file's bytes
+        {"file:///", "/"},
+    };
+    for (const auto& c : cases) {
+        const auto paths = shell::file_uri_list_to_paths({c.uri});
+        if (!c.path) {
+            EXPECT_TRUE(paths.empty()) << c.uri;
+            continue;
+        }
+        ASSERT_EQ(paths.size(), 1u) << c.uri;
+        EXPECT_EQ(paths[0].native(), *c.path) << c.uri;
+    }
 }
 
 class SingleInstance : public ::testing::Test {

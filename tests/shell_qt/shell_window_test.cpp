@@ -14,12 +14,12 @@
 #include "common/version.h"
 #include "l10n/l10n.h"
 #include "qt_app.h"
-#include "shell/qt/about_box.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
 #include "ui/components/appearance.h"
 #include "ui/components/theme.h"
+#include "ui/logo/about_box.h"
 
 using namespace shell::qt;
 

@@ -2,11 +2,11 @@
 # toolkit pack's own icons (the toolkit answers for these paths when no own icon has them).
 set(LUMARA_OWN_ICONS
   align-center-horizontal align-center-vertical bandage blend blinds brush-cleaning check
-  chevron-down circle-alert circle-dashed circle-plus circle-question-mark circle clock compass
+  bot chevron-down circle-alert circle-dashed circle-plus circle-question-mark circle clock compass
   contrast copy crop download droplet droplets eraser eye file-image flip-horizontal-2
   flip-vertical-2 folder-open folder-plus folder frame gauge graduation-cap hand
   hard-drive-download hexagon house image-plus image keyboard lasso-select lasso layers
-  layout-grid layout-template lightbulb link-2 link list-ordered lock-keyhole lock-open lock mail
+  layout-grid layout-template lightbulb link-2 link list-ordered lock-keyhole lock-open lock mail menu
   minus monitor moon mouse-pointer-2 move package paint-bucket paintbrush palette panel-top
   pen-tool pencil pipette plus redo-2 replace rotate-ccw rotate-cw save scaling scan-face search
   shapes sliders-horizontal smartphone sparkles spline square-check square-dashed-mouse-pointer

@@ -1,14 +1,19 @@
 #include "shell/qt/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <memory>
 
 #include "shell/keymap/command.h"
-#include "shell/qt/about_box.h"
 #include "shell/qt/commands.h"
 #include "ui/components/toast_view.h"
+#include "ui/logo/about_box.h"
 
 namespace shell::qt {
 
@@ -51,6 +56,7 @@ MainWindow::Bounds MainWindow::opening_bounds(const std::optional<WindowState>& 
 MainWindow::MainWindow(std::string display_name, QWidget* parent)
     : QMainWindow(parent), display_name_(std::move(display_name)) {
     setObjectName(QStringLiteral("main-window"));
+    setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QString::fromStdString(display_name_));
     setMinimumSize(960, 600);
     setGeometry(opening_bounds(std::nullopt).rect);
@@ -75,6 +81,79 @@ MainWindow::MainWindow(std::string display_name, QWidget* parent)
                 [this](const Command&) { isMaximized() ? showNormal() : showMaximized(); });
     // The editor's view takes ctrl-w for its documents; an empty body has none to close.
     d.on_widget(root_, sc::CloseDocument, [](const Command&) {});
+    // Presses near the edges reach the window before the widgets under them.
+    qApp->installEventFilter(this);
+}
+
+Qt::Edges MainWindow::resize_edges_at(QPoint p) const {
+    Qt::Edges e;
+    if (isMaximized() || isFullScreen()) return e;
+    if (p.x() < 0 || p.y() < 0 || p.x() >= width() || p.y() >= height()) return e;
+    if (p.x() < resize_zone) e |= Qt::LeftEdge;
+    if (p.x() >= width() - resize_zone) e |= Qt::RightEdge;
+    if (p.y() < resize_zone) e |= Qt::TopEdge;
+    if (p.y() >= height() - resize_zone) e |= Qt::BottomEdge;
+    return e;
+}
+
+namespace {
+Qt::CursorShape cursor_for(Qt::Edges e) {
+    const bool h = e & (Qt::LeftEdge | Qt::RightEdge), v = e & (Qt::TopEdge | Qt::BottomEdge);
+    if (h && v)
+        return ((e & Qt::LeftEdge) && (e & Qt::TopEdge)) ||
+                       ((e & Qt::RightEdge) && (e & Qt::BottomEdge))
+                   ? Qt::SizeFDiagCursor
+                   : Qt::SizeBDiagCursor;
+    return h ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+}  // namespace
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    const auto t = e->type();
+    if (t != QEvent::MouseMove && t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease)
+        return QMainWindow::eventFilter(watched, e);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return QMainWindow::eventFilter(watched, e);
+    auto* me = static_cast<QMouseEvent*>(e);
+    const QPoint global = me->globalPosition().toPoint();
+    if (manual_edges_) {
+        if (t == QEvent::MouseButtonRelease) {
+            manual_edges_ = {};
+            return true;
+        }
+        if (t == QEvent::MouseMove) {
+            QRect g = geometry_at_press_;
+            const QPoint d = global - press_global_;
+            if (manual_edges_ & Qt::LeftEdge)
+                g.setLeft(std::min(g.left() + d.x(), g.right() - minimumWidth()));
+            if (manual_edges_ & Qt::RightEdge) g.setRight(g.right() + d.x());
+            if (manual_edges_ & Qt::TopEdge)
+                g.setTop(std::min(g.top() + d.y(), g.bottom() - minimumHeight()));
+            if (manual_edges_ & Qt::BottomEdge) g.setBottom(g.bottom() + d.y());
+            setGeometry(g.normalized());
+            return true;
+        }
+    }
+    const Qt::Edges edges = resize_edges_at(mapFromGlobal(global));
+    if (t == QEvent::MouseMove && !me->buttons()) {
+        if (edges) {
+            setCursor(cursor_for(edges));
+            cursor_set_ = true;
+        } else if (cursor_set_) {
+            unsetCursor();
+            cursor_set_ = false;
+        }
+    }
+    if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && edges) {
+        QWindow* handle = windowHandle();
+        if (!(handle && handle->startSystemResize(edges))) {
+            manual_edges_ = edges;
+            press_global_ = global;
+            geometry_at_press_ = geometry();
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void MainWindow::set_body(QWidget* body) {

@@ -1,19 +1,24 @@
 #pragma once
 // The one main window: it holds the editor's view inside its root ("editor-root", key context
 // CorvelEditor), or an empty body while no editor is registered, and the toast layer on top.
+// It has no system frame: the editor draws its own title bar, and the window resizes from
+// 6 px zones along its edges and corners (none while maximised).
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "shell/qt/about_box.h"
 #include "shell/window_state.h"
+#include "ui/logo/about_box.h"
 
 namespace ui::components {
 class ToastLayer;
 }
 
 namespace shell::qt {
+
+using AboutBox = ui::logo::AboutBox;
 
 class MainWindow : public QMainWindow {
   public:
@@ -35,8 +40,13 @@ class MainWindow : public QMainWindow {
     };
     static Bounds opening_bounds(const std::optional<WindowState>& stored);
 
+    // The edges a point (window coordinates) would resize from; none inside or while maximised.
+    Qt::Edges resize_edges_at(QPoint p) const;
+    static constexpr int resize_zone = 6;
+
   protected:
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     std::string display_name_;
@@ -44,6 +54,11 @@ class MainWindow : public QMainWindow {
     QWidget* body_ = nullptr;
     ui::components::ToastLayer* toasts_ = nullptr;
     QPointer<AboutBox> about_;
+    // The resize the window does itself where the window system offers none.
+    Qt::Edges manual_edges_;
+    QPoint press_global_;
+    QRect geometry_at_press_;
+    bool cursor_set_ = false;
 };
 
 // The main window once open; null before and after.

@@ -7,12 +7,12 @@
 #include "shell/keymap/keymap.h"
 #include "shell/qt/app_assets.h"
 #include "shell/qt/commands.h"
-#include "shell/qt/logo.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/recent_colors_store.h"
 #include "ui/components/appearance.h"
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
+#include "ui/logo/logo.h"
 
 namespace shell::qt {
 
@@ -34,7 +34,7 @@ MainWindow* start_shell(StartOptions o) {
 
     if (o.host) register_shell_host(o.host);
     register_app_assets();
-    set_logo_svg(o.logo_svg);
+    ui::logo::set_logo_svg(o.logo_svg);
 
     // The change step reaches the rest of the program through these.
     set_preference_effects(PreferenceEffects{

@@ -3,11 +3,12 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QStackedLayout>
+#include <QVBoxLayout>
 #include <chrono>
 #include <map>
 #include <string_view>
 
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/qt/canvas_area.h"
@@ -29,8 +30,8 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)) {
     setObjectName(QStringLiteral("editor"));
     setFocusPolicy(Qt::StrongFocus);
-    auto* stack = new QStackedLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
     // Empty slots carry their ids until the canvas and start screen views fill them.
     canvas_slot_ = new CanvasArea(editor_, this);
     canvas_slot_->setObjectName(QStringLiteral("canvas"));
@@ -40,8 +41,9 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     shell::qt::set_key_context(canvas_slot_, shell::keymap::CorvelCanvas.data());
     start_slot_ = new QWidget(this);
     start_slot_->setObjectName(QStringLiteral("start-screen"));
-    stack->addWidget(start_slot_);
-    stack->addWidget(canvas_slot_);
+    // The window's frame (title bar, workspace, status bar) places the two slots.
+    frame_ = new chrome::qt::EditorFrame(editor_, canvas_slot_, start_slot_, this);
+    col->addWidget(frame_);
     register_handlers();
     // The picture's backdrop is drawn in the theme's colour.
     std::weak_ptr<Editor> weak = editor_;
@@ -57,8 +59,7 @@ EditorView::~EditorView() {
 }
 
 void EditorView::refresh() {
-    auto* stack = static_cast<QStackedLayout*>(layout());
-    stack->setCurrentWidget(editor_->current_tab() ? canvas_slot_ : start_slot_);
+    frame_->refresh();
     if (editor_->focus_canvas_pending && editor_->current_tab()) {
         editor_->focus_canvas_pending = false;
         canvas_slot_->setFocus(Qt::OtherFocusReason);

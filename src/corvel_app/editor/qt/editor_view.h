@@ -12,6 +12,10 @@ namespace shell::qt {
 class PenHook;
 }
 
+namespace corvel_app::editor::chrome::qt {
+class EditorFrame;
+}
+
 namespace corvel_app::editor::qt {
 
 class EditorView final : public QWidget {
@@ -22,6 +26,7 @@ class EditorView final : public QWidget {
     // Brings the slots up to date with the editor (which tab shows, or the start screen).
     void refresh();
     const std::shared_ptr<Editor>& editor() const { return editor_; }
+    chrome::qt::EditorFrame* frame() const { return frame_; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -36,6 +41,7 @@ class EditorView final : public QWidget {
     QWidget* start_slot_ = nullptr;
     std::unique_ptr<shell::qt::PenHook> pen_hook_;
     QPointer<QWidget> watched_window_;
+    chrome::qt::EditorFrame* frame_ = nullptr;
 };
 
 }  // namespace corvel_app::editor::qt

@@ -1,4 +1,4 @@
-#include "shell/qt/about_box.h"
+#include "ui/logo/about_box.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -6,12 +6,12 @@
 
 #include "common/version.h"
 #include "l10n/shell_texts.h"
-#include "shell/qt/logo.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/core/text_format.h"
+#include "ui/logo/logo.h"
 
-namespace shell::qt {
+namespace ui::logo {
 
 namespace {
 QString qs(std::string_view s) {
@@ -49,8 +49,11 @@ AboutBox::AboutBox(std::string display_name, QWidget* parent)
 
 void AboutBox::refresh() {
     setWindowTitle(qs(ui::fill_placeholders(l10n::shell().about_app, {{"app", display_name_}})));
-    auto logo = render_logo(logo_svg(), 64);
-    if (logo.ok()) logo_->setPixmap(QPixmap::fromImage(*logo));
+    if (const auto logo = logo_image(64, devicePixelRatioF())) {
+        QPixmap pm = QPixmap::fromImage(*logo);
+        pm.setDevicePixelRatio(devicePixelRatioF());
+        logo_->setPixmap(pm);
+    }
     name_->setText(qs(display_name_));
     version_->setText(qs(about_version_line()));
     QPalette p = name_->palette();
@@ -65,4 +68,4 @@ void AboutBox::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
 }
 
-}  // namespace shell::qt
+}  // namespace ui::logo

@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace shell::qt {
+namespace ui::logo {
 
 class AboutBox : public QDialog {
   public:
@@ -26,4 +26,4 @@ class AboutBox : public QDialog {
 // The version line of the current UI language ("Version 1.2.1").
 std::string about_version_line();
 
-}  // namespace shell::qt
+}  // namespace ui::logo

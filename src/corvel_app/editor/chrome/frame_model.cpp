@@ -1,0 +1,384 @@
+#include "corvel_app/editor/chrome/frame_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "corvel_app/ops/colour_convert.h"
+#include "l10n/chrome_texts.h"
+#include "raster/composite.h"
+#include "ui/core/text_format.h"
+
+namespace corvel_app::editor::chrome {
+
+SaveState save_state(const Editor::Tab& tab) {
+    if (tab.saved_step && *tab.saved_step == tab.current_step)
+        return tab.record.path ? SaveState::saved : SaveState::new_document;
+    if (tab.journaled_change_count && *tab.journaled_change_count == tab.change_count)
+        return SaveState::kept_safe;
+    return SaveState::edited;
+}
+
+std::string save_state_label(SaveState s) {
+    const auto& t = l10n::chrome();
+    switch (s) {
+        case SaveState::new_document:
+            return std::string(t.state_new);
+        case SaveState::saved:
+            return std::string(t.state_saved);
+        case SaveState::kept_safe:
+            return std::string(t.state_kept_safe);
+        case SaveState::edited:
+            break;
+    }
+    return std::string(t.state_edited);
+}
+
+std::string_view save_state_word(SaveState s) {
+    switch (s) {
+        case SaveState::new_document:
+            return "new";
+        case SaveState::saved:
+            return "saved";
+        case SaveState::kept_safe:
+            return "autosaved";
+        case SaveState::edited:
+            break;
+    }
+    return "edited";
+}
+
+HistoryButton undo_button(const DocumentTab& tab) {
+    const auto& t = l10n::chrome();
+    if (tab.current_step == 0 || tab.current_step >= tab.steps.size())
+        return {false, std::string(t.undo)};
+    return {true,
+            ui::fill_placeholders(t.undo_step, {{"step", tab.steps[tab.current_step].label}})};
+}
+
+HistoryButton redo_button(const DocumentTab& tab) {
+    const auto& t = l10n::chrome();
+    const std::size_t next = tab.current_step + 1;
+    if (next >= tab.steps.size()) return {false, std::string(t.redo)};
+    return {true, ui::fill_placeholders(t.redo_step, {{"step", tab.steps[next].label}})};
+}
+
+std::string zoom_text(double zoom) {
+    const double pct = zoom * 100.0;
+    if (!std::isfinite(pct)) return "0%";
+    // Halves go to the even number, as printf's rounding does.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f%%", std::nearbyint(pct));
+    return buf;
+}
+
+ZoomChipAction zoom_chip_action(double zoom) {
+    return std::fabs(zoom - 1.0) < 0.01 ? ZoomChipAction::fit_on_screen
+                                        : ZoomChipAction::actual_size;
+}
+
+std::string picture_size_text(std::uint32_t width, std::uint32_t height) {
+    return std::to_string(width) + " \u00d7 " + std::to_string(height) + " px";
+}
+
+std::string colour_mode_name(raster::ColourMode mode) {
+    const auto& t = l10n::chrome();
+    switch (mode) {
+        case raster::ColourMode::gray:
+            return std::string(t.mode_gray);
+        case raster::ColourMode::rgb:
+            return std::string(t.mode_rgb);
+        case raster::ColourMode::cmyk:
+            return std::string(t.mode_cmyk);
+        case raster::ColourMode::lab:
+            return std::string(t.mode_lab);
+    }
+    return std::string(t.mode_rgb);
+}
+
+std::string colour_mode_text(raster::ColourMode mode, raster::SampleDepth depth) {
+    int bits = 8;
+    switch (depth) {
+        case raster::SampleDepth::u8:
+            bits = 8;
+            break;
+        case raster::SampleDepth::u16:
+        case raster::SampleDepth::f16:
+            bits = 16;
+            break;
+        case raster::SampleDepth::f32:
+            bits = 32;
+            break;
+    }
+    const std::string name = colour_mode_name(mode), b = std::to_string(bits);
+    return ui::fill_placeholders(l10n::chrome().mode_bits, {{"mode", name}, {"bits", b}});
+}
+
+PointerPixel pointer_pixel(double x, double y) {
+    auto whole = [](double v) -> std::int64_t {
+        if (!std::isfinite(v)) return 0;
+        return std::int64_t(std::clamp(std::floor(v), -9.0e18, 9.0e18));
+    };
+    return {whole(x), whole(y)};
+}
+
+std::string pointer_text(PointerPixel p) {
+    return "X " + std::to_string(p.x) + "  Y " + std::to_string(p.y);
+}
+
+bool pointer_inside(PointerPixel p, std::uint32_t width, std::uint32_t height) {
+    return p.x >= 0 && p.y >= 0 && p.x < std::int64_t(width) && p.y < std::int64_t(height);
+}
+
+Rgb8 rgb8_from_unit(float r, float g, float b) {
+    auto byte = [](float v) {
+        if (std::isnan(v)) v = 0;
+        return std::uint8_t(
+            std::clamp(std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f), 0.0f, 255.0f));
+    };
+    return {byte(r), byte(g), byte(b)};
+}
+
+std::string pointer_colour_text(Rgb8 c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", c.r, c.g, c.b);
+    return "R " + std::to_string(c.r) + " G " + std::to_string(c.g) + " B " + std::to_string(c.b) +
+           "  #" + hex;
+}
+
+std::string selection_size_text(std::int64_t left, std::int64_t top, std::int64_t right,
+                                std::int64_t bottom) {
+    const std::int64_t w = std::max<std::int64_t>(0, right - left);
+    const std::int64_t h = std::max<std::int64_t>(0, bottom - top);
+    const std::string size = std::to_string(w) + " \u00d7 " + std::to_string(h);
+    return ui::fill_placeholders(l10n::chrome().selection_size, {{"size", size}});
+}
+
+std::vector<StatusItem> document_info(const DocumentInfoInput& in) {
+    std::vector<StatusItem> out;
+    out.push_back({"zoom-chip", zoom_text(in.zoom), std::nullopt});
+    if (!in.document) return out;
+    const raster::Document& doc = *in.document;
+    out.push_back({"status-size", picture_size_text(doc.width, doc.height), std::nullopt});
+    if (in.advanced) {
+        out.push_back({"status-mode", colour_mode_text(doc.mode, doc.depth), std::nullopt});
+        if (in.pointer) {
+            const PointerPixel p = pointer_pixel(in.pointer->first, in.pointer->second);
+            out.push_back({"status-pointer", pointer_text(p), std::nullopt});
+            if (pointer_inside(p, doc.width, doc.height)) {
+                const raster::Rect one{std::int32_t(p.x), std::int32_t(p.y), std::int32_t(p.x + 1),
+                                       std::int32_t(p.y + 1)};
+                const raster::FloatBuffer px = raster::composite_rect(doc, one);
+                const std::size_t colour = px.channels > 0 ? px.channels - 1 : 0;
+                std::vector<float> values(colour, 0.0f);
+                const float a = px.channels ? px.data[colour] : 0.0f;
+                for (std::size_t c = 0; c < colour; ++c) values[c] = a > 0 ? px.data[c] / a : 0.0f;
+                const auto rgb = ops::mode_colour_to_rgb(doc.profile, doc.mode, values);
+                const Rgb8 c8 = rgb8_from_unit(rgb[0], rgb[1], rgb[2]);
+                out.push_back({"status-colour", pointer_colour_text(c8), c8});
+            }
+        }
+    }
+    if (in.selection) {
+        const raster::Rect b = in.selection->content_bounds();
+        out.push_back(
+            {"status-selection", selection_size_text(b.x0, b.y0, b.x1, b.y1), std::nullopt});
+    }
+    return out;
+}
+
+AiChip ai_chip(const std::vector<std::optional<std::string>>& clients, bool call_in_progress) {
+    const auto& t = l10n::chrome();
+    std::vector<std::optional<std::string>> names;
+    for (const auto& c : clients)
+        if (std::find(names.begin(), names.end(), c) == names.end()) names.push_back(c);
+    AiChip chip;
+    if (names.empty()) {
+        chip.label = std::string(t.ai_on);
+    } else {
+        chip.state = AiChipState::connected;
+        if (!names.front())
+            chip.label = std::string(t.ai_on);
+        else
+            chip.label = ui::fill_placeholders(call_in_progress ? t.ai_working : t.ai_connected,
+                                               {{"client", *names.front()}});
+    }
+    if (call_in_progress) chip.state = AiChipState::working;
+    return chip;
+}
+
+std::vector<std::string> channel_names(raster::ColourMode mode) {
+    const auto& t = l10n::chrome();
+    auto s = [](l10n::Text x) { return std::string(x); };
+    switch (mode) {
+        case raster::ColourMode::rgb:
+            return {s(t.channel_red), s(t.channel_green), s(t.channel_blue)};
+        case raster::ColourMode::cmyk:
+            return {s(t.channel_cyan), s(t.channel_magenta), s(t.channel_yellow),
+                    s(t.channel_black)};
+        case raster::ColourMode::lab:
+            return {s(t.channel_lightness), "a", "b"};
+        case raster::ColourMode::gray:
+            break;
+    }
+    return {s(t.channel_grey)};
+}
+
+MeshSize liquify_mesh_size(std::uint32_t width, std::uint32_t height) {
+    return {std::uint32_t((std::uint64_t(width) + 5) / 6 + 2),
+            std::uint32_t((std::uint64_t(height) + 5) / 6 + 2)};
+}
+
+namespace {
+
+// The rail's groups in rail order; the first tool of each is its button.
+const std::vector<std::vector<Tool>>& rail_groups() {
+    using T = Tool;
+    static const std::vector<std::vector<Tool>> g = {
+        {T::move},
+        {T::box_select, T::oval_select},
+        {T::freehand_select, T::point_select},
+        {T::paint_select, T::similar_select},
+        {T::crop},
+        {T::remove_spots, T::patch, T::red_eye, T::clone},
+        {T::brush, T::pencil, T::replace_colour, T::paint_back},
+        {T::eraser, T::erase_background, T::erase_similar},
+        {T::gradient, T::fill},
+        {T::soften, T::sharpen_brush, T::smudge},
+        {T::lighten, T::darken, T::colour_strength},
+        {T::text},
+        {T::shapes},
+        {T::pen, T::edit_path_points, T::add_path_point, T::delete_path_point},
+        {T::colour_picker},
+        {T::hand},
+        {T::zoom},
+    };
+    return g;
+}
+
+// Selection and crop, retouching and painting, text shapes and paths, the rest.
+int group_category(std::size_t group) {
+    return group <= 4 ? 0 : group <= 10 ? 1 : group <= 13 ? 2 : 3;
+}
+
+}  // namespace
+
+RailEntry tool_rail_entry(Tool tool) {
+    const ToolInfo info = tool_info(tool);
+    RailEntry e;
+    e.tool = tool;
+    e.key = std::string(tool_key(tool));
+    e.label = std::string(info.short_label);
+    e.description = std::string(info.tooltip);
+    e.shortcut = info.shortcut;
+    if (info.alias) e.alias = std::string(*info.alias);
+    e.icon = std::string(info.icon);
+    return e;
+}
+
+std::vector<std::optional<RailEntry>> rail_entries(bool advanced) {
+    std::vector<std::optional<RailEntry>> out;
+    std::optional<int> last_category;
+    const auto& groups = rail_groups();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::vector<Tool> taken;
+        for (Tool t : groups[g])
+            if (advanced || is_basic_tool(t)) taken.push_back(t);
+        if (taken.empty()) continue;
+        const int category = group_category(g);
+        if (last_category && *last_category != category) out.push_back(std::nullopt);
+        last_category = category;
+        RailEntry e = tool_rail_entry(taken.front());
+        if (advanced)
+            for (std::size_t i = 1; i < taken.size(); ++i)
+                e.alternates.push_back(tool_rail_entry(taken[i]));
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::optional<Tool> tool_by_key(std::string_view key) {
+    for (std::uint8_t i = 0; i < tool_count; ++i)
+        if (tool_key(Tool(i)) == key) return Tool(i);
+    return std::nullopt;
+}
+
+std::optional<std::string> context_hint(bool hints_on, bool liquify_running, bool transform_running,
+                                        Tool tool) {
+    if (!hints_on) return std::nullopt;
+    const auto& t = l10n::chrome();
+    if (liquify_running) return std::string(t.hint_liquify);
+    if (transform_running) return std::string(t.hint_transform);
+    using T = Tool;
+    switch (tool) {
+        case T::move:
+            return std::string(t.hint_move);
+        case T::box_select:
+        case T::oval_select:
+            return std::string(t.hint_box_select);
+        case T::freehand_select:
+            return std::string(t.hint_freehand_select);
+        case T::point_select:
+            return std::string(t.hint_point_select);
+        case T::paint_select:
+            return std::string(t.hint_paint_select);
+        case T::similar_select:
+            return std::string(t.hint_similar_select);
+        case T::crop:
+            return std::string(t.hint_crop);
+        case T::colour_picker:
+            return std::string(t.hint_picker);
+        case T::remove_spots:
+            return std::string(t.hint_spots);
+        case T::patch:
+            return std::string(t.hint_patch);
+        case T::red_eye:
+            return std::string(t.hint_red_eye);
+        case T::clone:
+            return std::string(t.hint_clone);
+        case T::brush:
+        case T::pencil:
+            return std::string(t.hint_brush);
+        case T::replace_colour:
+            return std::string(t.hint_recolour);
+        case T::paint_back:
+            return std::string(t.hint_paint_back);
+        case T::eraser:
+            return std::string(t.hint_eraser);
+        case T::erase_background:
+            return std::string(t.hint_erase_bg);
+        case T::erase_similar:
+            return std::string(t.hint_erase_similar);
+        case T::gradient:
+            return std::string(t.hint_gradient);
+        case T::fill:
+            return std::string(t.hint_fill);
+        case T::soften:
+        case T::sharpen_brush:
+        case T::smudge:
+            return std::string(t.hint_soften);
+        case T::lighten:
+        case T::darken:
+        case T::colour_strength:
+            return std::string(t.hint_lighten);
+        case T::pen:
+            return std::string(t.hint_pen);
+        case T::edit_path_points:
+            return std::string(t.hint_edit_points);
+        case T::add_path_point:
+            return std::string(t.hint_add_point);
+        case T::delete_path_point:
+            return std::string(t.hint_delete_point);
+        case T::text:
+            return std::string(t.hint_text);
+        case T::shapes:
+            return std::string(t.hint_shapes);
+        case T::hand:
+            return std::string(t.hint_hand);
+        case T::zoom:
+            break;
+    }
+    return std::string(t.hint_zoom);
+}
+
+}  // namespace corvel_app::editor::chrome

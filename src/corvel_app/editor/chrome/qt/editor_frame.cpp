@@ -1,0 +1,708 @@
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
+
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "common/log.h"
+#include "corvel_app/editor/chrome/frame_model.h"
+#include "corvel_app/editor/commands/menus.h"
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "l10n/chrome_texts.h"
+#include "raster/document.h"
+#include "shell/app_record.h"
+#include "shell/file_helpers.h"
+#include "shell/preferences.h"
+#include "shell/qt/commands.h"
+#include "shell/qt/hosts.h"
+#include "shell/qt/main_window.h"
+#include "shell/qt/preferences_value.h"
+#include "ui/chrome/doc_title.h"
+#include "ui/chrome/title_bar.h"
+#include "ui/components/appearance.h"
+#include "ui/components/assets.h"
+#include "ui/components/button.h"
+#include "ui/components/fit_label.h"
+#include "ui/components/overflow_row.h"
+#include "ui/components/segmented.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/components/toast_view.h"
+#include "ui/components/tooltip.h"
+#include "ui/core/text_format.h"
+#include "ui/widgets/icon_button.h"
+
+namespace corvel_app::editor::chrome::qt {
+
+namespace {
+
+namespace names = commands::names;
+using shell::keymap::Command;
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+std::string app_name() {
+    return shell::app_is_set() ? std::string(shell::app().display_name) : "Orvane Lumara";
+}
+
+std::optional<shell::Preferences> held_editor_preferences() {
+    auto held = shell::qt::held_preferences();
+    if (auto* v = dynamic_cast<const shell::qt::RecordValue<shell::Preferences>*>(held.get()))
+        return v->record();
+    return std::nullopt;
+}
+
+bool advanced_mode() {
+    return ui::Appearance::instance().advanced().value();
+}
+
+void set_advanced(bool on) {
+    shell::qt::update_preferences<shell::Preferences>(
+        [on](shell::Preferences& p) { p.shell_fields.advanced = on; });
+}
+
+// A slot another view fills: it carries its id and paints nothing.
+QWidget* slot(const char* id, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QLatin1String(id));
+    return w;
+}
+
+// A thin box in a palette colour: the title bar's separator, the frame's borders.
+class Line : public QWidget {
+  public:
+    Line(int w, int h, QWidget* parent) : QWidget(parent) { setFixedSize(w, h); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), ui::to_qcolor(ui::current_ui_palette()[ui::pal::divider]));
+    }
+};
+
+// A box filled with a palette entry, with a one-pixel border on one side.
+class Panel : public QWidget {
+  public:
+    enum class Edge { none, top, left };
+    Panel(const char* id, int fill, Edge edge, QWidget* parent)
+        : QWidget(parent), fill_(fill), edge_(edge) {
+        setObjectName(QLatin1String(id));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const auto& pal = ui::current_ui_palette();
+        p.fillRect(rect(), ui::to_qcolor(pal[fill_]));
+        const QColor line = ui::to_qcolor(pal[ui::pal::divider]);
+        if (edge_ == Edge::top) p.fillRect(QRect(0, 0, width(), 1), line);
+        if (edge_ == Edge::left) p.fillRect(QRect(0, 0, 1, height()), line);
+    }
+
+  private:
+    int fill_;
+    Edge edge_;
+};
+
+// The zoom chip: a pill with the zoom in per cent; a click fits the picture or shows it at
+// 100 %, by the chip's rule.
+class ZoomChip : public QLabel {
+  public:
+    ZoomChip(double zoom, QWidget* parent) : QLabel(parent), zoom_(zoom) {
+        setObjectName(QStringLiteral("zoom-chip"));
+        setText(qs(zoom_text(zoom)));
+        setFont(ui::ui_font(ui::type_styles::small));
+        setContentsMargins(8, 0, 8, 0);
+        setFixedHeight(22);
+        setCursor(Qt::PointingHandCursor);
+        ui::components::set_tip(this, [] {
+            const auto& t = l10n::chrome();
+            return ui::Tip{std::string(t.zoom), std::string(t.zoom_description), {}, {}};
+        });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ui::to_qcolor(ui::current_ui_palette()[ui::pal::sunken_fill]));
+            p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        }
+        QLabel::paintEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+        const bool fit = zoom_chip_action(zoom_) == ZoomChipAction::fit_on_screen;
+        shell::qt::CommandDispatcher::instance().dispatch(
+            shell::keymap::command(fit ? names::FitScreen : names::ActualSize), this);
+    }
+
+  private:
+    double zoom_;
+};
+
+QLabel* status_text(const char* id, const std::string& text, QWidget* parent) {
+    auto* l = new QLabel(qs(text), parent);
+    l->setObjectName(QLatin1String(id));
+    l->setFont(ui::ui_font(ui::type_styles::small));
+    return l;
+}
+
+// The AI Connect chip: a pill with the state's dot, the assistant icon and the label; a click
+// opens the AI Connect settings, and a press never reaches the drag area behind it.
+class AiChipView : public QWidget {
+  public:
+    explicit AiChipView(const AiChip& chip, QWidget* parent = nullptr)
+        : QWidget(parent), state_(chip.state) {
+        setObjectName(QStringLiteral("ai-connect-chip"));
+        setAttribute(Qt::WA_NoMousePropagation);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(24);
+        setMinimumWidth(28);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10 + 6 + 6 + 12 + 6, 0, 10, 0);  // dot and icon are painted
+        label_ = new ui::components::FitLabel(QStringLiteral("ai-connect-label"), this);
+        label_->setFont(ui::ui_font(ui::TypeStyle{12, 16, 400}));
+        label_->setMaximumWidth(200);
+        label_->setMinimumWidth(0);
+        label_->set_text(qs(chip.label));
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(label_);
+        setToolTip(qs(l10n::chrome().ai_tooltip));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fg = ui::theme_color(QStringLiteral("foreground"));
+        QColor fill = fg;
+        fill.setAlphaF(fg.alphaF() * (underMouse() ? 0.09f : 0.05f));
+        p.setPen(ui::theme_color(QStringLiteral("border")));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const char* dot = state_ == AiChipState::idle        ? "muted.foreground"
+                          : state_ == AiChipState::connected ? "success.background"
+                                                             : "primary.background";
+        p.setPen(Qt::NoPen);
+        p.setBrush(ui::theme_color(QLatin1String(dot)));
+        p.drawEllipse(QRectF(10, height() / 2.0 - 3, 6, 6));
+        fg.setAlphaF(fg.alphaF() * 0.82f);
+        p.drawPixmap(QPoint(22, (height() - 12) / 2),
+                     ui::icon_pixmap(QStringLiteral("icons/bot.svg"), fg, 12, devicePixelRatioF()));
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            shell::qt::CommandDispatcher::instance().dispatch(
+                shell::keymap::command(shell::keymap::shell_commands::AiConnectSettings), this);
+    }
+
+  private:
+    AiChipState state_;
+    ui::components::FitLabel* label_ = nullptr;
+};
+
+}  // namespace
+
+namespace {
+
+class ColourChip : public QWidget {
+  public:
+    ColourChip(const char* id, bool main, QWidget* parent) : QWidget(parent), main_(main) {
+        setObjectName(QLatin1String(id));
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+        ui::components::set_tip(this, [main] {
+            const auto& t = l10n::chrome();
+            return ui::Tip{std::string(main ? t.main_colour : t.second_colour),
+                           std::string(t.colours_description),
+                           std::string(main ? "d" : "x"),
+                           {}};
+        });
+    }
+    void set_colour(std::array<float, 3> c) {
+        for (float& v : c) v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+        colour_ = QColor::fromRgbF(c[0], c[1], c[2]);
+        update();
+    }
+    QColor colour() const { return colour_; }
+    std::function<void()> clicked;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(ui::to_qcolor(ui::current_ui_palette()[ui::pal::strong_border]));
+        p.setBrush(colour_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked)
+            clicked();
+    }
+
+  private:
+    bool main_;
+    QColor colour_ = Qt::black;
+};
+
+}  // namespace
+
+ColourBlock::ColourBlock(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("colours"));
+    setFixedSize(40, 40);
+    // The second colour lies at the bottom right, the main one over it at the top left.
+    auto* second = new ColourChip("bg-chip", false, this);
+    second->move(16, 16);
+    auto* main = new ColourChip("fg-chip", true, this);
+    main->move(0, 0);
+    main->set_colour({0, 0, 0});
+    second->set_colour({1, 1, 1});
+    second->clicked = [this] {
+        if (on_click_) on_click_(0);
+    };
+    main->clicked = [this] {
+        if (on_click_) on_click_(1);
+    };
+}
+
+void ColourBlock::set_colours(std::array<float, 3> main, std::array<float, 3> second) {
+    static_cast<ColourChip*>(findChild<QWidget*>(QStringLiteral("fg-chip")))->set_colour(main);
+    static_cast<ColourChip*>(findChild<QWidget*>(QStringLiteral("bg-chip")))->set_colour(second);
+}
+
+QWidget* options_bar_separator(QWidget* parent) {
+    auto* w = new Line(1, 20, parent);
+    w->setObjectName(QStringLiteral("options-separator"));
+    return w;
+}
+
+QWidget* options_bar_caption(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("options-caption"));
+    l->setFont(ui::ui_font(ui::type_styles::small));
+    l->setWordWrap(false);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText,
+               ui::to_qcolor(ui::current_ui_palette()[ui::pal::secondary_text]));
+    l->setPalette(p);
+    return l;
+}
+
+void rebuild_menu_bar() {
+    commands::MenuInputs in;
+    in.preferences = held_editor_preferences();
+    in.appearance = shell::AppearanceMode(ui::Appearance::instance().mode() % 3);
+    in.app_name = app_name();
+    ui::publish_app_menus(commands::build_menus(in));
+}
+
+std::vector<std::string> local_drop_paths(const QList<QUrl>& urls) {
+    std::vector<std::string> out;
+    for (const QUrl& u : urls)
+        if (u.isLocalFile()) out.push_back(u.toLocalFile().toStdString());
+    return out;
+}
+
+EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidget* start,
+                         QWidget* parent)
+    : QWidget(parent), editor_(std::move(editor)) {
+    setObjectName(QStringLiteral("corvel"));
+    setAcceptDrops(true);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    title_bar_ = new ui::chrome::TitleBar({.show_menus = true, .compact_menus = true}, this);
+    col->addWidget(title_bar_);
+    body_ = new QStackedWidget(this);
+    body_->setObjectName(QStringLiteral("editor-body-wrapper"));
+    col->addWidget(body_, 1);
+
+    help_panel_ = new Panel("help-panel", ui::pal::panel_background, Panel::Edge::left, this);
+    help_panel_->setFixedWidth(380);
+    auto* hp = new QVBoxLayout(help_panel_);
+    hp->setContentsMargins(16, 16, 16, 16);
+    hp->addWidget(slot("learn-panel", help_panel_));
+
+    start_page_ = new QWidget(body_);
+    start_page_->setObjectName(QStringLiteral("start-page"));
+    auto* sp = new QHBoxLayout(start_page_);
+    sp->setContentsMargins(0, 0, 0, 0);
+    sp->setSpacing(0);
+    start->setParent(start_page_);
+    sp->addWidget(start, 1);
+    body_->addWidget(start_page_);
+    workspace_ = build_workspace(canvas);
+    body_->addWidget(workspace_);
+
+    // Contact Support writes to the maker: the address is a setting of the build.
+    shell::qt::CommandDispatcher::instance().on_widget(
+        this, shell::keymap::shell_commands::ContactSupport, [](const shell::keymap::Command&) {
+            QDesktopServices::openUrl(
+                QUrl(QStringLiteral("mailto:") + QStringLiteral(LUMARA_SUPPORT_ADDRESS)));
+        });
+
+    // Show or Hide Panels is the frame's own state: the rail and the inspector come and go.
+    QPointer<EditorFrame> frame(this);
+    shell::qt::CommandDispatcher::instance().on_widget(this, commands::names::TogglePanels,
+                                                       [frame](const shell::keymap::Command&) {
+                                                           if (frame) frame->toggle_panels();
+                                                       });
+
+    // The menus follow the preferences (check marks, language) and the appearance.
+    QPointer<EditorFrame> self(this);
+    shell::qt::on_preferences_changed([self] {
+        if (self) rebuild_menu_bar();
+    });
+    rebuild_menu_bar();
+    built_ = true;
+    refresh();
+}
+
+QWidget* EditorFrame::build_workspace(QWidget* canvas) {
+    auto* root = new QWidget(body_);
+    root->setObjectName(QStringLiteral("workspace"));
+    auto* col = new QVBoxLayout(root);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    tabs_ = slot("doc-tabs", root);
+    col->addWidget(tabs_);
+    auto* row_box = new QWidget(root);
+    row_box->setObjectName(QStringLiteral("workspace-body"));
+    auto* row = new QHBoxLayout(row_box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // The rail's holder: the rail (its own view fills the slot) and the colour block below it.
+    rail_holder_ = new QWidget(row_box);
+    rail_holder_->setObjectName(QStringLiteral("rail-holder"));
+    rail_holder_->setProperty("tour-anchor", QStringLiteral("rail"));
+    auto* rh = new QVBoxLayout(rail_holder_);
+    rh->setContentsMargins(8, 0, 8, 8);
+    rh->setSpacing(8);
+    rail_ = slot("rail", rail_holder_);
+    rh->addWidget(rail_, 1);
+    colours_ = new ColourBlock(rail_holder_);
+    rh->addWidget(colours_, 0, Qt::AlignHCenter);
+    row->addWidget(rail_holder_);
+    auto* centre = new QWidget(row_box);
+    centre->setObjectName(QStringLiteral("workspace-centre"));
+    auto* c = new QVBoxLayout(centre);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(0);
+    QWidget* context = slot("context", centre);
+    context->setProperty("tour-anchor", QStringLiteral("context"));
+    c->addWidget(context);
+    canvas->setParent(centre);
+    canvas->setProperty("tour-anchor", QStringLiteral("canvas"));
+    c->addWidget(canvas, 1);
+
+    auto* bar = new Panel("status-bar", ui::pal::window_background, Panel::Edge::top, centre);
+    bar->setFixedHeight(28);
+    auto* bl = new QHBoxLayout(bar);
+    bl->setContentsMargins(12, 1, 12, 0);
+    status_ = new ui::components::OverflowRow(QStringLiteral("status-items"), bar);
+    status_->set_gap(14);
+    status_->set_pack_start(true);
+    QPointer<EditorFrame> self(this);
+    status_->set_rebuild([self] { return self ? self->status_items() : std::vector<QWidget*>{}; });
+    auto* group = new QWidget;
+    group->setObjectName(QStringLiteral("status-group"));
+    auto* gl = new QHBoxLayout(group);
+    gl->setContentsMargins(0, 0, 0, 0);
+    gl->setSpacing(14);
+    gl->addStretch(1);
+    status_layer_ = new ui::components::FitLabel(QStringLiteral("status-layer"), group);
+    status_layer_->set_hide_below(60);
+    status_message_ = new ui::components::FitLabel(QStringLiteral("status-message"), group);
+    for (auto* l : {status_layer_, status_message_}) {
+        l->setFont(ui::ui_font(ui::type_styles::small));
+        l->set_color_role(ui::pal::secondary_text);
+        l->setMinimumWidth(0);
+        gl->addWidget(l);
+    }
+    status_->set_trailing(group);
+    bl->addWidget(status_);
+    c->addWidget(bar);
+    row->addWidget(centre, 1);
+    inspector_ = slot("inspector", row_box);
+    inspector_->setProperty("tour-anchor", QStringLiteral("inspector"));
+    row->addWidget(inspector_);
+    col->addWidget(row_box, 1);
+    return root;
+}
+
+void EditorFrame::toggle_help() {
+    help_open_ = !help_open_;
+    refresh();
+}
+
+void EditorFrame::toggle_panels() {
+    panels_visible_ = !panels_visible_;
+    refresh();
+}
+
+void EditorFrame::set_status_message(std::optional<std::string> m) {
+    status_message_text_ = std::move(m);
+    refresh_status();
+}
+
+void EditorFrame::rebuild_title_items() {
+    const bool doc = editor_->current_tab() != nullptr;
+    QPointer<EditorFrame> self(this);
+    auto dispatch = [self](std::string_view name) {
+        return [self, c = shell::keymap::command(name)] {
+            if (self) shell::qt::CommandDispatcher::instance().dispatch(c, self);
+        };
+    };
+
+    std::vector<QWidget*> leading;
+    if (doc) {
+        auto* home =
+            new ui::widgets::IconButton(QStringLiteral("home"), QStringLiteral("icons/house.svg"));
+        home->set_tooltip_text([] { return qs(l10n::chrome().start_screen); });
+        home->set_on_click(dispatch(names::ShowStart));
+        leading.push_back(home);
+        doc_title_ = new ui::chrome::DocTitle;
+        doc_title_->set_badge(QColor(0x3b, 0x82, 0xf6), QStringLiteral("icons/paintbrush.svg"));
+        leading.push_back(doc_title_);
+        auto* sep = new QWidget;
+        auto* sl = new QHBoxLayout(sep);
+        sl->setContentsMargins(6, 0, 6, 0);
+        sl->addWidget(new Line(1, 18, sep));
+        leading.push_back(sep);
+        undo_ =
+            new ui::widgets::IconButton(QStringLiteral("undo"), QStringLiteral("icons/undo-2.svg"));
+        undo_->set_on_click(dispatch(names::Undo));
+        leading.push_back(undo_);
+        redo_ =
+            new ui::widgets::IconButton(QStringLiteral("redo"), QStringLiteral("icons/redo-2.svg"));
+        redo_->set_on_click(dispatch(names::Redo));
+        leading.push_back(redo_);
+        std::weak_ptr<Editor> weak = editor_;
+        undo_->set_tooltip_text([weak] {
+            auto e = weak.lock();
+            const auto* t = e ? e->current_tab() : nullptr;
+            return t ? qs(undo_button(*t).tip) : qs(l10n::chrome().undo);
+        });
+        redo_->set_tooltip_text([weak] {
+            auto e = weak.lock();
+            const auto* t = e ? e->current_tab() : nullptr;
+            return t ? qs(redo_button(*t).tip) : qs(l10n::chrome().redo);
+        });
+    }
+    title_bar_->set_leading(std::move(leading));
+
+    std::vector<ui::components::OverflowItem> items;
+    if (const auto ai = ai_ ? ai_() : std::nullopt)
+        items.push_back({new AiChipView(ai_chip(ai->clients, ai->call_in_progress)), std::nullopt});
+    // The mode switch; in the menu it offers the other mode.
+    mode_ = new ui::components::SegmentedControl(QStringLiteral("mode-switch"));
+    mode_->set_compact(true);
+    mode_->setProperty("tour-anchor", QStringLiteral("mode"));
+    auto mode_tip = [] {
+        const auto& t = l10n::chrome();
+        return ui::Tip{std::string(t.simple) + " / " + std::string(t.advanced),
+                       std::string(t.mode_description),
+                       {},
+                       {}};
+    };
+    mode_->set_options({{[] { return qs(l10n::chrome().simple); }, mode_tip, {}},
+                        {[] { return qs(l10n::chrome().advanced); }, mode_tip, {}}});
+    mode_->set_selected(advanced_mode() ? 1 : 0);
+    mode_->set_on_change([](std::size_t i) { set_advanced(i == 1); });
+    const bool adv = advanced_mode();
+    ui::MenuEntry mode_entry = ui::MenuEntry::item(
+        "mode-switch-menu", std::string(adv ? l10n::chrome().simple : l10n::chrome().advanced),
+        [adv] { set_advanced(!adv); });
+    mode_entry.icon = "icons/sliders-horizontal.svg";
+    items.push_back({mode_, mode_entry});
+
+    auto* search =
+        new ui::widgets::IconButton(QStringLiteral("search"), QStringLiteral("icons/search.svg"));
+    search->set_tooltip_text([] { return qs(l10n::chrome().search); });
+    search->set_on_click(dispatch(names::CommandPalette));
+    ui::MenuEntry search_entry = ui::MenuEntry::item(
+        "search-menu", std::string(l10n::chrome().search), dispatch(names::CommandPalette));
+    search_entry.icon = "icons/search.svg";
+    items.push_back({search, search_entry});
+
+    help_ = new ui::widgets::IconButton(QStringLiteral("help"),
+                                        QStringLiteral("icons/circle-question-mark.svg"));
+    help_->set_tooltip_text([] { return qs(l10n::chrome().help); });
+    help_->set_on_click([self] {
+        if (self) self->toggle_help();
+    });
+    ui::MenuEntry help_entry =
+        ui::MenuEntry::item("help-menu", std::string(l10n::chrome().help), [self] {
+            if (self) self->toggle_help();
+        });
+    help_entry.icon = "icons/circle-question-mark.svg";
+    items.push_back({help_, help_entry});
+
+    if (doc) {
+        auto* exp = new ui::components::Button(QStringLiteral("export"),
+                                               ui::components::ButtonVariant::Primary,
+                                               ui::components::ButtonSize::Small);
+        exp->set_label([] { return qs(l10n::chrome().export_button); });
+        exp->set_icon_path(QStringLiteral("icons/download.svg"));
+        exp->set_tip([] {
+            const auto& t = l10n::chrome();
+            return ui::Tip{std::string(t.export_button),
+                           std::string(t.export_description),
+                           std::string("secondary-shift-e"),
+                           {}};
+        });
+        exp->set_on_click(dispatch(names::Export));
+        items.push_back({exp, std::nullopt});
+    }
+    title_bar_->set_items(std::move(items));
+}
+
+std::vector<QWidget*> EditorFrame::status_items() const {
+    DocumentInfoInput in;
+    in.zoom = zoom_ ? zoom_() : 1.0;
+    in.advanced = advanced_mode();
+    if (const auto* tab = editor_->current_tab()) {
+        in.document = editor_->preview_document ? &*editor_->preview_document : &tab->document();
+        if (tab->selection) in.selection = &*tab->selection;
+    }
+    std::vector<QWidget*> out;
+    for (const StatusItem& item : document_info(in)) {
+        if (item.id == "zoom-chip")
+            out.push_back(new ZoomChip(in.zoom, nullptr));
+        else
+            out.push_back(status_text(item.id.c_str(), item.text, nullptr));
+    }
+    return out;
+}
+
+void EditorFrame::refresh_status() {
+    std::vector<ui::components::OverflowItem> items;
+    for (QWidget* w : status_items()) items.push_back({w, std::nullopt});
+    status_->set_items(std::move(items));
+    std::optional<std::string> layer;
+    if (const auto* tab = editor_->current_tab(); tab && tab->active_layer) {
+        const raster::Document& doc =
+            editor_->preview_document ? *editor_->preview_document : tab->document();
+        if (const auto* l = raster::find_layer_by_id(doc, *tab->active_layer);
+            l && !l->name.empty())
+            layer = ui::fill_placeholders(l10n::chrome().layer_name, {{"name", l->name}});
+    }
+    status_layer_->setVisible(layer.has_value());
+    status_layer_->set_text(qs(layer.value_or("")));
+    status_message_->setVisible(status_message_text_.has_value());
+    status_message_->set_text(qs(status_message_text_.value_or("")));
+}
+
+void EditorFrame::refresh() {
+    if (!built_) return;
+    Editor::Tab* tab = editor_->current_tab();
+    const bool doc = tab != nullptr;
+    std::optional<std::string> ai_key;
+    if (const auto ai = ai_ ? ai_() : std::nullopt) {
+        const AiChip chip = ai_chip(ai->clients, ai->call_in_progress);
+        ai_key = chip.label + char('0' + int(chip.state));
+    }
+    if (doc != had_document_ || !mode_ || ai_key != ai_key_) {
+        had_document_ = doc;
+        ai_key_ = ai_key;
+        rebuild_title_items();
+    }
+    if (QWidget* w = window(); w && w != this)
+        w->setWindowTitle(doc ? qs(tab->record.name) : qs(app_name()));
+    if (doc) {
+        const SaveState s = save_state(*tab);
+        doc_title_->set_name(qs(tab->record.name));
+        doc_title_->set_status(qs(save_state_label(s)),
+                               QStringLiteral("save-state: ") + qs(save_state_word(s)));
+        undo_->setEnabled(undo_button(*tab).enabled);
+        redo_->setEnabled(redo_button(*tab).enabled);
+        undo_->refresh();
+        redo_->refresh();
+    }
+    if (mode_) mode_->set_selected(advanced_mode() ? 1 : 0);
+    if (help_) help_->set_selected(help_open_);
+
+    // The help panel stands beside the start screen or in the workspace's right column.
+    QWidget* page = doc ? workspace_ : start_page_;
+    body_->setCurrentWidget(page);
+    QBoxLayout* host = doc ? static_cast<QBoxLayout*>(inspector_->parentWidget()->layout())
+                           : static_cast<QBoxLayout*>(start_page_->layout());
+    if (help_panel_->parentWidget() != host->parentWidget()) {
+        help_panel_->setParent(host->parentWidget());
+        host->addWidget(help_panel_);
+    }
+    help_panel_->setVisible(help_open_);
+    tabs_->setVisible(doc && editor_->tabs.size() >= 2);
+    rail_holder_->setVisible(panels_visible_);
+    inspector_->setVisible(panels_visible_ && !help_open_);
+    if (doc) refresh_status();
+}
+
+void EditorFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void EditorFrame::dropEvent(QDropEvent* e) {
+    std::vector<std::string> open, refused;
+    for (auto& p : local_drop_paths(e->mimeData()->urls()))
+        (shell::is_openable_image_path(p) ? open : refused).push_back(std::move(p));
+    e->acceptProposedAction();
+    if (!refused.empty())
+        ui::components::show_toast({std::string(l10n::chrome().cannot_open_here), {}, false});
+    if (open.empty()) return;
+    if (open_dropped_) {
+        open_dropped_(open);
+    } else if (auto* host = shell::qt::shell_host()->document_host()) {
+        host->open_paths(open, window());
+    } else {
+        for (const auto& p : open) common::log_info("corvel_app::editor", "dropped " + p);
+    }
+}
+
+void EditorFrame::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ui::chrome::trace_layout(this, {"canvas", "start-screen", "rail", "context", "inspector",
+                                    "help-panel", "status-bar", "zoom-chip"});
+}
+
+void EditorFrame::changeEvent(QEvent* e) {
+    // A language change reaches every widget in turn; the controls it replaces are deleted
+    // only after that walk, never under it.
+    if (e->type() == QEvent::LanguageChange && built_ && !retext_queued_) {
+        retext_queued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                retext_queued_ = false;
+                rebuild_menu_bar();
+                rebuild_title_items();
+                refresh();
+            },
+            Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(e);
+}
+
+void EditorFrame::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    refresh();
+}
+
+}  // namespace corvel_app::editor::chrome::qt

@@ -1,0 +1,138 @@
+#pragma once
+// The editor window's frame around the slots other views fill: the title bar with the
+// document's controls and the application menu, then either the start screen (with the help
+// panel beside it) or the workspace: tab strip, rail, context bar, canvas, status bar, and the
+// inspector or the help panel on the right. An empty slot carries its id until its view comes.
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvel_app/editor/editor.h"
+
+class QStackedWidget;
+class QLabel;
+
+namespace ui::chrome {
+class TitleBar;
+class DocTitle;
+}  // namespace ui::chrome
+namespace ui::components {
+class OverflowRow;
+class FitLabel;
+class SegmentedControl;
+}  // namespace ui::components
+namespace ui::widgets {
+class IconButton;
+}
+
+namespace corvel_app::editor::chrome::qt {
+
+// Builds the menu bar for the current language, preferences, appearance and recent files and
+// publishes it to the title bar's menu strip.
+void rebuild_menu_bar();
+
+// Local paths among dropped URLs, in order: file URLs only, remote ones dropped.
+std::vector<std::string> local_drop_paths(const QList<QUrl>& urls);
+
+// The tool options bar's building blocks: a 1 x 20 px divider that never shrinks, and a caption
+// in the small secondary type.
+QWidget* options_bar_separator(QWidget* parent = nullptr);
+QWidget* options_bar_caption(const QString& text, QWidget* parent = nullptr);
+
+// The main and the second colour as two overlapping chips ("fg-chip" over "bg-chip") in a
+// 40 px block ("colours"); a click names the chip's colour (1 main, 0 second).
+class ColourBlock : public QWidget {
+  public:
+    explicit ColourBlock(QWidget* parent = nullptr);
+    // Channels in 0..1; values outside are clamped.
+    void set_colours(std::array<float, 3> main, std::array<float, 3> second);
+    void set_on_click(std::function<void(int which)> f) { on_click_ = std::move(f); }
+
+  private:
+    std::function<void(int)> on_click_;
+};
+
+// What the AI Connect chip shows: none while there is no session or it is off.
+struct AiConnectState {
+    std::vector<std::optional<std::string>> clients;
+    bool call_in_progress = false;
+};
+
+class EditorFrame : public QWidget {
+  public:
+    // `canvas` and `start` are the editor view's slots; the frame places them.
+    EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidget* start,
+                QWidget* parent = nullptr);
+
+    // Brings everything up to date with the editor: which body shows, the title bar's
+    // controls, the undo and redo tips, the window title, the status items.
+    void refresh();
+
+    ui::chrome::TitleBar* title_bar() const { return title_bar_; }
+    bool help_open() const { return help_open_; }
+    void toggle_help();
+    bool panels_visible() const { return panels_visible_; }
+    void toggle_panels();
+
+    // Where dropped files go. Until the editor's own open is wired, the hand-off is logged.
+    using DropHandler = std::function<void(const std::vector<std::string>& paths)>;
+    void set_open_dropped_paths(DropHandler f) { open_dropped_ = std::move(f); }
+    // The canvas's zoom, for the zoom chip (1 = 100 %).
+    void set_zoom_source(std::function<double()> f) { zoom_ = std::move(f); }
+    void set_status_message(std::optional<std::string> m);
+    ColourBlock* colour_block() const { return colours_; }
+    // The AI Connect session as the chip sees it; asked at every refresh.
+    void set_ai_connect_source(std::function<std::optional<AiConnectState>()> f) {
+        ai_ = std::move(f);
+        refresh();
+    }
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    QWidget* build_workspace(QWidget* canvas);
+    void rebuild_title_items();
+    std::vector<QWidget*> status_items() const;
+    void refresh_status();
+
+    std::shared_ptr<Editor> editor_;
+    ui::chrome::TitleBar* title_bar_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QWidget* start_page_ = nullptr;
+    QWidget* workspace_ = nullptr;
+    QWidget* start_help_ = nullptr;
+    QWidget* tabs_ = nullptr;
+    QWidget* rail_ = nullptr;
+    QWidget* rail_holder_ = nullptr;
+    ColourBlock* colours_ = nullptr;
+    QWidget* inspector_ = nullptr;
+    QWidget* help_panel_ = nullptr;
+    ui::components::OverflowRow* status_ = nullptr;
+    ui::components::FitLabel* status_layer_ = nullptr;
+    ui::components::FitLabel* status_message_ = nullptr;
+    // The title bar's controls, rebuilt when a document comes or goes.
+    QPointer<ui::chrome::DocTitle> doc_title_;
+    QPointer<ui::widgets::IconButton> undo_, redo_, help_;
+    QPointer<ui::components::SegmentedControl> mode_;
+    bool had_document_ = false;
+    bool built_ = false;
+    bool retext_queued_ = false;
+    bool help_open_ = false;
+    bool panels_visible_ = true;
+    std::optional<std::string> status_message_text_;
+    DropHandler open_dropped_;
+    std::function<double()> zoom_;
+    std::function<std::optional<AiConnectState>()> ai_;
+    std::optional<std::string> ai_key_;  // the chip's label and state last shown
+};
+
+}  // namespace corvel_app::editor::chrome::qt

@@ -1,0 +1,216 @@
+// The menu bar model: its shape in two languages, the recent files, the check marks and the
+// AI Connect submenu, and that every entry raises a command the program knows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "corvel_app/editor/commands/menus.h"
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "l10n/l10n.h"
+
+namespace {
+
+using corvel_app::editor::commands::build_menus;
+using corvel_app::editor::commands::MenuInputs;
+using corvel_app::editor::commands::set_recent_files_global;
+using ui::AppMenuItem;
+using Kind = ui::AppMenuItem::Kind;
+
+struct LanguageScope {
+    explicit LanguageScope(std::uint8_t l) { l10n::set_ui_language(l); }
+    ~LanguageScope() { l10n::set_ui_language(0); }
+};
+
+const ui::AppMenu& menu(const ui::AppMenus& bar, std::size_t i) {
+    return bar.at(i);
+}
+const AppMenuItem* find(const std::vector<AppMenuItem>& items, std::string_view label) {
+    for (const auto& it : items)
+        if (it.label == label) return &it;
+    return nullptr;
+}
+
+TEST(Menus, EightMenusInEnglishAndGerman) {
+    set_recent_files_global({});
+    struct Case {
+        std::uint8_t language;
+        std::vector<std::string> names;
+        std::string quit, about;
+    };
+    const Case cases[] = {
+        {0,
+         {"File", "Edit", "Image", "Layer", "Select", "Filter", "View", "Help"},
+         "Quit Orvane Lumara",
+         "About Orvane Lumara"},
+        {1,
+         {"Datei", "Bearbeiten", "Bild", "Ebene", "Auswahl", "Filter", "Ansicht", "Hilfe"},
+         "Orvane Lumara beenden",
+         "Über Orvane Lumara"},
+    };
+    for (const auto& c : cases) {
+        LanguageScope lang(c.language);
+        const auto bar = build_menus({});
+        std::vector<std::string> names;
+        for (const auto& m : bar) names.push_back(m.name);
+        EXPECT_EQ(names, c.names);
+        const auto& file = menu(bar, 0).items;
+        ASSERT_EQ(file.size(), 18u) << "no recent files: no Open Recent";
+        EXPECT_EQ(file[3].kind, Kind::separator) << "the separator follows Open…";
+        EXPECT_EQ(file.back().label, c.quit);
+        EXPECT_EQ(file.back().command.name, "shell::Quit");
+        EXPECT_EQ(menu(bar, 7).items.back().label, c.about);
+    }
+}
+
+TEST(Menus, RecentFilesGiveAtMostTenEntriesLabelledWithFileNames) {
+    std::vector<std::filesystem::path> paths;
+    for (int i = 0; i < 15; ++i) paths.push_back("/pics/" + std::to_string(i) + ".png");
+    paths[1] = "/other/0.png";  // same file name as the first
+    paths[2] = "/pics/sub/..";  // no file name
+    set_recent_files_global(paths);
+    const auto bar = build_menus({});
+    const auto& file = menu(bar, 0).items;
+    ASSERT_EQ(file.size(), 19u);
+    ASSERT_EQ(file[3].kind, Kind::submenu);
+    const auto& recent = file[3].items;
+    ASSERT_EQ(recent.size(), 10u);
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        EXPECT_EQ(recent[i].command.name, "corvel::OpenRecent");
+        EXPECT_EQ(recent[i].command.data, std::optional<std::uint64_t>(i));
+    }
+    EXPECT_EQ(recent[0].label, "0.png");
+    EXPECT_EQ(recent[1].label, "0.png");
+    EXPECT_EQ(recent[2].label, "");
+    EXPECT_EQ(recent[9].label, "9.png");
+    set_recent_files_global({});
+    EXPECT_EQ(menu(build_menus({}), 0).items.size(), 18u);
+}
+
+TEST(Menus, ImageAndFilterSubmenus) {
+    const auto bar = build_menus({});
+    const auto& image = menu(bar, 2).items;
+    ASSERT_EQ(image[0].kind, Kind::submenu);
+    const auto& adjust = image[0].items;
+    ASSERT_EQ(adjust.size(), 23u);
+    EXPECT_EQ(adjust[0].label, "Brightness and contrast");
+    EXPECT_EQ(adjust[17].label, "Remove colour");
+    EXPECT_EQ(adjust[18].kind, Kind::separator);
+    EXPECT_EQ(adjust[22].command.name, "corvel::AutoImprove");
+    // The adjustment layer submenu raises the same eighteen commands, without the extras.
+    const AppMenuItem* layers = find(menu(bar, 3).items, "New Adjustment Layer");
+    ASSERT_TRUE(layers);
+    ASSERT_EQ(layers->items.size(), 18u);
+    for (std::size_t k = 0; k < 18; ++k) EXPECT_EQ(layers->items[k], adjust[k]);
+
+    const auto& filter = menu(bar, 5).items;
+    ASSERT_EQ(filter.size(), 11u);
+    const std::vector<std::string> groups = {"Blur",    "Sharpen",         "Grain", "Stylise",
+                                             "Distort", "Pixels and dots", "Draw"};
+    const std::vector<std::size_t> sizes = {6, 3, 3, 7, 5, 4, 2};
+    std::uint64_t next_kind = 0;
+    for (std::size_t g = 0; g < 7; ++g) {
+        const auto& sub = filter[4 + g];
+        ASSERT_EQ(sub.kind, Kind::submenu);
+        EXPECT_EQ(sub.label, groups[g]);
+        ASSERT_EQ(sub.items.size(), sizes[g]) << groups[g];
+        // The groups list the kinds in kind order, so together they count 0 to 29.
+        for (const auto& e : sub.items) {
+            EXPECT_EQ(e.command.name, "corvel::OpenFilter");
+            EXPECT_EQ(e.command.data, std::optional<std::uint64_t>(next_kind++));
+        }
+    }
+    EXPECT_EQ(filter[4].items[5].label, "Miniature (tilt-shift)");
+}
+
+TEST(Menus, ViewChecksFollowThePreferencesAndTheAppearance) {
+    const auto labels_checked = [](const std::vector<AppMenuItem>& items) {
+        std::vector<std::string> out;
+        for (const auto& it : items)
+            if (it.checked) out.push_back(it.label);
+        return out;
+    };
+    const auto defaults = build_menus({});
+    const auto& view = menu(defaults, 6).items;
+    EXPECT_EQ(labels_checked(view), (std::vector<std::string>{"Guides", "Pixel Grid", "Snap"}));
+    const auto& appearance = view.back();
+    ASSERT_EQ(appearance.label, "Appearance") << "no AI Connect session: Appearance is last";
+    EXPECT_EQ(labels_checked(appearance.items), std::vector<std::string>{"System"});
+    EXPECT_EQ(appearance.items[2].command, shell::keymap::set_appearance(2));
+
+    MenuInputs in;
+    in.preferences = shell::Preferences{};
+    in.preferences->rulers = true;
+    in.preferences->guides = false;
+    in.preferences->navigator = true;
+    in.appearance = shell::AppearanceMode::dark;
+    const auto changed = build_menus(in);
+    const auto& v2 = menu(changed, 6).items;
+    EXPECT_EQ(labels_checked(v2),
+              (std::vector<std::string>{"Rulers", "Pixel Grid", "Snap", "Navigator"}));
+    EXPECT_EQ(labels_checked(v2.back().items), std::vector<std::string>{"Dark"});
+}
+
+TEST(Menus, AiConnectSubmenuOnlyWithASession) {
+    struct Case {
+        std::optional<bool> on;
+        std::optional<std::string> first;
+    };
+    for (const Case& c : {Case{std::nullopt, std::nullopt}, Case{true, "Turn Off AI Connect"},
+                          Case{false, "Turn On for This Session"}}) {
+        MenuInputs in;
+        in.ai_connect_on = c.on;
+        const auto bar = build_menus(in);
+        const auto& view = menu(bar, 6).items;
+        const AppMenuItem* ai = find(view, "AI Connect");
+        if (!c.first) {
+            EXPECT_FALSE(ai);
+            continue;
+        }
+        ASSERT_TRUE(ai);
+        EXPECT_EQ(view[view.size() - 2].kind, Kind::separator);
+        ASSERT_EQ(ai->items.size(), 2u);
+        EXPECT_EQ(ai->items[0].label, *c.first);
+        EXPECT_EQ(ai->items[0].command.name, "shell::ToggleAiConnect");
+        EXPECT_EQ(ai->items[1].command.name, "shell::AiConnectSettings");
+    }
+}
+
+// A misspelt command name would raise nothing; every entry must name a registered command,
+// and a data-carrying one must carry its data. No entry is empty or checked by accident.
+TEST(Menus, EveryEntryRaisesARegisteredCommand) {
+    corvel_app::editor::commands::register_editor_commands();
+    std::set<std::string, std::less<>> known, with_data;
+    for (const auto& c : shell::keymap::registered_commands()) {
+        known.insert(std::string(c.name));
+        if (c.carries_data) with_data.insert(std::string(c.name));
+    }
+    MenuInputs in;
+    in.ai_connect_on = true;
+    set_recent_files_global({"/a.png"});
+    std::size_t actions = 0;
+    std::function<void(const std::vector<AppMenuItem>&)> walk =
+        [&](const std::vector<AppMenuItem>& items) {
+            for (const auto& it : items) {
+                if (it.kind == Kind::submenu) {
+                    EXPECT_FALSE(it.label.empty());
+                    walk(it.items);
+                } else if (it.kind == Kind::action) {
+                    ++actions;
+                    EXPECT_TRUE(known.count(it.command.name)) << it.command.name;
+                    if (with_data.count(it.command.name)) {
+                        EXPECT_TRUE(it.command.data) << it.command.name;
+                    }
+                    EXPECT_FALSE(it.label.empty()) << it.command.name;
+                }
+            }
+        };
+    for (std::uint8_t lang = 0; lang < 7; ++lang) {
+        LanguageScope scope(lang);
+        for (const auto& m : build_menus(in)) walk(m.items);
+    }
+    EXPECT_GT(actions, 0u);
+    set_recent_files_global({});
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The editor window's own frame under Xvfb: `lumara a.png b.png` opens a frameless window whose
+# title strip is the dark theme's #2a2a2d (screenshot in test-artifacts/editor-chrome.png), a
+# drag of the strip's free space moves the window, the application menu opens from its button
+# and works by keys (File ▸ Close changes the title when a document is open), and ctrl-q ends
+# the program with status 0.
+set -euo pipefail
+bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/lumara-chrome-XXXXXX)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+[ -n "${CHROME_KEEP_LOG:-}" ] && trap 'cp "$log" "$CHROME_KEEP_LOG" 2>/dev/null; cleanup' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.1
+  done
+}
+# The rectangle the frame logged for an id: "x y w h" (the last layout wins).
+rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
+pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+data=$work/data
+log=$data/com.orvane.corvel/logs/app.log
+mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
+printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
+convert -size 8x8 xc:red "$work/files/a.png"
+convert -size 8x8 xc:blue "$work/files/b.png"
+
+HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug \
+  "$bin" "$work/files/a.png" "$work/files/b.png" >"$work/editor.err" 2>&1 &
+editor=$!
+pids+=("$editor")
+wait_for "$log" "[DEBUG shell::run] main window open" 60
+wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
+win=$(xdotool search --onlyvisible --name "." | head -1)
+[ -n "$win" ] || fail "no window"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 1
+
+echo "- the window draws its own title strip in the dark theme"
+import -window root "$artifacts/editor-chrome.png"
+echo "  screenshot: $artifacts/editor-chrome.png"
+read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+read -r dx dy dw dh <<<"$(rect_of title-bar-drag)"
+[ -n "${dw:-}" ] || fail "the frame logged no layout of title-bar-drag"
+strip=$(pixel_at "$artifacts/editor-chrome.png" $((gx + dx + dw / 2)) $((gy + 4)))
+[ "${strip,,}" = "#2a2a2d" ] || fail "the strip is $strip, not #2a2a2d"
+echo "  strip $strip"
+
+echo "- a drag of the strip's free space moves the window"
+read -r dx dy dw dh <<<"$(rect_of title-bar-drag)"
+sx=$((gx + dx + dw / 2)) sy=$((gy + dy + 8))
+xdotool mousemove --sync "$sx" "$sy" mousedown 1
+for step in 1 2 3 4 5; do xdotool mousemove --sync $((sx + step * 20)) $((sy + step * 10)); sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+read -r nx ny _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+[ "$nx" != "$gx" ] || [ "$ny" != "$gy" ] || fail "the window stayed at $gx,$gy"
+echo "  moved from $gx,$gy to $nx,$ny"
+gx=$nx gy=$ny
+
+open_app_menu() {
+  read -r mx my mw mh <<<"$(rect_of app-menu)"
+  xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+  sleep 0.6
+}
+title_before=$(xdotool getwindowname "$win")
+if [ "$title_before" != "Orvane Lumara" ]; then
+  echo "- File ▸ Close by keys changes the window title"
+  open_app_menu
+  import -window root "$artifacts/editor-chrome-menu.png"
+  # File is the first submenu; Close follows New Picture…, Show Start Screen and Open…, and
+  # Open Recent when the recent list was published.
+  xdotool key --clearmodifiers Down Right Down Down Down Return
+  sleep 0.8
+  title_after=$(xdotool getwindowname "$win")
+  if [ "$title_after" = "$title_before" ]; then
+    xdotool key --clearmodifiers Escape Escape
+    open_app_menu
+    xdotool key --clearmodifiers Down Right Down Down Down Down Return
+    sleep 0.8
+    title_after=$(xdotool getwindowname "$win")
+  fi
+  [ "$title_after" != "$title_before" ] || fail "File ▸ Close left the title at \"$title_after\""
+  echo "  title \"$title_before\" -> \"$title_after\""
+else
+  # Without a document File ▸ Close would end the program; Help ▸ About shows the same road
+  # (menu button, keys, the command reaching its handler).
+  echo "- no document open: Help ▸ About by keys from the application menu"
+  open_app_menu
+  import -window root "$artifacts/editor-chrome-menu.png"
+  xdotool key --clearmodifiers Up Right Down Down Return  # Help ▸ About
+  sleep 0.8
+  xdotool search --onlyvisible --name "About Orvane Lumara" >/dev/null || fail "no About box"
+  echo "  the About box shows"
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+fi
+
+import -window root "$artifacts/editor-chrome-before-quit.png"
+echo "- ctrl-q ends the program with status 0"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers ctrl+q
+rc=0
+for _ in $(seq 1 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$editor" 2>/dev/null; then fail "the editor is still running 10 s after ctrl-q"; fi
+wait "$editor" || rc=$?
+[ "$rc" = 0 ] || fail "the editor ended with status $rc"
+echo "  ended with 0"
