@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
+#include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/handlers/journal_writer.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/tasks/qt/qt_executor.h"
@@ -67,7 +69,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     files.recent_files_changed = [this](const std::vector<std::filesystem::path>& list) {
         // A list that cannot be stored still shows; the next change tries again.
         (void)shell::save_recent_files(list, editor_->data_folder);
-        if (rebuild_menus) rebuild_menus();
+        commands::set_recent_files_global(list);
+        chrome::qt::rebuild_menu_bar();
     };
     files.backup_on_save = [this] { return editor_->preferences.backup_on_save; };
     // The unsaved-changes prompt's Save: the tab's own Save, asking for a file when it has none.
@@ -85,12 +88,15 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     services.redraw = [this] {
         if (view_) view_->refresh();
     };
+    services.rebuild_menus = [] { chrome::qt::rebuild_menu_bar(); };
     // The editor's one-second timer drives the journal's schedule.
     services.autosave_check = [this] {
         if (autosave_) autosave_->tick();
     };
     ports_.fill(services);
     editor_ = Editor::create(std::move(services), std::move(start));
+    // Open Recent lists what the last instance left.
+    commands::set_recent_files_global(editor_->recent_files);
     // The file tasks draw their tiles from the editor's pool, within its one budget.
     file_tasks_ = std::make_unique<handlers::BackgroundFileTasks>(tasks::qt::app_executor(),
                                                                   editor_->tile_pool);

@@ -27,9 +27,6 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     const std::shared_ptr<Editor>& editor() const { return editor_; }
     // The main window's body; the window owns it.
     QWidget* make_view(QWidget* parent);
-    // Rebuilds the menu bar (Open Recent shows the editor's recent files); the window frame
-    // sets it.
-    std::function<void()> rebuild_menus;
     // The entries earlier instances left: offered once the window is up.
     void offer_recovery(std::vector<shell::RecoveryEntry> entries);
 
