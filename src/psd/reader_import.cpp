@@ -118,8 +118,10 @@ struct ChannelJob {
     std::vector<std::int64_t> band_tops;  // and rect.y1 last
     bool seekable = true;
     bool any = false;
-    std::mutex write;  // the image's tile map takes one band at a time
 };
+
+// Tiles made from decoded bands, stored into their images by the calling thread.
+using MadeTiles = std::vector<std::pair<raster::TileKey, raster::TileRef>>;
 
 // The limit checks and the opening of every plane, in the order a plane-by-plane read meets them.
 ReadStatus plan_channel_job(const PsdFile& file, ChannelJob& job) {
@@ -186,11 +188,11 @@ ReadStatus plan_channel_job(const PsdFile& file, ChannelJob& job) {
     return common::ok();
 }
 
-// Decodes bands [first, last) of a planned job and writes each into its image. The first band
-// of a plane starts at its top row, so rows above the target are decoded and dropped as in one
-// pass over the plane; later bands start at their own rows.
-ReadStatus decode_channel_bands(const PsdFile& file, ChannelJob& job, std::size_t first,
-                                std::size_t last) {
+// Decodes bands [first, last) of a planned job and makes each band's tiles for its image, into
+// `made`. The first band of a plane starts at its top row, so rows above the target are decoded
+// and dropped as in one pass over the plane; later bands start at their own rows.
+ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std::size_t first,
+                                std::size_t last, MadeTiles& made) {
     const raster::Rect& rect = job.rect;
     const unsigned bps = std::max(1, file.header.depth / 8);
     const std::uint64_t w = rect.width();
@@ -260,8 +262,11 @@ ReadStatus decode_channel_bands(const PsdFile& file, ChannelJob& job, std::size_
                 }
             }
         }
-        std::lock_guard lock(job.write);
-        job.target->write_buffer(rect.x0, std::int32_t(y), buf);
+        // Bands follow the tile grid, so no two bands make the same tile, and the image does
+        // not change while bands are decoded: tiles are only stored once a wave is done.
+        MadeTiles band = job.target->make_tiles(rect.x0, std::int32_t(y), buf);
+        buf = {};
+        for (auto& t : band) made.push_back(std::move(t));
     }
     return common::ok();
 }
@@ -309,6 +314,7 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
         }
     }
     std::vector<std::optional<ReadError>> failed(tasks.size());
+    std::vector<MadeTiles> made(tasks.size());
     std::atomic<std::size_t> first_failure{tasks.size()};
     // Waves of tasks whose bands fit in flight together; a wave waits for its slowest band.
     for (std::size_t begin = 0; begin < tasks.size();) {
@@ -321,13 +327,23 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
             const std::size_t t = begin + k;
             // Bands after a failure are not worth decoding: their answer is not the one given.
             if (first_failure.load() < t) return;
-            auto st = decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last);
+            auto st =
+                decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last, made[t]);
             if (st.ok()) return;
             failed[t] = std::move(st).error();
             std::size_t seen = first_failure.load();
             while (t < seen && !first_failure.compare_exchange_weak(seen, t)) {
             }
         });
+        // The wave's tiles go into their images here, in task order; a nothing where a tile
+        // equals the default keeps it unstored.
+        std::shared_ptr<raster::TilePool> pool;
+        for (std::size_t t = begin; t < end; ++t) {
+            for (auto& [key, tile] : made[t]) tasks[t].job->target->set_tile(key, std::move(tile));
+            if (!made[t].empty()) pool = tasks[t].job->target->pool();
+            MadeTiles().swap(made[t]);
+        }
+        if (pool) pool->evict_tiles_to_scratch();
         begin = end;
     }
     if (first_failure.load() < tasks.size()) return common::err(std::move(*failed[first_failure]));

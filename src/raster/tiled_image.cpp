@@ -237,8 +237,16 @@ FloatBuffer TiledImage::read_rect(const Rect& rect) const {
 }
 
 void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer& buffer) {
+    std::vector<std::pair<TileKey, TileRef>> made = make_tiles(x, y, buffer);
+    for (auto& [key, tile] : made) replace_tile(key, std::move(tile));
+    // Workers may have added tiles while another evicted; settle the budget once all are in.
+    if (pool_ && made.size() > 1) pool_->evict_tiles_to_scratch();
+}
+
+std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, std::int32_t y,
+                                                                const FloatBuffer& buffer) const {
     const unsigned spp = samples_per_pixel();
-    if (buffer.width == 0 || buffer.height == 0) return;
+    if (buffer.width == 0 || buffer.height == 0) return {};
     if (buffer.channels != spp || buffer.data.size() < buffer.width * buffer.height * spp)
         programming_error();
     const Rect covered{
@@ -247,16 +255,17 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
         sat_i32(std::int64_t(y) + std::int64_t(std::min<std::size_t>(buffer.height, 1ULL << 33)))};
     const std::size_t stride = buffer.width * spp;
     const std::vector<TileKey> keys = tiles_in_rect(covered);
-    std::vector<TileRef> made(keys.size());
-    // Tiles are built in parallel from the unchanged map, then stored in key order here.
+    std::vector<std::pair<TileKey, TileRef>> made(keys.size());
+    // Tiles are built in parallel from the unchanged map.
     run_per_tile(keys.size(), [&](std::size_t i) {
         const TileKey key = keys[i];
+        made[i].first = key;
         const Rect tr = key.rect();
         const bool whole =
             tr.width() == std::uint32_t(tile_size) && tr.height() == std::uint32_t(tile_size);
         if (whole && covered.contains(tr)) {
-            made[i] = make_tile_rows(buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)),
-                                     stride);
+            made[i].second = make_tile_rows(
+                buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)), stride);
             return;
         }
         FloatBuffer scratch = FloatBuffer::filled(tile_size, tile_size, spp, default_);
@@ -268,11 +277,9 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
                         buffer.pixel(std::size_t(std::int64_t(part.x0) - x),
                                      std::size_t(std::int64_t(yy) - y)),
                         n * sizeof(float));
-        made[i] = make_tile_rows(scratch.data.data(), std::size_t(tile_size) * spp);
+        made[i].second = make_tile_rows(scratch.data.data(), std::size_t(tile_size) * spp);
     });
-    for (std::size_t i = 0; i < keys.size(); ++i) replace_tile(keys[i], std::move(made[i]));
-    // Workers may have added tiles while another evicted; settle the budget once all are in.
-    if (pool_ && keys.size() > 1) pool_->evict_tiles_to_scratch();
+    return made;
 }
 
 Rect TiledImage::content_bounds() const {
