@@ -278,9 +278,16 @@ std::uint64_t band_bytes(const ChannelJob& job, std::size_t b) {
            job.target->samples_per_pixel() * sizeof(float);
 }
 
-// Band buffers in flight at once: enough for every worker to hold an ordinary band, few enough
-// that decoding stays a small part of the document's memory.
+// Band buffers in flight at once, at least: enough for every worker to hold an ordinary band.
 constexpr std::uint64_t bands_in_flight = std::uint64_t(64) << 20;
+
+// Band bytes one wave may hold: two bands per worker, so that no worker waits long at a wave's
+// end for want of a band, but never more than a quarter of the layers' samples at 8 bits (their
+// float bands are four times that), so that decoding stays a small part of the memory.
+std::uint64_t wave_bytes(std::uint64_t all_band_bytes, std::uint64_t largest_band) {
+    const std::uint64_t wanted = 2 * std::uint64_t(common::worker_count()) * largest_band;
+    return std::max(bands_in_flight, std::min(wanted, all_band_bytes / 16));
+}
 
 // Plans every job in order, then decodes the bands of all of them side by side on the worker
 // pool. The answer is the one a job-by-job, band-by-band read would give: the first failure in
@@ -313,6 +320,12 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
             tasks.push_back({&job, 0, bands, band_bytes(job, 0)});
         }
     }
+    std::uint64_t all_bytes = 0, largest = 0;
+    for (const Task& t : tasks) {
+        all_bytes += t.bytes;
+        largest = std::max(largest, t.bytes);
+    }
+    const std::uint64_t in_flight = wave_bytes(all_bytes, largest);
     std::vector<std::optional<ReadError>> failed(tasks.size());
     std::vector<MadeTiles> made(tasks.size());
     std::atomic<std::size_t> first_failure{tasks.size()};
@@ -320,7 +333,7 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
     for (std::size_t begin = 0; begin < tasks.size();) {
         std::size_t end = begin;
         std::uint64_t held = 0;
-        while (end < tasks.size() && (end == begin || held + tasks[end].bytes <= bands_in_flight))
+        while (end < tasks.size() && (end == begin || held + tasks[end].bytes <= in_flight))
             held += tasks[end++].bytes;
         if (first_failure.load() < begin) break;
         common::parallel_for(end - begin, [&](std::size_t k) {

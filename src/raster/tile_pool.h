@@ -103,7 +103,8 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::optional<std::string> first_failure() const;
     void record_failure(std::string text);
 
-    // One eviction pass: returns at once when within budget or when another thread evicts.
+    // One eviction pass: returns at once when within budget or when as many passes as there
+    // are workers already run.
     void evict_tiles_to_scratch();
 
     // Statistics of the scratch file, for tests and diagnostics.
@@ -142,7 +143,7 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::atomic<std::uint64_t> tiles_written_{0};
     std::atomic<std::uint64_t> clock_{0};
     std::atomic<std::uint64_t> lost_{0};
-    std::atomic<bool> evicting_{false};
+    std::atomic<unsigned> evictors_{0};  // eviction passes running now
 
     std::mutex registry_lock_;
     std::vector<std::weak_ptr<const Tile>> registry_;

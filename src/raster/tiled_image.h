@@ -114,6 +114,8 @@ class TiledImage {
     // Stores `tile` under `key`, or removes the key when `tile` is none.
     void replace_tile(TileKey key, TileRef tile);
     bool rows_empty(const float* base, std::size_t stride) const;
+    // Whether one row of a tile (tile_size pixels) equals the default.
+    bool row_empty(const float* row) const;
 
     std::shared_ptr<TileMap> tiles_;
     std::shared_ptr<TilePool> pool_;
