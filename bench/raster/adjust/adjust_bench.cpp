@@ -47,7 +47,7 @@ void run(benchmark::State& state, const records::Adjustment& a) {
     for (auto _ : state) {
         TiledImage img = src;
         auto t0 = Clock::now();
-        apply_adjustment_to_image(a, img, {0, 0, kW, kH}, nullptr, ColourMode::rgb);
+        apply_adjustment_to_image(img, nullptr, {0, 0, kW, kH}, a, ColourMode::rgb);
         auto t1 = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         auto t2 = Clock::now();

@@ -71,7 +71,7 @@ void BM_GaussianBlur(benchmark::State& state) {
     for (auto _ : state) {
         TiledImage img = layer();
         const auto t0 = Clock::now();
-        apply_tile_filter(img, f);
+        apply_tile_filter(img, nullptr, f);
         ours += seconds(t0, Clock::now());
         base += memcpy_seconds(std::size_t(kW) * kH * 4);
     }
