@@ -17,8 +17,8 @@ namespace {
 constexpr int W = 6000, H = 4000, layers = 10;
 
 struct Inputs {
-    std::vector<std::uint8_t> base = vips_side::photo_rgba(W, H, 1, false);
-    std::vector<std::uint8_t> top = vips_side::photo_rgba(W, H, 2, true);
+    std::vector<std::uint8_t> base = bench_support::noisy_rgba8(W, H, 1, false);
+    std::vector<std::uint8_t> top = bench_support::noisy_rgba8(W, H, 2, true);
     Document doc;
     Inputs() {
         doc.pool = TilePool::create(TilePool::unlimited);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/pool.h"
+#include "support/noisy_picture.h"
 
 namespace vips_side {
 
@@ -51,26 +52,6 @@ inline void set_both_threads(int threads) {
     if (threads == 0) threads = usable_cores();
     set_threads(threads);
     common::set_worker_count(std::size_t(threads));
-}
-
-// A photo-like RGBA 8-bit picture, rows from the top: gradients with noise, and with `holes`
-// an alpha that rises and falls across the picture.
-inline std::vector<std::uint8_t> photo_rgba(int w, int h, unsigned seed, bool holes) {
-    std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
-    std::uint32_t x = 12345 + seed * 7777;
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < w; ++i) {
-            x = x * 1664525u + 1013904223u;
-            std::uint8_t* p = px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(i)) * 4;
-            const int n = int(x >> 28);
-            p[0] = std::uint8_t(std::min(255, (i + int(seed) * 97) % 1024 / 4 + n));
-            p[1] = std::uint8_t((y % 512) / 2);
-            p[2] = std::uint8_t(std::min(255, 128 + n));
-            p[3] = holes ? std::uint8_t(std::lround(
-                               127.5 + 127.5 * std::sin(double(i) * 0.01 + double(seed))))
-                         : 255;
-        }
-    return px;
 }
 
 // Resident bytes now, and the peak since the last reset_peak (VmRSS and VmHWM).
