@@ -1,7 +1,8 @@
 #pragma once
 // Tile memory: immutable tiles accounted in a pool with a budget. When the resident bytes exceed
 // the budget, the least recently used tiles move to an LZ4-compressed scratch file until three
-// quarters of the budget are in use; reading a tile brings it back.
+// quarters of the budget are in use; reading a tile brings it back. Threads that make tiles side
+// by side evict side by side, each compressing tiles no other thread holds.
 //
 // Locks: each tile has its own; the pool has a registry lock (never held with another), a
 // scratch lock (taken after a tile's lock) and an error lock. Tiles hold the pool weakly, and
