@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       raster::ColourMode::lab}) {
         raster::CompiledAdjustment c = raster::compile_adjustment(*a, mode);
         float px[4] = {0.2f, 0.7f, 0.4f, 0.9f};
-        raster::apply_compiled_adjustment(c, px, raster::colour_channels(mode), mode);
+        raster::apply_compiled_adjustment(px, raster::colour_channels(mode), c, mode);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "corvel_app/actions/image_operations.h"
+#include "support/noisy_picture.h"
 
 using namespace corvel_app::actions;
 using Clock = std::chrono::steady_clock;
@@ -26,16 +27,12 @@ const raster::Document& source() {
         doc.height = kH;
         auto img = raster::TiledImage::new_layer_image(doc.pool, raster::ColourMode::rgb,
                                                        raster::SampleDepth::u8);
-        std::uint32_t x = 7;
         for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
-            const std::uint32_t h = std::min<std::uint32_t>(256, kH - y0);
-            raster::FloatBuffer b = raster::FloatBuffer::filled(kW, h, 4, 1.0f);
-            for (std::size_t i = 0; i < std::size_t(kW) * h; ++i) {
-                x = x * 1664525u + 1013904223u;
-                b.data[i * 4] = float(i % kW) / kW;
-                b.data[i * 4 + 1] = float(x >> 24) / 255.0f;
-                b.data[i * 4 + 2] = float(y0 + i / kW) / kH;
-            }
+            raster::FloatBuffer b;
+            b.width = kW;
+            b.height = std::min<std::uint32_t>(256, kH - y0);
+            b.channels = 4;
+            b.data = bench_support::noisy_rgba_float_rows(kW, y0, b.height, 7);
             img.write_buffer(0, std::int32_t(y0), b);
         }
         doc.layers.push_back(

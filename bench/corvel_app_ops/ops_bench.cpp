@@ -16,6 +16,7 @@
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "raster/composite.h"
+#include "support/noisy_picture.h"
 
 using namespace corvel_app::ops;
 using raster::ColourMode;
@@ -51,22 +52,17 @@ raster::Document picture(std::uint32_t w, std::uint32_t h, std::uint64_t budget)
     return d;
 }
 
-// A 24-megapixel layer holding a gradient with some noise.
+// A 24-megapixel layer holding a photo-like picture.
 const raster::Document& layer24() {
     static const raster::Document d = [] {
         raster::Document doc = picture(kW, kH, raster::TilePool::unlimited);
         auto& img = *doc.layers[0].content_image();
-        raster::FloatBuffer row = raster::FloatBuffer::filled(kW, 256, 4, 1.0f);
-        std::uint32_t x = 7;
         for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
-            const std::uint32_t h = std::min<std::uint32_t>(256, kH - y0);
-            raster::FloatBuffer b = raster::FloatBuffer::filled(kW, h, 4, 1.0f);
-            for (std::size_t i = 0; i < std::size_t(kW) * h; ++i) {
-                x = x * 1664525u + 1013904223u;
-                b.data[i * 4] = float(i % kW) / kW;
-                b.data[i * 4 + 1] = float(x >> 24) / 255.0f;
-                b.data[i * 4 + 2] = float(y0 + i / kW) / kH;
-            }
+            raster::FloatBuffer b;
+            b.width = kW;
+            b.height = std::min<std::uint32_t>(256, kH - y0);
+            b.channels = 4;
+            b.data = bench_support::noisy_rgba_float_rows(kW, y0, b.height, 7);
             img.write_buffer(0, std::int32_t(y0), b);
         }
         return doc;

@@ -10,6 +10,7 @@
 #include "common/pool.h"
 #include "corvel_app/ops/filters/engine.h"
 #include "raster/tiled_image.h"
+#include "support/noisy_picture.h"
 
 namespace cf = corvel_app::ops::filters;
 using namespace raster;
@@ -23,16 +24,11 @@ const TiledImage& layer() {
     static const TiledImage img = [] {
         auto pool = TilePool::create(TilePool::unlimited);
         TiledImage i = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
-        FloatBuffer b = FloatBuffer::filled(kW, kH, 4, 1.0f);
-        std::uint32_t x = 12345;
-        for (std::size_t y = 0; y < kH; ++y)
-            for (std::size_t c = 0; c < kW; ++c) {
-                x = x * 1664525u + 1013904223u;
-                float* p = b.pixel(c, y);
-                p[0] = float(c % 1024) / 1024.0f;
-                p[1] = float(y % 512) / 512.0f;
-                p[2] = float(x >> 24) / 255.0f;
-            }
+        FloatBuffer b;
+        b.width = kW;
+        b.height = kH;
+        b.channels = 4;
+        b.data = bench_support::noisy_rgba_floats(kW, kH);
         i.write_buffer(0, 0, b);
         return i;
     }();

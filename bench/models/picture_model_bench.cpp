@@ -13,6 +13,7 @@
 #include "models/onnx_builder.h"  // tests/models: the tiny model builder
 #include "models/picture_model.h"
 #include "models/verify.h"
+#include "support/noisy_picture.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t picture_w = 6000, picture_h = 4000;
 
 const std::vector<std::uint8_t>& picture_bytes() {
-    static const std::vector<std::uint8_t> px = [] {
-        std::vector<std::uint8_t> v(std::size_t(picture_w) * picture_h * 4);
-        std::uint32_t s = 12345;
-        for (auto& b : v) b = std::uint8_t((s = s * 1664525u + 1013904223u) >> 24);
-        return v;
-    }();
+    static const std::vector<std::uint8_t> px = bench_support::noisy_rgba8(picture_w, picture_h);
     return px;
 }
 

@@ -16,6 +16,7 @@
 
 #include "picture_io/decode.h"
 #include "picture_io/export.h"
+#include "support/noisy_picture.h"
 
 namespace {
 
@@ -84,15 +85,14 @@ const std::vector<std::uint8_t>& file(PictureKind kind) {
     const std::size_t n = std::size_t(kW) * kH * p.samples_per_pixel();
     p.samples =
         raster::SampleBuffer(is_png ? raster::SampleDepth::u8 : raster::SampleDepth::u16, n);
-    std::uint32_t x = 12345;
+    const std::vector<std::uint8_t> px = bench_support::noisy_rgba8(kW, kH);
+    const unsigned spp = p.samples_per_pixel();
     for (std::size_t i = 0; i < n; ++i) {
-        x = x * 1664525u + 1013904223u;
-        const std::size_t px = i / p.samples_per_pixel();
-        const unsigned v = unsigned((px % kW) / 8 + (px / kW) / 16 + (x >> 29));
+        const std::uint8_t v = px[i / spp * 4 + i % spp];
         if (is_png)
-            p.samples.u8()[i] = std::uint8_t(v);
+            p.samples.u8()[i] = v;
         else
-            p.samples.u16()[i] = std::uint16_t(v * 97);
+            p.samples.u16()[i] = std::uint16_t(v * 257u + (i & 0xff));
     }
     picture_io::EncodeOptions o;
     f = *picture_io::encode_export_picture(p, kind, o);

@@ -25,6 +25,7 @@
 #pragma GCC diagnostic pop
 
 #include "picture_io/decode.h"
+#include "support/noisy_picture.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ using Clock = std::chrono::steady_clock;
 using picture_io::PictureKind;
 constexpr std::uint32_t kW = 4000, kH = 3000;
 
-// A photo-like pattern: smooth gradients with a little noise, so runs are short but present.
-std::uint8_t sample(std::uint32_t x, std::uint32_t y, int k, std::uint32_t& seed) {
-    seed = seed * 1664525u + 1013904223u;
-    return std::uint8_t((x / (4 + k) + y / 8 + (seed >> 30)) & 0xff);
+// Sample k of pixel (x, y) of the shared photo-like picture.
+std::uint8_t sample(std::uint32_t x, std::uint32_t y, int k) {
+    static const std::vector<std::uint8_t> px = bench_support::noisy_rgba8(kW, kH);
+    return px[(std::size_t(y) * kW + x) * 4 + std::size_t(k % 4)];
 }
 
 void put32(std::vector<std::uint8_t>& o, std::size_t at, std::uint32_t v) {
@@ -62,11 +63,10 @@ std::vector<std::uint8_t> make_bmp(unsigned bpp) {
         put32(o, 66, 0xff000000);
         put32(o, 70, 0x73524742);  // sRGB
     }
-    std::uint32_t seed = 7;
     for (std::uint32_t y = 0; y < kH; ++y)
         for (std::uint32_t x = 0; x < kW; ++x)
             for (unsigned k = 0; k < bpp / 8; ++k)
-                o[header + y * stride + x * (bpp / 8) + k] = sample(x, y, int(k), seed);
+                o[header + y * stride + x * (bpp / 8) + k] = sample(x, y, int(k));
     return o;
 }
 
@@ -98,13 +98,11 @@ void encode_component(const std::vector<std::uint8_t>& c, std::string& out) {
 std::vector<std::uint8_t> make_hdr() {
     std::string s = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(kH) + " +X " +
                     std::to_string(kW) + "\n";
-    std::uint32_t seed = 11;
     std::vector<std::uint8_t> comp[4];
     for (auto& c : comp) c.resize(kW);
     for (std::uint32_t y = 0; y < kH; ++y) {
         for (std::uint32_t x = 0; x < kW; ++x) {
-            for (int k = 0; k < 3; ++k)
-                comp[k][x] = std::uint8_t(128 + (sample(x, y, k, seed) >> 1));
+            for (int k = 0; k < 3; ++k) comp[k][x] = std::uint8_t(128 + (sample(x, y, k) >> 1));
             comp[3][x] = std::uint8_t(126 + (x / 1000));
         }
         s += char(2), s += char(2), s += char(kW >> 8), s += char(kW & 0xff);

@@ -18,6 +18,7 @@
 
 #include "picture_io/decode.h"
 #include "picture_io/export.h"
+#include "support/noisy_picture.h"
 
 namespace {
 
@@ -31,16 +32,10 @@ raster::FlatPicture photo() {
     p.height = kH;
     p.mode = raster::ColourMode::rgb;
     p.samples = raster::SampleBuffer(raster::SampleDepth::u8, std::size_t(kW) * kH * 3);
-    std::uint32_t x = 12345;
     auto& s = p.samples.u8();
-    for (std::size_t y = 0; y < kH; ++y)
-        for (std::size_t i = 0; i < kW; ++i) {
-            x = x * 1664525u + 1013904223u;
-            std::uint8_t* o = &s[(y * kW + i) * 3];
-            o[0] = std::uint8_t((i / 8 + (x >> 29)) & 0xff);
-            o[1] = std::uint8_t(y / 16);
-            o[2] = std::uint8_t(128 + (x >> 30));
-        }
+    const std::vector<std::uint8_t> rgba = bench_support::noisy_rgba8(kW, kH);
+    for (std::size_t i = 0; i < std::size_t(kW) * kH; ++i)
+        for (std::size_t c = 0; c < 3; ++c) s[i * 3 + c] = rgba[i * 4 + c];
     return p;
 }
 

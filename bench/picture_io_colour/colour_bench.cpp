@@ -9,6 +9,7 @@
 
 #include "common/pool.h"
 #include "raster/colour_mode.h"
+#include "support/noisy_picture.h"
 
 using namespace raster;
 namespace colour = picture_io::colour;
@@ -30,15 +31,11 @@ std::vector<std::uint8_t> read_file(const char* path) {
 }
 
 FloatBuffer photo() {
-    FloatBuffer b = FloatBuffer::filled(kW, kH, 4, 1.0f);
-    std::uint32_t x = 12345;
-    for (std::size_t i = 0; i < kW * kH; ++i) {
-        x = x * 1664525u + 1013904223u;
-        float* p = &b.data[i * 4];
-        p[0] = float(i % kW) / float(kW);
-        p[1] = float(i / kW) / float(kH);
-        p[2] = float(x >> 24) / 255.0f;
-    }
+    FloatBuffer b;
+    b.width = kW;
+    b.height = kH;
+    b.channels = 4;
+    b.data = bench_support::noisy_rgba_floats(kW, kH);
     return b;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "raster/tiled_image.h"
+#include "support/noisy_picture.h"
 
 using namespace raster;
 using Clock = std::chrono::steady_clock;
@@ -17,20 +18,13 @@ namespace {
 
 constexpr int kW = 6000, kH = 4000;  // 24 megapixels
 
-// Photo-like content: smooth gradients with some noise, so LZ4 has something to do.
+// Photo-like content, so LZ4 has something to do.
 FloatBuffer photo(std::size_t w, std::size_t h) {
-    FloatBuffer b = FloatBuffer::filled(w, h, 4, 0.0f);
-    std::uint32_t x = 12345;
-    for (std::size_t y = 0; y < h; ++y)
-        for (std::size_t i = 0; i < w; ++i) {
-            x = x * 1664525u + 1013904223u;
-            float* p = b.pixel(i, y);
-            const float n = float(x >> 28) / 255.0f;
-            p[0] = float(i % 1024) / 1024.0f + n;
-            p[1] = float(y % 512) / 512.0f;
-            p[2] = 0.5f + n;
-            p[3] = 1.0f;
-        }
+    FloatBuffer b;
+    b.width = w;
+    b.height = h;
+    b.channels = 4;
+    b.data = bench_support::noisy_rgba_floats(w, h);
     return b;
 }
 

@@ -22,7 +22,7 @@ void BM_GaussianSigma10(benchmark::State& state) {
         for (int run = 0; run < 5; ++run) {
             time_ours(
                 std::size_t(threads),
-                [&](raster::TiledImage& img) { raster::apply_tile_filter(img, f); }, ours);
+                [&](raster::TiledImage& img) { raster::apply_tile_filter(img, nullptr, f); }, ours);
             time_vips(
                 threads, [](const vips::VImage& in) { return in.gaussblur(10); }, vips);
             time_vips(

@@ -17,8 +17,8 @@ namespace {
 constexpr int W = 6000, H = 4000, layers = 10;
 
 struct Inputs {
-    std::vector<std::uint8_t> base = vips_side::photo_rgba(W, H, 1, false);
-    std::vector<std::uint8_t> top = vips_side::photo_rgba(W, H, 2, true);
+    std::vector<std::uint8_t> base = bench_support::noisy_rgba8(W, H, 1, false);
+    std::vector<std::uint8_t> top = bench_support::noisy_rgba8(W, H, 2, true);
     Document doc;
     Inputs() {
         doc.pool = TilePool::create(TilePool::unlimited);
@@ -88,6 +88,10 @@ void BM_CompositeNormal10(benchmark::State& state) {
     state.counters["vips_1t_ms"] = one.vips * 1e3;
     state.counters["ours_scaling"] = one.ours / all.ours;  // goal: at least 8 on 15 cores
     state.counters["vips_scaling"] = one.vips / all.vips;
+    state.counters["ours_cpu_busy"] = all.ours_cpu / all.ours;
+    state.counters["vips_cpu_busy"] = all.vips_cpu / all.vips;
+    // CPU time on every core over CPU time on one: above 1, the threads get in each other's way.
+    state.counters["ours_cpu_growth"] = all.ours_cpu / one.ours_cpu;
 }
 BENCHMARK(BM_CompositeNormal10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

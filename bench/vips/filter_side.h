@@ -47,22 +47,9 @@ inline void heap_reset() {
     heap_peak.store(heap_now.load());
 }
 
-// The picture: smooth ramps in red and green, noise in blue, fully opaque.
+// The picture, fully opaque.
 inline const std::vector<std::uint8_t>& picture_bytes() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> b(std::size_t(kW) * kH * 4);
-        std::uint32_t s = 12345;
-        for (std::size_t y = 0; y < std::size_t(kH); ++y)
-            for (std::size_t x = 0; x < std::size_t(kW); ++x) {
-                s = s * 1664525u + 1013904223u;
-                std::uint8_t* p = b.data() + (y * kW + x) * 4;
-                p[0] = std::uint8_t((x % 1024) / 4);
-                p[1] = std::uint8_t((y % 512) / 2);
-                p[2] = std::uint8_t(s >> 24);
-                p[3] = 255;
-            }
-        return b;
-    }();
+    static const std::vector<std::uint8_t> bytes = bench_support::noisy_rgba8(kW, kH);
     return bytes;
 }
 

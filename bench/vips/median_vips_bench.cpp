@@ -20,7 +20,7 @@ void BM_Median5x5(benchmark::State& state) {
         for (int run = 0; run < 5; ++run) {
             time_ours(
                 std::size_t(threads),
-                [&](raster::TiledImage& img) { raster::apply_tile_filter(img, f); }, ours);
+                [&](raster::TiledImage& img) { raster::apply_tile_filter(img, nullptr, f); }, ours);
             time_vips(
                 threads, [](const vips::VImage& in) { return in.median(5); }, vips);
         }

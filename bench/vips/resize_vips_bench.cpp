@@ -16,7 +16,7 @@ namespace {
 constexpr int W = 6000, H = 4000;
 
 struct Inputs {
-    std::vector<std::uint8_t> rgba = vips_side::photo_rgba(W, H, 1, true);
+    std::vector<std::uint8_t> rgba = bench_support::noisy_rgba8(W, H, 1, true);
     TiledImage ours;
     Inputs() {
         FlatPicture pic;

@@ -2,6 +2,8 @@
 // What the engine-beside-libvips benchmarks share: one start of libvips per process, the thread
 // count both sides are held to, the picture they both work on, and the timing of interleaved
 // runs.
+#include <sched.h>
+#include <time.h>
 #include <vips/vips8>
 
 #include <algorithm>
@@ -12,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "common/pool.h"
+#include "support/noisy_picture.h"
 
 namespace vips_side {
 
@@ -33,30 +37,21 @@ inline void set_threads(int threads) {
     vips_concurrency_set(threads);
 }
 
-// Both sides on `threads` workers (0: every core).
-inline void set_both_threads(int threads) {
-    set_threads(threads);
-    common::set_worker_count(std::size_t(threads));
+// The cores this process may run on: under `taskset -c 0-3` four, so that scaling can be
+// measured on a few cores of a busy machine.
+inline int usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, CPU_COUNT(&set));
 }
 
-// A photo-like RGBA 8-bit picture, rows from the top: gradients with noise, and with `holes`
-// an alpha that rises and falls across the picture.
-inline std::vector<std::uint8_t> photo_rgba(int w, int h, unsigned seed, bool holes) {
-    std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
-    std::uint32_t x = 12345 + seed * 7777;
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < w; ++i) {
-            x = x * 1664525u + 1013904223u;
-            std::uint8_t* p = px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(i)) * 4;
-            const int n = int(x >> 28);
-            p[0] = std::uint8_t(std::min(255, (i + int(seed) * 97) % 1024 / 4 + n));
-            p[1] = std::uint8_t((y % 512) / 2);
-            p[2] = std::uint8_t(std::min(255, 128 + n));
-            p[3] = holes ? std::uint8_t(std::lround(
-                               127.5 + 127.5 * std::sin(double(i) * 0.01 + double(seed))))
-                         : 255;
-        }
-    return px;
+// Both sides on `threads` workers (0: every usable core).
+inline void set_both_threads(int threads) {
+    if (threads == 0) threads = usable_cores();
+    set_threads(threads);
+    common::set_worker_count(std::size_t(threads));
 }
 
 // Resident bytes now, and the peak since the last reset_peak (VmRSS and VmHWM).
@@ -95,17 +90,33 @@ double seconds_of(F&& f) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// The fastest of `runs` interleaved runs of each side, in seconds.
+// CPU time of the whole process, every thread, in seconds.
+inline double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The fastest of `runs` interleaved runs of each side, in seconds, with the process CPU time of
+// that fastest run: CPU over wall time shows whether workers waited (busy below the thread
+// count) or worked longer than one thread needs for the same job (more CPU than on one thread).
 struct Pair {
     double ours = std::numeric_limits<double>::max();
     double vips = std::numeric_limits<double>::max();
+    double ours_cpu = 0, vips_cpu = 0;
 };
 template <class Ours, class Vips>
 Pair interleaved(int runs, Ours&& ours, Vips&& vips) {
     Pair p;
+    auto timed = [](auto&& f, double& best, double& cpu) {
+        const double c0 = process_cpu_seconds();
+        const double s = seconds_of(f);
+        const double c = process_cpu_seconds() - c0;
+        if (s < best) best = s, cpu = c;
+    };
     for (int r = 0; r < runs; ++r) {
-        p.ours = std::min(p.ours, seconds_of(ours));
-        p.vips = std::min(p.vips, seconds_of(vips));
+        timed(ours, p.ours, p.ours_cpu);
+        timed(vips, p.vips, p.vips_cpu);
     }
     return p;
 }

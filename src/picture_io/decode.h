@@ -13,6 +13,7 @@
 namespace picture_io {
 
 using raster::DecodeLimits;
+// The decoders answer with the picture error named for writing: it is the error of both.
 using raster::ImageWriteError;
 
 // An error as the codec libraries report it, before it becomes an ImageWriteError.

@@ -132,7 +132,8 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
     std::uint8_t* out = row.data();
     switch (form_) {
         case Form::raw:
-            if (n > payload_.size() - pos_)
+            // A band's decoder may have been set past the end of a short plane.
+            if (pos_ > payload_.size() || n > payload_.size() - pos_)
                 return common::err(ReadError::damaged("short raw channel"));
             std::memcpy(out, payload_.data() + pos_, n);
             pos_ += n;
@@ -143,7 +144,7 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
                 packed = common::load_be32(table_.data() + next_ * 4);
             else
                 packed = common::load_be16(table_.data() + next_ * 2);
-            if (packed > payload_.size() - pos_)
+            if (pos_ > payload_.size() || packed > payload_.size() - pos_)
                 return common::err(ReadError::damaged("short RLE data"));
             const std::uint8_t* p = payload_.data() + pos_;
             std::uint64_t i = 0, o = 0;
@@ -179,7 +180,7 @@ ReadStatus PsdChannelDecoder::decode_row(std::span<std::uint8_t> row) {
             while (o < n) {
                 if (zend_) return common::err(zip_broken());
                 if (z_.avail_in == 0) {
-                    std::uint64_t left = payload_.size() - pos_;
+                    std::uint64_t left = payload_.size() - std::min(pos_, payload_.size());
                     if (left == 0) return common::err(zip_broken());
                     std::size_t c = std::size_t(std::min<std::uint64_t>(left, zip_input));
                     std::memcpy(in_.data(), payload_.data() + pos_, c);

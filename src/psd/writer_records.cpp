@@ -74,7 +74,7 @@ raster::TiledImage render_adjusted_below(const raster::Document& doc, std::size_
                                                comp.samples_per_pixel(), comp.default_value());
         raster::read_tiles_into_buffer(comp, read, buf);
         if (buf.channels >= 2) raster::premultiply(buf, unsigned(buf.channels - 1));
-        raster::FloatBuffer res = raster::apply_adjustment_to_buffer(adjustment, buf, doc.mode);
+        raster::FloatBuffer res = raster::apply_adjustment_to_buffer(buf, adjustment, doc.mode);
         if (res.width != square.width() || res.height != square.height()) continue;
         store_square(out, key, square, res);
     }

@@ -221,7 +221,7 @@ CompiledAdjustment compile_adjustment(const Adjustment& a, ColourMode mode) {
     return c;
 }
 
-void apply_compiled_adjustment(const CompiledAdjustment& c, float* values, unsigned n,
+void apply_compiled_adjustment(float* values, unsigned n, const CompiledAdjustment& c,
                                ColourMode mode) {
     if (c.master) return lut_pixel(c, values, n);
     if (n < colour_channels(mode)) return;
@@ -233,7 +233,7 @@ void apply_compiled_adjustment(const CompiledAdjustment& c, float* values, unsig
         c.adjustment.variant());
 }
 
-void apply_adjustment_chunks(const Adjustment& a, FloatBuffer& buffer, ColourMode mode) {
+void apply_adjustment_chunks(FloatBuffer& buffer, const Adjustment& a, ColourMode mode) {
     const unsigned cc = colour_channels(mode);
     if (buffer.channels < cc) return;
     CompiledAdjustment c = compile_adjustment(a, mode);
@@ -266,13 +266,13 @@ namespace {
 // The kinds without a margin: the premultiplied buffer itself becomes the straight result.
 FloatBuffer adjust_without_margin(const Adjustment& a, FloatBuffer buf, ColourMode mode) {
     unpremultiply(buf, colour_channels(mode));
-    apply_adjustment_chunks(a, buf, mode);
+    apply_adjustment_chunks(buf, a, mode);
     return buf;
 }
 
 }  // namespace
 
-FloatBuffer apply_adjustment_to_buffer(const Adjustment& a, const FloatBuffer& buf,
+FloatBuffer apply_adjustment_to_buffer(const FloatBuffer& buf, const Adjustment& a,
                                        ColourMode mode) {
     const std::size_t m = adjustment_margin(a);
     if (m == 0) return adjust_without_margin(a, buf, mode);
@@ -301,12 +301,12 @@ FloatBuffer apply_adjustment_to_buffer(const Adjustment& a, const FloatBuffer& b
         }
         return inner;
     }
-    apply_adjustment_chunks(a, inner, mode);
+    apply_adjustment_chunks(inner, a, mode);
     return inner;
 }
 
-void apply_adjustment_to_image(const Adjustment& a, TiledImage& image, const Rect& rect,
-                               const TiledImage* selection, ColourMode mode) {
+void apply_adjustment_to_image(TiledImage& image, const TiledImage* selection, const Rect& rect,
+                               const Adjustment& a, ColourMode mode) {
     Rect r = rect;
     // A selection that reads 0 outside its tiles selects nothing there; one with another
     // default selects beyond its content too, so its bounds would cut away selected pixels.
@@ -324,7 +324,7 @@ void apply_adjustment_to_image(const Adjustment& a, TiledImage& image, const Rec
         FloatBuffer grown = image.read_rect(g);
         premultiply(grown, cc);
         FloatBuffer adjusted = m == 0 ? adjust_without_margin(a, std::move(grown), mode)
-                                      : apply_adjustment_to_buffer(a, grown, mode);
+                                      : apply_adjustment_to_buffer(grown, a, mode);
         // Near the 32-bit limits the grown rect saturates; such a tile is left as it is.
         if (adjusted.width != t.width() || adjusted.height != t.height()) return;
         // A tile wholly inside the rect without a selection takes the adjusted samples as they

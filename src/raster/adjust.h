@@ -48,11 +48,11 @@ Lut levels_lut(const records::LevelsChannel& c);
 
 CompiledAdjustment compile_adjustment(const records::Adjustment& a, ColourMode mode);
 // Changes the n colour values of one pixel (straight colour) in place.
-void apply_compiled_adjustment(const CompiledAdjustment& c, float* values, unsigned n,
+void apply_compiled_adjustment(float* values, unsigned n, const CompiledAdjustment& c,
                                ColourMode mode);
 
 // Straight colour, at least the mode's colour channels per pixel; compiles once.
-void apply_adjustment_chunks(const records::Adjustment& a, FloatBuffer& buffer, ColourMode mode);
+void apply_adjustment_chunks(FloatBuffer& buffer, const records::Adjustment& a, ColourMode mode);
 
 // The render margin shadows-highlights reads around every pixel it changes.
 inline constexpr unsigned shadows_highlights_margin = 91;
@@ -60,12 +60,12 @@ unsigned adjustment_margin(const records::Adjustment& a);
 
 // A premultiplied buffer in, straight adjusted colour out. For shadows-highlights the input is
 // the wanted rect grown by the margin on every side and the result is the inner rect.
-FloatBuffer apply_adjustment_to_buffer(const records::Adjustment& a,
-                                       const FloatBuffer& premultiplied, ColourMode mode);
+FloatBuffer apply_adjustment_to_buffer(const FloatBuffer& premultiplied,
+                                       const records::Adjustment& a, ColourMode mode);
 
 // Adjusts `image` in place inside `rect`, weighted by the selection when there is one.
-void apply_adjustment_to_image(const records::Adjustment& a, TiledImage& image, const Rect& rect,
-                               const TiledImage* selection, ColourMode mode);
+void apply_adjustment_to_image(TiledImage& image, const TiledImage* selection, const Rect& rect,
+                               const records::Adjustment& a, ColourMode mode);
 
 // Stored Lab (0..1 form) to gamma-encoded sRGB and back, as the adjustments use them.
 Rgb lab_to_srgb(const float* lab);

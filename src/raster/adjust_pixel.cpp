@@ -336,7 +336,7 @@ Rgb adjust_rgb(const records::Adjustment& a, const Rgb& pixel) {
                           std::is_same_v<K, adj::Invert> || std::is_same_v<K, adj::Posterize>) {
                 CompiledAdjustment c = compile_adjustment(a, ColourMode::rgb);
                 Rgb out = pixel;
-                apply_compiled_adjustment(c, out.data(), 3, ColourMode::rgb);
+                apply_compiled_adjustment(out.data(), 3, c, ColourMode::rgb);
                 return out;
             } else {
                 return detail::apply_formula(k, pixel);

@@ -261,7 +261,7 @@ inline bool with_blend_mode(BlendMode m, F&& f) {
 
 }  // namespace
 
-void blend_pixels(BlendMode m, ColourMode mode, const float* cb, const float* cs, float* out) {
+void blend_pixels(float* out, const float* cb, const float* cs, BlendMode m, ColourMode mode) {
     blend_any(m, mode, cb, cs, out);
 }
 
@@ -297,7 +297,7 @@ void composite_pixel(float* dst, const float* src, float opacity, BlendMode blen
     float cs[4], cb[4], b[4];
     const float inv_s = 1.0f / std::max(src[n], 1e-12f);
     for (unsigned c = 0; c < n; ++c) cs[c] = src[c] * inv_s, cb[c] = dst[c] / ab;
-    blend_pixels(blend, mode, cb, cs, b);
+    blend_pixels(b, cb, cs, blend, mode);
     for (unsigned c = 0; c < n; ++c)
         dst[c] = cs[c] * as * (1 - ab) + dst[c] * (1 - as) + b[c] * as * ab;
     dst[n] = as + ab - as * ab;
@@ -310,7 +310,7 @@ void blend_adjusted_pixels(float* dst, const float* adjusted, float opacity, Ble
     if (!(opacity > 0) || !(ab > 0)) return;
     float cb[4], b[4];
     for (unsigned c = 0; c < n; ++c) cb[c] = dst[c] / ab;
-    blend_pixels(blend, mode, cb, adjusted, b);
+    blend_pixels(b, cb, adjusted, blend, mode);
     for (unsigned c = 0; c < n; ++c) dst[c] = (cb[c] + (b[c] - cb[c]) * opacity) * ab;
 }
 
@@ -732,7 +732,7 @@ void blend_clipped_span(float* content, const float* src, std::size_t count, flo
             if (!(m > 0) || !(aC > 0)) continue;
             float cs[4], cb[4], B[4];
             for (unsigned c = 0; c < n; ++c) cs[c] = sp[c] / aL, cb[c] = d[c] / aC;
-            blend_pixels(blend, mode, cb, cs, B);
+            blend_pixels(B, cb, cs, blend, mode);
             for (unsigned c = 0; c < n; ++c) d[c] = (cb[c] + (B[c] - cb[c]) * m) * aC;
         }
     }

@@ -17,7 +17,7 @@ inline constexpr bool blend_clamps_inputs(BlendMode m) {
 }
 
 // Writes B(cb, cs) into `out`; all three hold the colour channels of `mode` (straight, no alpha).
-void blend_pixels(BlendMode blend, ColourMode mode, const float* cb, const float* cs, float* out);
+void blend_pixels(float* out, const float* cb, const float* cs, BlendMode blend, ColourMode mode);
 
 // Lays the premultiplied `src` (colour channels, then alpha) onto the premultiplied `dst` with
 // `opacity`. x and y are document coordinates, read only by the dissolve noise.

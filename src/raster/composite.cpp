@@ -246,7 +246,7 @@ FloatBuffer LevelCompositor::backdrop_below(const Rect& r) const {
     if (kept_ && kept_->run == current_run_ && kept_->rect.contains(r))
         return crop_to(kept_->buffer, kept_->rect, r);
     FloatBuffer b = source_(r);
-    composite_layers(doc_, layers_.first(current_base_), r, b, source_);
+    composite_layers(b, doc_, layers_.first(current_base_), source_, r);
     return b;
 }
 
@@ -271,7 +271,7 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
         if (m <= 0) continue;
         const Rect g = grow(rect_, m);
         FloatBuffer grown = source_(g);
-        composite_layers(doc_, layers_.first(run.base), g, grown, source_);
+        composite_layers(grown, doc_, layers_.first(run.base), source_, g);
         backdrop = crop_to(grown, g, rect_);
         kept_ = Kept{g, k, std::move(grown)};
         first = k;
@@ -288,7 +288,7 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
         if (is_pass_through_group(b) && run.end == run.base + 1) {
             FloatBuffer copy = backdrop;
             const BackdropSource below = backdrop_source();
-            composite_layers(doc_, *b.children(), rect_, copy, below);
+            composite_layers(copy, doc_, *b.children(), below, rect_);
             const auto c = layer_mask_coverage(b, rect_);
             if (t >= 1 && !c) {
                 backdrop = std::move(copy);
@@ -305,7 +305,7 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
         }
         if (std::holds_alternative<AdjustmentContent>(b.kind)) {
             if (const auto* a = adjustment_of(b))
-                apply_adjustment_layer(mode, b, *a, rect_, backdrop, backdrop_source());
+                apply_adjustment_layer(backdrop, backdrop_source(), b, *a, rect_, mode);
             continue;
         }
         if (std::holds_alternative<KeptAdjustmentContent>(b.kind)) continue;
@@ -321,8 +321,8 @@ void LevelCompositor::run(FloatBuffer& backdrop) {
             give_back(*content);
             continue;
         }
-        composite_clip_run(doc_, b, layers_.subspan(run.base + 1, run.end - run.base - 1), rect_,
-                           *content);
+        composite_clip_run(*content, doc_, b, layers_.subspan(run.base + 1, run.end - run.base - 1),
+                           rect_);
         if (t > 0) lay_content(*content, backdrop, t, b.blend, mode, rect_);
         give_back(*content);
     }
@@ -340,8 +340,8 @@ BackdropSource transparent_backdrop(const Document& doc) {
     return [cc](const Rect& r) { return zero_buffer(r, cc); };
 }
 
-void composite_layers(const Document& doc, std::span<const Layer> layers, const Rect& rect,
-                      FloatBuffer& backdrop, const BackdropSource& source) {
+void composite_layers(FloatBuffer& backdrop, const Document& doc, std::span<const Layer> layers,
+                      const BackdropSource& source, const Rect& rect) {
     if (rect.empty() || layers.empty()) return;
     LevelCompositor(doc, layers, rect, source).run(backdrop);
 }
@@ -394,7 +394,7 @@ std::optional<FloatBuffer> render_content(const Document& doc, const Layer& laye
         out = render_gradient_fill(*f->fill, rect, cc, doc.width, doc.height);
     } else if (const auto* children = layer.children()) {
         FloatBuffer b = zero_buffer(rect, cc);
-        composite_layers(doc, *children, rect, b, transparent_backdrop(doc));
+        composite_layers(b, doc, *children, transparent_backdrop(doc), rect);
         out = std::move(b);
         const auto c = layer_mask_coverage(layer, rect);
         if (c) {
@@ -419,8 +419,8 @@ std::optional<FloatBuffer> render_content(const Document& doc, const Layer& laye
 
 }  // namespace
 
-void composite_clip_run(const Document& doc, const Layer& base, std::span<const Layer> clipped,
-                        const Rect& rect, FloatBuffer& content) {
+void composite_clip_run(FloatBuffer& content, const Document& doc, const Layer& base,
+                        std::span<const Layer> clipped, const Rect& rect) {
     const ColourMode mode = doc.mode;
     const std::size_t count = std::size_t(rect.width()) * rect.height();
     for (std::size_t li = 0; li < clipped.size(); ++li) {
@@ -432,10 +432,10 @@ void composite_clip_run(const Document& doc, const Layer& base, std::span<const 
             const BackdropSource below = [&doc, &base, clipped, li](const Rect& r) {
                 std::optional<FloatBuffer> b = render_layer_content(doc, base, r);
                 FloatBuffer out = b ? std::move(*b) : zero_buffer(r, colour_channels(doc.mode));
-                composite_clip_run(doc, base, clipped.first(li), r, out);
+                composite_clip_run(out, doc, base, clipped.first(li), r);
                 return out;
             };
-            apply_adjustment_layer(mode, L, *a, rect, content, below);
+            apply_adjustment_layer(content, below, L, *a, rect, mode);
             continue;
         }
         if (std::holds_alternative<KeptAdjustmentContent>(L.kind)) continue;
@@ -447,20 +447,20 @@ void composite_clip_run(const Document& doc, const Layer& base, std::span<const 
     }
 }
 
-void apply_adjustment_layer(ColourMode mode, const Layer& layer,
+void apply_adjustment_layer(FloatBuffer& backdrop, const BackdropSource& source, const Layer& layer,
                             const records::Adjustment& adjustment, const Rect& rect,
-                            FloatBuffer& backdrop, const BackdropSource& source) {
+                            ColourMode mode) {
     const float t = layer.opacity * layer.fill_opacity;
     if (!(t > 0) || rect.empty()) return;
     FloatBuffer adjusted;
     const std::int32_t m = std::int32_t(adjustment_margin(adjustment));
     if (m > 0) {
         const FloatBuffer around = source(grow(rect, m));
-        adjusted = apply_adjustment_to_buffer(adjustment, around, mode);
+        adjusted = apply_adjustment_to_buffer(around, adjustment, mode);
         // Near the 32-bit limits the grown rect saturates; nothing is adjusted there.
         if (adjusted.width != rect.width() || adjusted.height != rect.height()) return;
     } else {
-        adjusted = apply_adjustment_to_buffer(adjustment, backdrop, mode);
+        adjusted = apply_adjustment_to_buffer(backdrop, adjustment, mode);
     }
     const auto c = layer_mask_coverage(layer, rect);
     const std::size_t count = std::size_t(rect.width()) * rect.height();
@@ -491,7 +491,7 @@ void composite_rect_into(const Document& doc, const Rect& rect, FloatBuffer& b) 
     b.channels = cc + 1;
     b.data.assign(b.width * b.height * b.channels, 0.0f);
     if (rect.empty()) return;
-    composite_layers(doc, doc.layers, rect, b, transparent_backdrop(doc));
+    composite_layers(b, doc, doc.layers, transparent_backdrop(doc), rect);
     const Rect canvas{0, 0, sat_i32(doc.width), sat_i32(doc.height)};
     const Rect in = rect.intersect(canvas);
     const std::size_t ch = cc + 1, w = rect.width();

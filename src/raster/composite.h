@@ -25,18 +25,18 @@ FloatBuffer composite_rect(const Document& doc, const Rect& rect);
 TiledImage composite_all(const Document& doc);
 
 // Lays `layers` (bottom first) onto `backdrop`, a buffer of `rect`.
-void composite_layers(const Document& doc, std::span<const Layer> layers, const Rect& rect,
-                      FloatBuffer& backdrop, const BackdropSource& source);
+void composite_layers(FloatBuffer& backdrop, const Document& doc, std::span<const Layer> layers,
+                      const BackdropSource& source, const Rect& rect);
 // The layer's own pixels over `rect`, premultiplied and weighted by its masks; none when it has
 // nothing there.
 std::optional<FloatBuffer> render_layer_content(const Document& doc, const Layer& layer,
                                                 const Rect& rect);
 // Lays the clipped layers onto the base's content (source-atop: the content's alpha stays).
-void composite_clip_run(const Document& doc, const Layer& base, std::span<const Layer> clipped,
-                        const Rect& rect, FloatBuffer& content);
-void apply_adjustment_layer(ColourMode mode, const Layer& layer,
+void composite_clip_run(FloatBuffer& content, const Document& doc, const Layer& base,
+                        std::span<const Layer> clipped, const Rect& rect);
+void apply_adjustment_layer(FloatBuffer& backdrop, const BackdropSource& source, const Layer& layer,
                             const records::Adjustment& adjustment, const Rect& rect,
-                            FloatBuffer& backdrop, const BackdropSource& source);
+                            ColourMode mode);
 
 // The margin the compositor composites around a rect for this layer list.
 std::int32_t layer_render_margin(std::span<const Layer> layers);

@@ -1,5 +1,5 @@
 #pragma once
-// The error of writing or converting a picture.
+// The error of writing or converting a picture, and, despite its name, of decoding one.
 #include <string>
 #include <variant>
 #include <vector>

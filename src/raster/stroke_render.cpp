@@ -25,7 +25,7 @@ const TiledImage* clone_source(const BrushMode& m, std::int32_t& dx, std::int32_
 
 }  // namespace
 
-common::Status<RasterOpError> render_brush_dabs(const BrushStroke& s, TiledImage& target,
+common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushStroke& s,
                                                 const Rect& rect, const HealCorrection* corr) {
     if (rect.empty()) return common::ok();
     if (s.working_copy) {
@@ -116,7 +116,7 @@ common::Status<RasterOpError> render_brush_dabs(const BrushStroke& s, TiledImage
     return common::ok();
 }
 
-common::Result<Rect, RasterOpError> finish_brush_stroke(BrushStroke&& s, TiledImage& target) {
+common::Result<Rect, RasterOpError> finish_brush_stroke(TiledImage& target, BrushStroke&& s) {
     BrushStroke stroke = std::move(s);
     stroke.pending_rect = {};
     const Rect sr = stroke.stroke_rect;
@@ -150,10 +150,10 @@ common::Result<Rect, RasterOpError> finish_brush_stroke(BrushStroke&& s, TiledIm
             for (unsigned c = 0; c < cc; ++c)
                 corr.buffer.data[p * cc + c] =
                     A.data[p * A.channels + c] - B.data[p * B.channels + c];
-        LUMARA_TRY(render_brush_dabs(stroke, target, sr, &corr));
+        LUMARA_TRY(render_brush_dabs(target, stroke, sr, &corr));
         return sr;
     }
-    LUMARA_TRY(render_brush_dabs(stroke, target, sr, nullptr));
+    LUMARA_TRY(render_brush_dabs(target, stroke, sr, nullptr));
     return sr;
 }
 

@@ -17,12 +17,12 @@ struct HealCorrection {
 
 // Recomputes every tile of `rect` that holds stroke data. A clone or heal source with fewer
 // colour channels than the target is refused (source_channels) and nothing changes.
-common::Status<RasterOpError> render_brush_dabs(const BrushStroke& stroke, TiledImage& target,
+common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushStroke& stroke,
                                                 const Rect& rect,
                                                 const HealCorrection* correction = nullptr);
 
 // Draws the whole stroke and returns its rect; the stroke is consumed. too_large when the
 // heal correction's area would exceed the working-memory limit.
-common::Result<Rect, RasterOpError> finish_brush_stroke(BrushStroke&& stroke, TiledImage& target);
+common::Result<Rect, RasterOpError> finish_brush_stroke(TiledImage& target, BrushStroke&& stroke);
 
 }  // namespace raster

@@ -336,7 +336,7 @@ std::int32_t tile_filter_apron(const TileFilter& f) {
     return 0;
 }
 
-void apply_tile_filter(TiledImage& image, const TileFilter& f, const TiledImage* selection) {
+void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& f) {
     if (image.tile_count() == 0 || unsigned(f.kind) > 8) return;
     const std::int32_t A = tile_filter_apron(f);
     Rect region;

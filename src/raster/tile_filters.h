@@ -77,7 +77,6 @@ std::int32_t tile_filter_apron(const TileFilter& filter);
 
 // Replaces the image's tiles in the filtered region. The selection, when given, is one channel
 // with 1.0 fully selected.
-void apply_tile_filter(TiledImage& image, const TileFilter& filter,
-                       const TiledImage* selection = nullptr);
+void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& filter);
 
 }  // namespace raster

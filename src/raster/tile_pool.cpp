@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/pool.h"
 #include "raster/scratch_file.h"
 
 namespace raster {
@@ -167,7 +168,14 @@ void TilePool::register_tile(const std::shared_ptr<const Tile>& t) {
 void TilePool::evict_tiles_to_scratch() {
     const std::uint64_t budget = this->budget();
     if (resident_.load() <= budget) return;
-    if (evicting_.exchange(true)) return;
+    // Several threads may evict at once, each compressing tiles of its own (a tile another
+    // thread holds locked is left to it), so that compression keeps up with workers that make
+    // tiles side by side; past that many, a caller goes on and leaves the pass to the others.
+    const unsigned most = unsigned(std::max<std::size_t>(1, common::worker_count()));
+    if (evictors_.fetch_add(1) >= most) {
+        evictors_.fetch_sub(1);
+        return;
+    }
 
     std::vector<std::pair<std::uint64_t, std::shared_ptr<const Tile>>> live;
     {
@@ -191,8 +199,8 @@ void TilePool::evict_tiles_to_scratch() {
     std::vector<std::uint8_t> raw, block;
     for (auto& [stamp, tile] : live) {
         if (resident_.load() <= target) break;
-        std::lock_guard tg(tile->lock_);
-        if (!tile->samples_) continue;
+        std::unique_lock tg(tile->lock_, std::try_to_lock);
+        if (!tg.owns_lock() || !tile->samples_) continue;
         if (!tile->extent_) {
             raw.clear();
             tile->samples_->append_le_bytes(raw);
@@ -217,7 +225,7 @@ void TilePool::evict_tiles_to_scratch() {
         tile->samples_.reset();
         resident_.fetch_sub(tile->size_bytes_);
     }
-    evicting_.store(false);
+    evictors_.fetch_sub(1);
     // `live` goes out of scope here, with no lock held: a tile whose last holder let go during
     // the pass is released now.
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Tile memory: immutable tiles accounted in a pool with a budget. When the resident bytes exceed
 // the budget, the least recently used tiles move to an LZ4-compressed scratch file until three
-// quarters of the budget are in use; reading a tile brings it back.
+// quarters of the budget are in use; reading a tile brings it back. Threads that make tiles side
+// by side evict side by side, each compressing tiles no other thread holds.
 //
 // Locks: each tile has its own; the pool has a registry lock (never held with another), a
 // scratch lock (taken after a tile's lock) and an error lock. Tiles hold the pool weakly, and
@@ -103,7 +104,8 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::optional<std::string> first_failure() const;
     void record_failure(std::string text);
 
-    // One eviction pass: returns at once when within budget or when another thread evicts.
+    // One eviction pass: returns at once when within budget or when as many passes as there
+    // are workers already run.
     void evict_tiles_to_scratch();
 
     // Statistics of the scratch file, for tests and diagnostics.
@@ -142,7 +144,7 @@ class TilePool : public std::enable_shared_from_this<TilePool> {
     std::atomic<std::uint64_t> tiles_written_{0};
     std::atomic<std::uint64_t> clock_{0};
     std::atomic<std::uint64_t> lost_{0};
-    std::atomic<bool> evicting_{false};
+    std::atomic<unsigned> evictors_{0};  // eviction passes running now
 
     std::mutex registry_lock_;
     std::vector<std::weak_ptr<const Tile>> registry_;

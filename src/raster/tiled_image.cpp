@@ -130,25 +130,24 @@ TiledImage::TileMap& TiledImage::tiles_mut() {
     return *tiles_;
 }
 
-bool TiledImage::rows_empty(const float* base, std::size_t stride) const {
+bool TiledImage::row_empty(const float* p) const {
     const unsigned spp = samples_per_pixel();
-    const std::size_t row_len = std::size_t(tile_size) * spp;
     if (default_ != 0.0f || extra_ == 0) {
+        const std::size_t row_len = std::size_t(tile_size) * spp;
         const float d = quantise(depth_, default_);
-        for (int r = 0; r < tile_size; ++r) {
-            const float* p = base + std::size_t(r) * stride;
-            bool ok = true;
-            for (std::size_t i = 0; i < row_len; ++i)
-                ok &= std::fabs(p[i] - d) <= default_tolerance;
-            if (!ok) return false;
-        }
-        return true;
+        bool ok = true;
+        for (std::size_t i = 0; i < row_len; ++i) ok &= std::fabs(p[i] - d) <= default_tolerance;
+        return ok;
     }
-    for (int r = 0; r < tile_size; ++r) {
-        const float* p = base + std::size_t(r) * stride + (spp - 1);
-        for (int x = 0; x < tile_size; ++x)
-            if (!(p[std::size_t(x) * spp] <= default_tolerance)) return false;
-    }
+    p += spp - 1;
+    for (int x = 0; x < tile_size; ++x)
+        if (!(p[std::size_t(x) * spp] <= default_tolerance)) return false;
+    return true;
+}
+
+bool TiledImage::rows_empty(const float* base, std::size_t stride) const {
+    for (int r = 0; r < tile_size; ++r)
+        if (!row_empty(base + std::size_t(r) * stride)) return false;
     return true;
 }
 
@@ -237,8 +236,16 @@ FloatBuffer TiledImage::read_rect(const Rect& rect) const {
 }
 
 void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer& buffer) {
+    std::vector<std::pair<TileKey, TileRef>> made = make_tiles(x, y, buffer);
+    for (auto& [key, tile] : made) replace_tile(key, std::move(tile));
+    // Workers may have added tiles while another evicted; settle the budget once all are in.
+    if (pool_ && made.size() > 1) pool_->evict_tiles_to_scratch();
+}
+
+std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, std::int32_t y,
+                                                                const FloatBuffer& buffer) const {
     const unsigned spp = samples_per_pixel();
-    if (buffer.width == 0 || buffer.height == 0) return;
+    if (buffer.width == 0 || buffer.height == 0) return {};
     if (buffer.channels != spp || buffer.data.size() < buffer.width * buffer.height * spp)
         programming_error();
     const Rect covered{
@@ -247,32 +254,53 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
         sat_i32(std::int64_t(y) + std::int64_t(std::min<std::size_t>(buffer.height, 1ULL << 33)))};
     const std::size_t stride = buffer.width * spp;
     const std::vector<TileKey> keys = tiles_in_rect(covered);
-    std::vector<TileRef> made(keys.size());
-    // Tiles are built in parallel from the unchanged map, then stored in key order here.
+    std::vector<std::pair<TileKey, TileRef>> made(keys.size());
+    // Tiles are built in parallel from the unchanged map.
     run_per_tile(keys.size(), [&](std::size_t i) {
         const TileKey key = keys[i];
+        made[i].first = key;
         const Rect tr = key.rect();
         const bool whole =
             tr.width() == std::uint32_t(tile_size) && tr.height() == std::uint32_t(tile_size);
         if (whole && covered.contains(tr)) {
-            made[i] = make_tile_rows(buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)),
-                                     stride);
+            made[i].second = make_tile_rows(
+                buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)), stride);
             return;
         }
-        FloatBuffer scratch = FloatBuffer::filled(tile_size, tile_size, spp, default_);
-        read_tiles_into_buffer(*this, tr, scratch);
+        // The tile as it stands (the default where none is stored) with the buffer's part laid
+        // in, built a row at a time: a float copy of the whole tile would cost a megabyte of
+        // fresh memory per edge tile.
         const Rect part = tr.intersect(covered);
         const std::size_t n = std::size_t(part.width()) * spp;
-        for (std::int32_t yy = part.y0; yy < part.y1; ++yy)
-            std::memcpy(scratch.pixel(std::size_t(part.x0 - tr.x0), std::size_t(yy - tr.y0)),
-                        buffer.pixel(std::size_t(std::int64_t(part.x0) - x),
-                                     std::size_t(std::int64_t(yy) - y)),
-                        n * sizeof(float));
-        made[i] = make_tile_rows(scratch.data.data(), std::size_t(tile_size) * spp);
+        const std::size_t row_len = std::size_t(tile_size) * spp;
+        const TileRef old = tile(key);
+        const std::shared_ptr<const SampleBuffer> old_samples = old ? old->load() : nullptr;
+        std::vector<float> row(row_len);
+        SampleBuffer sb(depth_, tile_sample_count());
+        bool empty = true;
+        // A tile cut short by the 32-bit limit keeps the default past the limit.
+        const std::size_t kept = std::size_t(tr.width()) * spp;
+        for (std::uint32_t r = 0; r < std::uint32_t(tile_size); ++r) {
+            std::fill(row.begin(), row.end(), default_);
+            if (old_samples && r < tr.height()) {
+                const std::size_t got = old_samples->read_f32(
+                    std::min(std::size_t(r) * row_len, old_samples->size()), row.data(), kept);
+                if (got < kept)
+                    std::fill(row.begin() + std::ptrdiff_t(got), row.begin() + std::ptrdiff_t(kept),
+                              0.0f);
+            }
+            const std::int64_t yy = std::int64_t(tr.y0) + r;
+            if (yy >= part.y0 && yy < part.y1)
+                std::memcpy(row.data() + std::size_t(part.x0 - tr.x0) * spp,
+                            buffer.pixel(std::size_t(std::int64_t(part.x0) - x),
+                                         std::size_t(std::int64_t(yy) - y)),
+                            n * sizeof(float));
+            empty = empty && row_empty(row.data());
+            sb.write_f32_at(std::size_t(r) * row_len, row);
+        }
+        if (!empty) made[i].second = Tile::make(pool_, std::move(sb));
     });
-    for (std::size_t i = 0; i < keys.size(); ++i) replace_tile(keys[i], std::move(made[i]));
-    // Workers may have added tiles while another evicted; settle the budget once all are in.
-    if (pool_ && keys.size() > 1) pool_->evict_tiles_to_scratch();
+    return made;
 }
 
 Rect TiledImage::content_bounds() const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "raster/flat_picture.h"
@@ -83,6 +84,13 @@ class TiledImage {
     FloatBuffer read_rect(const Rect& rect) const;
     // Writes `buffer` with its top-left pixel at (x, y).
     void write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer& buffer);
+    // write_buffer in two steps, as make_tile and set_tile: the tiles it would store, each under
+    // its key (none where the tile would equal the default), made from the image as it stands
+    // and safe on many threads at once while nobody changes the image; then set_tile for each.
+    // Callers that make tiles on workers store them afterwards on one thread, in order, and
+    // hold no lock while making them (making may run parallel work of its own).
+    std::vector<std::pair<TileKey, TileRef>> make_tiles(std::int32_t x, std::int32_t y,
+                                                        const FloatBuffer& buffer) const;
 
     static TiledImage from_picture(std::shared_ptr<TilePool> pool, const FlatPicture& picture,
                                    const PlaneLayout& layout);
@@ -106,6 +114,8 @@ class TiledImage {
     // Stores `tile` under `key`, or removes the key when `tile` is none.
     void replace_tile(TileKey key, TileRef tile);
     bool rows_empty(const float* base, std::size_t stride) const;
+    // Whether one row of a tile (tile_size pixels) equals the default.
+    bool row_empty(const float* row) const;
 
     std::shared_ptr<TileMap> tiles_;
     std::shared_ptr<TilePool> pool_;

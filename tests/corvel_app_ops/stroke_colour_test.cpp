@@ -101,7 +101,7 @@ TEST(LocalAdjustment, SelectionWeightsAndNonRgb) {
     // The oracle: the same adjustment compiled and applied to one pixel.
     float ref[3] = {0.9f, 0.2f, 0.1f};
     const auto compiled = raster::compile_adjustment(local_to_adjustment(sc), ColourMode::rgb);
-    raster::apply_compiled_adjustment(compiled, ref, 3, ColourMode::rgb);
+    raster::apply_compiled_adjustment(ref, 3, compiled, ColourMode::rgb);
     const auto full = pixel(withsel, 10, 5), half = pixel(withsel, 60, 5),
                out = pixel(withsel, 200, 5);
     const float k = pixel(sel, 60, 5)[0];

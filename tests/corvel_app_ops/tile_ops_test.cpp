@@ -267,7 +267,7 @@ TEST(ApplyAdjustmentToLayer, MatchesTheEngineInsideTheSelectionOnly) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(*r, (Rect{250, 250, 400, 400}));
     FloatBuffer expect = src;
-    raster::apply_adjustment_chunks(curves, expect, ColourMode::rgb);
+    raster::apply_adjustment_chunks(expect, curves, ColourMode::rgb);
     const FloatBuffer got = d.layer_by_id_mut(id)->content_image()->read_rect({0, 0, 300, 300});
     for (auto [x, y] : {std::pair{251, 251}, {299, 299}, {0, 0}, {249, 299}, {260, 260}}) {
         const std::size_t o = (std::size_t(y) * 300 + std::size_t(x)) * 4;

@@ -27,13 +27,13 @@ TEST(PrefilteredRoute, MixesThePlaneWithItsBlurOrDenoisedCopy) {
     // Reduce grain with Keep detail 0 is exactly the denoised copy: median of radius
     // max(round(5 / 3), 1) = 2, then a Gaussian of 1.5.
     TiledImage denoised = img;
-    raster::apply_tile_filter(denoised, raster::median_filter(2));
-    raster::apply_tile_filter(denoised, raster::gaussian_filter(1.5f));
+    raster::apply_tile_filter(denoised, nullptr, raster::median_filter(2));
+    raster::apply_tile_filter(denoised, nullptr, raster::gaussian_filter(1.5f));
     EXPECT_EQ(read(run(img, {10, {5, 0}}), area), read(denoised, area));
 
     // Glow at full strength screens picture and blur; Soft darken multiplies them.
     TiledImage blur = img;
-    raster::apply_tile_filter(blur, raster::gaussian_filter(6));
+    raster::apply_tile_filter(blur, nullptr, raster::gaussian_filter(6));
     const FloatBuffer b = read(blur, area);
     const FloatBuffer glow = read(run(img, {14, {6, 100}}), area);
     const FloatBuffer dark = read(run(img, {15, {6, 100}}), area);

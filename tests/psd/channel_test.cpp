@@ -216,3 +216,28 @@ TEST(PsdMergedImage, FloatsWithNaNReadAsZero) {
     ASSERT_TRUE(pic.ok());
     EXPECT_EQ(pic->samples.f32(), (std::vector<float>{0.25f, 0.0f}));
 }
+
+TEST(PsdPlanes, StartingPastTheEndOfAShortPlaneFails) {
+    // A band of a damaged plane may start where the plane's data would be, beyond the bytes the
+    // file holds: its first row fails as the row-by-row read fails there, and reads nothing.
+    struct Case {
+        std::uint16_t code;
+        Bytes payload;  // four rows of four samples promised
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {0, {1, 2, 3, 4, 5}, "short raw channel"},
+        {1, {0, 2, 0, 2, 0, 2, 0, 2, 0xFD, 7}, "short RLE data"},
+    };
+    for (const Case& c : cases) {
+        auto d = psd::open_psd_channel(c.code, c.payload, 4, 4, 1, false);
+        ASSERT_TRUE(d.ok()) << c.code;
+        ASSERT_TRUE(d->can_seek());
+        const std::uint64_t row3[] = {3};
+        d->seek(3, d->row_positions(row3)[0]);
+        Bytes row(4);
+        auto s = d->decode_row(row);
+        ASSERT_FALSE(s.ok()) << c.code;
+        EXPECT_EQ(s.error().message, c.message) << c.code;
+    }
+}

@@ -10,6 +10,7 @@
 #include "common/pool.h"
 #include "psd/import.h"
 #include "psd_builder.h"
+#include "support/temp_folder.h"
 
 using namespace psd_test;
 
@@ -255,4 +256,59 @@ TEST(PsdParallelImport, TheFirstDamageInFileOrderIsTheAnswer) {
         ASSERT_FALSE(doc.ok()) << workers;
         EXPECT_EQ(doc.error(), psd::ReadError::damaged("short raw channel")) << workers;
     }
+}
+
+TEST(PsdParallelImport, WideLayersOfManyBandsOpenOnEveryWorkerCount) {
+    // Bands wide enough that making their tiles runs parallel work of its own, many bands per
+    // layer: a worker waiting on its band's tiles may pick up another band of the same layer.
+    // Every open finishes with the stored samples, also in a pool whose budget holds a tenth of
+    // the layers, where workers move tiles to the scratch file side by side as they decode.
+    File f;
+    f.depth = 8;
+    f.width = 1400;
+    f.height = 2100;
+    f.channels = 4;
+    f.has_layer_section = true;
+    for (int l = 0; l < 3; ++l) {
+        Record r;
+        r.name = "W" + std::to_string(l);
+        r.left = -7 * l;
+        r.top = 5 * l;
+        r.right = r.left + 1400;
+        r.bottom = r.top + 2050;
+        const std::int16_t ids[4] = {0, 1, 2, -1};
+        for (int c = 0; c < 4; ++c)
+            r.channels.push_back({ids[c], plane(l, c, 1400, 2050, 1, std::uint16_t(l % 2), false)});
+        f.layers.push_back(std::move(r));
+    }
+    f.image_data = {0, 0};
+    const Bytes bytes = build(f);
+    test_support::TempFolder dir("lumara-psd-parallel");
+    const std::uint64_t budget = 3ull * 1400 * 2050 * 4 / 10;
+    for (std::size_t workers : {8, 3, 8, 15})
+        for (bool tight : {false, true}) {
+            SCOPED_TRACE(std::to_string(workers) + " workers" + (tight ? ", tight budget" : ""));
+            auto tight_pool = raster::TilePool::create(budget, dir.path);
+            common::set_worker_count(workers);
+            auto doc = psd::import_psd_document(bytes, raster::DecodeLimits::opening(),
+                                                tight ? tight_pool : pool());
+            common::set_worker_count(0);
+            ASSERT_TRUE(doc.ok()) << doc.error().message;
+            if (tight) {
+                EXPECT_GT(tight_pool->tiles_written(), 0u);
+                tight_pool->evict_tiles_to_scratch();
+                EXPECT_LE(tight_pool->resident_bytes(), budget);
+            }
+            for (std::size_t l = 0; l < f.layers.size(); ++l) {
+                const Record& r = f.layers[l];
+                const raster::FloatBuffer a =
+                    doc->layers[l].content_image()->read_rect({r.left, r.top, r.right, r.bottom});
+                for (std::uint32_t y = 0; y < a.height; y += 97)
+                    for (std::uint32_t x = 0; x < a.width; x += 89)
+                        for (int c = 0; c < 4; ++c)
+                            ASSERT_EQ(a.pixel(x, y)[c], expected(int(l), c, x, y, 1))
+                                << "layer " << l << " at " << x << "," << y;
+            }
+            EXPECT_EQ(tight_pool->lost_tiles(), 0u);
+        }
 }

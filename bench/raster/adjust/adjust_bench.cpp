@@ -8,6 +8,7 @@
 
 #include "common/pool.h"
 #include "raster/adjust.h"
+#include "support/noisy_picture.h"
 
 using namespace raster;
 namespace adjust = records::adjust;
@@ -25,14 +26,11 @@ const TiledImage& source() {
     static const TiledImage img = [] {
         TiledImage t = TiledImage::new_layer_image(TilePool::create(TilePool::unlimited),
                                                    ColourMode::rgb, SampleDepth::f32);
-        FloatBuffer b = FloatBuffer::filled(kW, kH, 4, 1.0f);
-        std::uint32_t x = 99;
-        for (std::size_t i = 0; i < b.data.size(); i += 4) {
-            x = x * 1664525u + 1013904223u;
-            b.data[i] = float(i / 4 % kW) / kW;
-            b.data[i + 1] = float(x >> 24) / 255.0f;
-            b.data[i + 2] = 0.3f;
-        }
+        FloatBuffer b;
+        b.width = kW;
+        b.height = kH;
+        b.channels = 4;
+        b.data = bench_support::noisy_rgba_floats(kW, kH, 99);
         t.write_buffer(0, 0, b);
         return t;
     }();
@@ -47,7 +45,7 @@ void run(benchmark::State& state, const records::Adjustment& a) {
     for (auto _ : state) {
         TiledImage img = src;
         auto t0 = Clock::now();
-        apply_adjustment_to_image(a, img, {0, 0, kW, kH}, nullptr, ColourMode::rgb);
+        apply_adjustment_to_image(img, nullptr, {0, 0, kW, kH}, a, ColourMode::rgb);
         auto t1 = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         auto t2 = Clock::now();

@@ -15,6 +15,7 @@
 #include "raster/composite.h"
 #include "raster/view_render.h"
 #include "records/adjustment.h"
+#include "support/noisy_picture.h"
 
 using namespace raster;
 using Clock = std::chrono::steady_clock;
@@ -29,20 +30,13 @@ double seconds(Clock::time_point a, Clock::time_point b) {
 TiledImage photo_layer(const std::shared_ptr<TilePool>& pool, int w, int h, unsigned seed,
                        bool holes) {
     TiledImage img = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
-    std::uint32_t x = 12345 + seed * 7777;
     for (int y0 = 0; y0 < h; y0 += 256) {
-        const int rows = std::min(256, h - y0);
-        FloatBuffer b = FloatBuffer::filled(std::size_t(w), std::size_t(rows), 4, 0.0f);
-        for (int y = 0; y < rows; ++y)
-            for (int i = 0; i < w; ++i) {
-                x = x * 1664525u + 1013904223u;
-                float* p = b.pixel(std::size_t(i), std::size_t(y));
-                const float n = float(x >> 28) / 255.0f;
-                p[0] = float((i + int(seed) * 97) % 1024) / 1024.0f + n;
-                p[1] = float((y0 + y) % 512) / 512.0f;
-                p[2] = 0.5f + n;
-                p[3] = holes ? 0.5f + 0.5f * std::sin(float(i) * 0.01f + float(seed)) : 1.0f;
-            }
+        FloatBuffer b;
+        b.width = std::size_t(w);
+        b.height = std::size_t(std::min(256, h - y0));
+        b.channels = 4;
+        b.data =
+            bench_support::noisy_rgba_float_rows(b.width, std::size_t(y0), b.height, seed, holes);
         img.write_buffer(0, y0, b);
     }
     return img;

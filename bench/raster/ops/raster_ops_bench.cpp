@@ -12,6 +12,7 @@
 #include "raster/flood_fill.h"
 #include "raster/resample.h"
 #include "raster/tile_filters.h"
+#include "support/noisy_picture.h"
 
 using namespace raster;
 using Clock = std::chrono::steady_clock;
@@ -24,17 +25,11 @@ const TiledImage& layer() {
     static const TiledImage img = [] {
         auto pool = TilePool::create(TilePool::unlimited);
         TiledImage t = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8);
-        FloatBuffer b = FloatBuffer::filled(kW, kH, 4, 0.0f);
-        std::uint32_t x = 99;
-        for (std::size_t y = 0; y < std::size_t(kH); ++y)
-            for (std::size_t i = 0; i < std::size_t(kW); ++i) {
-                x = x * 1664525u + 1013904223u;
-                float* p = b.pixel(i, y);
-                p[0] = float(i % 1024) / 1024.0f;
-                p[1] = float(y % 512) / 512.0f;
-                p[2] = float(x >> 28) / 15.0f;
-                p[3] = 1.0f;
-            }
+        FloatBuffer b;
+        b.width = kW;
+        b.height = kH;
+        b.channels = 4;
+        b.data = bench_support::noisy_rgba_floats(kW, kH, 99);
         t.write_buffer(0, 0, b);
         return t;
     }();
@@ -71,7 +66,7 @@ void BM_GaussianBlur(benchmark::State& state) {
     for (auto _ : state) {
         TiledImage img = layer();
         const auto t0 = Clock::now();
-        apply_tile_filter(img, f);
+        apply_tile_filter(img, nullptr, f);
         ours += seconds(t0, Clock::now());
         base += memcpy_seconds(std::size_t(kW) * kH * 4);
     }

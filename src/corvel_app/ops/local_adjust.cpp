@@ -21,7 +21,7 @@ void apply_local_adjustment(raster::TiledImage& target, const Local& local,
     const Rect stored = stored_tiles_rect(target);
     if (std::holds_alternative<LocalShadowsHighlights>(local)) {
         if (stored.empty()) return;
-        raster::apply_adjustment_to_image(adjustment, target, stored, selection, mode);
+        raster::apply_adjustment_to_image(target, selection, stored, adjustment, mode);
         return;
     }
     const Rect rect = selection ? coverage_bounds(*selection, stored) : stored;
@@ -31,7 +31,7 @@ void apply_local_adjustment(raster::TiledImage& target, const Local& local,
         const raster::CompiledAdjustment c = raster::compile_adjustment(adjustment, mode);
         const std::size_t ch = b.channels;
         for (std::size_t i = 0; i < b.width * b.height; ++i)
-            raster::apply_compiled_adjustment(c, b.data.data() + i * ch, 3, mode);
+            raster::apply_compiled_adjustment(b.data.data() + i * ch, 3, c, mode);
     });
 }
 

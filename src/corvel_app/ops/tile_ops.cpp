@@ -111,7 +111,7 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
     if (rect.empty()) return Rect{};
     if (is_shadows_highlights(adjustment)) {
         TiledImage work = *target;
-        raster::apply_adjustment_to_image(adjustment, work, rect, coverage, doc.mode);
+        raster::apply_adjustment_to_image(work, coverage, rect, adjustment, doc.mode);
         *target = std::move(work);
         return rect;
     }
@@ -122,7 +122,7 @@ EditResult<Rect> apply_adjustment_to_layer(Document& doc, std::uint32_t layer_id
     *target = run_tile_pass(*target, rect, coverage, false, [&](FloatBuffer& b, TileKey) {
         const std::size_t c = b.channels;
         for (std::size_t i = 0; i < b.width * b.height; ++i)
-            raster::apply_compiled_adjustment(compiled, b.data.data() + i * c, n, mode);
+            raster::apply_compiled_adjustment(b.data.data() + i * c, n, compiled, mode);
     });
     return rect;
 }

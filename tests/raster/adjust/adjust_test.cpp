@@ -19,7 +19,7 @@ std::vector<Adjustment> one_of_each();
 float apply1(const Adjustment& a, float v, ColourMode mode = ColourMode::rgb) {
     float px[4] = {v, v, v, v};
     CompiledAdjustment c = compile_adjustment(a, mode);
-    apply_compiled_adjustment(c, px, colour_channels(mode), mode);
+    apply_compiled_adjustment(px, colour_channels(mode), c, mode);
     return px[0];
 }
 
@@ -47,14 +47,14 @@ TEST(AdjustLuts, IdentityLevelsAndCurvesAreExactAndInvertTwiceRestores) {
         CompiledAdjustment c = compile_adjustment(a, ColourMode::rgb);
         for (float v : values) {
             float px[3] = {v, v, v};
-            apply_compiled_adjustment(c, px, 3, ColourMode::rgb);
+            apply_compiled_adjustment(px, 3, c, ColourMode::rgb);
             ASSERT_EQ(px[0], v) << records::adjustment_kind_name(records::kind_of(a)) << ' ' << v;
             ASSERT_EQ(px[2], v);
         }
     }
     CompiledAdjustment inv = compile_adjustment(adjust::Invert{}, ColourMode::rgb);
     auto invert = [&](float v) {
-        apply_compiled_adjustment(inv, &v, 1, ColourMode::rgb);
+        apply_compiled_adjustment(&v, 1, inv, ColourMode::rgb);
         return v;
     };
     for (int k = 0; k <= 4096; ++k) {
@@ -95,26 +95,26 @@ TEST(AdjustModes, LabCmykAndGray) {
     // Curves in lab: L through the composite, a and b through their own curves only.
     adjust::Curves c{{{{0, 0}, {0.5f, 0.8f}, {1, 1}}, {}, {{0, 0.1f}, {1, 0.1f}}}};
     float lab[3] = {0.5f, 0.5f, 0.3f};
-    apply_compiled_adjustment(compile_adjustment(c, ColourMode::lab), lab, 3, ColourMode::lab);
+    apply_compiled_adjustment(lab, 3, compile_adjustment(c, ColourMode::lab), ColourMode::lab);
     EXPECT_NEAR(lab[0], 0.8f, 1e-6);
     EXPECT_NEAR(lab[1], 0.1f, 1e-6);
     EXPECT_EQ(lab[2], 0.3f);
     // Brightness-contrast 0/0 keeps a lab pixel up to float rounding.
     float mid[3] = {0.5f, 0.5f, 0.5f};
     apply_compiled_adjustment(
-        compile_adjustment(adjust::BrightnessContrast{0, 0, false}, ColourMode::lab), mid, 3,
+        mid, 3, compile_adjustment(adjust::BrightnessContrast{0, 0, false}, ColourMode::lab),
         ColourMode::lab);
     for (float v : mid) EXPECT_NEAR(v, 0.5f, 1e-4);
     // Invert in cmyk inverts black too; formula kinds map black through the grey response.
     float ink[4] = {0.1f, 0.2f, 0.3f, 0.4f};
-    apply_compiled_adjustment(compile_adjustment(adjust::Invert{}, ColourMode::cmyk), ink, 4,
+    apply_compiled_adjustment(ink, 4, compile_adjustment(adjust::Invert{}, ColourMode::cmyk),
                               ColourMode::cmyk);
     EXPECT_NEAR(ink[3], 0.6f, 1e-6);
     adjust::Exposure e{1, 0, 1};
     CompiledAdjustment ce = compile_adjustment(e, ColourMode::cmyk);
     ASSERT_TRUE(ce.grey_response);
     float k[4] = {0.2f, 0.3f, 0.4f, 0.5f};
-    apply_compiled_adjustment(ce, k, 4, ColourMode::cmyk);
+    apply_compiled_adjustment(k, 4, ce, ColourMode::cmyk);
     EXPECT_NEAR(k[3], raster::lum(adjust_rgb(e, {0.5f, 0.5f, 0.5f})), 1e-4);
     EXPECT_NEAR(k[0], adjust_rgb(e, {0.2f, 0.3f, 0.4f})[0], 1e-6);
     // Gray: the luminance of the adjusted grey.
@@ -139,7 +139,7 @@ TEST(AdjustBuffer, UnpremultipliesAndKeepsAlpha) {
     float px[8] = {0.2f, 0.1f, 0.05f, 0.5f,
                    0.3f, 0.3f, 0.3f,  0};  // straight (0.4, 0.2, 0.1) at 0.5
     std::copy_n(px, 8, b.data.data());
-    FloatBuffer out = apply_adjustment_to_buffer(adjust::Invert{}, b, ColourMode::rgb);
+    FloatBuffer out = apply_adjustment_to_buffer(b, adjust::Invert{}, ColourMode::rgb);
     EXPECT_NEAR(out.data[0], 0.6f, 1e-6);
     EXPECT_NEAR(out.data[1], 0.8f, 1e-6);
     EXPECT_NEAR(out.data[3], 0.5f, 0);
@@ -147,12 +147,12 @@ TEST(AdjustBuffer, UnpremultipliesAndKeepsAlpha) {
     // Shadows-highlights returns the inner rect.
     FloatBuffer big = FloatBuffer::filled(2 * 91 + 5, 2 * 91 + 3, 4, 0.5f);
     FloatBuffer inner =
-        apply_adjustment_to_buffer(adjust::ShadowsHighlights{50, 50}, big, ColourMode::rgb);
+        apply_adjustment_to_buffer(big, adjust::ShadowsHighlights{50, 50}, ColourMode::rgb);
     EXPECT_EQ(inner.width, 5u);
     EXPECT_EQ(inner.height, 3u);
     FloatBuffer small = FloatBuffer::filled(100, 100, 4, 0.5f);
     EXPECT_EQ(
-        apply_adjustment_to_buffer(adjust::ShadowsHighlights{50, 50}, small, ColourMode::rgb).width,
+        apply_adjustment_to_buffer(small, adjust::ShadowsHighlights{50, 50}, ColourMode::rgb).width,
         0u);
 }
 
@@ -187,7 +187,7 @@ FloatBuffer whole_reference(const Adjustment& a, const TiledImage& img, const Re
     const std::int32_t m = std::int32_t(adjustment_margin(a));
     FloatBuffer grown = img.read_rect({r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m});
     premultiply(grown, colour_channels(mode));
-    FloatBuffer out = apply_adjustment_to_buffer(a, grown, mode);
+    FloatBuffer out = apply_adjustment_to_buffer(grown, a, mode);
     FloatBuffer before = img.read_rect(r);
     for (std::size_t i = 0; i < out.data.size(); i += out.channels)
         out.data[i + colour_channels(mode)] = before.data[i + colour_channels(mode)];
@@ -229,7 +229,7 @@ TEST(AdjustImage, WholeEqualsStitchedFromTilesForEveryKind) {
                 continue;
             std::string name(records::adjustment_kind_name(records::kind_of(a)));
             TiledImage img = source;
-            apply_adjustment_to_image(a, img, r, nullptr, mode);
+            apply_adjustment_to_image(img, nullptr, r, a, mode);
             FloatBuffer tiled = img.read_rect(r), whole = whole_reference(a, source, r, mode);
             ASSERT_EQ(tiled.data.size(), whole.data.size());
             // Only the running sums of the blur depend on where a buffer starts.
@@ -254,10 +254,10 @@ TEST(AdjustModes, HostilePixelsAndSettingsStayHarmless) {
             CompiledAdjustment c = compile_adjustment(a, mode);
             for (float v : odd) {
                 float px[4] = {v, 0.5f, v, 0.2f};
-                apply_compiled_adjustment(c, px, colour_channels(mode), mode);
+                apply_compiled_adjustment(px, colour_channels(mode), c, mode);
             }
             float px[4] = {0.3f, 0.6f, 0.9f, 0.1f};
-            apply_compiled_adjustment(c, px, colour_channels(mode), mode);
+            apply_compiled_adjustment(px, colour_channels(mode), c, mode);
             if (std::holds_alternative<adjust::Exposure>(a)) continue;  // may go above 1
             for (unsigned i = 0; i < colour_channels(mode); ++i) {
                 EXPECT_TRUE(px[i] >= -1e-6f && px[i] <= 1 + 1e-6f)
@@ -284,8 +284,8 @@ TEST(AdjustImage, ShadowsHighlightsReadsItsNeighbourhood) {
     FloatBuffer white = FloatBuffer::filled(20, 256, 4, 1.0f);
     lit.write_buffer(256 + 60, 0, white);
     adjust::ShadowsHighlights sh{100, 0};
-    apply_adjustment_to_image(sh, img, {0, 0, 256, 256}, nullptr, ColourMode::rgb);
-    apply_adjustment_to_image(sh, lit, {0, 0, 256, 256}, nullptr, ColourMode::rgb);
+    apply_adjustment_to_image(img, nullptr, {0, 0, 256, 256}, sh, ColourMode::rgb);
+    apply_adjustment_to_image(lit, nullptr, {0, 0, 256, 256}, sh, ColourMode::rgb);
     EXPECT_LT(lit.read_rect({250, 100, 251, 101}).data[0],
               img.read_rect({250, 100, 251, 101}).data[0]);
     EXPECT_EQ(lit.read_rect({100, 100, 101, 101}).data[0],
@@ -298,19 +298,19 @@ TEST(AdjustImage, SelectionWeightsTheChange) {
     // An empty selection changes nothing.
     TiledImage empty_sel = TiledImage::new_selection(source.pool());
     TiledImage a = source;
-    apply_adjustment_to_image(adjust::Invert{}, a, r, &empty_sel, ColourMode::rgb);
+    apply_adjustment_to_image(a, &empty_sel, r, adjust::Invert{}, ColourMode::rgb);
     EXPECT_TRUE(a.read_rect(r) == source.read_rect(r));
     // A selection that reads 1 everywhere without a stored tile selects everything.
     TiledImage all = TiledImage::new_mask_filled(source.pool(), 1.0f);
     TiledImage c = source, d = source;
-    apply_adjustment_to_image(adjust::Invert{}, c, r, &all, ColourMode::rgb);
-    apply_adjustment_to_image(adjust::Invert{}, d, r, nullptr, ColourMode::rgb);
+    apply_adjustment_to_image(c, &all, r, adjust::Invert{}, ColourMode::rgb);
+    apply_adjustment_to_image(d, nullptr, r, adjust::Invert{}, ColourMode::rgb);
     EXPECT_TRUE(c.read_rect(r) == d.read_rect(r));
     // A selection of 0.5 over part of the picture gives half the change there, none outside.
     TiledImage half = TiledImage::new_selection(source.pool());
     half.write_buffer(0, 0, FloatBuffer::filled(100, 100, 1, 0.5f));
     TiledImage b = source;
-    apply_adjustment_to_image(adjust::Invert{}, b, r, &half, ColourMode::rgb);
+    apply_adjustment_to_image(b, &half, r, adjust::Invert{}, ColourMode::rgb);
     FloatBuffer before = source.read_rect(r), after = b.read_rect(r);
     for (std::int32_t y = r.y0; y < r.y1; y += 13)
         for (std::int32_t x = r.x0; x < r.x1; x += 11) {
@@ -331,9 +331,9 @@ TEST(AdjustImage, ResultDoesNotDependOnTheThreadCount) {
     const Rect r{-40, -25, 660, 275};
     TiledImage one = source, many = source;
     common::set_worker_count(1);
-    apply_adjustment_to_image(adjust::ShadowsHighlights{30, 60}, one, r, nullptr, ColourMode::rgb);
+    apply_adjustment_to_image(one, nullptr, r, adjust::ShadowsHighlights{30, 60}, ColourMode::rgb);
     common::set_worker_count(0);
-    apply_adjustment_to_image(adjust::ShadowsHighlights{30, 60}, many, r, nullptr, ColourMode::rgb);
+    apply_adjustment_to_image(many, nullptr, r, adjust::ShadowsHighlights{30, 60}, ColourMode::rgb);
     EXPECT_TRUE(one.read_rect(r) == many.read_rect(r));
 }
 

@@ -249,8 +249,8 @@ TEST(HueSaturationIdentity, BufferPathsGiveTheScalarFormulasBits) {
     std::size_t differ = 0;
     for (const auto& a : settings(true)) {
         raster::FloatBuffer r = rgb, g = gray;
-        raster::apply_adjustment_chunks(a, r, raster::ColourMode::rgb);
-        raster::apply_adjustment_chunks(a, g, raster::ColourMode::gray);
+        raster::apply_adjustment_chunks(r, a, raster::ColourMode::rgb);
+        raster::apply_adjustment_chunks(g, a, raster::ColourMode::gray);
         for (std::size_t i = 0; i < cs.size(); ++i) {
             const Rgb want = raster::detail::apply_formula(a, cs[i]);
             for (int ch = 0; ch < 3; ++ch) differ += !same(r.pixel(i, 0)[ch], want[ch]);

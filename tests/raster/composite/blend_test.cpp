@@ -240,7 +240,7 @@ TEST(BlendModes, BlendPixelsMatchReferenceInEveryColourMode) {
                 for (const V& s : cols) {
                     float fb[4], fs[4], out[4];
                     for (std::size_t i = 0; i < n; ++i) fb[i] = float(b[i]), fs[i] = float(s[i]);
-                    blend_pixels(m, cm, fb, fs, out);
+                    blend_pixels(out, fb, fs, m, cm);
                     const V r = ref_blend(m, cm, b, s);
                     for (std::size_t i = 0; i < n; ++i)
                         ASSERT_NEAR(out[i], r[i], 2e-5)
@@ -311,7 +311,7 @@ TEST(BlendModes, CornerCasesAndUnclampedFloatValues) {
     };
     for (const Case& c : cases) {
         float out[1];
-        blend_pixels(c.m, ColourMode::gray, &c.cb, &c.cs, out);
+        blend_pixels(out, &c.cb, &c.cs, c.m, ColourMode::gray);
         EXPECT_FLOAT_EQ(out[0], c.want) << int(c.m);
     }
 }
@@ -321,20 +321,20 @@ TEST(BlendModes, NonSeparableSpecialCases) {
     const float eb[3] = {0.59f, 0.0f, 0.0f}, es[3] = {0.0f, 0.3f, 0.0f};
     float out[4];
     for (BlendMode m : {BlendMode::darker_color, BlendMode::lighter_color}) {
-        blend_pixels(m, ColourMode::rgb, eb, es, out);
+        blend_pixels(out, eb, es, m, ColourMode::rgb);
         EXPECT_EQ(out[0], eb[0]) << int(m);
         EXPECT_EQ(out[1], eb[1]) << int(m);
     }
     // Hue of a grey source onto a coloured backdrop: grey at the backdrop's luminance.
     const float coloured[3] = {0.9f, 0.2f, 0.1f}, grey[3] = {0.3f, 0.3f, 0.3f};
-    blend_pixels(BlendMode::hue, ColourMode::rgb, coloured, grey, out);
+    blend_pixels(out, coloured, grey, BlendMode::hue, ColourMode::rgb);
     const float l = 0.3f * 0.9f + 0.59f * 0.2f + 0.11f * 0.1f;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], l, 1e-6);
     // Black of cmyk: luminosity takes the source's, color the backdrop's.
     const float kb[4] = {0.2f, 0.4f, 0.6f, 0.1f}, ks[4] = {0.7f, 0.5f, 0.3f, 0.9f};
-    blend_pixels(BlendMode::luminosity, ColourMode::cmyk, kb, ks, out);
+    blend_pixels(out, kb, ks, BlendMode::luminosity, ColourMode::cmyk);
     EXPECT_FLOAT_EQ(out[3], 0.9f);
-    blend_pixels(BlendMode::color, ColourMode::cmyk, kb, ks, out);
+    blend_pixels(out, kb, ks, BlendMode::color, ColourMode::cmyk);
     EXPECT_FLOAT_EQ(out[3], 0.1f);
 }
 
@@ -464,7 +464,7 @@ TEST(BlendModes, RowFormsGiveThePerPixelBytes) {
                     if (!(aL > 0) || !(k > 0) || !(aC > 0)) continue;
                     float cs[4], cb[4], B[4];
                     for (unsigned c = 0; c < n; ++c) cs[c] = sp[c] / aL, cb[c] = d[c] / aC;
-                    blend_pixels(cm, mode, cb, cs, B);
+                    blend_pixels(B, cb, cs, cm, mode);
                     for (unsigned c = 0; c < n; ++c) d[c] = (cb[c] + (B[c] - cb[c]) * k) * aC;
                 }
                 blend_clipped_span(got.data(), src.data(), count, opacity, m, mode);

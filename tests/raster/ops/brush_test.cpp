@@ -149,9 +149,9 @@ TEST(StrokeRender, RepeatableAndOnlyUnderTheStroke) {
     brush_stroke_advance(s, {40, 40, 1});
     brush_stroke_advance(s, {120, 60, 1});
     const TileRef untouched = target.tile({2, 0});
-    ASSERT_TRUE(render_brush_dabs(s, target, s.pending_rect).ok());
+    ASSERT_TRUE(render_brush_dabs(target, s, s.pending_rect).ok());
     const FloatBuffer once = target.read_rect({0, 0, 600, 300});
-    ASSERT_TRUE(render_brush_dabs(s, target, s.pending_rect).ok());
+    ASSERT_TRUE(render_brush_dabs(target, s, s.pending_rect).ok());
     EXPECT_EQ(target.read_rect({0, 0, 600, 300}), once);
     EXPECT_EQ(target.tile({2, 0}), untouched);
     EXPECT_FLOAT_EQ(at(target, 80, 50, 0), 1.0f);
@@ -168,13 +168,13 @@ TEST(StrokeRender, TargetsWithoutAlpha) {
     e.size = 20, e.opacity = 0.5f;
     paint_brush_dab(e, {50.5, 50.5, 1});
     TiledImage t1 = bg;
-    ASSERT_TRUE(render_brush_dabs(e, t1, e.stroke_rect).ok());
+    ASSERT_TRUE(render_brush_dabs(t1, e, e.stroke_rect).ok());
     EXPECT_EQ(t1.read_rect({0, 0, 100, 100}), bg.read_rect({0, 0, 100, 100}));
     BrushStroke pnt = stroke_on(bg, BrushPaint{{1, 1, 1}});
     pnt.size = 20, pnt.opacity = 0.5f, pnt.blend_mode = BlendMode::multiply;
     paint_brush_dab(pnt, {50.5, 50.5, 1});
     TiledImage t2 = bg;
-    ASSERT_TRUE(render_brush_dabs(pnt, t2, pnt.stroke_rect).ok());
+    ASSERT_TRUE(render_brush_dabs(t2, pnt, pnt.stroke_rect).ok());
     EXPECT_FLOAT_EQ(at(t2, 50, 50, 1), 0.6f);
     // Clone on such a target mixes the source colour straight.
     TiledImage src = rgba(p, 0.8f, 0.8f, 0.8f, 1, 100, 100);
@@ -182,17 +182,17 @@ TEST(StrokeRender, TargetsWithoutAlpha) {
     c.size = 20, c.opacity = 0.5f;
     paint_brush_dab(c, {50.5, 50.5, 1});
     TiledImage t3 = bg;
-    ASSERT_TRUE(render_brush_dabs(c, t3, c.stroke_rect).ok());
+    ASSERT_TRUE(render_brush_dabs(t3, c, c.stroke_rect).ok());
     EXPECT_FLOAT_EQ(at(t3, 50, 50, 0), 0.5f);
     // A grey source cannot fill three colour channels.
     TiledImage grey(p, ColourMode::gray, SampleDepth::u8, 1, 0.0f);
     BrushStroke bad = stroke_on(bg, BrushClone{0, 0, grey});
     paint_brush_dab(bad, {50.5, 50.5, 1});
     TiledImage t4 = bg;
-    auto r = render_brush_dabs(bad, t4, bad.stroke_rect);
+    auto r = render_brush_dabs(t4, bad, bad.stroke_rect);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), RasterOpError::source_channels);
-    EXPECT_FALSE(finish_brush_stroke(std::move(bad), t4).ok());
+    EXPECT_FALSE(finish_brush_stroke(t4, std::move(bad)).ok());
     EXPECT_TRUE(t4.shares_tiles_with(bg));
 }
 
@@ -203,7 +203,7 @@ TEST(StrokeRender, SelectionLimitsTheStroke) {
     s.size = 40;
     s.selection = mask_of(p, 0, 0, 50, 100, std::vector<float>(5000, 1.0f));
     paint_brush_dab(s, {50, 50, 1});
-    ASSERT_TRUE(finish_brush_stroke(std::move(s), target).ok());
+    ASSERT_TRUE(finish_brush_stroke(target, std::move(s)).ok());
     EXPECT_FLOAT_EQ(at(target, 45, 50, 0), 1.0f);
     EXPECT_FLOAT_EQ(at(target, 55, 50, 0), 0.0f);
 }
@@ -225,13 +225,13 @@ TEST(StrokeRender, HealTakesOnTheLocalColour) {
     clone.size = 40;
     paint_brush_dab(clone, {100, 150, 1});
     TiledImage cloned = target;
-    ASSERT_TRUE(finish_brush_stroke(std::move(clone), cloned).ok());
+    ASSERT_TRUE(finish_brush_stroke(cloned, std::move(clone)).ok());
     EXPECT_LT(at(cloned, 100, 150, 0), 0.3f);
 
     BrushStroke heal = stroke_on(target, BrushHeal{100, 0, src});
     heal.size = 40;
     paint_brush_dab(heal, {100, 150, 1});
-    ASSERT_TRUE(finish_brush_stroke(std::move(heal), target).ok());
+    ASSERT_TRUE(finish_brush_stroke(target, std::move(heal)).ok());
     double sum = 0;
     FloatBuffer area = target.read_rect({96, 146, 104, 154});
     for (std::size_t i = 0; i < area.data.size(); i += 4) sum += area.data[i];
@@ -257,7 +257,7 @@ TEST(StrokeRender, SmudgePicksUpFirstAndPublishesItsCopy) {
     const Rect all{0, 0, 300, 100};
     s.stroke_rect = all;
     const TileRef copied = s.working_copy->tile({0, 0});
-    ASSERT_TRUE(finish_brush_stroke(std::move(s), shown).ok());
+    ASSERT_TRUE(finish_brush_stroke(shown, std::move(s)).ok());
     EXPECT_FALSE(shown.tile({1, 0}));
     EXPECT_EQ(shown.tile({0, 0}), copied);
 }

@@ -72,8 +72,8 @@ TEST(TileFilters, NoSeamsWhenShiftedOffTheTileGrid) {
     for (const Named& k : all_kinds()) {
         if (k.f.kind == TileFilterKind::noise) continue;
         TiledImage a = content(p, 200, 150), b = content(p, 330, 190);
-        apply_tile_filter(a, k.f);
-        apply_tile_filter(b, k.f);
+        apply_tile_filter(a, nullptr, k.f);
+        apply_tile_filter(b, nullptr, k.f);
         const FloatBuffer fa = a.read_rect({150, 100, 560, 480});
         const FloatBuffer fb = b.read_rect({280, 140, 690, 520});
         EXPECT_EQ(fa, fb) << k.name;
@@ -85,14 +85,14 @@ TEST(TileFilters, SameWithOneThreadOrManyAndAcrossRuns) {
     for (const Named& k : all_kinds()) {
         TiledImage one = content(p, 200, 150), many = content(p, 200, 150);
         common::set_worker_count(1);
-        apply_tile_filter(one, k.f);
+        apply_tile_filter(one, nullptr, k.f);
         common::set_worker_count(0);
-        apply_tile_filter(many, k.f);
+        apply_tile_filter(many, nullptr, k.f);
         const Rect r{0, 0, 768, 512};
         EXPECT_EQ(one.read_rect(r), many.read_rect(r)) << k.name;
         if (k.f.kind == TileFilterKind::noise) {
             TiledImage again = content(p, 200, 150);
-            apply_tile_filter(again, k.f);
+            apply_tile_filter(again, nullptr, k.f);
             EXPECT_EQ(many.read_rect(r), again.read_rect(r));
             EXPECT_NE(many.read_rect(r), content(p, 200, 150).read_rect(r));
         }
@@ -109,7 +109,7 @@ TEST(TileFilters, NoOpFiltersStillClearColourOfTransparentPixels) {
     for (const Named& c : cases) {
         TiledImage img = content(p, 0, 0);
         const FloatBuffer before = img.read_rect({20, 0, 300, 120});
-        apply_tile_filter(img, c.f);
+        apply_tile_filter(img, nullptr, c.f);
         EXPECT_FLOAT_EQ(at(img, 5, 5, 0), 0.0f) << c.name;  // alpha 0 there
         EXPECT_EQ(img.read_rect({20, 0, 300, 120}), before) << c.name;
     }
@@ -120,14 +120,14 @@ TEST(TileFilters, WhichKindsGrowIntoEmptyTiles) {
     // Content ending on the tile border at x = 512 spreads into the absent tile beyond it.
     TiledImage g = content(p, 212, 0);
     ASSERT_FALSE(g.tile({2, 0}));
-    apply_tile_filter(g, make(TileFilterKind::gaussian, 3));
+    apply_tile_filter(g, nullptr, make(TileFilterKind::gaussian, 3));
     EXPECT_TRUE(g.tile({2, 0}) != nullptr);
     EXPECT_GT(at(g, 513, 100, 3), 0.0f);
     for (TileFilter f : {make(TileFilterKind::unsharp, 100, 3, 0),
                          make(TileFilterKind::noise, 50, 1, 0, false, true)}) {
         TiledImage u = content(p, 0, 0);
         const std::size_t n = u.tile_count();
-        apply_tile_filter(u, f);
+        apply_tile_filter(u, nullptr, f);
         EXPECT_EQ(u.tile_count(), n);
     }
 }
@@ -141,13 +141,13 @@ TEST(TileFilters, SelectionBlendsWithTheUnfilteredPixels) {
             b.pixel(std::size_t(x), std::size_t(y))[0] = float((x / 4) % 2);
     img.write_buffer(0, 0, b);
     TiledImage full = img;
-    apply_tile_filter(full, make(TileFilterKind::box, 2, 0, 0, true));
+    apply_tile_filter(full, nullptr, make(TileFilterKind::box, 2, 0, 0, true));
     std::vector<float> sel(40 * 40, 0.0f);
     for (int y = 0; y < 40; ++y)
         for (int x = 20; x < 40; ++x) sel[std::size_t(y * 40 + x)] = x < 30 ? 0.5f : 1.0f;
     TiledImage m = mask_of(p, 0, 0, 40, 40, sel);
     TiledImage part = img;
-    apply_tile_filter(part, make(TileFilterKind::box, 2, 0, 0, true), &m);
+    apply_tile_filter(part, &m, make(TileFilterKind::box, 2, 0, 0, true));
     EXPECT_EQ(part.read_rect({0, 0, 20, 40}), img.read_rect({0, 0, 20, 40}));
     for (int x = 20; x < 40; ++x) {
         const float o = at(img, x, 7), f = at(full, x, 7), s = x < 30 ? (128.0f / 255) : 1.0f;
@@ -163,19 +163,19 @@ TEST(TileFilters, MasksAndMotionAtZero) {
           make(TileFilterKind::emboss, 30, 2, 100, false, true)}) {
         TiledImage m = content(p, 0, 0, 1);
         const FloatBuffer before = m.read_rect({0, 0, 300, 120});
-        apply_tile_filter(m, f);
+        apply_tile_filter(m, nullptr, f);
         EXPECT_EQ(m.read_rect({0, 0, 300, 120}), before) << int(f.kind);
     }
     TiledImage m = content(p, 0, 0, 1);
     const FloatBuffer before = m.read_rect({0, 0, 300, 120});
-    apply_tile_filter(m, make(TileFilterKind::gaussian, 2));
+    apply_tile_filter(m, nullptr, make(TileFilterKind::gaussian, 2));
     EXPECT_NE(m.read_rect({0, 0, 300, 120}), before);
 }
 
 TEST(TileFilters, MosaicCellsAcrossATileBorderAgree) {
     auto p = pool();
     TiledImage img = content(p, 200, 150);
-    apply_tile_filter(img, make(TileFilterKind::mosaic, 12, 0, 0, true));
+    apply_tile_filter(img, nullptr, make(TileFilterKind::mosaic, 12, 0, 0, true));
     // The cell from x = 252 to 264 straddles the tile border at 256.
     EXPECT_EQ(img.read_rect({252, 204, 253, 205}), img.read_rect({263, 215, 264, 216}));
     EXPECT_EQ(img.read_rect({255, 204, 256, 205}), img.read_rect({256, 204, 257, 205}));
@@ -198,7 +198,7 @@ TEST(TileFilters, MedianMatchesASortedWindow) {
     auto p = pool();
     TiledImage m = content(p, 250, 3, 1);
     const TiledImage before = m;
-    apply_tile_filter(m, make(TileFilterKind::median, 2, 0, 0, true));
+    apply_tile_filter(m, nullptr, make(TileFilterKind::median, 2, 0, 0, true));
     const Rect r{240, 0, 560, 130};
     const FloatBuffer src = before.read_rect({r.x0 - 2, r.y0 - 2, r.x1 + 2, r.y1 + 2});
     const FloatBuffer got = m.read_rect(r);
@@ -256,10 +256,10 @@ TEST(TileFilters, RepeatedRunsStoreTheSameTilesAsOne) {
             for (std::size_t i = 3; i < b.data.size(); i += 4) b.data[i] = 1.0f;
         img.write_buffer(40, 30, b);
         const std::vector<TileKey> before = img.tile_coords();
-        apply_tile_filter(img, c.f);
+        apply_tile_filter(img, nullptr, c.f);
         const std::vector<TileKey> once = img.tile_coords();
         const Rect bounds = img.content_bounds();
-        for (int run = 0; run < 3; ++run) apply_tile_filter(img, c.f);
+        for (int run = 0; run < 3; ++run) apply_tile_filter(img, nullptr, c.f);
         EXPECT_EQ(img.tile_coords(), once) << c.name;
         EXPECT_EQ(once, before) << c.name;  // the content stays within its tiles
         if (c.f.kind == TileFilterKind::median) {
@@ -276,7 +276,7 @@ TEST(TileFilters, MedianKeepsFlatEndsExactly) {
     FloatBuffer b = FloatBuffer::filled(100, 80, 4, 1.0f);
     for (std::size_t i = 0; i < b.data.size(); i += 4) b.data[i] = 0.0f;  // red 0, green 1
     img.write_buffer(10, 10, b);
-    apply_tile_filter(img, make(TileFilterKind::median, 2, 0, 0, true));
+    apply_tile_filter(img, nullptr, make(TileFilterKind::median, 2, 0, 0, true));
     const FloatBuffer inside = img.read_rect({20, 20, 90, 70});
     for (std::size_t i = 0; i < inside.data.size(); i += 4) {
         ASSERT_EQ(inside.data[i], 0.0f);

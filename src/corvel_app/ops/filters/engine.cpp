@@ -99,7 +99,7 @@ float nearest(float x) {
 // A tile-sharing copy with the ops applied to it whole, without selection.
 TiledImage prefiltered(const TiledImage& image, std::initializer_list<raster::TileFilter> ops) {
     TiledImage copy = image;
-    for (const raster::TileFilter& op : ops) raster::apply_tile_filter(copy, op, nullptr);
+    for (const raster::TileFilter& op : ops) raster::apply_tile_filter(copy, nullptr, op);
     return copy;
 }
 
@@ -114,13 +114,13 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
     };
     switch (Kind(f.kind)) {
         case Kind::gaussian_blur:
-            raster::apply_tile_filter(image, raster::gaussian_filter(s(0)), sel);
+            raster::apply_tile_filter(image, sel, raster::gaussian_filter(s(0)));
             return;
         case Kind::box_blur:
-            raster::apply_tile_filter(image, raster::box_filter(to_u32(s(0))), sel);
+            raster::apply_tile_filter(image, sel, raster::box_filter(to_u32(s(0))));
             return;
         case Kind::motion_blur:
-            raster::apply_tile_filter(image, raster::motion_filter(s(1), s(0)), sel);
+            raster::apply_tile_filter(image, sel, raster::motion_filter(s(1), s(0)));
             return;
         case Kind::radial_blur: {
             const RadialBlurParams p{double(s(0)) / 100.0 * 0.3, W * s(1) / 100.0,
@@ -132,8 +132,8 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
         }
         case Kind::lens_blur:
             raster::apply_tile_filter(
-                image, raster::box_filter(to_u32(std::max(nearest(0.6f * s(0)), 1.0f))), sel);
-            raster::apply_tile_filter(image, raster::gaussian_filter(0.35f * s(0)), sel);
+                image, sel, raster::box_filter(to_u32(std::max(nearest(0.6f * s(0)), 1.0f))));
+            raster::apply_tile_filter(image, sel, raster::gaussian_filter(0.35f * s(0)));
             return;
         case Kind::tilt_shift: {
             const TiledImage copy = prefiltered(image, {raster::gaussian_filter(s(0))});
@@ -145,16 +145,16 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::unsharp_mask:
-            raster::apply_tile_filter(image, raster::unsharp_filter(s(0), s(1), s(2)), sel);
+            raster::apply_tile_filter(image, sel, raster::unsharp_filter(s(0), s(1), s(2)));
             return;
         case Kind::smart_sharpen:
-            raster::apply_tile_filter(image, raster::unsharp_filter(s(0), s(1), 2.0f), sel);
+            raster::apply_tile_filter(image, sel, raster::unsharp_filter(s(0), s(1), 2.0f));
             return;
         case Kind::high_pass:
-            raster::apply_tile_filter(image, raster::high_pass_filter(s(0)), sel);
+            raster::apply_tile_filter(image, sel, raster::high_pass_filter(s(0)));
             return;
         case Kind::add_noise:
-            raster::apply_tile_filter(image, raster::noise_filter(s(0), 7, true, s(1) > 0.5f), sel);
+            raster::apply_tile_filter(image, sel, raster::noise_filter(s(0), 7, true, s(1) > 0.5f));
             return;
         case Kind::reduce_noise: {
             const TiledImage copy = prefiltered(
@@ -167,7 +167,7 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::median:
-            raster::apply_tile_filter(image, raster::median_filter(to_u32(s(0))), sel);
+            raster::apply_tile_filter(image, sel, raster::median_filter(to_u32(s(0))));
             return;
         case Kind::find_edges:
         case Kind::comic: {
@@ -180,7 +180,7 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::emboss:
-            raster::apply_tile_filter(image, raster::emboss_filter(s(0), to_u32(s(1)), s(2)), sel);
+            raster::apply_tile_filter(image, sel, raster::emboss_filter(s(0), to_u32(s(1)), s(2)));
             return;
         case Kind::glow:
         case Kind::soft_darken: {
@@ -236,7 +236,7 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::mosaic:
-            raster::apply_tile_filter(image, raster::mosaic_filter(to_u32(s(0))), sel);
+            raster::apply_tile_filter(image, sel, raster::mosaic_filter(to_u32(s(0))));
             return;
         case Kind::crystallize: {
             const CellParams p{double(s(0))};
