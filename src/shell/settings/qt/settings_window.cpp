@@ -360,7 +360,7 @@ void SettingsWindow::render() {
     render_nav();
     QWidget* old = body_->takeWidget();
     body_->setWidget(render_body());
-    if (old) old->deleteLater();
+    delete old;
     body_->verticalScrollBar()->setValue(scroll);
     if (!focus_id.isEmpty())
         if (auto* w = findChild<QWidget*>(focus_id); w && w->isEnabled()) w->setFocus();
@@ -369,8 +369,9 @@ void SettingsWindow::render() {
 
 void SettingsWindow::render_nav() {
     auto* v = static_cast<QVBoxLayout*>(nav_->layout());
+    // Renders run from the event loop, never from inside one of these widgets' own signals.
     while (QLayoutItem* it = v->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        delete it->widget();
         delete it;
     }
     nav_->setFixedWidth(narrow_ ? 52 : 200);
