@@ -114,7 +114,7 @@ body=$(pixel "$shot" $((ox + 480)) $((oy + 400)))
 mainbody=$(pixel "$shot" 150 900)
 [ "$(lightness $((ox + 480)) $((oy + 400)) "$shot")" -lt 20 ] || fail "the settings body stayed light ($body)"
 [ "$(lightness 150 900 "$shot")" -lt 20 ] || fail "the main window stayed light ($mainbody)"
-grep -q '"appearance": "dark"' "$folder/preferences.json" || until_ok grep -q '"appearance": "dark"' "$folder/preferences.json" || fail "Dark was not stored"
+until_ok grep -q '"appearance": "dark"' "$folder/preferences.json" || fail "Dark was not stored"
 echo "  $shot (settings $body, main $mainbody)"
 
 echo "- ctrl-w closes the settings window only"
