@@ -47,7 +47,9 @@ void Switch::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal d = track.height() - 4;
     const qreal x = isChecked() ? track.right() - 2 - d : track.left() + 2;
-    p.setBrush(isChecked() ? ui::theme_color("primary.foreground") : ui::theme_color("background"));
+    p.setBrush(isChecked()           ? ui::theme_color("primary.foreground")
+               : ui::theme_is_dark() ? ui::theme_color("muted.foreground")
+                                     : ui::theme_color("background"));
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);

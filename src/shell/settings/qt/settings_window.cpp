@@ -27,6 +27,7 @@
 #include "shell/log.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
+#include "shell/qt/logo.h"
 #include "shell/qt/preferences_value.h"
 #include "shell/settings/qt/rows.h"
 #include "shell/update/update_check.h"
@@ -701,6 +702,16 @@ QWidget* SettingsWindow::about_page(const shell::Preferences& p) {
     auto* hh = new QHBoxLayout(header);
     hh->setContentsMargins(0, 0, 0, 0);
     hh->setSpacing(16);
+    if (auto logo = shell::qt::render_logo(shell::qt::logo_svg(), 56 * int(devicePixelRatioF()));
+        logo.ok()) {
+        auto* mark = new QLabel;
+        mark->setObjectName("about-logo");
+        QPixmap pm = QPixmap::fromImage(logo.value());
+        pm.setDevicePixelRatio(devicePixelRatioF());
+        mark->setPixmap(pm);
+        mark->setFixedSize(56, 56);
+        hh->addWidget(mark);
+    }
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     auto* name = new QLabel(q(app_name()));
