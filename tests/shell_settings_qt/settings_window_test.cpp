@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -15,13 +16,16 @@
 #include "corvel_app/editor/chrome/settings_pages.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "l10n/l10n.h"
+#include "shell/app_record.h"
 #include "shell/json_store.h"
 #include "shell/keymap/keymap.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/preferences_value.h"
+#include "shell/qt/update_host.h"
 #include "shell/settings/qt/codec_toast.h"
+#include "shell/update/update_check.h"
 #include "support/temp_folder.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/segmented.h"
@@ -419,6 +423,64 @@ TEST(SettingsWindow, FollowsASessionThatAppearsWhileOpen) {
     session->client_connected(1, "claude-code");
     f.settle();
     EXPECT_EQ(status(), "Connected: claude-code");
+}
+
+class HeldUpdateHost final : public shell::update::UpdateHost {
+  public:
+    std::vector<std::function<void()>> work;
+    std::vector<std::string> messages;
+    void run_in_background(std::function<void()> w) override { work.push_back(std::move(w)); }
+    void post_to_main(std::function<void()> t) override { t(); }
+    void show_message(std::string m, std::string, std::string) override { messages.push_back(m); }
+    std::optional<std::filesystem::path> data_dir() override { return std::nullopt; }
+    std::optional<bool> check_updates_preference() override { return std::nullopt; }
+};
+
+TEST(SettingsWindow, CheckNowWaitsWhileACheckRunsAndItsMessageOpensOverTheActiveWindow) {
+    shell::set_app(shell::lumara_app_record());  // the messages name the program
+    Fixture f;
+    auto host = std::make_shared<HeldUpdateHost>();
+    auto updates = shell::update::Updates::create(
+        host,
+        [] {
+            return std::optional<shell::update::UpdateSource>(
+                shell::update::UpdateSource{"https://u", {}, false});
+        },
+        [](const shell::update::UpdateSource&, std::function<bool()>) {
+            return shell::update::UpdateCheckOutcome(shell::update::UpToDate{});
+        });
+    auto s = sq::settings_services();
+    s.updates = [updates] { return updates; };
+    sq::set_settings_services(s);
+    shell::qt::CommandDispatcher::instance().on_application(
+        shell::keymap::shell_commands::CheckForUpdates,
+        [updates](const shell::keymap::Command&) { updates->handle_check_for_updates(); });
+    f.open();
+    f.go("About");
+    auto* check = f.find<QAbstractButton>("check-updates");
+    ASSERT_TRUE(check);
+    QTest::mouseClick(check, Qt::LeftButton);
+    f.settle();
+    ASSERT_TRUE(updates->is_checking());
+    check = f.find<QAbstractButton>("check-updates");
+    EXPECT_FALSE(check->isEnabled());
+    ASSERT_EQ(host->work.size(), 1u);
+    host->work[0]();
+    f.settle();
+    EXPECT_FALSE(updates->is_checking());
+    EXPECT_TRUE(f.find("check-updates")->isEnabled());
+    EXPECT_EQ(host->messages.size(), 1u);
+
+    // The Qt host puts its message over the window in front: here the settings window.
+    QWidget* w = sq::settings_window();
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(shell::qt::message_parent(), w);
+    shell::qt::QtUpdateHost().show_message("m", "d", "");
+    auto* box = w->findChild<QMessageBox*>("update-message");
+    ASSERT_TRUE(box);
+    box->close();
+    s.updates = {};
+    sq::set_settings_services(s);
 }
 
 TEST(HeicNotice, NamesThePackageAndCopiesItsCommand) {
