@@ -83,11 +83,19 @@ TEST(AiClientRows, AreCachedForThreeSecondsAndReadAgainAfterAnAction) {
     EXPECT_EQ(p.configs.detections, 4);
 }
 
-TEST(AiClientRows, AreEmptyWithoutAServerEntry) {
+TEST(AiClientRows, AreEmptyWithoutAServerEntryOrReadableFiles) {
     Page p;
     p.configs.entry.reset();
     EXPECT_TRUE(ai_client_rows(p.ctx).empty());
     EXPECT_EQ(p.configs.detections, 0);
+    struct Unreadable : FakeConfigs {
+        bool reads_assistants() const override { return false; }
+    };
+    Session s;
+    Unreadable configs;
+    PageContext ctx{s, configs, [] { return Clock::now(); }, "X", [] { return false; }, {}};
+    EXPECT_TRUE(ai_client_rows(ctx).empty());
+    EXPECT_EQ(configs.detections, 0);
 }
 
 TEST(AiSetupAction, SetsTheNoticeForEachOutcome) {

@@ -25,6 +25,7 @@ std::string_view client_name(AssistantClient c) {
 }
 
 std::vector<ClientRow> ai_client_rows(PageContext& ctx) {
+    if (!ctx.configs.reads_assistants()) return {};
     const Clock::time_point now = ctx.now();
     auto& cache = ctx.session.client_rows();
     // A stored time ahead of now cannot give an age: the rows count as fresh.

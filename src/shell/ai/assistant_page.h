@@ -33,6 +33,9 @@ class ClientConfigs {
     virtual ~ClientConfigs() = default;
     // None without a home folder or an executable path.
     virtual std::optional<ServerEntry> server_entry() = 0;
+    // False while the program cannot read the assistants' files: no rows are listed, and only
+    // the copied settings are offered.
+    virtual bool reads_assistants() const { return true; }
     virtual ClientState detect(AssistantClient c, const ServerEntry& entry) = 0;
     // The error is the failure's display, "path: detail".
     virtual common::Status<std::string> set_up(AssistantClient c, const ServerEntry& entry) = 0;

@@ -535,25 +535,32 @@ void SettingsWindow::appearance_page(std::vector<QWidget*>& groups, const shell:
     groups.push_back(card_list(rows));
 }
 
-class NoConfigs final : public shell::ai::ClientConfigs {
+// Until the assistants' files can be read: the program's entry for the copied settings only.
+class EntryOnlyConfigs final : public shell::ai::ClientConfigs {
   public:
-    std::optional<shell::ai::ServerEntry> server_entry() override { return std::nullopt; }
+    std::optional<shell::ai::ServerEntry> server_entry() override {
+        auto exe = shell::ai::running_program_path();
+        if (!exe) return std::nullopt;
+        return shell::ai::ServerEntry{
+            shell::app_is_set() ? std::string(shell::app().short_name) : "orvane-corvel", *exe};
+    }
+    bool reads_assistants() const override { return false; }
     shell::ai::ClientState detect(shell::ai::AssistantClient,
                                   const shell::ai::ServerEntry&) override {
-        return shell::ai::ClientState::NotFound;
+        return shell::ai::ClientState::Unreadable;
     }
     common::Status<std::string> set_up(shell::ai::AssistantClient,
                                        const shell::ai::ServerEntry&) override {
-        return common::err(std::string("no home folder"));
+        return common::err(std::string("assistant settings are not readable here"));
     }
     common::Status<std::string> remove(shell::ai::AssistantClient,
                                        const shell::ai::ServerEntry&) override {
-        return common::err(std::string("no home folder"));
+        return common::err(std::string("assistant settings are not readable here"));
     }
 };
 
 shell::ai::PageContext page_context(shell::ai::Session& s) {
-    static NoConfigs none;
+    static EntryOnlyConfigs none;
     auto& svc = settings_services();
     shell::ai::ClientConfigs* c = svc.ai_configs ? svc.ai_configs() : nullptr;
     shell::ai::PageContext ctx{
