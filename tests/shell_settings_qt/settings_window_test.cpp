@@ -483,6 +483,69 @@ TEST(SettingsWindow, CheckNowWaitsWhileACheckRunsAndItsMessageOpensOverTheActive
     sq::set_settings_services(s);
 }
 
+class FakeConfigs final : public shell::ai::ClientConfigs {
+  public:
+    shell::ai::ClientState claude = shell::ai::ClientState::NotSetUp;
+    shell::ai::ClientState codex = shell::ai::ClientState::SetUpElsewhere;
+    std::optional<shell::ai::ServerEntry> server_entry() override {
+        return shell::ai::ServerEntry{"orvane-corvel", "/opt/it's/lumara"};
+    }
+    shell::ai::ClientState detect(shell::ai::AssistantClient c,
+                                  const shell::ai::ServerEntry&) override {
+        return c == shell::ai::AssistantClient::ClaudeDesktop ? claude : codex;
+    }
+    common::Status<std::string> set_up(shell::ai::AssistantClient c,
+                                       const shell::ai::ServerEntry&) override {
+        (c == shell::ai::AssistantClient::ClaudeDesktop ? claude : codex) =
+            shell::ai::ClientState::SetUp;
+        return common::ok();
+    }
+    common::Status<std::string> remove(shell::ai::AssistantClient,
+                                       const shell::ai::ServerEntry&) override {
+        return common::ok();
+    }
+};
+
+TEST(SettingsWindow, AssistantButtonsByStateAndPlace) {
+    Fixture f;
+    FakeConfigs configs;
+    bool temporary = true;
+    auto s = sq::settings_services();
+    s.ai_configs = [&configs] { return &configs; };
+    s.temporary_place = [&temporary] { return temporary; };
+    sq::set_settings_services(s);
+    shell::ai::set_current_session(std::make_shared<shell::ai::Session>());
+    f.open();
+    f.go("AiConnect");
+    // From a temporary place only Remove is offered.
+    EXPECT_FALSE(f.find("ai-setup-claude-true"));
+    EXPECT_FALSE(f.find("ai-setup-codex-true"));
+    EXPECT_TRUE(f.find("ai-setup-codex-false"));
+
+    temporary = false;
+    delete sq::settings_window();
+    f.open();
+    f.go("AiConnect");
+    auto* remove = f.find("ai-setup-codex-false");
+    auto* update = f.find("ai-setup-codex-true");
+    ASSERT_TRUE(remove && update);
+    EXPECT_LT(remove->mapTo(sq::settings_window(), QPoint()).x(),
+              update->mapTo(sq::settings_window(), QPoint()).x());
+    QTest::mouseClick(f.find<QAbstractButton>("ai-setup-claude-true"), Qt::LeftButton);
+    f.settle();
+    auto* notice = f.find<QLabel>("ai-notice");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text(), "Done. Restart Claude Desktop to finish.");
+    EXPECT_TRUE(f.find("ai-setup-claude-false"));  // read again at once: now set up
+
+    QTest::mouseClick(f.find<QAbstractButton>("ai-copy-settings"), Qt::LeftButton);
+    f.settle();
+    EXPECT_NE(QApplication::clipboard()->text().indexOf("-- '/opt/it'\\''s/lumara' --mcp"), -1);
+    EXPECT_EQ(f.find<QLabel>("ai-notice")->text(), "Copied");
+    s.ai_configs = {};
+    sq::set_settings_services(s);
+}
+
 TEST(HeicNotice, NamesThePackageAndCopiesItsCommand) {
     test_app();
     struct Case {
