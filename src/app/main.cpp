@@ -20,6 +20,7 @@
 #include "l10n/l10n.h"
 #include "models/folder.h"
 #include "picture_io/open/open.h"
+#include "shell/ai/broker_switch.h"
 #include "shell/app_record.h"
 #include "shell/crash.h"
 #include "shell/entry.h"
@@ -30,7 +31,9 @@
 #include "shell/qt/main_window.h"
 #include "shell/qt/preferences_value.h"
 #include "shell/qt/start.h"
+#include "shell/qt/update_host.h"
 #include "shell/recovery.h"
+#include "shell/settings/qt/settings_window.h"
 #include "shell/settings_preload.h"
 #include "shell/single_instance.h"
 #include "shell/update/leftovers.h"
@@ -173,6 +176,25 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
             },
             save);
     };
+    // AI Connect's session lives for the whole run, off until the user turns it on.
+    ai_connect::AiConnectAppInfo ai_info;
+    ai_info.server_name = std::string(shell::app().short_name);
+    ai_info.display_name = std::string(shell::app().display_name);
+    ai_info.identity = std::string(shell::app().identity);
+    shell::ai::set_current_session(std::make_shared<shell::ai::Session>(shell::ai::broker_switch(
+        ai_info,
+        [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection); },
+        [] { return shell::ai::current_session(); })));
+    shell::settings::qt::SettingsServices settings_services;
+    settings_services.updates = [] { return shell::qt::update_check(); };
+    shell::settings::qt::set_settings_services(std::move(settings_services));
+    options.open_settings = [] { shell::settings::qt::open_settings_window(); };
+    options.ai_connect_settings = [] {
+        shell::settings::qt::show_settings_window({shell::settings::PageKind::AiConnect, {}});
+    };
+    options.toggle_ai_connect = [] {
+        if (auto s = shell::ai::current_session()) s->set_on(!s->on());
+    };
     // The command-line paths open below, after the window is known to be up.
     shell::qt::MainWindow* main = shell::qt::start_shell(std::move(options));
     WindowStateKeeper keeper;
@@ -215,6 +237,8 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     open_rx.set_on_send(nullptr);
     quit_rx.set_on_send(nullptr);
     delete target.data();
+    // Turning AI Connect off removes its socket and secret file.
+    shell::ai::set_current_session(nullptr);
     shell::store_queue().flush();
     shell::log_debug("shell::run", "event loop ended");
     return rc == 0 ? 0 : 1;

@@ -20,6 +20,7 @@
 #include "l10n/menu_texts.h"
 #include "l10n/picture_io_texts.h"
 #include "l10n/recovery_texts.h"
+#include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
 #include "l10n/tool_texts.h"
 #include "l10n/ui_texts.h"
@@ -69,6 +70,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("menu", l10n::menu_table);
     check_table("picture_io", l10n::picture_io_table);
     check_table("recovery", l10n::recovery_table);
+    check_table("settings", l10n::settings_table);
     check_table("shell", l10n::shell_table);
     check_table("tool", l10n::tool_table);
     check_table("ui", l10n::ui_table);

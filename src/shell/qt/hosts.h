@@ -14,8 +14,8 @@ namespace shell::qt {
 
 struct ExtraSettingsPage {
     std::string id;
-    std::function<std::string()> title;  // in the current UI language
-    std::uint16_t icon = 0;
+    std::function<std::string()> title;  // in the current UI language; none: no title
+    std::string icon;                    // "icons/frame.svg"; empty: the default icon
 };
 
 struct RecentEntry {

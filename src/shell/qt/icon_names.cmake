@@ -14,6 +14,7 @@ set(LUMARA_OWN_ICONS
   sun-moon sun text-align-center text-align-end text-align-start trash triangle tv type undo-2
   unlink wand-sparkles wand x zoom-in)
 set(LUMARA_PACK_ICONS
-  check chevron-down chevron-up chevron-left chevron-right circle-alert copy ellipsis eye folder
+  bot check chevron-down chevron-up chevron-left chevron-right chevrons-up-down circle-alert copy
+  ellipsis external-link eye folder
   folder-open frame info minus moon palette plus redo-2 replace rotate-cw search square sun
   undo-2)

@@ -9,6 +9,8 @@
 #include "shell/qt/commands.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/recent_colors_store.h"
+#include "shell/qt/update_host.h"
+#include "shell/update/update_check.h"
 #include "ui/components/appearance.h"
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
@@ -85,8 +87,23 @@ MainWindow* start_shell(StartOptions o) {
     });
     dispatch.on_application(sc::OpenSettings,
                             [f = o.open_settings](const Command&) { run_hook(f); });
+    // The update check: made once here, checked by hand through the command and once a day by
+    // its loop, which runs only when this build can check at all.
+    if (!update_check())
+        set_update_check(update::Updates::create(std::make_shared<QtUpdateHost>()));
+    if (update::update_key_usable())
+        update::start_update_check_loop(
+            update_check(), [](std::chrono::seconds delay, std::function<void()> task) {
+                QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(delay),
+                                   qApp, std::move(task));
+            });
     dispatch.on_application(sc::CheckForUpdates, [f = o.check_for_updates](const Command&) {
-        QTimer::singleShot(0, qApp, [f] { run_hook(f); });
+        QTimer::singleShot(0, qApp, [f] {
+            if (f)
+                f();
+            else if (auto u = update_check())
+                u->handle_check_for_updates();
+        });
     });
     dispatch.on_application(sc::Hide, [](const Command&) {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#include "common/log.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
+#include "corvel_app/editor/chrome/settings_pages.h"
 #include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/handlers/journal_writer.h"
 #include "corvel_app/editor/qt/editor_view.h"
@@ -16,6 +18,7 @@
 #include "shell/qt/main_window.h"
 #include "shell/qt/preferences_value.h"
 #include "shell/recent_files.h"
+#include "shell/settings/qt/rows.h"
 #include "shell/system_recent.h"
 #include "ui/components/toast_view.h"
 
@@ -139,6 +142,13 @@ QWidget* EditorHost::make_view(QWidget* parent) {
 }
 
 void EditorHost::request_quit() {
+    if (!shell::qt::main_window()) {
+        // No window to ask over: keep every unsaved change for recovery, then quit.
+        if (autosave_ && autosave_->journal_all_tabs() == tasks::AutosaveOutcome::failed)
+            shell::log_warn("corvel_app::editor", "some work could not be kept for recovery");
+        QCoreApplication::quit();
+        return;
+    }
     editor_->prompt_unsaved_on_quit([this] {
         // What is still changed after the questions is kept for the next start.
         if (autosave_ && autosave_->journal_all_tabs() == tasks::AutosaveOutcome::failed)
@@ -148,6 +158,57 @@ void EditorHost::request_quit() {
         else
             QCoreApplication::quit();
     });
+}
+
+// ---- the settings window's operations ----
+
+bool EditorHost::has_recent_files() const {
+    return !editor_->recent_files.empty();
+}
+
+void EditorHost::clear_recent_files() {
+    // The editor's list change stores "recent.json" and rebuilds the menus.
+    editor_->clear_recent_files();
+    if (const auto& redraw = editor_->services().redraw) redraw();
+}
+
+std::vector<shell::qt::ExtraSettingsPage> EditorHost::extra_settings_pages() const {
+    std::vector<shell::qt::ExtraSettingsPage> out;
+    for (auto& p : chrome::editor_settings_pages()) out.push_back({p.key, p.title, p.icon});
+    return out;
+}
+
+std::vector<QWidget*> EditorHost::render_extra_settings_page(const std::string& page_id,
+                                                             QWidget* parent) {
+    return render_editor_settings_page(page_id, parent);
+}
+
+std::vector<QWidget*> render_editor_settings_page(const std::string& page_id, QWidget* parent) {
+    namespace sq = shell::settings::qt;
+    const shell::Preferences now = sq::preferences_snapshot();
+    std::vector<QWidget*> out;
+    for (const chrome::EditorSettingsRow& row : chrome::editor_settings_rows(page_id)) {
+        const QString id = QString::fromStdString(row.id);
+        QWidget* control = nullptr;
+        if (row.control == chrome::RowControl::Switch) {
+            control = sq::preference_switch(id, row.get(now), [set = row.set](bool on) {
+                sq::write_preferences([&](shell::Preferences& p) { set(p, on); });
+            });
+        } else {
+            shell::settings::Choice choice;
+            for (std::uint32_t n : row.options) choice.options.push_back({row.option_text(n), n});
+            choice.current = row.get_number(now);
+            control = sq::choice_control(id, choice, [set = row.set_number](std::uint64_t n) {
+                sq::write_preferences(
+                    [&](shell::Preferences& p) { set(p, static_cast<std::uint32_t>(n)); });
+            });
+        }
+        QWidget* card = sq::settings_card(QString::fromStdString(row.title),
+                                          QString::fromStdString(row.explanation), control);
+        card->setParent(parent);
+        out.push_back(card);
+    }
+    return out;
 }
 
 std::vector<std::string> EditorHost::openable_extensions() const {

@@ -16,6 +16,10 @@ namespace corvel_app::editor::qt {
 
 class EditorView;
 
+// The rows of the editor's page `page_id` ("Canvas", "Performance"), owned by `parent`; none for
+// any other page.
+std::vector<QWidget*> render_editor_settings_page(const std::string& page_id, QWidget* parent);
+
 class EditorHost final : public shell::qt::ShellHost, public shell::qt::DocumentHost {
   public:
     // The recovery folder of this instance, where each tab's journal entry lives; none: no
@@ -31,14 +35,20 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     void offer_recovery(std::vector<shell::RecoveryEntry> entries);
 
     // ShellHost
+    // Asks about each unsaved tab over the main window, then quits; without a main window every
+    // changed tab is journalled for recovery and the program quits without asking.
     void request_quit() override;
-    bool has_recent_files() const override { return !editor_->recent_files.empty(); }
-    void clear_recent_files() override { editor_->clear_recent_files(); }
-    std::vector<shell::qt::ExtraSettingsPage> extra_settings_pages() const override { return {}; }
     shell::qt::DocumentHost* document_host() override { return this; }
-    std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
-        return {};
-    }
+
+    // ShellHost: the settings window's view of the editor.
+    bool has_recent_files() const override;
+    // Empties the list, writes "recent.json", publishes the empty list and rebuilds the menus.
+    void clear_recent_files() override;
+    // Canvas and Performance.
+    std::vector<shell::qt::ExtraSettingsPage> extra_settings_pages() const override;
+    // Each row changes exactly one preference through the shell's preference update.
+    std::vector<QWidget*> render_extra_settings_page(const std::string& page_id,
+                                                     QWidget* parent) override;
 
     // DocumentHost
     std::string craft_word() const override { return editor::craft_word(); }

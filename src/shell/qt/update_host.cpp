@@ -1,0 +1,70 @@
+#include "shell/qt/update_host.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "common/pool.h"
+#include "l10n/base_texts.h"
+#include "l10n/shell_texts.h"
+#include "shell/qt/main_window.h"
+
+namespace shell::qt {
+
+void QtUpdateHost::run_in_background(std::function<void()> work) {
+    common::spawn_background(std::move(work));
+}
+
+void QtUpdateHost::post_to_main(std::function<void()> task) {
+    QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+}
+
+QWidget* message_parent() {
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    return main_window();
+}
+
+void QtUpdateHost::show_message(std::string message, std::string detail, std::string link) {
+    QWidget* parent = message_parent();
+    if (!parent) return;
+    auto* box = new QMessageBox(parent);
+    box->setObjectName("update-message");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Information);
+    box->setText(QString::fromStdString(message));
+    box->setInformativeText(QString::fromStdString(detail));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)
+        ->setText(QString::fromUtf8(l10n::base().ok.data(), qsizetype(l10n::base().ok.size())));
+    if (!link.empty()) {
+        const QUrl url(QString::fromStdString(link));
+        if (url.scheme() == "https") {
+            const auto label = l10n::shell().download;
+            QPushButton* open = box->addButton(
+                QString::fromUtf8(label.data(), qsizetype(label.size())), QMessageBox::ActionRole);
+            QObject::connect(open, &QPushButton::clicked, box,
+                             [url] { QDesktopServices::openUrl(url); });
+        }
+    }
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+namespace {
+std::shared_ptr<shell::update::Updates>& slot() {
+    static std::shared_ptr<shell::update::Updates> u;
+    return u;
+}
+}  // namespace
+
+std::shared_ptr<shell::update::Updates> update_check() {
+    return slot();
+}
+
+void set_update_check(std::shared_ptr<shell::update::Updates> u) {
+    slot() = std::move(u);
+}
+
+}  // namespace shell::qt

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The settings window from the outside under Xvfb (screenshots in test-artifacts/): ctrl-,
+# opens it; on the AI Connect page the session switch writes the secret file (0600, 64 hex
+# digits) and turning it off removes it; "Dark" turns both windows dark; ctrl-w closes the
+# settings window and leaves the main window open.
+set -euo pipefail
+bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/lumara-settings-XXXXXX)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.1
+  done
+}
+# until CMD...: waits up to 10 s for the command to succeed.
+until_ok() {
+  local i
+  for i in $(seq 1 100); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+command -v xdotool >/dev/null || fail "xdotool is missing (scripts/packages.d/ui.txt)"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+exec 3>&-
+for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+
+data=$work/data folder=$work/data/com.orvane.corvel run=$work/run
+mkdir -p "$folder" "$run"
+chmod 700 "$run"
+printf '{"appearance": "light", "language": "en"}' >"$folder/preferences.json"
+HOME=$(mktemp -d "$work/home-XXXXXX") XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$run QT_QPA_PLATFORM=xcb \
+  SCRIVEL_LOG=Debug "$bin" >"$work/err" 2>&1 &
+pid=$!
+pids+=("$pid")
+wait_for "$folder/logs/app.log" "[DEBUG shell::run] main window open" 60
+sleep 1
+main=$(xdotool search --onlyvisible --name '^Orvane Lumara$' | head -1)
+[ -n "$main" ] || fail "no main window"
+xdotool windowfocus --sync "$main"
+sleep 0.3
+
+pixel() { convert "$1" -type TrueColor -format "%[hex:p{$2,$3}]" info:; }
+# click X Y: a click at the settings window's own coordinates.
+click() { xdotool mousemove --window "$settings" "$1" "$2" click 1; sleep 0.6; }
+# The navigation's entries, 34 px apart: General, Appearance, Canvas, Performance, AI Connect.
+entry() { click 100 $(( 66 + 34 * $1 )); }
+
+echo "- ctrl-, opens the settings window"
+xdotool key --clearmodifiers ctrl+comma
+until_ok xdotool search --onlyvisible --name '^Settings$' >/dev/null || fail "ctrl-, opened no window"
+settings=$(xdotool search --onlyvisible --name '^Settings$' | head -1)
+sleep 1
+import -window root "$artifacts/settings-general.png"
+echo "  $artifacts/settings-general.png"
+
+# dark_in FILE X0 Y0 W H: how many pixels of the region are darker than mid-grey.
+dark_in() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 50% -format '%[fx:int(w*h*(1-mean)+0.5)]' info:
+}
+ox=$(xdotool getwindowgeometry "$settings" | sed -n 's/.*Position: \([0-9]*\),.*/\1/p')
+oy=$(xdotool getwindowgeometry "$settings" | sed -n 's/.*Position: [0-9]*,\([0-9]*\).*/\1/p')
+
+echo "- the AI Connect switch writes and removes the session secret"
+entry 4
+secret=$folder/ai/secret
+[ ! -e "$secret" ] || fail "a secret file exists before AI Connect is on"
+shot=$artifacts/settings-ai-off.png
+import -window root "$shot"
+[ "$(dark_in "$shot" $((ox + 300)) $((oy + 270)) 120 18)" = 0 ] || fail "the status does not read Off"
+click 694 219
+until_ok test -s "$secret" || fail "turning AI Connect on wrote no secret file"
+mode=$(stat -c %a "$secret")
+[ "$mode" = 600 ] || fail "the secret file has mode $mode"
+grep -qxE '[0-9a-f]{64}' "$secret" || fail "the secret is not 64 hexadecimal digits"
+sleep 0.5
+shot=$artifacts/settings-ai-on.png
+import -window root "$shot"
+# "Waiting for an assistant" is longer than "Off": it reaches into the region "Off" leaves empty.
+[ "$(dark_in "$shot" $((ox + 300)) $((oy + 270)) 120 18)" -gt 0 ] || fail "the status did not change"
+echo "  $shot"
+click 694 219
+until_ok test ! -e "$secret" || fail "turning AI Connect off left the secret file"
+
+echo "- Dark turns both windows dark"
+entry 1
+# lightness X Y FILE: the grey level (0 to 100) of one screen pixel.
+lightness() { convert "$3" -crop "1x1+$1+$2" +repage -colorspace Gray -format '%[fx:int(100*mean+0.5)]' info:; }
+shot=$artifacts/settings-light.png
+import -window root "$shot"
+[ "$(lightness $((ox + 480)) $((oy + 400)) "$shot")" -gt 80 ] || fail "the settings body is not light at first"
+[ "$(lightness 150 900 "$shot")" -gt 80 ] || fail "the main window is not light at first"
+click 677 132
+sleep 0.5
+shot=$artifacts/settings-dark.png
+import -window root "$shot"
+body=$(pixel "$shot" $((ox + 480)) $((oy + 400)))
+mainbody=$(pixel "$shot" 150 900)
+[ "$(lightness $((ox + 480)) $((oy + 400)) "$shot")" -lt 20 ] || fail "the settings body stayed light ($body)"
+[ "$(lightness 150 900 "$shot")" -lt 20 ] || fail "the main window stayed light ($mainbody)"
+until_ok grep -q '"appearance": "dark"' "$folder/preferences.json" || fail "Dark was not stored"
+echo "  $shot (settings $body, main $mainbody)"
+
+echo "- ctrl-w closes the settings window only"
+xdotool key --clearmodifiers ctrl+w
+until_ok bash -c '! xdotool search --onlyvisible --name "^Settings$" >/dev/null' || fail "ctrl-w left the settings window open"
+xdotool search --onlyvisible --name '^Orvane Lumara$' >/dev/null || fail "ctrl-w closed the main window too"
+kill -0 "$pid" || fail "the program ended"
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key --clearmodifiers ctrl+q
+for i in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "ctrl-q did not quit"
+rc=0
+wait "$pid" || rc=$?
+[ "$rc" = 0 ] || fail "ended with status $rc after ctrl-q"
+echo "ok"
