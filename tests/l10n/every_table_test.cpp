@@ -13,6 +13,7 @@
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
 #include "l10n/filter_texts.h"
+#include "l10n/home_texts.h"
 #include "l10n/live_texts.h"
 #include "l10n/picture_io_texts.h"
 #include "l10n/recovery_texts.h"
@@ -58,6 +59,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("filter_group", l10n::filter_group_table);
     check_table("filter_label", l10n::filter_label_table);
     check_table("filter_name", l10n::filter_name_table);
+    check_table("home", l10n::home_table);
     check_table("live", l10n::live_table);
     check_table("picture_io", l10n::picture_io_table);
     check_table("recovery", l10n::recovery_table);
