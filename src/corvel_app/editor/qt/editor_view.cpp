@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "shell/home/qt/start_screen.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/pen_input.h"
@@ -35,7 +36,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // sits on its path, so it keeps its own editing keys.
     canvas_slot_->setFocusPolicy(Qt::StrongFocus);
     shell::qt::set_key_context(canvas_slot_, shell::keymap::CorvelCanvas.data());
-    start_slot_ = new QWidget(this);
+    start_slot_ = new shell::home::qt::StartScreen(this);
     start_slot_->setObjectName(QStringLiteral("start-screen"));
     stack->addWidget(start_slot_);
     stack->addWidget(canvas_slot_);
