@@ -8,8 +8,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -397,6 +399,11 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     nav_layout_->setContentsMargins(12, 16, 12, 16);
     nav_layout_->setSpacing(2);
     row->addWidget(nav_);
+    auto* border = new QWidget(this);
+    border->setObjectName(QStringLiteral("start-nav-border"));
+    border->setAutoFillBackground(true);
+    border->setFixedWidth(1);
+    row->addWidget(border);
 
     main_ = new QScrollArea(this);
     main_->setObjectName(QStringLiteral("start-main"));
@@ -443,6 +450,11 @@ void StartScreen::refresh() {
     QPalette np = nav_->palette();
     np.setColor(QPalette::Window, pal(ui::pal::panel_background));
     nav_->setPalette(np);
+    if (auto* border = findChild<QWidget*>(QStringLiteral("start-nav-border"))) {
+        QPalette bp = border->palette();
+        bp.setColor(QPalette::Window, pal(ui::pal::divider));
+        border->setPalette(bp);
+    }
     QPalette mp = main_->viewport()->palette();
     mp.setColor(QPalette::Window, pal(ui::pal::window_background));
     main_->viewport()->setPalette(mp);
@@ -623,6 +635,20 @@ void StartScreen::rebuild_body() {
         qs(any_sizes ? l10n::home().search_everything : l10n::home().search_tasks_and_files));
     search_->setVisible(home_header);
     search_->setFont(ui::ui_font(ui::type_styles::body));
+    search_->setFixedHeight(32);
+    search_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; background: %2; "
+                       "color: %3; padding: 0 10px 0 4px; }")
+            .arg(ui::theme_color(QStringLiteral("input.border")).name(),
+                 ui::theme_color(QStringLiteral("background")).name(),
+                 pal(ui::pal::primary_text).name()));
+    if (search_->actions().isEmpty()) {
+        search_->addAction(
+            QIcon(ui::icon_pixmap(QStringLiteral("icons/search.svg"), pal(ui::pal::secondary_text),
+                                  16, devicePixelRatioF())),
+            QLineEdit::LeadingPosition);
+    }
+    search_->setToolTip(qs(ui::format_keystroke("ctrl-k")));
     hl->addWidget(search_, 0, Qt::AlignBottom);
 
     if (!query.empty()) {
@@ -636,6 +662,11 @@ void StartScreen::rebuild_body() {
     }
     content_layout_->insertWidget(1, body_);
     body_->show();
+    // Tab goes from the search field into the page, first card first.
+    for (Card* c : body_->findChildren<Card*>()) {
+        QWidget::setTabOrder(search_, c);
+        break;
+    }
     if (!focused.isEmpty()) {
         if (auto* again = body_->findChild<QWidget*>(focused))
             again->setFocus(Qt::OtherFocusReason);
@@ -1113,6 +1144,10 @@ void StartScreen::open_files_prompt() {
         for (const QString& f : files) paths.push_back(f.toStdString());
         if (auto* dh = host()) dh->open_paths(paths, weak->window());
     });
+    // The screen takes the keys again once the dialog is gone.
+    connect(dialog, &QDialog::finished, this, [weak] {
+        if (weak && weak->isVisible()) weak->setFocus(Qt::OtherFocusReason);
+    });
     dialog->open();
 }
 
@@ -1181,6 +1216,12 @@ void StartScreen::resizeEvent(QResizeEvent* e) {
 
 void StartScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The screen's keys work from the moment it shows: while it is up, focus given to the body
+    // that holds it comes here.
+    if (parentWidget()) parentWidget()->setFocusProxy(this);
+    if (QWidget* f = QApplication::focusWidget(); !f || !isAncestorOf(f)) {
+        setFocus(Qt::OtherFocusReason);
+    }
     sweep_timer_.start();
     schedule_refresh();
 }
@@ -1188,6 +1229,8 @@ void StartScreen::showEvent(QShowEvent* e) {
 void StartScreen::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
     sweep_timer_.stop();
+    if (parentWidget() && parentWidget()->focusProxy() == this)
+        parentWidget()->setFocusProxy(nullptr);
 }
 
 void StartScreen::changeEvent(QEvent* e) {
