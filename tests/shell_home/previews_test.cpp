@@ -115,6 +115,36 @@ TEST(DecodePreviewBytes, ReducesToTheLongerSideLimitAndKeepsColour) {
     EXPECT_FALSE(decode_preview_bytes({}));
 }
 
+std::vector<std::uint8_t> jpeg_of(std::uint32_t w, std::uint32_t h) {
+    raster::FlatPicture p;
+    p.width = w;
+    p.height = h;
+    p.mode = raster::ColourMode::rgb;
+    p.samples = raster::SampleBuffer(raster::SampleDepth::u8, std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < p.samples.size(); i += 3) p.samples.u8()[i + 2] = 220;  // blue
+    auto bytes = picture_io::encode_export_picture(p, picture_io::PictureKind::jpeg, {});
+    EXPECT_TRUE(bytes.ok());
+    return bytes.ok() ? std::move(bytes).value() : std::vector<std::uint8_t>{};
+}
+
+TEST(DecodePreviewBytes, ACameraSizedJpegIsReadReducedWithinTheLimits) {
+    // 6000 x 4000 (24 MP) is beyond the preview limits read whole; reduced it stays small.
+    const std::vector<std::uint8_t> bytes = jpeg_of(6000, 4000);
+    test_support::reset_largest_allocation();
+    SharedPreview p = decode_preview_bytes(bytes);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 480u);
+    EXPECT_EQ(p->height, 320u);
+    EXPECT_GT(p->rgba[2], 200);
+    if (test_support::allocations_measured()) {
+        // The reduced picture (750 x 500 RGB) and the preview, far from 72 MB.
+        EXPECT_LT(test_support::largest_allocation(), std::size_t(4) << 20);
+    }
+    // A cut file gives what it holds or nothing, and never reads past its end.
+    (void)decode_preview_bytes(std::span(bytes).first(bytes.size() / 2));
+    EXPECT_FALSE(decode_preview_bytes(std::span(bytes).first(200)));
+}
+
 TEST(DecodePreviewBytes, SixteenMebibytesAreDecodedOneByteMoreIsNot) {
     // A valid PNG padded after its end: decoders stop at IEND, the size rule looks at it all.
     std::vector<std::uint8_t> bytes = png_of(4, 4);

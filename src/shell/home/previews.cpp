@@ -1,7 +1,10 @@
 #include "shell/home/previews.h"
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <unordered_set>
 
 #include "picture_io/decode.h"
@@ -79,6 +82,69 @@ SharedPreview to_preview(const raster::FlatPicture& p) {
     return out;
 }
 
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpeg_fail(j_common_ptr c) {
+    std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr, int) {}
+
+// A camera's photo is far above the preview limits, so JPEG is read reduced by the decoder's
+// own scaling (1/2, 1/4, 1/8): the largest reduction that keeps at least the preview's size,
+// and never a picture beyond the limits.
+SharedPreview decode_jpeg_reduced(std::span<const std::uint8_t> bytes) {
+    const raster::DecodeLimits limits = raster::DecodeLimits::preview();
+    jpeg_decompress_struct c;
+    JpegError err;
+    c.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpeg_fail;
+    err.mgr.emit_message = jpeg_quiet;
+    jpeg_create_decompress(&c);
+    raster::FlatPicture p;  // declared before the jump point: its storage is freed on failure
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&c);
+        return nullptr;
+    }
+    jpeg_mem_src(&c, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&c, TRUE);
+    if (c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&c);
+        return nullptr;
+    }
+    c.out_color_space = JCS_RGB;
+    auto fits = [&](unsigned d) {
+        const std::uint64_t w = (c.image_width + d - 1) / d, h = (c.image_height + d - 1) / d;
+        return w <= limits.max_width && h <= limits.max_height && w * h <= limits.max_pixels;
+    };
+    unsigned d = 1;
+    while (d < 8 &&
+           (!fits(d) || std::max(c.image_width, c.image_height) / (2 * d) >= preview_side_max)) {
+        d *= 2;
+    }
+    if (!fits(d)) {
+        jpeg_destroy_decompress(&c);
+        return nullptr;
+    }
+    c.scale_num = 1;
+    c.scale_denom = d;
+    jpeg_start_decompress(&c);
+    p.width = c.output_width;
+    p.height = c.output_height;
+    p.mode = raster::ColourMode::rgb;
+    p.samples = raster::SampleBuffer(raster::SampleDepth::u8, std::size_t(p.width) * p.height * 3);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW row = p.samples.u8().data() + std::size_t(c.output_scanline) * p.width * 3;
+        if (jpeg_read_scanlines(&c, &row, 1) != 1) break;
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return to_preview(p);
+}
+
 }  // namespace
 
 SharedPreview decode_preview_bytes(std::span<const std::uint8_t> bytes) {
@@ -86,6 +152,7 @@ SharedPreview decode_preview_bytes(std::span<const std::uint8_t> bytes) {
     const picture_io::PictureKind kind =
         picture_io::sniff_picture_kind(bytes.first(std::min<std::size_t>(bytes.size(), 16)));
     if (kind == picture_io::PictureKind::unknown) return nullptr;
+    if (kind == picture_io::PictureKind::jpeg) return decode_jpeg_reduced(bytes);
     auto decoded = picture_io::decode_flat_picture(bytes, kind, raster::DecodeLimits::preview());
     if (!decoded.ok()) return nullptr;
     return to_preview(decoded->picture);
