@@ -210,7 +210,50 @@
     X(step_place_photos, "Place your photos", "Ihre Fotos platzieren", "Placer vos photos",         \
       "Colocar sus fotos", "Fotók elhelyezése", "Umiestniť fotografie", "Plasați fotografiile")     \
     X(step_arrange, "Arrange", "Anordnen", "Disposer", "Organizar", "Elrendezés", "Usporiadať",     \
-      "Aranjați")
+      "Aranjați")                                                                                   \
+    X(sample_portrait_title, "Portrait", "Porträt", "Portrait", "Retrato", "Portré", "Portrét",     \
+      "Portret")                                                                                    \
+    X(sample_portrait_description, "A face to retouch.", "Ein Gesicht zum Retuschieren.",           \
+      "Un visage à retoucher.", "Una cara para retocar.", "Egy arc retusáláshoz.",                  \
+      "Tvár na retušovanie.", "O față de retușat.")                                                 \
+    X(sample_fruit_title, "Fruit on white", "Obst auf Weiß", "Fruits sur fond blanc",               \
+      "Fruta sobre blanco", "Gyümölcs fehéren", "Ovocie na bielom", "Fructe pe alb")                \
+    X(sample_fruit_description, "Cut the fruit out of its background.",                             \
+      "Das Obst vom Hintergrund freistellen.", "Détourez les fruits de leur fond.",                 \
+      "Recorte la fruta de su fondo.", "Vágja ki a gyümölcsöt a hátteréből.",                       \
+      "Vystrihnite ovocie z pozadia.", "Decupați fructele din fundal.")                             \
+    X(sample_valley_title, "River valley", "Flusstal", "Vallée de la rivière", "Valle del río",     \
+      "Folyóvölgy", "Riečne údolie", "Valea râului")                                                \
+    X(sample_valley_description, "A landscape to brighten.", "Eine Landschaft zum Aufhellen.",      \
+      "Un paysage à éclaircir.", "Un paisaje para iluminar.", "Egy táj világosításhoz.",            \
+      "Krajina na zosvetlenie.", "Un peisaj de luminat.")                                           \
+    X(sample_breakfast_title, "Breakfast room", "Frühstückszimmer", "Salle du petit-déjeuner",      \
+      "Sala del desayuno", "Reggelizőszoba", "Raňajková miestnosť", "Camera de mic-dejun")          \
+    X(sample_breakfast_description, "A room to fix the colours of.",                                \
+      "Ein Raum zum Korrigieren der Farben.", "Une pièce dont corriger les couleurs.",              \
+      "Una sala para corregir los colores.", "Egy szoba a színek javításához.",                     \
+      "Miestnosť na opravu farieb.", "O cameră căreia să-i corectați culorile.")                    \
+    X(sample_old_portrait_title, "Old portrait", "Altes Porträt", "Vieux portrait",                 \
+      "Retrato antiguo", "Régi portré", "Starý portrét", "Portret vechi")                           \
+    X(sample_old_portrait_description, "Grain and faded tones to restore.",                         \
+      "Körnung und verblasste Töne zum Restaurieren.", "Du grain et des tons passés à restaurer.",  \
+      "Grano y tonos descoloridos para restaurar.", "Szemcsésség és fakult tónusok a javításhoz.",  \
+      "Zrno a vyblednuté tóny na obnovu.", "Granulație și tonuri decolorate de restaurat.")         \
+    X(sample_oysters_title, "Oysters and lemon", "Austern und Zitrone", "Huîtres et citron",        \
+      "Ostras y limón", "Osztriga és citrom", "Ustrice a citrón", "Stridii și lămâie")              \
+    X(sample_oysters_description, "A still life to crop and sharpen.",                              \
+      "Ein Stillleben zum Zuschneiden und Schärfen.", "Une nature morte à recadrer et accentuer.",  \
+      "Un bodegón para recortar y enfocar.", "Egy csendélet vágáshoz és élesítéshez.",              \
+      "Zátišie na orezanie a zaostrenie.", "O natură moartă de decupat și clarificat.")             \
+    X(sample_poster_title, "River days poster", "Plakat Flusstage", "Affiche Jours de rivière",     \
+      "Cartel Días de río", "Folyónapok plakát", "Plagát Dni rieky", "Afiș Zilele râului")          \
+    X(sample_poster_description, "A layered poster with a title.",                                  \
+      "Ein Plakat mit Ebenen und Titel.", "Une affiche en calques avec un titre.",                  \
+      "Un cartel con capas y un título.", "Rétegekből álló plakát címmel.",                         \
+      "Plagát s vrstvami a nadpisom.", "Un afiș cu straturi și un titlu.")                          \
+    X(sample_size, "{width} \u00d7 {height} px", "{width} \u00d7 {height} px",                      \
+      "{width} \u00d7 {height} px", "{width} \u00d7 {height} px", "{width} \u00d7 {height} px",     \
+      "{width} \u00d7 {height} px", "{width} \u00d7 {height} px")
 
 namespace l10n {
 L10N_DECLARE_GROUP(HomeTexts, L10N_HOME_TEXTS);

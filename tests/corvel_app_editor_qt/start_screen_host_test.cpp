@@ -2,10 +2,13 @@
 // make pictures of their size and resolution.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "shell/home/guides.h"
+#include "shell/home/previews.h"
 #include "shell_qt/qt_app.h"
 
 namespace corvel_app::editor::qt {
@@ -73,6 +76,23 @@ TEST_F(HostFixture, PresetsMakePicturesOfTheirSizeAndResolution) {
     }
     EXPECT_EQ(presets[0].entry.description, "1080 \u00d7 1080 px");
     EXPECT_TRUE(host->new_picture_action());
+}
+
+TEST_F(HostFixture, SevenSamplesWhoseThumbnailsDecodeAndTheirNamesAreDistinct) {
+    auto samples = host->sample_pictures();
+    ASSERT_EQ(samples.size(), 7u);
+    EXPECT_EQ(samples[0].file_name, "Portrait.jpg");
+    EXPECT_EQ(samples[6].file_name, "River days poster.psd");
+    std::set<std::string> keys;
+    for (const auto& s : samples) {
+        keys.insert(s.key);
+        EXPECT_FALSE(s.contents.empty()) << s.key;
+        EXPECT_TRUE(
+            shell::home::decode_preview_bytes(s.thumbnail.empty() ? s.contents : s.thumbnail))
+            << s.key;
+    }
+    EXPECT_EQ(keys.size(), 7u);
+    EXPECT_EQ(samples[0].size_text, "640 \u00d7 400 px");
 }
 
 }  // namespace

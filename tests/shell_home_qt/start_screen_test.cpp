@@ -10,7 +10,9 @@
 #include <fstream>
 
 #include "l10n/home_texts.h"
+#include "shell/app_record.h"
 #include "shell/home/guides.h"
+#include "shell/home/samples.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "support/temp_folder.h"
@@ -283,6 +285,36 @@ TEST_F(StartScreenTest, SearchListsHitsInGroupsAndNothingFound) {
     settle();
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_TRUE(shown("start-home"));
+}
+
+const std::uint8_t portrait_bytes[] = {0xff, 0xd8, 0xff, 0xd9};
+
+TEST_F(StartScreenTest, ASampleCardOpensANewCopyEachTimeAndAFailedCopyShowsTheSystemText) {
+    if (!shell::app_is_set()) shell::set_app(shell::lumara_app_record());
+    test_support::TempFolder dir;
+    setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    host->samples = {{"portrait", "Portrait", "", "", "Portrait.jpg", portrait_bytes, {}, {}}};
+    make();
+    QTest::mouseClick(find("nav-Samples"), Qt::LeftButton);
+    settle();
+    QWidget* card = find("sample-portrait");
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card, Qt::LeftButton);
+    QTest::keyClick(card, Qt::Key_Space);
+    ASSERT_EQ(host->opened.size(), 2u);
+    const std::filesystem::path folder = *shell::home::samples_folder_path();
+    EXPECT_EQ(host->opened[0], std::vector<std::string>{(folder / "Portrait.jpg").string()});
+    EXPECT_EQ(host->opened[1], std::vector<std::string>{(folder / "Portrait 2.jpg").string()});
+
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder.string()) << "a file where the folder goes";
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(host->opened.size(), 2u);
+    ASSERT_TRUE(ui::components::toasts().current());
+    const std::string text = ui::components::toasts().current()->text;
+    EXPECT_TRUE(text.starts_with("The sample could not be copied: ")) << text;
+    EXPECT_NE(text.find("os error"), std::string::npos) << text;
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(StartScreenTest, DroppedFilesOpenOnlyWhatTheEditorCanOpen) {

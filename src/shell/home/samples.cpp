@@ -64,6 +64,7 @@ std::string candidate(const std::string& stem, int i, const std::optional<std::s
 }  // namespace
 
 std::optional<fs::path> samples_folder_path() {
+    if (!app_is_set()) return std::nullopt;
     std::optional<fs::path> data = app_data_dir();
     if (!data) return std::nullopt;
     return *data / "samples";

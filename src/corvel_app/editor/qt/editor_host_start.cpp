@@ -10,8 +10,10 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "l10n/home_texts.h"
+#include "shell/home/builtin_samples.h"
 #include "shell/home/guides.h"
 #include "shell/qt/commands.h"
+#include "ui/core/text_format.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -86,7 +88,32 @@ std::optional<shell::qt::HostAction> EditorHost::new_picture_action() const {
 }
 
 std::vector<shell::home::SamplePicture> EditorHost::sample_pictures() const {
-    return {};
+    const auto& t = l10n::home();
+    const std::pair<l10n::Text, l10n::Text> texts[] = {
+        {t.sample_portrait_title, t.sample_portrait_description},
+        {t.sample_fruit_title, t.sample_fruit_description},
+        {t.sample_valley_title, t.sample_valley_description},
+        {t.sample_breakfast_title, t.sample_breakfast_description},
+        {t.sample_old_portrait_title, t.sample_old_portrait_description},
+        {t.sample_oysters_title, t.sample_oysters_description},
+        {t.sample_poster_title, t.sample_poster_description},
+    };
+    std::vector<shell::home::SamplePicture> out;
+    const auto& builtin = shell::home::builtin_samples();
+    for (std::size_t i = 0; i < builtin.size() && i < std::size(texts); ++i) {
+        const shell::home::BuiltinSample& b = builtin[i];
+        shell::home::SamplePicture s;
+        s.key = std::string(b.key);
+        s.title = std::string(texts[i].first);
+        s.description = std::string(texts[i].second);
+        s.size_text = ui::fill_placeholders(t.sample_size, {{"width", std::to_string(b.width)},
+                                                            {"height", std::to_string(b.height)}});
+        s.file_name = std::string(b.file_name);
+        s.contents = b.contents;
+        s.thumbnail = b.thumbnail;
+        out.push_back(std::move(s));
+    }
+    return out;
 }
 
 shell::qt::PreviewLoader EditorHost::preview_loader() const {

@@ -35,6 +35,7 @@
 #include "shell/home/guides.h"
 #include "shell/home/home.h"
 #include "shell/keymap/keymap.h"
+#include "shell/log.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "ui/components/appearance.h"
@@ -429,7 +430,10 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     auto* centre = new QWidget(main_);
     auto* ch = new QHBoxLayout(centre);
     ch->setContentsMargins(0, 0, 0, 0);
-    ch->addWidget(content, 1, Qt::AlignHCenter | Qt::AlignTop);
+    // The page grows to its maximum width and stays centred beyond it.
+    ch->addStretch(0);
+    ch->addWidget(content, 1);
+    ch->addStretch(0);
     main_->setWidget(centre);
     row->addWidget(main_, 1);
 
@@ -996,6 +1000,7 @@ QWidget* StartScreen::build_samples(QWidget* parent, float w) {
             if (!folder) return;
             auto made = copy_sample_to_samples_dir(copy, *folder);
             if (!made.ok()) {
+                shell::log_warn("shell::home::view", "sample " + copy.key + ": " + made.error());
                 ui::components::show_toast({ui::fill_placeholders(l10n::home().sample_copy_failed,
                                                                   {{"error", made.error()}}),
                                             std::nullopt, false});
