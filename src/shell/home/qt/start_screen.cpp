@@ -449,10 +449,11 @@ StartScreen::~StartScreen() = default;
 
 void StartScreen::refresh() {
     QPalette p = palette();
-    p.setColor(QPalette::Window, pal(ui::pal::window_background));
+    // The page on palette entry 10, the navigation column on entry 9.
+    p.setColor(QPalette::Window, pal(ui::pal::panel_background));
     setPalette(p);
     QPalette np = nav_->palette();
-    np.setColor(QPalette::Window, pal(ui::pal::panel_background));
+    np.setColor(QPalette::Window, pal(ui::pal::window_background));
     nav_->setPalette(np);
     if (auto* border = findChild<QWidget*>(QStringLiteral("start-nav-border"))) {
         QPalette bp = border->palette();
@@ -460,7 +461,7 @@ void StartScreen::refresh() {
         border->setPalette(bp);
     }
     QPalette mp = main_->viewport()->palette();
-    mp.setColor(QPalette::Window, pal(ui::pal::window_background));
+    mp.setColor(QPalette::Window, pal(ui::pal::panel_background));
     main_->viewport()->setPalette(mp);
     rebuild_nav();
     rebuild_body();
