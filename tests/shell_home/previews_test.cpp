@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "picture_io/export.h"
+#include "support/corpus.h"
 #include "support/largest_allocation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -175,6 +178,12 @@ TEST(DecodePreviewBytes, AHugeAnnouncedPictureNeverAllocatesItsSize) {
     if (test_support::allocations_measured()) {
         EXPECT_LT(test_support::largest_allocation(), std::size_t(64) << 20);
     }
+}
+
+TEST(DecodePreviewBytes, FuzzCorpusReplays) {
+    std::size_t n = test_support::replay_corpus(
+        "home_preview", [](const std::uint8_t* d, std::size_t s) { LLVMFuzzerTestOneInput(d, s); });
+    EXPECT_GT(n, 0u);
 }
 
 }  // namespace
