@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -243,6 +244,29 @@ TEST_F(StartScreenTest, NineRecentsShowEightAndSeeAllRemovingTheLastShowsTheEmpt
     settle();
     EXPECT_TRUE(shown("recent-empty"));
     EXPECT_FALSE(find("clear-recent"));
+}
+
+TEST_F(StartScreenTest, TheContextMenuOfARecentFileOpensAndRemovesIt) {
+    test_support::TempFolder dir;
+    const std::string a = (dir.path / "holiday.png").string();
+    std::ofstream(a) << "x";
+    host->recent = {a};
+    make();
+    ASSERT_TRUE(wait_for([&] { return shown("recent0"); }));
+    QWidget* card = find("recent0");
+    emit card->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = card->findChild<QMenu*>(QStringLiteral("context-menu-0"));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8(l10n::home().show_in_folder.data()));
+    menu->actions()[0]->trigger();
+    ASSERT_EQ(host->opened.size(), 1u);
+    EXPECT_EQ(host->opened[0], std::vector<std::string>{a});
+    menu->actions()[2]->trigger();
+    EXPECT_TRUE(host->recent.empty());
+    menu->close();
+    settle();
+    EXPECT_TRUE(shown("recent-empty"));
 }
 
 TEST_F(StartScreenTest, ADeletedRecentFileLeavesAfterASweepAndComesBackWhenRestored) {
