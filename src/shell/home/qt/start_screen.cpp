@@ -873,7 +873,17 @@ QWidget* StartScreen::build_recent(QWidget* parent, float w) {
                                                 {{"keys", ui::format_keystroke("ctrl-o")}}));
             });
         empty->refresh();
-        v->addWidget(empty);
+        // The empty state sits in a framed box where the grid would be.
+        auto* frame = new QFrame(box);
+        frame->setObjectName(QStringLiteral("recent-empty-box"));
+        frame->setStyleSheet(QStringLiteral("#recent-empty-box { border: 1px solid %1; "
+                                            "border-radius: 12px; }")
+                                 .arg(pal(ui::pal::divider).name(QColor::HexArgb)));
+        auto* fl = new QVBoxLayout(frame);
+        fl->setContentsMargins(16, 24, 16, 24);
+        empty->setParent(frame);
+        fl->addWidget(empty);
+        v->addWidget(frame);
         return box;
     }
     auto* cards = new QWidget(box);
