@@ -48,9 +48,10 @@ shoot() {
   sleep 1
   local shot=$artifacts/window-$appearance.png
   import -window root "$shot"
-  # The middle of the 1440 x 900 window, centred on the 1600 x 1000 screen.
+  # The start screen's page beside its content column, in the 1440 x 900 window centred on the
+  # 1600 x 1000 screen.
   local got
-  got=$(convert "$shot" -type TrueColor -format '%[hex:p{800,500}]' info:)
+  got=$(convert "$shot" -type TrueColor -format '%[hex:p{1450,500}]' info:)
   [ "$got" = "$expected" ] || fail "$appearance: body colour $got, expected $expected"
   echo "  $appearance: $shot ($got)"
   local wid
@@ -68,5 +69,5 @@ shoot() {
 }
 
 echo "- dark and light under Xvfb"
-shoot dark 1E1E20
-shoot light FFFFFF
+shoot dark 1B1B1E
+shoot light FBFBFC

@@ -16,6 +16,7 @@
 #include "l10n/file_task_texts.h"
 #include "l10n/files_texts.h"
 #include "l10n/filter_texts.h"
+#include "l10n/home_texts.h"
 #include "l10n/live_texts.h"
 #include "l10n/menu_texts.h"
 #include "l10n/picture_io_texts.h"
@@ -66,6 +67,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("filter_group", l10n::filter_group_table);
     check_table("filter_label", l10n::filter_label_table);
     check_table("filter_name", l10n::filter_name_table);
+    check_table("home", l10n::home_table);
     check_table("live", l10n::live_table);
     check_table("menu", l10n::menu_table);
     check_table("picture_io", l10n::picture_io_table);

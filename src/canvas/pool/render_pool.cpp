@@ -3,9 +3,11 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
+#include "common/pool.h"
 #include "shell/log.h"
 
 namespace canvas::pool {
@@ -37,13 +39,18 @@ RenderPool::RenderPool(std::size_t threads, const std::string& prefix) {
 }
 
 RenderPool::~RenderPool() {
+    stop();
+}
+
+void RenderPool::stop() {
     {
         std::lock_guard g(lock_);
         stopping_ = true;
         jobs_.clear();
     }
     wake_.notify_all();
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
 }
 
 void RenderPool::post(std::function<void()> job) {
@@ -76,11 +83,16 @@ void RenderPool::run() {
 
 RenderPool* canvas_render_pool() {
     static RenderPool* pool = []() -> RenderPool* {
+        // Tiles render on the worker pool's arena, so it is made first: the stop at exit
+        // registered below then runs while the arena still lives (exit undoes in reverse order).
+        (void)common::worker_count();
         try {
-            // Never destroyed: jobs may still hold documents while the process ends, and a join
-            // at exit would wait for them.
-            return new RenderPool(render_thread_count(std::thread::hardware_concurrency()),
-                                  "render-");
+            // Never destroyed, since jobs may still hold documents while the process ends; but
+            // stopped at exit, so that no thread renders while the statics it uses go.
+            static RenderPool* made =
+                new RenderPool(render_thread_count(std::thread::hardware_concurrency()), "render-");
+            std::atexit([] { made->stop(); });
+            return made;
         } catch (const std::exception& e) {
             shell::log_error("canvas::pool", std::string("no render pool: ") + e.what());
             return nullptr;

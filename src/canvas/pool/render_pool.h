@@ -23,6 +23,9 @@ class RenderPool {
     RenderPool(std::size_t threads, const std::string& prefix);
     // Jobs not yet started are dropped; running ones finish first.
     ~RenderPool();
+    // Drops the queued jobs, lets the running ones finish and ends the threads; later posts
+    // do nothing. Safe to call more than once.
+    void stop();
     RenderPool(const RenderPool&) = delete;
     RenderPool& operator=(const RenderPool&) = delete;
 

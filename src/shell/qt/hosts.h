@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/home/home.h"
+#include "shell/home/samples.h"
+
 class QWidget;
 
 namespace shell::qt {
@@ -24,6 +27,22 @@ struct RecentEntry {
     bool editor_flag = false;
 };
 
+// What a start-screen card runs, given the window it was chosen in.
+using HostAction = std::function<void(QWidget* window)>;
+
+struct StartEntry {
+    shell::home::HomeEntry entry;
+    HostAction action;
+};
+
+struct ToolGroup {
+    std::string heading;
+    std::vector<StartEntry> tools;
+};
+
+using PreviewLoader =
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path)>;
+
 class DocumentHost {
   public:
     virtual ~DocumentHost() = default;
@@ -36,6 +55,25 @@ class DocumentHost {
     virtual void open_paths(const std::vector<std::string>& paths, QWidget* window) = 0;
     virtual bool is_openable_path(const std::string& path) const = 0;
     virtual bool follows_reduce_motion() const { return true; }
+
+    // The start screen's lists and answers; a host without an editor keeps these defaults.
+    // Each list is new on every call, in display order.
+    virtual std::uint32_t accent_color() const { return 0x3b82f6; }  // 0xRRGGBB of the tiles
+    virtual std::string app_icon() const { return "icons/paintbrush.svg"; }
+    virtual bool has_brand_logo() const { return false; }
+    virtual std::optional<std::string> home_subtitle() const { return std::nullopt; }
+    virtual std::vector<StartEntry> task_cards() const { return {}; }
+    virtual std::vector<StartEntry> new_picture_presets() const { return {}; }
+    // The "Custom" card's action (the new-picture sheet); none: no such card.
+    virtual std::optional<HostAction> new_picture_action() const { return std::nullopt; }
+    virtual std::optional<std::string> custom_size_detail() const { return std::nullopt; }
+    virtual std::vector<StartEntry> templates() const { return {}; }
+    virtual std::vector<shell::home::SamplePicture> sample_pictures() const { return {}; }
+    // The Learn guides by key; the start screen only asks whether there are any.
+    virtual std::vector<std::string> guides() const { return {}; }
+    virtual std::vector<ToolGroup> tool_groups() const { return {}; }
+    // Encoded preview bytes of a file, callable on any thread; none: no previews.
+    virtual PreviewLoader preview_loader() const { return {}; }
 };
 
 class ShellHost {

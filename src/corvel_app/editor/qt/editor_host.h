@@ -58,6 +58,13 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     void open_paths(const std::vector<std::string>& paths, QWidget* window) override;
     bool is_openable_path(const std::string& path) const override;
 
+    // The start screen's lists and answers (editor_host_start.cpp).
+    std::vector<shell::qt::StartEntry> task_cards() const override;
+    std::vector<shell::qt::StartEntry> new_picture_presets() const override;
+    std::optional<shell::qt::HostAction> new_picture_action() const override;
+    std::vector<shell::home::SamplePicture> sample_pictures() const override;
+    shell::qt::PreviewLoader preview_loader() const override;
+
   private:
     std::optional<std::filesystem::path> recovery_folder_;
     QtPrompt prompt_;

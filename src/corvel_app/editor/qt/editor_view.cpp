@@ -12,6 +12,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/qt/canvas_area.h"
+#include "shell/home/qt/start_screen.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/pen_input.h"
@@ -39,7 +40,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // sits on its path, so it keeps its own editing keys.
     canvas_slot_->setFocusPolicy(Qt::StrongFocus);
     shell::qt::set_key_context(canvas_slot_, shell::keymap::CorvelCanvas.data());
-    start_slot_ = new QWidget(this);
+    start_slot_ = new shell::home::qt::StartScreen(this);
     start_slot_->setObjectName(QStringLiteral("start-screen"));
     // The window's frame (title bar, workspace, status bar) places the two slots.
     frame_ = new chrome::qt::EditorFrame(editor_, canvas_slot_, start_slot_, this);

@@ -1,0 +1,1 @@
+lumara_fuzz(home_preview DEPS shell_home picture_io)

@@ -1,0 +1,52 @@
+#pragma once
+// The editor's answers to the start screen: the guided lessons behind the task cards, the
+// new-picture size presets, and the blank pictures both make.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvel_app/editor/tools.h"
+#include "raster/document.h"
+#include "shell/guide_progress.h"
+
+namespace corvel_app::editor {
+class Editor;
+}
+
+namespace corvel_app::editor::handlers {
+
+struct SizePreset {
+    std::string_view key;  // "instagram"
+    std::uint32_t width, height;
+    double ppi;
+    std::string_view icon;
+};
+
+// The eight presets in the order the New row shows them.
+const std::array<SizePreset, 8>& size_presets();
+std::string preset_name(const SizePreset& preset);  // in the current UI language
+// "1080 × 1080 px"
+std::string preset_size_text(const SizePreset& preset);
+
+inline constexpr std::uint8_t lesson_count = 8;
+// The checklist a lesson starts: its steps in order, none done.
+shell::RunningGuide lesson_guide(std::uint8_t lesson);
+// The blank picture lessons 2 (1080 × 1080) and 7 (1600 × 1200) start from; none: the lesson
+// asks for a photo.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> lesson_picture_size(std::uint8_t lesson);
+Tool lesson_tool(std::uint8_t lesson);
+
+// One white "Background" layer at `ppi`.
+raster::Document white_picture(std::shared_ptr<raster::TilePool> pool, std::uint32_t width,
+                               std::uint32_t height, double ppi);
+
+// A new tab "<preset name>.psd" of the preset's size and resolution, with no lesson.
+void new_picture_from_preset(Editor& editor, const SizePreset& preset);
+// A new tab "<lesson title>.psd" remembering the lesson, with the lesson's tool selected.
+void start_lesson_picture(Editor& editor, std::uint8_t lesson);
+
+}  // namespace corvel_app::editor::handlers

@@ -1,0 +1,134 @@
+// The editor's answers to the start screen: task cards that start their lesson, the size
+// presets, the "Custom" card, the samples and the preview loader.
+#include <QFileDialog>
+#include <QPointer>
+#include <fstream>
+#include <iterator>
+
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/start_screen.h"
+#include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/qt/preferences.h"
+#include "l10n/home_texts.h"
+#include "shell/home/builtin_samples.h"
+#include "shell/home/guides.h"
+#include "shell/qt/commands.h"
+#include "ui/core/text_format.h"
+
+namespace corvel_app::editor::qt {
+namespace {
+
+// Starts the lesson's checklist when the user wants guides, then its picture: a blank one, or
+// the photo the user picks.
+void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget* window) {
+    if (read_shell_preferences().shell_fields.show_guides) {
+        shell::home::guide_progress().set_active_guide(handlers::lesson_guide(lesson));
+    }
+    std::shared_ptr<Editor> editor = weak.lock();
+    if (!editor) return;
+    if (handlers::lesson_picture_size(lesson)) {
+        handlers::start_lesson_picture(*editor, lesson);
+        return;
+    }
+    auto* dialog = new QFileDialog(window);
+    dialog->setObjectName(QStringLiteral("open-photo-dialog"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setLabelText(QFileDialog::Accept, QString::fromUtf8(l10n::home().open_a_photo.data()));
+    dialog->setWindowTitle(QString::fromUtf8(l10n::home().open_a_photo.data()));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [weak, lesson](const QString& f) {
+        std::shared_ptr<Editor> e = weak.lock();
+        if (!e || f.isEmpty()) return;
+        std::weak_ptr<Editor> again = e;
+        e->open_document_file(f.toStdString(), lesson, [again, lesson](Editor&) {
+            if (auto ed = again.lock()) ed->tool = handlers::lesson_tool(lesson);
+        });
+    });
+    dialog->open();
+}
+
+}  // namespace
+
+std::vector<shell::qt::StartEntry> EditorHost::task_cards() const {
+    std::vector<shell::qt::StartEntry> out;
+    std::weak_ptr<Editor> weak = editor_;
+    for (const TaskCard& c : start_task_cards()) {
+        shell::qt::StartEntry e;
+        e.entry = {std::string(c.key), c.title, c.description, c.search_words,
+                   "icons/" + std::string(c.icon) + ".svg"};
+        const std::uint8_t lesson = c.task;
+        e.action = [weak, lesson](QWidget* window) { run_lesson(weak, lesson, window); };
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<shell::qt::StartEntry> EditorHost::new_picture_presets() const {
+    std::vector<shell::qt::StartEntry> out;
+    std::weak_ptr<Editor> weak = editor_;
+    for (const handlers::SizePreset& p : handlers::size_presets()) {
+        shell::qt::StartEntry e;
+        e.entry = {std::string(p.key), handlers::preset_name(p), handlers::preset_size_text(p), "",
+                   std::string(p.icon)};
+        const handlers::SizePreset preset = p;
+        e.action = [weak, preset](QWidget*) {
+            if (auto editor = weak.lock()) handlers::new_picture_from_preset(*editor, preset);
+        };
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::optional<shell::qt::HostAction> EditorHost::new_picture_action() const {
+    // The new-picture sheet answers the New Document command.
+    return shell::qt::HostAction([](QWidget* window) {
+        shell::qt::CommandDispatcher::instance().dispatch(
+            {std::string(commands::names::NewDocument), {}}, window);
+    });
+}
+
+std::vector<shell::home::SamplePicture> EditorHost::sample_pictures() const {
+    const auto& t = l10n::home();
+    const std::pair<l10n::Text, l10n::Text> texts[] = {
+        {t.sample_portrait_title, t.sample_portrait_description},
+        {t.sample_fruit_title, t.sample_fruit_description},
+        {t.sample_valley_title, t.sample_valley_description},
+        {t.sample_breakfast_title, t.sample_breakfast_description},
+        {t.sample_old_portrait_title, t.sample_old_portrait_description},
+        {t.sample_oysters_title, t.sample_oysters_description},
+        {t.sample_poster_title, t.sample_poster_description},
+    };
+    std::vector<shell::home::SamplePicture> out;
+    const auto& builtin = shell::home::builtin_samples();
+    for (std::size_t i = 0; i < builtin.size() && i < std::size(texts); ++i) {
+        const shell::home::BuiltinSample& b = builtin[i];
+        shell::home::SamplePicture s;
+        s.key = std::string(b.key);
+        s.title = std::string(texts[i].first);
+        s.description = std::string(texts[i].second);
+        s.size_text = ui::fill_placeholders(t.sample_size, {{"width", std::to_string(b.width)},
+                                                            {"height", std::to_string(b.height)}});
+        s.file_name = std::string(b.file_name);
+        s.contents = b.contents;
+        s.thumbnail = b.thumbnail;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+shell::qt::PreviewLoader EditorHost::preview_loader() const {
+    // JPEG and PNG files up to 16 MiB as they are; the files' own preview renderer takes over
+    // the other kinds.
+    return [](const std::string& path) -> std::optional<std::vector<std::uint8_t>> {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) return std::nullopt;
+        const std::streamoff size = in.tellg();
+        if (size < 0 || size > 16 * 1024 * 1024) return std::nullopt;
+        in.seekg(0);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+        return bytes;
+    };
+}
+
+}  // namespace corvel_app::editor::qt

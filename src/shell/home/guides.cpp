@@ -1,0 +1,10 @@
+#include "shell/home/guides.h"
+
+namespace shell::home {
+
+shell::GuideProgress& guide_progress() {
+    static shell::GuideProgress progress;
+    return progress;
+}
+
+}  // namespace shell::home

@@ -1,0 +1,83 @@
+#pragma once
+// The start screen: shown while no document is open. A navigation column (Home, Templates,
+// Samples, Learn as the host has content, Settings) and a scrolling page: the task cards, the
+// New row, the recent files with previews and dates, or the results of the search field. It
+// reaches the editor only through the document host.
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/home/previews.h"
+#include "shell/home/recent_checks.h"
+
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace shell::home::qt {
+
+class StartScreen : public QWidget {
+  public:
+    explicit StartScreen(QWidget* parent = nullptr);
+    ~StartScreen() override;
+
+    // Rebuilds every part from the host's lists and the caches.
+    void refresh();
+
+    // What the keys and the drop handler do; public for the window's own glue and tests.
+    void focus_search();
+    void open_files_prompt();
+    // Empties the search first, then ends a running guide; false when there was neither.
+    bool escape();
+    void open_dropped_paths(const std::vector<std::string>& paths);
+    // The file check sweep the 2 s timer runs.
+    void sweep();
+
+    std::uint8_t tab() const { return tab_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+  private:
+    void set_tab(std::uint8_t tab);
+    void rebuild_nav();
+    void rebuild_body();
+    QWidget* build_home(QWidget* parent);
+    QWidget* build_recent(QWidget* parent, float w);
+    QWidget* build_templates(QWidget* parent, float w);
+    QWidget* build_samples(QWidget* parent, float w);
+    QWidget* build_search(QWidget* parent, const std::string& query);
+    void start_check(const std::string& path);
+    void start_preview(const std::string& path, const std::optional<FileStamp>& stamp);
+    void schedule_refresh();
+
+    std::uint8_t tab_ = 0;
+    bool tasks_expanded_ = false;
+    bool recent_expanded_ = false;
+    float measured_width_ = 1200;
+    RecentFileChecks checks_;
+    RecentPreviewCache previews_;
+    std::map<std::string, SharedPreview> sample_thumbnails_;
+    QWidget* nav_ = nullptr;
+    QVBoxLayout* nav_layout_ = nullptr;
+    QScrollArea* main_ = nullptr;
+    QWidget* header_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* content_layout_ = nullptr;
+    QTimer sweep_timer_;
+    bool refresh_pending_ = false;
+};
+
+}  // namespace shell::home::qt

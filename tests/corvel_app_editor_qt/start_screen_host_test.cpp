@@ -1,0 +1,99 @@
+// The editor's answers to the start screen: lessons start their checklist and picture, presets
+// make pictures of their size and resolution.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "corvel_app/editor/handlers/start_screen.h"
+#include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/qt/preferences.h"
+#include "shell/home/guides.h"
+#include "shell/home/previews.h"
+#include "shell_qt/qt_app.h"
+
+namespace corvel_app::editor::qt {
+namespace {
+
+struct HostFixture : ::testing::Test {
+    void SetUp() override { test_support::qt_app(); }
+    void TearDown() override { shell::home::guide_progress().set_active_guide(std::nullopt); }
+    std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
+    Editor& editor() { return *host->editor(); }
+};
+
+TEST_F(HostFixture, TheSocialPostLessonMakesItsSquarePictureWithTheMoveToolAndFourSteps) {
+    auto tasks = host->task_cards();
+    ASSERT_EQ(tasks.size(), 8u);
+    EXPECT_EQ(tasks[2].entry.key, "social-post");
+    tasks[2].action(nullptr);
+    const shell::RunningGuide* g = shell::home::guide_progress().running();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->key, "social-post");
+    ASSERT_EQ(g->steps.size(), 4u);
+    EXPECT_EQ(g->steps[0].name, "place");
+    EXPECT_TRUE(g->done.empty());
+    ASSERT_FALSE(editor().tabs.empty());
+    const auto& tab = editor().tabs.back();
+    EXPECT_EQ(tab.record.name, "Make a social post.psd");
+    EXPECT_EQ(tab.record.guide_task, std::uint8_t(2));
+    EXPECT_EQ(tab.document().width, 1080u);
+    EXPECT_EQ(tab.document().height, 1080u);
+    EXPECT_EQ(editor().tool, Tool::move);
+}
+
+TEST_F(HostFixture, WithGuidesOffOnlyThePictureOpens) {
+    apply_preference_switch([](shell::Preferences& p, bool on) { p.shell_fields.show_guides = on; },
+                            false);
+    if (read_shell_preferences().shell_fields.show_guides) GTEST_SKIP() << "no held preferences";
+    host->task_cards()[7].action(nullptr);
+    EXPECT_FALSE(shell::home::guide_progress().running());
+    EXPECT_EQ(editor().tabs.back().record.name, "Make a collage.psd");
+    EXPECT_EQ(editor().tabs.back().document().width, 1600u);
+    apply_preference_switch([](shell::Preferences& p, bool on) { p.shell_fields.show_guides = on; },
+                            true);
+}
+
+TEST_F(HostFixture, PresetsMakePicturesOfTheirSizeAndResolution) {
+    auto presets = host->new_picture_presets();
+    ASSERT_EQ(presets.size(), 8u);
+    struct Case {
+        std::size_t index;
+        const char* name;
+        std::uint32_t w, h;
+        double ppi;
+    } cases[] = {{0, "Instagram post.psd", 1080, 1080, 72},
+                 {1, "Story or reel.psd", 1080, 1920, 72},
+                 {6, "A4 print (300 ppi).psd", 2480, 3508, 300}};
+    for (const Case& c : cases) {
+        presets[c.index].action(nullptr);
+        const auto& tab = editor().tabs.back();
+        EXPECT_EQ(tab.record.name, c.name);
+        EXPECT_EQ(tab.document().width, c.w);
+        EXPECT_EQ(tab.document().height, c.h);
+        EXPECT_EQ(tab.document().resolution, c.ppi);
+        EXPECT_FALSE(tab.record.guide_task);
+        ASSERT_EQ(tab.document().layers.size(), 1u);
+    }
+    EXPECT_EQ(presets[0].entry.description, "1080 \u00d7 1080 px");
+    EXPECT_TRUE(host->new_picture_action());
+}
+
+TEST_F(HostFixture, SevenSamplesWhoseThumbnailsDecodeAndTheirNamesAreDistinct) {
+    auto samples = host->sample_pictures();
+    ASSERT_EQ(samples.size(), 7u);
+    EXPECT_EQ(samples[0].file_name, "Portrait.jpg");
+    EXPECT_EQ(samples[6].file_name, "River days poster.psd");
+    std::set<std::string> keys;
+    for (const auto& s : samples) {
+        keys.insert(s.key);
+        EXPECT_FALSE(s.contents.empty()) << s.key;
+        EXPECT_TRUE(
+            shell::home::decode_preview_bytes(s.thumbnail.empty() ? s.contents : s.thumbnail))
+            << s.key;
+    }
+    EXPECT_EQ(keys.size(), 7u);
+    EXPECT_EQ(samples[0].size_text, "640 \u00d7 400 px");
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::qt

@@ -1,0 +1,355 @@
+// The start screen against a fake host: navigation, cards, keys, recent files, search, drops.
+#include "shell/home/qt/start_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "l10n/home_texts.h"
+#include "shell/app_record.h"
+#include "shell/home/guides.h"
+#include "shell/home/samples.h"
+#include "shell/qt/commands.h"
+#include "shell/qt/hosts.h"
+#include "support/temp_folder.h"
+#include "support/widgets_test_app.h"
+#include "ui/components/toast_view.h"
+
+namespace {
+
+using shell::home::qt::StartScreen;
+
+struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
+    // ShellHost
+    void request_quit() override {}
+    bool has_recent_files() const override { return !recent.empty(); }
+    void clear_recent_files() override { recent.clear(); }
+    std::vector<shell::qt::ExtraSettingsPage> extra_settings_pages() const override { return {}; }
+    shell::qt::DocumentHost* document_host() override { return this; }
+    std::vector<QWidget*> render_extra_settings_page(const std::string&, QWidget*) override {
+        return {};
+    }
+    // DocumentHost
+    std::string craft_word() const override { return "photo editing"; }
+    std::vector<std::string> openable_extensions() const override { return {}; }
+    std::vector<shell::qt::RecentEntry> recent_files() const override {
+        std::vector<shell::qt::RecentEntry> out;
+        for (const auto& p : recent) out.push_back({p, false});
+        return out;
+    }
+    void remove_recent_file(const std::string& path) override { std::erase(recent, path); }
+    void open_paths(const std::vector<std::string>& paths, QWidget*) override {
+        opened.push_back(paths);
+    }
+    bool is_openable_path(const std::string& path) const override {
+        return path.ends_with(".png") || path.ends_with(".jpg");
+    }
+    std::vector<shell::qt::StartEntry> task_cards() const override {
+        std::vector<shell::qt::StartEntry> out;
+        for (int i = 0; i < tasks; ++i) {
+            const std::string key = "t" + std::to_string(i);
+            out.push_back({{key, "Task " + key, "does " + key, "", "icons/image.svg"},
+                           [this, key](QWidget*) { ran.push_back(key); }});
+        }
+        return out;
+    }
+    std::vector<shell::qt::StartEntry> new_picture_presets() const override {
+        std::vector<shell::qt::StartEntry> out;
+        for (const char* key :
+             {"instagram", "story", "youtube", "banner", "full-hd", "4k", "a4", "square"}) {
+            out.push_back({{key, std::string("Size ") + key, "1 × 1 px", "", "icons/image.svg"},
+                           [this, k = std::string(key)](QWidget*) { ran.push_back(k); }});
+        }
+        return out;
+    }
+    std::optional<shell::qt::HostAction> new_picture_action() const override {
+        return shell::qt::HostAction([this](QWidget*) { ran.push_back("custom"); });
+    }
+    std::vector<shell::qt::StartEntry> templates() const override {
+        if (!with_templates) return {};
+        return {{{"poster", "Poster", "A poster", "", "icons/image.svg"}, {}}};
+    }
+    std::vector<shell::home::SamplePicture> sample_pictures() const override { return samples; }
+
+    int tasks = 8;
+    bool with_templates = false;
+    std::vector<shell::home::SamplePicture> samples;
+    std::vector<std::string> recent;
+    mutable std::vector<std::string> ran;
+    std::vector<std::vector<std::string>> opened;
+};
+
+class StartScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test_app();
+        shell::qt::CommandDispatcher::instance().install();
+        host = std::make_shared<FakeHost>();
+        shell::qt::register_shell_host(host);
+    }
+    void TearDown() override {
+        screen.reset();
+        shell::qt::register_shell_host(nullptr);
+        shell::home::guide_progress().set_active_guide(std::nullopt);
+    }
+    StartScreen& make() {
+        screen = std::make_unique<StartScreen>();
+        screen->resize(1200, 800);
+        screen->show();
+        settle();
+        return *screen;
+    }
+    // Waits for the background checks to come back.
+    bool wait_for(const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            QTest::qWait(10);
+            settle();
+        }
+        return done();
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    template <class T = QWidget>
+    T* find(const QString& id) {
+        return screen->findChild<T*>(id);
+    }
+    bool shown(const QString& id) {
+        QWidget* w = find(id);
+        return w && w->isVisibleTo(screen.get());
+    }
+    std::shared_ptr<FakeHost> host;
+    std::unique_ptr<StartScreen> screen;
+};
+
+TEST_F(StartScreenTest, NavigationItemsFollowTheHostLists) {
+    make();
+    EXPECT_TRUE(shown("nav-Home"));
+    EXPECT_TRUE(shown("nav-settings"));
+    EXPECT_FALSE(find("nav-Templates"));
+    EXPECT_FALSE(find("nav-Samples"));
+    EXPECT_FALSE(find("nav-Learn"));
+    EXPECT_EQ(find<QLineEdit>("start-search")->placeholderText(),
+              QString::fromUtf8(l10n::home().search_everything.data()));
+
+    host->with_templates = true;
+    host->samples = {{"portrait", "Portrait", "", "", "Portrait.jpg", {}, {}, {}}};
+    screen->refresh();
+    settle();
+    EXPECT_TRUE(shown("nav-Templates"));
+    ASSERT_TRUE(shown("nav-Samples"));
+    QTest::mouseClick(find("nav-Samples"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(screen->tab(), 2);
+    EXPECT_TRUE(shown("sample-portrait"));
+    EXPECT_FALSE(find<QLineEdit>("start-search")->isVisibleTo(screen.get()));
+}
+
+TEST_F(StartScreenTest, NinePresetCardsWithCustomLastAndTheirActions) {
+    make();
+    const char* keys[] = {"instagram", "story", "youtube", "banner", "full-hd",
+                          "4k",        "a4",    "square",  "custom"};
+    for (const char* k : keys) EXPECT_TRUE(shown(QString("preset-") + k)) << k;
+    QTest::mouseClick(find("preset-custom"), Qt::LeftButton);
+    QTest::mouseClick(find("preset-a4"), Qt::LeftButton);
+    EXPECT_EQ(host->ran, (std::vector<std::string>{"custom", "a4"}));
+    // More than eight tasks offer "See all", which shows the rest.
+    EXPECT_FALSE(find("see-all"));
+    host->tasks = 10;
+    screen->refresh();
+    settle();
+    EXPECT_TRUE(shown("task-t7"));
+    EXPECT_FALSE(find("task-t8"));
+    QTest::mouseClick(find("see-all"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(shown("task-t9"));
+}
+
+TEST_F(StartScreenTest, EnterAndSpaceActUnlessAModifierIsHeld) {
+    make();
+    QWidget* card = find("task-t2");
+    ASSERT_TRUE(card);
+    card->setFocus();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool acts;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, true},    {Qt::Key_Space, Qt::NoModifier, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, true}, {Qt::Key_Return, Qt::ShiftModifier, false},
+        {Qt::Key_Space, Qt::ShiftModifier, false}, {Qt::Key_Return, Qt::AltModifier, false},
+        {Qt::Key_A, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        host->ran.clear();
+        QTest::keyClick(card, c.key, c.mods);
+        EXPECT_EQ(host->ran.size(), c.acts ? 1u : 0u) << c.key << " " << int(c.mods);
+    }
+}
+
+TEST_F(StartScreenTest, CtrlKFromSamplesGoesHomeAndTheEscapeLadder) {
+    host->samples = {{"portrait", "Portrait", "", "", "Portrait.jpg", {}, {}, {}}};
+    make();
+    screen->activateWindow();
+    QTest::mouseClick(find("nav-Samples"), Qt::LeftButton);
+    settle();
+    find("nav-Samples")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(screen->tab(), 0);
+    auto* search = find<QLineEdit>("start-search");
+    EXPECT_EQ(QApplication::focusWidget(), search);
+
+    shell::home::guide_progress().set_active_guide(shell::RunningGuide{{}, "cut-out", "Cut", {}});
+    QTest::keyClicks(search, "post");
+    settle();
+    EXPECT_FALSE(find("start-home"));  // the results replace the Home body
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(shell::home::guide_progress().active_guide_key());  // the guide stays
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_FALSE(shell::home::guide_progress().active_guide_key());
+    EXPECT_FALSE(screen->escape());  // nothing left: the key passes on
+}
+
+TEST_F(StartScreenTest, NineRecentsShowEightAndSeeAllRemovingTheLastShowsTheEmptyState) {
+    test_support::TempFolder dir;
+    for (int i = 0; i < 9; ++i) {
+        host->recent.push_back((dir.path / ("f" + std::to_string(i) + ".png")).string());
+        std::ofstream(host->recent.back()) << "x";
+    }
+    make();
+    ASSERT_TRUE(wait_for([&] { return shown("recent7"); }));
+    EXPECT_FALSE(find("recent8"));
+    ASSERT_TRUE(shown("recent-all"));
+    QTest::mouseClick(find("recent-all"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(shown("recent8"));
+    QTest::mouseClick(find("recent3"), Qt::LeftButton);
+    ASSERT_EQ(host->opened.size(), 1u);
+    EXPECT_EQ(host->opened[0], std::vector<std::string>{host->recent[3]});
+
+    host->recent.resize(1);
+    screen->refresh();
+    settle();
+    EXPECT_FALSE(find("recent-all"));
+    host->remove_recent_file(host->recent[0]);
+    screen->refresh();
+    settle();
+    EXPECT_TRUE(shown("recent-empty"));
+    EXPECT_FALSE(find("clear-recent"));
+}
+
+TEST_F(StartScreenTest, TheContextMenuOfARecentFileOpensAndRemovesIt) {
+    test_support::TempFolder dir;
+    const std::string a = (dir.path / "holiday.png").string();
+    std::ofstream(a) << "x";
+    host->recent = {a};
+    make();
+    ASSERT_TRUE(wait_for([&] { return shown("recent0"); }));
+    QWidget* card = find("recent0");
+    emit card->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = card->findChild<QMenu*>(QStringLiteral("context-menu-0"));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8(l10n::home().show_in_folder.data()));
+    menu->actions()[0]->trigger();
+    ASSERT_EQ(host->opened.size(), 1u);
+    EXPECT_EQ(host->opened[0], std::vector<std::string>{a});
+    menu->actions()[2]->trigger();
+    EXPECT_TRUE(host->recent.empty());
+    menu->close();
+    settle();
+    EXPECT_TRUE(shown("recent-empty"));
+}
+
+TEST_F(StartScreenTest, ADeletedRecentFileLeavesAfterASweepAndComesBackWhenRestored) {
+    test_support::TempFolder dir;
+    const std::string a = (dir.path / "a.png").string(), b = (dir.path / "b.png").string();
+    std::ofstream(a) << "x";
+    std::ofstream(b) << "x";
+    host->recent = {a, b};
+    make();
+    ASSERT_TRUE(wait_for([&] { return shown("recent1"); }));
+    std::filesystem::remove(a);
+    QTest::qWait(2100);  // the sweep runs once more than a whole second has passed
+    screen->sweep();
+    ASSERT_TRUE(wait_for([&] { return !shown("recent1"); }));
+    EXPECT_TRUE(shown("recent0"));
+    std::ofstream(a) << "back";
+    QTest::qWait(2100);
+    screen->sweep();
+    EXPECT_TRUE(wait_for([&] { return shown("recent1"); }));
+}
+
+TEST_F(StartScreenTest, SearchListsHitsInGroupsAndNothingFound) {
+    host->recent = {"/home/ann/Size shots/a.png"};
+    make();
+    auto* search = find<QLineEdit>("start-search");
+    QTest::keyClicks(search, "size");
+    settle();
+    // Eight presets, then the file found by its folder.
+    EXPECT_TRUE(shown("hit0"));
+    EXPECT_TRUE(shown("hit8"));
+    QTest::mouseClick(find("hit8"), Qt::LeftButton);
+    ASSERT_EQ(host->opened.size(), 1u);
+    QTest::mouseClick(find("hit0"), Qt::LeftButton);
+    EXPECT_EQ(host->ran, std::vector<std::string>{"instagram"});
+    search->setText("zebra");
+    settle();
+    EXPECT_TRUE(shown("search-none"));
+    // A navigation item empties the query.
+    QTest::mouseClick(find("nav-Home"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(shown("start-home"));
+}
+
+const std::uint8_t portrait_bytes[] = {0xff, 0xd8, 0xff, 0xd9};
+
+TEST_F(StartScreenTest, ASampleCardOpensANewCopyEachTimeAndAFailedCopyShowsTheSystemText) {
+    if (!shell::app_is_set()) shell::set_app(shell::lumara_app_record());
+    test_support::TempFolder dir;
+    setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    host->samples = {{"portrait", "Portrait", "", "", "Portrait.jpg", portrait_bytes, {}, {}}};
+    make();
+    QTest::mouseClick(find("nav-Samples"), Qt::LeftButton);
+    settle();
+    QWidget* card = find("sample-portrait");
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card, Qt::LeftButton);
+    QTest::keyClick(card, Qt::Key_Space);
+    ASSERT_EQ(host->opened.size(), 2u);
+    const std::filesystem::path folder = *shell::home::samples_folder_path();
+    EXPECT_EQ(host->opened[0], std::vector<std::string>{(folder / "Portrait.jpg").string()});
+    EXPECT_EQ(host->opened[1], std::vector<std::string>{(folder / "Portrait 2.jpg").string()});
+
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder.string()) << "a file where the folder goes";
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(host->opened.size(), 2u);
+    ASSERT_TRUE(ui::components::toasts().current());
+    const std::string text = ui::components::toasts().current()->text;
+    EXPECT_TRUE(text.starts_with("The sample could not be copied: ")) << text;
+    EXPECT_NE(text.find("os error"), std::string::npos) << text;
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(StartScreenTest, DroppedFilesOpenOnlyWhatTheEditorCanOpen) {
+    make();
+    screen->open_dropped_paths({"/p/a.png", "/p/notes.txt"});
+    ASSERT_EQ(host->opened.size(), 1u);
+    EXPECT_EQ(host->opened[0], std::vector<std::string>{"/p/a.png"});
+    screen->open_dropped_paths({"/p/notes.txt"});
+    EXPECT_EQ(host->opened.size(), 1u);
+    ASSERT_TRUE(ui::components::toasts().current());
+    EXPECT_EQ(ui::components::toasts().current()->text, l10n::home().cannot_open_kind);
+}
+
+}  // namespace
