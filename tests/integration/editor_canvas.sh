@@ -122,12 +122,15 @@ run() {  # size appearance(light|dark) overlays(0|1)
     sleep 0.1
   done
   [ -n "$win" ] || { tail -5 "$home/err"; fail "$name: no window"; }
+  # The window opens at its remembered or default size; spread it over the screen so every size
+  # shows the canvas at that size.
+  xdotool windowmove "$win" 0 0 windowsize "$win" "${size%x*}" "${size#*x}" 2>/dev/null || true
   local backdrop="228,228,232" ruler="246,246,247"
   [ "$look" = dark ] && backdrop="17,17,19" ruler="34,34,37"
   local shot=$artifacts/$name.png box=""
   for _ in $(seq 1 30); do  # the tiles arrive from the render threads
     sleep 1
-    import -window root "$shot"
+    import -window "$win" "$shot"
     convert "$shot" "$work/shot.ppm"
     if [ "$overlays" = 1 ]; then
       box=$(python3 "$work/probe.py" "$work/shot.ppm" "$backdrop" overlays "$ruler" 2>&1) && break
@@ -139,11 +142,11 @@ run() {  # size appearance(light|dark) overlays(0|1)
   echo "  $name: picture at $box ($shot)"
   if [ "$overlays" = 0 ]; then
     # Smaller, but still room for the picture at the zoom it has: no refit, only the pan moves.
-    local resized=1100x760; [ "$size" = 1920x1080 ] && resized=1500x900
+    local resized=1100x760; [ "$size" = 1920x1080 ] && resized=1800x1040
     xdotool windowsize "$win" "${resized%x*}" "${resized#*x}"
     for _ in $(seq 1 20); do
       sleep 1
-      import -window root "$shot.resized.png"
+      import -window "$win" "$shot.resized.png"
       convert "$shot.resized.png" "$work/shot.ppm"
       box=$(python3 "$work/probe.py" "$work/shot.ppm" "$backdrop" plain 2>&1) && break
     done

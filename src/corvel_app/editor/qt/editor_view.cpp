@@ -44,6 +44,10 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     start_slot_->setObjectName(QStringLiteral("start-screen"));
     // The window's frame (title bar, workspace, status bar) places the two slots.
     frame_ = new chrome::qt::EditorFrame(editor_, canvas_slot_, start_slot_, this);
+    // The zoom chip reads the zoom the canvas shows now.
+    frame_->set_zoom_source([area = QPointer<CanvasArea>(static_cast<CanvasArea*>(canvas_slot_))] {
+        return area ? area->canvas().view.transform.zoom : 1.0;
+    });
     col->addWidget(frame_);
     register_handlers();
     // The picture's backdrop is drawn in the theme's colour.
