@@ -90,7 +90,7 @@ TEST(EditorFrame, OnlyTheStripsFreeSpaceMovesTheWindow) {
     QTest::mousePress(drag, Qt::LeftButton, {}, QPoint(7, 20));
     QTest::mouseRelease(drag, Qt::LeftButton, {}, QPoint(7, 20));
     EXPECT_EQ(drag->moves_started(), 1);
-    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("a.png"));
+    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("a.png — Orvane Lumara"));
 }
 
 TEST(EditorFrame, UndoAndRedoFollowTheHistory) {

@@ -88,15 +88,15 @@ if [ "$title_before" != "Orvane Lumara" ]; then
   echo "- File ▸ Close by keys changes the window title"
   open_app_menu
   import -window root "$artifacts/editor-chrome-menu.png"
-  # File is the first submenu; Close follows New Picture…, Show Start Screen and Open…, and
-  # Open Recent when the recent list was published.
-  xdotool key --clearmodifiers Down Right Down Down Down Return
+  # File is the first submenu; Close follows New Picture…, Show Start Screen, Open… and Open
+  # Recent (the opened files are recent ones), or comes one earlier without a recent list.
+  xdotool key --clearmodifiers Down Right Down Down Down Down Return
   sleep 0.8
   title_after=$(xdotool getwindowname "$win")
   if [ "$title_after" = "$title_before" ]; then
     xdotool key --clearmodifiers Escape Escape
     open_app_menu
-    xdotool key --clearmodifiers Down Right Down Down Down Down Return
+    xdotool key --clearmodifiers Down Right Down Down Down Return
     sleep 0.8
     title_after=$(xdotool getwindowname "$win")
   fi

@@ -67,7 +67,7 @@ sleep 1.5
 xdotool key --clearmodifiers ctrl+l 2>/dev/null || true
 xdotool type --delay 20 "$work/files/Holiday/beach.jpg"
 xdotool key Return
-wait_for "$log" "open $work/files/Holiday/beach.jpg" 15
+wait_for "$log" "opened $work/files/Holiday/beach.jpg" 30
 
 echo "- the search finds Instagram post and Enter opens a new picture in place of the start screen"
 # Without a window manager the closed dialog hands the focus back to no one.

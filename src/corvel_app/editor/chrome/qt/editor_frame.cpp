@@ -625,7 +625,9 @@ void EditorFrame::refresh() {
         rebuild_title_items();
     }
     if (QWidget* w = window(); w && w != this)
-        w->setWindowTitle(doc ? qs(tab->record.name) : qs(app_name()));
+        // The document first, so a row of window buttons tells the pictures apart.
+        w->setWindowTitle(doc ? qs(tab->record.name) + QStringLiteral(" — ") + qs(app_name())
+                              : qs(app_name()));
     if (doc) {
         const SaveState s = save_state(*tab);
         doc_title_->set_name(qs(tab->record.name));
