@@ -1,0 +1,1 @@
+lumara_fuzz(assistant_config DEPS ai_connect)
