@@ -93,18 +93,6 @@ std::optional<KnownFolders> known_folders() {
     return known_folders(FolderEnvironment::current());
 }
 
-std::optional<ServerEntry> this_server_entry(std::string_view server_name) {
-    fs::path exe;
-    if (const auto appimage = absolute_or_none(env_value("APPIMAGE"))) {
-        exe = *appimage;
-    } else {
-        std::error_code ec;
-        exe = fs::read_symlink("/proc/self/exe", ec);
-        if (ec || exe.empty()) return std::nullopt;
-    }
-    return ServerEntry{std::string(server_name), common::utf8_lossy(exe.native())};
-}
-
 std::string ConfigError::display() const {
     return common::utf8_lossy(path.native()) + ": " + detail;
 }

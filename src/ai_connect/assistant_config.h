@@ -39,10 +39,6 @@ struct FolderEnvironment {
 std::optional<KnownFolders> known_folders(const FolderEnvironment& env);
 std::optional<KnownFolders> known_folders();
 
-// The running executable (the AppImage when the program runs from one); none when the system
-// cannot say. Parts of the path that are not UTF-8 become U+FFFD.
-std::optional<ServerEntry> this_server_entry(std::string_view server_name);
-
 // A failure tied to one file: "<path>: <detail>".
 struct ConfigError {
     std::filesystem::path path;

@@ -20,6 +20,7 @@
 #include "l10n/l10n.h"
 #include "models/folder.h"
 #include "picture_io/open/open.h"
+#include "shell/ai/assistant_files.h"
 #include "shell/ai/broker_switch.h"
 #include "shell/app_record.h"
 #include "shell/crash.h"
@@ -187,6 +188,10 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
         [] { return shell::ai::current_session(); })));
     shell::settings::qt::SettingsServices settings_services;
     settings_services.updates = [] { return shell::qt::update_check(); };
+    settings_services.ai_configs = []() -> shell::ai::ClientConfigs* {
+        static shell::ai::AssistantFiles files{std::string(shell::app().short_name)};
+        return &files;
+    };
     shell::settings::qt::set_settings_services(std::move(settings_services));
     options.open_settings = [] { shell::settings::qt::open_settings_window(); };
     options.ai_connect_settings = [] {

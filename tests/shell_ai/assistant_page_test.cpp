@@ -221,12 +221,14 @@ TEST(AiCopySettings, QuotesTheCommandForAShell) {
         "Codex, in ~/.codex/config.toml:\n"
         "[mcp_servers.orvane-corvel]\n"
         "command = \"/home/o'neil/$HOME/`x`/lumara\"\n"
-        "args = [\"--mcp\"]\n";
+        "args = [\"--mcp\"]\n"
+        "tool_timeout_sec = 900\n";
     EXPECT_EQ(ai_settings_text(entry), expected);
     EXPECT_EQ(posix_single_quoted(""), "''");
     EXPECT_EQ(posix_single_quoted("''"), "''\\'''\\'''");
     EXPECT_EQ(codex_settings_toml({"a b", "/x\"y\\z"}),
-              "[mcp_servers.\"a b\"]\ncommand = \"/x\\\"y\\\\z\"\nargs = [\"--mcp\"]\n");
+              "[mcp_servers.\"a b\"]\ncommand = \"/x\\\"y\\\\z\"\nargs = [\"--mcp\"]\n"
+              "tool_timeout_sec = 900\n");
 }
 
 TEST(AiCopySettings, WritesTheClipboardAndSaysCopiedOnlyWithAnEntry) {

@@ -8,7 +8,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "ai_connect/assistant_config.h"
+#include "ai_connect/config_toml.h"
 #include "common/json.h"
+#include "common/utf8.h"
 #include "l10n/settings_texts.h"
 #include "shell/known_folders.h"
 
@@ -131,53 +134,12 @@ std::string posix_single_quoted(std::string_view s) {
     return out;
 }
 
-namespace {
-// A TOML basic string: quotes, backslashes and control characters escaped.
-std::string toml_string(std::string_view s) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
-// A table key stays bare when it is made of letters, digits, "-" and "_".
-std::string toml_key(std::string_view k) {
-    bool bare = !k.empty();
-    for (unsigned char c : k)
-        if (!(std::isalnum(c) || c == '-' || c == '_')) bare = false;
-    return bare ? std::string(k) : toml_string(k);
-}
-}  // namespace
-
 std::string codex_settings_toml(const ServerEntry& entry) {
-    return "[mcp_servers." + toml_key(entry.name) +
-           "]\ncommand = " + toml_string(entry.command.string()) + "\nargs = [\"--mcp\"]\n";
+    // The same table the set-up writes into the file, so the copied text and the file agree.
+    const auto text = ai_connect::edit_mcp_servers_toml(
+        std::nullopt, entry.name,
+        ai_connect::ServerEntry{entry.name, common::utf8_lossy(entry.command.native())});
+    return text.ok() && text->has_value() ? **text : std::string();
 }
 
 std::string ai_settings_text(const ServerEntry& entry) {
