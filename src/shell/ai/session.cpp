@@ -19,6 +19,7 @@ void Session::set_on(bool on) {
         on_ = false;
         start_failed_ = false;
         allowed_ = false;
+        tool_title_.reset();
         clients_.clear();
         connected_.clear();
     }
@@ -51,6 +52,10 @@ void Session::client_disconnected(std::uint64_t id) {
 void Session::set_allowed_for_session(bool allowed) {
     allowed_ = allowed;
     notify();
+}
+
+void Session::set_tool_title(std::optional<std::string> title) {
+    tool_title_ = std::move(title);
 }
 
 void Session::set_page_notice(std::string text) {

@@ -54,6 +54,11 @@ class Session {
     bool allowed_for_session() const { return allowed_; }
     void set_allowed_for_session(bool allowed);
 
+    // The title of the tool whose call is in progress (the title bar chip reads "… is
+    // working"); none when no call runs.
+    const std::optional<std::string>& tool_title() const { return tool_title_; }
+    void set_tool_title(std::optional<std::string> title);
+
     const std::optional<std::string>& page_notice() const { return page_notice_; }
     void set_page_notice(std::string text);
 
@@ -74,6 +79,7 @@ class Session {
     std::vector<std::pair<std::uint64_t, std::string>> clients_;
     std::vector<std::string> connected_;
     bool allowed_ = false;
+    std::optional<std::string> tool_title_;
     std::optional<std::string> page_notice_;
     std::optional<CachedRows> client_rows_;
     std::map<std::size_t, std::function<void()>> observers_;

@@ -1,0 +1,294 @@
+// Tool calls from assistants through the approval road: order, refusals, the session
+// allowance, expiry, switching off and late answers, on a fake host, view and clock.
+#include "shell/ai/call_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+
+namespace {
+
+using namespace shell::ai;
+namespace ai = corvel_app::ai;
+
+ai::ToolOutput output(std::string text) {
+    ai::ToolOutput o;
+    o.text = std::move(text);
+    return o;
+}
+
+common::Json no_schema() {
+    return common::Json::object();
+}
+const std::array<ai::AiToolSpec, 3> table{{
+    {"app_status", "App status", "", no_schema, ai::AiToolKind::ReadOnly},
+    {"apply_adjustment", "Apply adjustment", "", no_schema, ai::AiToolKind::ChangesPicture},
+    {"export", "Export", "", no_schema, ai::AiToolKind::ExportsFile},
+}};
+
+struct FakeHost : ai::AiToolHost {
+    bool modal = false;
+    int prepared = 0, ran = 0;
+    std::vector<std::string> details = {"Levels"};
+    // How the prepared job answers: at once, later (kept), or never (dropped).
+    enum class Answer { now, later, drop } answer = Answer::now;
+    std::vector<ai::ToolReply> kept;
+    std::span<const ai::AiToolSpec> tool_table() const override { return table; }
+    bool main_window_has_modal() override { return modal; }
+    ai::AiToolResult host_call(ai::AiToolCall call) override {
+        ++prepared;
+        if (call.tool->kind == ai::AiToolKind::ReadOnly) return output("status");
+        ai::AiEdit edit;
+        edit.request.summary = "Apply levels";
+        edit.request.details = details;
+        edit.job = [this](ai::ToolReply reply) {
+            ++ran;
+            if (answer == Answer::now) reply.send(output("Applied levels."));
+            if (answer == Answer::later) kept.push_back(reply);
+        };
+        return edit;
+    }
+};
+
+struct FakeView : ApprovalPort {
+    bool window = true;
+    int opened = 0, closed = 0;
+    bool open_now = false;
+    std::optional<ApprovalContent> shown;
+    std::function<void(ApprovalDecision)> decide;
+    bool open(ApprovalContent c, std::function<void(ApprovalDecision)> d) override {
+        if (!window) return false;
+        ++opened;
+        open_now = true;
+        shown = std::move(c);
+        decide = std::move(d);
+        return true;
+    }
+    void close() override {
+        if (open_now) ++closed;
+        open_now = false;
+    }
+    bool has_open_dialog() override { return open_now; }
+};
+
+struct Rig {
+    std::shared_ptr<Session> session = std::make_shared<Session>();
+    FakeHost host;
+    FakeView view;
+    std::vector<std::function<void()>> posted;
+    std::map<int, std::function<void()>> timers;
+    int next_timer = 0;
+    std::vector<std::string> log;
+    std::vector<std::pair<std::string, ai::ToolResult>> answers;  // (tool, result)
+    std::shared_ptr<CallRunner> runner;
+
+    Rig() {
+        session->set_on(true);
+        CallServices s;
+        s.host = &host;
+        s.approval = &view;
+        s.post = [this](std::function<void()> f) { posted.push_back(std::move(f)); };
+        s.start_timer = [this](std::chrono::milliseconds d, std::function<void()> f) {
+            EXPECT_EQ(d, std::chrono::milliseconds(120000));
+            const int id = next_timer++;
+            timers[id] = std::move(f);
+            return std::function<void()>([this, id] { timers.erase(id); });
+        };
+        s.log_info = [this](const std::string& l) { log.push_back(l); };
+        runner = CallRunner::create(session, s);
+    }
+    void call(std::string tool, std::string client = "Claude") {
+        runner->enqueue(PendingCall{
+            tool, common::Json::object(), client,
+            [this, tool](ai::ToolResult r) { answers.emplace_back(tool, std::move(r)); }});
+    }
+    void drain() {
+        while (!posted.empty()) {
+            auto f = std::move(posted.front());
+            posted.erase(posted.begin());
+            f();
+        }
+    }
+    void expire() {
+        auto t = std::move(timers);
+        for (auto& [id, f] : t) f();
+    }
+    std::string last() const {
+        if (answers.empty()) return "<none>";
+        const auto& r = answers.back().second;
+        if (const auto* o = std::get_if<ai::ToolOutput>(&r)) return o->text;
+        const auto& e = std::get<ai::ToolError>(r);
+        return std::string(ai::tool_error_code_wire_name(e.code)) + ": " + e.message;
+    }
+};
+
+TEST(AiCallFlow, RefusalsComeInTheirOrder) {
+    Rig r;
+    r.host.modal = true;
+    r.call("no_such_tool");
+    r.call("app_status");  // read-only: never gated
+    r.call("apply_adjustment");
+    r.drain();
+    ASSERT_EQ(r.answers.size(), 3u);
+    EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).message,
+              "There is no tool of that name.");
+    EXPECT_EQ(std::get<ai::ToolOutput>(r.answers[1].second).text, "status");
+    EXPECT_EQ(r.last(),
+              "busy: The app is waiting for the user in another window. Ask them to finish or "
+              "close it, then try again.");
+    EXPECT_EQ(r.host.prepared, 1);  // the gated call never reached the executor
+    EXPECT_EQ(r.view.opened, 0);
+    EXPECT_EQ(r.log.back(), "AI Connect: Claude asked for apply_adjustment: Busy");
+
+    r.host.modal = false;
+    r.view.window = false;
+    r.call("apply_adjustment");
+    r.drain();
+    EXPECT_EQ(r.last(), "busy: The app has no window open to ask the user in.");
+    EXPECT_EQ(r.host.ran, 0);
+}
+
+TEST(AiCallFlow, CallsRunOneAtATimeAndTheUserDecides) {
+    Rig r;
+    r.host.details.assign(9, "detail");
+    r.call("apply_adjustment", "Claude");
+    r.call("app_status", "Codex");
+    r.drain();
+    ASSERT_EQ(r.view.opened, 1);
+    EXPECT_TRUE(r.answers.empty());  // the second waits behind the question
+    EXPECT_EQ(r.session->tool_title().value_or(""), "Apply adjustment");
+    EXPECT_EQ(r.view.shown->lines.size(), 8u);
+    EXPECT_TRUE(r.view.shown->offer_session);
+    EXPECT_EQ(r.view.shown->client, "Claude");
+
+    r.view.decide(ApprovalDecision::AllowOnce);
+    r.view.decide(ApprovalDecision::Deny);  // a dismissal after the answer changes nothing
+    r.drain();
+    ASSERT_EQ(r.answers.size(), 2u);
+    EXPECT_EQ(std::get<ai::ToolOutput>(r.answers[0].second).text, "Applied levels.");
+    EXPECT_EQ(r.answers[1].first, "app_status");
+    EXPECT_EQ(r.view.closed, 1);
+    EXPECT_TRUE(r.timers.empty());  // the expiry ended with the answer
+    EXPECT_FALSE(r.session->tool_title());
+    EXPECT_FALSE(r.runner->call_running());
+
+    // Allow Once asks again next time; Deny runs nothing.
+    r.call("apply_adjustment");
+    r.drain();
+    EXPECT_EQ(r.view.opened, 2);
+    r.view.decide(ApprovalDecision::Deny);
+    r.drain();
+    EXPECT_EQ(r.last(), "denied: The user did not allow this.");
+    EXPECT_EQ(r.host.ran, 1);
+}
+
+TEST(AiCallFlow, SessionAllowanceCoversPictureChangesOnly) {
+    Rig r;
+    r.call("apply_adjustment");
+    r.drain();
+    r.view.decide(ApprovalDecision::AllowForSession);
+    r.drain();
+    EXPECT_TRUE(r.session->allowed_for_session());
+    r.call("apply_adjustment", "Codex");
+    r.drain();
+    EXPECT_EQ(r.view.opened, 1);  // no question for any assistant
+    EXPECT_EQ(r.last(), "Applied levels.");
+    // An export still asks, and offers no session allowance.
+    r.call("export");
+    r.drain();
+    EXPECT_EQ(r.view.opened, 2);
+    EXPECT_FALSE(r.view.shown->offer_session);
+    r.view.decide(ApprovalDecision::AllowOnce);
+    r.drain();
+    // Still gated while allowed.
+    r.host.modal = true;
+    r.call("apply_adjustment");
+    r.drain();
+    EXPECT_EQ(r.last().substr(0, 5), "busy:");
+    // Off and on again: it asks again.
+    r.host.modal = false;
+    r.session->set_on(false);
+    r.session->set_on(true);
+    r.call("apply_adjustment");
+    r.drain();
+    EXPECT_EQ(r.view.opened, 3);
+}
+
+TEST(AiCallFlow, ExpiryAndTheGateAfterTheQuestion) {
+    Rig r;
+    r.call("apply_adjustment");
+    r.drain();
+    r.expire();
+    r.drain();
+    EXPECT_EQ(r.last(), "expired: Nobody answered in the app in time, so nothing was changed.");
+    EXPECT_EQ(r.view.closed, 1);
+    EXPECT_EQ(r.host.ran, 0);
+
+    // A sheet opened while the user was asked: the re-check refuses.
+    r.call("apply_adjustment");
+    r.drain();
+    r.host.modal = true;
+    r.view.decide(ApprovalDecision::AllowOnce);
+    r.drain();
+    EXPECT_EQ(r.last().substr(0, 5), "busy:");
+    EXPECT_EQ(r.host.ran, 0);
+}
+
+TEST(AiCallFlow, SwitchingOffAnswersOffAndLateAnswersStillArrive) {
+    Rig r;
+    r.call("apply_adjustment", "Claude");
+    r.call("app_status", "Codex");
+    r.drain();
+    r.session->set_on(false);
+    r.drain();
+    ASSERT_EQ(r.answers.size(), 2u);
+    for (const auto& [tool, result] : r.answers)
+        EXPECT_EQ(std::get<ai::ToolError>(result).code, ai::ToolErrorCode::Off) << tool;
+    EXPECT_EQ(r.view.closed, 1);
+    EXPECT_FALSE(r.runner->call_running());
+    EXPECT_FALSE(r.session->tool_title());
+    r.call("app_status");  // off: answered at once
+    EXPECT_EQ(r.last(),
+              "off: AI Connect was turned off in the app. Ask the user to turn it on "
+              "again.");
+
+    // A job still running when AI Connect goes off answers its own assistant later.
+    r.session->set_on(true);
+    r.session->set_allowed_for_session(true);
+    r.host.answer = FakeHost::Answer::later;
+    r.call("apply_adjustment");
+    r.drain();
+    ASSERT_EQ(r.host.kept.size(), 1u);
+    r.session->set_on(false);
+    EXPECT_FALSE(r.runner->call_running());
+    const auto before = r.answers.size();
+    r.host.kept.front().send(output("late"));
+    r.drain();
+    ASSERT_EQ(r.answers.size(), before + 1);
+    EXPECT_EQ(r.last(), "late");
+}
+
+TEST(AiCallFlow, AJobThatDropsItsReplyIsCancelled) {
+    Rig r;
+    r.session->set_allowed_for_session(true);
+    r.host.answer = FakeHost::Answer::drop;
+    r.call("apply_adjustment");
+    r.call("app_status");
+    r.drain();
+    ASSERT_EQ(r.answers.size(), 2u);
+    EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).message,
+              "The user closed it without finishing.");
+    EXPECT_EQ(r.log.front(), "AI Connect: Claude asked for apply_adjustment: Cancelled");
+}
+
+TEST(AiCallFlow, ApprovalTextsAreCut) {
+    const std::string two_hundred(200, 'a');
+    EXPECT_EQ(cut_approval_text(two_hundred), two_hundred);
+    EXPECT_EQ(cut_approval_text(two_hundred + "b"), two_hundred + "\u2026");
+    std::string wide;
+    for (int i = 0; i < 250; ++i) wide += "\u00e9";
+    EXPECT_EQ(cut_approval_text(wide), wide.substr(0, 400) + "\u2026");
+}
+
+}  // namespace
