@@ -1,0 +1,47 @@
+#pragma once
+// The approval view: a modal question over the main window that says which assistant asks,
+// what it wants to do, on which document, and offers "Allow Once", "Allow for This Session"
+// (picture changes only) and "Don’t Allow". Enter does nothing, so a key meant for the picture
+// never allows a change; Escape and every other dismissal answer "Don’t Allow".
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+#include "shell/ai/call_flow.h"
+
+namespace shell::ai::qt {
+
+inline constexpr int approval_width = 480;
+inline constexpr std::size_t approval_preview_shown = 12;
+
+class ApprovalDialog : public QDialog {
+  public:
+    ApprovalDialog(ApprovalContent content, std::function<void(ApprovalDecision)> decide,
+                   QWidget* parent);
+    // Closes without answering (the call was answered another way).
+    void close_quietly();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void done(int r) override;
+
+  private:
+    void answer(ApprovalDecision d);
+    std::function<void(ApprovalDecision)> decide_;
+    bool answered_ = false;
+};
+
+// The call flow's window side on the program's main window.
+class QtApprovalPort final : public ApprovalPort {
+  public:
+    explicit QtApprovalPort(std::function<QWidget*()> main_window);
+    bool open(ApprovalContent content, std::function<void(ApprovalDecision)> decide) override;
+    void close() override;
+    bool has_open_dialog() override;
+
+  private:
+    std::function<QWidget*()> main_window_;
+    QPointer<ApprovalDialog> dialog_;
+};
+
+}  // namespace shell::ai::qt
