@@ -8,6 +8,7 @@
 #include <QFileOpenEvent>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <future>
@@ -15,6 +16,8 @@
 
 #include "ai_connect/bridge.h"
 #include "common/version.h"
+#include "corvel_app/ai/exec/executor.h"
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "l10n/l10n.h"
@@ -22,6 +25,8 @@
 #include "picture_io/open/open.h"
 #include "shell/ai/assistant_files.h"
 #include "shell/ai/broker_switch.h"
+#include "shell/ai/call_flow.h"
+#include "shell/ai/qt/approval_view.h"
 #include "shell/app_record.h"
 #include "shell/crash.h"
 #include "shell/entry.h"
@@ -182,10 +187,100 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     ai_info.server_name = std::string(shell::app().short_name);
     ai_info.display_name = std::string(shell::app().display_name);
     ai_info.identity = std::string(shell::app().identity);
+    // Assistants' calls go through the call road: the editor answers them, the approval view
+    // asks the user over the main window, one call at a time.
+    static corvel_app::ai::exec::EditorToolHost tool_host(
+        [] { return corvel_app::editor::current_editor(); },
+        [] { return QApplication::activeModalWidget() != nullptr; });
+    static shell::ai::qt::QtApprovalPort approval(
+        []() -> QWidget* { return shell::qt::main_window(); });
+    static std::shared_ptr<shell::ai::CallRunner> calls;
+    auto post = [](std::function<void()> f) {
+        QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+    };
     shell::ai::set_current_session(std::make_shared<shell::ai::Session>(shell::ai::broker_switch(
-        ai_info,
-        [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection); },
-        [] { return shell::ai::current_session(); })));
+        ai_info, post, [] { return shell::ai::current_session(); },
+        [](ai_connect::ToolCallRequest request) {
+            if (!calls) return;
+            auto shared = std::make_shared<ai_connect::ToolCallRequest>(std::move(request));
+            calls->enqueue(shell::ai::PendingCall{
+                shared->tool, shared->args, shared->client_name,
+                [shared](corvel_app::ai::ToolResult r) { shared->answer(std::move(r)); }});
+        })));
+    {
+        shell::ai::CallServices call_services;
+        call_services.host = &tool_host;
+        call_services.approval = &approval;
+        call_services.post = post;
+        call_services.start_timer = [](std::chrono::milliseconds delay, std::function<void()> f) {
+            auto* timer = new QTimer(qApp);
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, qApp, [timer, f = std::move(f)] {
+                timer->deleteLater();
+                f();
+            });
+            timer->start(delay);
+            QPointer<QTimer> guard(timer);
+            return std::function<void()>([guard] {
+                if (guard) guard->deleteLater();
+            });
+        };
+        call_services.log_info = [](const std::string& line) {
+            shell::log_info("shell::ai", line);
+        };
+        calls =
+            shell::ai::CallRunner::create(shell::ai::current_session(), std::move(call_services));
+    }
+    // The menus offer AI Connect while the session exists; the title bar's chip shows it on.
+    corvel_app::editor::chrome::qt::set_ai_connect_globals(
+        []() -> std::optional<bool> {
+            auto s = shell::ai::current_session();
+            if (!s) return std::nullopt;
+            return s->on();
+        },
+        []() -> std::optional<corvel_app::editor::chrome::qt::AiConnectState> {
+            auto s = shell::ai::current_session();
+            if (!s || !s->on()) return std::nullopt;
+            corvel_app::editor::chrome::qt::AiConnectState state;
+            for (auto& name : s->distinct_connected()) state.clients.emplace_back(std::move(name));
+            state.call_in_progress = s->tool_title().has_value();
+            return state;
+        });
+    if (auto s = shell::ai::current_session()) {
+        // A change of on and off rebuilds the menus; every change brings the chip up to date.
+        // Both wait for the current event: the change may come from a menu entry, whose menu
+        // the rebuild replaces.
+        struct ChipState {
+            bool was_on = false, pending = false;
+        };
+        s->observe([state = std::make_shared<ChipState>()] {
+            if (state->pending) return;
+            state->pending = true;
+            QTimer::singleShot(0, qApp, [state] {
+                state->pending = false;
+                auto s = shell::ai::current_session();
+                const bool on = s && s->on();
+                if (on != state->was_on) {
+                    state->was_on = on;
+                    corvel_app::editor::chrome::qt::rebuild_menu_bar();
+                }
+                // Frames first, then their refresh: a refresh replaces widgets inside them.
+                std::vector<QPointer<QWidget>> frames;
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    for (QWidget* w : top->findChildren<QWidget*>())
+                        if (dynamic_cast<corvel_app::editor::chrome::qt::EditorFrame*>(w))
+                            frames.emplace_back(w);
+                for (const auto& f : frames)
+                    if (f)
+                        static_cast<corvel_app::editor::chrome::qt::EditorFrame*>(f.data())
+                            ->refresh();
+            });
+        });
+    }
+    // Quitting turns AI Connect off first: waiting calls are answered and the secret file goes.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        if (auto s = shell::ai::current_session()) s->set_on(false);
+    });
     shell::settings::qt::SettingsServices settings_services;
     settings_services.updates = [] { return shell::qt::update_check(); };
     settings_services.ai_configs = []() -> shell::ai::ClientConfigs* {

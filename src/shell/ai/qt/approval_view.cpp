@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -42,11 +44,7 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     const auto& t = l10n::ai_approval_texts();
-    const QColor background = ui::theme_color("background");
     const QColor border = ui::theme_color("border");
-    setStyleSheet(
-        QString("#ai-approval { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(background.name(), border.name()));
     int width = approval_width;
     if (parent) width = std::min(width, std::max(240, parent->width() - 32));
     setFixedWidth(width);
@@ -158,6 +156,22 @@ void ApprovalDialog::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void ApprovalDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ui::theme_color("border"), 1));
+    p.setBrush(ui::theme_color("background"));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+void ApprovalDialog::resizeEvent(QResizeEvent* e) {
+    // A mask rather than a see-through window: without a compositor the corners would be black.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 12, 12);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    QDialog::resizeEvent(e);
 }
 
 void ApprovalDialog::done(int r) {

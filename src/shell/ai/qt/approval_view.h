@@ -23,6 +23,8 @@ class ApprovalDialog : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void done(int r) override;
 
   private:

@@ -305,8 +305,26 @@ QWidget* options_bar_caption(const QString& text, QWidget* parent) {
     return l;
 }
 
+namespace {
+std::function<std::optional<bool>()>& ai_connect_on_source() {
+    static std::function<std::optional<bool>()> f;
+    return f;
+}
+std::function<std::optional<AiConnectState>()>& ai_connect_chip_source() {
+    static std::function<std::optional<AiConnectState>()> f;
+    return f;
+}
+}  // namespace
+
+void set_ai_connect_globals(std::function<std::optional<bool>()> on,
+                            std::function<std::optional<AiConnectState>()> chip) {
+    ai_connect_on_source() = std::move(on);
+    ai_connect_chip_source() = std::move(chip);
+}
+
 void rebuild_menu_bar() {
     commands::MenuInputs in;
+    if (const auto& on = ai_connect_on_source()) in.ai_connect_on = on();
     in.preferences = held_editor_preferences();
     in.appearance = shell::AppearanceMode(ui::Appearance::instance().mode() % 3);
     in.app_name = app_name();
@@ -322,7 +340,7 @@ std::vector<std::string> local_drop_paths(const QList<QUrl>& urls) {
 
 EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidget* start,
                          QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)) {
+    : QWidget(parent), editor_(std::move(editor)), ai_(ai_connect_chip_source()) {
     setObjectName(QStringLiteral("corvel"));
     setAcceptDrops(true);
     auto* col = new QVBoxLayout(this);

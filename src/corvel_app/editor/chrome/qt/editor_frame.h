@@ -62,6 +62,11 @@ struct AiConnectState {
     bool call_in_progress = false;
 };
 
+// The AI Connect session as the menus and every frame's chip read it, set once at start: whether
+// it is on (none: there is no session), and what the chip shows (none: nothing).
+void set_ai_connect_globals(std::function<std::optional<bool>()> on,
+                            std::function<std::optional<AiConnectState>()> chip);
+
 class EditorFrame : public QWidget {
   public:
     // `canvas` and `start` are the editor view's slots; the frame places them.

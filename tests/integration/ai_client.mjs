@@ -1,0 +1,36 @@
+// An assistant as the AI Connect script drives it: connects through `lumara --mcp` with the
+// official MCP TypeScript SDK, reads the open picture, then asks to crop and reports what the
+// user answered. Environment: MCP_DEPS (node_modules), LUMARA_BIN, ASKED (a file it creates
+// once the crop is asked for).
+import { createRequire } from 'node:module';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+const require = createRequire(path.join(process.env.MCP_DEPS, 'package.json'));
+const { Client } = require('@modelcontextprotocol/sdk/client/index.js');
+const { StdioClientTransport } = require('@modelcontextprotocol/sdk/client/stdio.js');
+
+const fail = (what) => { console.error(`FAIL: ${what}`); process.exit(1); };
+const transport = new StdioClientTransport({
+  command: process.env.LUMARA_BIN, args: ['--mcp'], env: { ...process.env }, stderr: 'inherit',
+});
+const client = new Client({ name: 'script', title: 'Script Assistant', version: '1.0.0' }, { capabilities: {} });
+await client.connect(transport);
+const { tools } = await client.listTools();
+if (tools.length !== 13) fail(`${tools.length} tools, not 13`);
+const text = (r) => (r.content ?? []).map((c) => c.text ?? '').join('');
+
+const status = await client.callTool({ name: 'app_status', arguments: {} });
+if (status.isError || !text(status).startsWith('1 open; the user is on "fixture.png"'))
+  fail(`app_status said ${text(status)}`);
+const layers = await client.callTool({ name: 'list_layers', arguments: {} });
+if (layers.isError || text(layers) !== '1 layers.') fail(`list_layers said ${text(layers)}`);
+console.log(`read: ${text(status)} / ${text(layers)}`);
+
+const asked = client.callTool({ name: 'crop', arguments: { x: 0, y: 0, width: 32, height: 24 } },
+  undefined, { timeout: 150000 });
+writeFileSync(process.env.ASKED, 'asked');
+const crop = await asked;
+if (!crop.isError || text(crop) !== 'The user did not allow this.') fail(`crop said ${text(crop)}`);
+console.log(`crop: ${text(crop)}`);
+await client.close();

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# AI Connect end to end under Xvfb: AI Connect goes on from View ▸ AI Connect by keys, an
+# assistant (the official MCP TypeScript SDK through `lumara --mcp`) lists the 13 tools and reads
+# the open picture, asks to crop, and the approval view appears over the window (screenshot in
+# test-artifacts/ai-connect-approval.png); Escape answers "The user did not allow this.".
+# Turning AI Connect off deletes the secret file.
+set -euo pipefail
+bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+deps=$root/.deps/node
+if [ ! -d "$deps/node_modules/@modelcontextprotocol/sdk" ] || ! command -v node >/dev/null; then
+  echo "ai connect: skipped (no MCP SDK in .deps/node)"
+  exit 0
+fi
+artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/lumara-ai-XXXXXX)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; tail -n 30 "$work/editor.err" >&2 2>/dev/null; exit 1; }
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.1
+  done
+}
+rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_DATA_HOME/com.orvane.corvel" "$XDG_RUNTIME_DIR" "$work/files"
+chmod 700 "$XDG_RUNTIME_DIR"
+log=$XDG_DATA_HOME/com.orvane.corvel/logs/app.log
+secret=$XDG_DATA_HOME/com.orvane.corvel/ai/secret
+convert -size 64x48 xc:'#3366cc' "$work/files/fixture.png"
+
+QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$work/files/fixture.png" >"$work/editor.err" 2>&1 &
+pids+=("$!")
+wait_for "$log" "[DEBUG shell::run] main window open" 60
+wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
+win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
+[ -n "$win" ] || fail "no window"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 1
+read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+
+# View is the seventh entry of the application menu; AI Connect is the last entry of View,
+# and "Turn On for This Session" or "Turn Off AI Connect" the first entry under it.
+toggle_ai_connect() {
+  read -r mx my mw mh <<<"$(rect_of app-menu)"
+  xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+  sleep 0.6
+  xdotool key --clearmodifiers Down Down Down Down Down Down Down Right Up Right Return
+  sleep 0.8
+}
+
+echo "- View ▸ AI Connect ▸ Turn On for This Session writes the secret file"
+toggle_ai_connect
+for _ in $(seq 1 50); do [ -s "$secret" ] && break; sleep 0.1; done
+[ -s "$secret" ] || fail "no secret file after turning AI Connect on"
+[ "$(wc -c <"$secret")" = 64 ] || fail "the secret is not 64 characters"
+
+echo "- an assistant reads the picture and asks to crop; Escape denies"
+MCP_DEPS=$deps LUMARA_BIN=$bin ASKED=$work/asked node "$here/ai_client.mjs" >"$work/client.out" 2>&1 &
+client=$!
+pids+=("$client")
+for _ in $(seq 1 300); do [ -f "$work/asked" ] && break; kill -0 "$client" 2>/dev/null || break; sleep 0.1; done
+[ -f "$work/asked" ] || { cat "$work/client.out" >&2; grep -F "shell::ai" "$log" >&2 || true; fail "the assistant never asked"; }
+sleep 1.5
+import -window root "$artifacts/ai-connect-approval.png"
+echo "  screenshot: $artifacts/ai-connect-approval.png"
+xdotool key --clearmodifiers Escape
+status=0
+wait "$client" || status=$?
+cat "$work/client.out"
+[ "$status" = 0 ] || fail "the assistant's script failed"
+grep -qF "[INFO shell::ai] AI Connect: Script Assistant asked for crop: Denied" "$log" ||
+  fail "no log line of the denied crop"
+
+echo "- turning AI Connect off deletes the secret file"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+toggle_ai_connect
+for _ in $(seq 1 50); do [ -e "$secret" ] || break; sleep 0.1; done
+[ ! -e "$secret" ] || fail "the secret file stayed after turning AI Connect off"
+echo "ai connect: on, read, asked, denied, off"
