@@ -190,7 +190,7 @@ TileRef TiledImage::make_tile(std::span<const float> samples) const {
     return make_tile_rows(samples.data(), std::size_t(tile_size) * samples_per_pixel());
 }
 
-void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuffer& buffer) {
+void read_tiles_into_buffer(FloatBuffer& buffer, const TiledImage& image, const Rect& rect) {
     if (rect.empty()) return;
     const unsigned spp = image.samples_per_pixel();
     if (buffer.channels != spp || buffer.width < rect.width() || buffer.height < rect.height() ||
@@ -231,7 +231,7 @@ void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuff
 
 FloatBuffer TiledImage::read_rect(const Rect& rect) const {
     FloatBuffer b = FloatBuffer::filled(rect.width(), rect.height(), samples_per_pixel(), default_);
-    read_tiles_into_buffer(*this, rect, b);
+    read_tiles_into_buffer(b, *this, rect);
     return b;
 }
 
@@ -411,7 +411,7 @@ TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
         const Rect src{sat_i32(std::int64_t(tr.x0) - dx), sat_i32(std::int64_t(tr.y0) - dy),
                        sat_i32(std::int64_t(tr.x1) - dx), sat_i32(std::int64_t(tr.y1) - dy)};
         FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, samples_per_pixel(), default_);
-        read_tiles_into_buffer(*this, src, buf);
+        read_tiles_into_buffer(buf, *this, src);
         made[i] = out.make_tile_rows(buf.data.data(), stride);
     });
     for (std::size_t i = 0; i < keys.size(); ++i) out.replace_tile(keys[i], std::move(made[i]));
@@ -501,7 +501,7 @@ FlatPicture TiledImage::export_samples(const Rect& rect, std::optional<SampleDep
             const Rect r = keys[i].rect().intersect(rect);
             if (r.empty()) continue;
             tile = FloatBuffer::filled(r.width(), r.height(), spp, default_);
-            read_tiles_into_buffer(*this, r, tile);
+            read_tiles_into_buffer(tile, *this, r);
             const std::size_t x0 = std::size_t(std::int64_t(r.x0) - rect.x0);
             const std::size_t y0 = std::size_t(std::int64_t(r.y0) - rect.y0);
             for (std::size_t y = 0; y < tile.height; ++y)
