@@ -161,6 +161,35 @@ TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride) const 
     return Tile::make(pool_, std::move(sb));
 }
 
+TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* base,
+                                   std::size_t stride) const {
+    const unsigned spp = samples_per_pixel();
+    const std::size_t n = std::size_t(part.width()) * spp;
+    const Rect tr = key.rect();
+    // The default outside the part decides nothing: a part is empty when its rows are.
+    std::vector<float> row(std::size_t(tile_size) * spp, default_);
+    const std::size_t at = std::size_t(part.x0 - tr.x0) * spp;
+    bool empty = true;
+    for (std::uint32_t r = 0; r < part.height() && empty; ++r) {
+        std::memcpy(row.data() + at, base + std::size_t(r) * stride, n * sizeof(float));
+        empty = row_empty(row.data());
+    }
+    if (empty) return nullptr;
+    SampleBuffer sb(depth_, n * part.height());
+    for (std::uint32_t r = 0; r < part.height(); ++r)
+        sb.write_f32_at(std::size_t(r) * n,
+                        std::span<const float>(base + std::size_t(r) * stride, n));
+    Tile::Part p;
+    p.x = std::uint32_t(part.x0 - tr.x0);
+    p.y = std::uint32_t(part.y0 - tr.y0);
+    p.width = part.width();
+    p.height = part.height();
+    p.side = std::uint32_t(tile_size);
+    p.spp = spp;
+    p.fill = default_;
+    return Tile::make_part(pool_, std::move(sb), p);
+}
+
 void TiledImage::replace_tile(TileKey key, TileRef tile) {
     TileRef old;  // released after the map has let go, outside any lock
     if (!tile) {
@@ -274,6 +303,15 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
         const std::size_t n = std::size_t(part.width()) * spp;
         const std::size_t row_len = std::size_t(tile_size) * spp;
         const TileRef old = tile(key);
+        if (!old && whole) {
+            // Nothing stored here yet: the tile keeps only the buffer's part, the default
+            // around it, so that a layer's edge tiles cost their real size.
+            made[i].second = make_part_tile(key, part,
+                                            buffer.pixel(std::size_t(std::int64_t(part.x0) - x),
+                                                         std::size_t(std::int64_t(part.y0) - y)),
+                                            stride);
+            return;
+        }
         const std::shared_ptr<const SampleBuffer> old_samples = old ? old->load() : nullptr;
         std::vector<float> row(row_len);
         SampleBuffer sb(depth_, tile_sample_count());

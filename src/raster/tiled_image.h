@@ -111,6 +111,10 @@ class TiledImage {
     void put_tile_rows(TileKey key, const float* base, std::size_t stride);
     // The tile for those rows, or none when they equal the default.
     TileRef make_tile_rows(const float* base, std::size_t stride) const;
+    // A tile storing only `part` (inside one whole tile) of the rows from `base`, the default
+    // elsewhere; none when the part equals the default.
+    TileRef make_part_tile(TileKey key, const Rect& part, const float* base,
+                           std::size_t stride) const;
     // Stores `tile` under `key`, or removes the key when `tile` is none.
     void replace_tile(TileKey key, TileRef tile);
     bool rows_empty(const float* base, std::size_t stride) const;
