@@ -1,18 +1,24 @@
 // The canvas's frame work, each beside its baseline measured in the same run:
 // - prepare_frame of a 4K view with a warm cache at zoom 0.01, 1 and 128, unturned and turned by
 //   30 degrees, beside the same call on an empty canvas (nothing to request or draw);
-// - a repaint at fit zoom of a 100-megapixel picture with a warm cache, beside a 1-megapixel one;
+// - a repaint at fit zoom of a 100-megapixel picture with a warm cache, beside a 1-megapixel one:
+//   prepare_frame and the painting of its tiles into a 1920 x 1080 window image, as the canvas
+//   widget paints;
 // - the first complete frame after a zoom step on 20,000 x 20,000 with 10 layers, rendered on the
 //   canvas render pool, beside the same on one thread;
-// - 64 live tiles rendered and framed at once (a stroke's event), beside one live tile.
+// - 64 live tiles rendered and framed at once (a stroke's event), beside one live tile, on this
+//   thread alone and side by side on the canvas render pool.
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <QImage>
+#include <QPainter>
 
 #include "canvas/pool/render_pool.h"
+#include "canvas/qt/image_maker.h"
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/refresh.h"
 #include "raster/fill.h"
@@ -113,14 +119,36 @@ BENCHMARK(BM_PrepareFrame4K)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// prepare_frame and the draw list of a fitted view with a warm cache: the repaint's own work.
+// What the canvas widget does per paint: prepare the frame, clear to the backdrop and draw
+// every tile image where the frame puts it.
+void repaint(TileCanvas& c, QImage& window) {
+    const CanvasFrame frame = c.prepare_frame(1, mono_now());
+    QPainter p(&window);
+    p.fillRect(window.rect(), QColor(228, 228, 232));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const TileDraw& d : frame.draws) {
+        const QImage* img = d.image ? canvas::qt::qimage_of(*d.image) : nullptr;
+        if (!img) continue;
+        p.drawImage(
+            QRectF(d.rect.left, d.rect.top, d.rect.right - d.rect.left, d.rect.bottom - d.rect.top),
+            *img);
+    }
+}
+
+// A repaint of a fitted view with a warm cache, painted into a window-sized image.
 double fitted_repaint_seconds(std::uint32_t w, std::uint32_t h, int rounds) {
     TileCanvas c;
+    c.maker = std::make_shared<canvas::qt::QtImageMaker>();
     size_view(c, 1920, 1080);
     c.set_source({0, 0, double(w), double(h)}, source_of(layered(w, h, 1)), 2, std::nullopt);
     c.fit_to_view({0, 0, double(w), double(h)}, 56, std::nullopt);
     until_complete(c);
-    return frame_seconds(c, rounds);
+    QImage window(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    repaint(c, window);  // the first paint touches the window image's pages
+    const auto t0 = Clock::now();
+    for (int i = 0; i < rounds; ++i) repaint(c, window);
+    benchmark::DoNotOptimize(window.constBits());
+    return seconds_since(t0) / rounds;
 }
 
 void BM_RepaintAtFit100MP(benchmark::State& state) {
@@ -165,13 +193,20 @@ void BM_FirstFrameAfterZoomStep(benchmark::State& state) {
 BENCHMARK(BM_FirstFrameAfterZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One stroke event: live tiles over `tiles` tiles rendered from the document, then the frame.
-double live_tiles_seconds(int tiles_across, int tiles_down, int rounds) {
+// Without the render pool the regular tiles wait in a pool that never runs them and the live
+// tiles render on this thread; with it the cache is warm first, so that only the stroke's
+// tiles are rendered, side by side on the pool and this thread.
+double live_tiles_seconds(int tiles_across, int tiles_down, int rounds, bool render_pool) {
     TileCanvas c;
-    // The regular tiles wait in a pool that never runs them: only the stroke's work is timed.
-    c.use_pool([](std::function<void()>) {}, 8);
+    canvas::pool::RenderPool* p = render_pool ? canvas::pool::canvas_render_pool() : nullptr;
+    if (p)
+        c.use_pool([p](std::function<void()> j) { p->post(std::move(j)); }, p->thread_count());
+    else
+        c.use_pool([](std::function<void()>) {}, 8);
     size_view(c, 3840, 2160);
     const std::shared_ptr<CanvasSource> src = source_of(layered(4096, 4096, 3));
     c.set_source({0, 0, 4096, 4096}, src, 2, std::nullopt);
+    if (p) until_complete(c);
     const LiveTileRenderer render = [&](const TileRequest& r) {
         return src->render_tile(r, [] { return false; });
     };
@@ -185,15 +220,22 @@ double live_tiles_seconds(int tiles_across, int tiles_down, int rounds) {
 }
 
 void BM_SixtyFourLiveTiles(benchmark::State& state) {
+    const bool on_pool = state.range(0) != 0;
     double total = 0;
-    for (auto _ : state) total += live_tiles_seconds(8, 8, 5);
+    for (auto _ : state) total += live_tiles_seconds(8, 8, 5, on_pool);
     const double per = total / double(state.iterations());
-    const double base = live_tiles_seconds(1, 1, 20);
+    const double base = live_tiles_seconds(1, 1, 20, false);
     state.counters["64 tiles ms"] = per * 1e3;
     state.counters["1 tile ms"] = base * 1e3;
     state.counters["ratio"] = per / base;
     state.counters["within 16.7 ms"] = per < 1.0 / 60;
+    state.SetLabel(on_pool ? "render pool" : "this thread");
 }
-BENCHMARK(BM_SixtyFourLiveTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SixtyFourLiveTiles)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

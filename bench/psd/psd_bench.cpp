@@ -168,8 +168,8 @@ OpenRun open_once(const Bytes& file, std::uint64_t budget) {
                 for (const raster::Layer& L : list) {
                     if (L.children()) count(*L.children());
                     if (const raster::TiledImage* img = L.content_image())
-                        run.tile_bytes += img->tile_count() * img->tile_sample_count() *
-                                          raster::bytes_per_sample(img->depth());
+                        for (const auto& [key, tile] : img->tiles())
+                            run.tile_bytes += tile->size_bytes();
                 }
             };
             count(doc->layers);
@@ -228,12 +228,17 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     state.counters["MB/s"] = double(decoded) / ours.seconds / 1e6;
     state.counters["memcpy_MB/s"] = double(decoded) / memcpy_s / 1e6;
     state.counters["decoded_MiB"] = double(decoded) / (1 << 20);
-    // Tiles are whole 256 x 256 squares: layers off the grid store more than their pixels.
+    // What the tiles hold: a layer's edge tiles keep only their part of the square.
     state.counters["tiles_MiB"] = double(ours.tile_bytes) / (1 << 20);
     state.counters["peak_extra_MiB"] = double(ours.peak_extra_kib) / mib;
     state.counters["peak_vs_decoded"] = double(ours.peak_extra_kib) * 1024 / double(decoded);
     state.counters["one_worker_peak_extra_MiB"] = double(single.peak_extra_kib) / mib;
     state.counters["budget_MiB"] = swap ? double(budget) / (1 << 20) : -1;
+    std::printf(
+        "%s: peak %.2f x the decoded size (goal: at most 1.25), CPU busy x%.1f (goal: at "
+        "least 8; one worker x%.1f), %.0f ms\n",
+        name, double(ours.peak_extra_kib) * 1024 / double(decoded), ours.cpu_seconds / ours.seconds,
+        single.cpu_seconds / single.seconds, ours.seconds * 1000);
     const double ag = swap ? agpsd_ms(file, name) : -1;
     state.counters["agpsd_ms"] = ag;
 }

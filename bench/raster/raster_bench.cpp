@@ -49,7 +49,7 @@ void BM_ReadTilesIntoBuffer(benchmark::State& state) {
     double ours = 0, base = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        read_tiles_into_buffer(img, {0, 0, kW, kH}, out);
+        read_tiles_into_buffer(out, img, {0, 0, kW, kH});
         auto t1 = Clock::now();
         std::memcpy(copy.data.data(), src.data.data(), src.data.size() * sizeof(float));
         auto t2 = Clock::now();

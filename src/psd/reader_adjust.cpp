@@ -201,7 +201,7 @@ std::vector<float> psd_colour_to_mode(const PsdColour& c, raster::ColourMode mod
     auto t = raster::make_colour_transform(own, raster::default_profile_for_mode(own), mode,
                                            raster::default_profile_for_mode(mode), true,
                                            raster::RenderingIntent::relative_colorimetric);
-    if (t.ok() && raster::convert_colour_mode(*t, v, out).ok()) return out;
+    if (t.ok() && raster::convert_colour_mode(out, v, *t).ok()) return out;
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "common/byte_order.h"
 #include "common/pool.h"
@@ -139,11 +141,34 @@ ReadStatus plan_channel_job(const PsdFile& file, ChannelJob& job) {
     return common::ok();
 }
 
+// Band samples handed from one band to the next while the layers are decoded: fresh pages for
+// every band cost more than decoding it, and the kernel hands them out one thread at a time.
+// They go when the decoding ends.
+class SpareBands {
+  public:
+    std::vector<float> take() {
+        std::lock_guard g(lock_);
+        if (spare_.empty()) return {};
+        std::vector<float> v = std::move(spare_.back());
+        spare_.pop_back();
+        v.clear();
+        return v;
+    }
+    void give(std::vector<float>&& v) {
+        std::lock_guard g(lock_);
+        spare_.push_back(std::move(v));
+    }
+
+  private:
+    std::mutex lock_;
+    std::vector<std::vector<float>> spare_;
+};
+
 // Decodes bands [first, last) of a planned job and makes each band's tiles for its image, into
 // `made`. The first band of a plane starts at its top row, so rows above the target are decoded
 // and dropped as in one pass over the plane; later bands start at their own rows.
 ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std::size_t first,
-                                std::size_t last, MadeTiles& made) {
+                                std::size_t last, MadeTiles& made, SpareBands& spare) {
     const raster::Rect& rect = job.rect;
     const unsigned bps = std::max(1, file.header.depth / 8);
     const std::uint64_t w = rect.width();
@@ -174,6 +199,7 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
         buf.width = w;
         buf.height = bh;
         buf.channels = nch;
+        buf.data = spare.take();
         if (w * bh * nch * sizeof(float) <= (std::uint64_t(64) << 20))
             buf.data.reserve(w * bh * nch);
         for (std::size_t r = 0; r < bh; ++r) {
@@ -216,6 +242,7 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
         // Bands follow the tile grid, so no two bands make the same tile, and the image does
         // not change while bands are decoded: tiles are only stored once a wave is done.
         MadeTiles band = job.target->make_tiles(rect.x0, std::int32_t(y), buf);
+        spare.give(std::move(buf.data));
         buf = {};
         for (auto& t : band) made.push_back(std::move(t));
     }
@@ -280,6 +307,7 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
     std::vector<std::optional<ReadError>> failed(tasks.size());
     std::vector<MadeTiles> made(tasks.size());
     std::atomic<std::size_t> first_failure{tasks.size()};
+    SpareBands spare;
     // Waves of tasks whose bands fit in flight together; a wave waits for its slowest band.
     for (std::size_t begin = 0; begin < tasks.size();) {
         std::size_t end = begin;
@@ -291,8 +319,8 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
             const std::size_t t = begin + k;
             // Bands after a failure are not worth decoding: their answer is not the one given.
             if (first_failure.load() < t) return;
-            auto st =
-                decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last, made[t]);
+            auto st = decode_channel_bands(file, *tasks[t].job, tasks[t].first, tasks[t].last,
+                                           made[t], spare);
             if (st.ok()) return;
             failed[t] = std::move(st).error();
             std::size_t seen = first_failure.load();

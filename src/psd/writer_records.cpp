@@ -72,7 +72,7 @@ raster::TiledImage render_adjusted_below(const raster::Document& doc, std::size_
         const raster::Rect read = grown(square, margin);
         auto buf = raster::FloatBuffer::filled(read.width(), read.height(),
                                                comp.samples_per_pixel(), comp.default_value());
-        raster::read_tiles_into_buffer(comp, read, buf);
+        raster::read_tiles_into_buffer(buf, comp, read);
         if (buf.channels >= 2) raster::premultiply(buf, unsigned(buf.channels - 1));
         raster::FloatBuffer res = raster::apply_adjustment_to_buffer(buf, adjustment, doc.mode);
         if (res.width != square.width() || res.height != square.height()) continue;

@@ -123,7 +123,7 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
         TiledImage& wc = *s.working_copy;
         const unsigned n = wc.samples_per_pixel();
         FloatBuffer buf = FloatBuffer::filled(rect.width(), rect.height(), n, wc.default_value());
-        read_tiles_into_buffer(wc, rect, buf);
+        read_tiles_into_buffer(buf, wc, rect);
         if (n > 1) premultiply(buf, n - 1);
         std::vector<float> cov(std::size_t(rect.width()) * rect.height());
         double W = 0;
@@ -156,7 +156,7 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
                     FloatBuffer sel = FloatBuffer::filled(rect.width(), rect.height(),
                                                           s.selection->samples_per_pixel(),
                                                           s.selection->default_value());
-                    read_tiles_into_buffer(*s.selection, rect, sel);
+                    read_tiles_into_buffer(sel, *s.selection, rect);
                     for (std::size_t i = 0; i < cov.size(); ++i) {
                         const float m = sel.data[i * sel.channels];
                         for (unsigned k = 0; k < n; ++k) {

@@ -72,9 +72,9 @@ common::Result<ColourTransform, ImageWriteError> make_colour_transform(
     return t;
 }
 
-common::Status<ImageWriteError> convert_colour_mode(const ColourTransform& t,
+common::Status<ImageWriteError> convert_colour_mode(std::span<float> target,
                                                     std::span<const float> source,
-                                                    std::span<float> target) {
+                                                    const ColourTransform& t) {
     const auto mismatch = [] {
         return common::err(conversion_error(colour::ColourError::buffer_size_mismatch()));
     };
@@ -128,7 +128,7 @@ common::Result<FloatBuffer, ImageWriteError> convert_buffer_colour_mode(const Fl
     std::vector<float> colours(n * sc), converted(n * tc);
     for (std::size_t p = 0; p < n; ++p)
         std::copy_n(&source.data[p * source.channels], sc, &colours[p * sc]);
-    LUMARA_TRY(convert_colour_mode(t, colours, converted));
+    LUMARA_TRY(convert_colour_mode(converted, colours, t));
     FloatBuffer out = FloatBuffer::filled(source.width, source.height, tc + 1, 1.0f);
     const bool alpha = source.channels > sc;
     for (std::size_t p = 0; p < n; ++p) {
@@ -169,7 +169,7 @@ struct ModeChange {
         const std::size_t sc = colour_channels(source_mode), tc = colour_channels(t.target);
         std::vector<float> out(tc, 0.0f);
         if (c.size() < sc) return out;
-        LUMARA_TRY(convert_colour_mode(t, std::span<const float>(c.data(), sc), out));
+        LUMARA_TRY(convert_colour_mode(out, std::span<const float>(c.data(), sc), t));
         return out;
     }
 

@@ -48,9 +48,9 @@ common::Result<ColourTransform, ImageWriteError> make_colour_transform(
 
 // Colour channels only, pixel after pixel, in the stored form. A size mismatch or a failing
 // transform is an error and leaves `target` unspecified; non-finite results become 0.
-common::Status<ImageWriteError> convert_colour_mode(const ColourTransform& t,
+common::Status<ImageWriteError> convert_colour_mode(std::span<float> target,
                                                     std::span<const float> source,
-                                                    std::span<float> target);
+                                                    const ColourTransform& t);
 
 // A buffer of the same size in the target mode with one alpha channel: the source's first
 // value after its colour channels, else 1.

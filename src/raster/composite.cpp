@@ -371,7 +371,7 @@ std::optional<FloatBuffer> render_content(const Document& doc, const Layer& laye
         b.height = rect.height();
         b.channels = img->samples_per_pixel();
         b.data = take_samples(b.width * b.height * b.channels);
-        read_tiles_into_buffer(*img, rect, b);
+        read_tiles_into_buffer(b, *img, rect);
         const unsigned icc = colour_channels(img->mode());
         if (b.channels == cc + 1 && icc == cc) {
             out = std::move(b);

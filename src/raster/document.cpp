@@ -279,7 +279,7 @@ TiledImage clear_outside_rect(const TiledImage& store, const Rect& rect) {
             continue;
         }
         FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp, def);
-        read_tiles_into_buffer(store, tr, buf);
+        read_tiles_into_buffer(buf, store, tr);
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
                 const std::int64_t px = std::int64_t(tr.x0) + x, py = std::int64_t(tr.y0) + y;

@@ -145,8 +145,8 @@ FloatBuffer render_gradient_fill(const Fill& fill, const Rect& rect, unsigned n,
     return out;
 }
 
-void fill_rect_with_colour(TiledImage& image, const Rect& rect, std::span<const float> colour,
-                           const std::vector<float>* coverage) {
+void fill_rect_with_colour(TiledImage& image, const std::vector<float>* coverage, const Rect& rect,
+                           std::span<const float> colour) {
     if (rect.empty()) return;
     const unsigned n = colour_channels(image.mode());
     const unsigned N = image.samples_per_pixel();

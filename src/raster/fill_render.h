@@ -22,8 +22,8 @@ float gradient_parameter(const Gradient& g, std::int32_t x, std::int32_t y, std:
 
 // Lays `colour` over `rect` of `image`, through `coverage` (one value per pixel of the rect,
 // row-major) when given.
-void fill_rect_with_colour(TiledImage& image, const Rect& rect, std::span<const float> colour,
-                           const std::vector<float>* coverage = nullptr);
+void fill_rect_with_colour(TiledImage& image, const std::vector<float>* coverage, const Rect& rect,
+                           std::span<const float> colour);
 
 // What the enabled layer mask (with its density) and vector mask let through over `rect`, as
 // one value per pixel; none when the layer has neither.

@@ -47,7 +47,7 @@ class Matcher {
         }
         if (cache_.size() >= 64) cache_.clear();
         FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp_, img_.default_value());
-        read_tiles_into_buffer(img_, key.rect(), buf);
+        read_tiles_into_buffer(buf, img_, key.rect());
         last_ = &cache_.emplace(key, std::move(buf)).first->second;
     }
 
@@ -192,7 +192,7 @@ TiledImage select_by_colour(const TiledImage& source, std::span<const float> tar
     for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
         const Rect tr = key.rect();
         FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp, source.default_value());
-        read_tiles_into_buffer(source, tr, buf);
+        read_tiles_into_buffer(buf, source, tr);
         std::vector<float> out(tile_pixels, 0.0f);
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {

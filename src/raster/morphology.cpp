@@ -26,7 +26,7 @@ common::Result<FloatBuffer, RasterOpError> read_region(const TiledImage& sel, co
     if (px > working_memory_limit(sel.pool().get()) / bytes_per_region_pixel)
         return common::err(RasterOpError::too_large);
     FloatBuffer buf = FloatBuffer::filled(region.width(), region.height(), 1, sel.default_value());
-    read_tiles_into_buffer(sel, region, buf);
+    read_tiles_into_buffer(buf, sel, region);
     return buf;
 }
 
@@ -165,7 +165,7 @@ common::Status<RasterOpError> stroke_selection(TiledImage& target, const TiledIm
         cov[i] =
             std::min(std::clamp(hi - s + 0.5f, 0.0f, 1.0f), std::clamp(s - lo + 0.5f, 0.0f, 1.0f));
     }
-    fill_rect_with_colour(target, region, colour, &cov);
+    fill_rect_with_colour(target, &cov, region, colour);
     return common::ok();
 }
 
@@ -188,10 +188,10 @@ void clear_masked_pixels(TiledImage& image, const TiledImage& mask) {
     for (const TileKey key : TiledImage::tiles_in_rect(region)) {
         const Rect tr = key.rect();
         FloatBuffer px = FloatBuffer::filled(tile_size, tile_size, spp, def);
-        read_tiles_into_buffer(image, tr, px);
+        read_tiles_into_buffer(px, image, tr);
         FloatBuffer m = FloatBuffer::filled(tile_size, tile_size, mask.samples_per_pixel(),
                                             mask.default_value());
-        read_tiles_into_buffer(mask, tr, m);
+        read_tiles_into_buffer(m, mask, tr);
         for (std::size_t p = 0; p < tile_pixels; ++p) {
             const float mv = m.data[p * m.channels];
             float* v = px.data.data() + p * spp;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -477,6 +478,141 @@ class RowReader {
 };
 
 }  // namespace
+
+namespace {
+
+// One source pixel's four samples as floats.
+#if defined(__SSE2__)
+inline __m128 four(const float* s) {
+    return _mm_loadu_ps(s);
+}
+inline __m128 four(const std::uint8_t* s) {
+    std::int32_t v;
+    std::memcpy(&v, s, 4);
+    const __m128i z = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), z), z));
+}
+
+// Each output pixel: the taps' weighted source pixels summed in order. Four outputs go side by
+// side, so that four chains of additions overlap instead of each waiting on the last; each
+// output's own sum keeps its order.
+template <typename T>
+void across_row(const T* row, const DenseTaps& x, float* out) {
+    const std::size_t n = x.count.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4, out += 16) {
+        const float* w[4];
+        const T* s[4];
+        std::size_t c[4];
+        for (int k = 0; k < 4; ++k) {
+            w[k] = x.weights.data() + x.offset[i + std::size_t(k)];
+            s[k] = row + x.first[i + std::size_t(k)] * 4;
+            c[k] = x.count[i + std::size_t(k)];
+        }
+        const std::size_t both = std::min(std::min(c[0], c[1]), std::min(c[2], c[3]));
+        __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        std::size_t t = 0;
+        for (; t < both; ++t) {
+            a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_set1_ps(w[0][t]), four(s[0] + t * 4)));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_set1_ps(w[1][t]), four(s[1] + t * 4)));
+            a2 = _mm_add_ps(a2, _mm_mul_ps(_mm_set1_ps(w[2][t]), four(s[2] + t * 4)));
+            a3 = _mm_add_ps(a3, _mm_mul_ps(_mm_set1_ps(w[3][t]), four(s[3] + t * 4)));
+        }
+        __m128 acc[4] = {a0, a1, a2, a3};
+        for (int k = 0; k < 4; ++k) {
+            for (std::size_t u = t; u < c[k]; ++u)
+                acc[k] = _mm_add_ps(acc[k], _mm_mul_ps(_mm_set1_ps(w[k][u]), four(s[k] + u * 4)));
+            _mm_storeu_ps(out + 4 * k, acc[k]);
+        }
+    }
+    for (; i < n; ++i, out += 4) {
+        const float* w = x.weights.data() + x.offset[i];
+        const T* s = row + x.first[i] * 4;
+        __m128 acc = _mm_setzero_ps();
+        for (std::size_t t = 0; t < x.count[i]; ++t, s += 4)
+            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(w[t]), four(s)));
+        _mm_storeu_ps(out, acc);
+    }
+}
+#else
+template <typename T>
+void across_row(const T* row, const DenseTaps& x, float* out) {
+    const std::size_t n = x.count.size();
+    for (std::size_t i = 0; i < n; ++i, out += 4) {
+        const float* w = x.weights.data() + x.offset[i];
+        const T* s = row + x.first[i] * 4;
+        float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        for (std::size_t t = 0; t < x.count[i]; ++t, s += 4) {
+            a0 = a0 + w[t] * float(s[0]), a1 = a1 + w[t] * float(s[1]);
+            a2 = a2 + w[t] * float(s[2]), a3 = a3 + w[t] * float(s[3]);
+        }
+        out[0] = a0, out[1] = a1, out[2] = a2, out[3] = a3;
+    }
+}
+#endif
+
+bool taps_fit(const DenseTaps& t, std::size_t source_len) {
+    if (t.first.size() != t.count.size() || t.offset.size() != t.count.size()) return false;
+    for (std::size_t i = 0; i < t.count.size(); ++i)
+        if (t.count[i] > 0 &&
+            (t.first[i] > source_len || t.count[i] > source_len - t.first[i] ||
+             t.offset[i] > t.weights.size() || t.count[i] > t.weights.size() - t.offset[i]))
+            return false;
+    return true;
+}
+
+template <typename T>
+std::vector<float> four_channels(std::span<const T> source, std::size_t w, std::size_t h,
+                                 const DenseTaps& across, const DenseTaps& down,
+                                 const std::vector<bool>& zero_rows) {
+    if (source.size() < w * h * 4 || !taps_fit(across, w) || !taps_fit(down, h)) std::abort();
+    const std::size_t ow = across.count.size(), oh = down.count.size();
+    auto skipped = [&](std::size_t y) { return y < zero_rows.size() && zero_rows[y]; };
+    // Only the rows some output row reads are worth a pass across.
+    std::vector<std::uint8_t> read(h, 0);
+    for (std::size_t j = 0; j < oh; ++j)
+        for (std::size_t t = 0; t < down.count[j]; ++t) read[down.first[j] + t] = 1;
+    std::vector<std::size_t> rows;
+    for (std::size_t y = 0; y < h; ++y)
+        if (read[y] && !skipped(y)) rows.push_back(y);
+    std::vector<float> mid(h * ow * 4, 0.0f);
+    common::parallel_for_chunks(rows.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            across_row(source.data() + rows[k] * w * 4, across, mid.data() + rows[k] * ow * 4);
+    });
+    std::vector<float> out(ow * oh * 4, 0.0f);
+    const std::size_t len = ow * 4;
+    common::parallel_for_chunks(oh, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t j = begin; j < end; ++j) {
+            float* o = out.data() + j * len;
+            const float* wt = down.weights.data() + down.offset[j];
+            for (std::size_t t = 0; t < down.count[j]; ++t) {
+                const std::size_t k = down.first[j] + t;
+                if (skipped(k)) continue;
+                const float* src = mid.data() + k * len;
+                const float f = wt[t];
+                for (std::size_t q = 0; q < len; ++q) o[q] = o[q] + f * src[q];
+            }
+        }
+    });
+    return out;
+}
+
+}  // namespace
+
+std::vector<float> resample_four_channels(std::span<const float> source, std::size_t w,
+                                          std::size_t h, const DenseTaps& across,
+                                          const DenseTaps& down,
+                                          const std::vector<bool>& zero_rows) {
+    return four_channels(source, w, h, across, down, zero_rows);
+}
+
+std::vector<float> resample_four_channels(std::span<const std::uint8_t> source, std::size_t w,
+                                          std::size_t h, const DenseTaps& across,
+                                          const DenseTaps& down,
+                                          const std::vector<bool>& zero_rows) {
+    return four_channels(source, w, h, across, down, zero_rows);
+}
 
 common::Result<TiledImage, RasterOpError> resample_image(const TiledImage& src, double sx,
                                                          double sy, ResampleFilter filter,

@@ -1,6 +1,7 @@
 #pragma once
 // Separable two-pass resampling of picture planes, and resizing whole documents.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/result.h"
@@ -30,6 +31,28 @@ TapList filter_weights(std::int32_t first, std::int32_t end, double scale, Resam
 // nearest tap inside (the border sample repeated outward), so no tap leaves the range.
 TapList filter_weights(std::int32_t first, std::int32_t end, double scale, ResampleFilter filter,
                        std::int32_t lo, std::int32_t hi);
+
+// Taps of one axis laid out for a plain buffer: output i reads count[i] source samples from
+// first[i] on, weighed by weights[offset[i]] onwards.
+struct DenseTaps {
+    std::vector<std::size_t> first, count, offset;
+    std::vector<float> weights;
+};
+
+// A w x h picture of four interleaved float channels resampled to across.count.size() x
+// down.count.size(): each needed source row across first, then down, both on the worker pool.
+// Every output sums its taps in order, one multiply and one add at a time, so the result does
+// not depend on the processor or the number of workers. Source rows marked in `zero_rows` (all
+// samples 0) are skipped. Taps reaching past the source are a programming error.
+std::vector<float> resample_four_channels(std::span<const float> source, std::size_t w,
+                                          std::size_t h, const DenseTaps& across,
+                                          const DenseTaps& down,
+                                          const std::vector<bool>& zero_rows = {});
+// The same from 8-bit samples, read as the floats 0 .. 255.
+std::vector<float> resample_four_channels(std::span<const std::uint8_t> source, std::size_t w,
+                                          std::size_t h, const DenseTaps& across,
+                                          const DenseTaps& down,
+                                          const std::vector<bool>& zero_rows = {});
 
 // The image scaled by (sx, sy). With a clip (in source pixels) no sample outside it is read, its
 // border samples are repeated outward, and destination pixels outside the scaled clip are the

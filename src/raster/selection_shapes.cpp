@@ -140,7 +140,7 @@ TiledImage invert_mask_in_rect(const TiledImage& mask, const Rect& rect) {
     for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
         const Rect tr = key.rect();
         FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp, mask.default_value());
-        read_tiles_into_buffer(mask, tr, buf);
+        read_tiles_into_buffer(buf, mask, tr);
         const Rect in = tr.intersect(rect);
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
@@ -171,10 +171,10 @@ TiledImage combine_selection(const TiledImage& base, const TiledImage& added, Se
     for (const TileKey key : TiledImage::tiles_in_rect(work)) {
         const Rect tr = key.rect();
         FloatBuffer a = FloatBuffer::filled(tile_size, tile_size, spp, base.default_value());
-        read_tiles_into_buffer(base, tr, a);
+        read_tiles_into_buffer(a, base, tr);
         FloatBuffer b = FloatBuffer::filled(tile_size, tile_size, added.samples_per_pixel(),
                                             added.default_value());
-        read_tiles_into_buffer(added, tr, b);
+        read_tiles_into_buffer(b, added, tr);
         for (std::size_t p = 0; p < tile_pixels; ++p) {
             const float bv = b.data[p * b.channels];
             for (unsigned c = 0; c < spp; ++c) {

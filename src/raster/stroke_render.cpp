@@ -58,12 +58,12 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
         if (mt == s.mask_tiles.end()) continue;
         const Rect tr = key.rect();
         FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, n, s.snapshot.default_value());
-        read_tiles_into_buffer(s.snapshot, tr, buf);
+        read_tiles_into_buffer(buf, s.snapshot, tr);
         FloatBuffer sel;
         if (s.selection) {
             sel = FloatBuffer::filled(tile_size, tile_size, s.selection->samples_per_pixel(),
                                       s.selection->default_value());
-            read_tiles_into_buffer(*s.selection, tr, sel);
+            read_tiles_into_buffer(sel, *s.selection, tr);
         }
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
@@ -137,12 +137,12 @@ common::Result<Rect, RasterOpError> finish_brush_stroke(TiledImage& target, Brus
         FloatBuffer A =
             FloatBuffer::filled(G.width(), G.height(), stroke.snapshot.samples_per_pixel(),
                                 stroke.snapshot.default_value());
-        read_tiles_into_buffer(stroke.snapshot, G, A);
+        read_tiles_into_buffer(A, stroke.snapshot, G);
         const Rect Gs{sat_add(G.x0, heal->dx), sat_add(G.y0, heal->dy), sat_add(G.x1, heal->dx),
                       sat_add(G.y1, heal->dy)};
         FloatBuffer B = FloatBuffer::filled(G.width(), G.height(), heal->source.samples_per_pixel(),
                                             heal->source.default_value());
-        read_tiles_into_buffer(heal->source, Gs, B);
+        read_tiles_into_buffer(B, heal->source, Gs);
         gaussian_blur_buffer(A, sigma);
         gaussian_blur_buffer(B, sigma);
         HealCorrection corr{FloatBuffer::filled(G.width(), G.height(), cc, 0.0f), G};

@@ -370,7 +370,7 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
                                    std::size_t(T.height()) + 2 * std::size_t(a), n,
                                    image.default_value()),
                sat_add(T.x0, -a), sat_add(T.y0, -a), a};
-        read_tiles_into_buffer(image, {w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)}, w.buf);
+        read_tiles_into_buffer(w.buf, image, {w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)});
         if (n > 1) premultiply(w.buf, n - 1);
         FloatBuffer out;
         run_kernel(f, w, out);
@@ -384,10 +384,10 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
             }
         if (selection) {
             FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
-            read_tiles_into_buffer(image, T, orig);
+            read_tiles_into_buffer(orig, image, T);
             FloatBuffer sel = FloatBuffer::filled(
                 tile_size, tile_size, selection->samples_per_pixel(), selection->default_value());
-            read_tiles_into_buffer(*selection, T, sel);
+            read_tiles_into_buffer(sel, *selection, T);
             for (std::size_t p = 0; p < tile_pixels; ++p) {
                 const float m = sel.data[p * sel.channels];
                 for (unsigned c = 0; c < n; ++c) {

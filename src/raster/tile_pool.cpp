@@ -3,6 +3,7 @@
 #include <lz4.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/pool.h"
@@ -23,17 +24,18 @@ bool take_fault(std::atomic<std::uint32_t>& counter) {
 
 // ---- Tile ----
 
-Tile::Tile(Private, std::weak_ptr<TilePool> pool, std::shared_ptr<const SampleBuffer> samples)
-    : sample_count_(samples->size()),
+Tile::Tile(Private, std::weak_ptr<TilePool> pool, std::shared_ptr<const SampleBuffer> samples,
+           std::optional<Part> part)
+    : stored_count_(samples->size()),
+      sample_count_(part ? std::uint64_t(part->side) * part->side * part->spp : samples->size()),
       size_bytes_(samples->byte_size()),
       samples_(std::move(samples)),
       pool_(std::move(pool)),
-      depth_(samples_->depth()) {}
+      depth_(samples_->depth()),
+      part_(part) {}
 
-std::shared_ptr<const Tile> Tile::make(const std::shared_ptr<TilePool>& pool,
-                                       SampleBuffer samples) {
-    auto shared = std::make_shared<const SampleBuffer>(std::move(samples));
-    auto tile = std::make_shared<const Tile>(Private{}, pool, std::move(shared));
+std::shared_ptr<const Tile> Tile::registered(const std::shared_ptr<TilePool>& pool,
+                                             std::shared_ptr<const Tile> tile) {
     if (!pool) return tile;
     tile->last_use_.store(pool->stamp(), std::memory_order_relaxed);
     pool->resident_.fetch_add(tile->size_bytes_);
@@ -42,6 +44,62 @@ std::shared_ptr<const Tile> Tile::make(const std::shared_ptr<TilePool>& pool,
         pool->evict_tiles_to_scratch();
     }
     return tile;
+}
+
+std::shared_ptr<const Tile> Tile::make(const std::shared_ptr<TilePool>& pool,
+                                       SampleBuffer samples) {
+    auto shared = std::make_shared<const SampleBuffer>(std::move(samples));
+    return registered(pool, std::make_shared<const Tile>(Private{}, pool, std::move(shared)));
+}
+
+std::shared_ptr<const Tile> Tile::make_part(const std::shared_ptr<TilePool>& pool,
+                                            SampleBuffer samples, const Part& part) {
+    const bool fits = part.x + std::uint64_t(part.width) <= part.side &&
+                      part.y + std::uint64_t(part.height) <= part.side &&
+                      samples.size() == std::uint64_t(part.width) * part.height * part.spp;
+    if (!fits) std::abort();  // a caller's mistake, never the data's
+    auto shared = std::make_shared<const SampleBuffer>(std::move(samples));
+    return registered(pool, std::make_shared<const Tile>(Private{}, pool, std::move(shared), part));
+}
+
+namespace {
+
+std::uint8_t* bytes_of(SampleBuffer& b) {
+    switch (b.depth()) {
+        case SampleDepth::u8:
+            return b.u8().data();
+        case SampleDepth::u16:
+            return reinterpret_cast<std::uint8_t*>(b.u16().data());
+        case SampleDepth::f16:
+            return reinterpret_cast<std::uint8_t*>(b.f16().data());
+        case SampleDepth::f32:
+            return reinterpret_cast<std::uint8_t*>(b.f32().data());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const SampleBuffer> Tile::square(std::shared_ptr<const SampleBuffer> stored) const {
+    if (!part_) return stored;
+    if (auto kept = square_.lock()) return kept;
+    const Part& p = *part_;
+    const std::size_t bps = bytes_per_sample(depth_);
+    SampleBuffer full(depth_, std::size_t(sample_count_));
+    std::uint8_t* out = bytes_of(full);
+    SampleBuffer one(depth_, 1);
+    one.set_f32(0, p.fill);
+    const std::uint8_t* fill = one.raw_bytes();
+    if (std::any_of(fill, fill + bps, [](std::uint8_t v) { return v != 0; }))
+        for (std::size_t i = 0; i < full.size(); ++i) std::memcpy(out + i * bps, fill, bps);
+    const std::size_t row = std::size_t(p.width) * p.spp * bps;
+    const std::uint8_t* in = stored->raw_bytes();
+    for (std::uint32_t r = 0; r < p.height && row > 0; ++r)
+        std::memcpy(out + ((std::size_t(p.y) + r) * p.side + p.x) * p.spp * bps,
+                    in + std::size_t(r) * row, row);
+    auto made = std::make_shared<const SampleBuffer>(std::move(full));
+    square_ = made;
+    return made;
 }
 
 Tile::~Tile() {
@@ -71,7 +129,7 @@ std::shared_ptr<const SampleBuffer> Tile::load() const {
     std::shared_ptr<const SampleBuffer> out;
     {
         std::unique_lock g(lock_);
-        if (samples_) return samples_;
+        if (samples_) return square(samples_);
         bool ok = false;
         SampleBuffer rebuilt;
         if (pool && extent_) {
@@ -102,7 +160,7 @@ std::shared_ptr<const SampleBuffer> Tile::load() const {
                 // that does not decompress: the tile is lost rather than silently cut short.
                 if (n >= 0 && std::uint64_t(n) == size_bytes_) {
                     rebuilt = SampleBuffer::from_le_bytes(depth_, raw.data(), std::size_t(n),
-                                                          sample_count_);
+                                                          stored_count_);
                     ok = true;
                 }
             }
@@ -113,11 +171,11 @@ std::shared_ptr<const SampleBuffer> Tile::load() const {
                 pool->lost_.fetch_add(1);
                 pool->record_failure("a tile could not be read back from the scratch file");
             }
-            rebuilt = SampleBuffer(depth_, sample_count_);
+            rebuilt = SampleBuffer(depth_, stored_count_);
         }
         samples_ = std::make_shared<const SampleBuffer>(std::move(rebuilt));
         if (pool) pool->resident_.fetch_add(size_bytes_);
-        out = samples_;
+        out = square(samples_);
     }
     if (pool) pool->evict_tiles_to_scratch();
     return out;

@@ -32,12 +32,30 @@ class Tile {
     static std::shared_ptr<const Tile> make(const std::shared_ptr<TilePool>& pool,
                                             SampleBuffer samples);
 
-    // The samples, read back from the scratch file when they were moved out. A tile that cannot
-    // be read back becomes lost: zeros from then on, and its lost flag set.
+    // Where a tile that holds only part of its square keeps its samples: `width` x `height`
+    // pixels from (x, y) of a tile `side` pixels square, `spp` samples each; every other sample
+    // of the square is `fill`.
+    struct Part {
+        std::uint32_t x = 0, y = 0, width = 0, height = 0, side = 0, spp = 0;
+        float fill = 0.0f;
+    };
+    // A tile that stores only `part` (its samples row after row in `samples`, exactly
+    // width x height x spp of them) and accounts only those bytes: a layer's edge tiles cost
+    // their real size, not a whole square.
+    static std::shared_ptr<const Tile> make_part(const std::shared_ptr<TilePool>& pool,
+                                                 SampleBuffer samples, const Part& part);
+
+    // The samples of the whole square, read back from the scratch file when they were moved
+    // out (a part tile's are laid into its square, shared while anyone holds them). A tile that
+    // cannot be read back becomes lost: zeros from then on (a part tile's fill around them),
+    // and its lost flag set.
     std::shared_ptr<const SampleBuffer> load() const;
 
+    // The samples of the whole square, whatever the tile stores.
     std::uint64_t sample_count() const { return sample_count_; }
+    // The bytes it holds in memory while resident.
     std::uint64_t size_bytes() const { return size_bytes_; }
+    const std::optional<Part>& part() const { return part_; }
     SampleDepth depth() const { return depth_; }
     bool lost() const;
     bool resident() const;
@@ -53,12 +71,19 @@ class Tile {
     struct Private {};
 
   public:
-    Tile(Private, std::weak_ptr<TilePool> pool, std::shared_ptr<const SampleBuffer> samples);
+    Tile(Private, std::weak_ptr<TilePool> pool, std::shared_ptr<const SampleBuffer> samples,
+         std::optional<Part> part = std::nullopt);
 
   private:
     struct Extent {
         std::uint64_t offset = 0, length = 0;
     };
+    static std::shared_ptr<const Tile> registered(const std::shared_ptr<TilePool>& pool,
+                                                  std::shared_ptr<const Tile> tile);
+    // The stored samples as the whole square (the same buffer for a whole tile).
+    std::shared_ptr<const SampleBuffer> square(std::shared_ptr<const SampleBuffer> stored) const;
+
+    std::uint64_t stored_count_;  // samples kept in memory or in the scratch file
     std::uint64_t sample_count_;
     std::uint64_t size_bytes_;
     mutable std::atomic<std::uint64_t> last_use_{0};
@@ -68,6 +93,8 @@ class Tile {
     std::weak_ptr<TilePool> pool_;
     mutable bool lost_ = false;
     SampleDepth depth_;
+    std::optional<Part> part_;
+    mutable std::weak_ptr<const SampleBuffer> square_;  // a part tile's last laid-out square
 };
 
 using TileRef = std::shared_ptr<const Tile>;

@@ -29,7 +29,7 @@ void TileSampler::fetch(std::int32_t x, std::int32_t y, std::span<float> out) {
     }
     if (cache_.size() >= limit_) cache_.clear();
     FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp_, image_.default_value());
-    read_tiles_into_buffer(image_, key.rect(), buf);
+    read_tiles_into_buffer(buf, image_, key.rect());
     if (premultiply_ && spp_ > 1) {
         for (std::size_t p = 0; p < tile_pixels; ++p) {
             float* px = buf.data.data() + p * spp_;

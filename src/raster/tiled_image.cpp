@@ -161,6 +161,35 @@ TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride) const 
     return Tile::make(pool_, std::move(sb));
 }
 
+TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* base,
+                                   std::size_t stride) const {
+    const unsigned spp = samples_per_pixel();
+    const std::size_t n = std::size_t(part.width()) * spp;
+    const Rect tr = key.rect();
+    // The default outside the part decides nothing: a part is empty when its rows are.
+    std::vector<float> row(std::size_t(tile_size) * spp, default_);
+    const std::size_t at = std::size_t(part.x0 - tr.x0) * spp;
+    bool empty = true;
+    for (std::uint32_t r = 0; r < part.height() && empty; ++r) {
+        std::memcpy(row.data() + at, base + std::size_t(r) * stride, n * sizeof(float));
+        empty = row_empty(row.data());
+    }
+    if (empty) return nullptr;
+    SampleBuffer sb(depth_, n * part.height());
+    for (std::uint32_t r = 0; r < part.height(); ++r)
+        sb.write_f32_at(std::size_t(r) * n,
+                        std::span<const float>(base + std::size_t(r) * stride, n));
+    Tile::Part p;
+    p.x = std::uint32_t(part.x0 - tr.x0);
+    p.y = std::uint32_t(part.y0 - tr.y0);
+    p.width = part.width();
+    p.height = part.height();
+    p.side = std::uint32_t(tile_size);
+    p.spp = spp;
+    p.fill = default_;
+    return Tile::make_part(pool_, std::move(sb), p);
+}
+
 void TiledImage::replace_tile(TileKey key, TileRef tile) {
     TileRef old;  // released after the map has let go, outside any lock
     if (!tile) {
@@ -190,7 +219,7 @@ TileRef TiledImage::make_tile(std::span<const float> samples) const {
     return make_tile_rows(samples.data(), std::size_t(tile_size) * samples_per_pixel());
 }
 
-void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuffer& buffer) {
+void read_tiles_into_buffer(FloatBuffer& buffer, const TiledImage& image, const Rect& rect) {
     if (rect.empty()) return;
     const unsigned spp = image.samples_per_pixel();
     if (buffer.channels != spp || buffer.width < rect.width() || buffer.height < rect.height() ||
@@ -231,7 +260,7 @@ void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuff
 
 FloatBuffer TiledImage::read_rect(const Rect& rect) const {
     FloatBuffer b = FloatBuffer::filled(rect.width(), rect.height(), samples_per_pixel(), default_);
-    read_tiles_into_buffer(*this, rect, b);
+    read_tiles_into_buffer(b, *this, rect);
     return b;
 }
 
@@ -274,6 +303,15 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
         const std::size_t n = std::size_t(part.width()) * spp;
         const std::size_t row_len = std::size_t(tile_size) * spp;
         const TileRef old = tile(key);
+        if (!old && whole) {
+            // Nothing stored here yet: the tile keeps only the buffer's part, the default
+            // around it, so that a layer's edge tiles cost their real size.
+            made[i].second = make_part_tile(key, part,
+                                            buffer.pixel(std::size_t(std::int64_t(part.x0) - x),
+                                                         std::size_t(std::int64_t(part.y0) - y)),
+                                            stride);
+            return;
+        }
         const std::shared_ptr<const SampleBuffer> old_samples = old ? old->load() : nullptr;
         std::vector<float> row(row_len);
         SampleBuffer sb(depth_, tile_sample_count());
@@ -411,7 +449,7 @@ TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
         const Rect src{sat_i32(std::int64_t(tr.x0) - dx), sat_i32(std::int64_t(tr.y0) - dy),
                        sat_i32(std::int64_t(tr.x1) - dx), sat_i32(std::int64_t(tr.y1) - dy)};
         FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, samples_per_pixel(), default_);
-        read_tiles_into_buffer(*this, src, buf);
+        read_tiles_into_buffer(buf, *this, src);
         made[i] = out.make_tile_rows(buf.data.data(), stride);
     });
     for (std::size_t i = 0; i < keys.size(); ++i) out.replace_tile(keys[i], std::move(made[i]));
@@ -501,7 +539,7 @@ FlatPicture TiledImage::export_samples(const Rect& rect, std::optional<SampleDep
             const Rect r = keys[i].rect().intersect(rect);
             if (r.empty()) continue;
             tile = FloatBuffer::filled(r.width(), r.height(), spp, default_);
-            read_tiles_into_buffer(*this, r, tile);
+            read_tiles_into_buffer(tile, *this, r);
             const std::size_t x0 = std::size_t(std::int64_t(r.x0) - rect.x0);
             const std::size_t y0 = std::size_t(std::int64_t(r.y0) - rect.y0);
             for (std::size_t y = 0; y < tile.height; ++y)

@@ -106,11 +106,15 @@ class TiledImage {
     bool has_lost_tile() const;
 
   private:
-    friend void read_tiles_into_buffer(const TiledImage&, const Rect&, FloatBuffer&);
+    friend void read_tiles_into_buffer(FloatBuffer&, const TiledImage&, const Rect&);
     // Stores the tile whose 256 rows start at base + r * stride floats.
     void put_tile_rows(TileKey key, const float* base, std::size_t stride);
     // The tile for those rows, or none when they equal the default.
     TileRef make_tile_rows(const float* base, std::size_t stride) const;
+    // A tile storing only `part` (inside one whole tile) of the rows from `base`, the default
+    // elsewhere; none when the part equals the default.
+    TileRef make_part_tile(TileKey key, const Rect& part, const float* base,
+                           std::size_t stride) const;
     // Stores `tile` under `key`, or removes the key when `tile` is none.
     void replace_tile(TileKey key, TileRef tile);
     bool rows_empty(const float* base, std::size_t stride) const;
@@ -130,7 +134,7 @@ Rect stored_tiles_rect(const TiledImage& image);
 
 // Copies the rect's samples into `buffer` (pixel (0, 0) = the rect's top-left); absent tiles give
 // the default. The buffer must have the image's samples per pixel and at least the rect's size.
-void read_tiles_into_buffer(const TiledImage& image, const Rect& rect, FloatBuffer& buffer);
+void read_tiles_into_buffer(FloatBuffer& buffer, const TiledImage& image, const Rect& rect);
 
 // `count` rows of the picture from `first_row` in the layout's channels.
 FloatBuffer picture_rows_to_floats(const FlatPicture& picture, std::uint32_t first_row,

@@ -258,7 +258,7 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
             if (doc.mode == ColourMode::cmyk) v = 1 - v;
             rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = v;
         }
-    } else if (!convert_colour_mode(*t, colour, rgb).ok()) {
+    } else if (!convert_colour_mode(rgb, colour, *t).ok()) {
         std::fill(rgb.begin(), rgb.end(), 0.0f);
     }
     for (std::size_t i = 0; i < count; ++i) {

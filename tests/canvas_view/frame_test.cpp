@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -327,4 +328,37 @@ TEST(TileImages, ShortOrOversizedBuffersBecomeTransparentStandIns) {
         }
     }
     EXPECT_NE(rgba8_to_image_buffer({}, 1, 1)->id(), rgba8_to_image_buffer({}, 1, 1)->id());
+}
+
+TEST(LiveTiles, SideBySideOnAPoolEachTileGetsItsOwnPixelsOnce) {
+    // A pool of real threads, one whose helpers never run, and one whose helpers run only after
+    // the call returned: the same tiles, each rendered once, and late helpers touch nothing.
+    enum class Kind { threads, never, late };
+    for (Kind kind : {Kind::threads, Kind::never, Kind::late}) {
+        TileCanvas c = view_of(4000, 4000);
+        std::vector<std::thread> threads;
+        FakePool held;
+        if (kind == Kind::threads)
+            c.use_pool([&](std::function<void()> j) { threads.emplace_back(std::move(j)); }, 6);
+        else
+            held.attach(c, 6);
+        std::atomic<int> renders{0};
+        const LiveTileRenderer renderer = [&](const TileRequest& r) -> std::optional<TileBuffer> {
+            ++renders;
+            const auto v = std::uint8_t(r.key.col * 16 + r.key.row);
+            return TileBuffer{
+                std::vector<std::uint8_t>(std::size_t(r.tile_side) * r.tile_side * 4, v),
+                r.tile_side, r.tile_side};
+        };
+        c.refresh_live_tiles({0, 0, 256 * 8, 256 * 8}, renderer);
+        for (auto& t : threads) t.join();
+        if (kind == Kind::late) held.run_all();
+        EXPECT_EQ(renders.load(), 64);
+        ASSERT_EQ(c.live.size(), 64u);
+        for (const auto& [key, lt] : c.live) {
+            ASSERT_EQ(lt.pixels.size(), 256u * 256 * 4);
+            EXPECT_EQ(lt.pixels[0], std::uint8_t(key.col * 16 + key.row));
+            EXPECT_EQ(lt.pixels.back(), std::uint8_t(key.col * 16 + key.row));
+        }
+    }
 }

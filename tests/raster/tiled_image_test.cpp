@@ -298,3 +298,61 @@ TEST(TiledImage, PicturesBecomeBandsAndComeBack) {
     EXPECT_EQ(picture_rows_to_floats(c4, 0, 1, {1, ColourMode::cmyk, SampleDepth::f32}).data,
               (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 1.0f}));
 }
+
+TEST(TiledImage, EdgeTilesHoldOnlyTheirPartAndReadAsTheWholeTile) {
+    struct Case {
+        SampleDepth depth;
+        ColourMode mode;
+        std::uint8_t extra;
+        float fill;
+        Rect rect;
+        bool evict;
+    };
+    const Case cases[] = {
+        {SampleDepth::u8, ColourMode::rgb, 1, 0.0f, {37, 53, 1237, 953}, false},
+        {SampleDepth::u8, ColourMode::rgb, 1, 0.0f, {-300, -20, 90, 500}, true},
+        {SampleDepth::u16, ColourMode::gray, 1, 0.0f, {250, 3, 262, 260}, false},
+        {SampleDepth::f32, ColourMode::gray, 0, 1.0f, {-5, 7, 600, 8}, true},
+        {SampleDepth::f16, ColourMode::gray, 0, 0.5f, {100, 100, 101, 101}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << depth_name(k.depth) << " " << k.rect.x0 << ","
+                                        << k.rect.y0 << " fill " << k.fill);
+        // A budget below any tile: every tile made goes to the scratch file and comes back.
+        auto pool = TilePool::create(k.evict ? 1 : TilePool::unlimited);
+        TiledImage img(pool, k.mode, k.depth, k.extra, k.fill);
+        const unsigned spp = img.samples_per_pixel();
+        FloatBuffer b = FloatBuffer::filled(k.rect.width(), k.rect.height(), spp, 0.0f);
+        std::mt19937 rng(k.rect.width());
+        // Alpha (when there is one) never clear, so that no tile is dropped.
+        for (std::size_t i = 0; i < b.data.size(); ++i)
+            b.data[i] = k.extra && i % spp == spp - 1 ? 0.2f + float(rng() % 800) / 1000.0f
+                                                      : float(rng() % 1000) / 999.0f;
+        img.write_buffer(k.rect.x0, k.rect.y0, b);
+        // Every tile costs the pixels it holds: whole tiles inside, parts on the edges.
+        if (!k.evict)
+            EXPECT_EQ(pool->resident_bytes(), std::uint64_t(k.rect.width()) * k.rect.height() *
+                                                  spp * bytes_per_sample(k.depth));
+        else
+            EXPECT_GT(pool->tiles_written(), 0u);
+        const Rect window{k.rect.x0 - 300, k.rect.y0 - 260, k.rect.x1 + 280, k.rect.y1 + 270};
+        Reference ref(window, spp, quantise(k.depth, k.fill));
+        for (std::int32_t y = k.rect.y0; y < k.rect.y1; ++y)
+            for (std::int32_t x = k.rect.x0; x < k.rect.x1; ++x)
+                for (unsigned c = 0; c < spp; ++c)
+                    ref.at(x, y)[c] = quantise(k.depth, b.pixel(std::size_t(x - k.rect.x0),
+                                                                std::size_t(y - k.rect.y0))[c]);
+        EXPECT_EQ(img.read_rect(window).data, ref.v);
+        for (const TileKey key : img.tile_coords())
+            EXPECT_EQ(img.tile(key)->load()->size(), img.tile_sample_count());
+        // A second write over an edge tile lays itself into what the first one stored.
+        FloatBuffer patch = FloatBuffer::filled(20, 20, spp, 0.75f);
+        const std::int32_t px = k.rect.x0 - 10, py = k.rect.y0 - 10;
+        img.write_buffer(px, py, patch);
+        for (std::int32_t y = py; y < py + 20; ++y)
+            for (std::int32_t x = px; x < px + 20; ++x)
+                for (unsigned c = 0; c < spp; ++c) ref.at(x, y)[c] = quantise(k.depth, 0.75f);
+        EXPECT_EQ(img.read_rect(window).data, ref.v);
+        EXPECT_EQ(pool->lost_tiles(), 0u);
+    }
+}

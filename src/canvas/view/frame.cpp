@@ -1,9 +1,13 @@
 // The tile cache, its requests and the frame: which tiles a view wants, in which order, and what
 // is painted while they are on their way.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
 #include <utility>
 
@@ -118,6 +122,7 @@ TileCanvas::TileCanvas() : maker(std::make_shared<BufferImageMaker>()) {}
 
 void TileCanvas::use_pool(std::function<void(std::function<void()>)> post, std::size_t threads) {
     post_ = std::move(post);
+    pool_threads_ = post_ ? std::max<std::size_t>(threads, 1) : 0;
     pending_limit = post_ ? std::max<std::size_t>(threads, 1) * 2 : 64;
 }
 
@@ -472,25 +477,63 @@ void TileCanvas::refresh_live_tiles(const Box& changed, const LiveTileRenderer& 
     if (picture_area) b = intersect(b, level_box(*picture_area, level, theta));
     const std::optional<TileRange> r = range_of(b, tile_side);
     if (!r || r->count() > live_tile_limit) return;
+    // The tiles that get a live tile: those that have one, and new ones while there is room.
+    std::vector<TileRequest> reqs;
+    std::size_t room = live_tile_limit - std::min(live.size(), live_tile_limit);
     for (std::int32_t row = r->row0; row <= r->row1; ++row)
         for (std::int32_t col = r->col0; col <= r->col1; ++col) {
             const TileKey key{theta, level, col, row};
-            const TileRequest req{tile_matrix(key, tile_side), key, content_generation, tile_side,
-                                  0};
-            std::optional<TileBuffer> buf = renderer(req);
-            auto it = live.find(key);
-            if (it == live.end()) {
-                if (live.size() >= live_tile_limit) continue;
-                LiveTile lt;
-                lt.pixels.assign(std::size_t(tile_side) * tile_side * 4, 0);
-                lt.width = lt.height = tile_side;
-                it = live.emplace(key, std::move(lt)).first;
+            if (!live.count(key)) {
+                if (room == 0) continue;
+                --room;
             }
-            it->second.dirty = true;
-            it->second.seal.reset();
-            if (buf && buf->bytes.size() == it->second.pixels.size())
-                it->second.pixels = std::move(buf->bytes);
+            reqs.push_back({tile_matrix(key, tile_side), key, content_generation, tile_side, 0});
         }
+    std::vector<std::optional<TileBuffer>> bufs(reqs.size());
+    render_side_by_side(reqs.size(), [&](std::size_t i) { bufs[i] = renderer(reqs[i]); });
+    for (std::size_t i = 0; i < reqs.size(); ++i) {
+        auto it = live.find(reqs[i].key);
+        if (it == live.end()) {
+            LiveTile lt;
+            lt.pixels.assign(std::size_t(tile_side) * tile_side * 4, 0);
+            lt.width = lt.height = tile_side;
+            it = live.emplace(reqs[i].key, std::move(lt)).first;
+        }
+        it->second.dirty = true;
+        it->second.seal.reset();
+        if (bufs[i] && bufs[i]->bytes.size() == it->second.pixels.size())
+            it->second.pixels = std::move(bufs[i]->bytes);
+    }
+}
+
+void TileCanvas::render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job) {
+    const std::size_t helpers = post_ ? std::min(pool_threads_, n > 0 ? n - 1 : 0) : 0;
+    if (helpers == 0) {
+        for (std::size_t i = 0; i < n; ++i) job(i);
+        return;
+    }
+    // Jobs are taken one at a time by this thread and by helpers on the render pool, so a
+    // helper stuck behind queued tile requests only means this thread does more of them. A
+    // helper that starts after the last job finds nothing and never touches `job`.
+    struct Shared {
+        std::atomic<std::size_t> next{0};
+        std::mutex m;
+        std::condition_variable cv;
+        std::size_t done = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    auto work = [shared, n, &job] {
+        std::size_t finished = 0;
+        for (std::size_t i; (i = shared->next.fetch_add(1)) < n; ++finished) job(i);
+        if (finished == 0) return;
+        std::lock_guard g(shared->m);
+        shared->done += finished;
+        if (shared->done == n) shared->cv.notify_all();
+    };
+    for (std::size_t h = 0; h < helpers; ++h) post_(work);
+    work();
+    std::unique_lock g(shared->m);
+    shared->cv.wait(g, [&] { return shared->done == n; });
 }
 
 void TileCanvas::seal_live_tiles(std::uint64_t generation) {

@@ -159,7 +159,9 @@ class TileCanvas {
     bool take_results();
 
     // Stroke tiles rendered now for the picture rectangle that a stroke has just changed;
-    // nothing when the change would need more than 64 tiles.
+    // nothing when the change would need more than 64 tiles. With a pool the tiles render side
+    // by side on it and on this thread, so `renderer` may run on several threads at once; the
+    // call returns when all are done.
     void refresh_live_tiles(const Box& changed, const LiveTileRenderer& renderer);
     // The stroke is committed under `generation`: its live tiles give way once the cache holds
     // their keys at that generation.
@@ -187,6 +189,9 @@ class TileCanvas {
     void step_animation(MonoTime now, bool& another);
 
     std::function<void(std::function<void()>)> post_;
+    std::size_t pool_threads_ = 0;
+    // Runs job(0) .. job(n - 1) on this thread and the pool's, returning when all are done.
+    void render_side_by_side(std::size_t n, const std::function<void(std::size_t)>& job);
     std::vector<TileKey> last_order_;
     bool last_complete_ = true;
 };

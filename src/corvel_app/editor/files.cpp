@@ -53,7 +53,8 @@ raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std:
         const auto side = [](std::uint32_t v) {
             return std::int32_t(std::min<std::uint32_t>(v, 2'147'483'647));
         };
-        raster::fill_rect_with_colour(image, raster::Rect{0, 0, side(width), side(height)}, colour);
+        raster::fill_rect_with_colour(image, nullptr, raster::Rect{0, 0, side(width), side(height)},
+                                      colour);
         name = std::string(l10n::edit().background);
     } else {
         name = l10n::fill_placeholders(l10n::files().layer_numbered, {{"n", "1"}});

@@ -28,7 +28,7 @@ std::vector<float> rgb_to_mode_colour(const raster::SharedProfile& profile, Colo
     std::vector<float> out(raster::colour_channels(mode), 0.0f);
     const auto t = transform(ColourMode::rgb, raster::default_profile_for_mode(ColourMode::rgb),
                              mode, raster::profile_or_default_for_mode(profile, mode));
-    if (!t || !raster::convert_colour_mode(*t, rgb, out)) std::fill(out.begin(), out.end(), 0.0f);
+    if (!t || !raster::convert_colour_mode(out, rgb, *t)) std::fill(out.begin(), out.end(), 0.0f);
     return out;
 }
 
@@ -47,7 +47,7 @@ RgbColour mode_colour_to_rgb(const raster::SharedProfile& profile, ColourMode mo
     RgbColour out{0, 0, 0};
     const auto t = transform(mode, raster::profile_or_default_for_mode(profile, mode),
                              ColourMode::rgb, raster::default_profile_for_mode(ColourMode::rgb));
-    if (!t || !raster::convert_colour_mode(*t, std::span<const float>(values.data(), n), out))
+    if (!t || !raster::convert_colour_mode(out, std::span<const float>(values.data(), n), *t))
         return {0, 0, 0};
     return out;
 }

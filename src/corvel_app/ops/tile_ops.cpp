@@ -36,7 +36,7 @@ static Rect intersect_or_empty(const Rect& a, const Rect& b) {
 FloatBuffer read_tile(const TiledImage& image, TileKey key) {
     FloatBuffer buf =
         FloatBuffer::filled(tile_size, tile_size, image.samples_per_pixel(), image.default_value());
-    raster::read_tiles_into_buffer(image, key.rect(), buf);
+    raster::read_tiles_into_buffer(buf, image, key.rect());
     return buf;
 }
 

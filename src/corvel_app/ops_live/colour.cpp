@@ -45,7 +45,7 @@ void RgbRows::to_rgba(const float* pixels, std::size_t n, float* out) const {
     for (std::size_t i = 0; i < n; ++i)
         for (unsigned c = 0; c < cc; ++c) src[i * cc + c] = pixels[i * ch + c];
     const auto* t = static_cast<const raster::ColourTransform*>(transform_.get());
-    if (!t || !raster::convert_colour_mode(*t, src, dst).ok())
+    if (!t || !raster::convert_colour_mode(dst, src, *t).ok())
         std::fill(dst.begin(), dst.end(), 0.0f);
     for (std::size_t i = 0; i < n; ++i) {
         out[i * 4 + 0] = dst[i * 3 + 0];

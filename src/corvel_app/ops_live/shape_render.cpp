@@ -52,7 +52,7 @@ Rect live_pixel_rect(const raster::Document& doc, double x0, double y0, double x
 void fill_with_coverage(TiledImage& image, const Rect& rect, const std::vector<float>& colour,
                         const raster::FloatBuffer& coverage) {
     if (rect.empty()) return;
-    raster::fill_rect_with_colour(image, rect, colour, &coverage.data);
+    raster::fill_rect_with_colour(image, &coverage.data, rect, colour);
 }
 
 ShapeOutline shape_outline(const records::ShapeSpec& spec) {

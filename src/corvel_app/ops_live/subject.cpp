@@ -46,7 +46,7 @@ void sample_rows(const raster::Document& doc, const TiledImage& composite, std::
         cols[x] = std::uint32_t(std::min((x + 0.5) * s, double(W - 1)));
     for (std::uint32_t y = 0; y < h; ++y) {
         const auto sy = std::int32_t(std::min((y + 0.5) * s, double(H - 1)));
-        raster::read_tiles_into_buffer(composite, Rect{0, sy, std::int32_t(W), sy + 1}, row);
+        raster::read_tiles_into_buffer(row, composite, Rect{0, sy, std::int32_t(W), sy + 1});
         for (std::uint32_t x = 0; x < w; ++x)
             std::copy_n(row.pixel(cols[x], 0), ch, picked.data() + std::size_t(x) * ch);
         rgb.to_rgba(picked.data(), w, rgba.data());

@@ -69,7 +69,7 @@ common::Result<raster::TiledImage, std::string> composite_to_srgb(
     raster::FloatBuffer tile = raster::FloatBuffer::filled(raster::tile_size, raster::tile_size,
                                                            composite.samples_per_pixel(), 0.0f);
     for (const raster::TileKey& key : composite.tile_coords()) {
-        raster::read_tiles_into_buffer(composite, key.rect(), tile);
+        raster::read_tiles_into_buffer(tile, composite, key.rect());
         auto converted = raster::convert_buffer_colour_mode(tile, doc.mode, *t);
         if (!converted) return common::err(converted.error().message());
         rgb.put_tile(key.col, key.row, converted->data);

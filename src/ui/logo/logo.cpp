@@ -12,6 +12,8 @@
 #include <string>
 
 #include "common/log.h"
+#include "common/pool.h"
+#include "raster/resample.h"
 
 namespace ui::logo {
 
@@ -108,7 +110,7 @@ constexpr std::string_view builtin_logo =
     "<path d='M300 720 L520 300 L740 720 Z' fill='#ffffff'/></svg>";
 
 struct Master {
-    std::vector<float> px;                 // 1024 x 1024 premultiplied RGBA, 0..255
+    std::vector<std::uint8_t> px;          // 1024 x 1024 premultiplied RGBA
     float bx = 0, by = 0, bw = 0, bh = 0;  // the box of pixels with alpha >= 128
     std::vector<bool> row_has_alpha;       // per row: any pixel not fully transparent
 };
@@ -124,21 +126,32 @@ common::Result<std::unique_ptr<QSvgRenderer>> parse(std::string_view svg_text) {
 }
 
 common::Result<Master> make_master(QSvgRenderer& svg) {
-    const auto raster = LUMARA_TRY(icon_render(svg, M));
     Master m;
-    m.px.resize(raster.size());
-    for (std::size_t i = 0; i < raster.size(); ++i) m.px[i] = float(raster[i]);
-    m.row_has_alpha.assign(M, false);
-    for (std::size_t y = 0; y < M; ++y)
-        for (std::size_t x = 0; x < M && !m.row_has_alpha[y]; ++x)
-            if (raster[(y * M + x) * 4 + 3] != 0) m.row_has_alpha[y] = true;
-    std::size_t x0 = M, y0 = M, x1 = 0, y1 = 0;
-    for (std::size_t y = 0; y < M; ++y)
-        for (std::size_t x = 0; x < M; ++x)
-            if (raster[(y * M + x) * 4 + 3] >= 128) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
-                y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    m.px = LUMARA_TRY(icon_render(svg, M));
+    // Rows are scanned side by side: which have any alpha, and where alpha reaches 128.
+    struct RowScan {
+        bool any = false;
+        std::size_t x0 = M, x1 = 0;
+    };
+    std::vector<RowScan> rows(M);
+    common::parallel_for_chunks(M, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t y = begin; y < end; ++y) {
+            const std::uint8_t* a = m.px.data() + y * M * 4 + 3;
+            RowScan& r = rows[y];
+            for (std::size_t x = 0; x < M; ++x) {
+                r.any = r.any || a[x * 4] != 0;
+                if (a[x * 4] >= 128) r.x0 = std::min(r.x0, x), r.x1 = x + 1;
             }
+        }
+    });
+    m.row_has_alpha.assign(M, false);
+    std::size_t x0 = M, y0 = M, x1 = 0, y1 = 0;
+    for (std::size_t y = 0; y < M; ++y) {
+        m.row_has_alpha[y] = rows[y].any;
+        if (rows[y].x0 >= rows[y].x1) continue;
+        x0 = std::min(x0, rows[y].x0), x1 = std::max(x1, rows[y].x1);
+        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
     if (x0 >= x1) return common::err("the logo is empty");
     m.bx = float(x0), m.by = float(y0), m.bw = float(x1 - x0), m.bh = float(y1 - y0);
     return m;
@@ -154,14 +167,11 @@ void store_straight(QImage& img, std::size_t x, std::size_t y, float r, float g,
     img.setPixel(int(x), int(y), qRgba(int(c[0]), int(c[1]), int(c[2]), int(A)));
 }
 
-// The taps of every output as one contiguous run of source indices: the first index, the run's
-// length and its weights (a dropped tap inside the run weighs 0).
-struct Taps {
-    std::vector<std::size_t> first, count, offset;
-    std::vector<float> weights;
-};
-Taps dense_taps(const std::vector<std::vector<std::pair<std::int64_t, float>>>& sparse) {
-    Taps t;
+// The taps of every output as one contiguous run of source indices (a dropped tap inside the
+// run weighs 0).
+raster::DenseTaps dense_taps(
+    const std::vector<std::vector<std::pair<std::int64_t, float>>>& sparse) {
+    raster::DenseTaps t;
     for (const auto& taps : sparse) {
         t.offset.push_back(t.weights.size());
         if (taps.empty()) {
@@ -190,7 +200,7 @@ bool is_tile(const Master& m) {
     for (auto [x, y] : points) {
         const std::size_t ix = std::min(M - 1, std::size_t(x)),
                           iy = std::min(M - 1, std::size_t(y));
-        if (!(m.px[(iy * M + ix) * 4 + 3] / 255.0f > 0.99f)) return false;
+        if (!(float(m.px[(iy * M + ix) * 4 + 3]) / 255.0f > 0.99f)) return false;
     }
     return true;
 }
@@ -202,41 +212,12 @@ QImage finish(const Master& m, std::uint32_t n32) {
         sx = float(n) / m.bw, sy = float(n) / m.bh;
         ox = -m.bx * sx, oy = -m.by * sy;
     }
-    const Taps wx = dense_taps(logo_lanczos3_weights(n, sx, ox));
-    const Taps wy = dense_taps(logo_lanczos3_weights(n, sy, oy));
-    // Horizontal pass: 1024 rows into n columns. A row without any alpha is all zeros
-    // (premultiplied) and is skipped, as are the rows no output row reads.
-    std::vector<bool> read(M, false);
-    for (std::size_t j = 0; j < n; ++j)
-        for (std::size_t t = 0; t < wy.count[j]; ++t) read[wy.first[j] + t] = true;
-    std::vector<float> h(M * n * 4, 0.0f);
-    for (std::size_t y = 0; y < M; ++y) {
-        if (!read[y] || !m.row_has_alpha[y]) continue;
-        const float* row = m.px.data() + y * M * 4;
-        float* out = h.data() + y * n * 4;
-        for (std::size_t i = 0; i < n; ++i) {
-            const float* w = wx.weights.data() + wx.offset[i];
-            const float* s = row + wx.first[i] * 4;
-            float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-            for (std::size_t t = 0; t < wx.count[i]; ++t, s += 4) {
-                a0 += w[t] * s[0], a1 += w[t] * s[1], a2 += w[t] * s[2], a3 += w[t] * s[3];
-            }
-            out[i * 4 + 0] = a0, out[i * 4 + 1] = a1, out[i * 4 + 2] = a2, out[i * 4 + 3] = a3;
-        }
-    }
-    // Vertical pass into the n x n result.
-    std::vector<float> v(n * n * 4, 0.0f);
-    for (std::size_t j = 0; j < n; ++j) {
-        float* out = v.data() + j * n * 4;
-        const float* w = wy.weights.data() + wy.offset[j];
-        for (std::size_t t = 0; t < wy.count[j]; ++t) {
-            const std::size_t k = wy.first[j] + t;
-            if (!m.row_has_alpha[k]) continue;
-            const float* src = h.data() + k * n * 4;
-            const float wt = w[t];
-            for (std::size_t q = 0; q < n * 4; ++q) out[q] += wt * src[q];
-        }
-    }
+    // A row without any alpha is all zeros (premultiplied) and is skipped.
+    std::vector<bool> zero_rows(M);
+    for (std::size_t y = 0; y < M; ++y) zero_rows[y] = !m.row_has_alpha[y];
+    std::vector<float> v =
+        raster::resample_four_channels(m.px, M, M, dense_taps(logo_lanczos3_weights(n, sx, ox)),
+                                       dense_taps(logo_lanczos3_weights(n, sy, oy)), zero_rows);
     if (n <= 32) {
         const auto bx = logo_three_tap_filter(n, 0.25f, 0.5f, 0.25f, v, 1, 0);
         const auto blur = logo_three_tap_filter(n, 0.25f, 0.5f, 0.25f, bx, 0, 1);

@@ -23,7 +23,7 @@ ColourTransform transform(ColourMode from, ColourMode to,
 
 std::vector<float> convert(const ColourTransform& t, std::vector<float> src) {
     std::vector<float> dst(src.size() / colour_channels(t.source) * colour_channels(t.target), -7);
-    auto s = convert_colour_mode(t, src, dst);
+    auto s = convert_colour_mode(dst, src, t);
     EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error().message());
     return dst;
 }
@@ -38,13 +38,13 @@ TEST(ColourTransforms, SameSidesCopyAndMismatchesAreErrors) {
     // Ten values are not a whole number of rgb pixels: an error, never zeros taken as colour.
     ColourTransform t = transform(ColourMode::rgb, ColourMode::cmyk);
     std::vector<float> ten(10, 0.5f), out(12, 0.5f);
-    auto r = convert_colour_mode(t, ten, out);
+    auto r = convert_colour_mode(out, ten, t);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(),
               "colour conversion failed: the source and destination buffers hold different numbers "
               "of pixels");
     std::vector<float> nine(9, 0.5f), eight(8);
-    EXPECT_FALSE(convert_colour_mode(t, nine, eight).ok());
+    EXPECT_FALSE(convert_colour_mode(eight, nine, t).ok());
 
     // A profile of another colour space than the mode cannot make a transform.
     auto wrong =

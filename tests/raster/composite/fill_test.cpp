@@ -114,7 +114,7 @@ TEST(ColourFill, OverTilesAndThroughCoverage) {
     for (std::size_t i = 0; i < 600 * 300; ++i) old.data[i * 4] = 1, old.data[i * 4 + 3] = 1;
     img.write_buffer(0, 0, old);
     // Whole tiles without coverage become the plain colour with alpha 1 whatever was there.
-    fill_rect_with_colour(img, {0, 0, 512, 256}, std::vector<float>{0, 1});
+    fill_rect_with_colour(img, nullptr, {0, 0, 512, 256}, std::vector<float>{0, 1});
     const FloatBuffer t = img.read_rect({0, 0, 512, 256});
     for (std::size_t i = 0; i < 512 * 256; ++i) {
         ASSERT_EQ(t.data[i * 4], 0.0f);
@@ -128,7 +128,7 @@ TEST(ColourFill, OverTilesAndThroughCoverage) {
     TiledImage half = TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::f32);
     half.write_buffer(0, 0, FloatBuffer{{0, 0, 1, 1}, 1, 1, 4});
     const std::vector<float> cov(4, 0.5f);
-    fill_rect_with_colour(half, {0, 0, 2, 2}, std::vector<float>{1, 0, 0}, &cov);
+    fill_rect_with_colour(half, &cov, {0, 0, 2, 2}, std::vector<float>{1, 0, 0});
     const FloatBuffer h = half.read_rect({0, 0, 2, 1});
     EXPECT_FLOAT_EQ(h.data[0], 0.5f);
     EXPECT_FLOAT_EQ(h.data[2], 0.5f);
@@ -138,7 +138,7 @@ TEST(ColourFill, OverTilesAndThroughCoverage) {
     // Without alpha: a quarter of the way.
     TiledImage mask = TiledImage::new_mask_filled(pool, 0.2f);
     const std::vector<float> q(1, 0.25f);
-    fill_rect_with_colour(mask, {3, 3, 4, 4}, std::vector<float>{1.0f}, &q);
+    fill_rect_with_colour(mask, &q, {3, 3, 4, 4}, std::vector<float>{1.0f});
     EXPECT_NEAR(mask.read_rect({3, 3, 4, 4}).data[0], 0.4f, 0.003f);
 }
 

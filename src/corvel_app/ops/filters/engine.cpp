@@ -286,7 +286,7 @@ bool convert_tile(const raster::ColourTransform& t, const FloatBuffer& src, unsi
     std::vector<float> a(raster::tile_pixels * src_cc), b(raster::tile_pixels * target_cc);
     for (std::size_t p = 0; p < raster::tile_pixels; ++p)
         std::copy_n(src.data.data() + p * src.channels, src_cc, a.data() + p * src_cc);
-    if (!raster::convert_colour_mode(t, a, b).ok()) return false;
+    if (!raster::convert_colour_mode(b, a, t).ok()) return false;
     dst = FloatBuffer::filled(raster::tile_size, raster::tile_size, target_cc + extra, 0.0f);
     for (std::size_t p = 0; p < raster::tile_pixels; ++p) {
         std::copy_n(b.data() + p * target_cc, target_cc, dst.data.data() + p * dst.channels);

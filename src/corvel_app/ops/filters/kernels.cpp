@@ -26,7 +26,7 @@ Origin origin(TileKey key) {
 FloatBuffer read_plane(const raster::TiledImage& img, const raster::Rect& r) {
     FloatBuffer b =
         FloatBuffer::filled(r.width(), r.height(), img.samples_per_pixel(), img.default_value());
-    raster::read_tiles_into_buffer(img, r, b);
+    raster::read_tiles_into_buffer(b, img, r);
     return b;
 }
 

@@ -97,7 +97,7 @@ raster::FloatBuffer warp_region_by_displacement(const raster::TiledImage& plane,
     raster::FloatBuffer S;
     if (whole) {
         S = raster::FloatBuffer::filled(std::size_t(Sw), std::size_t(Sh), c, plane.default_value());
-        raster::read_tiles_into_buffer(plane, src, S);
+        raster::read_tiles_into_buffer(S, plane, src);
     }
     std::optional<LruTileSampler> sampler;
     if (!whole) sampler.emplace(plane, 32, false);

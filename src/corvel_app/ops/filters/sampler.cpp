@@ -49,7 +49,7 @@ const float* LruTileSampler::load(raster::TileKey key) {
     if (!image_.tile(key)) return nullptr;
     raster::FloatBuffer buf = raster::FloatBuffer::filled(raster::tile_size, raster::tile_size,
                                                           spp_, image_.default_value());
-    raster::read_tiles_into_buffer(image_, key.rect(), buf);
+    raster::read_tiles_into_buffer(buf, image_, key.rect());
     if (premultiply_) {
         float* p = buf.data.data();
         for (std::size_t i = 0; i < raster::tile_pixels; ++i, p += spp_)
