@@ -24,6 +24,7 @@
 #include "shell/settings/qt/pages.h"
 #include "shell/settings/qt/rows.h"
 #include "shell/update/update_check.h"
+#include "ui/chrome/frame_edges.h"
 #include "ui/components/assets.h"
 #include "ui/components/theme.h"
 
@@ -96,7 +97,9 @@ class SettingsWindow : public QWidget {
     SettingsWindow() {
         setObjectName("settings-window");
         setAttribute(Qt::WA_DeleteOnClose);
-        setWindowFlag(Qt::Window);
+        // Frameless like the editor's window: its own title bar moves it, its edges resize it.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        new ui::chrome::FrameEdges(this);
         setMinimumSize(480, 400);
         setAutoFillBackground(true);
         if (shell::app_is_set()) setWindowRole(q(shell::app().identity));
@@ -254,7 +257,12 @@ void SettingsWindow::render() {
     body_->verticalScrollBar()->setValue(scroll);
     if (!focus_id.isEmpty())
         if (auto* w = findChild<QWidget*>(focus_id); w && w->isEnabled()) w->setFocus();
-    if (auto* bar = findChild<QLabel*>("settings-title")) bar->setText(q(l10n::shell().settings));
+    if (auto* bar = findChild<QLabel*>("settings-title")) {
+        bar->setText(q(l10n::shell().settings));
+        QPalette lp = bar->palette();
+        lp.setColor(QPalette::WindowText, ui::theme_color("foreground"));
+        bar->setPalette(lp);
+    }
 }
 
 void SettingsWindow::render_nav() {

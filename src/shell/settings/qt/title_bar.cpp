@@ -1,10 +1,11 @@
-// The settings window's title bar.
-#include <QHBoxLayout>
+// The settings window's title bar: the program's own, as on the editor's window, with the
+// caption buttons and the caption area that moves the window, and "Settings" in its middle.
 #include <QLabel>
 
 #include "l10n/shell_texts.h"
 #include "shell/settings/qt/pages.h"
 #include "shell/settings/qt/settings_window.h"
+#include "ui/chrome/title_bar.h"
 #include "ui/components/theme.h"
 
 namespace shell::settings::qt {
@@ -12,23 +13,15 @@ namespace shell::settings::qt {
 using pages::q;
 
 QWidget* make_settings_title_bar(QWidget* window) {
-    auto* bar = new QWidget(window);
+    auto* bar = new ui::chrome::TitleBar({}, window);
     bar->setObjectName("settings-title-bar");
-    bar->setFixedHeight(40);
-    bar->setAutoFillBackground(true);
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, ui::theme_color("title_bar.background"));
-    bar->setPalette(pal);
-    auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(16, 0, 16, 0);
-    auto* label = new QLabel(q(l10n::shell().settings), bar);
+    auto* label = new QLabel(q(l10n::shell().settings));
     label->setObjectName("settings-title");
     QFont f = label->font();
     f.setPixelSize(13);
     f.setWeight(QFont::DemiBold);
     label->setFont(f);
-    h->addWidget(label);
-    h->addStretch(1);
+    bar->set_title(label);
     return bar;
 }
 
