@@ -213,9 +213,27 @@ TEST_F(StartScreenTest, CtrlKFromSamplesGoesHomeAndTheEscapeLadder) {
     QTest::keyClick(search, Qt::Key_Escape);
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_TRUE(shell::home::guide_progress().active_guide_key());  // the guide stays
+    // The third Escape goes on to the window around the screen, to its own binding there.
+    QWidget outer;
+    shell::qt::set_key_context(&outer, "OuterWindow");
+    auto& d = shell::qt::CommandDispatcher::instance();
+    d.keymap().add(shell::keymap::make_binding("escape", {"test::OuterEscape", {}}, "OuterWindow"));
+    int outer_escapes = 0;
+    d.on_widget(&outer, "test::OuterEscape",
+                [&](const shell::keymap::Command&) { ++outer_escapes; });
+    screen->setParent(&outer);
+    screen->show();
+    outer.show();
+    QApplication::setActiveWindow(&outer);
+    search->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), search);
     QTest::keyClick(search, Qt::Key_Escape);
     EXPECT_FALSE(shell::home::guide_progress().active_guide_key());
-    EXPECT_FALSE(screen->escape());  // nothing left: the key passes on
+    EXPECT_EQ(outer_escapes, 0) << "the second Escape ended the guide";
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_EQ(outer_escapes, 1);
+    EXPECT_FALSE(screen->escape());
+    screen->setParent(nullptr);
 }
 
 TEST_F(StartScreenTest, NineRecentsShowEightAndSeeAllRemovingTheLastShowsTheEmptyState) {
