@@ -488,6 +488,21 @@ void StartScreen::showEvent(QShowEvent* e) {
     if (QWidget* f = QApplication::focusWidget(); !f || !isAncestorOf(f)) {
         setFocus(Qt::OtherFocusReason);
     }
+    // When the last tab closes, the canvas that had the keys goes only after this screen
+    // shows, and the keys would go nowhere: take them once the switch is over.
+    QPointer<StartScreen> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || !self->isVisible()) return;
+            // A text field elsewhere in the window keeps what the user types into it.
+            QWidget* f = QApplication::focusWidget();
+            if (!f || !f->isVisible() ||
+                (f->window() == self->window() && !self->isAncestorOf(f) &&
+                 !qobject_cast<QLineEdit*>(f)))
+                self->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
     sweep_timer_.start();
     schedule_refresh();
 }
