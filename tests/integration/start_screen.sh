@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The start screen of the real program under Xvfb: with three recent files, one of them deleted,
 # two cards show with their previews (screenshot in test-artifacts/start-screen.png); ctrl-o and
-# a typed path hand the file to the editor. Before that, the search for "instagram post" and
-# Enter open the social post task's new picture (the window title names it; screenshot in
+# a typed path hand the file to the editor. Before that, the search finds "Instagram post" and
+# Enter opens a new picture named after it (the window title says so; screenshot in
 # test-artifacts/start-screen-new.png), and Quick Export writes a PNG that ImageMagick reads as
 # 1080 x 1080.
 set -euo pipefail
@@ -67,20 +67,20 @@ echo "  screenshot: $artifacts/start-screen.png"
 colours=$(convert "$artifacts/start-screen.png" -fuzz 12% -fill black +opaque '#ffa500' -format '%[fx:mean>0?1:0]' info:)
 [ "$colours" = 1 ] || fail "no preview of sunset.png on the start screen"
 
-echo "- the search for instagram post opens a new square picture named after the task"
+echo "- the search finds Instagram post and Enter opens a new picture named after it"
 xdotool key --clearmodifiers ctrl+k
-# The social post task (a new 1080 x 1080 picture too) comes first among the hits.
+# The social post task comes first among the hits; the Instagram post size is the second.
 xdotool type --delay 20 "instagram post"
 sleep 0.5
-xdotool key Tab Return
+xdotool key Tab Tab Return
 title=""
 for _ in $(seq 1 50); do
   title=$(xdotool getwindowname "$win")
-  case $title in *"Make a social post.psd"*) break ;; esac
+  case $title in *"Instagram post.psd"*) break ;; esac
   sleep 0.1
 done
 case $title in
-  *"Make a social post.psd"*) echo "  window title: $title" ;;
+  *"Instagram post.psd"*) echo "  window title: $title" ;;
   *) import -window root "$artifacts/start-screen-new.png"; fail "the window title does not name the new picture (\"$title\")" ;;
 esac
 sleep 1

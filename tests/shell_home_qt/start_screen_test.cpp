@@ -315,6 +315,15 @@ TEST_F(StartScreenTest, SearchListsHitsInGroupsAndNothingFound) {
     // Eight presets, then the file found by its folder.
     EXPECT_TRUE(shown("hit0"));
     EXPECT_TRUE(shown("hit8"));
+    // Tab walks from the field through the hits in order, and Shift+Tab back.
+    screen->activateWindow();
+    search->setFocus();
+    for (const char* id : {"hit0", "hit1", "hit2"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), find(id)) << id;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), find("hit1"));
     QTest::mouseClick(find("hit8"), Qt::LeftButton);
     ASSERT_EQ(host->opened.size(), 1u);
     QTest::mouseClick(find("hit0"), Qt::LeftButton);

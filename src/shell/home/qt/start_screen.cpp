@@ -367,10 +367,11 @@ void StartScreen::rebuild_body() {
     }
     content_layout_->insertWidget(1, body_);
     body_->show();
-    // Tab goes from the search field into the page, first card first.
+    // Tab goes from the search field into the page and on through its cards in page order.
+    QWidget* before = search_;
     for (Card* c : body_->findChildren<Card*>()) {
-        QWidget::setTabOrder(search_, c);
-        break;
+        QWidget::setTabOrder(before, c);
+        before = c;
     }
     if (!focused.isEmpty()) {
         if (auto* again = body_->findChild<QWidget*>(focused))
