@@ -106,6 +106,47 @@ TEST(Rulers, BandsOfTwentyPixelsWithTicksHangingFromTheInnerEdge) {
     EXPECT_EQ(img.pixelColor(minor, 13), QColor(246, 246, 247));
 }
 
+// Pixels of `r` that are not the ruler's background: ticks or label ink.
+int ink(const QImage& img, const QRect& r, QColor background) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += img.pixelColor(x, y) != background;
+    return n;
+}
+
+TEST(Rulers, EachMajorTickCarriesItsNumberBesideItAndTheCornerStaysEmpty) {
+    test_support::qt_app();
+    view::TileCanvas c;
+    c.view.view_width = 300;
+    c.view.view_height = 300;
+    c.view.transform = {37.5, 37.5, 1, 0};  // majors at 37.5 (0), 137.5 (100), 237.5 (200)
+    const QColor bg(246, 246, 247);
+    QImage img = blank(300, 300);
+    {
+        QPainter p(&img);
+        paint_rulers(p, c, 300, 300, {bg, QColor(40, 40, 48)});
+    }
+    EXPECT_EQ(ink(img, {0, 0, 20, 20}, bg), 0) << "the corner square";
+    struct Case {
+        const char* what;
+        QRect zero, hundred, between;
+    };
+    // Above the major ticks (the top band's first 8 rows), and left of them in the left band.
+    const Case cases[] = {
+        {"top", {40, 0, 16, 8}, {140, 0, 30, 8}, {70, 0, 60, 8}},
+        {"left", {0, 40, 8, 16}, {0, 140, 8, 30}, {0, 70, 8, 60}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int zero = ink(img, k.zero, bg), hundred = ink(img, k.hundred, bg);
+        EXPECT_GT(zero, 0) << "the label 0 past its tick";
+        EXPECT_GT(hundred, zero) << "three digits take more ink than one";
+        EXPECT_EQ(ink(img, k.between, bg), 0) << "no text between the labels";
+    }
+    // Nothing is written over the ticks' own run: the label starts past its tick.
+    EXPECT_EQ(ink(img, {36, 0, 2, 8}, bg), 0);
+}
+
 TEST(OverlayPrimitives, QuadsSnapToDevicePixelsAndPensMiterToFour) {
     struct Case {
         QRectF in;

@@ -9,13 +9,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
+#include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/qt/commands.h"
@@ -24,6 +27,7 @@
 #include "shell_qt/qt_app.h"
 #include "ui/chrome/menu_strip.h"
 #include "ui/chrome/title_bar.h"
+#include "ui/components/appearance.h"
 #include "ui/components/fit_label.h"
 #include "ui/components/overflow_row.h"
 #include "ui/components/popover.h"
@@ -306,6 +310,74 @@ TEST(EditorFrame, TheWindowResizesFromSixPixelsAlongItsEdges) {
     if (w.window->isMaximized()) {
         EXPECT_EQ(w.window->resize_edges_at({0, 0}), Qt::Edges{});
     }
+}
+
+TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {
+    Window w;
+    ui::Appearance::instance().advanced().set(true);
+    raster::Document doc = ops_test::document(32, 32);
+    ops_test::add_pixel_layer(
+        doc, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 16, 32}, {1, 0.5f, 0, 1}));
+    w.editor().add_document_tab(std::move(doc), "a.png", std::nullopt);
+    w.view()->refresh();
+    QWidget* canvas = w.find("canvas");
+    ASSERT_TRUE(canvas);
+    QTRY_VERIFY(w.editor().canvas_show->canvas && *w.editor().canvas_show->canvas->bounds);
+    auto text = [&](const char* id) -> QString {
+        if (auto* f = dynamic_cast<ui::components::FitLabel*>(w.find(id)))
+            return f->isVisibleTo(w.window) ? f->text() : QStringLiteral("(none)");
+        auto* l = w.find<QLabel>(id);
+        return l && l->isVisibleTo(w.window) ? l->text() : QStringLiteral("(none)");
+    };
+    auto move_to = [&](double x, double y) {
+        const auto at = w.editor().canvas_show->canvas->picture_to_view_point(x, y);
+        QMouseEvent e(QEvent::MouseMove, QPointF(at.x, at.y),
+                      canvas->mapToGlobal(QPointF(at.x, at.y)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        double x, y;
+        const char* pointer;
+        const char* colour;  // none: outside the picture
+    };
+    const Case cases[] = {
+        {10.5, 20.5, "X 10  Y 20", "R 255 G 128 B 0  #FF8000"},
+        {20.2, 3.9, "X 20  Y 3", "R 0 G 0 B 0  #000000"},  // transparent
+        {-0.5, 3.2, "X -1  Y 3", nullptr},
+        {32.0, 0.0, "X 32  Y 0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        move_to(c.x, c.y);
+        EXPECT_EQ(text("status-pointer"), QString::fromUtf8(c.pointer));
+        EXPECT_EQ(text("status-colour-text"),
+                  c.colour ? QString::fromUtf8(c.colour) : QStringLiteral("(none)"));
+    }
+    move_to(10.5, 20.5);
+    auto* swatch = w.find("status-swatch");
+    ASSERT_TRUE(swatch);
+    QImage shot = swatch->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(255, 128, 0));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas, &leave);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("status-pointer"), QStringLiteral("(none)")) << "off the canvas";
+
+    // A report shows at once, a read in progress goes before it, and it leaves on its own.
+    w.editor().show_status_message("Copied");
+    w.view()->refresh();
+    EXPECT_EQ(text("status-message"), QStringLiteral("Copied"));
+    w.editor().status_text = "Opening b.png…";
+    w.view()->refresh();
+    EXPECT_EQ(text("status-message"), QStringLiteral("Opening b.png…"));
+    w.editor().status_text.reset();
+    w.editor().status_message_until = w.editor().now() + std::chrono::milliseconds(150);
+    w.view()->refresh();
+    EXPECT_EQ(text("status-message"), QStringLiteral("Copied"));
+    QTRY_COMPARE(text("status-message"), QStringLiteral("(none)"));
+    ui::Appearance::instance().advanced().set(false);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/preferences.h"
+#include "picture_io/export.h"
 #include "shell/home/guides.h"
 #include "shell/home/previews.h"
 #include "shell_qt/qt_app.h"
+#include "support/temp_folder.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -93,6 +95,59 @@ TEST_F(HostFixture, SevenSamplesWhoseThumbnailsDecodeAndTheirNamesAreDistinct) {
     }
     EXPECT_EQ(keys.size(), 7u);
     EXPECT_EQ(samples[0].size_text, "640 \u00d7 400 px");
+}
+
+TEST_F(HostFixture, RecentPreviewsComeFromTheFilesPreviewForEveryKindTheEditorOpens) {
+    test_support::TempFolder dir;
+    raster::FlatPicture p;
+    p.width = 64;
+    p.height = 32;
+    p.mode = raster::ColourMode::rgb;
+    p.samples = raster::SampleBuffer(raster::SampleDepth::u8, std::size_t(64) * 32 * 3);
+    for (std::size_t i = 0; i < p.samples.u8().size(); i += 3) p.samples.u8()[i] = 200;
+    struct Case {
+        const char* name;
+        picture_io::PictureKind kind;
+    };
+    const shell::qt::PreviewLoader load = host->preview_loader();
+    for (const Case& c : {Case{"a.png", picture_io::PictureKind::png},
+                          Case{"b.tif", picture_io::PictureKind::tiff}}) {
+        SCOPED_TRACE(c.name);
+        auto bytes = picture_io::encode_export_picture(p, c.kind, {});
+        ASSERT_TRUE(bytes.ok());
+        const auto path = dir.path / c.name;
+        test_support::write_file(path, std::string(bytes->begin(), bytes->end()));
+        const auto loaded = load(path.string());
+        ASSERT_TRUE(loaded);
+        const shell::home::SharedPreview preview = shell::home::decode_preview_bytes(*loaded);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->width, 64u);
+        EXPECT_EQ(preview->height, 32u);
+        EXPECT_EQ(preview->rgba[0], 200);
+    }
+    EXPECT_FALSE(load((dir.path / "none.png").string()));
+
+    // A TIFF past 16 MiB is rendered small rather than handed over whole (or not at all).
+    // (16-bit samples: past 16 MiB while within the preview's 4 million pixels.)
+    raster::FlatPicture big;
+    big.width = 1900;
+    big.height = 1900;
+    big.mode = raster::ColourMode::rgb;
+    big.samples = raster::SampleBuffer(raster::SampleDepth::u16, std::size_t(1900) * 1900 * 3);
+    std::uint32_t seed = 1;
+    for (auto& v : big.samples.u16())
+        v = std::uint16_t((seed = seed * 1664525u + 1013904223u) >> 16);
+    auto bytes = picture_io::encode_export_picture(big, picture_io::PictureKind::tiff, {});
+    ASSERT_TRUE(bytes.ok());
+    ASSERT_GT(bytes->size(), std::size_t(16) << 20);
+    test_support::write_file(dir.path / "big.tif", std::string(bytes->begin(), bytes->end()));
+    const auto loaded = load((dir.path / "big.tif").string());
+    ASSERT_TRUE(loaded);
+    EXPECT_LT(loaded->size(), std::size_t(4) << 20);
+    const shell::home::SharedPreview preview = shell::home::decode_preview_bytes(*loaded);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->width, 480u);
+    EXPECT_EQ(preview->height, 480u);
 }
 
 }  // namespace

@@ -213,9 +213,27 @@ TEST_F(StartScreenTest, CtrlKFromSamplesGoesHomeAndTheEscapeLadder) {
     QTest::keyClick(search, Qt::Key_Escape);
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_TRUE(shell::home::guide_progress().active_guide_key());  // the guide stays
+    // The third Escape goes on to the window around the screen, to its own binding there.
+    QWidget outer;
+    shell::qt::set_key_context(&outer, "OuterWindow");
+    auto& d = shell::qt::CommandDispatcher::instance();
+    d.keymap().add(shell::keymap::make_binding("escape", {"test::OuterEscape", {}}, "OuterWindow"));
+    int outer_escapes = 0;
+    d.on_widget(&outer, "test::OuterEscape",
+                [&](const shell::keymap::Command&) { ++outer_escapes; });
+    screen->setParent(&outer);
+    screen->show();
+    outer.show();
+    QApplication::setActiveWindow(&outer);
+    search->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), search);
     QTest::keyClick(search, Qt::Key_Escape);
     EXPECT_FALSE(shell::home::guide_progress().active_guide_key());
-    EXPECT_FALSE(screen->escape());  // nothing left: the key passes on
+    EXPECT_EQ(outer_escapes, 0) << "the second Escape ended the guide";
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_EQ(outer_escapes, 1);
+    EXPECT_FALSE(screen->escape());
+    screen->setParent(nullptr);
 }
 
 TEST_F(StartScreenTest, NineRecentsShowEightAndSeeAllRemovingTheLastShowsTheEmptyState) {
@@ -297,6 +315,15 @@ TEST_F(StartScreenTest, SearchListsHitsInGroupsAndNothingFound) {
     // Eight presets, then the file found by its folder.
     EXPECT_TRUE(shown("hit0"));
     EXPECT_TRUE(shown("hit8"));
+    // Tab walks from the field through the hits in order, and Shift+Tab back.
+    screen->activateWindow();
+    search->setFocus();
+    for (const char* id : {"hit0", "hit1", "hit2"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), find(id)) << id;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), find("hit1"));
     QTest::mouseClick(find("hit8"), Qt::LeftButton);
     ASSERT_EQ(host->opened.size(), 1u);
     QTest::mouseClick(find("hit0"), Qt::LeftButton);

@@ -28,6 +28,7 @@
 #include "shell/update/update_check.h"
 #include "support/temp_folder.h"
 #include "support/widgets_test_app.h"
+#include "ui/chrome/title_bar.h"
 #include "ui/components/segmented.h"
 
 namespace {
@@ -187,6 +188,37 @@ TEST(SettingsWindow, OneWindowThatKeepsItsPageAndClosesAloneOnCtrlW) {
     // A new window starts again on General.
     f.open();
     EXPECT_EQ(f.heading(), "General");
+}
+
+TEST(SettingsWindow, ItsOwnTitleBarMovesItAndItsCloseButtonClosesOnlyIt) {
+    Fixture f;
+    QWidget main_window;
+    main_window.show();
+    QWidget* w = f.open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    auto* bar = f.find<ui::chrome::TitleBar>("settings-title-bar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->height(), 40);
+    EXPECT_EQ(bar->y(), 0);
+    for (const char* id : {"minimize", "maximize", "close"})
+        EXPECT_TRUE(f.find<QAbstractButton>(id)) << id;
+    EXPECT_TRUE(bar->drag_area()->isAncestorOf(f.find("settings-title")));
+
+    // A press on the free part of the bar moves the window; a press on the title does too.
+    QTest::mousePress(bar->drag_area(), Qt::LeftButton, {}, QPoint(300, 20));
+    QTest::mouseRelease(bar->drag_area(), Qt::LeftButton, {}, QPoint(300, 20));
+    EXPECT_EQ(bar->drag_area()->moves_started(), 1);
+    // A double click maximises and restores.
+    QTest::mouseDClick(bar->drag_area(), Qt::LeftButton, {}, QPoint(300, 20));
+    QTRY_VERIFY(w->isMaximized());
+    QTest::mouseDClick(bar->drag_area(), Qt::LeftButton, {}, QPoint(300, 20));
+    QTRY_VERIFY(!w->isMaximized());
+
+    QPointer<QWidget> alive(w);
+    QTest::mouseClick(f.find<QAbstractButton>("close"), Qt::LeftButton);
+    QTRY_VERIFY(!alive);
+    EXPECT_TRUE(main_window.isVisible());
 }
 
 TEST(SettingsWindow, EachControlChangesExactlyOneStoredKey) {

@@ -1,5 +1,6 @@
 #include "canvas/qt/paint.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -61,14 +62,38 @@ void paint_rulers(QPainter& p, const view::TileCanvas& canvas, double width, dou
     fill_quad(p, QRectF(0, 0, ruler_band, height), colours.background);
     const view::Point origin = canvas.view_to_picture_point(0, 0);
     const double step = 1 / std::max(canvas.view.transform.zoom, 1e-6);
+    p.save();
+    QFont font = p.font();
+    font.setPixelSize(ruler_label_px);
+    p.setFont(font);
+    p.setPen(colours.ticks);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const QFontMetricsF metrics(font);
+    // Each major tick's number sits just past the tick, in the outer part of the band where the
+    // minor ticks (6 px from the inner edge) never reach; the corner square stays empty.
+    p.setClipRect(QRectF(ruler_band, 0, width - ruler_band, ruler_band));
     for (const view::RulerTick& t : view::compute_ruler_ticks(origin.x, step, width)) {
         const double len = t.major ? 12 : 6;
         fill_quad(p, QRectF(t.position, ruler_band - len, 1, len), colours.ticks);
+        if (t.label)
+            p.drawText(QPointF(t.position + ruler_label_gap, 1 + metrics.ascent()),
+                       QString::fromStdString(*t.label));
     }
+    // The left ruler's numbers read upwards, from just below their tick.
+    p.setClipRect(QRectF(0, ruler_band, ruler_band, height - ruler_band));
     for (const view::RulerTick& t : view::compute_ruler_ticks(origin.y, step, height)) {
         const double len = t.major ? 12 : 6;
         fill_quad(p, QRectF(ruler_band - len, t.position, len, 1), colours.ticks);
+        if (!t.label) continue;
+        const QString text = QString::fromStdString(*t.label);
+        p.save();
+        p.translate(1 + metrics.ascent(),
+                    t.position + ruler_label_gap + metrics.horizontalAdvance(text));
+        p.rotate(-90);
+        p.drawText(QPointF(0, 0), text);
+        p.restore();
     }
+    p.restore();
 }
 
 void paint_histogram(QPainter& p, const QRectF& b,

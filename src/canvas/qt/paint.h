@@ -30,10 +30,14 @@ void paint_overlay_polyline(QPainter& p, QPointF origin, const std::vector<view:
                             bool closed, double width, const QColor& colour);
 
 inline constexpr double ruler_band = 20;
+// The numbers of the major ticks: their size and their distance past the tick.
+inline constexpr int ruler_label_px = 9;
+inline constexpr double ruler_label_gap = 3;
 struct RulerColours {
     QColor background, ticks;
 };
-// The top and left rulers of a view `width` x `height` (logical pixels).
+// The top and left rulers of a view `width` x `height` (logical pixels): the ticks, and beside
+// each major tick its picture coordinate.
 void paint_rulers(QPainter& p, const view::TileCanvas& canvas, double width, double height,
                   const RulerColours& colours);
 

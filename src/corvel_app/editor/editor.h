@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corvel_app/actions/store.h"
@@ -352,6 +353,21 @@ class Editor : public std::enable_shared_from_this<Editor> {
                              std::optional<IntRect> changed);
     // The refusal's text as a sticky toast, then a redraw.
     void show_refusal(EditRefusal refusal);
+    // ---- Status bar and sample pictures (editor/status_message.cpp, editor/open_sample.cpp) ----
+    // A short report of what an operation just did, shown in the status bar for
+    // `status_message_for` or until another replaces it; the read in progress
+    // (`status_text`) shows in its place meanwhile.
+    static constexpr std::chrono::seconds status_message_for{4};
+    std::optional<std::string> status_message;
+    Instant status_message_until{};
+    void show_status_message(std::string text);
+    // The message while its time runs, else none (an expired one is dropped).
+    std::optional<std::string> current_status_message();
+    // Opens the sample picture `key` for a guide's "Show me": an earlier copy in the samples
+    // folder (the sample's stem alone, or with a space and a number) opens again, else a new
+    // copy is written there first; the built-in file itself is never opened. An unknown key,
+    // no samples folder or a failed copy opens nothing. `opened` runs once the picture shows.
+    void open_sample(std::string_view key, FileCallback opened = {});
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/preview.h"
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/preferences.h"
@@ -117,18 +118,9 @@ std::vector<shell::home::SamplePicture> EditorHost::sample_pictures() const {
 }
 
 shell::qt::PreviewLoader EditorHost::preview_loader() const {
-    // JPEG and PNG files up to 16 MiB as they are; the files' own preview renderer takes over
-    // the other kinds.
-    return [](const std::string& path) -> std::optional<std::vector<std::uint8_t>> {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) return std::nullopt;
-        const std::streamoff size = in.tellg();
-        if (size < 0 || size > 16 * 1024 * 1024) return std::nullopt;
-        in.seekg(0);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-        return bytes;
-    };
+    // The files' own preview: JPEG and PNG as they are, every other kind the editor opens
+    // rendered small, so PSD and TIFF files show on their cards too.
+    return [](const std::string& path) { return handlers::load_picture_preview(path); };
 }
 
 }  // namespace corvel_app::editor::qt

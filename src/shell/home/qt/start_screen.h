@@ -32,7 +32,8 @@ class StartScreen : public QWidget {
     // What the keys and the drop handler do; public for the window's own glue and tests.
     void focus_search();
     void open_files_prompt();
-    // Empties the search first, then ends a running guide; false when there was neither.
+    // Empties the search first, then ends a running guide; false when there was neither, and
+    // the Escape key then goes on to the window around the screen.
     bool escape();
     void open_dropped_paths(const std::vector<std::string>& paths);
     // The file check sweep the 2 s timer runs.
@@ -61,6 +62,8 @@ class StartScreen : public QWidget {
     void start_check(const std::string& path);
     void start_preview(const std::string& path, const std::optional<FileStamp>& stamp);
     void schedule_refresh();
+    // Hands the Escape key to the key contexts outside the screen, as if it were unbound here.
+    void pass_escape_on();
 
     std::uint8_t tab_ = 0;
     bool tasks_expanded_ = false;

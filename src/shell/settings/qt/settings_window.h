@@ -2,7 +2,8 @@
 // The settings window: one per process, 760 × 540 centred on the primary screen (shrunk to
 // fit), at least 480 × 400. It draws again whenever the preferences, the update check, the AI
 // Connect session or the model store change; a session or store that appears while it is
-// open is followed from then on. ctrl-w closes it, and only it.
+// open is followed from then on. ctrl-w closes it, and only it. It has no system frame: its
+// own title bar moves it, and 6 px zones along its edges resize it.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -44,7 +45,8 @@ void show_settings_window(const SettingsPage& page);
 // The open window, or none.
 QWidget* settings_window();
 
-// Where the program's own title bar goes; for now a plain caption row.
+// The window's title bar, the program's own as on the editor's window: the caption buttons at
+// its right, and presses on its free part move the window.
 QWidget* make_settings_title_bar(QWidget* window);
 
 }  // namespace shell::settings::qt

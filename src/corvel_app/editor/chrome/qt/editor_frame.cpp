@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/refresh.h"
 #include "l10n/chrome_texts.h"
 #include "raster/document.h"
 #include "shell/app_record.h"
@@ -161,6 +163,27 @@ QLabel* status_text(const char* id, const std::string& text, QWidget* parent) {
     l->setFont(ui::ui_font(ui::type_styles::small));
     return l;
 }
+
+class Swatch : public QWidget {
+  public:
+    Swatch(Rgb8 c, QWidget* parent) : QWidget(parent), colour_(c.r, c.g, c.b) {
+        setObjectName(QStringLiteral("status-swatch"));
+        setFixedSize(10, 10);
+    }
+    QColor colour() const { return colour_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour_);
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+
+  private:
+    QColor colour_;
+};
 
 // The AI Connect chip: a pill with the state's dot, the assistant icon and the label; a click
 // opens the AI Connect settings, and a press never reaches the drag area behind it.
@@ -427,6 +450,8 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     context->setProperty("tour-anchor", QStringLiteral("context"));
     c->addWidget(context);
     canvas->setParent(centre);
+    canvas_ = canvas;
+    canvas->installEventFilter(this);
     canvas->setProperty("tour-anchor", QStringLiteral("canvas"));
     c->addWidget(canvas, 1);
 
@@ -592,28 +617,61 @@ void EditorFrame::rebuild_title_items() {
     title_bar_->set_items(std::move(items));
 }
 
-std::vector<QWidget*> EditorFrame::status_items() const {
+namespace {
+
+// The colour under the pointer: a 10 px swatch beside its numbers.
+QWidget* colour_item(const StatusItem& item) {
+    auto* box = new QWidget;
+    box->setObjectName(QString::fromStdString(item.id));
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    auto* swatch = new Swatch(*item.swatch, box);
+    h->addWidget(swatch);
+    h->addWidget(status_text("status-colour-text", item.text, box));
+    return box;
+}
+
+}  // namespace
+
+DocumentInfoInput EditorFrame::status_input() const {
     DocumentInfoInput in;
     in.zoom = zoom_ ? zoom_() : 1.0;
     in.advanced = advanced_mode();
+    in.pointer = editor_->pointer_position;
     if (const auto* tab = editor_->current_tab()) {
         in.document = editor_->preview_document ? &*editor_->preview_document : &tab->document();
         if (tab->selection) in.selection = &*tab->selection;
     }
+    return in;
+}
+
+std::vector<QWidget*> EditorFrame::status_items() const {
+    const DocumentInfoInput in = status_input();
     std::vector<QWidget*> out;
     for (const StatusItem& item : document_info(in)) {
         if (item.id == "zoom-chip")
             out.push_back(new ZoomChip(in.zoom, nullptr));
+        else if (item.swatch)
+            out.push_back(colour_item(item));
         else
             out.push_back(status_text(item.id.c_str(), item.text, nullptr));
     }
     return out;
 }
 
+std::optional<std::string> EditorFrame::status_message() const {
+    // A read in progress first, then the editor's latest report, then the window's own.
+    if (editor_->status_text) return editor_->status_text;
+    if (auto m = editor_->current_status_message()) return m;
+    return status_message_text_;
+}
+
 void EditorFrame::refresh_status() {
     std::vector<ui::components::OverflowItem> items;
     for (QWidget* w : status_items()) items.push_back({w, std::nullopt});
     status_->set_items(std::move(items));
+    shown_items_ = document_info(status_input());
     std::optional<std::string> layer;
     if (const auto* tab = editor_->current_tab(); tab && tab->active_layer) {
         const raster::Document& doc =
@@ -624,8 +682,64 @@ void EditorFrame::refresh_status() {
     }
     status_layer_->setVisible(layer.has_value());
     status_layer_->set_text(qs(layer.value_or("")));
-    status_message_->setVisible(status_message_text_.has_value());
-    status_message_->set_text(qs(status_message_text_.value_or("")));
+    shown_message_ = status_message();
+    status_message_->setVisible(shown_message_.has_value());
+    status_message_->set_text(qs(shown_message_.value_or("")));
+    // The editor's report goes when its time is up, with nothing else to wake the bar.
+    if (editor_->status_message && !editor_->status_text) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            editor_->status_message_until - editor_->now());
+        if (!message_timer_) {
+            message_timer_ = new QTimer(this);
+            message_timer_->setSingleShot(true);
+            connect(message_timer_, &QTimer::timeout, this, [this] { schedule_status(); });
+        }
+        message_timer_->start(int(std::clamp<long long>(left.count() + 1, 1, 60'000)));
+    }
+}
+
+void EditorFrame::schedule_status() {
+    if (status_pending_) return;
+    status_pending_ = true;
+    QPointer<EditorFrame> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            self->status_pending_ = false;
+            if (!self->editor_->current_tab()) return;
+            if (document_info(self->status_input()) != self->shown_items_ ||
+                self->status_message() != self->shown_message_)
+                self->refresh_status();
+        },
+        Qt::QueuedConnection);
+}
+
+bool EditorFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != canvas_) return QWidget::eventFilter(watched, e);
+    switch (e->type()) {
+        case QEvent::MouseMove: {
+            // Picture pixels under the pointer, through the view the canvas shows now.
+            if (const auto* c = editor_->canvas_show ? editor_->canvas_show->canvas : nullptr) {
+                const QPointF at = static_cast<QMouseEvent*>(e)->position();
+                const canvas::view::Point p = c->view_to_picture_point(at.x(), at.y());
+                editor_->pointer_position = std::pair(p.x, p.y);
+            }
+            schedule_status();
+            break;
+        }
+        case QEvent::Leave:
+            editor_->pointer_position.reset();
+            schedule_status();
+            break;
+        case QEvent::Paint:
+            // A fit, a zoom step or its animation shows at the zoom chip.
+            schedule_status();
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void EditorFrame::refresh() {

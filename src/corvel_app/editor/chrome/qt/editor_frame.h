@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/editor.h"
 
 class QStackedWidget;
 class QLabel;
+class QTimer;
 
 namespace ui::chrome {
 class TitleBar;
@@ -88,6 +90,8 @@ class EditorFrame : public QWidget {
     void set_open_dropped_paths(DropHandler f) { open_dropped_ = std::move(f); }
     // The canvas's zoom, for the zoom chip (1 = 100 %).
     void set_zoom_source(std::function<double()> f) { zoom_ = std::move(f); }
+    // A message of the window's own, shown while neither a read in progress nor the editor's
+    // latest report is.
     void set_status_message(std::optional<std::string> m);
     ColourBlock* colour_block() const { return colours_; }
     // The AI Connect session as the chip sees it; asked at every refresh.
@@ -102,12 +106,19 @@ class EditorFrame : public QWidget {
     void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // The canvas's pointer moves and repaints: the pointer readout and the zoom chip follow.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     QWidget* build_workspace(QWidget* canvas);
     void rebuild_title_items();
+    DocumentInfoInput status_input() const;
     std::vector<QWidget*> status_items() const;
+    std::optional<std::string> status_message() const;
     void refresh_status();
+    // Refreshes the status bar from the event loop, once however often it is asked, and only
+    // when what it shows has changed.
+    void schedule_status();
 
     std::shared_ptr<Editor> editor_;
     ui::chrome::TitleBar* title_bar_ = nullptr;
@@ -134,6 +145,11 @@ class EditorFrame : public QWidget {
     bool help_open_ = false;
     bool panels_visible_ = true;
     std::optional<std::string> status_message_text_;
+    QPointer<QWidget> canvas_;
+    bool status_pending_ = false;
+    std::vector<StatusItem> shown_items_;
+    std::optional<std::string> shown_message_;
+    QTimer* message_timer_ = nullptr;
     DropHandler open_dropped_;
     std::function<double()> zoom_;
     std::function<std::optional<AiConnectState>()> ai_;

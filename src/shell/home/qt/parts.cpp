@@ -1,0 +1,266 @@
+#include "shell/home/qt/parts.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <filesystem>
+
+#include "ui/components/appearance.h"
+#include "ui/components/assets.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+
+namespace shell::home::qt::parts {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QColor pal(int role) {
+    return ui::to_qcolor(ui::current_ui_palette()[role]);
+}
+
+shell::qt::DocumentHost* host() {
+    return shell::qt::shell_host()->document_host();
+}
+
+QImage to_qimage(const SharedPreview& p) {
+    if (!p || p->width == 0 || p->height == 0) return {};
+    QImage img(p->rgba.data(), int(p->width), int(p->height), int(p->width) * 4,
+               QImage::Format_RGBA8888);
+    return img.copy();  // owns its pixels from here on
+}
+
+// Reveals a file in the desktop's file manager, selected; else opens its folder.
+void show_in_folder(const std::string& path) {
+    if (path.empty()) return;
+    const QUrl url = QUrl::fromLocalFile(qs(path));
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                    QStringLiteral("/org/freedesktop/FileManager1"),
+                                                    QStringLiteral("org.freedesktop.FileManager1"),
+                                                    QStringLiteral("ShowItems"));
+    m << QStringList{url.toString()} << QString();
+    if (QDBusConnection::sessionBus().isConnected() && QDBusConnection::sessionBus().send(m)) {
+        return;
+    }
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(qs(std::filesystem::path(path).parent_path().string())));
+}
+
+bool activation_key(const QKeyEvent* e) {
+    const bool key =
+        e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    return key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void Card::keyPressEvent(QKeyEvent* e) {
+    if (activation_key(e)) {
+        e->accept();
+        click();
+        return;
+    }
+    e->ignore();
+}
+
+void Card::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const bool hover = underMouse();
+    const qreal dpr = devicePixelRatioF();
+    auto rounded = [&](const QRectF& box, qreal radius, const QColor& fill,
+                       const QColor& border = QColor()) {
+        QPainterPath path;
+        path.addRoundedRect(box, radius, radius);
+        if (fill.isValid()) p.fillPath(path, fill);
+        if (border.isValid()) {
+            p.setPen(QPen(border, 1));
+            p.drawPath(path);
+            p.setPen(Qt::NoPen);
+        }
+    };
+    auto text = [&](const QRectF& box, const QString& s, const ui::TypeStyle& style, int role,
+                    int flags) {
+        p.setFont(ui::ui_font(style));
+        p.setPen(pal(role));
+        QString shown = s;
+        if (!(flags & Qt::TextWordWrap)) {
+            shown = p.fontMetrics().elidedText(s, Qt::ElideRight, int(box.width()));
+        }
+        p.drawText(box, flags, shown);
+    };
+    auto draw_icon = [&](const QString& path, const QColor& c, int size, QPointF centre) {
+        QPixmap px = ui::icon_pixmap(path, c, size, dpr);
+        if (!px.isNull())
+            p.drawPixmap(QPointF(centre.x() - size / 2.0, centre.y() - size / 2.0), px);
+    };
+    const int radius = kind_ == Kind::task     ? 16
+                       : kind_ == Kind::preset ? 12
+                       : kind_ == Kind::sample ? 12
+                                               : 6;
+    switch (kind_) {
+        case Kind::task: {
+            if (!ui::theme_is_dark()) {
+                rounded(r.translated(0, hover ? 2 : 1), radius, QColor(0, 0, 0, hover ? 24 : 14));
+            }
+            rounded(r, radius, pal(ui::pal::raised_surface),
+                    ui::theme_is_dark() ? QColor(255, 255, 255, hover ? 20 : 15)
+                                        : QColor(0, 0, 0, hover ? 15 : 13));
+            const QRectF t(r.left() + 14, r.top() + 14, 48, 48);
+            rounded(t, 12, tile);
+            draw_icon(icon, pal(ui::pal::white), 24, t.center());
+            const QRectF tr(r.left() + 14, t.bottom() + 12, r.width() - 28, 40);
+            text(tr, title, ui::type_styles::section, ui::pal::primary_text,
+                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
+            p.setFont(ui::ui_font(ui::type_styles::section));
+            const int title_h =
+                p.fontMetrics().boundingRect(tr.toRect(), Qt::TextWordWrap, title).height();
+            text(QRectF(tr.left(), tr.top() + title_h + 2, tr.width(),
+                        r.bottom() - tr.top() - title_h),
+                 description, ui::type_styles::small, ui::pal::secondary_text,
+                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
+            break;
+        }
+        case Kind::preset: {
+            rounded(r, radius,
+                    isDown() ? pal(ui::pal::pressed_overlay)
+                    : hover  ? pal(ui::pal::hover_overlay)
+                             : QColor(),
+                    pal(ui::pal::divider));
+            const QRectF t(r.left() + 12, r.center().y() - 16, 32, 32);
+            rounded(t, 8, pal(ui::pal::sunken_fill));
+            draw_icon(icon, pal(ui::pal::secondary_text), 16, t.center());
+            const qreal x = t.right() + 10;
+            text(QRectF(x, r.center().y() - 18, r.right() - 12 - x, 18), title,
+                 ui::type_styles::title, ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
+            text(QRectF(x, r.center().y(), r.right() - 12 - x, 16), description,
+                 ui::type_styles::small, ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        }
+        case Kind::recent:
+        case Kind::sample: {
+            const qreal ph = kind_ == Kind::recent ? r.height() - 8 - 18 - 18
+                                                   : r.height() - 8 - 19 - 16 - 16 - 8;
+            const QRectF pr(r.left(), r.top(), r.width(), ph);
+            if (!ui::theme_is_dark())
+                rounded(pr.translated(0, hover ? 2 : 1), 8, QColor(0, 0, 0, 14));
+            QPainterPath clip;
+            clip.addRoundedRect(pr, kind_ == Kind::recent ? 8 : 12, kind_ == Kind::recent ? 8 : 12);
+            p.fillPath(clip, pal(ui::pal::sunken_fill));
+            if (!picture.isNull()) {
+                p.save();
+                p.setClipPath(clip);
+                const QSizeF s =
+                    QSizeF(picture.size()).scaled(pr.size(), Qt::KeepAspectRatioByExpanding);
+                p.drawImage(QRectF(pr.center().x() - s.width() / 2,
+                                   pr.center().y() - s.height() / 2, s.width(), s.height()),
+                            picture);
+                p.restore();
+            } else if (kind_ == Kind::sample) {
+                const QRectF t(pr.center().x() - 24, pr.center().y() - 24, 48, 48);
+                rounded(t, 12, tile);
+                draw_icon(QStringLiteral("icons/package.svg"), pal(ui::pal::white), 24, t.center());
+            } else {
+                draw_icon(placeholder_icon, pal(ui::pal::tertiary_text), 28, pr.center());
+            }
+            qreal y = pr.bottom() + 8;
+            const bool recent = kind_ == Kind::recent;
+            text(QRectF(r.left() + 2, y, r.width() - 4, recent ? 18 : 19), title,
+                 recent ? ui::type_styles::body_medium : ui::type_styles::section,
+                 ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
+            y += recent ? 18 : 19;
+            text(QRectF(r.left() + 2, y, r.width() - 4, 16), description, ui::type_styles::small,
+                 ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+            if (!recent) {
+                text(QRectF(r.left() + 2, y + 16, r.width() - 4, 16), third, ui::type_styles::small,
+                     ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+            }
+            break;
+        }
+        case Kind::hit: {
+            if (hover) rounded(r, radius, pal(ui::pal::hover_overlay));
+            draw_icon(icon, pal(ui::pal::secondary_text), 16,
+                      QPointF(r.left() + 16, r.center().y()));
+            const qreal x = r.left() + 34;
+            text(QRectF(x, r.center().y() - 18, r.right() - 8 - x, 18), title,
+                 ui::type_styles::title, ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
+            text(QRectF(x, r.center().y(), r.right() - 8 - x, 16), description,
+                 ui::type_styles::small, ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        }
+        case Kind::nav:
+        case Kind::row: {
+            if (selected) {
+                rounded(r, radius, pal(ui::pal::raised_surface),
+                        ui::theme_is_dark() ? QColor(255, 255, 255, 15) : QColor(0, 0, 0, 13));
+            } else if (hover) {
+                rounded(r, radius, pal(ui::pal::hover_overlay));
+            }
+            draw_icon(icon, selected ? pal(ui::pal::accent_text) : pal(ui::pal::secondary_text), 16,
+                      QPointF(r.left() + 16, r.center().y()));
+            qreal right = r.right() - 8;
+            if (badge >= 0) {
+                p.setFont(ui::ui_font(ui::type_styles::small_heading));
+                const QString n = QString::number(badge);
+                const qreal bw = p.fontMetrics().horizontalAdvance(n) + 14;
+                const QRectF b(right - bw, r.center().y() - 10, bw, 20);
+                rounded(b, 10, pal(ui::pal::sunken_fill));
+                text(b, n, ui::type_styles::small_heading, ui::pal::secondary_text,
+                     Qt::AlignCenter);
+                right = b.left() - 6;
+            }
+            text(QRectF(r.left() + 34, r.top(), right - r.left() - 34, r.height()), title,
+                 selected ? ui::type_styles::title : ui::type_styles::body_medium,
+                 ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        }
+    }
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius + 2, radius + 2);
+        p.setPen(QPen(pal(ui::pal::focus_ring), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(ring);
+    }
+}
+
+QLabel* label(QWidget* parent, const QString& text, const ui::TypeStyle& style, int role,
+              const char* id) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(ui::ui_font(style));
+    QPalette pl = l->palette();
+    pl.setColor(QPalette::WindowText, pal(role));
+    l->setPalette(pl);
+    if (id) l->setObjectName(QString::fromLatin1(id));
+    return l;
+}
+
+// A heading with an optional element at its right.
+QWidget* heading_row(QWidget* parent, const QString& text, QWidget* trailing) {
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 28, 0, 12);
+    h->addWidget(label(row, text, ui::type_styles::heading, ui::pal::primary_text));
+    h->addStretch(1);
+    if (trailing) {
+        trailing->setParent(row);
+        h->addWidget(trailing);
+    }
+    return row;
+}
+
+QGridLayout* grid(QWidget* box, int columns, int gap) {
+    auto* g = new QGridLayout(box);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(gap);
+    g->setVerticalSpacing(gap);
+    for (int c = 0; c < columns; ++c) g->setColumnStretch(c, 1);
+    return g;
+}
+
+}  // namespace shell::home::qt::parts

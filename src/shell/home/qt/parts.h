@@ -1,0 +1,72 @@
+#pragma once
+// The start screen's building blocks, shared by its pages: the hand-painted card every task,
+// preset, recent file, sample, search hit and navigation item is drawn as, and the labels,
+// heading rows and grids the pages are laid out with.
+#include <QAbstractButton>
+#include <QColor>
+#include <QGridLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QString>
+#include <string_view>
+
+#include "shell/home/previews.h"
+#include "shell/qt/hosts.h"
+#include "ui/core/palette.h"
+
+namespace shell::home::qt::parts {
+
+QString qs(std::string_view s);
+// A colour of the current appearance's palette.
+QColor pal(int role);
+// The editor's side of the start screen; none while no editor is registered.
+shell::qt::DocumentHost* host();
+// A copy that owns its pixels; null for an empty preview.
+QImage to_qimage(const SharedPreview& p);
+// Enter, Return or Space without a modifier (the keypad's aside).
+bool activation_key(const QKeyEvent* e);
+// Reveals a file in the desktop's file manager, selected; else opens its folder.
+void show_in_folder(const std::string& path);
+
+class Card : public QAbstractButton {
+  public:
+    enum class Kind { task, preset, recent, sample, hit, nav, row };
+
+    Card(Kind kind, const QString& id, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
+        setObjectName(id);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    QString title, description, third;
+    QString icon;
+    QColor tile;
+    QImage picture;
+    QString placeholder_icon;
+    int badge = -1;
+    bool selected = false;
+    int fixed_height = 0;
+
+    QSize sizeHint() const override { return {160, fixed_height ? fixed_height : 44}; }
+    QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override { e->ignore(); }
+
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    Kind kind_;
+};
+
+QLabel* label(QWidget* parent, const QString& text, const ui::TypeStyle& style, int role,
+              const char* id = nullptr);
+// A heading with an optional element at its right.
+QWidget* heading_row(QWidget* parent, const QString& text, QWidget* trailing = nullptr);
+// A grid of `columns` equal columns.
+QGridLayout* grid(QWidget* box, int columns, int gap);
+
+}  // namespace shell::home::qt::parts
