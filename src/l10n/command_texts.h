@@ -25,6 +25,11 @@
       "Invertir selección", "Kijelölés megfordítása", "Obrátenie výberu", "Inversare selecție")    \
     X(reselect, "Reselect", "Erneut auswählen", "Resélectionner", "Volver a seleccionar",          \
       "Újbóli kijelölés", "Opätovný výber", "Reselectare")                                         \
+    X(change_colours, "Change colours", "Farben ändern", "Modification des couleurs",              \
+      "Cambiar colores", "Színek módosítása", "Zmena farieb", "Schimbare culori")                  \
+    X(crop, "Crop", "Zuschneiden", "Recadrage", "Recortar", "Körbevágás", "Orezanie", "Decupare")  \
+    X(trim, "Trim", "Ränder abschneiden", "Rognage", "Recortar bordes", "Szélek levágása",         \
+      "Orezanie okrajov", "Tăiere margini")                                                        \
     X(pasted, "Pasted", "Eingefügt", "Collé", "Pegado", "Beillesztve", "Vložené", "Lipit")         \
     X(no_clipboard_picture, "There is no picture on the clipboard.",                               \
       "In der Zwischenablage ist kein Bild.", "Le presse-papiers ne contient aucune image.",       \

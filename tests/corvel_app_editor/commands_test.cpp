@@ -330,10 +330,17 @@ TEST(Commands, EveryHandledNameIsACommandAndHandledOnce) {
 
 TEST(Commands, WithoutAPictureNothingHappens) {
     Rig r;
-    for (const auto& [name, handler] : command_handlers())
+    for (const auto& [name, handler] : command_handlers()) {
         handler(*r.editor, Command{std::string(name), std::nullopt});
+        // Only cropping names what it misses.
+        const std::size_t toasts = name == names::CropToSelection ? 1 : 0;
+        EXPECT_EQ(r.toasts.shown.size(), toasts) << name;
+        if (toasts) {
+            EXPECT_EQ(r.toasts.shown[0].text, "Select an area first.");
+        }
+        r.toasts.shown.clear();
+    }
     EXPECT_TRUE(r.editor->tabs.empty());
-    EXPECT_TRUE(r.toasts.shown.empty());
 }
 
 }  // namespace

@@ -45,15 +45,15 @@ TEST(PictureGeometry, GuidesAndPathsLandOnThePixelsTheyMarked) {
     }
 }
 
-TEST(PictureGeometry, OffsetMovesGuidesAndPaths) {
+TEST(PictureGeometry, OffsetMovesPathsAndLeavesGuidesToTheLayers) {
     raster::Document d = ops_test::document(8, 8);
     records::DocExtra extra;
     extra.guides = {{true, 5}, {false, 2}};
     extra.work_path = "M5,2 L6,6";
     ASSERT_TRUE(records::store_doc_extra(d, extra));
-    offset_picture_geometry(d, -3, -1);
+    offset_picture_paths(d, -3, -1);
     const records::DocExtra after = records::doc_extra(d);
-    EXPECT_EQ(after.guides, (std::vector<records::Guide>{{true, 2}, {false, 1}}));
+    EXPECT_EQ(after.guides, extra.guides);
     EXPECT_EQ(after.work_path, "M2,1 L3,5");
 }
 

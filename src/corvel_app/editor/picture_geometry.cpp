@@ -13,7 +13,8 @@ using PointMap = std::function<raster::PointF(raster::PointF)>;
 
 // Guides and paths through the point map; `swaps_axes` for quarter turns, where a vertical
 // guide becomes a horizontal one.
-void map_doc_extra(raster::Document& doc, const PointMap& map, bool swaps_axes) {
+void map_doc_extra(raster::Document& doc, const PointMap& map, bool swaps_axes,
+                   bool guides = true) {
     const auto* resource = [&]() -> const raster::ImageResource* {
         for (const auto& r : doc.kept_resources)
             if (r.id == records::kDocExtraResource) return &r;
@@ -22,6 +23,7 @@ void map_doc_extra(raster::Document& doc, const PointMap& map, bool swaps_axes) 
     if (!resource) return;
     records::DocExtra extra = records::doc_extra(doc);
     for (records::Guide& g : extra.guides) {
+        if (!guides) break;
         const raster::PointF p =
             map(g.vertical ? raster::PointF{g.at, 0} : raster::PointF{0, g.at});
         g.vertical = g.vertical != swaps_axes;
@@ -77,13 +79,9 @@ void turn_picture_document(raster::Document& doc, std::uint8_t kind) {
     map_doc_extra(doc, maps[kind], kind < 2);
 }
 
-void offset_picture_geometry(raster::Document& doc, double dx, double dy) {
-    map_doc_extra(
-        doc,
-        [dx, dy](raster::PointF p) {
-            return raster::PointF{p.x + dx, p.y + dy};
-        },
-        false);
+void offset_picture_paths(raster::Document& doc, double dx, double dy) {
+    const PointMap by = [dx, dy](raster::PointF p) { return raster::PointF{p.x + dx, p.y + dy}; };
+    map_doc_extra(doc, by, false, false);
 }
 
 }  // namespace corvel_app::editor

@@ -13,8 +13,9 @@ namespace corvel_app::editor {
 // bottom) with its guides and paths; each layer loses its text and shape descriptions and keeps
 // the rest of its kept record.
 void turn_picture_document(raster::Document& doc, std::uint8_t kind);
-// Moves the guides and paths by (dx, dy), as cutting the canvas at (-dx, -dy) needs.
-void offset_picture_geometry(raster::Document& doc, double dx, double dy);
+// Moves the saved and work paths by (dx, dy), as cutting the canvas at (-dx, -dy) needs (the
+// guides move with the layers' descriptions, ops::transform_vector_layers).
+void offset_picture_paths(raster::Document& doc, double dx, double dy);
 // Each layer's text and shape descriptions dropped, its other kept keys left.
 void drop_text_and_shape_specs(std::vector<raster::Layer>& layers);
 
