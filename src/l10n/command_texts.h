@@ -30,6 +30,9 @@
     X(crop, "Crop", "Zuschneiden", "Recadrage", "Recortar", "Körbevágás", "Orezanie", "Decupare")  \
     X(trim, "Trim", "Ränder abschneiden", "Rognage", "Recortar bordes", "Szélek levágása",         \
       "Orezanie okrajov", "Tăiere margini")                                                        \
+    X(guide, "Guide", "Hilfslinie", "Repère", "Guía", "Segédvonal", "Vodiaca čiara", "Ghidaj")     \
+    X(applying, "Applying {step}…", "{step} wird angewendet…", "Application de {step}…",           \
+      "Aplicando {step}…", "{step} alkalmazása…", "Používa sa {step}…", "Se aplică {step}…")       \
     X(pasted, "Pasted", "Eingefügt", "Collé", "Pegado", "Beillesztve", "Vložené", "Lipit")         \
     X(no_clipboard_picture, "There is no picture on the clipboard.",                               \
       "In der Zwischenablage ist kein Bild.", "Le presse-papiers ne contient aucune image.",       \

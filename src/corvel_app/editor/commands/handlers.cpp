@@ -9,6 +9,7 @@ const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {
         add_layer_handlers(t);
         add_select_handlers(t);
         add_image_handlers(t);
+        add_view_handlers(t);
         return t;
     }();
     return table;

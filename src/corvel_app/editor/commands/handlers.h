@@ -20,11 +20,12 @@ const std::vector<std::pair<std::string_view, Handler>>& command_handlers();
 // The shown tab's selection becomes `selection` (none: deselected) as a step `label`.
 void commit_selection(Editor& editor, std::string label, std::optional<Selection> selection);
 
-// The handlers, grouped by menu (edit_, layer_, select_ and image_commands.cpp).
+// The handlers, grouped by menu (edit_, layer_, select_, image_ and view_commands.cpp).
 void add_edit_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
 void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
 void add_select_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
 void add_image_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
+void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
 
 // A duplicate's name: one " copy" in English however many the source had; the localised
 // suffix added to the whole name in other languages.

@@ -1,5 +1,5 @@
 // The Layer menu's commands that add, remove, arrange, merge and convert layers, the automatic
-// corrections of the Image menu, and the panels' switch of the View menu.
+// corrections of the Image menu.
 #include <algorithm>
 
 #include "corvel_app/editor/commands/handlers.h"
@@ -230,10 +230,6 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
                                                                  {names::AutoImprove, 3}};
     for (const auto& [name, how] : autos)
         t.emplace_back(name, [how = how](Editor& e, const Command&) { e.auto_adjust(how); });
-    t.emplace_back(names::TogglePanels, [](Editor& e, const Command&) {
-        e.panels_visible = !e.panels_visible;
-        e.refresh_window();
-    });
 }
 
 }  // namespace corvel_app::editor::commands

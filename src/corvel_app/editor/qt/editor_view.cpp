@@ -15,6 +15,7 @@
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/deferred.h"
+#include "corvel_app/editor/qt/preferences.h"
 #include "shell/home/qt/start_screen.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
@@ -175,6 +176,9 @@ void EditorView::register_handlers() {
     // The Edit, Image, Select, Layer and View commands' handlers, and the PNG encoding their
     // copies go to the clipboard in.
     handlers::install_clipboard_encoder(*editor_);
+    editor_->change_preferences = [](const std::function<void(shell::Preferences&)>& change) {
+        apply_preference_switch([change](shell::Preferences& p, bool) { change(p); }, true);
+    };
     for (const auto& [name, handler] : commands::command_handlers())
         handlers.try_emplace(name, [weak, handler = handler](const Command& c) {
             if (auto e = weak.lock()) handler(*e, c);
