@@ -16,16 +16,14 @@ ClipboardContent clipboard_content(const QMimeData& data) {
         const QByteArray b = data.data(QString::fromLatin1(format));
         if (b.isEmpty()) continue;
         out.picture.emplace(b.begin(), b.end());
-        return out;
+        break;
     }
-    if (data.hasImage()) {
+    if (!out.picture && data.hasImage()) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (qvariant_cast<QImage>(data.imageData()).save(&buffer, "PNG")) {
+        if (qvariant_cast<QImage>(data.imageData()).save(&buffer, "PNG"))
             out.picture.emplace(png.begin(), png.end());
-            return out;
-        }
     }
     for (const QUrl& url : data.urls())
         if (url.isLocalFile()) out.files.emplace_back(url.toLocalFile().toStdString());

@@ -1,8 +1,8 @@
 #pragma once
-// What the system clipboard offers the editor's Paste, by a fixed priority (the X11 clipboard
-// lists its formats in no meaningful order): PNG bytes, then another picture format the decoder
-// reads, then a picture held only as pixels (encoded as PNG), then the local files of a URI
-// list. Texts are ignored.
+// What the system clipboard offers the editor's Paste. The X11 clipboard lists its formats in
+// no meaningful order, so the picture is taken by a fixed priority: PNG bytes, then another
+// format the decoder reads, then pixels alone (encoded as PNG). The local files of a URI list
+// come beside it; Paste takes the picture first. Texts are ignored.
 #include <QMimeData>
 
 #include "corvel_app/editor/ports.h"
