@@ -92,8 +92,14 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
         // Taken by the view, whatever part of the editor holds the focus.
         EXPECT_TRUE(shell::qt::CommandDispatcher::instance().dispatch(value_of(entry.name), r.view))
             << entry.name;
+        // The panels' switch needs no picture: a second press puts it back.
+        if (entry.name == commands::names::TogglePanels)
+            shell::qt::CommandDispatcher::instance().dispatch(value_of(entry.name), r.view);
         EXPECT_EQ(untouched(), before) << entry.name;
-        EXPECT_EQ(r.toasts.shown, 0) << entry.name;
+        // Crop to Selection alone names what it misses ("Select an area first.").
+        EXPECT_EQ(r.toasts.shown, entry.name == commands::names::CropToSelection ? 1 : 0)
+            << entry.name;
+        r.toasts.shown = 0;
         EXPECT_EQ(r.prompt.asked + r.dialogs, 0) << entry.name;
     }
     EXPECT_EQ(r.canvas.refreshes, 0);

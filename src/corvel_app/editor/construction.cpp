@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/picture_geometry.h"
 #include "l10n/editor_core_texts.h"
 #include "l10n/start_task_texts.h"
 #include "raster/transform.h"
@@ -120,25 +121,18 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     redraw();
 }
 
-namespace {
-void drop_layer_descriptions(std::vector<raster::Layer>& layers) {
-    for (raster::Layer& l : layers) {
-        records::write_layer_extra(l, std::nullopt);
-        if (auto* children = l.children()) drop_layer_descriptions(*children);
-    }
-}
-}  // namespace
-
 void Editor::turn_picture(std::uint8_t kind) {
     if (kind > 4) return;
     if (recording) recording->push_back(actions::step::Turn{actions::TurnHow(kind)});
-    Tab* tab = current_tab();
-    if (!tab) return;
-    raster::Document turned = tab->document().shallow_clone();
-    raster::turn_document(turned, raster::TurnKind(kind));
-    drop_layer_descriptions(turned.layers);
-    commit_document(std::string(l10n::editor_core().turn), std::move(turned),
-                    {tab->active_layer, std::nullopt}, std::nullopt);
+    if (Tab* tab = current_tab()) {
+        raster::Document turned = tab->document().shallow_clone();
+        // Guides and paths turn with the pixels; only the text and shape descriptions go.
+        turn_picture_document(turned, kind);
+        commit_document(std::string(l10n::editor_core().turn), std::move(turned),
+                        {tab->active_layer, std::nullopt}, std::nullopt);
+    }
+    const bool at_once = services_.animations_off && services_.animations_off();
+    fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(now()));
 }
 
 void Editor::show_toast(ToastRequest toast) {

@@ -368,6 +368,14 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // copy is written there first; the built-in file itself is never opened. An unknown key,
     // no samples folder or a failed copy opens nothing. `opened` runs once the picture shows.
     void open_sample(std::string_view key, FileCallback opened = {});
+    // The filter applied last (set by the filter sheet and the assistants' tool); Repeat Filter
+    // runs it again.
+    std::optional<actions::AnyFilter> last_filter;
+    // The step jobs the commands start, made at their first use (editor/commands).
+    std::shared_ptr<void> command_jobs;
+    // Changes the application's preferences (the window fills it); unset, the view switches do
+    // nothing.
+    std::function<void(const std::function<void(shell::Preferences&)>&)> change_preferences{};
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,

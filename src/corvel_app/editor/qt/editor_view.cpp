@@ -9,9 +9,13 @@
 #include <string_view>
 
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
+#include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/clipboard_encoding.h"
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/qt/canvas_area.h"
+#include "corvel_app/editor/qt/deferred.h"
+#include "corvel_app/editor/qt/preferences.h"
 #include "shell/home/qt/start_screen.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
@@ -69,6 +73,10 @@ void EditorView::refresh() {
         editor_->focus_canvas_pending = false;
         canvas_slot_->setFocus(Qt::OtherFocusReason);
     }
+    // Layer changes the panels queued are applied once, in order, after this frame.
+    if (!editor_->pending_layer_ops.empty())
+        defer_update<Editor>(
+            editor_, [](Editor& e) { e.apply_layer_ops(); }, this);
     update();
 }
 
@@ -165,6 +173,16 @@ void EditorView::register_handlers() {
         else
             shell::qt::shell_host()->request_quit();
     };
+    // The Edit, Image, Select, Layer and View commands' handlers, and the PNG encoding their
+    // copies go to the clipboard in.
+    handlers::install_clipboard_encoder(*editor_);
+    editor_->change_preferences = [](const std::function<void(shell::Preferences&)>& change) {
+        apply_preference_switch([change](shell::Preferences& p, bool) { change(p); }, true);
+    };
+    for (const auto& [name, handler] : commands::command_handlers())
+        handlers.try_emplace(name, [weak, handler = handler](const Command& c) {
+            if (auto e = weak.lock()) handler(*e, c);
+        });
     // Every command of the vocabulary ends here; one whose work is not built yet does nothing,
     // so a key or menu item never falls through to another window's handler.
     for (const auto& entry : commands::vocabulary())

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "corvel_app/editor/qt/clipboard_port.h"
 #include "corvel_app/editor/tasks/qt/qt_executor.h"
 #include "shell/qt/preferences_value.h"
 #include "ui/components/toast_view.h"
@@ -32,29 +33,8 @@ void QtClipboard::put_png(std::vector<std::uint8_t> bytes) {
 }
 
 ClipboardContent QtClipboard::read() const {
-    ClipboardContent out;
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data) return out;
-    // Encoded bytes as they were put there come first; a picture another program left as
-    // pixels is encoded as PNG.
-    for (const QString& format : data->formats())
-        if (format.startsWith(QStringLiteral("image/"))) {
-            const QByteArray b = data->data(format);
-            if (!b.isEmpty()) {
-                out.picture.emplace(b.begin(), b.end());
-                break;
-            }
-        }
-    if (!out.picture && data->hasImage()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG"))
-            out.picture.emplace(png.begin(), png.end());
-    }
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) out.files.emplace_back(url.toLocalFile().toStdString());
-    return out;
+    return data ? clipboard_content(*data) : ClipboardContent{};
 }
 
 void QtPorts::fill(EditorServices& s) {

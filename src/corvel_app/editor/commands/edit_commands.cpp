@@ -1,0 +1,97 @@
+// The Edit menu: clipboard, delete, fill from the surroundings and the layer mirrors.
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/tile_ops.h"
+#include "l10n/command_texts.h"
+#include "l10n/menu_texts.h"
+#include "picture_io/open/open.h"
+
+namespace corvel_app::editor::commands {
+
+namespace {
+
+// The active tab and layer, or none.
+std::pair<Editor::Tab*, std::uint32_t> active(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return {nullptr, 0};
+    return {tab, *tab->active_layer};
+}
+
+void mirror(Editor& e, bool across) {
+    auto [tab, id] = active(e);
+    if (!tab) return;
+    const std::string label(l10n::command_texts().mirror_layer);
+    const double w = tab->document().width, h = tab->document().height;
+    const ops::Matrix3 m = across ? ops::Matrix3{-1, 0, w, 0, 1, 0, 0, 0, 1}
+                                  : ops::Matrix3{1, 0, 0, 0, -1, h, 0, 0, 1};
+    raster::Document doc = tab->document().shallow_clone();
+    if (auto r = ops::transform_layer(doc, id, m); !r) return e.show_refusal(r.error());
+    e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
+}
+
+void paste(Editor& e) {
+    if (!e.services().clipboard) return;
+    ClipboardContent content = e.services().clipboard->read();
+    const auto& t = l10n::command_texts();
+    auto nothing = [&] {
+        e.show_toast(ToastRequest{std::string(t.no_clipboard_picture), true, {}, {}});
+    };
+    if (content.picture) {
+        if (e.current_tab()) {
+            e.place_picture(std::make_shared<const std::vector<std::uint8_t>>(*content.picture),
+                            std::string(t.pasted));
+            return;
+        }
+        auto doc = picture_io::open::decode_picture_bytes(*content.picture, "png", e.tile_pool);
+        if (!doc) {
+            e.show_toast(ToastRequest{open_failure_text(doc.error()), true, {}, {}});
+            return;
+        }
+        e.add_document_tab(std::move(doc).value(), std::string(t.pasted) + ".psd", std::nullopt);
+        return;
+    }
+    if (content.files.empty()) return nothing();
+    for (const auto& path : content.files) e.place_picture_file(path);
+}
+
+// Clears the selected pixels (or the mask while it is edited), else deletes the active layer.
+void delete_command(Editor& e) {
+    auto [tab, id] = active(e);
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    if (tab->selection) {
+        const std::string label(l10n::command_texts().delete_pixels);
+        auto r = ops::clear_selected_pixels(doc, id, tab->mask_editing, &*tab->selection);
+        if (!r) return e.show_refusal(r.error());
+        if (r.value().empty()) return;
+        // A selection that misses the layer's pixels leaves nothing changed: no step.
+        const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
+        const raster::TiledImage* own = layer ? layer->content_image() : nullptr;
+        if (!tab->mask_editing && own && own->extra_channels() > 0 &&
+            own->content_bounds().intersect(tab->selection->content_bounds()).empty())
+            return;
+        e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, r.value());
+        return;
+    }
+    const std::string label(l10n::menu().delete_layer);
+    if (auto r = ops::delete_layer(doc, id); !r) return e.show_refusal(r.error());
+    e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
+}
+
+}  // namespace
+
+void add_edit_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
+    t.emplace_back(names::Cut, [](Editor& e, const Command&) { e.copy_selection(true, false); });
+    t.emplace_back(names::Copy, [](Editor& e, const Command&) { e.copy_selection(false, false); });
+    t.emplace_back(names::CopyMerged,
+                   [](Editor& e, const Command&) { e.copy_selection(false, true); });
+    t.emplace_back(names::Paste, [](Editor& e, const Command&) { paste(e); });
+    t.emplace_back(names::ContentAwareFill, [](Editor& e, const Command&) {
+        e.fill_selection(fill_from_surroundings_source, 1.0f);
+    });
+    t.emplace_back(names::FlipLayerH, [](Editor& e, const Command&) { mirror(e, true); });
+    t.emplace_back(names::FlipLayerV, [](Editor& e, const Command&) { mirror(e, false); });
+    t.emplace_back(names::Delete, [](Editor& e, const Command&) { delete_command(e); });
+}
+
+}  // namespace corvel_app::editor::commands

@@ -1,0 +1,130 @@
+// The Image menu's colour, crop and trim commands.
+#include <algorithm>
+#include <limits>
+
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/picture_geometry.h"
+#include "corvel_app/ops_live/live_layers.h"
+#include "l10n/command_texts.h"
+#include "raster/colour_mode.h"
+#include "raster/composite.h"
+
+namespace corvel_app::editor::commands {
+
+namespace {
+
+using raster::Document;
+
+// How far a crop may reach past each edge of the picture.
+constexpr std::int64_t crop_growth = 1'048'576;
+// The largest picture a crop may make: what opening a file allows.
+constexpr std::uint32_t max_side = 300'000;
+constexpr std::uint64_t max_pixels = 2'000'000'000;
+
+void change_colours(Editor& e, std::optional<raster::ColourMode> mode,
+                    std::optional<raster::SampleDepth> depth) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    const std::string label(l10n::command_texts().change_colours);
+    const Document& doc = tab->document();
+    if ((mode && *mode == doc.mode) || (depth && *depth == doc.depth))
+        return e.show_refusal(EditRefusal::nothing_to_change);
+    const raster::ColourMode target = mode.value_or(doc.mode);
+    auto converted = raster::change_mode(doc, target, depth.value_or(doc.depth),
+                                         raster::default_profile_for_mode(target));
+    if (!converted) return e.show_refusal(EditRefusal::nothing_to_change);
+    Document changed = std::move(converted).value();
+    ops::rerender_live_layers(changed);
+    e.commit_document(label, std::move(changed), {tab->active_layer, tab->selection}, std::nullopt);
+}
+
+// Moves every store by (-left, -top) and the canvas to the rect's size, with the descriptions,
+// guides and paths; `clear` drops the pixels that end outside.
+void cut_canvas(Document& doc, const IntRect& r, bool clear) {
+    const std::int32_t dx = -r.x0, dy = -r.y0;
+    raster::visit_layer_stores(
+        doc.layers, [&](const raster::TiledImage& s) { return s.offset_copy(dx, dy); },
+        [&](raster::VectorMask& m) { m.translate(dx, dy); });
+    const IntRect kept{0, 0, std::int32_t(r.width()), std::int32_t(r.height())};
+    if (clear)
+        raster::visit_layer_stores(
+            doc.layers,
+            [&](const raster::TiledImage& s) { return raster::clear_outside_rect(s, kept); },
+            [](raster::VectorMask&) {});
+    doc.width = r.width();
+    doc.height = r.height();
+    ops::transform_vector_layers(doc, dx, dy, 1, 1);
+    offset_picture_paths(doc, dx, dy);
+    doc.drop_geometry_resources();
+}
+
+void fit(Editor& e) {
+    const bool at_once = e.services().animations_off && e.services().animations_off();
+    e.fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(e.now()));
+}
+
+void crop_to_selection(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->selection) return e.show_refusal(EditRefusal::select_area_first);
+    const std::string label(l10n::command_texts().crop);
+    const Document& doc = tab->document();
+    IntRect bounds = tab->selection->content_bounds();
+    auto cap = [](std::int64_t v) {
+        return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
+    };
+    const IntRect reach = doc.width > 0 && doc.height > 0
+                              ? IntRect{cap(-crop_growth), cap(-crop_growth),
+                                        cap(doc.width + crop_growth), cap(doc.height + crop_growth)}
+                              : IntRect{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
+    bounds = bounds.intersect(reach);
+    if (bounds.empty()) {
+        e.show_refusal(EditRefusal::nothing_to_change);
+        return fit(e);
+    }
+    // Growing past what a picture may be would leave a document later work cannot hold.
+    if (bounds.width() > max_side || bounds.height() > max_side ||
+        std::uint64_t(bounds.width()) * bounds.height() > max_pixels)
+        return e.show_refusal(EditRefusal::too_large);
+    Document changed = doc.shallow_clone();
+    cut_canvas(changed, bounds, true);
+    e.commit_document(label, std::move(changed), {tab->active_layer, std::nullopt}, std::nullopt);
+    fit(e);
+}
+
+void trim(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    const std::string label(l10n::command_texts().trim);
+    const Document& doc = tab->document();
+    const IntRect canvas{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
+    const IntRect r = raster::composite_all(doc).content_bounds().intersect(canvas);
+    if (r.empty() || r == canvas) return e.show_refusal(EditRefusal::nothing_to_change);
+    Document changed = doc.shallow_clone();
+    cut_canvas(changed, r, false);
+    e.commit_document(label, std::move(changed), {tab->active_layer, tab->selection}, std::nullopt);
+}
+
+}  // namespace
+
+void add_image_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
+    using raster::ColourMode;
+    using raster::SampleDepth;
+    t.emplace_back(names::ModeRgb, [](Editor& e, const Command&) {
+        change_colours(e, ColourMode::rgb, std::nullopt);
+    });
+    t.emplace_back(names::ModeGray, [](Editor& e, const Command&) {
+        if (e.recording) e.recording->push_back(actions::step::Grayscale{});
+        change_colours(e, ColourMode::gray, std::nullopt);
+    });
+    t.emplace_back(names::Depth8, [](Editor& e, const Command&) {
+        change_colours(e, std::nullopt, SampleDepth::u8);
+    });
+    t.emplace_back(names::Depth16, [](Editor& e, const Command&) {
+        change_colours(e, std::nullopt, SampleDepth::u16);
+    });
+    t.emplace_back(names::CropToSelection, [](Editor& e, const Command&) { crop_to_selection(e); });
+    t.emplace_back(names::Trim, [](Editor& e, const Command&) { trim(e); });
+}
+
+}  // namespace corvel_app::editor::commands

@@ -1,0 +1,235 @@
+// The Layer menu's commands that add, remove, arrange, merge and convert layers, the automatic
+// corrections of the Image menu.
+#include <algorithm>
+
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "l10n/command_texts.h"
+#include "l10n/edit_texts.h"
+#include "l10n/files_texts.h"
+#include "l10n/menu_texts.h"
+#include "raster/composite.h"
+
+namespace corvel_app::editor::commands {
+
+namespace {
+
+using raster::Document;
+using raster::Layer;
+
+struct Active {
+    Editor::Tab* tab = nullptr;
+    std::uint32_t id = 0;
+    explicit operator bool() const { return tab; }
+};
+Active active(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return {};
+    return {tab, *tab->active_layer};
+}
+
+// Commits `doc` with `layer` active (none: the active layer stays).
+void commit(Editor& e, std::string_view label, Document doc,
+            std::optional<std::uint32_t> layer = std::nullopt) {
+    Editor::Tab* tab = e.current_tab();
+    e.commit_document(std::string(label), std::move(doc),
+                      {layer ? layer : tab->active_layer, tab->selection}, std::nullopt);
+}
+
+Layer empty_group(std::string name) {
+    return Layer::make(0, std::move(name), raster::LayerKind(raster::GroupContent{}));
+}
+
+void new_layer(Editor& e, bool group) {
+    auto a = active(e);
+    if (!a) return;
+    Document doc = a.tab->document().shallow_clone();
+    const std::string label(group ? l10n::command_texts().group : l10n::menu().new_layer);
+    Layer layer;
+    if (group) {
+        layer = empty_group(std::string(l10n::command_texts().group));
+    } else {
+        std::vector<std::uint32_t> ids;
+        raster::append_layer_ids(doc.layers, ids);
+        std::string name = l10n::fill_placeholders(l10n::files().layer_numbered,
+                                                   {{"n", std::to_string(ids.size() + 1)}});
+        layer = Layer::make(0, std::move(name),
+                            raster::PixelContent{raster::TiledImage::new_layer_image(
+                                doc.pool, doc.mode, doc.depth)});
+    }
+    const std::uint32_t id = ops::insert_layer(doc, a.id, std::move(layer));
+    commit(e, label, std::move(doc), id);
+}
+
+void duplicate_layer(Editor& e) {
+    auto a = active(e);
+    if (!a) return;
+    const std::string label(l10n::menu().duplicate_layer);
+    Document doc = a.tab->document().shallow_clone();
+    const Layer* source = raster::find_layer_by_id(doc, a.id);
+    const auto path = raster::find_layer_path(doc.layers, a.id);
+    if (!source || !path || path->empty()) return e.show_refusal(EditRefusal::choose_layer_first);
+    std::vector<Layer> copy{source->clone()};
+    raster::renumber_layer_ids(copy, doc.next_layer_id);
+    copy[0].name = duplicate_layer_name(source->name);
+    std::vector<Layer>* list = &doc.layers;
+    for (std::size_t i = 0; i + 1 < path->size(); ++i) list = (*list)[(*path)[i]].children();
+    const std::uint32_t id = copy[0].id;
+    list->insert(list->begin() + std::ptrdiff_t(path->back() + 1), std::move(copy[0]));
+    commit(e, label, std::move(doc), id);
+}
+
+void delete_layer(Editor& e) {
+    auto a = active(e);
+    if (!a) return;
+    const std::string label(l10n::menu().delete_layer);
+    Document doc = a.tab->document().shallow_clone();
+    if (auto r = ops::delete_layer(doc, a.id); !r) return e.show_refusal(r.error());
+    commit(e, label, std::move(doc));
+}
+
+void group_layers(Editor& e) {
+    auto a = active(e);
+    if (!a) return;
+    const std::string label(l10n::command_texts().group);
+    Document doc = a.tab->document().shallow_clone();
+    const auto path = raster::find_layer_path(doc.layers, a.id);
+    if (!path || path->empty()) return;
+    const auto parent = ops::parent_group_id(doc, a.id);
+    std::optional<Layer> taken = doc.remove_layer(a.id);
+    if (!taken) return;
+    Layer group = empty_group(std::string(l10n::command_texts().group));
+    group.id = doc.next_layer_id++;
+    std::get<raster::GroupContent>(group.kind).children.push_back(std::move(*taken));
+    std::vector<Layer>* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
+    const std::uint32_t id = group.id;
+    list->insert(list->begin() + std::ptrdiff_t(std::min(path->back(), list->size())),
+                 std::move(group));
+    commit(e, label, std::move(doc), id);
+}
+
+void ungroup(Editor& e) {
+    auto a = active(e);
+    if (!a) return;
+    const std::string label(l10n::menu().ungroup);
+    Document doc = a.tab->document().shallow_clone();
+    const auto path = raster::find_layer_path(doc.layers, a.id);
+    const Layer* layer = raster::find_layer_by_id(doc, a.id);
+    if (!path || path->empty() || !layer) return e.show_refusal(EditRefusal::choose_layer_first);
+    if (!layer->is_group()) return e.show_refusal(EditRefusal::nothing_to_change);
+    const auto parent = ops::parent_group_id(doc, a.id);
+    Layer group = *doc.remove_layer(a.id);
+    std::vector<Layer>* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
+    std::vector<Layer>& children = *group.children();
+    list->insert(list->begin() + std::ptrdiff_t(std::min(path->back(), list->size())),
+                 std::make_move_iterator(children.begin()),
+                 std::make_move_iterator(children.end()));
+    commit(e, label, std::move(doc));
+}
+
+// +1 forward, -1 backward; `to_end` moves all the way.
+void arrange(Editor& e, int direction, bool to_end) {
+    auto a = active(e);
+    if (!a) return;
+    const std::string label(l10n::command_texts().arrange);
+    Document doc = a.tab->document().shallow_clone();
+    const auto n = std::int64_t(ops::sibling_layers(doc, a.id).size());
+    if (!doc.move_layer(a.id, direction * (to_end ? n : 1)))
+        return e.show_refusal(EditRefusal::nothing_to_change);
+    commit(e, label, std::move(doc));
+}
+
+void merge_down(Editor& e) {
+    auto a = active(e);
+    if (!a) return;
+    const std::string label(l10n::command_texts().merge_down);
+    Document doc = a.tab->document().shallow_clone();
+    auto r = merge_layer_down(doc, a.id);
+    if (!r) return e.show_refusal(r.error());
+    commit(e, label, std::move(doc), r.value());
+}
+
+void merge_visible(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    const std::string label(l10n::command_texts().merge_visible);
+    Document doc = tab->document().shallow_clone();
+    std::vector<std::uint32_t> visible;
+    std::size_t target = 0;
+    for (std::size_t i = 0; i < doc.layers.size(); ++i)
+        if (doc.layers[i].visible) {
+            visible.push_back(doc.layers[i].id);
+            target = i;
+        }
+    if (visible.empty()) return e.show_refusal(EditRefusal::nothing_to_change);
+    Layer merged = Layer::make(doc.next_layer_id++, doc.layers[target].name,
+                               raster::PixelContent{raster::composite_all(doc)});
+    merged.blend = raster::BlendMode::normal;
+    std::size_t taken_below = 0;
+    for (std::size_t i = 0; i < target; ++i) taken_below += doc.layers[i].visible ? 1 : 0;
+    std::erase_if(doc.layers, [](const Layer& l) { return l.visible; });
+    target -= taken_below;
+    const std::uint32_t id = merged.id;
+    doc.layers.insert(doc.layers.begin() + std::ptrdiff_t(std::min(target, doc.layers.size())),
+                      std::move(merged));
+    commit(e, label, std::move(doc), id);
+}
+
+void flatten(Editor& e) {
+    if (e.recording) e.recording->push_back(actions::step::Flatten{});
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    const std::string label(l10n::command_texts().flatten);
+    Document doc = tab->document().shallow_clone();
+    const std::uint32_t id = ops::flatten(doc);
+    commit(e, label, std::move(doc), id);
+}
+
+void rasterize(Editor& e) {
+    auto a = active(e);
+    if (!a) return;
+    const std::string label(l10n::command_texts().turn_into_pixels);
+    Document doc = a.tab->document().shallow_clone();
+    if (auto r = ops::rasterize_layer(doc, a.id); !r) return e.show_refusal(r.error());
+    commit(e, label, std::move(doc));
+}
+
+}  // namespace
+
+std::string duplicate_layer_name(const std::string& source) {
+    std::string base = source;
+    constexpr std::string_view suffix = " copy";
+    while (base.size() >= suffix.size() && base.ends_with(suffix))
+        base.resize(base.size() - suffix.size());
+    return l10n::fill_placeholders(l10n::files().name_copy, {{"name", base}});
+}
+
+void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
+    t.emplace_back(names::NewLayer, [](Editor& e, const Command&) { new_layer(e, false); });
+    t.emplace_back(names::NewGroup, [](Editor& e, const Command&) { new_layer(e, true); });
+    t.emplace_back(names::DuplicateLayer, [](Editor& e, const Command&) { duplicate_layer(e); });
+    t.emplace_back(names::DeleteLayer, [](Editor& e, const Command&) { delete_layer(e); });
+    t.emplace_back(names::GroupLayers, [](Editor& e, const Command&) { group_layers(e); });
+    t.emplace_back(names::Ungroup, [](Editor& e, const Command&) { ungroup(e); });
+    t.emplace_back(names::BringForward, [](Editor& e, const Command&) { arrange(e, 1, false); });
+    t.emplace_back(names::BringToFront, [](Editor& e, const Command&) { arrange(e, 1, true); });
+    t.emplace_back(names::SendBackward, [](Editor& e, const Command&) { arrange(e, -1, false); });
+    t.emplace_back(names::SendToBack, [](Editor& e, const Command&) { arrange(e, -1, true); });
+    t.emplace_back(names::MergeDown, [](Editor& e, const Command&) { merge_down(e); });
+    t.emplace_back(names::MergeVisible, [](Editor& e, const Command&) { merge_visible(e); });
+    t.emplace_back(names::Flatten, [](Editor& e, const Command&) { flatten(e); });
+    t.emplace_back(names::Rasterize, [](Editor& e, const Command&) { rasterize(e); });
+    t.emplace_back(names::ToggleClip,
+                   [](Editor& e, const Command&) { e.queue_layer_op(layer_op::ToggleClip{}); });
+    t.emplace_back(names::ToggleMaskEdit, [](Editor& e, const Command&) {
+        e.queue_layer_op(layer_op::ToggleMaskEditing{});
+    });
+    const std::pair<std::string_view, AutoCorrection> autos[] = {{names::AutoTone, 0},
+                                                                 {names::AutoContrast, 1},
+                                                                 {names::AutoColor, 2},
+                                                                 {names::AutoImprove, 3}};
+    for (const auto& [name, how] : autos)
+        t.emplace_back(name, [how = how](Editor& e, const Command&) { e.auto_adjust(how); });
+}
+
+}  // namespace corvel_app::editor::commands

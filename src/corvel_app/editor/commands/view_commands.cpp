@@ -1,0 +1,154 @@
+// The View menu: the canvas view's zoom and turn, the view switches kept in the preferences, the
+// panels, and clearing the guides; and the Filter menu's repeat of the last filter.
+#include <numbers>
+
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tasks/editor_step_host.h"
+#include "corvel_app/ops/colour_convert.h"
+#include "corvel_app/ops/filters/catalogue.h"
+#include "corvel_app/ops/filters/engine.h"
+#include "l10n/command_texts.h"
+#include "l10n/l10n.h"
+#include "records/doc_extra.h"
+
+namespace corvel_app::editor::commands {
+
+namespace {
+
+// The editor as its step jobs see it, and the jobs' lines, living as long as the editor.
+struct Jobs {
+    std::shared_ptr<tasks::EditorStepHost> host;
+    tasks::StepJobs jobs;
+    explicit Jobs(Editor& e)
+        : host(std::make_shared<tasks::EditorStepHost>(e.weak_from_this())),
+          jobs(host, *e.services().executor) {}
+};
+
+std::optional<canvas::view::MonoTime> animation_start(Editor& e) {
+    if (e.services().animations_off && e.services().animations_off()) return std::nullopt;
+    return canvas::view::mono_now();
+}
+
+// Runs `change` on the canvas about the view's centre.
+void with_canvas(Editor& e,
+                 const std::function<void(canvas::view::TileCanvas&, double, double)>& change) {
+    canvas::view::TileCanvas* canvas = e.canvas_show ? e.canvas_show->canvas : nullptr;
+    if (!canvas) return;
+    change(*canvas, canvas->view.view_width / 2, canvas->view.view_height / 2);
+    e.refresh_window();
+}
+
+void flip_preference(Editor& e, bool shell::Preferences::*flag) {
+    if (!e.change_preferences) return;
+    e.change_preferences([flag](shell::Preferences& p) { p.*flag = !(p.*flag); });
+    e.refresh_window();
+}
+
+void clear_guides(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    const std::string label(l10n::command_texts().guide);
+    raster::Document doc = tab->document().shallow_clone();
+    records::DocExtra extra = records::doc_extra(doc);
+    if (extra.guides.empty()) return e.show_refusal(EditRefusal::nothing_to_change);
+    extra.guides.clear();
+    if (!records::store_doc_extra(doc, extra)) return e.show_refusal(EditRefusal::too_large);
+    e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection},
+                      IntRect{0, 0, 1, 1});
+}
+
+void repeat_filter(Editor& e) {
+    if (!e.last_filter) return;
+    const ops::filters::AnyFilter filter{e.last_filter->kind, e.last_filter->values};
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer || !e.services().executor) return;
+    const raster::Document& doc = tab->document();
+    ops::filters::FilterColours colours{
+        ops::rgb_to_mode_colour(doc.profile, doc.mode,
+                                {e.main_colour.r, e.main_colour.g, e.main_colour.b}),
+        ops::rgb_to_mode_colour(doc.profile, doc.mode,
+                                {e.second_colour.r, e.second_colour.g, e.second_colour.b})};
+    const bool edit_mask = tab->mask_editing;
+    if (e.recording) e.recording->push_back(actions::step::Filter{*e.last_filter});
+    const std::string label(ops::filters::filter_display_name(filter.kind));
+    e.preview_document.reset();
+    e.refresh_canvas(std::nullopt);
+    e.show_toast(ToastRequest{
+        l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}), false, {}, {}});
+    if (!e.command_jobs) e.command_jobs = std::make_shared<Jobs>(e);
+    auto& jobs = *std::static_pointer_cast<Jobs>(e.command_jobs);
+    auto op = std::make_shared<const tasks::StepFunction>(
+        [filter, colours, edit_mask](
+            raster::Document& d,
+            const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
+            if (!context.active_layer) return common::err(EditRefusal::choose_layer_first);
+            const Selection* selection = context.selection ? &*context.selection : nullptr;
+            LUMARA_TRY(ops::filters::apply_filter_to_layer(d, *context.active_layer, edit_mask,
+                                                           selection, filter, colours));
+            return tasks::StepOutcome{};
+        });
+    const bool noise = filter.kind == 10;
+    std::weak_ptr<Editor> weak = e.weak_from_this();
+    jobs.jobs.launch(tab->id, label, std::move(op), [weak, noise] {
+        if (auto editor = weak.lock(); editor && noise && editor->guide_step_done)
+            editor->guide_step_done("noise");
+    });
+}
+
+}  // namespace
+
+void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
+    t.emplace_back(names::ActualSize, [](Editor& e, const Command&) {
+        with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
+            c.change_view(c.zoom_about_point(1.0, x, y), animation_start(e), std::nullopt);
+        });
+    });
+    t.emplace_back(names::ZoomIn, [](Editor& e, const Command&) {
+        with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
+            c.zoom_step(1, x, y, animation_start(e));
+        });
+    });
+    t.emplace_back(names::ZoomOut, [](Editor& e, const Command&) {
+        with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
+            c.zoom_step(-1, x, y, animation_start(e));
+        });
+    });
+    for (const auto& [name, dir] :
+         {std::pair{names::RotateViewLeft, -1.0}, std::pair{names::RotateViewRight, 1.0}})
+        t.emplace_back(name, [dir = dir](Editor& e, const Command&) {
+            with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
+                const double angle = c.view.transform.rotation + dir * std::numbers::pi / 8;
+                c.change_view(c.rotate_about_point(angle, x, y), std::nullopt, std::nullopt);
+            });
+        });
+    t.emplace_back(names::ResetView, [](Editor& e, const Command&) {
+        with_canvas(e, [&](canvas::view::TileCanvas& c, double x, double y) {
+            c.change_view(c.rotate_about_point(0.0, x, y), animation_start(e), std::nullopt);
+        });
+    });
+    t.emplace_back(names::FitScreen, [](Editor& e, const Command&) {
+        const bool at_once = e.services().animations_off && e.services().animations_off();
+        e.fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(e.now()));
+    });
+    const std::pair<std::string_view, bool shell::Preferences::*> switches[] = {
+        {names::ToggleRulers, &shell::Preferences::rulers},
+        {names::ToggleGrid, &shell::Preferences::grid},
+        {names::ToggleGuides, &shell::Preferences::guides},
+        {names::LockGuides, &shell::Preferences::lock_guides},
+        {names::ToggleSnap, &shell::Preferences::snap},
+        {names::TogglePixelGrid, &shell::Preferences::pixel_grid},
+        {names::ToggleNavigator, &shell::Preferences::navigator},
+    };
+    for (const auto& [name, flag] : switches)
+        t.emplace_back(name,
+                       [flag = flag](Editor& e, const Command&) { flip_preference(e, flag); });
+    t.emplace_back(names::TogglePanels, [](Editor& e, const Command&) {
+        e.panels_visible = !e.panels_visible;
+        e.refresh_window();
+    });
+    t.emplace_back(names::ClearGuides, [](Editor& e, const Command&) { clear_guides(e); });
+    t.emplace_back(names::RepeatFilter, [](Editor& e, const Command&) { repeat_filter(e); });
+}
+
+}  // namespace corvel_app::editor::commands

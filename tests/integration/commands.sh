@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The Edit and Layer commands in the real program under Xvfb: `lumara a.png`; ctrl-a, ctrl-c put
+# the picture on the clipboard as PNG (xclip reads it back, ImageMagick finds no pixel changed);
+# b.png put on the clipboard by xclip comes back in with ctrl-v as the layer "Pasted";
+# ctrl-shift-n adds a layer and ctrl-e merges it down into "Pasted"; ctrl-shift-s saves r.psd,
+# and ag-psd lists the picture's layer and "Pasted" (screenshot in test-artifacts/commands.png).
+set -euo pipefail
+bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/lumara-commands-XXXXXX)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.2
+  done
+}
+for t in xclip xdotool compare node; do command -v $t >/dev/null || fail "$t is missing"; done
+modules=$root/.deps/node-psd/node_modules
+[ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+data=$work/data
+log=$data/com.orvane.corvel/logs/app.log
+files=$work/files
+mkdir -p "$work/home" "$files"
+convert -size 300x200 gradient:red-blue -depth 8 "PNG32:$files/a.png"
+convert -size 100x60 xc:"#20c040" -depth 8 "PNG32:$files/b.png"
+
+HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/a.png" \
+  >>"$work/editor.err" 2>&1 &
+pids+=("$!")
+wait_for "$log" "[INFO corvel_app::editor] opened $files/a.png" 60
+win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
+[ -n "$win" ] || fail "no window titled Orvane Lumara"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 1
+key() { xdotool key --clearmodifiers "$1"; sleep "${2:-0.6}"; }
+
+echo "- ctrl-a, ctrl-c: the clipboard holds a.png as PNG"
+key ctrl+a
+key ctrl+c 1.5
+xclip -selection clipboard -t TARGETS -o > "$work/targets" 2>/dev/null || true
+grep -qx "image/png" "$work/targets" || fail "the clipboard offers $(tr '\n' ' ' < "$work/targets")"
+xclip -selection clipboard -t image/png -o > "$work/copied.png"
+diff=$(compare -metric AE "$files/a.png" "$work/copied.png" null: 2>&1 || true)
+[ "$diff" = 0 ] || fail "the copied picture differs from a.png in $diff pixels"
+echo "  copied picture matches"
+
+echo "- b.png on the clipboard, ctrl-v pastes it as a layer"
+xclip -selection clipboard -t image/png -i "$files/b.png" &
+pids+=("$!")
+sleep 0.5
+key ctrl+v 3
+
+echo "- ctrl-shift-n adds a layer, ctrl-e merges it into the pasted one"
+key ctrl+shift+n
+key ctrl+e 1
+import -window root "$artifacts/commands.png"
+echo "  screenshot: $artifacts/commands.png"
+
+echo "- ctrl-shift-s saves r.psd"
+before=$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)
+xdotool key --clearmodifiers ctrl+shift+s
+deadline=$(( $(date +%s) + 15 ))
+until [ "$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)" -gt "$before" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog"
+  sleep 0.2
+done
+sleep 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$files/r.psd"
+sleep 0.3
+xdotool key --clearmodifiers Return
+wait_for "$log" "[INFO corvel_app::editor] saved $files/r.psd" 30
+
+echo "- ag-psd lists the picture's layer and Pasted"
+mkdir -p "$work/agpsd"
+node "$root/tests/psd/write/agpsd_read.js" "$modules" "$files/r.psd" "$work/agpsd"
+layers=$(node -e 'const t = require(process.argv[1]);
+  console.log(t.layers.map(l => l.name + "@" + l.left + "," + l.top).join(" "));' \
+  "$work/agpsd/tree.json")
+echo "  layers: $layers"
+[ "$layers" = "Layer 1@0,0 Pasted@100,70" ] || fail "unexpected layers in r.psd: $layers"
+echo "ok"
