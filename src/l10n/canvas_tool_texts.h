@@ -43,6 +43,10 @@
       "Átalakítás", "Transformácia", "Transformare")                                                      \
     X(step_crop, "Crop", "Zuschneiden", "Recadrage", "Recortar", "Körbevágás", "Orezanie",                \
       "Decupare")                                                                                         \
+    X(step_liquify, "Liquify", "Verflüssigen", "Fluidité", "Licuar", "Cseppfolyósítás",                   \
+      "Skvapalnenie", "Lichefiere")                                                                       \
+    X(applying, "Applying {step}…", "{step} wird angewendet…", "Application de {step}…",                  \
+      "Aplicando {step}…", "{step} alkalmazása…", "Používa sa {step}…", "Se aplică {step}…")              \
     X(clone_hint, "Hold Alt and click a good area first to choose where to copy from.",                   \
       "Halten Sie Alt gedrückt und klicken Sie zuerst auf eine gute Stelle, um zu wählen, "             \
       "woher kopiert wird.",                                                                              \

@@ -106,6 +106,7 @@ void Editor::clear_tool_previews() {
 void Editor::undo_redo(bool undo, Instant now) {
     Tab* tab = current_tab();
     if (!tab || gesture_active) return;
+    cancel_liquify();
     if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;
     std::optional<LayerAndSelection> state = undo ? tab->undo_step() : tab->redo_step();
     if (!state) return;

@@ -16,6 +16,7 @@
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
+#include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/tools.h"
 #include "raster/tile_pool.h"
@@ -336,6 +337,14 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::vector<PicturePoint> polygon_points;  // Point-to-point corners collected so far
     std::optional<CropBox> crop_box;
     std::optional<TransformState> transform;
+    std::optional<LiquifyState> liquify;  // present while liquify runs
+    std::uint32_t next_liquify_id = 1;
+    // Runs the "Liquify" step as a step job (editor/tasks/canvas_tool_tasks.h); unset, the
+    // warp runs on the UI thread.
+    std::function<void(std::uint32_t tab_id, std::string label,
+                       std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
+                       std::uint32_t layer_id)>
+        launch_liquify_job{};
     // Ends the gesture without committing it and forgets the crop frame, the transform and the
     // collected corners (a tab switch, an open, a revert).
     void end_canvas_tools();
@@ -401,8 +410,47 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void crop_box_to_picture_size();
     // The crop of the frame (turned when its angle is over 0.01 degrees) as the step "Crop".
     void commit_crop();
+    // Liquify on the active pixel layer: false when it has none. Each dab reshapes the mesh
+    // and renders its area in the background, one render at a time; apply commits "Liquify".
+    bool begin_liquify();
+    void liquify_dab(PicturePoint p);
+    void start_liquify_preview();
+    void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
+    void apply_liquify();
+    void cancel_liquify();
+    // Start over: a fresh mesh over the current picture.
+    void reset_liquify();
     // The refusal of an edit as a sticky toast.
     void show_refusal(std::string_view message);
+    // ---- Layer editing: copy and cut, fills, automatic corrections (editor/layer_edit_ops.cpp),
+    // and the layer changes the panels queue (editor/tasks/layer_ops.cpp) ----
+    // The clipboard picture's PNG bytes; none when it cannot be encoded. Set by the program
+    // (editor/handlers); unset, copying writes nothing.
+    std::function<std::optional<std::vector<std::uint8_t>>(const raster::Document&)>
+        encode_clipboard_png{};
+    // Reports a step a running guide watches ("tone"); unset, nothing is reported.
+    std::function<void(std::string_view step)> guide_step_done{};
+    // Copy (false, false), Cut (true, false), Copy Merged (false, true) of the selected pixels
+    // of the shown tab; Cut then clears them on the active layer as the step "Cut".
+    void copy_selection(bool cut, bool merged);
+    // Fills the selection (the whole layer without one) of the active layer, or of its mask
+    // while the mask is edited, as the step "Fill"; source 5 fills from the surroundings.
+    void fill_selection(FillSource source, float opacity);
+    // Adds the correction's adjustment layers above the active layer in one step, with a toast
+    // whose "Undo" takes the step back.
+    void auto_adjust(AutoCorrection correction);
+    // Appended by the panels' controls (then the editor redraws); applied in one pass, in order,
+    // by `apply_layer_ops` once the view has drawn its next frame.
+    std::vector<LayerOp> pending_layer_ops;
+    void queue_layer_op(LayerOp op);
+    void apply_layer_ops();
+    // The adjustment panel's rows, for the queued toggles of adjustment settings.
+    AdjustmentRows adjustment_rows;
+    // Commits an edited copy of the tab's current step with the tab's layer and selection kept.
+    void commit_layer_change(Tab& tab, std::string label, raster::Document document,
+                             std::optional<IntRect> changed);
+    // The refusal's text as a sticky toast, then a redraw.
+    void show_refusal(EditRefusal refusal);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "corvel_app/editor/history.h"
+#include "corvel_app/ops/filters/liquify.h"
+#include "corvel_app/ops/refusal.h"
 #include "raster/brush.h"
 #include "raster/document.h"
 
@@ -92,6 +94,29 @@ struct MoveDrag {
     std::uint32_t layer_id = 0;
     bool had_selection = false;
 };
+// Liquify while it runs: the mesh every dab reshapes over the layer's pixels at the start,
+// the working copy the renders write into, and the area not yet rendered.
+struct LiquifyState {
+    bool pointer_down = false;
+    PicturePoint last;
+    raster::Document working;
+    ops::filters::LiquifyMesh mesh;
+    raster::TiledImage source;
+    std::optional<IntRect> pending;
+    std::uint32_t tab_id = 0, layer_id = 0;
+    // Names this opening of liquify (and each start over), so a late render is dropped.
+    std::uint32_t liquify_id = 0;
+    float brush_size = 40, strength = 50;
+    bool preview_running = false;
+    std::uint8_t mode = 0;  // 0 push, 1 twirl, 2 pinch, 3 bloat, 4 restore
+};
+
+// The "Liquify" step's warp of the region of the layer; a layer that is gone or not a pixel
+// layer refuses as one drawn from its settings.
+ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t layer_id,
+                                           const ops::filters::LiquifyMesh& mesh,
+                                           const IntRect& rect);
+
 struct CropDrag {
     Handle handle;
     CropBox box_at_press;

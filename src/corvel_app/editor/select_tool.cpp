@@ -26,6 +26,7 @@ void Editor::end_canvas_tools() {
     crop_box.reset();
     transform.reset();
     polygon_points.clear();
+    liquify.reset();
 }
 
 }  // namespace corvel_app::editor

@@ -95,6 +95,13 @@ void canvas_press(Editor& e, const PressEvent& press) {
     }
     const PicturePoint at = to_picture(e, press.x, press.y);
     const Modifiers& m = press.modifiers;
+    if (e.liquify) {
+        // No other tool acts while liquify runs.
+        e.liquify->pointer_down = false;
+        e.liquify_dab(at);
+        notify(e);
+        return;
+    }
     if (e.preferences.rulers && !e.preferences.lock_guides) {
         if (press.y < 20) {
             start_gesture(e, GuideDrag{at.y, false});

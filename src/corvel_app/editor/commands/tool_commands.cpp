@@ -11,7 +11,9 @@ void notify(Editor& e) {
 }  // namespace
 
 void finish_tool(Editor& e) {
-    if (e.transform) {
+    if (e.liquify) {
+        e.apply_liquify();
+    } else if (e.transform) {
         e.apply_transform();
     } else if (e.tool == Tool::crop && e.crop_box) {
         e.commit_crop();
@@ -22,6 +24,10 @@ void finish_tool(Editor& e) {
 }
 
 void cancel_tool(Editor& e) {
+    if (e.liquify) {
+        e.cancel_liquify();
+        return;
+    }
     bool crop_reset = false;
     if (e.transform) {
         e.transform.reset();

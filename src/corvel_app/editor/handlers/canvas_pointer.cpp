@@ -50,6 +50,11 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         at = {p.x, p.y};
     }
     e.pointer_position = std::pair{at.x, at.y};
+    if (e.liquify) {
+        if (e.liquify->pointer_down) e.liquify_dab(at);
+        redraw(e);
+        return;
+    }
     if (!e.gesture) {
         redraw(e);
         return;
@@ -111,6 +116,10 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
     if (e.middle_pan) {
         e.middle_pan = false;
         redraw(e);
+        return;
+    }
+    if (e.liquify && e.liquify->pointer_down) {
+        e.liquify->pointer_down = false;
         return;
     }
     if (!e.gesture) return;

@@ -1,6 +1,8 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -13,6 +15,7 @@
 #include "canvas/qt/paint.h"
 #include "common/pool.h"
 #include "corvel_app/editor/commands/canvas_input.h"
+#include "corvel_app/editor/commands/file_drop.h"
 #include "corvel_app/editor/handlers/canvas_pointer.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/canvas_texts.h"
@@ -338,6 +341,7 @@ CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use
     setObjectName(QStringLiteral("canvas"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     read_preferences = held_overlay_preferences;
     editor_->set_canvas_port(this);
@@ -595,6 +599,31 @@ void CanvasArea::keyReleaseEvent(QKeyEvent* e) {
         return;
     }
     CanvasWidget::keyReleaseEvent(e);
+}
+
+std::vector<std::filesystem::path> dropped_paths(const QMimeData& mime) {
+    std::vector<std::filesystem::path> out;
+    for (const QUrl& url : mime.urls()) {
+        const QString local = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (local.isEmpty() || local.contains(QChar(0))) {
+            out.emplace_back();
+            continue;
+        }
+        out.emplace_back(local.toStdString());
+    }
+    return out;
+}
+
+void CanvasArea::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void CanvasArea::dropEvent(QDropEvent* e) {
+    const std::vector<std::filesystem::path> paths = dropped_paths(*e->mimeData());
+    if (paths.empty()) return;
+    e->acceptProposedAction();
+    files_dropped(*editor_, paths);
+    update();
 }
 
 bool CanvasArea::event(QEvent* e) {

@@ -4,7 +4,9 @@
 // editor's refresh, and paints the overlays (grids, guides, ants, brush outline, rulers) above
 // the tiles. It is the editor's canvas port while it lives.
 #include <QImage>
+#include <QMimeData>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 #include "canvas/qt/canvas_widget.h"
@@ -47,6 +49,8 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
   private:
@@ -69,6 +73,9 @@ Qt::CursorShape cursor_shape(CanvasCursor c);
 // (the keypad's too), letters as typed; empty for keys the canvas does not use.
 std::string canvas_key_name(int key, const QString& text);
 Modifiers modifiers_of(Qt::KeyboardModifiers m);
+// The files of a drop's "text/uri-list" in order; a remote address or a path holding NUL is
+// an empty path, which the drop handler refuses as a file it cannot open.
+std::vector<std::filesystem::path> dropped_paths(const QMimeData& mime);
 
 // The navigator's picture of a document: 180 px on its longer side, on a light checkerboard.
 QImage render_navigator_picture(const raster::Document& doc);

@@ -1,0 +1,57 @@
+#include "corvel_app/editor/tasks/canvas_tool_tasks.h"
+
+#include "corvel_app/ops/histogram_ops.h"
+
+namespace corvel_app::editor::tasks {
+
+StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::LiquifyMesh> mesh,
+                                      IntRect region, std::uint32_t layer_id) {
+    return std::make_shared<const StepFunction>(
+        [mesh, region, layer_id](raster::Document& doc,
+                                 const StepContext&) -> ops::EditResult<StepOutcome> {
+            auto r = run_liquify_apply(doc, layer_id, *mesh, region);
+            if (!r) return common::err(r.error());
+            StepOutcome out;
+            out.changed = *r;
+            return out;
+        });
+}
+
+void use_step_jobs_for_liquify(Editor& editor, std::shared_ptr<StepJobs> jobs) {
+    editor.launch_liquify_job = [jobs](std::uint32_t tab_id, std::string label,
+                                       std::shared_ptr<const ops::filters::LiquifyMesh> mesh,
+                                       IntRect rect, std::uint32_t layer_id) {
+        jobs->launch(tab_id, std::move(label),
+                     liquify_apply_operation(std::move(mesh), rect, layer_id));
+    };
+}
+
+std::optional<HistogramKey> current_histogram_key(const Editor& editor) {
+    if (!editor.active_tab || *editor.active_tab >= editor.tabs.size()) return std::nullopt;
+    const Editor::Tab& tab = editor.tabs[*editor.active_tab];
+    return HistogramKey{tab.id, tab.edit_count};
+}
+
+void refresh_histogram(Editor& editor, const std::shared_ptr<HistogramState>& state,
+                       ExecutorPort& executor, std::function<void()> stored) {
+    const std::optional<HistogramKey> key = current_histogram_key(editor);
+    if (!key || state->running || (state->histograms && state->key == key)) return;
+    state->running = true;
+    auto doc = std::make_shared<raster::Document>(editor.current_tab()->document().shallow_clone());
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    std::weak_ptr<HistogramState> target = state;
+    executor.background([doc, key, weak, target, &executor, stored]() mutable {
+        auto h = std::make_shared<const raster::Histograms>(ops::compute_histogram(*doc));
+        doc.reset();
+        executor.foreground([h, key, weak, target, stored] {
+            auto state = target.lock();
+            if (!weak.lock() || !state) return;
+            state->histograms = h;
+            state->key = key;
+            state->running = false;
+            if (stored) stored();
+        });
+    });
+}
+
+}  // namespace corvel_app::editor::tasks
