@@ -52,11 +52,14 @@ sleep 1.5
 # Where the picture lies on the screen: the canvas shows it at 100 % (it fits), centred; find
 # its white rectangle in a screenshot.
 import -window root "$work/before.png"
+# Inside the canvas (below the title bar, right of the tool rail, above the status bar) only
+# the picture is white.
 canvas_box() {
-  convert "$1" -fuzz 2% -fill black +opaque white -fill white -opaque white -trim \
+  convert "$1" -crop 1100x700+70+50 +repage -fuzz 1% -fill black +opaque white -trim \
     -format "%w %h %X %Y" info: | tr -d '+'
 }
 read -r pw ph px py <<<"$(canvas_box "$work/before.png")"
+px=$((px + 70)) py=$((py + 50))
 echo "  the picture shows at ${pw}x${ph}+${px}+${py}"
 [ "$pw" -ge 390 ] && [ "$pw" -le 410 ] || fail "the picture is not shown at 100 % (${pw} wide)"
 
