@@ -47,6 +47,14 @@
       "Skvapalnenie", "Lichefiere")                                                                       \
     X(applying, "Applying {step}…", "{step} wird angewendet…", "Application de {step}…",                  \
       "Aplicando {step}…", "{step} alkalmazása…", "Používa sa {step}…", "Se aplică {step}…")              \
+    X(step_load_selection, "Load selection", "Auswahl laden", "Charger la sélection",                     \
+      "Cargar selección", "Kijelölés betöltése", "Načítanie výberu", "Încărcare selecție")                \
+    X(saved_selection_unreadable, "That saved selection could not be read.",                              \
+      "Diese gespeicherte Auswahl konnte nicht gelesen werden.",                                          \
+      "Cette sélection enregistrée n’a pas pu être lue.",                                                 \
+      "No se pudo leer esa selección guardada.",                                                          \
+      "Azt a mentett kijelölést nem sikerült beolvasni.",                                                 \
+      "Tento uložený výber sa nepodarilo načítať.", "Selecția salvată nu a putut fi citită.")             \
     X(clone_hint, "Hold Alt and click a good area first to choose where to copy from.",                   \
       "Halten Sie Alt gedrückt und klicken Sie zuerst auf eine gute Stelle, um zu wählen, "             \
       "woher kopiert wird.",                                                                              \

@@ -151,3 +151,26 @@ TEST(CanvasInput, DroppedFilesAreRefusedByKindAndRemoteAddressesToo) {
 
 }  // namespace
 }  // namespace corvel_app::editor::qt
+
+namespace corvel_app::editor::qt {
+namespace {
+
+TEST(Navigator, ThePictureIs180OnItsLongerSideAndAtLeastOneOnTheOther) {
+    test_support::qt_app();
+    struct Case {
+        std::uint32_t w, h;
+        int pw, ph;
+    };
+    for (const Case& c : {Case{1, 4000, 1, 180}, Case{900, 600, 180, 120}, Case{4000, 1, 180, 1}}) {
+        raster::Document d = ops_test::document(c.w, c.h);
+        ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb,
+                                    {0, 0, std::int32_t(c.w), std::int32_t(c.h)}, {1, 0, 0, 1}));
+        const QImage pic = render_navigator_picture(d);
+        EXPECT_EQ(pic.width(), c.pw) << c.w << "x" << c.h;
+        EXPECT_EQ(pic.height(), c.ph) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::qt

@@ -1,6 +1,8 @@
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 
 #include "corvel_app/ops/histogram_ops.h"
+#include "l10n/canvas_tool_texts.h"
+#include "raster/selection_shapes.h"
 
 namespace corvel_app::editor::tasks {
 
@@ -52,6 +54,32 @@ void refresh_histogram(Editor& editor, const std::shared_ptr<HistogramState>& st
             if (stored) stored();
         });
     });
+}
+
+void finish_load_saved_selection(Editor& e, std::uint32_t tab_id, std::uint8_t mode,
+                                 std::optional<Selection> mask) {
+    const Editor::Tab* tab = e.current_tab();
+    if (!tab || tab->id != tab_id) return;
+    const auto& t = l10n::canvas_tools();
+    if (!mask) {
+        e.show_refusal(t.saved_selection_unreadable);
+        if (e.services().redraw) e.services().redraw();
+        return;
+    }
+    Selection result = std::move(*mask);
+    if (tab->selection && mode >= 1 && mode <= 3)
+        result = raster::combine_selection(*tab->selection, result, raster::SelectionOp(mode));
+    e.apply_selection_change(std::string(t.step_load_selection), std::move(result));
+}
+
+void on_liquify_reset(Editor& e) {
+    e.reset_liquify();
+}
+void on_liquify_cancel(Editor& e) {
+    e.cancel_liquify();
+}
+void on_liquify_apply(Editor& e) {
+    e.apply_liquify();
 }
 
 }  // namespace corvel_app::editor::tasks

@@ -41,4 +41,15 @@ std::optional<HistogramKey> current_histogram_key(const Editor& editor);
 void refresh_histogram(Editor& editor, const std::shared_ptr<HistogramState>& state,
                        ExecutorPort& executor, std::function<void()> stored = {});
 
+// A saved selection read back for the tab: dropped when another tab is shown now; none shows
+// that it could not be read; otherwise combined with the selection by `mode` (0 new, 1 add,
+// 2 take away, 3 overlap) and applied as "Load selection".
+void finish_load_saved_selection(Editor& editor, std::uint32_t tab_id, std::uint8_t mode,
+                                 std::optional<Selection> mask);
+
+// The liquify options' buttons: Start over, Cancel and Apply.
+void on_liquify_reset(Editor& editor);
+void on_liquify_cancel(Editor& editor);
+void on_liquify_apply(Editor& editor);
+
 }  // namespace corvel_app::editor::tasks
