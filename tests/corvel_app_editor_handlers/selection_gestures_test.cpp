@@ -200,3 +200,33 @@ TEST(SelectionGestures, ASelectionThatCoversNothingIsNone) {
 
 }  // namespace
 }  // namespace corvel_app::editor::test
+
+namespace corvel_app::editor::test {
+namespace {
+
+TEST(QuickMaskStrokes, PaintingTheMaskMakesOnePaintSelectionStep) {
+    CanvasRig r;
+    r.white(100, 60);
+    r.tab().quick_mask = true;
+    // The eraser clears the red overlay: what it crosses becomes selected.
+    r.editor->tool = Tool::eraser;
+    r.editor->brush_hardness = 1;
+    r.editor->brush_size = 10;
+    r.drag({{10, 30}, {50, 30}, {90, 30}});
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.last_label(), "Paint selection");
+    EXPECT_NEAR(r.selected(50, 30), 1, 1e-2);
+    EXPECT_NEAR(r.selected(50, 5), 0, 1e-2);
+    // The picture itself is untouched.
+    EXPECT_EQ(r.pixel(50, 30), (std::vector<float>{1, 1, 1, 1}));
+
+    // Only the brush, the pencil and the eraser paint the quick mask.
+    r.editor->tool = Tool::clone;
+    r.editor->clone_source = std::pair{0, 0};
+    r.drag({{10, 10}, {20, 10}});
+    EXPECT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.toasts.last(), "In quick mask, paint with the brush, the pencil or the eraser.");
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::test
