@@ -95,6 +95,15 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
         // The panels' switch needs no picture: a second press puts it back.
         if (entry.name == commands::names::TogglePanels)
             shell::qt::CommandDispatcher::instance().dispatch(value_of(entry.name), r.view);
+        // The two colour commands need no picture: they change the colours and nothing else.
+        if (entry.name == commands::names::SwapColors ||
+            entry.name == commands::names::DefaultColors) {
+            if (entry.name == commands::names::SwapColors) {
+                EXPECT_NE(untouched(), before);
+            }
+            r.editor->main_colour = std::get<4>(before);
+            r.editor->second_colour = std::get<5>(before);
+        }
         EXPECT_EQ(untouched(), before) << entry.name;
         // Crop to Selection alone names what it misses ("Select an area first.").
         EXPECT_EQ(r.toasts.shown, entry.name == commands::names::CropToSelection ? 1 : 0)

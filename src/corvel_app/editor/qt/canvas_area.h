@@ -4,7 +4,9 @@
 // editor's refresh, and paints the overlays (grids, guides, ants, brush outline, rulers) above
 // the tiles. It is the editor's canvas port while it lives.
 #include <QImage>
+#include <QMimeData>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 #include "canvas/qt/canvas_widget.h"
@@ -36,6 +38,21 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
     // Moves the view so that the picture point under the navigator's point (x, y) is centred.
     void pan_to_navigator_point(double x, double y);
 
+  protected:
+    // Pointer, wheel, pinch and keys reach the editor's canvas handlers; Qt's mouse grab keeps
+    // a drag going when the pointer leaves the canvas.
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
   private:
     void before_each_frame();
     void keep_navigator();
@@ -51,6 +68,14 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
 };
 
 Qt::CursorShape cursor_shape(CanvasCursor c);
+
+// The canvas handlers' name of a key: "space", "left" … "down", "[", "]", digits by key code
+// (the keypad's too), letters as typed; empty for keys the canvas does not use.
+std::string canvas_key_name(int key, const QString& text);
+Modifiers modifiers_of(Qt::KeyboardModifiers m);
+// The files of a drop's "text/uri-list" in order; a remote address or a path holding NUL is
+// an empty path, which the drop handler refuses as a file it cannot open.
+std::vector<std::filesystem::path> dropped_paths(const QMimeData& mime);
 
 // The navigator's picture of a document: 180 px on its longer side, on a light checkerboard.
 QImage render_navigator_picture(const raster::Document& doc);

@@ -1,0 +1,178 @@
+// The canvas tools beside the engine work they wrap, each pair in the same run:
+// - a brush move through the canvas handlers (advance, render, hand the canvas a picture)
+//   against the brush engine's advance and render alone, at sizes 30, 300 and 3000 on 8000²;
+// - a Select by painting dab of size 1024 against flood_fill_select over the same window;
+// - a Move preview and its commit on a many-layer picture against a plain document copy (the
+//   history shares tiles, so neither may copy the other layers' pixels).
+// Each move benchmark reports its p99 beside the mean.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "corvel_app/editor/commands/canvas_input.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/canvas_pointer.h"
+#include "raster/flood_fill.h"
+#include "raster/stroke_render.h"
+#include "raster/tile_pool.h"
+
+namespace {
+
+using namespace corvel_app::editor;
+using Clock = std::chrono::steady_clock;
+
+std::shared_ptr<raster::TilePool> pool() {
+    static auto p = raster::TilePool::create(std::uint64_t(12) << 30);
+    return p;
+}
+
+// A picture of one opaque layer, grey with a darker square so flood fills meet an edge.
+raster::Document picture(std::uint32_t w, std::uint32_t h, std::uint32_t painted, int layers = 1) {
+    raster::Document d;
+    d.pool = pool();
+    d.width = w;
+    d.height = h;
+    for (int l = 0; l < layers; ++l) {
+        auto img = raster::TiledImage::new_layer_image(d.pool, raster::ColourMode::rgb,
+                                                       raster::SampleDepth::u8);
+        for (std::uint32_t y = 0; y < painted; y += 256) {
+            raster::FloatBuffer b =
+                raster::FloatBuffer::filled(painted, std::min(256u, painted - y), 4, 0.6f);
+            for (std::size_t i = 3; i < b.data.size(); i += 4) b.data[i] = 1;
+            img.write_buffer(0, std::int32_t(y), b);
+        }
+        d.layers.push_back(
+            raster::Layer::make(d.next_layer_id++, "Layer", raster::PixelContent{std::move(img)}));
+    }
+    return d;
+}
+
+std::shared_ptr<Editor> editor_with(raster::Document d) {
+    auto e = Editor::create({});
+    e->preferences.snap = false;
+    const std::uint32_t id = d.layers.back().id;
+    e->add_document_tab(std::move(d), std::string("bench"), std::nullopt);
+    e->current_tab()->active_layer = id;
+    return e;
+}
+
+void report_p99(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["p99_ms"] = us[std::min(us.size() - 1, us.size() * 99 / 100)] / 1000;
+}
+
+constexpr std::uint32_t big = 8000;
+
+void BM_BrushMoveThroughTheCanvas(benchmark::State& state) {
+    const float size = float(state.range(0));
+    static std::shared_ptr<Editor> e = editor_with(picture(big, big, 2048));
+    e->brush_size = size;
+    std::vector<double> us;
+    double x = 100;
+    canvas_press(*e, {x, 4000, 1, {}});
+    for (auto _ : state) {
+        x = x > 7800 ? 100 : x + size * 0.5;
+        const auto t0 = Clock::now();
+        canvas_pointer_move(*e, x, 4000, {});
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    e->gesture.reset();
+    e->gesture_active = false;
+    report_p99(state, us);
+}
+
+void BM_BrushEngineAlone(benchmark::State& state) {
+    const float size = float(state.range(0));
+    static raster::Document d = picture(big, big, 2048);
+    raster::TiledImage target = *d.layers.back().content_image();
+    raster::BrushStroke s;
+    s.snapshot = target;
+    s.mode = raster::BrushPaint{{0, 0, 0}};
+    s.size = size;
+    s.hardness = 0.8f;
+    s.spacing = 0.12f;
+    s.size_curve = raster::PressureCurve{{0, 0}, {1, 1}};
+    std::vector<double> us;
+    double x = 100;
+    raster::brush_stroke_advance(s, {x, 4000, 1});
+    for (auto _ : state) {
+        x = x > 7800 ? 100 : x + size * 0.5;
+        const auto t0 = Clock::now();
+        const raster::Rect r = raster::brush_stroke_advance(s, {x, 4000, 1});
+        s.pending_rect = {};
+        (void)raster::render_brush_dabs(target, s, r);
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    report_p99(state, us);
+}
+
+void BM_SelectByPaintingDab(benchmark::State& state) {
+    static std::shared_ptr<Editor> e = editor_with(picture(6000, 6000, 3000));
+    e->tool = Tool::paint_select;
+    e->brush_size = 1024;
+    canvas_press(*e, {2000, 2000, 1, {}});
+    double x = 2000;
+    for (auto _ : state) {
+        x = x > 4000 ? 2000 : x + 1;
+        canvas_pointer_move(*e, x, 2000, {});
+    }
+    e->gesture.reset();
+    e->gesture_active = false;
+}
+
+void BM_FloodFillOnTheDabWindow(benchmark::State& state) {
+    static raster::Document d = picture(6000, 6000, 3000);
+    const raster::TiledImage& img = *d.layers.back().content_image();
+    // The dab's window: reach min(4 r, 2048) = 2048 on each side of the centre.
+    const raster::Rect window{2000 - 2048, 2000 - 2048, 2000 + 2049, 2000 + 2049};
+    for (auto _ : state) {
+        auto m = raster::flood_fill_select(img, 2000, 2000, 40, true, true,
+                                           window.intersect({0, 0, 6000, 6000}));
+        benchmark::DoNotOptimize(m);
+    }
+}
+
+// A many-layer picture; the moved layer holds `side`² of pixels.
+constexpr std::uint32_t move_w = 12000, move_h = 8000;
+
+void BM_MovePreviewAndCommit(benchmark::State& state) {
+    static std::shared_ptr<Editor> e = editor_with(picture(move_w, move_h, 2048, 50));
+    std::vector<double> us;
+    int i = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e->tool = Tool::move;
+        canvas_press(*e, {100, 100, 1, {}});
+        canvas_pointer_move(*e, 100 + 256 * (1 + i % 2), 100, {});
+        canvas_pointer_up(*e, {});
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        ++i;
+    }
+    report_p99(state, us);
+}
+
+void BM_DocumentCopyBaseline(benchmark::State& state) {
+    static raster::Document d = picture(move_w, move_h, 2048, 50);
+    for (auto _ : state) {
+        raster::Document c = d.shallow_clone();
+        benchmark::DoNotOptimize(c);
+    }
+}
+
+BENCHMARK(BM_BrushMoveThroughTheCanvas)
+    ->Arg(30)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushEngineAlone)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectByPaintingDab)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FloodFillOnTheDabWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MovePreviewAndCommit)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DocumentCopyBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,82 @@
+// The commits of finished canvas gestures: each makes exactly one step of the shown tab or,
+// refused, shows why and changes nothing.
+#include <algorithm>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/tile_ops.h"
+#include "l10n/edit_texts.h"
+
+namespace corvel_app::editor {
+
+namespace {
+
+// A selection that leaves no pixel selected inside the plane counts as none.
+std::optional<Selection> kept_selection(Selection s, const IntRect& picture) {
+    if (selects_nothing(s) || ops::coverage_bounds(s, picture).empty()) return std::nullopt;
+    return s;
+}
+
+// The layer editing's move of the selected pixels, as a status.
+ops::EditStatus move_selected_area(raster::Document& doc, std::uint32_t layer_id,
+                                   const Selection& selection, std::int32_t dx, std::int32_t dy) {
+    const std::uint8_t r = move_selected_pixels(doc, layer_id, selection, dx, dy);
+    if (r != 255) return common::err(ops::EditRefusal(r));
+    return common::ok();
+}
+
+}  // namespace
+
+void Editor::commit_move_drag(std::string label, std::optional<Selection> selection,
+                              std::int32_t dx, std::int32_t dy, std::uint32_t layer_id,
+                              bool moves_selection) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    std::optional<Selection> after = tab->selection;
+    if (selection && moves_selection) {
+        if (auto r = move_selected_area(doc, layer_id, *selection, dx, dy); !r) {
+            show_refusal(ops::edit_refusal_text(r.error()));
+            return;
+        }
+        after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect());
+    } else if (auto r = ops::offset_layer(doc, layer_id, dx, dy); !r) {
+        show_refusal(ops::edit_refusal_text(r.error()));
+        return;
+    }
+    commit_document(std::move(label), std::move(doc), {tab->active_layer, std::move(after)},
+                    std::nullopt);
+}
+
+void Editor::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
+                               bool moves_selection) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    bool moved = false;
+    if (moves_selection && tab->selection)
+        moved = bool(move_selected_area(doc, layer_id, *tab->selection, dx, dy));
+    else
+        moved = bool(ops::offset_layer(doc, layer_id, dx, dy));
+    if (moved) show_working_document(doc, std::nullopt);
+}
+
+void Editor::set_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Layer* l = doc.layer_by_id_mut(layer_id);
+    if (!l) {
+        show_refusal(ops::edit_refusal_text(ops::EditRefusal::choose_layer_first));
+        return;
+    }
+    if (l->locks.all) {
+        show_refusal(ops::edit_refusal_text(ops::EditRefusal::layer_locked));
+        return;
+    }
+    l->opacity = std::clamp(opacity, 0.0f, 1.0f);
+    commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
+                    std::nullopt);
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,237 @@
+// Liquify: a coarse mesh of displacements that each dab of the brush reshapes, rendered by
+// one background job at a time for the live picture and applied as the step "Liquify".
+#include <algorithm>
+#include <cmath>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "l10n/canvas_tool_texts.h"
+#include "l10n/edit_texts.h"
+#include "l10n/l10n.h"
+
+namespace corvel_app::editor {
+
+namespace filters = ops::filters;
+
+namespace {
+
+constexpr double node_step = 6;
+
+filters::LiquifyMesh::Node sample_mesh(const std::vector<filters::LiquifyMesh::Node>& field,
+                                       std::uint64_t cols, std::uint64_t rows, double gx,
+                                       double gy) {
+    gx = std::clamp(gx, 0.0, double(cols - 1));
+    gy = std::clamp(gy, 0.0, double(rows - 1));
+    const std::uint64_t x0 = std::uint64_t(std::floor(gx)), y0 = std::uint64_t(std::floor(gy));
+    const std::uint64_t x1 = std::min(x0 + 1, cols - 1), y1 = std::min(y0 + 1, rows - 1);
+    const double fx = gx - double(x0), fy = gy - double(y0);
+    auto at = [&](std::uint64_t i, std::uint64_t j) { return field[j * cols + i]; };
+    auto mix = [&](float a, float b, float c, float d) {
+        return float((a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy);
+    };
+    return {mix(at(x0, y0).dx, at(x1, y0).dx, at(x0, y1).dx, at(x1, y1).dx),
+            mix(at(x0, y0).dy, at(x1, y0).dy, at(x0, y1).dy, at(x1, y1).dy)};
+}
+
+IntRect node_range_rect(std::uint64_t c0, std::uint64_t c1, std::uint64_t r0, std::uint64_t r1,
+                        std::uint32_t w, std::uint32_t h) {
+    auto px = [](std::uint64_t n) {
+        return std::int32_t(std::min<std::uint64_t>(n * 6, 2147483647));
+    };
+    const IntRect r{px(c0 > 0 ? c0 - 1 : 0), px(r0 > 0 ? r0 - 1 : 0), px(c1 + 1), px(r1 + 1)};
+    return r.intersect({0, 0, std::int32_t(w), std::int32_t(h)});
+}
+
+IntRect join(const std::optional<IntRect>& a, const IntRect& b) {
+    if (!a || a->empty()) return b;
+    return {std::min(a->x0, b.x0), std::min(a->y0, b.y0), std::max(a->x1, b.x1),
+            std::max(a->y1, b.y1)};
+}
+
+}  // namespace
+
+bool Editor::begin_liquify() {
+    Tab* tab = current_tab();
+    if (!tab || !tab->active_layer) return false;
+    const raster::Document& d = tab->document();
+    const raster::Layer* l = raster::find_layer_by_id(d, *tab->active_layer);
+    if (!l || !std::holds_alternative<raster::PixelContent>(l->kind)) return false;
+    std::optional<filters::LiquifyMesh> mesh = filters::LiquifyMesh::create(d.width, d.height);
+    if (!mesh) return false;
+    LiquifyState s;
+    s.working = d.shallow_clone();
+    s.mesh = std::move(*mesh);
+    s.source = *l->content_image();
+    s.tab_id = tab->id;
+    s.layer_id = *tab->active_layer;
+    s.liquify_id = next_liquify_id++;
+    s.brush_size = liquify ? liquify->brush_size : std::max(brush_size, 40.0f);
+    s.strength = liquify ? liquify->strength : 50;
+    liquify = std::move(s);
+    preview_document = d.shallow_clone();
+    refresh_canvas(std::nullopt);
+    return true;
+}
+
+void Editor::liquify_dab(PicturePoint p) {
+    if (!liquify) return;
+    LiquifyState& s = *liquify;
+    filters::LiquifyMesh& m = s.mesh;
+    const double R = std::max(double(s.brush_size) * 0.5, 1.0);
+    const double strength = std::clamp(double(s.strength) / 100, 0.0, 1.0);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || m.cols == 0 || m.rows == 0) return;
+    const double c0f = std::floor(std::max((p.x - R) / node_step, 0.0));
+    const double c1f = std::min(std::ceil((p.x + R) / node_step), double(m.cols - 1));
+    const double r0f = std::floor(std::max((p.y - R) / node_step, 0.0));
+    const double r1f = std::min(std::ceil((p.y + R) / node_step), double(m.rows - 1));
+    const PicturePoint last = s.pointer_down ? s.last : p;
+    s.last = p;
+    s.pointer_down = true;
+    if (c1f < c0f || r1f < r0f) return;
+    const auto c0 = std::uint64_t(c0f), c1 = std::uint64_t(c1f), r0 = std::uint64_t(r0f),
+               r1 = std::uint64_t(r1f);
+    const double ddx = p.x - last.x, ddy = p.y - last.y;
+    const std::vector<filters::LiquifyMesh::Node> old = m.nodes;
+    for (std::uint64_t j = r0; j <= r1; ++j)
+        for (std::uint64_t i = c0; i <= c1; ++i) {
+            const double nx = double(i) * node_step, ny = double(j) * node_step;
+            const double vx = nx - p.x, vy = ny - p.y;
+            const double d = std::hypot(vx, vy);
+            if (d >= R) continue;
+            const double k = 1 - (d / R) * (d / R);
+            const double w = strength * k * k;
+            filters::LiquifyMesh::Node& out = m.at(i, j);
+            if (s.mode == 4) {
+                out.dx = float(old[j * m.cols + i].dx * (1 - w));
+                out.dy = float(old[j * m.cols + i].dy * (1 - w));
+                continue;
+            }
+            double qx = nx, qy = ny;
+            switch (s.mode) {
+                case 0:
+                    qx = nx - w * ddx, qy = ny - w * ddy;
+                    break;
+                case 1: {
+                    const double a = -0.25 * w, co = std::cos(a), si = std::sin(a);
+                    qx = p.x + vx * co - vy * si, qy = p.y + vx * si + vy * co;
+                    break;
+                }
+                case 2:
+                    qx = p.x + vx * (1 + 0.15 * w), qy = p.y + vy * (1 + 0.15 * w);
+                    break;
+                default:
+                    qx = p.x + vx * (1 - 0.15 * w), qy = p.y + vy * (1 - 0.15 * w);
+                    break;
+            }
+            const filters::LiquifyMesh::Node at =
+                sample_mesh(old, m.cols, m.rows, qx / node_step, qy / node_step);
+            out.dx = float(std::clamp(double(at.dx) + (qx - nx), -4000.0, 4000.0));
+            out.dy = float(std::clamp(double(at.dy) + (qy - ny), -4000.0, 4000.0));
+        }
+    const IntRect changed = node_range_rect(c0, c1, r0, r1, m.width, m.height);
+    if (changed.empty()) return;
+    s.pending = join(s.pending, changed);
+    start_liquify_preview();
+}
+
+void Editor::start_liquify_preview() {
+    if (!liquify || liquify->preview_running || !liquify->pending) return;
+    const IntRect rect = *liquify->pending;
+    liquify->pending.reset();
+    ExecutorPort* ex = services().executor;
+    liquify->preview_running = true;
+    auto mesh = std::make_shared<const filters::LiquifyMesh>(liquify->mesh);
+    const raster::TiledImage source = liquify->source;
+    const std::uint32_t id = liquify->liquify_id;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    auto job = [mesh, source, rect] {
+        return filters::warp_region_by_displacement(source, *mesh, rect);
+    };
+    if (!ex) {
+        finish_liquify_preview(id, rect, job());
+        return;
+    }
+    ex->background([ex, weak, id, rect, job] {
+        auto pixels = std::make_shared<raster::FloatBuffer>(job());
+        ex->foreground([weak, id, rect, pixels] {
+            if (auto e = weak.lock()) e->finish_liquify_preview(id, rect, std::move(*pixels));
+        });
+    });
+}
+
+void Editor::finish_liquify_preview(std::uint32_t liquify_id, IntRect rect,
+                                    raster::FloatBuffer pixels) {
+    if (!liquify || liquify->liquify_id != liquify_id) return;
+    liquify->preview_running = false;
+    if (raster::Layer* l = liquify->working.layer_by_id_mut(liquify->layer_id))
+        if (raster::TiledImage* img = l->content_image())
+            img->write_buffer(rect.x0, rect.y0, pixels);
+    preview_document = liquify->working.shallow_clone();
+    refresh_canvas(rect);
+    start_liquify_preview();
+}
+
+void Editor::reset_liquify() {
+    Tab* tab = current_tab();
+    if (!tab || !liquify) return;
+    const raster::Document& d = tab->document();
+    std::optional<filters::LiquifyMesh> mesh = filters::LiquifyMesh::create(d.width, d.height);
+    if (!mesh) return;
+    liquify->mesh = std::move(*mesh);
+    liquify->working = d.shallow_clone();
+    if (const raster::Layer* l = raster::find_layer_by_id(d, liquify->layer_id))
+        if (const raster::TiledImage* img = l->content_image()) liquify->source = *img;
+    liquify->pending.reset();
+    liquify->pointer_down = false;
+    // A render under way was made from the old mesh: its result must not land.
+    liquify->liquify_id = next_liquify_id++;
+    liquify->preview_running = false;
+    preview_document = d.shallow_clone();
+    refresh_canvas(std::nullopt);
+}
+
+ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t layer_id,
+                                           const filters::LiquifyMesh& mesh, const IntRect& rect) {
+    const raster::Layer* l = raster::find_layer_by_id(doc, layer_id);
+    if (!l || !std::holds_alternative<raster::PixelContent>(l->kind))
+        return common::err(ops::EditRefusal::drawn_from_settings);
+    return filters::apply_liquify(doc, layer_id, mesh, rect);
+}
+
+void Editor::apply_liquify() {
+    std::optional<LiquifyState> s = std::move(liquify);
+    liquify.reset();
+    if (!s) return;
+    preview_document.reset();
+    refresh_canvas(std::nullopt);
+    const IntRect rect = s->mesh.moved_rect();
+    if (rect.empty()) return;
+    const std::string label(l10n::canvas_tools().step_liquify);
+    show_toast(
+        {l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}), false, {}, {}});
+    auto mesh = std::make_shared<const filters::LiquifyMesh>(std::move(s->mesh));
+    if (launch_liquify_job) {
+        launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id);
+        return;
+    }
+    // Without the step jobs the warp runs here.
+    Tab* tab = tab_by_id(s->tab_id);
+    if (!tab || tab != current_tab()) return;
+    raster::Document doc = tab->document().shallow_clone();
+    auto r = run_liquify_apply(doc, s->layer_id, *mesh, rect);
+    if (!r) {
+        show_refusal(ops::edit_refusal_text(r.error()));
+        return;
+    }
+    commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, *r);
+}
+
+void Editor::cancel_liquify() {
+    if (!liquify) return;
+    liquify.reset();
+    preview_document.reset();
+    refresh_canvas(std::nullopt);
+}
+
+}  // namespace corvel_app::editor

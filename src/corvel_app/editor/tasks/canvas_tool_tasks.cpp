@@ -1,0 +1,85 @@
+#include "corvel_app/editor/tasks/canvas_tool_tasks.h"
+
+#include "corvel_app/ops/histogram_ops.h"
+#include "l10n/canvas_tool_texts.h"
+#include "raster/selection_shapes.h"
+
+namespace corvel_app::editor::tasks {
+
+StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::LiquifyMesh> mesh,
+                                      IntRect region, std::uint32_t layer_id) {
+    return std::make_shared<const StepFunction>(
+        [mesh, region, layer_id](raster::Document& doc,
+                                 const StepContext&) -> ops::EditResult<StepOutcome> {
+            auto r = run_liquify_apply(doc, layer_id, *mesh, region);
+            if (!r) return common::err(r.error());
+            StepOutcome out;
+            out.changed = *r;
+            return out;
+        });
+}
+
+void use_step_jobs_for_liquify(Editor& editor, std::shared_ptr<StepJobs> jobs) {
+    editor.launch_liquify_job = [jobs](std::uint32_t tab_id, std::string label,
+                                       std::shared_ptr<const ops::filters::LiquifyMesh> mesh,
+                                       IntRect rect, std::uint32_t layer_id) {
+        jobs->launch(tab_id, std::move(label),
+                     liquify_apply_operation(std::move(mesh), rect, layer_id));
+    };
+}
+
+std::optional<HistogramKey> current_histogram_key(const Editor& editor) {
+    if (!editor.active_tab || *editor.active_tab >= editor.tabs.size()) return std::nullopt;
+    const Editor::Tab& tab = editor.tabs[*editor.active_tab];
+    return HistogramKey{tab.id, tab.edit_count};
+}
+
+void refresh_histogram(Editor& editor, const std::shared_ptr<HistogramState>& state,
+                       ExecutorPort& executor, std::function<void()> stored) {
+    const std::optional<HistogramKey> key = current_histogram_key(editor);
+    if (!key || state->running || (state->histograms && state->key == key)) return;
+    state->running = true;
+    auto doc = std::make_shared<raster::Document>(editor.current_tab()->document().shallow_clone());
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    std::weak_ptr<HistogramState> target = state;
+    executor.background([doc, key, weak, target, &executor, stored]() mutable {
+        auto h = std::make_shared<const raster::Histograms>(ops::compute_histogram(*doc));
+        doc.reset();
+        executor.foreground([h, key, weak, target, stored] {
+            auto state = target.lock();
+            if (!weak.lock() || !state) return;
+            state->histograms = h;
+            state->key = key;
+            state->running = false;
+            if (stored) stored();
+        });
+    });
+}
+
+void finish_load_saved_selection(Editor& e, std::uint32_t tab_id, std::uint8_t mode,
+                                 std::optional<Selection> mask) {
+    const Editor::Tab* tab = e.current_tab();
+    if (!tab || tab->id != tab_id) return;
+    const auto& t = l10n::canvas_tools();
+    if (!mask) {
+        e.show_refusal(t.saved_selection_unreadable);
+        if (e.services().redraw) e.services().redraw();
+        return;
+    }
+    Selection result = std::move(*mask);
+    if (tab->selection && mode >= 1 && mode <= 3)
+        result = raster::combine_selection(*tab->selection, result, raster::SelectionOp(mode));
+    e.apply_selection_change(std::string(t.step_load_selection), std::move(result));
+}
+
+void on_liquify_reset(Editor& e) {
+    e.reset_liquify();
+}
+void on_liquify_cancel(Editor& e) {
+    e.cancel_liquify();
+}
+void on_liquify_apply(Editor& e) {
+    e.apply_liquify();
+}
+
+}  // namespace corvel_app::editor::tasks
