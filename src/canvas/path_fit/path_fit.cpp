@@ -1,8 +1,6 @@
 #include "canvas/path_fit/path_fit.h"
 
 #include <2geom/bezier-utils.h>
-#include <2geom/bezier.h>
-#include <2geom/interval.h>
 #include <2geom/point.h>
 
 #include <algorithm>
@@ -113,26 +111,89 @@ bool finite(PointF p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-// The parameters in (0, 1) where the distance from p along the cubic has a turning point, in
-// ascending order: the roots of (B(t) - p) . B'(t), a polynomial of degree 5.
-std::vector<double> turning_points(const Segment& s, PointF p) {
-    const Geom::Bezier x(s.p0.x - p.x, s.c1.x - p.x, s.c2.x - p.x, s.p3.x - p.x);
-    const Geom::Bezier y(s.p0.y - p.y, s.c1.y - p.y, s.c2.y - p.y, s.p3.y - p.y);
-    Geom::Bezier f = x * Geom::derivative(x);
-    f += y * Geom::derivative(y);
-    // A cubic collapsed onto p has no turning point of its own; the root search would chase a
-    // polynomial that is zero everywhere.
+// The real roots in [0, 1] of the polynomial c[0] + c[1] t + ... + c[deg] t^deg, ascending,
+// each to well within 1e-9: the roots of the derivative cut [0, 1] into pieces on which the
+// polynomial is monotone, and each piece whose ends differ in sign holds one root, found by
+// Newton's method within the bracket. A root where the polynomial only touches zero is found when
+// it is exactly zero there; for the nearest point such a root is never a nearer candidate than the
+// ends beside it.
+double poly_at(const double* c, int deg, double t) {
+    double v = c[deg];
+    for (int i = deg - 1; i >= 0; --i) v = v * t + c[i];
+    return v;
+}
+
+int unit_roots(const double* c, int deg, double* out) {
     double size = 0;
-    for (unsigned i = 0; i <= f.order(); ++i) size = std::max(size, std::fabs(f[i]));
-    if (!(size > 1e-300) || !std::isfinite(size)) return {};
-    std::vector<double> roots = f.roots(Geom::Interval(0.0, 1.0));
-    std::sort(roots.begin(), roots.end());
+    for (int i = 0; i <= deg; ++i) size = std::max(size, std::fabs(c[i]));
+    while (deg > 0 && std::fabs(c[deg]) <= size * 1e-15) --deg;
+    if (deg == 0 || !(size > 0) || !std::isfinite(size)) return 0;
+    if (deg == 1) {
+        const double t = -c[0] / c[1];
+        if (t >= 0 && t <= 1) {
+            out[0] = t;
+            return 1;
+        }
+        return 0;
+    }
+    double d[5];
+    for (int i = 1; i <= deg; ++i) d[i - 1] = c[i] * i;
+    double ends[7];
+    int n = 0;
+    ends[n++] = 0;
+    n += unit_roots(d, deg - 1, ends + n);
+    ends[n++] = 1;
+    int found = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        double a = ends[i], b = ends[i + 1];
+        double fa = poly_at(c, deg, a), fb = poly_at(c, deg, b);
+        if (fa == 0) {
+            if (found == 0 || out[found - 1] != a) out[found++] = a;
+            continue;
+        }
+        if ((fa < 0) == (fb < 0)) continue;
+        // Newton's steps, kept inside the bracket by bisection when one would leave it.
+        double t = 0.5 * (a + b);
+        for (int it = 0; it < 100; ++it) {
+            const double ft = poly_at(c, deg, t);
+            if (ft == 0) break;
+            if ((ft < 0) == (fa < 0))
+                a = t;
+            else
+                b = t;
+            double next = t - ft / poly_at(d, deg - 1, t);
+            if (!(next > a && next < b)) next = 0.5 * (a + b);
+            const bool done = std::fabs(next - t) <= 1e-15 || b - a <= 1e-15;
+            t = next;
+            if (done) break;
+        }
+        out[found++] = t;
+    }
+    if (poly_at(c, deg, 1) == 0 && (found == 0 || out[found - 1] != 1)) out[found++] = 1;
+    return found;
+}
+
+// The parameters in (0, 1) where the distance from p along the cubic has a turning point, in
+// ascending order: the roots of (B(t) - p) . B'(t), a polynomial of degree 5, in power form.
+std::vector<double> turning_points(const Segment& s, PointF p) {
+    const PointF a = add(sub(scale(s.c1, 3), s.p0), sub(s.p3, scale(s.c2, 3)));
+    const PointF b = add(scale(s.p0, 3), add(scale(s.c1, -6), scale(s.c2, 3)));
+    const PointF c = scale(sub(s.c1, s.p0), 3);
+    const PointF d = sub(s.p0, p);
+    const double coef[6] = {dot(c, d),
+                            dot(c, c) + 2 * dot(b, d),
+                            3 * dot(b, c) + 3 * dot(a, d),
+                            4 * dot(a, c) + 2 * dot(b, b),
+                            5 * dot(a, b),
+                            3 * dot(a, a)};
+    double roots[8];
+    const int n = unit_roots(coef, 5, roots);
     std::vector<double> out;
-    for (double t : roots) {
+    for (int i = 0; i < n && out.size() < 5; ++i) {
+        const double t = roots[i];
         if (!(t > 0.0 && t < 1.0)) continue;
         if (!out.empty() && t - out.back() < 1e-9) continue;
         out.push_back(t);
-        if (out.size() == 5) break;
     }
     return out;
 }
