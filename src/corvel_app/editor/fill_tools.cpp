@@ -10,7 +10,8 @@
 #include "corvel_app/ops/patch.h"
 #include "corvel_app/ops/red_eye.h"
 #include "corvel_app/ops/tile_ops.h"
-#include "l10n/canvas_tools_texts.h"
+#include "l10n/canvas_tool_texts.h"
+#include "l10n/draw_tool_texts.h"
 #include "raster/composite.h"
 #include "raster/flood_fill.h"
 #include "raster/selection_shapes.h"
@@ -103,7 +104,7 @@ void Editor::fill_at(double x, double y) {
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::fill_layer_area(doc, *tab->active_layer, tab->mask_editing, &*region,
                                         mode_colours().first, brush_opacity);
-    commit_tool_edit(std::string(l10n::canvas_tools().step_fill), std::move(doc), r);
+    commit_tool_edit(std::string(l10n::draw_tools().step_fill), std::move(doc), r);
 }
 
 void Editor::erase_similar_colour(double x, double y) {

@@ -7,7 +7,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/curves.h"
-#include "l10n/canvas_tools_texts.h"
+#include "l10n/draw_tool_texts.h"
 #include "raster/selection_shapes.h"
 #include "raster/svg_path.h"
 
@@ -67,7 +67,7 @@ std::vector<PathElement> path_to_bezpath(std::span<const PenPoint> pts, bool clo
 }
 
 std::string next_path_name(const std::vector<records::SavedPath>& paths) {
-    const std::string base(l10n::canvas_tools().path_name);
+    const std::string base(l10n::draw_tools().path_name);
     for (std::uint64_t n = 1;; ++n) {
         std::string name = base + " " + std::to_string(n);
         if (std::none_of(paths.begin(), paths.end(),
@@ -281,7 +281,7 @@ void Editor::delete_path() {
         return refuse_edit(ops::EditRefusal::nothing_to_change);
     }
     if (!records::store_doc_extra(doc, *extra)) return refuse_edit(ops::EditRefusal::too_large);
-    commit_document(std::string(l10n::canvas_tools().step_delete_path), std::move(doc),
+    commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
                     {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
     tab->selected_path.reset();
     selected_anchors.clear();
@@ -299,13 +299,15 @@ void Editor::pen_tool_click(PointF p, bool double_click, double zoom) {
         return;
     }
     pen_points.push_back({false, {}, p});
-    pen_drag = n;
+    gesture = PenDrag{n};
+    gesture_active = true;
     redraw();
 }
 
 void Editor::drag_pen_handle(PointF p) {
-    if (!pen_drag || *pen_drag >= pen_points.size()) return;
-    PenPoint& pt = pen_points[*pen_drag];
+    const PenDrag* d = gesture ? std::get_if<PenDrag>(&*gesture) : nullptr;
+    if (!d || d->index >= pen_points.size()) return;
+    PenPoint& pt = pen_points[d->index];
     pt.has_handle = true;
     pt.handle = p;
     redraw();
@@ -314,7 +316,10 @@ void Editor::drag_pen_handle(PointF p) {
 void Editor::finish_pen_path(bool closed) {
     std::vector<PenPoint> pts = std::move(pen_points);
     pen_points.clear();
-    pen_drag.reset();
+    if (gesture && std::holds_alternative<PenDrag>(*gesture)) {
+        gesture.reset();
+        gesture_active = false;
+    }
     if (pts.size() < 2) {
         redraw();
         return;
@@ -326,7 +331,7 @@ void Editor::finish_pen_path(bool closed) {
         if (auto old = document_path_by_index(tab->document(), valid, index)) curve = *old;
     }
     curve.insert(curve.end(), fresh.begin(), fresh.end());
-    commit_path_edit(std::string(l10n::canvas_tools().step_draw_path), curve);
+    commit_path_edit(std::string(l10n::draw_tools().step_draw_path), curve);
 }
 
 void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
@@ -364,8 +369,7 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
         const auto at = split_path_segment(s, std::size_t(nearest.segment), nearest.t);
         if (!at) return;
         selected_anchors = {{nearest.subpath, *at}};
-        commit_path_edit(std::string(l10n::canvas_tools().step_add_point),
-                         subpaths_to_bezpath(subs));
+        commit_path_edit(std::string(l10n::draw_tools().step_add_point), subpaths_to_bezpath(subs));
         redraw();
         return;
     }
@@ -373,7 +377,7 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
         if (hit != PathEditKind::anchor) return redraw();
         selected_anchors.clear();
         const PathAnchorRef one{hs, hp};
-        commit_path_edit(std::string(l10n::canvas_tools().step_delete_point),
+        commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
                          canvas::path_fit::delete_path_anchors(curve, std::span(&one, 1)));
         redraw();
         return;
@@ -386,7 +390,7 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
     if (*hit == PathEditKind::anchor && alt) {
         selected_anchors = {{hs, hp}};
         toggle_smooth_point(subs[hs], hp);
-        commit_path_edit(std::string(l10n::canvas_tools().step_smooth_or_sharp),
+        commit_path_edit(std::string(l10n::draw_tools().step_smooth_or_sharp),
                          subpaths_to_bezpath(subs));
         return redraw();
     }
@@ -398,6 +402,7 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
         if (!shift && !chosen) selected_anchors = {ref};
     }
     path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
+    gesture_active = true;
     redraw();
 }
 
@@ -411,8 +416,9 @@ void Editor::end_path_edit() {
     if (!path_edit) return;
     PathEdit e = std::move(*path_edit);
     path_edit.reset();
+    gesture_active = false;
     if (subpaths_differ(e.current, e.at_press))
-        commit_path_edit(std::string(l10n::canvas_tools().step_move_points),
+        commit_path_edit(std::string(l10n::draw_tools().step_move_points),
                          subpaths_to_bezpath(e.current));
     redraw();
 }
@@ -440,7 +446,7 @@ void Editor::fill_or_stroke_path(bool outline) {
     const auto r = ops::fill_layer_area(doc, *tab->active_layer, false, &mask, colours.first, 1.0f);
     if (!r) return refuse_edit(r.error());
     if (r->empty()) return;
-    const auto& t = l10n::canvas_tools();
+    const auto& t = l10n::draw_tools();
     commit_document(std::string(outline ? t.step_outline_path : t.step_fill_path), std::move(doc),
                     {tab->active_layer, tab->selection}, *r);
 }

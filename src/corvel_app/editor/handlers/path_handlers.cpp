@@ -9,7 +9,7 @@
 #include "common/utf8.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/ops/tile_ops.h"
-#include "l10n/canvas_tools_texts.h"
+#include "l10n/draw_tool_texts.h"
 #include "raster/svg_path.h"
 
 namespace corvel_app::editor::handlers {
@@ -93,7 +93,7 @@ void rename_path(Editor& editor, std::string_view row_id, std::string_view name)
     if (*index >= extra->paths.size())
         return editor.refuse_edit(ops::EditRefusal::nothing_to_change);
     extra->paths[std::size_t(*index)].name = first_chars(name, max_path_name_chars);
-    commit_extra(editor, std::move(doc), *extra, l10n::canvas_tools().step_rename_path);
+    commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_rename_path);
 }
 
 void new_path(Editor& editor) {
@@ -106,7 +106,7 @@ void new_path(Editor& editor) {
         return editor.refuse_edit(ops::EditRefusal::too_large);
     const std::size_t index = extra->paths.size();
     extra->paths.push_back({next_path_name(extra->paths), ""});
-    if (!commit_extra(editor, std::move(doc), *extra, l10n::canvas_tools().step_new_path)) return;
+    if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_new_path)) return;
     editor.current_tab()->selected_path = index;
     editor.selected_anchors.clear();
     editor.refresh_window();
@@ -124,7 +124,7 @@ void save_work_path(Editor& editor) {
     const std::size_t index = extra->paths.size();
     extra->paths.push_back({next_path_name(extra->paths), *extra->work_path});
     extra->work_path.reset();
-    if (!commit_extra(editor, std::move(doc), *extra, l10n::canvas_tools().step_save_path)) return;
+    if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_save_path)) return;
     editor.current_tab()->selected_path = index;
     editor.selected_anchors.clear();
     editor.refresh_window();
@@ -338,13 +338,11 @@ void path_from_selection(Editor& editor) {
     if (!tab || !tab->selection) return;
     const auto trace = trace_selection(*tab->selection, ops::picture_rect(tab->document()));
     if (!trace) {
-        editor.show_toast(
-            {std::string(l10n::canvas_tools().no_path_from_selection), false, {}, {}});
+        editor.show_toast({std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
         return;
     }
     tab->selected_path.reset();
-    editor.commit_path_edit(std::string(l10n::canvas_tools().step_path_from_selection),
-                            trace->path);
+    editor.commit_path_edit(std::string(l10n::draw_tools().step_path_from_selection), trace->path);
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -1,8 +1,8 @@
 #pragma once
-// Texts of the canvas tools that paint, repair and draw paths: their history steps and names.
+// Texts of the canvas tools that fill, repair and draw paths: their history steps and names.
 #include "l10n/l10n.h"
 
-#define L10N_CANVAS_TOOLS_TEXTS(X)                                                                \
+#define L10N_DRAW_TOOL_TEXTS(X)                                                                   \
     X(step_gradient, "Gradient", "Verlauf", "Dégradé", "Degradado", "Színátmenet", "Prechod",     \
       "Degrade")                                                                                  \
     X(step_remove_red_eye, "Remove red eye", "Rote Augen entfernen", "Supprimer les yeux rouges", \
@@ -10,7 +10,6 @@
       "Eliminare ochi roșii")                                                                     \
     X(step_patch, "Patch", "Flicken", "Retouche", "Parche", "Foltozás", "Záplata", "Petic")       \
     X(step_fill, "Fill", "Füllen", "Remplissage", "Relleno", "Kitöltés", "Výplň", "Umplere")      \
-    X(step_erase, "Erase", "Radieren", "Effacer", "Borrar", "Radírozás", "Vymazanie", "Ștergere") \
     X(step_draw_path, "Draw path", "Pfad zeichnen", "Tracer le chemin", "Dibujar trazado",        \
       "Útvonal rajzolása", "Kreslenie cesty", "Desenare traseu")                                  \
     X(step_add_point, "Add point", "Punkt hinzufügen", "Ajouter un point", "Añadir punto",        \
@@ -51,9 +50,9 @@
       "Din această selecție nu s-a putut crea niciun traseu.")
 
 namespace l10n {
-L10N_DECLARE_GROUP(CanvasToolsTexts, L10N_CANVAS_TOOLS_TEXTS);
-extern const Table<CanvasToolsTexts> canvas_tools_table;
-inline const CanvasToolsTexts& canvas_tools() {
-    return canvas_tools_table.current();
+L10N_DECLARE_GROUP(DrawToolTexts, L10N_DRAW_TOOL_TEXTS);
+extern const Table<DrawToolTexts> draw_tool_table;
+inline const DrawToolTexts& draw_tools() {
+    return draw_tool_table.current();
 }
 }  // namespace l10n

@@ -1,0 +1,223 @@
+#include "corvel_app/editor/handlers/canvas_pointer.h"
+
+#include <cmath>
+
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/patch.h"
+#include "corvel_app/ops/red_eye.h"
+#include "l10n/canvas_tool_texts.h"
+#include "l10n/draw_tool_texts.h"
+#include "raster/selection_shapes.h"
+
+namespace corvel_app::editor {
+
+namespace {
+
+void redraw(Editor& e) {
+    if (e.services().redraw) e.services().redraw();
+}
+
+canvas::view::TileCanvas* tile_canvas(Editor& e) {
+    return e.canvas_show ? e.canvas_show->canvas : nullptr;
+}
+
+float pen_pressure(const Editor& e) {
+    if (!e.latest_pen_pressure) return 1.0f;
+    const std::optional<float> p = e.latest_pen_pressure();
+    return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
+}
+
+// A drag of at least a pixel on a tab with an active layer lays the gradient.
+void commit_gradient(Editor& e, const GradientDrag& d) {
+    const Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return;
+    if (!(std::hypot(d.current.x - d.start.x, d.current.y - d.start.y) >= 1)) return;
+    auto [main, second] = e.mode_colours();
+    ops::GradientSpec s;
+    s.main = std::move(main);
+    s.second = std::move(second);
+    s.selection = tab->selection;
+    s.x0 = d.start.x, s.y0 = d.start.y, s.x1 = d.current.x, s.y1 = d.current.y;
+    s.layer_id = *tab->active_layer;
+    s.opacity = e.brush_opacity;
+    s.fade_out = e.gradient_fade;
+    s.edit_mask = tab->mask_editing;
+    s.kind =
+        e.gradient_shape <= 2 ? ops::GradientKind(e.gradient_shape) : ops::GradientKind::linear;
+    e.commit_gradient_drag(std::string(l10n::draw_tools().step_gradient), std::move(s));
+}
+
+void deselect(Editor& e) {
+    e.apply_selection_change(std::string(l10n::canvas_tools().step_deselect), std::nullopt);
+}
+
+}  // namespace
+
+void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
+    canvas::view::TileCanvas* c = tile_canvas(e);
+    if (e.middle_pan) {
+        const double dx = x - e.middle_pan_origin.first, dy = y - e.middle_pan_origin.second;
+        e.middle_pan_origin = {x, y};
+        if (c) {
+            canvas::view::ViewTransform t = c->view.transform;
+            t.pan_x += dx;
+            t.pan_y += dy;
+            c->change_view(t, std::nullopt, std::nullopt);
+        }
+        redraw(e);
+        return;
+    }
+    PicturePoint at{x, y};
+    if (c) {
+        const canvas::view::Point p = c->view_to_picture_point(x, y);
+        at = {p.x, p.y};
+    }
+    e.pointer_position = std::pair{at.x, at.y};
+    if (e.path_edit) {
+        e.move_path_edit({at.x, at.y});
+        return;
+    }
+    if (!e.gesture) {
+        redraw(e);
+        return;
+    }
+    PointerGesture& g = *e.gesture;
+    if (auto* d = std::get_if<MarqueeDrag>(&g)) {
+        d->current = e.snap_point(at);
+    } else if (auto* d = std::get_if<GradientDrag>(&g)) {
+        d->current = e.snap_point(at);
+    } else if (auto* d = std::get_if<ShapeDrag>(&g)) {
+        d->current = e.snap_point(at);
+    } else if (auto* d = std::get_if<LassoDrag>(&g)) {
+        if (d->points.empty() ||
+            std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * e.canvas_zoom() >
+                1.5)
+            d->points.push_back(at);
+    } else if (auto* d = std::get_if<PaintStroke>(&g)) {
+        raster::brush_stroke_advance(d->stroke->engine, {at.x, at.y, pen_pressure(e)});
+        e.refresh_stroke_area(*d->stroke);
+        return;
+    } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
+        e.paint_selection_dab(at);
+        return;
+    } else if (auto* d = std::get_if<MoveDrag>(&g)) {
+        std::int32_t dx = round_offset(at.x - d->press.x), dy = round_offset(at.y - d->press.y);
+        if (d->box_valid) {
+            const IntRect moved{raster::sat_add(d->box.x0, dx), raster::sat_add(d->box.y0, dy),
+                                raster::sat_add(d->box.x1, dx), raster::sat_add(d->box.y1, dy)};
+            const auto [sx, sy] = e.snap_box(moved);
+            dx = raster::sat_add(dx, round_offset(sx));
+            dy = raster::sat_add(dy, round_offset(sy));
+        }
+        if (m.shift) {
+            if (std::abs(std::int64_t(dx)) <= std::abs(std::int64_t(dy)))
+                dx = 0;
+            else
+                dy = 0;
+        }
+        if (dx == d->dx && dy == d->dy) return;
+        d->dx = dx, d->dy = dy;
+        e.preview_move_drag(d->layer_id, dx, dy, d->had_selection);
+    } else if (std::holds_alternative<PenDrag>(g)) {
+        e.drag_pen_handle({at.x, at.y});
+        return;
+    } else if (auto* d = std::get_if<PatchDrag>(&g)) {
+        d->current = at;
+    } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
+        d->current = at;
+    } else if (auto* d = std::get_if<GuideDrag>(&g)) {
+        d->position = d->vertical ? at.x : at.y;
+    } else if (auto* d = std::get_if<TransformDrag>(&g)) {
+        e.drag_transform_handle(d->handle, d->quad, d->press, at, d->corner_key, m.shift);
+    } else if (auto* d = std::get_if<CropDrag>(&g)) {
+        const CropBox b =
+            e.box_after_drag(d->handle, d->box_at_press, d->press, e.snap_point(at), m.shift);
+        if (e.crop_box) e.crop_box = b;
+    }
+    redraw(e);
+}
+
+void canvas_pointer_up(Editor& e, const Modifiers& m) {
+    if (e.middle_pan) {
+        e.middle_pan = false;
+        redraw(e);
+        return;
+    }
+    if (e.path_edit) {
+        e.end_path_edit();
+        return;
+    }
+    if (!e.gesture) return;
+    PointerGesture g = std::move(*e.gesture);
+    e.gesture.reset();
+    e.gesture_active = false;
+    const auto& t = l10n::canvas_tools();
+    if (auto* d = std::get_if<MarqueeDrag>(&g)) {
+        const bool plain = d->mode == 0;
+        const auto r = drag_rect_normalize(d->start, d->current, plain && m.shift, plain && m.alt);
+        if (r[2] - r[0] < 1 || r[3] - r[1] < 1) {
+            if (plain) deselect(e);
+        } else {
+            const IntRect picture = e.shown_picture_rect();
+            Selection shape = e.tool == Tool::oval_select
+                                  ? raster::mask_from_ellipse(r[0], r[1], r[2], r[3], e.anti_alias,
+                                                              e.tile_pool, picture)
+                                  : raster::mask_from_rect(r[0], r[1], r[2], r[3], e.anti_alias,
+                                                           e.tile_pool, picture);
+            e.commit_selection(std::move(shape), d->mode);
+        }
+    } else if (auto* d = std::get_if<LassoDrag>(&g)) {
+        if (d->points.size() > 2) {
+            std::vector<raster::PointF> poly;
+            for (const PicturePoint& p : d->points) poly.push_back({p.x, p.y});
+            e.commit_selection(
+                raster::mask_from_polygon(poly, e.anti_alias, e.tile_pool, e.shown_picture_rect()),
+                d->mode);
+        } else if (d->mode == 0) {
+            deselect(e);
+        }
+    } else if (auto* d = std::get_if<PaintStroke>(&g)) {
+        BrushStroke stroke = std::move(*d->stroke);
+        if (stroke.quick_mask)
+            e.commit_painted_selection(std::move(stroke));
+        else
+            e.finish_stroke(std::move(stroke));
+    } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
+        e.apply_selection_change(std::string(t.step_select_by_painting), std::move(d->live));
+    } else if (auto* d = std::get_if<MoveDrag>(&g)) {
+        if (d->dx == 0 && d->dy == 0) {
+            e.refresh_canvas(std::nullopt);
+        } else {
+            const Editor::Tab* tab = e.current_tab();
+            e.commit_move_drag(std::string(t.step_move), tab ? tab->selection : std::nullopt, d->dx,
+                               d->dy, d->layer_id, d->had_selection);
+        }
+    } else if (auto* d = std::get_if<GradientDrag>(&g)) {
+        commit_gradient(e, *d);
+    } else if (auto* d = std::get_if<PatchDrag>(&g)) {
+        const Editor::Tab* tab = e.current_tab();
+        const ops::PatchOffset o =
+            ops::patch_offset({d->start.x, d->start.y}, {d->current.x, d->current.y});
+        if (tab && tab->selection && tab->active_layer && (o.dx != 0 || o.dy != 0))
+            e.commit_patch_drag(std::string(l10n::draw_tools().step_patch), *tab->selection,
+                                *tab->active_layer, o.dx, o.dy);
+    } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
+        const Editor::Tab* tab = e.current_tab();
+        if (tab && tab->active_layer)
+            e.remove_red_eye(std::string(l10n::draw_tools().step_remove_red_eye),
+                             ops::red_eye_box({d->start.x, d->start.y},
+                                              {d->current.x, d->current.y}, e.brush_size),
+                             *tab->active_layer);
+    } else if (auto* d = std::get_if<GuideDrag>(&g)) {
+        e.add_guide(d->vertical, d->position);
+    } else if (std::holds_alternative<TransformDrag>(g)) {
+        e.preview_transform();
+    } else if (std::holds_alternative<CropDrag>(g)) {
+        if (e.crop_box &&
+            (e.crop_box->right - e.crop_box->left < 2 || e.crop_box->bottom - e.crop_box->top < 2))
+            e.crop_box_to_picture_size();
+    }
+    redraw(e);
+}
+
+}  // namespace corvel_app::editor
