@@ -1,13 +1,15 @@
 // The canvas tools' heavy steps beside a baseline measured in the same run: a gradient over a
 // 24-megapixel layer against a plain fill of the same rectangle (the gradient should stay
 // within 1.5 times its time), and the nearest point on a 10,000-segment path against one
-// 60 Hz frame.
+// 60 Hz frame, and Path from selection on an 8000 x 8000 checkerboard beside the pass that
+// samples its grid alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 
 #include "canvas/path_fit/path_fit.h"
+#include "corvel_app/editor/handlers/path_handlers.h"
 #include "corvel_app/ops/gradient.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "support/noisy_picture.h"
@@ -118,5 +120,45 @@ BENCHMARK(BM_NearestOnPath10k)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->UseRealTime();
+
+// 8000 x 8000 pixels of 8-pixel squares, every other one selected.
+const raster::TiledImage& checkerboard() {
+    static const raster::TiledImage s = [] {
+        auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+        raster::TiledImage sel = raster::TiledImage::new_selection(pool);
+        for (std::int32_t y0 = 0; y0 < 8000; y0 += 256) {
+            const std::size_t rows = std::min<std::size_t>(256, std::size_t(8000 - y0));
+            raster::FloatBuffer b = raster::FloatBuffer::filled(8000, rows, 1, 0.0f);
+            for (std::size_t y = 0; y < rows; ++y)
+                for (std::size_t x = 0; x < 8000; ++x)
+                    b.data[y * 8000 + x] = ((x / 8) + (std::size_t(y0) + y) / 8) % 2 ? 1.0f : 0.0f;
+            sel.write_buffer(0, y0, b);
+        }
+        return sel;
+    }();
+    return s;
+}
+
+void BM_PathFromSelection8000(benchmark::State& state) {
+    namespace h = corvel_app::editor::handlers;
+    const raster::TiledImage& sel = checkerboard();
+    const raster::Rect pic{0, 0, 8000, 8000};
+    double total = 0, grid = 0;
+    std::size_t elements = 0;
+    for (auto _ : state) {
+        total += seconds_of([&] {
+            auto r = h::trace_selection(sel, pic);
+            elements = r ? r->path.size() : 0;
+            benchmark::DoNotOptimize(r);
+        });
+        grid += seconds_of([&] { benchmark::DoNotOptimize(h::selection_grid(sel, pic, 4)); });
+    }
+    const double n = double(state.iterations());
+    state.counters["trace ms"] = total / n * 1e3;
+    state.counters["grid pass ms"] = grid / n * 1e3;
+    state.counters["ratio"] = total / grid;
+    state.counters["path elements"] = double(elements);
+}
+BENCHMARK(BM_PathFromSelection8000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

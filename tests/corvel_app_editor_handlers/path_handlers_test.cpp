@@ -5,6 +5,9 @@
 
 #include "corvel_app/editor/paths.h"
 #include "corvel_app_ops/fixtures.h"
+#include "psd/import.h"
+#include "psd/writer_document.h"
+#include "psd/writer_sink.h"
 #include "raster/svg_path.h"
 
 namespace corvel_app::editor::handlers {
@@ -236,6 +239,35 @@ TEST(PathFromSelection, StoresTheWorkPath) {
     ASSERT_TRUE(path);
     EXPECT_EQ(loops_of(*path)[0].size(), 4u);
     EXPECT_EQ(r.extra().paths[0].name, "Path 1");
+}
+
+// Saved paths and the work path travel in the picture's file: written as PSD and read back,
+// every path is the same.
+TEST(PathFromSelection, PathsSurviveAPsdSaveAndReopen) {
+    Rig r;
+    Editor::Tab& tab = r.picture(64, 48);
+    tab.selection = ops_test::selection_with({10, 10, 30, 40}, 1.0f);
+    path_from_selection(*r.editor);
+    new_path(*r.editor);
+    ASSERT_TRUE(r.editor->commit_path_edit(
+        "x",
+        {{Kind::move, {raster::PointF{1.5, 2.25}}},
+         {Kind::cubic, {raster::PointF{10, 0}, raster::PointF{20, 30.125}, raster::PointF{40, 8}}},
+         {Kind::close, {}}}));
+    rename_path(*r.editor, "p0", "Ränder");
+    const raster::Document& doc = r.editor->current_tab()->document();
+    psd::PsdMemorySink sink;
+    ASSERT_TRUE(psd::write_psd_document(doc, sink, {}).ok());
+    const std::vector<std::uint8_t> bytes = sink.take();
+    auto back = psd::import_psd_document(bytes, raster::DecodeLimits::opening(), ops_test::pool());
+    ASSERT_TRUE(back.ok());
+    const records::DocExtra before = records::doc_extra(doc), after = records::doc_extra(*back);
+    EXPECT_EQ(after.paths, before.paths);
+    EXPECT_EQ(after.work_path, before.work_path);
+    ASSERT_EQ(after.paths.size(), 1u);
+    EXPECT_EQ(after.paths[0].name, "Ränder");
+    for (const bool saved : {false, true})
+        EXPECT_EQ(document_path_by_index(*back, saved, 0), document_path_by_index(doc, saved, 0));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "corvel_app/editor/handlers/path_handlers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "common/utf8.h"
 #include "corvel_app/editor/paths.h"
@@ -144,17 +144,6 @@ constexpr std::uint64_t max_grid_cells = 4'000'000;
 constexpr std::size_t max_edges = 8'000'000;
 constexpr std::uint32_t band_rows = 64;
 
-struct Vertex {
-    std::int32_t c = 0, r = 0;
-    friend bool operator==(const Vertex&, const Vertex&) = default;
-};
-struct VertexHash {
-    std::size_t operator()(const Vertex& v) const noexcept {
-        return std::hash<std::uint64_t>()(std::uint64_t(std::uint32_t(v.c)) << 32 |
-                                          std::uint32_t(v.r));
-    }
-};
-
 double point_segment_distance(PointF p, PointF a, PointF b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double l2 = dx * dx + dy * dy;
@@ -212,16 +201,23 @@ double line_distance(PointF p, PointF a, PointF b) {
     return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / l;
 }
 
+// Removes, in one pass from the first point, every point that lies within `tol` of the line
+// through its neighbours, the following point being tested next against the same previous one,
+// until 3 points are left. Done as a walk rather than by erasing, since a loop chained through
+// many corner-touching cells can hold millions of points.
 void drop_straight_corners(std::vector<PointF>& pts, double tol) {
-    std::size_t i = 0;
-    while (pts.size() >= 4 && i < pts.size()) {
-        const PointF prev = pts[i == 0 ? pts.size() - 1 : i - 1];
-        const PointF next = pts[i + 1 == pts.size() ? 0 : i + 1];
-        if (line_distance(pts[i], prev, next) <= tol)
-            pts.erase(pts.begin() + std::ptrdiff_t(i));
-        else
-            ++i;
+    const std::size_t n = pts.size();
+    std::vector<PointF> kept;
+    kept.reserve(n);
+    std::size_t j = 0;  // the current list is kept, then pts[j..n)
+    while (j < n && kept.size() + (n - j) >= 4) {
+        const PointF prev = kept.empty() ? pts[n - 1] : kept.back();
+        const PointF next = j + 1 < n ? pts[j + 1] : kept.front();
+        if (line_distance(pts[j], prev, next) > tol) kept.push_back(pts[j]);
+        ++j;
     }
+    kept.insert(kept.end(), pts.begin() + std::ptrdiff_t(j), pts.end());
+    pts = std::move(kept);
 }
 
 std::uint32_t trace_scale(const raster::Rect& b) {
@@ -271,43 +267,45 @@ common::Result<SelectionTrace, TraceFailure> trace_selection(const raster::Tiled
         return c >= 0 && r >= 0 && c < cols && r < rows &&
                grid[std::size_t(r) * std::size_t(cols) + std::size_t(c)] != 0;
     };
-    // Edge lists keyed by start vertex; the start vertices kept in the order they first
-    // appeared, so every run chains the same loops.
-    std::unordered_map<Vertex, std::vector<Vertex>, VertexHash> edges;
-    std::vector<Vertex> starts;
+    // The edges leaving each grid corner (at most two: two selected cells meeting only at the
+    // corner), in flat arrays indexed by corner; the corners that start an edge kept in the
+    // order they first did, so every run chains the same loops.
+    const std::size_t stride = std::size_t(cols) + 1;
+    const std::size_t corners = stride * (std::size_t(rows) + 1);
+    std::vector<std::array<std::uint32_t, 2>> ends(corners);
+    std::vector<std::uint8_t> count_at(corners, 0);
+    std::vector<std::uint32_t> starts;
     std::size_t count = 0;
-    auto add = [&](Vertex from, Vertex to) {
-        auto [it, fresh] = edges.try_emplace(from);
-        if (fresh) starts.push_back(from);
-        it->second.push_back(to);
+    auto index = [&](std::int32_t c, std::int32_t r) {
+        return std::uint32_t(std::size_t(r) * stride + std::size_t(c));
+    };
+    auto add = [&](std::uint32_t from, std::uint32_t to) {
+        std::uint8_t& n = count_at[from];
+        if (n == 0) starts.push_back(from);
+        if (n < 2) ends[from][n++] = to;
         ++count;
     };
     for (std::int32_t r = 0; r < rows; ++r) {
         for (std::int32_t c = 0; c < cols; ++c) {
             if (!on(c, r)) continue;
-            if (!on(c, r - 1)) add({c, r}, {c + 1, r});
-            if (!on(c + 1, r)) add({c + 1, r}, {c + 1, r + 1});
-            if (!on(c, r + 1)) add({c + 1, r + 1}, {c, r + 1});
-            if (!on(c - 1, r)) add({c, r + 1}, {c, r});
+            if (!on(c, r - 1)) add(index(c, r), index(c + 1, r));
+            if (!on(c + 1, r)) add(index(c + 1, r), index(c + 1, r + 1));
+            if (!on(c, r + 1)) add(index(c + 1, r + 1), index(c, r + 1));
+            if (!on(c - 1, r)) add(index(c, r + 1), index(c, r));
         }
         if (count > max_edges) return common::err(TraceFailure::too_many_edges);
     }
     if (count == 0) return common::err(TraceFailure::nothing_selected);
 
-    std::vector<std::vector<Vertex>> loops;
-    for (const Vertex& v : starts) {
-        std::vector<Vertex>& first = edges[v];
-        while (!first.empty()) {
-            std::vector<Vertex> loop{v};
-            Vertex cur = first.back();
-            first.pop_back();
-            while (!(cur == v)) {
+    std::vector<std::vector<std::uint32_t>> loops;
+    for (const std::uint32_t v : starts) {
+        while (count_at[v] > 0) {
+            std::vector<std::uint32_t> loop{v};
+            std::uint32_t cur = ends[v][--count_at[v]];
+            while (cur != v) {
                 loop.push_back(cur);
-                auto it = edges.find(cur);
-                if (it == edges.end() || it->second.empty()) break;
-                const Vertex next = it->second.back();
-                it->second.pop_back();
-                cur = next;
+                if (count_at[cur] == 0) break;
+                cur = ends[cur][--count_at[cur]];
             }
             loops.push_back(std::move(loop));
         }
@@ -319,8 +317,9 @@ common::Result<SelectionTrace, TraceFailure> trace_selection(const raster::Tiled
     for (const auto& loop : loops) {
         std::vector<PointF> pts;
         pts.reserve(loop.size());
-        for (const Vertex& v : loop)
-            pts.push_back({double(b.x0) + double(v.c) * s, double(b.y0) + double(v.r) * s});
+        for (const std::uint32_t v : loop)
+            pts.push_back(
+                {double(b.x0) + double(v % stride) * s, double(b.y0) + double(v / stride) * s});
         pts = simplify_loop(pts, t1);
         drop_straight_corners(pts, t2);
         if (pts.size() < 3) continue;
