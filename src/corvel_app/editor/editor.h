@@ -18,8 +18,10 @@
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/layer_edit.h"
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/tools.h"
+#include "corvel_app/ops/gradient.h"
 #include "raster/tile_pool.h"
 #include "shell/journal_entries.h"
 
@@ -148,6 +150,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
         bool fitted = false;
         std::optional<unsigned> viewed_channel;
         bool quick_mask = false;
+        // The saved path the path tools work on; none, or one past the list: the work path.
+        std::optional<std::size_t> selected_path;
     };
 
     // Builds the editor in this order: the preferences read and the tile pool sized from
@@ -475,6 +479,45 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Changes the application's preferences (the window fills it); unset, the view switches do
     // nothing.
     std::function<void(const std::function<void(shell::Preferences&)>&)> change_preferences{};
+
+    // ---- Canvas tools: fills, the colour picker, the repair drags and the paths
+    //      (editor/fill_tools.cpp, editor/paths.cpp) ----
+    // The working colours in the shown picture's colour mode (main, second); RGB without one.
+    std::pair<std::vector<float>, std::vector<float>> mode_colours() const;
+    // Shows a refusal as a sticky toast.
+    void refuse_edit(ops::EditRefusal refusal);
+    // Commits a tool's change of `doc`, shows its refusal, or does nothing for an empty rect.
+    void commit_tool_edit(std::string label, raster::Document doc,
+                          const ops::EditResult<IntRect>& result);
+    void commit_gradient_drag(std::string label, ops::GradientSpec spec);
+    void remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id);
+    void commit_patch_drag(std::string label, const Selection& selection, std::uint32_t layer_id,
+                           std::int32_t dx, std::int32_t dy);
+    // The region of colour similar to the clicked pixel (tolerance, contiguous, smooth edges).
+    std::optional<Selection> similar_colour_region(double x, double y) const;
+    void fill_at(double x, double y);
+    void erase_similar_colour(double x, double y);
+    void pick_colour_at(double x, double y, bool main);
+
+    std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
+    std::vector<PathAnchorRef> selected_anchors;
+    std::optional<PathEdit> path_edit;  // a drag of points, handles or a subpath
+    // (valid, index): the tab's saved path while it is in the list, else the work path.
+    std::pair<bool, std::uint64_t> selected_path_index() const;
+    std::optional<std::vector<raster::PathElement>> current_path_outline() const;
+    std::vector<Subpath> current_subpaths() const;
+    // Stores the curve as the selected saved path or the work path, one step; false when
+    // refused (an unreadable path record, or one that would grow too large).
+    bool commit_path_edit(std::string label, const std::vector<raster::PathElement>& curve);
+    void delete_path();
+    // `zoom`: view pixels per picture pixel, for the hit distances.
+    void pen_tool_click(raster::PointF p, bool double_click, double zoom);
+    void drag_pen_handle(raster::PointF p);
+    void finish_pen_path(bool closed);
+    void path_tool_press(raster::PointF p, bool shift, bool alt, double zoom);
+    void move_path_edit(raster::PointF p);
+    void end_path_edit();
+    void fill_or_stroke_path(bool outline);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,

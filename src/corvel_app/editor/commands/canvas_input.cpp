@@ -165,6 +165,43 @@ void canvas_press(Editor& e, const PressEvent& press) {
             }
             break;
         }
+        case Tool::colour_picker:
+            e.pick_colour_at(at.x, at.y, !m.alt);
+            break;
+        case Tool::patch:
+            // Without a selection the first drag draws the area to patch.
+            if (tab.selection)
+                start_gesture(e, PatchDrag{at, at});
+            else
+                start_gesture(e, LassoDrag{{at}, 0});
+            break;
+        case Tool::red_eye:
+            start_gesture(e, RedEyeDrag{at, at});
+            break;
+        case Tool::erase_similar:
+            e.erase_similar_colour(at.x, at.y);
+            break;
+        case Tool::gradient: {
+            const PicturePoint s = e.snap_point(at);
+            start_gesture(e, GradientDrag{s, s});
+            break;
+        }
+        case Tool::fill:
+            e.fill_at(at.x, at.y);
+            break;
+        case Tool::pen:
+            e.pen_tool_click({at.x, at.y}, press.clicks >= 2, e.canvas_zoom());
+            break;
+        case Tool::edit_path_points:
+        case Tool::add_path_point:
+        case Tool::delete_path_point:
+            e.path_tool_press({at.x, at.y}, m.shift, m.alt, e.canvas_zoom());
+            break;
+        case Tool::shapes: {
+            const PicturePoint s = e.snap_point(at);
+            start_gesture(e, ShapeDrag{s, s});
+            break;
+        }
         case Tool::clone:
             if (m.alt) {
                 auto to_i32 = [](double v) {

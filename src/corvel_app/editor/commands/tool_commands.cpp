@@ -19,6 +19,8 @@ void finish_tool(Editor& e) {
         e.commit_crop();
     } else if (e.tool == Tool::point_select && e.polygon_points.size() >= 3) {
         e.close_polygon_selection();
+    } else if (e.tool == Tool::pen && e.pen_points.size() >= 2) {
+        e.finish_pen_path(false);
     }
     notify(e);
 }
@@ -41,8 +43,10 @@ void cancel_tool(Editor& e) {
         crop_reset = true;
     }
     if (!crop_reset) {
-        if (!e.polygon_points.empty()) {
+        if (!e.polygon_points.empty() || !e.pen_points.empty() || e.path_edit) {
             e.polygon_points.clear();
+            e.pen_points.clear();
+            e.path_edit.reset();
             notify(e);
         } else if (const Editor::Tab* tab = e.current_tab(); tab && tab->selection) {
             e.apply_selection_change(std::string(l10n::canvas_tools().step_deselect), std::nullopt);

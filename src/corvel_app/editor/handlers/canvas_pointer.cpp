@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/patch.h"
+#include "corvel_app/ops/red_eye.h"
 #include "l10n/canvas_tool_texts.h"
+#include "l10n/draw_tool_texts.h"
 #include "raster/selection_shapes.h"
 
 namespace corvel_app::editor {
@@ -22,6 +25,26 @@ float pen_pressure(const Editor& e) {
     if (!e.latest_pen_pressure) return 1.0f;
     const std::optional<float> p = e.latest_pen_pressure();
     return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
+}
+
+// A drag of at least a pixel on a tab with an active layer lays the gradient.
+void commit_gradient(Editor& e, const GradientDrag& d) {
+    const Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return;
+    if (!(std::hypot(d.current.x - d.start.x, d.current.y - d.start.y) >= 1)) return;
+    auto [main, second] = e.mode_colours();
+    ops::GradientSpec s;
+    s.main = std::move(main);
+    s.second = std::move(second);
+    s.selection = tab->selection;
+    s.x0 = d.start.x, s.y0 = d.start.y, s.x1 = d.current.x, s.y1 = d.current.y;
+    s.layer_id = *tab->active_layer;
+    s.opacity = e.brush_opacity;
+    s.fade_out = e.gradient_fade;
+    s.edit_mask = tab->mask_editing;
+    s.kind =
+        e.gradient_shape <= 2 ? ops::GradientKind(e.gradient_shape) : ops::GradientKind::linear;
+    e.commit_gradient_drag(std::string(l10n::draw_tools().step_gradient), std::move(s));
 }
 
 void deselect(Editor& e) {
@@ -53,6 +76,10 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     if (e.liquify) {
         if (e.liquify->pointer_down) e.liquify_dab(at);
         redraw(e);
+        return;
+    }
+    if (e.path_edit) {
+        e.move_path_edit({at.x, at.y});
         return;
     }
     if (!e.gesture) {
@@ -96,6 +123,9 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         if (dx == d->dx && dy == d->dy) return;
         d->dx = dx, d->dy = dy;
         e.preview_move_drag(d->layer_id, dx, dy, d->had_selection);
+    } else if (std::holds_alternative<PenDrag>(g)) {
+        e.drag_pen_handle({at.x, at.y});
+        return;
     } else if (auto* d = std::get_if<PatchDrag>(&g)) {
         d->current = at;
     } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
@@ -120,6 +150,10 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
     }
     if (e.liquify && e.liquify->pointer_down) {
         e.liquify->pointer_down = false;
+        return;
+    }
+    if (e.path_edit) {
+        e.end_path_edit();
         return;
     }
     if (!e.gesture) return;
@@ -167,6 +201,22 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             e.commit_move_drag(std::string(t.step_move), tab ? tab->selection : std::nullopt, d->dx,
                                d->dy, d->layer_id, d->had_selection);
         }
+    } else if (auto* d = std::get_if<GradientDrag>(&g)) {
+        commit_gradient(e, *d);
+    } else if (auto* d = std::get_if<PatchDrag>(&g)) {
+        const Editor::Tab* tab = e.current_tab();
+        const ops::PatchOffset o =
+            ops::patch_offset({d->start.x, d->start.y}, {d->current.x, d->current.y});
+        if (tab && tab->selection && tab->active_layer && (o.dx != 0 || o.dy != 0))
+            e.commit_patch_drag(std::string(l10n::draw_tools().step_patch), *tab->selection,
+                                *tab->active_layer, o.dx, o.dy);
+    } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
+        const Editor::Tab* tab = e.current_tab();
+        if (tab && tab->active_layer)
+            e.remove_red_eye(std::string(l10n::draw_tools().step_remove_red_eye),
+                             ops::red_eye_box({d->start.x, d->start.y},
+                                              {d->current.x, d->current.y}, e.brush_size),
+                             *tab->active_layer);
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {
         e.add_guide(d->vertical, d->position);
     } else if (std::holds_alternative<TransformDrag>(g)) {

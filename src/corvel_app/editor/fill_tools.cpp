@@ -1,0 +1,140 @@
+// The canvas tools that paint or repair on one gesture: Fill, Erase similar colour, the colour
+// picker, and the commits of the Gradient, Red eye and Patch drags.
+#include <algorithm>
+#include <cmath>
+
+#include "corvel_app/actions/image_operations.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/ops/colour_convert.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/patch.h"
+#include "corvel_app/ops/red_eye.h"
+#include "corvel_app/ops/tile_ops.h"
+#include "l10n/canvas_tool_texts.h"
+#include "l10n/draw_tool_texts.h"
+#include "raster/composite.h"
+#include "raster/flood_fill.h"
+#include "raster/selection_shapes.h"
+#include "ui/core/recent_colors.h"
+
+namespace corvel_app::editor {
+
+namespace {
+
+std::array<float, 3> triple(RgbColour c) {
+    return {c.r, c.g, c.b};
+}
+
+// The pixel a point lies in: rounded down, held to 32 bits, NaN as 0.
+std::int32_t pixel_of(double v) {
+    if (std::isnan(v)) return 0;
+    return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -4e18, 4e18)));
+}
+
+std::uint8_t byte_of(float c) {
+    return std::uint8_t(std::clamp(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f), 0L, 255L));
+}
+
+}  // namespace
+
+std::pair<std::vector<float>, std::vector<float>> Editor::mode_colours() const {
+    if (const raster::Document* doc = shown_document()) {
+        auto c = actions::mode_colours(*doc, triple(main_colour), triple(second_colour));
+        return {std::move(c.main), std::move(c.second)};
+    }
+    return {{main_colour.r, main_colour.g, main_colour.b},
+            {second_colour.r, second_colour.g, second_colour.b}};
+}
+
+void Editor::commit_tool_edit(std::string label, raster::Document doc,
+                              const ops::EditResult<IntRect>& result) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    if (!result) return refuse_edit(result.error());
+    if (result->empty()) return;
+    commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection}, *result);
+}
+
+void Editor::commit_gradient_drag(std::string label, ops::GradientSpec spec) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    const auto r = ops::gradient_fill(doc, spec);
+    commit_tool_edit(std::move(label), std::move(doc), r);
+}
+
+void Editor::remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    const auto r = ops::remove_red_eye(doc, layer_id, box);
+    commit_tool_edit(std::move(label), std::move(doc), r);
+}
+
+void Editor::commit_patch_drag(std::string label, const Selection& selection,
+                               std::uint32_t layer_id, std::int32_t dx, std::int32_t dy) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    const auto r = ops::patch_area(doc, layer_id, selection, dx, dy);
+    commit_tool_edit(std::move(label), std::move(doc), r);
+}
+
+std::optional<Selection> Editor::similar_colour_region(double x, double y) const {
+    const Tab* tab = active_tab ? &tabs[*active_tab] : nullptr;
+    const raster::Document* shown = shown_document();
+    if (!tab || !tab->active_layer || !shown) return std::nullopt;
+    const raster::TiledImage source =
+        ops::layer_pixels_or_merged(tab->document(), *tab->active_layer, sample_all_layers);
+    auto region =
+        raster::flood_fill_select(source, pixel_of(x), pixel_of(y), tolerance / 255.0f + 0.000001f,
+                                  contiguous, anti_alias, ops::picture_rect(*shown));
+    if (!region) return std::nullopt;
+    return std::move(*region);
+}
+
+void Editor::fill_at(double x, double y) {
+    Tab* tab = current_tab();
+    if (!tab || !tab->active_layer) return;
+    auto region = similar_colour_region(x, y);
+    if (!region) return;
+    if (tab->selection)
+        region =
+            raster::combine_selection(*tab->selection, *region, raster::SelectionOp::intersect);
+    raster::Document doc = tab->document().shallow_clone();
+    const auto r = ops::fill_layer_area(doc, *tab->active_layer, tab->mask_editing, &*region,
+                                        mode_colours().first, brush_opacity);
+    commit_tool_edit(std::string(l10n::draw_tools().step_fill), std::move(doc), r);
+}
+
+void Editor::erase_similar_colour(double x, double y) {
+    Tab* tab = current_tab();
+    if (!tab || !tab->active_layer) return;
+    auto region = similar_colour_region(x, y);
+    if (!region) return;
+    raster::Document doc = tab->document().shallow_clone();
+    const auto r = ops::clear_selected_pixels(doc, *tab->active_layer, false, &*region);
+    commit_tool_edit(std::string(l10n::canvas_tools().step_erase), std::move(doc), r);
+}
+
+void Editor::pick_colour_at(double x, double y, bool main) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    const raster::Document& doc = tab->document();
+    const std::int32_t px = pixel_of(x), py = pixel_of(y);
+    if (px < 0 || py < 0 || std::uint32_t(px) >= doc.width || std::uint32_t(py) >= doc.height)
+        return redraw();
+    raster::FloatBuffer one = raster::composite_rect(doc, {px, py, px + 1, py + 1});
+    const std::size_t c = one.channels;
+    const std::size_t cc = raster::colour_channels(doc.mode);
+    if (c == 0 || one.data.size() < c) return redraw();
+    std::vector<float> values(one.data.begin(), one.data.begin() + std::ptrdiff_t(c));
+    const float a = c > cc ? values[cc] : 1.0f;
+    for (std::size_t i = 0; i < std::min(cc, c); ++i) values[i] = a > 0 ? values[i] / a : 0.0f;
+    const auto rgb = ops::mode_colour_to_rgb(doc.profile, doc.mode, values);
+    (main ? main_colour : second_colour) = RgbColour{rgb[0], rgb[1], rgb[2]};
+    ui::push_recent_color({byte_of(rgb[0]), byte_of(rgb[1]), byte_of(rgb[2])});
+    redraw();
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,46 @@
+#pragma once
+// The handlers of the path controls (the Paths section of the layers panel and the path tools'
+// options bar) and the trace of the selection into the work path.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "corvel_app/editor/editor.h"
+#include "raster/document.h"
+
+namespace corvel_app::editor::handlers {
+
+inline constexpr std::size_t max_saved_paths = 500;
+inline constexpr std::size_t max_path_name_chars = 200;
+
+// "p12" (or "p+12") names saved path 12; any other row id is the work path's.
+std::optional<std::uint64_t> saved_path_index_of_row(std::string_view row_id);
+
+void select_path_row(Editor& editor, std::string_view row_id);
+void rename_path(Editor& editor, std::string_view row_id, std::string_view name);
+void new_path(Editor& editor);
+void save_work_path(Editor& editor);
+// The Pen becomes the tool; what the crop and point selection had in progress goes.
+void draw_a_path(Editor& editor);
+
+// The edge of a selection as closed polygonal loops along pixel corners, simplified; the
+// outer edges run clockwise on screen and holes anticlockwise. `everything` is what a
+// selection reading 1 where it stores nothing covers (the picture).
+struct SelectionTrace {
+    std::vector<raster::PathElement> path;
+    std::uint32_t scale = 1;  // pixels per grid cell
+};
+enum class TraceFailure : std::uint8_t { nothing_selected, too_many_edges, nothing_left };
+common::Result<SelectionTrace, TraceFailure> trace_selection(const raster::TiledImage& selection,
+                                                             const raster::Rect& everything);
+// The selection's grid pass alone (the cells at 0.5 or more), for comparison in benchmarks.
+std::vector<std::uint8_t> selection_grid(const raster::TiledImage& selection,
+                                         const raster::Rect& bounds, std::uint32_t scale);
+
+// "Path from selection": the trace stored as the work path, one step.
+void path_from_selection(Editor& editor);
+
+}  // namespace corvel_app::editor::handlers
