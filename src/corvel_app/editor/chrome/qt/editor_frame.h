@@ -24,6 +24,7 @@ namespace ui::components {
 class OverflowRow;
 class FitLabel;
 class SegmentedControl;
+class ToolRail;
 }  // namespace ui::components
 namespace ui::widgets {
 class IconButton;
@@ -61,6 +62,8 @@ struct AiConnectState {
     std::vector<std::optional<std::string>> clients;
     bool call_in_progress = false;
 };
+
+class OptionsBarView;
 
 class EditorFrame : public QWidget {
   public:
@@ -103,6 +106,12 @@ class EditorFrame : public QWidget {
     void rebuild_title_items();
     std::vector<QWidget*> status_items() const;
     void refresh_status();
+    // The tool rail and the tool options bar (tool_bars.cpp).
+    QWidget* build_tool_rail(QWidget* parent);
+    QWidget* build_options_bar(QWidget* parent);
+    void refresh_tool_bars();
+    ui::components::ToolRail* tool_rail_ = nullptr;
+    OptionsBarView* options_bar_ = nullptr;
 
     std::shared_ptr<Editor> editor_;
     ui::chrome::TitleBar* title_bar_ = nullptr;
