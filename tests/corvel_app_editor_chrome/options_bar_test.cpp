@@ -207,7 +207,11 @@ TEST(OptionsBar, ValuesRangesAndWidths) {
     // "size" is as wide as "4999.9".
     EXPECT_DOUBLE_EQ(find(brush, "size").width_sample, 4999.9);
     EXPECT_EQ(find(brush, "brush-blend").label, "Normal");
-    EXPECT_EQ(find(brush, "brush-blend").segments.size(), 27u);
+    const auto names = blend_menu_names();
+    ASSERT_EQ(names.size(), 27u);
+    EXPECT_EQ(names.front(), "Normal");
+    EXPECT_EQ(names[3], "Multiply") << "the item of mode 4";
+    EXPECT_EQ(names.back(), "Brightness");
     e.brush_blend_mode = 0;
     EXPECT_EQ(find(f.bar(Tool::brush, true), "brush-blend").label, "Blend group into layers below");
     EXPECT_EQ(find(f.bar(Tool::red_eye, false), "size").max, 500);

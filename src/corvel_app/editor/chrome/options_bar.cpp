@@ -1,6 +1,9 @@
 #include "corvel_app/editor/chrome/options_bar.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstring>
 
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/tasks/tool_options.h"
@@ -209,8 +212,6 @@ void brush_options(const Editor& e, bool advanced, Out& out) {
             menu.id = "brush-blend";
             const auto names = blend_names();
             menu.label = s(names[e.brush_blend_mode < names.size() ? e.brush_blend_mode : 1]);
-            for (std::size_t i = 1; i < names.size(); ++i)
-                menu.segments.push_back(text_segment(names[i]));
             menu.selected = e.brush_blend_mode;
             menu.tip_title = s(t.mix_mode);
             menu.tip_description = s(t.mix_mode_tip);
@@ -344,8 +345,25 @@ void path_set(const Editor& e, Out& out) {
 
 }  // namespace
 
+std::vector<std::string> blend_menu_names() {
+    const auto names = blend_names();
+    return {names.begin() + 1, names.end()};
+}
+
 double option_width_sample(double min, double max, double value, unsigned decimals) {
-    const auto len = [&](double v) { return ui::format_decimal_trimmed(v, decimals).size(); };
+    // The length of the text the field shows: fixed notation, trailing zeros and point dropped
+    // (on the stack: the bar asks for this at every refresh).
+    const auto len = [&](double v) {
+        char buf[64];
+        int n = std::snprintf(buf, sizeof buf, "%.*f", int(std::min(decimals, 20u)), v);
+        if (n < 0 || n >= int(sizeof buf)) return ui::format_decimal_trimmed(v, decimals).size();
+        if (std::memchr(buf, '.', std::size_t(n))) {
+            while (n > 0 && buf[n - 1] == '0') --n;
+            if (n > 0 && buf[n - 1] == '.') --n;
+        }
+        if (n == 2 && buf[0] == '-' && buf[1] == '0') n = 1;
+        return std::size_t(n);
+    };
     // Candidates in the order that wins a tie.
     const std::array<double, 4> order{value, max - 0.1, max, min};
     double best = order[0];
@@ -356,6 +374,7 @@ double option_width_sample(double min, double max, double value, unsigned decima
 
 std::vector<OptionControl> options_bar(const Editor& e, bool advanced) {
     Out out;
+    out.reserve(16);
     const auto liquify = tasks::open_liquify(e);
     const auto transform = liquify ? std::nullopt : tasks::open_transform(e);
     OptionControl title;

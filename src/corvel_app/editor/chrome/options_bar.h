@@ -47,7 +47,8 @@ struct OptionControl {
     double min = 0, max = 0, value = 0;
     unsigned decimals = 1;
     double width_sample = 0;
-    // Segmented controls.
+    // Segmented controls (the mix mode menu: `selected` is the mode, its names come from
+    // blend_menu_names).
     std::vector<OptionSegment> segments;
     std::size_t selected = 0;
     // Toggles.
@@ -64,6 +65,9 @@ struct OptionControl {
 // current value, each shown with `decimals` and no trailing zeros; on equal lengths the value
 // wins, then the maximum less 0.1, then the maximum, then the minimum.
 double option_width_sample(double min, double max, double value, unsigned decimals);
+
+// The names the mix mode menu offers, for modes 1 to 27 in order (pass-through is never offered).
+std::vector<std::string> blend_menu_names();
 
 // The bar for the editor as it is now. `advanced` is the shell's advanced mode.
 std::vector<OptionControl> options_bar(const Editor& e, bool advanced);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/log.h"
+
 namespace corvel_app::editor::tasks {
 namespace {
 
@@ -228,6 +230,8 @@ void write_number_option(Editor& e, std::string_view id, double lo, double hi, d
     } else {
         return;
     }
+    common::log_trace("corvel_app::editor::tasks",
+                      "option " + std::string(id) + " " + std::to_string(v));
     e.refresh_window();
 }
 

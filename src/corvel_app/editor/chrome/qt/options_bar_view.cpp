@@ -17,6 +17,7 @@
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
 #include "ui/components/menu.h"
+#include "ui/components/overflow_row.h"
 #include "ui/components/popover.h"
 #include "ui/components/segmented.h"
 #include "ui/components/text_measure.h"
@@ -267,8 +268,8 @@ std::vector<QWidget*> OptionsBarView::build_all() {
     for (std::size_t i = 0; i < records_.size(); ++i) {
         QWidget* w = build(i);
         w->setProperty("option-key", option_key(records_[i]));
-        update_control(w, records_[i]);
-        if (building_copies_) copies_.emplace_back(w, i);
+        update_control(w, records_[i], nullptr);
+        if (building_copies_) copies_.push_back({w, i, records_[i]});
         out.push_back(w);
     }
     return out;
@@ -339,24 +340,18 @@ QWidget* OptionsBarView::build(std::size_t index) {
                     pop = new ui::components::Popover(QStringLiteral("brush-blend-menu"), trigger);
                 QPointer<ui::components::Popover> p(pop);
                 std::vector<ui::MenuEntry> entries;
-                const auto e = weak.lock();
-                if (!e) return;
-                const auto bar = options_bar(*e, ui::Appearance::instance().advanced().value());
-                for (const auto& rec : bar) {
-                    if (rec.kind != OptionKind::blend_menu) continue;
-                    for (std::size_t m = 0; m < rec.segments.size(); ++m) {
-                        const auto mode = std::uint8_t(m + 1);
-                        entries.push_back(ui::dismiss_then(
-                            ui::MenuEntry::item("brush-blend-" + std::to_string(mode),
-                                                rec.segments[m].label,
-                                                [weak, mode] {
-                                                    if (auto ed = weak.lock())
-                                                        tasks::choose_blend_mode(*ed, mode);
-                                                }),
-                            [p] {
-                                if (p) p->hide();
-                            }));
-                    }
+                const auto names = blend_menu_names();
+                for (std::size_t m = 0; m < names.size(); ++m) {
+                    const auto mode = std::uint8_t(m + 1);
+                    entries.push_back(ui::dismiss_then(
+                        ui::MenuEntry::item("brush-blend-" + std::to_string(mode), names[m],
+                                            [weak, mode] {
+                                                if (auto ed = weak.lock())
+                                                    tasks::choose_blend_mode(*ed, mode);
+                                            }),
+                        [p] {
+                            if (p) p->hide();
+                        }));
                 }
                 pop->set_content(new ui::components::Menu(std::move(entries)));
                 pop->request_open();
@@ -374,7 +369,10 @@ QWidget* OptionsBarView::build(std::size_t index) {
     return new QWidget;
 }
 
-void OptionsBarView::update_control(QWidget* w, const OptionControl& c) {
+void OptionsBarView::update_control(QWidget* w, const OptionControl& c,
+                                    const OptionControl* before) {
+    // Only what changed is handed on: a refresh that moves one value touches one control.
+    if (before && *before == c) return;
     switch (c.kind) {
         case OptionKind::title:
             static_cast<QLabel*>(w)->setText(qs(c.label));
@@ -385,15 +383,17 @@ void OptionsBarView::update_control(QWidget* w, const OptionControl& c) {
         case OptionKind::number: {
             auto* wrap = static_cast<FieldWrap*>(w);
             NumFieldView* f = wrap->field();
-            if (c.label.empty())
-                f->set_label(std::nullopt);
-            else
-                f->set_label([t = qs(c.label)] { return t; });
-            f->set_unit(c.unit.empty() ? std::nullopt : std::optional<QString>(qs(c.unit)));
-            f->set_width_sample(c.width_sample);
-            f->set_value(c.value);
-            f->refresh();
-            wrap->updateGeometry();
+            if (!before || before->label != c.label || before->unit != c.unit ||
+                before->width_sample != c.width_sample) {
+                if (c.label.empty())
+                    f->set_label(std::nullopt);
+                else
+                    f->set_label([t = qs(c.label)] { return t; });
+                f->set_unit(c.unit.empty() ? std::nullopt : std::optional<QString>(qs(c.unit)));
+                f->set_width_sample(c.width_sample);
+                wrap->updateGeometry();
+            }
+            if (!before || before->value != c.value) f->set_value(c.value);
             break;
         }
         case OptionKind::segments: {
@@ -469,6 +469,7 @@ void OptionsBarView::refresh() {
         building_copies_ = false;
         auto all = build_all();
         controls_.assign(all.begin(), all.end());
+        applied_ = records_;
         set_controls(std::move(all));
         QPointer<OptionsBarView> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -476,18 +477,32 @@ void OptionsBarView::refresh() {
         });
     } else {
         for (std::size_t i = 0; i < controls_.size() && i < records_.size(); ++i)
-            if (controls_[i]) update_control(controls_[i], records_[i]);
+            if (controls_[i]) update_control(controls_[i], records_[i], &applied_[i]);
+        applied_ = records_;
     }
-    for (auto& [w, i] : copies_)
-        if (w && i < records_.size() && w->property("option-key") == option_key(records_[i]))
-            update_control(w, records_[i]);
+    for (auto& copy : copies_)
+        if (copy.widget && copy.index < records_.size() &&
+            copy.widget->property("option-key") == option_key(records_[copy.index])) {
+            update_control(copy.widget, records_[copy.index], &copy.applied);
+            copy.applied = records_[copy.index];
+        }
     const auto hint = context_hint(e->preferences.hints, tasks::open_liquify(*e).has_value(),
                                    tasks::open_transform(*e).has_value(), e->tool);
-    set_hint(hint ? std::optional<QString>(qs(*hint)) : std::nullopt);
+    if (hint != hint_) {
+        hint_ = hint;
+        set_hint(hint ? std::optional<QString>(qs(*hint)) : std::nullopt);
+    }
 }
 
 void OptionsBarView::trace() const {
     const QWidget* top = window();
+    if (QWidget* more = row()->more_button(); more && more->isVisible()) {
+        const QPoint at = more->mapTo(top, QPoint(0, 0));
+        common::log_trace("corvel_app::editor::chrome",
+                          "control " + more->objectName().toStdString() + " " +
+                              std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+                              std::to_string(more->width()) + " " + std::to_string(more->height()));
+    }
     for (std::size_t i = 0; i < controls_.size() && i < records_.size(); ++i) {
         const QWidget* w = controls_[i];
         if (!w || records_[i].id.empty()) continue;
@@ -503,7 +518,11 @@ void OptionsBarView::trace() const {
 
 void OptionsBarView::resizeEvent(QResizeEvent* e) {
     ContextBar::resizeEvent(e);
-    trace();
+    // Once the row has placed its controls at the new width.
+    QPointer<OptionsBarView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->trace();
+    });
 }
 
 void OptionsBarView::changeEvent(QEvent* e) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,16 +55,24 @@ class OptionsBarView : public ui::components::ContextBar {
 
   private:
     QWidget* build(std::size_t index);
-    void update_control(QWidget* w, const OptionControl& c);
+    // `before`: what the control shows now; none for a control just built.
+    void update_control(QWidget* w, const OptionControl& c, const OptionControl* before);
     std::vector<QWidget*> build_all();
     void trace() const;
 
     std::weak_ptr<Editor> editor_;
     std::vector<OptionControl> records_;
+    std::vector<OptionControl> applied_;  // what each control of the row shows
+    std::optional<std::string> hint_;
     std::string key_;
     std::vector<QPointer<QWidget>> controls_;
-    // The More panel's copies with the record each stands for.
-    std::vector<std::pair<QPointer<QWidget>, std::size_t>> copies_;
+    // The More panel's copies with the record each stands for and what it shows.
+    struct Copy {
+        QPointer<QWidget> widget;
+        std::size_t index = 0;
+        OptionControl applied;
+    };
+    std::vector<Copy> copies_;
     int builds_ = 0;
     bool building_copies_ = false;
 };

@@ -1,6 +1,9 @@
 // The workspace's tool rail and tool options bar: built into the frame's "rail" and "context"
 // places and brought up to date with the editor at every refresh of the frame.
 #include <QBoxLayout>
+#include <QTimer>
+
+#include "common/log.h"
 
 #include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
@@ -48,8 +51,26 @@ void EditorFrame::refresh_tool_bars() {
     std::vector<ui::components::ToolRailItem> items;
     for (const auto& e : rail_entries(ui::Appearance::instance().advanced().value()))
         items.push_back(e ? std::optional(rail_view_entry(*e)) : std::nullopt);
+    const int builds = tool_rail_->builds();
     tool_rail_->set_items(std::move(items));
     tool_rail_->set_active(std::string(tool_key(editor_->tool)));
+    if (tool_rail_->builds() != builds) {
+        // Where each button landed, for the scripts that click them.
+        QPointer<ui::components::ToolRail> rail(tool_rail_);
+        QTimer::singleShot(0, rail, [rail] {
+            const QWidget* top = rail->window();
+            for (QWidget* b : rail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!b->objectName().startsWith(QStringLiteral("rail-")) || !b->isVisible())
+                    continue;
+                const QPoint at = b->mapTo(top, QPoint(0, 0));
+                common::log_trace("corvel_app::editor::chrome",
+                                  "control " + b->objectName().toStdString() + " " +
+                                      std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+                                      std::to_string(b->width()) + " " +
+                                      std::to_string(b->height()));
+            }
+        });
+    }
     options_bar_->refresh();
 }
 
