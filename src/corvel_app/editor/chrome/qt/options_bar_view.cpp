@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 
 #include "common/log.h"
 #include "corvel_app/editor/chrome/frame_model.h"
@@ -209,7 +210,9 @@ void ToggleChip::set_on(bool on) {
 }
 
 QSize ToggleChip::sizeHint() const {
-    return QSize(10 + (on_ ? 12 + 6 : 0) + fontMetrics().horizontalAdvance(text_) + 10, 26);
+    // The label's advance rounded up, so a label that fits is never cut.
+    const int text = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 1;
+    return QSize(10 + (on_ ? 12 + 6 : 0) + text + 10, 26);
 }
 
 QSize ToggleChip::minimumSizeHint() const {
@@ -232,8 +235,8 @@ void ToggleChip::paintEvent(QPaintEvent*) {
     }
     p.setPen(text);
     const int room = std::max(0, width() - x - 10);
-    p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
-               fontMetrics().elidedText(text_, Qt::ElideRight, room));
+    p.drawText(QRect(x, 0, room + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, room + 1));
 }
 
 void ToggleChip::mousePressEvent(QMouseEvent* e) {
