@@ -65,7 +65,7 @@ struct Fixture {
         ops.has_path = [this](const Editor&) { return path; };
         tasks::install_tool_operations(std::move(ops));
     }
-    ~Fixture() { tasks::install_tool_operations({}); }
+    ~Fixture() { tasks::install_tool_operations(tasks::editor_tool_operations()); }
     std::vector<OptionControl> bar(Tool t, bool advanced) {
         editor->tool = t;
         return options_bar(*editor, advanced);

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace corvel_app::editor;
+using tasks::CropBox;
 using namespace corvel_app::editor::tasks;
 
 // The operations in progress as a test keeps them; installed for the test's lifetime.
@@ -38,7 +39,7 @@ struct FakeOperations {
         };
         install_tool_operations(std::move(ops));
     }
-    ~FakeOperations() { install_tool_operations({}); }
+    ~FakeOperations() { install_tool_operations(editor_tool_operations()); }
 };
 
 struct Fixture {
@@ -327,7 +328,7 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
     EXPECT_EQ(actions, 1);
 }
 
-TEST(ToolOptionWrites, ChoosingAToolWithoutAnOwnerStoresIt) {
+TEST(ToolOptionWrites, ChoosingAToolMakesItActive) {
     Fixture f;
     choose_tool(*f.editor, Tool::gradient);
     EXPECT_EQ(f.editor->tool, Tool::gradient);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The tool options bar in the real program under Xvfb: `lumara white.png` with the advanced mode
-# on; B; a click on "opacity" (its rectangle from the bar's trace lines), ctrl-a, 50, Enter: the
-# editor stores 50 %. Screenshots of the bar in the advanced and the simple mode and of the More
-# panel of a narrowed window go to test-artifacts/options-bar-*.png.
+# on; B; a click on "opacity" (its rectangle from the bar's trace lines), ctrl-a, 50, Enter; a
+# drag on the canvas paints black at half strength; the quick export to a typed path reads mid
+# grey (128 +- 2) on the stroke in ImageMagick. Screenshots of the bar in the advanced and the
+# simple mode and of the More panel of a narrowed window go to test-artifacts/options-bar-*.png.
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,8 +69,9 @@ start() {
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
   sleep 1
 }
+windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
 stop() {
-  kill -TERM "$editor" 2>/dev/null || true
+  kill -KILL "$editor" 2>/dev/null || true
   wait "$editor" 2>/dev/null || true
 }
 shot_bar() {
@@ -90,6 +92,36 @@ xdotool key --clearmodifiers Return
 wait_for "$log" "option opacity 50.000000" 10
 grep -q "control flow " "$log" || fail "the advanced bar has no Flow"
 shot_bar advanced
+
+echo "- a drag across the canvas paints at half strength; the export reads mid grey"
+# The canvas fills the room under the bar down to the 28 px status bar.
+line=$(grep -F "] control context " "$log" | tail -1)
+[ -n "$line" ] || fail "no trace line places the bar"
+read -r gx gy gh < <(xdotool getwindowgeometry --shell "$win" |
+  awk -F= '/^X=|^Y=|^HEIGHT=/{print $2}' | paste -sd' ')
+read -r cx cy < <(awk -v gx="$gx" -v gy="$gy" -v gh="$gh" \
+  '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + ($(NF-2) + $NF + gh - 28) / 2 }' <<<"$line")
+# The picture (400 x 300) sits centred in the canvas at 100 %: a stroke along its middle row.
+xdotool mousemove --sync $((cx - 100)) "$cy" mousedown 1
+for step in $(seq 1 20); do xdotool mousemove --sync $((cx - 100 + step * 10)) "$cy"; sleep 0.03; done
+xdotool mouseup 1
+sleep 1
+before=$(windows)
+xdotool key --clearmodifiers ctrl+alt+shift+w
+deadline=$(( $(date +%s) + 15 ))
+until [ "$(windows)" -gt "$before" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog after ctrl-alt-shift-w"
+  sleep 0.2
+done
+sleep 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$files/out.png"
+sleep 0.3
+xdotool key --clearmodifiers Return
+wait_for "$log" "exported $files/out.png" 30
+grey=$(convert "$files/out.png" -colorspace gray -crop 1x1+200+150 -format '%[fx:int(255*p{0,0}+0.5)]' info:)
+echo "  the stroke's middle reads $grey"
+[ "$grey" -ge 126 ] && [ "$grey" -le 130 ] || fail "the stroke reads $grey, not 128 +- 2"
 
 echo "- a narrow window moves the last controls into the More panel"
 xdotool windowsize --sync "$win" 640 600 2>/dev/null || xdotool windowsize "$win" 640 600

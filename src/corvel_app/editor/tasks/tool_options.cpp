@@ -10,7 +10,7 @@ namespace corvel_app::editor::tasks {
 namespace {
 
 ToolOperations& operations() {
-    static ToolOperations ops;
+    static ToolOperations ops = editor_tool_operations();
     return ops;
 }
 
@@ -44,6 +44,34 @@ bool* flag_for(Editor& e, std::string_view id) {
 }
 
 }  // namespace
+
+ToolOperations editor_tool_operations() {
+    ToolOperations ops;
+    ops.crop_box = [](const Editor& e) -> std::optional<CropBox> {
+        if (!e.crop_box) return std::nullopt;
+        const auto& b = *e.crop_box;
+        return CropBox{b.left, b.top, b.right, b.bottom, b.angle};
+    };
+    ops.set_crop_box = [](Editor& e, const CropBox& b) {
+        e.crop_box = corvel_app::editor::CropBox{b.x0, b.y0, b.x1, b.y1, b.angle};
+    };
+    ops.transform = [](const Editor& e) -> std::optional<TransformBox> {
+        if (!e.transform) return std::nullopt;
+        TransformBox box;
+        for (std::size_t i = 0; i < 4; ++i)
+            box.corners[i] = {e.transform->quad[i].x, e.transform->quad[i].y};
+        box.perspective = e.transform->perspective;
+        return box;
+    };
+    ops.set_transform = [](Editor& e, const TransformBox& box) {
+        if (!e.transform) return;
+        for (std::size_t i = 0; i < 4; ++i)
+            e.transform->quad[i] = {box.corners[i][0], box.corners[i][1]};
+        e.transform->perspective = box.perspective;
+    };
+    ops.select_tool = [](Editor& e, Tool t) { e.select_tool(t); };
+    return ops;
+}
 
 void install_tool_operations(ToolOperations ops) {
     operations() = std::move(ops);

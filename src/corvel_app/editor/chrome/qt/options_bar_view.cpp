@@ -499,6 +499,13 @@ void OptionsBarView::refresh() {
 
 void OptionsBarView::trace() const {
     const QWidget* top = window();
+    if (isVisible()) {
+        const QPoint at = mapTo(top, QPoint(0, 0));
+        common::log_trace("corvel_app::editor::chrome",
+                          "control context " + std::to_string(at.x()) + " " +
+                              std::to_string(at.y()) + " " + std::to_string(width()) + " " +
+                              std::to_string(height()));
+    }
     if (QWidget* more = row()->more_button(); more && more->isVisible()) {
         const QPoint at = more->mapTo(top, QPoint(0, 0));
         common::log_trace("corvel_app::editor::chrome",
