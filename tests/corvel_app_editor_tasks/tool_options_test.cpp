@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app_ops/fixtures.h"
 
 namespace {
 
@@ -334,6 +335,32 @@ TEST(ToolOptionWrites, ChoosingAToolMakesItActive) {
     EXPECT_EQ(f.editor->tool, Tool::gradient);
     choose_tool(*f.editor, Tool(200));
     EXPECT_EQ(f.editor->tool, Tool::gradient);
+}
+
+// The same writes on the editor's own crop frame and free transform.
+TEST(ToolOptionWrites, TheEditorsOwnCropFrameAndTransform) {
+    Fixture f;
+    Editor& e = *f.editor;
+    e.add_document_tab(ops_test::document(1000, 1000), std::string("a"), std::nullopt);
+    choose_tool(e, Tool::crop);
+    ASSERT_TRUE(e.crop_box) << "choosing Crop frames the whole picture";
+    choose_segment_option(e, "crop-ratio", 5);
+    EXPECT_EQ(*e.crop_box, (corvel_app::editor::CropBox{0, 218.75, 1000, 781.25, 0}));
+    write_number_option(e, "straighten", -45, 45, -60);
+    EXPECT_EQ(e.crop_box->angle, -45);
+    choose_tool(e, Tool::brush);
+    EXPECT_FALSE(e.crop_box);
+    write_number_option(e, "straighten", -45, 45, 10);  // the frame has gone: nothing
+    EXPECT_FALSE(e.crop_box);
+
+    TransformState t;
+    t.quad = {{{10, 20}, {110, 20}, {110, 70}, {10, 70}}};
+    e.transform = t;
+    write_number_option(e, "tw", 1, 1e6, 200);
+    flip_toggle_option(e, "perspective");
+    EXPECT_EQ(e.transform->quad[1], (PicturePoint{210, 20}));
+    EXPECT_EQ(e.transform->quad[3], (PicturePoint{10, 70}));
+    EXPECT_TRUE(e.transform->perspective);
 }
 
 }  // namespace
