@@ -41,6 +41,7 @@
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
+#include "ui/components/tool_rail.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/text_format.h"
 #include "ui/widgets/icon_button.h"
@@ -434,21 +435,20 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     rail_holder_->setObjectName(QStringLiteral("rail-holder"));
     rail_holder_->setProperty("tour-anchor", QStringLiteral("rail"));
     auto* rh = new QVBoxLayout(rail_holder_);
-    rh->setContentsMargins(8, 0, 8, 8);
-    rh->setSpacing(8);
-    rail_ = slot("rail", rail_holder_);
+    rh->setContentsMargins(0, 0, 0, 0);
+    rh->setSpacing(0);
+    rail_ = build_tool_rail(rail_holder_);
     rh->addWidget(rail_, 1);
     colours_ = new ColourBlock(rail_holder_);
-    rh->addWidget(colours_, 0, Qt::AlignHCenter);
+    // The colour chips stand at the rail's foot, on its background.
+    tool_rail_->set_footer(colours_);
     row->addWidget(rail_holder_);
     auto* centre = new QWidget(row_box);
     centre->setObjectName(QStringLiteral("workspace-centre"));
     auto* c = new QVBoxLayout(centre);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(0);
-    QWidget* context = slot("context", centre);
-    context->setProperty("tour-anchor", QStringLiteral("context"));
-    c->addWidget(context);
+    c->addWidget(build_options_bar(centre));
     canvas->setParent(centre);
     canvas_ = canvas;
     canvas->installEventFilter(this);
@@ -787,6 +787,7 @@ void EditorFrame::refresh() {
     rail_holder_->setVisible(panels_visible_);
     inspector_->setVisible(panels_visible_ && !help_open_);
     if (doc) refresh_status();
+    if (doc) refresh_tool_bars();
 }
 
 void EditorFrame::dragEnterEvent(QDragEnterEvent* e) {

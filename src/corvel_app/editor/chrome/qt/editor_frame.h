@@ -26,6 +26,7 @@ namespace ui::components {
 class OverflowRow;
 class FitLabel;
 class SegmentedControl;
+class ToolRail;
 }  // namespace ui::components
 namespace ui::widgets {
 class IconButton;
@@ -68,6 +69,7 @@ struct AiConnectState {
 // it is on (none: there is no session), and what the chip shows (none: nothing).
 void set_ai_connect_globals(std::function<std::optional<bool>()> on,
                             std::function<std::optional<AiConnectState>()> chip);
+class OptionsBarView;
 
 class EditorFrame : public QWidget {
   public:
@@ -119,6 +121,12 @@ class EditorFrame : public QWidget {
     // Refreshes the status bar from the event loop, once however often it is asked, and only
     // when what it shows has changed.
     void schedule_status();
+    // The tool rail and the tool options bar (tool_bars.cpp).
+    QWidget* build_tool_rail(QWidget* parent);
+    QWidget* build_options_bar(QWidget* parent);
+    void refresh_tool_bars();
+    ui::components::ToolRail* tool_rail_ = nullptr;
+    OptionsBarView* options_bar_ = nullptr;
 
     std::shared_ptr<Editor> editor_;
     ui::chrome::TitleBar* title_bar_ = nullptr;

@@ -1,0 +1,77 @@
+// The workspace's tool rail and tool options bar: built into the frame's "rail" and "context"
+// places and brought up to date with the editor at every refresh of the frame.
+#include <QBoxLayout>
+#include <QTimer>
+
+#include "common/log.h"
+
+#include "corvel_app/editor/chrome/frame_model.h"
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
+#include "corvel_app/editor/chrome/qt/options_bar_view.h"
+#include "corvel_app/editor/tasks/tool_options.h"
+#include "ui/components/appearance.h"
+#include "ui/components/tool_rail.h"
+
+namespace corvel_app::editor::chrome::qt {
+
+namespace {
+
+ui::components::ToolRailEntry rail_view_entry(const RailEntry& e) {
+    ui::components::ToolRailEntry out;
+    out.id = e.key;
+    out.label = [t = QString::fromStdString(e.label)] { return t; };
+    out.tooltip = [t = QString::fromStdString(e.description)] { return t; };
+    out.shortcut = e.shortcut;
+    out.alias = [a = e.alias] { return a; };
+    out.icon = QStringLiteral("icons/") + QString::fromStdString(e.icon) + QStringLiteral(".svg");
+    for (const auto& alt : e.alternates) out.alternates.push_back(rail_view_entry(alt));
+    return out;
+}
+
+}  // namespace
+
+QWidget* EditorFrame::build_tool_rail(QWidget* parent) {
+    tool_rail_ = new ui::components::ToolRail(QStringLiteral("rail"), parent);
+    std::weak_ptr<Editor> weak = editor_;
+    tool_rail_->set_on_select([weak](const std::string& key) {
+        const auto e = weak.lock();
+        if (!e) return;
+        if (const auto tool = tool_by_key(key)) tasks::choose_tool(*e, *tool);
+    });
+    return tool_rail_;
+}
+
+QWidget* EditorFrame::build_options_bar(QWidget* parent) {
+    options_bar_ = new OptionsBarView(editor_, parent);
+    return options_bar_;
+}
+
+void EditorFrame::refresh_tool_bars() {
+    if (!tool_rail_ || !options_bar_) return;
+    std::vector<ui::components::ToolRailItem> items;
+    for (const auto& e : rail_entries(ui::Appearance::instance().advanced().value()))
+        items.push_back(e ? std::optional(rail_view_entry(*e)) : std::nullopt);
+    const int builds = tool_rail_->builds();
+    tool_rail_->set_items(std::move(items));
+    tool_rail_->set_active(std::string(tool_key(editor_->tool)));
+    if (tool_rail_->builds() != builds) {
+        // Where each button landed, for the scripts that click them.
+        QPointer<ui::components::ToolRail> rail(tool_rail_);
+        QTimer::singleShot(0, rail, [rail] {
+            const QWidget* top = rail->window();
+            for (QWidget* b : rail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!b->objectName().startsWith(QStringLiteral("rail-")) || !b->isVisible())
+                    continue;
+                const QPoint at = b->mapTo(top, QPoint(0, 0));
+                common::log_trace("corvel_app::editor::chrome",
+                                  "control " + b->objectName().toStdString() + " " +
+                                      std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+                                      std::to_string(b->width()) + " " +
+                                      std::to_string(b->height()));
+            }
+        });
+    }
+    options_bar_->refresh();
+}
+
+}  // namespace corvel_app::editor::chrome::qt

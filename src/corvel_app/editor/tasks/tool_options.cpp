@@ -1,0 +1,363 @@
+#include "corvel_app/editor/tasks/tool_options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/log.h"
+
+namespace corvel_app::editor::tasks {
+namespace {
+
+ToolOperations& operations() {
+    static ToolOperations ops = editor_tool_operations();
+    return ops;
+}
+
+constexpr double degrees_per_radian = 57.29577951308232;
+
+template <class T>
+std::size_t index_or(T value, std::size_t count, std::size_t fallback) {
+    return std::size_t(value) < count ? std::size_t(value) : fallback;
+}
+
+// A text setting that really changed asks for the text style update; an entry that stores the
+// same value (Enter, then the focus leaving) must not make an empty "Text style" step.
+template <class T>
+void set_text_setting(Editor& e, T& field, T value) {
+    if (field == value) return;
+    field = value;
+    e.text_style_pending = true;
+}
+
+bool* flag_for(Editor& e, std::string_view id) {
+    if (id == "antialias") return &e.anti_alias;
+    if (id == "crop-delete") return &e.crop_delete_outside;
+    if (id == "fade") return &e.gradient_fade;
+    if (id == "aligned") return &e.clone_aligned;
+    if (id == "sample-all") return &e.sample_all_layers;
+    if (id == "contiguous") return &e.contiguous;
+    if (id == "shape-fill") return &e.shape_fill;
+    if (id == "shape-stroke") return &e.shape_stroke;
+    if (id == "dashed") return &e.shape_dashed;
+    return nullptr;
+}
+
+}  // namespace
+
+ToolOperations editor_tool_operations() {
+    ToolOperations ops;
+    ops.crop_box = [](const Editor& e) -> std::optional<CropBox> {
+        if (!e.crop_box) return std::nullopt;
+        const auto& b = *e.crop_box;
+        return CropBox{b.left, b.top, b.right, b.bottom, b.angle};
+    };
+    ops.set_crop_box = [](Editor& e, const CropBox& b) {
+        e.crop_box = corvel_app::editor::CropBox{b.x0, b.y0, b.x1, b.y1, b.angle};
+    };
+    ops.transform = [](const Editor& e) -> std::optional<TransformBox> {
+        if (!e.transform) return std::nullopt;
+        TransformBox box;
+        for (std::size_t i = 0; i < 4; ++i)
+            box.corners[i] = {e.transform->quad[i].x, e.transform->quad[i].y};
+        box.perspective = e.transform->perspective;
+        return box;
+    };
+    ops.set_transform = [](Editor& e, const TransformBox& box) {
+        if (!e.transform) return;
+        for (std::size_t i = 0; i < 4; ++i)
+            e.transform->quad[i] = {box.corners[i][0], box.corners[i][1]};
+        e.transform->perspective = box.perspective;
+    };
+    ops.select_tool = [](Editor& e, Tool t) { e.select_tool(t); };
+    return ops;
+}
+
+void install_tool_operations(ToolOperations ops) {
+    operations() = std::move(ops);
+}
+
+const ToolOperations& tool_operations() {
+    return operations();
+}
+
+std::optional<CropBox> open_crop_box(const Editor& e) {
+    return operations().crop_box ? operations().crop_box(e) : std::nullopt;
+}
+std::optional<TransformBox> open_transform(const Editor& e) {
+    return operations().transform ? operations().transform(e) : std::nullopt;
+}
+std::optional<LiquifyBrush> open_liquify(const Editor& e) {
+    return operations().liquify ? operations().liquify(e) : std::nullopt;
+}
+bool has_current_path(const Editor& e) {
+    return operations().has_path && operations().has_path(e);
+}
+
+CropBox refit_crop_box(const CropBox& box, double w, double h) {
+    const double r = w / h;
+    const double left = std::min(box.x0, box.x1), right = std::max(box.x0, box.x1);
+    const double top = std::min(box.y0, box.y1), bottom = std::max(box.y0, box.y1);
+    const double bw = right - left, bh = bottom - top;
+    if (!(r > 0) || !std::isfinite(r) || !(bw > 0) || !(bh > 0)) return box;
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double nw = bw / bh > r ? bh * r : bw;
+    const double nh = bw / bh > r ? bh : bw / r;
+    CropBox out = box;
+    out.x0 = cx - nw / 2;
+    out.x1 = cx + nw / 2;
+    out.y0 = cy - nh / 2;
+    out.y1 = cy + nh / 2;
+    return out;
+}
+
+namespace {
+
+struct Span {
+    double left, top, right, bottom;
+};
+// fmin and fmax let a coordinate that is not a number yield to the other.
+Span span_of(const TransformBox& b) {
+    const auto& c0 = b.corners[0];
+    const auto& c2 = b.corners[2];
+    return {std::fmin(c0[0], c2[0]), std::fmin(c0[1], c2[1]), std::fmax(c0[0], c2[0]),
+            std::fmax(c0[1], c2[1])};
+}
+
+double top_edge_degrees(const TransformBox& b) {
+    const auto& c0 = b.corners[0];
+    const auto& c1 = b.corners[1];
+    return std::atan2(c1[1] - c0[1], c1[0] - c0[0]) * degrees_per_radian;
+}
+
+}  // namespace
+
+std::optional<double> transform_field_value(const TransformBox& box, std::string_view id) {
+    const Span s = span_of(box);
+    if (id == "tx") return s.left;
+    if (id == "ty") return s.top;
+    if (id == "tw") return s.right - s.left;
+    if (id == "th") return s.bottom - s.top;
+    if (id == "tangle") return top_edge_degrees(box);
+    return std::nullopt;
+}
+
+TransformBox set_transform_field(const TransformBox& box, std::string_view id, double value) {
+    TransformBox out = box;
+    const Span s = span_of(box);
+    if (id == "tx" || id == "ty") {
+        const int axis = id == "tx" ? 0 : 1;
+        const double by = value - (axis == 0 ? s.left : s.top);
+        for (auto& c : out.corners) c[axis] += by;
+    } else if (id == "tw" || id == "th") {
+        const int axis = id == "tw" ? 0 : 1;
+        const double origin = axis == 0 ? s.left : s.top;
+        const double extent = axis == 0 ? s.right - s.left : s.bottom - s.top;
+        const double scale = value / std::max(extent, 0.000001);
+        for (auto& c : out.corners) c[axis] = origin + (c[axis] - origin) * scale;
+    } else if (id == "tangle") {
+        const double d = (value - top_edge_degrees(box)) / degrees_per_radian;
+        // A turn by (almost) nothing keeps the corners exactly where they are.
+        if (!std::isfinite(d) || std::abs(d) < 1e-12) return out;
+        double cx = 0, cy = 0;
+        for (const auto& c : box.corners) {
+            cx += c[0] / 4;
+            cy += c[1] / 4;
+        }
+        const double cs = std::cos(d), sn = std::sin(d);
+        for (auto& c : out.corners) {
+            const double x = c[0] - cx, y = c[1] - cy;
+            c = {cx + x * cs - y * sn, cy + x * sn + y * cs};
+        }
+    }
+    return out;
+}
+
+double clamp_option(double value, double lo, double hi) {
+    if (std::isnan(value)) return lo;
+    return std::min(std::max(value, lo), hi);
+}
+
+std::size_t crop_ratio_index(const Editor& e) {
+    if (!e.crop_ratio_fixed) return 0;
+    for (std::size_t i = 0; i < crop_ratio_presets.size(); ++i)
+        if (crop_ratio_presets[i].first == e.crop_ratio_width &&
+            crop_ratio_presets[i].second == e.crop_ratio_height)
+            return i + 1;
+    return 0;
+}
+
+std::size_t segment_count(std::string_view id) {
+    if (id == "combine") return 4;
+    if (id == "crop-ratio") return crop_ratio_presets.size() + 1;
+    if (id == "gradient-shape" || id == "text-align" || id == "tone") return 3;
+    if (id == "sponge") return 2;
+    if (id == "shape-kind" || id == "liquify-mode") return 5;
+    return 0;
+}
+
+std::size_t selected_segment(const Editor& e, std::string_view id) {
+    if (id == "combine") return index_or(e.selection_mode, 4, 0);
+    if (id == "crop-ratio") return crop_ratio_index(e);
+    if (id == "gradient-shape") return index_or(e.gradient_shape, 3, 0);
+    // Alignment and tonal range read any value past the list as their last segment.
+    if (id == "text-align") return std::min<std::size_t>(e.text_align, 2);
+    if (id == "tone") return std::min<std::size_t>(e.tone_range, 2);
+    if (id == "sponge") return e.sponge_mode ? 0 : 1;
+    if (id == "shape-kind") return index_or(e.shape_kind, 5, 0);
+    if (id == "liquify-mode") {
+        const auto l = open_liquify(e);
+        return l ? index_or(l->mode, 5, 0) : 0;
+    }
+    return 0;
+}
+
+void write_number_option(Editor& e, std::string_view id, double lo, double hi, double value) {
+    const double v = clamp_option(value, lo, hi);
+    const float f = float(v);
+    if (id == "size") {
+        e.brush_size = f;
+    } else if (id == "hardness") {
+        e.brush_hardness = float(v / 100);
+    } else if (id == "strength") {
+        e.brush_strength = f;
+    } else if (id == "opacity") {
+        e.brush_opacity = float(v / 100);
+    } else if (id == "flow") {
+        e.brush_flow = float(v / 100);
+    } else if (id == "smoothing") {
+        e.brush_smoothing = float(v / 100);
+    } else if (id == "tolerance") {
+        e.tolerance = f;
+    } else if (id == "feather") {
+        e.feather_radius = f;
+    } else if (id == "font-size") {
+        set_text_setting(e, e.text_size, f);
+    } else if (id == "stroke-width") {
+        e.shape_stroke_width = v;
+    } else if (id == "radius") {
+        e.shape_radius = v;
+    } else if (id == "sides") {
+        const double r =
+            std::clamp(std::round(v), 0.0, double(std::numeric_limits<std::uint32_t>::max()));
+        e.shape_sides = std::uint32_t(r);
+    } else if (id == "straighten") {
+        auto box = open_crop_box(e);
+        if (!box) return;
+        box->angle = v;
+        operations().set_crop_box(e, *box);
+    } else if (id == "tx" || id == "ty" || id == "tw" || id == "th" || id == "tangle") {
+        const auto box = open_transform(e);
+        if (!box) return;
+        operations().set_transform(e, set_transform_field(*box, id, v));
+    } else if (id == "liquify-size" || id == "liquify-pressure") {
+        auto brush = open_liquify(e);
+        if (!brush) return;
+        (id == "liquify-size" ? brush->size : brush->strength) = f;
+        operations().set_liquify(e, *brush);
+    } else {
+        return;
+    }
+    common::log_trace("corvel_app::editor::tasks",
+                      "option " + std::string(id) + " " + std::to_string(v));
+    e.refresh_window();
+}
+
+void choose_segment_option(Editor& e, std::string_view id, std::size_t index) {
+    if (index >= segment_count(id)) return;
+    const auto byte = std::uint8_t(index);
+    if (id == "combine") {
+        e.selection_mode = byte;
+    } else if (id == "crop-ratio") {
+        if (index == 0) {
+            e.crop_ratio_fixed = false;
+            e.crop_ratio_width = e.crop_ratio_height = 0;
+        } else {
+            const auto [w, h] = crop_ratio_presets[index - 1];
+            e.crop_ratio_fixed = true;
+            e.crop_ratio_width = w;
+            e.crop_ratio_height = h;
+            if (const auto box = open_crop_box(e))
+                operations().set_crop_box(e, refit_crop_box(*box, w, h));
+        }
+    } else if (id == "gradient-shape") {
+        e.gradient_shape = byte;
+    } else if (id == "text-align") {
+        set_text_setting(e, e.text_align, byte);
+    } else if (id == "tone") {
+        e.tone_range = byte;
+    } else if (id == "sponge") {
+        e.sponge_mode = index == 0 ? 1 : 0;  // "More colour" first
+    } else if (id == "shape-kind") {
+        e.shape_kind = byte;
+    } else if (id == "liquify-mode") {
+        auto brush = open_liquify(e);
+        if (!brush) return;
+        brush->mode = byte;
+        operations().set_liquify(e, *brush);
+    }
+    e.refresh_window();
+}
+
+void flip_toggle_option(Editor& e, std::string_view id) {
+    if (id == "bold" || id == "italic") {
+        bool& f = id == "bold" ? e.text_bold : e.text_italic;
+        f = !f;
+        e.text_style_pending = true;
+    } else if (id == "perspective") {
+        auto box = open_transform(e);
+        if (!box) return;
+        box->perspective = !box->perspective;
+        operations().set_transform(e, *box);
+    } else if (bool* f = flag_for(e, id)) {
+        *f = !*f;
+    } else {
+        return;
+    }
+    e.refresh_window();
+}
+
+void choose_blend_mode(Editor& e, std::uint8_t mode) {
+    if (mode < 1 || mode > 27) return;
+    e.brush_blend_mode = mode;
+    e.refresh_window();
+}
+
+void choose_tool(Editor& e, Tool tool) {
+    if (std::uint8_t(tool) >= tool_count) return;
+    if (operations().select_tool)
+        operations().select_tool(e, tool);
+    else
+        e.tool = tool;
+    e.refresh_window();
+}
+
+std::function<void(double)> number_binding(std::weak_ptr<Editor> editor, std::string id, double lo,
+                                           double hi) {
+    return [editor = std::move(editor), id = std::move(id), lo, hi](double v) {
+        if (auto e = editor.lock()) write_number_option(*e, id, lo, hi, v);
+    };
+}
+
+std::function<void(std::size_t)> segment_binding(std::weak_ptr<Editor> editor, std::string id) {
+    return [editor = std::move(editor), id = std::move(id)](std::size_t i) {
+        if (auto e = editor.lock()) choose_segment_option(*e, id, i);
+    };
+}
+
+std::function<void()> toggle_binding(std::weak_ptr<Editor> editor, std::string id) {
+    return [editor = std::move(editor), id = std::move(id)] {
+        if (auto e = editor.lock()) flip_toggle_option(*e, id);
+    };
+}
+
+std::function<void()> action_binding(std::weak_ptr<Editor> editor, std::string id) {
+    return [editor = std::move(editor), id = std::move(id)] {
+        auto e = editor.lock();
+        if (!e || !operations().run_action) return;
+        operations().run_action(*e, id);
+        e->refresh_window();
+    };
+}
+
+}  // namespace corvel_app::editor::tasks

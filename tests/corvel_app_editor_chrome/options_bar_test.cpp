@@ -1,0 +1,281 @@
+// The tool options bar's records: which controls stand in the bar for every tool and state, in
+// which order, with which ranges and values, and when the row must be built again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "corvel_app/editor/chrome/options_bar.h"
+#include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app_ops/fixtures.h"
+#include "l10n/l10n.h"
+
+namespace {
+
+using namespace corvel_app::editor;
+using namespace corvel_app::editor::chrome;
+
+// The bar as words: ids, "|" for a separator, "caption" and "mask" for the id-less ones; the
+// title is left out (every bar starts with it and a separator).
+std::string words(const std::vector<OptionControl>& bar) {
+    std::string out;
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+        const auto& c = bar[i];
+        if (i == 0) {
+            EXPECT_EQ(c.kind, OptionKind::title);
+            continue;
+        }
+        if (i == 1) {
+            EXPECT_EQ(c.kind, OptionKind::separator);
+            continue;
+        }
+        std::string w = c.kind == OptionKind::separator   ? "|"
+                        : c.kind == OptionKind::caption   ? "caption"
+                        : c.kind == OptionKind::mask_chip ? "mask"
+                                                          : c.id;
+        out += (out.empty() ? "" : " ") + w;
+    }
+    return out;
+}
+
+// "[x]" marks what only the advanced mode shows.
+std::string expected(const std::string& spec, bool advanced) {
+    std::istringstream in(spec);
+    std::string out, w;
+    while (in >> w) {
+        if (w.front() == '[') {
+            if (!advanced) continue;
+            w = w.substr(1, w.size() - 2);
+        }
+        out += (out.empty() ? "" : " ") + w;
+    }
+    return out;
+}
+
+struct Fixture {
+    std::shared_ptr<Editor> editor = Editor::create({});
+    std::optional<tasks::LiquifyBrush> liquify;
+    std::optional<tasks::TransformBox> transform;
+    std::optional<tasks::CropBox> crop;
+    bool path = false;
+    Fixture() {
+        tasks::ToolOperations ops;
+        ops.liquify = [this](const Editor&) { return liquify; };
+        ops.transform = [this](const Editor&) { return transform; };
+        ops.crop_box = [this](const Editor&) { return crop; };
+        ops.has_path = [this](const Editor&) { return path; };
+        tasks::install_tool_operations(std::move(ops));
+    }
+    ~Fixture() { tasks::install_tool_operations(tasks::editor_tool_operations()); }
+    std::vector<OptionControl> bar(Tool t, bool advanced) {
+        editor->tool = t;
+        return options_bar(*editor, advanced);
+    }
+};
+
+const char* const selection = "combine feather antialias | refine select-subject remove-background";
+const char* const brush_rows = "size hardness opacity [flow] [smoothing]";
+
+TEST(OptionsBar, EveryToolInBothModes) {
+    struct Row {
+        Tool tool;
+        std::string spec;
+    } rows[] = {
+        {Tool::move, "free-transform | center-h center-v flip-h flip-v"},
+        {Tool::box_select, selection},
+        {Tool::oval_select, selection},
+        {Tool::freehand_select, selection},
+        {Tool::point_select, selection},
+        {Tool::paint_select, "combine size antialias | refine select-subject remove-background"},
+        {Tool::similar_select,
+         "combine tolerance contiguous sample-all antialias | refine "
+         "select-subject remove-background"},
+        {Tool::crop, "caption crop-ratio straighten [crop-delete] | crop-cancel crop-apply"},
+        {Tool::colour_picker, ""},
+        {Tool::remove_spots, "size hardness [smoothing]"},
+        {Tool::patch, ""},
+        {Tool::red_eye, "size"},
+        {Tool::clone, std::string(brush_rows) + " aligned sample-all"},
+        {Tool::brush, "size hardness opacity [flow] brush-blend [smoothing]"},
+        {Tool::pencil, "size opacity [flow] brush-blend [smoothing]"},
+        {Tool::replace_colour, brush_rows},
+        {Tool::paint_back, brush_rows},
+        {Tool::eraser, brush_rows},
+        {Tool::erase_background, std::string(brush_rows) + " tolerance"},
+        {Tool::erase_similar, "tolerance contiguous sample-all"},
+        {Tool::gradient, "gradient-shape fade opacity"},
+        {Tool::fill, "tolerance contiguous sample-all opacity"},
+        {Tool::soften, "size hardness strength [smoothing]"},
+        {Tool::sharpen_brush, "size hardness strength [smoothing]"},
+        {Tool::smudge, "size hardness strength [smoothing]"},
+        {Tool::lighten, "size hardness strength [smoothing] tone"},
+        {Tool::darken, "size hardness strength [smoothing] tone"},
+        {Tool::colour_strength, "size hardness strength [smoothing] sponge"},
+        {Tool::pen, "caption"},
+        {Tool::edit_path_points, "caption"},
+        {Tool::add_path_point, "caption"},
+        {Tool::delete_path_point, "caption"},
+        {Tool::text, "font-family font-size bold italic text-align"},
+        {Tool::shapes, "shape-kind shape-fill shape-stroke stroke-width dashed"},
+        {Tool::hand, "fit actual rotate-left rotate-right"},
+        {Tool::zoom, "fit actual rotate-left rotate-right"},
+    };
+    ASSERT_EQ(std::size(rows), tool_count);
+    Fixture f;
+    for (const auto& r : rows)
+        for (bool advanced : {false, true}) {
+            const auto bar = f.bar(r.tool, advanced);
+            EXPECT_EQ(words(bar), expected(r.spec, advanced))
+                << tool_key(r.tool) << (advanced ? " advanced" : " simple");
+            EXPECT_EQ(bar[0].label, tool_info(r.tool).name);
+        }
+}
+
+TEST(OptionsBar, StatesThatReplaceTheToolsSet) {
+    struct Row {
+        const char* name;
+        std::function<void(Fixture&)> set;
+        Tool tool;
+        std::string want;
+    } rows[] = {
+        {"liquify", [](Fixture& f) { f.liquify = tasks::LiquifyBrush{}; }, Tool::brush,
+         "liquify-mode | liquify-size liquify-pressure | liquify-reset liquify-cancel "
+         "liquify-apply"},
+        {"liquify over a transform",
+         [](Fixture& f) {
+             f.liquify = tasks::LiquifyBrush{};
+             f.transform = tasks::TransformBox{};
+         },
+         Tool::move,
+         "liquify-mode | liquify-size liquify-pressure | liquify-reset liquify-cancel "
+         "liquify-apply"},
+        {"transform", [](Fixture& f) { f.transform = tasks::TransformBox{}; }, Tool::text,
+         "caption tx ty tw th tangle perspective | transform-cancel transform-apply"},
+        {"path", [](Fixture& f) { f.path = true; }, Tool::pen,
+         "path-select path-fill path-stroke path-shape path-clear"},
+        {"rounded rectangle", [](Fixture& f) { f.editor->shape_kind = 1; }, Tool::shapes,
+         "shape-kind shape-fill shape-stroke stroke-width dashed radius"},
+        {"ellipse", [](Fixture& f) { f.editor->shape_kind = 2; }, Tool::shapes,
+         "shape-kind shape-fill shape-stroke stroke-width dashed"},
+        {"polygon", [](Fixture& f) { f.editor->shape_kind = 3; }, Tool::shapes,
+         "shape-kind shape-fill shape-stroke stroke-width dashed sides"},
+        {"line", [](Fixture& f) { f.editor->shape_kind = 4; }, Tool::shapes,
+         "shape-kind shape-fill shape-stroke stroke-width dashed"},
+    };
+    for (const auto& r : rows) {
+        Fixture f;
+        r.set(f);
+        const auto bar = f.bar(r.tool, true);
+        EXPECT_EQ(words(bar), r.want) << r.name;
+        const std::string title = f.liquify ? "Liquify" : std::string(tool_info(r.tool).name);
+        EXPECT_EQ(bar[0].label, title) << r.name;
+    }
+}
+
+TEST(OptionsBar, PaintingTheMaskEndsEveryBrushList) {
+    Fixture f;
+    raster::Document doc = ops_test::document(8, 8);
+    f.editor->add_document_tab(std::move(doc), std::nullopt, std::nullopt);
+    f.editor->tabs.back().mask_editing = true;
+    for (Tool t : {Tool::brush, Tool::remove_spots, Tool::colour_strength, Tool::clone}) {
+        const auto bar = f.bar(t, false);
+        EXPECT_EQ(bar.back().kind, OptionKind::mask_chip) << tool_key(t);
+    }
+    EXPECT_NE(f.bar(Tool::gradient, false).back().kind, OptionKind::mask_chip);
+    f.editor->tabs.back().mask_editing = false;
+    EXPECT_NE(f.bar(Tool::brush, false).back().kind, OptionKind::mask_chip);
+}
+
+const OptionControl& find(const std::vector<OptionControl>& bar, const std::string& id) {
+    for (const auto& c : bar)
+        if (c.id == id) return c;
+    static const OptionControl none;
+    ADD_FAILURE() << "no " << id;
+    return none;
+}
+
+TEST(OptionsBar, ValuesRangesAndWidths) {
+    Fixture f;
+    Editor& e = *f.editor;
+    e.brush_opacity = 0.5f;
+    e.tolerance = 40;
+    const auto brush = f.bar(Tool::brush, true);
+    const auto& opacity = find(brush, "opacity");
+    EXPECT_EQ(opacity.value, 50);
+    EXPECT_EQ(opacity.unit, "%");
+    EXPECT_EQ(opacity.min, 1);
+    EXPECT_EQ(opacity.max, 100);
+    // "size" is as wide as "4999.9".
+    EXPECT_DOUBLE_EQ(find(brush, "size").width_sample, 4999.9);
+    EXPECT_EQ(find(brush, "brush-blend").label, "Normal");
+    const auto names = blend_menu_names();
+    ASSERT_EQ(names.size(), 27u);
+    EXPECT_EQ(names.front(), "Normal");
+    EXPECT_EQ(names[3], "Multiply") << "the item of mode 4";
+    EXPECT_EQ(names.back(), "Brightness");
+    e.brush_blend_mode = 0;
+    EXPECT_EQ(find(f.bar(Tool::brush, true), "brush-blend").label, "Blend group into layers below");
+    EXPECT_EQ(find(f.bar(Tool::red_eye, false), "size").max, 500);
+    EXPECT_EQ(find(f.bar(Tool::paint_select, false), "size").max, 1000);
+
+    // One "All layers" for Fill and Clone.
+    tasks::flip_toggle_option(e, "sample-all");
+    EXPECT_TRUE(find(f.bar(Tool::fill, false), "sample-all").on);
+    EXPECT_TRUE(find(f.bar(Tool::clone, false), "sample-all").on);
+    // One "Range" for the wand tools and Erase background.
+    EXPECT_EQ(find(f.bar(Tool::erase_background, false), "tolerance").value, 40);
+
+    f.crop = tasks::CropBox{0, 0, 10, 10, 12.5};
+    EXPECT_EQ(find(f.bar(Tool::crop, false), "straighten").value, 12.5);
+    f.crop.reset();
+    EXPECT_EQ(find(f.bar(Tool::crop, false), "straighten").value, 0);
+
+    f.transform = tasks::TransformBox{{{{10, 20}, {110, 20}, {110, 70}, {10, 70}}}, false};
+    const auto t = f.bar(Tool::move, false);
+    EXPECT_EQ(find(t, "tx").value, 10);
+    EXPECT_EQ(find(t, "tw").value, 100);
+    EXPECT_EQ(find(t, "tw").label, "W");
+    EXPECT_DOUBLE_EQ(find(t, "tx").width_sample, 999999.9);
+}
+
+TEST(OptionsBar, WidthSampleTakesTheLongestText) {
+    struct Row {
+        double min, max, value, want;
+    } rows[] = {
+        {1, 5000, 30, 4999.9},       {0, 255, 32, 254.9},
+        {-45, 45, 0, 44.9},       // "44.9" beats "-45" by length
+        {-45, 45, -12.5, -12.5},  // the value wins a tie
+        {1, 100, 55.5, 55.5},        {3, 100, 6, 99.9},
+        {1, 5000, 12345.6, 12345.6},
+    };
+    for (const auto& r : rows)
+        EXPECT_DOUBLE_EQ(option_width_sample(r.min, r.max, r.value, 1), r.want)
+            << r.min << " " << r.max << " " << r.value;
+}
+
+TEST(OptionsBar, SetKeyChangesOnlyWithTheSet) {
+    Fixture f;
+    Editor& e = *f.editor;
+    e.tool = Tool::brush;
+    const std::string brush = options_bar_set_key(options_bar(e, false), e.tool);
+    e.brush_size = 400;
+    e.brush_opacity = 0.2f;
+    EXPECT_EQ(options_bar_set_key(options_bar(e, false), e.tool), brush) << "values only";
+    EXPECT_NE(options_bar_set_key(options_bar(e, true), e.tool), brush) << "advanced";
+    e.tool = Tool::eraser;
+    EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool), brush) << "another tool";
+    e.tool = Tool::shapes;
+    const std::string shapes = options_bar_set_key(options_bar(e, false), e.tool);
+    e.shape_kind = 3;
+    EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool), shapes) << "shape kind";
+}
+
+TEST(OptionsBar, TextsFollowTheLanguage) {
+    Fixture f;
+    l10n::set_ui_language(1);
+    const auto bar = f.bar(Tool::brush, false);
+    l10n::set_ui_language(0);
+    EXPECT_EQ(find(bar, "opacity").label, "Deckkraft");
+    EXPECT_EQ(bar[0].label, "Pinsel");
+}
+
+}  // namespace

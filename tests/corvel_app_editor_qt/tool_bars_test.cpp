@@ -1,0 +1,201 @@
+// The tool rail and the tool options bar in the real main window: found by their ids and
+// driven as a user would, written through to the editor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
+#include "corvel_app/editor/chrome/qt/options_bar_view.h"
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app_ops/fixtures.h"
+#include "l10n/l10n.h"
+#include "shell/qt/commands.h"
+#include "shell/qt/main_window.h"
+#include "shell/qt/start.h"
+#include "shell_qt/qt_app.h"
+#include "ui/components/appearance.h"
+#include "ui/components/overflow_row.h"
+#include "ui/components/popover.h"
+#include "ui/components/tool_rail.h"
+
+namespace corvel_app::editor::qt {
+namespace {
+
+using chrome::qt::OptionsBarView;
+
+struct Window {
+    std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
+    QPointer<shell::qt::MainWindow> window;
+
+    explicit Window(bool advanced) {
+        test_support::qt_app();
+        commands::register_editor_commands();
+        shell::qt::StartOptions o;
+        o.display_name = "Orvane Lumara";
+        o.host = host;
+        o.desktop_bus = QDBusConnection(QStringLiteral("none"));
+        o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
+        window = shell::qt::start_shell(std::move(o));
+        if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "window not exposed";
+        QApplication::setActiveWindow(window);
+        ui::Appearance::instance().advanced().set(advanced);
+        editor().add_document_tab(ops_test::document(32, 32), std::string("a.png"), std::nullopt);
+        view()->refresh();
+    }
+    ~Window() {
+        delete window.data();
+        ui::Appearance::instance().advanced().set(false);
+    }
+
+    Editor& editor() { return *host->editor(); }
+    EditorView* view() { return window->findChild<EditorView*>(QStringLiteral("editor")); }
+    OptionsBarView* bar() { return window->findChild<OptionsBarView*>(QStringLiteral("context")); }
+    template <class W = QWidget>
+    W* find(const char* id) {
+        return window->findChild<W*>(QLatin1String(id));
+    }
+    void tool(Tool t) {
+        editor().tool = t;
+        view()->refresh();
+    }
+    // Types into a number field's box and presses Enter.
+    static void type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+TEST(ToolBars, ARailClickSelectsAndTheBarFollows) {
+    Window w(false);
+    w.tool(Tool::move);
+    EXPECT_EQ(w.find("rail")->width(), 72) << "labelled in the simple mode";
+    QWidget* brush = w.find("rail-brush");
+    ASSERT_TRUE(brush);
+    QTest::mouseClick(brush, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w.editor().tool, Tool::brush);
+    EXPECT_TRUE(brush->property("selected").toBool());
+    EXPECT_TRUE(w.find("opacity")) << "the brush's options are in the bar";
+    EXPECT_FALSE(w.find("free-transform"));
+}
+
+TEST(ToolBars, TheAdvancedRailIsCompactAndItsMenuSelectsAnAlternate) {
+    Window w(true);
+    w.tool(Tool::brush);
+    auto* rail = w.find<ui::components::ToolRail>("rail");
+    ASSERT_TRUE(rail);
+    EXPECT_EQ(rail->width(), 52);
+    auto* pop = rail->open_flyout("brush");
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->objectName(), QStringLiteral("rail-brush-flyout"));
+    QWidget* pencil = pop->findChild<QWidget*>(QStringLiteral("pencil"));
+    ASSERT_TRUE(pencil);
+    QTest::mouseClick(pencil, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(pop->is_open());
+    EXPECT_EQ(w.editor().tool, Tool::pencil);
+    EXPECT_EQ(w.find("rail-brush")->property("shown-tool").toString(), QStringLiteral("pencil"));
+    EXPECT_FALSE(w.find("hardness")) << "Pencil has no hardness";
+    EXPECT_TRUE(w.find("flow")) << "advanced rows";
+}
+
+TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
+    Window w(false);
+    w.tool(Tool::brush);
+    OptionsBarView* bar = w.bar();
+    const int builds = bar->builds();
+    auto* opacity = w.find<QLineEdit>("opacity");
+    ASSERT_TRUE(opacity);
+    Window::type(opacity, QStringLiteral("50"));
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(w.editor().brush_opacity, 0.5f);
+    Window::type(opacity, QStringLiteral("0"));
+    EXPECT_FLOAT_EQ(w.editor().brush_opacity, 0.01f);
+    EXPECT_EQ(bar->builds(), builds);
+    EXPECT_EQ(w.find<QLineEdit>("opacity"), opacity) << "the same box, kept";
+
+    // The size field is as wide for 30 px as for 4999.9 px.
+    QWidget* size = w.find("size-field");
+    ASSERT_TRUE(size);
+    const int width = size->width();
+    w.editor().brush_size = 4999.9f;
+    w.view()->refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(size->width(), width);
+    EXPECT_EQ(w.find<QLineEdit>("size")->text(), QStringLiteral("4999.9"));
+
+    // A focused field is never rewritten under the typing.
+    auto* box = w.find<QLineEdit>("size");
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("12"));
+    const QString typed = box->text();
+    w.editor().brush_size = 80;
+    w.view()->refresh();
+    EXPECT_EQ(box->text(), typed);
+}
+
+TEST(ToolBars, EnterOnTheSameTextSizeThenFocusLossMakesNoStyleStep) {
+    Window w(false);
+    w.tool(Tool::text);
+    auto* size = w.find<QLineEdit>("font-size");
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->text(), QStringLiteral("72"));
+    Window::type(size, QStringLiteral("72"));
+    w.find("canvas")->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.editor().text_style_pending);
+    Window::type(size, QStringLiteral("80"));
+    EXPECT_TRUE(w.editor().text_style_pending);
+}
+
+TEST(ToolBars, ControlsInTheMorePanelWriteAsInTheBar) {
+    Window w(true);
+    w.tool(Tool::brush);
+    OptionsBarView* bar = w.bar();
+    auto* row = w.find<ui::components::OverflowRow>("context-controls");
+    ASSERT_TRUE(row);
+    // Narrow enough that the last controls step back.
+    bar->setFixedWidth(260);
+    QApplication::processEvents();
+    ASSERT_FALSE(row->hidden().empty());
+    EXPECT_TRUE(row->hidden().back());
+    row->open_more();
+    ASSERT_TRUE(row->popover());
+    auto* copy = row->popover()->findChild<QLineEdit*>(QStringLiteral("smoothing"));
+    ASSERT_TRUE(copy) << "Steady is the last row and steps back first";
+    Window::type(copy, QStringLiteral("40"));
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(w.editor().brush_smoothing, 0.4f);
+    row->close_more();
+}
+
+TEST(ToolBars, ALanguageSwitchReTextsBarAndRail) {
+    Window w(false);
+    w.tool(Tool::brush);
+    l10n::set_ui_language(1);
+    shell::qt::redraw_all_windows();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto* title = w.find<QLabel>("options-title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Pinsel"));
+    EXPECT_EQ(w.find("rail-brush")->accessibleName(), QStringLiteral("Pinsel"));
+    l10n::set_ui_language(0);
+    shell::qt::redraw_all_windows();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(title->text(), QStringLiteral("Brush"));
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::qt

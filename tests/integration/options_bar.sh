@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The tool options bar in the real program under Xvfb: `lumara white.png` with the advanced mode
+# on; B; a click on "opacity" (its rectangle from the bar's trace lines), ctrl-a, 50, Enter; a
+# drag on the canvas paints black at half strength; the quick export to a typed path reads mid
+# grey (128 +- 2) on the stroke in ImageMagick. Screenshots of the bar in the advanced and the
+# simple mode and of the More panel of a narrowed window go to test-artifacts/options-bar-*.png.
+set -euo pipefail
+bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/lumara-options-XXXXXX)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.2
+  done
+}
+# The centre of a control from the newest trace line that places it on screen.
+centre_of() {
+  local line
+  line=$(grep -F "] control $1 " "$log" | grep -v hidden | tail -1)
+  [ -n "$line" ] || fail "no trace line places \"$1\""
+  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
+    paste -sd' ')
+  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
+}
+click_at() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+files=$work/files
+mkdir -p "$files"
+convert -size 400x300 xc:white -depth 8 "PNG24:$files/white.png"
+
+# One run of the program with its own home and the given preferences.
+start() {
+  local home=$work/home-$1
+  data=$home/data
+  log=$data/com.orvane.corvel/logs/app.log
+  mkdir -p "$data/com.orvane.corvel"
+  printf '%s\n' "$2" >"$data/com.orvane.corvel/preferences.json"
+  HOME=$home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=trace "$bin" "$files/white.png" \
+    >>"$work/editor.err" 2>&1 &
+  editor=$!
+  pids+=("$editor")
+  wait_for "$log" "[INFO corvel_app::editor] opened $files/white.png" 60
+  win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
+  [ -n "$win" ] || fail "no window titled Orvane Lumara"
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+  sleep 1
+}
+windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
+stop() {
+  kill -KILL "$editor" 2>/dev/null || true
+  wait "$editor" 2>/dev/null || true
+}
+shot_bar() {
+  import -window root -crop 1200x100+0+0 "$artifacts/options-bar-$1.png"
+  echo "  screenshot: $artifacts/options-bar-$1.png"
+}
+
+echo "- the advanced brush bar takes 50 typed into Opacity"
+start advanced '{"advanced": true}'
+xdotool key --clearmodifiers b
+sleep 0.5
+read -r x y < <(centre_of opacity)
+click_at "$x" "$y"
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 50
+xdotool key --clearmodifiers Return
+wait_for "$log" "option opacity 50.000000" 10
+grep -q "control flow " "$log" || fail "the advanced bar has no Flow"
+shot_bar advanced
+
+echo "- a drag across the canvas paints at half strength; the export reads mid grey"
+# The canvas fills the room under the bar down to the 28 px status bar.
+line=$(grep -F "] control context " "$log" | tail -1)
+[ -n "$line" ] || fail "no trace line places the bar"
+read -r gx gy gh < <(xdotool getwindowgeometry --shell "$win" |
+  awk -F= '/^X=|^Y=|^HEIGHT=/{print $2}' | paste -sd' ')
+read -r cx cy < <(awk -v gx="$gx" -v gy="$gy" -v gh="$gh" \
+  '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + ($(NF-2) + $NF + gh - 28) / 2 }' <<<"$line")
+# The picture (400 x 300) sits centred in the canvas at 100 %: a stroke along its middle row.
+xdotool mousemove --sync $((cx - 100)) "$cy" mousedown 1
+for step in $(seq 1 20); do xdotool mousemove --sync $((cx - 100 + step * 10)) "$cy"; sleep 0.03; done
+xdotool mouseup 1
+sleep 1
+before=$(windows)
+xdotool key --clearmodifiers ctrl+alt+shift+w
+deadline=$(( $(date +%s) + 15 ))
+until [ "$(windows)" -gt "$before" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog after ctrl-alt-shift-w"
+  sleep 0.2
+done
+sleep 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$files/out.png"
+sleep 0.3
+xdotool key --clearmodifiers Return
+wait_for "$log" "exported $files/out.png" 30
+grey=$(convert "$files/out.png" -colorspace gray -crop 1x1+200+150 -format '%[fx:int(255*p{0,0}+0.5)]' info:)
+echo "  the stroke's middle reads $grey"
+[ "$grey" -ge 126 ] && [ "$grey" -le 130 ] || fail "the stroke reads $grey, not 128 +- 2"
+
+echo "- a narrow window moves the last controls into the More panel"
+xdotool windowsize --sync "$win" 640 600 2>/dev/null || xdotool windowsize "$win" 640 600
+sleep 1.5
+read -r x y < <(centre_of context-controls-more-button)
+click_at "$x" "$y"
+sleep 1
+import -window root -crop 1000x300+0+0 "$artifacts/options-bar-more.png"
+echo "  screenshot: $artifacts/options-bar-more.png"
+grep -F "] control smoothing " "$log" | tail -1 | grep -q hidden ||
+  fail "Steady still stands in the narrow bar"
+stop
+
+echo "- the simple bar has neither Flow nor Steady"
+start simple '{"advanced": false}'
+grep -F "] control opacity " "$log" >/dev/null || fail "the simple bar has no Opacity"
+! grep -qF "] control flow " "$log" || fail "the simple bar shows Flow"
+shot_bar simple
+stop
+echo "PASS"
