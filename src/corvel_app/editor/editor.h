@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "corvel_app/actions/steps.h"
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
@@ -321,6 +322,18 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Asks for a folder of pictures and one for the results, then applies the steps to every
     // picture in the background; needs no open picture.
     void run_steps_on_folder(std::vector<actions::Step> steps);
+
+    // ---- Adjustment layers: the properties panel's controls (editor/handlers/adjust_handlers.cpp)
+    // Makes `value` the adjustment of the shown tab's adjustment layer `layer_id`, as the step
+    // "Adjust" merged with that layer's slider and curve changes of the last 0.6 s. Refuses a
+    // direct correction ("There is nothing to change here.") and an id that names no
+    // adjustment layer ("Choose a layer first.").
+    void set_adjustment_layer_setting(std::uint32_t layer_id, const actions::AnyAdjustment& value);
+    // The same as a step of its own, which the next slider change does not merge into.
+    void reset_adjustment_layer(std::uint32_t layer_id, const actions::AnyAdjustment& value);
+    // Cleaned points replace the first curve of the Curves layer `layer_id`, merged like a
+    // slider change; any other layer is refused ("Choose a layer first.").
+    void set_layer_curve(std::uint32_t layer_id, std::vector<records::CurvePoint> points);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
