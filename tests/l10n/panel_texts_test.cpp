@@ -5,6 +5,7 @@
 #include <string>
 
 #include "l10n/adjust_row_texts.h"
+#include "l10n/layers_panel_texts.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void check_table(const l10n::Table<Record>& table) {
 
 TEST(PanelTexts, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table(l10n::adjust_row_table);
+    check_table(l10n::layers_panel_table);
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "corvel_app/editor/panels/layer_rows.h"
+
+#include <charconv>
+
+#include "corvel_app/ops/layer_tree.h"
+#include "records/layer_extra.h"
+
+namespace corvel_app::editor::panels {
+namespace {
+
+void walk(const std::vector<raster::Layer>& layers, unsigned depth,
+          const std::set<std::uint32_t>& folded,
+          std::vector<std::pair<std::uint32_t, unsigned>>& out) {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        out.emplace_back(it->id, depth);
+        const auto* group = std::get_if<raster::GroupContent>(&it->kind);
+        if (group && group->open && !folded.contains(it->id))
+            walk(group->children, depth + 1, folded, out);
+    }
+}
+
+LayerIcon icon_of(const raster::Layer& l, const std::optional<records::LayerExtra>& extra) {
+    switch (l.kind.index()) {
+        case 0:
+            return extra && extra->shape ? LayerIcon::shapes : LayerIcon::image;
+        case 1:
+            return LayerIcon::folder;
+        case 2:
+        case 6:
+            return LayerIcon::sliders;
+        case 3:
+            return LayerIcon::paint_bucket;
+        case 4:
+            return LayerIcon::type;
+        default:
+            return LayerIcon::smart;
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<std::uint32_t, unsigned>> panel_row_pairs(
+    const raster::Document& doc, const std::set<std::uint32_t>& folded) {
+    std::vector<std::pair<std::uint32_t, unsigned>> out;
+    walk(doc.layers, 0, folded, out);
+    return out;
+}
+
+bool is_effect_layer(const raster::Layer& layer) {
+    const auto extra = records::read_layer_extra(layer.kept_blocks);
+    if (!extra || !extra->other.is_object()) return false;
+    const auto e = extra->other.find("effect");
+    return e != extra->other.end() && e->is_boolean() && e->get<bool>();
+}
+
+bool layer_has_effects(const raster::Document& doc, std::uint32_t id) {
+    const std::vector<raster::Layer>& list = ops::sibling_layers(doc, id);
+    std::size_t at = list.size();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].id == id) at = i;
+    if (at == list.size()) return false;
+    for (std::size_t i = at + 1; i < list.size() && list[i].clipped; ++i)
+        if (is_effect_layer(list[i])) return true;
+    return at > 0 && is_effect_layer(list[at - 1]);
+}
+
+std::vector<LayerPanelRow> layer_list_rows(const raster::Document& doc,
+                                           const std::set<std::uint32_t>& folded) {
+    std::vector<LayerPanelRow> rows;
+    const auto pairs = panel_row_pairs(doc, folded);
+    rows.reserve(pairs.size());
+    for (const auto& [id, depth] : pairs) {
+        const raster::Layer* l = raster::find_layer_by_id(doc, id);
+        if (!l) continue;
+        const auto extra = records::read_layer_extra(l->kept_blocks);
+        LayerPanelRow r;
+        r.id = id;
+        r.key = std::to_string(id);
+        r.name = l->name;
+        r.depth = depth + (l->clipped ? 1 : 0);
+        r.visible = l->visible;
+        r.locked = l->locks.all;
+        r.has_effects = layer_has_effects(doc, id);
+        r.has_mask = l->mask.has_value();
+        if (l->is_group()) r.folded = folded.contains(id);
+        r.icon = icon_of(*l, extra);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::optional<std::uint32_t> parse_row_id(std::string_view key) {
+    if (!key.empty() && key.front() == '+') key.remove_prefix(1);
+    if (key.empty()) return std::nullopt;
+    for (char c : key)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint32_t v = 0;
+    const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), v);
+    if (ec != std::errc{} || end != key.data() + key.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<RowMove> row_move(const std::vector<LayerPanelRow>& rows, std::size_t from,
+                                std::size_t to) {
+    if (from >= rows.size() || to >= rows.size()) return std::nullopt;
+    return RowMove{rows[from].id, rows[to].id, to < from};
+}
+
+}  // namespace corvel_app::editor::panels
