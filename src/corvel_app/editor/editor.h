@@ -17,6 +17,7 @@
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/history.h"
+#include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/tools.h"
 #include "raster/tile_pool.h"
@@ -373,6 +374,36 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void set_pattern_scale(std::uint32_t id, float percent);
     // Setting 1 the outline width, 2 the corner radius, 3 the number of sides.
     void set_shape_setting(std::uint32_t id, unsigned setting, float value);
+
+    // ---- Layer editing: copy and cut, fills, automatic corrections (editor/layer_edit_ops.cpp),
+    // and the layer changes the panels queue (editor/tasks/layer_ops.cpp) ----
+    // The clipboard picture's PNG bytes; none when it cannot be encoded. Set by the program
+    // (editor/handlers); unset, copying writes nothing.
+    std::function<std::optional<std::vector<std::uint8_t>>(const raster::Document&)>
+        encode_clipboard_png{};
+    // Reports a step a running guide watches ("tone"); unset, nothing is reported.
+    std::function<void(std::string_view step)> guide_step_done{};
+    // Copy (false, false), Cut (true, false), Copy Merged (false, true) of the selected pixels
+    // of the shown tab; Cut then clears them on the active layer as the step "Cut".
+    void copy_selection(bool cut, bool merged);
+    // Fills the selection (the whole layer without one) of the active layer, or of its mask
+    // while the mask is edited, as the step "Fill"; source 5 fills from the surroundings.
+    void fill_selection(FillSource source, float opacity);
+    // Adds the correction's adjustment layers above the active layer in one step, with a toast
+    // whose "Undo" takes the step back.
+    void auto_adjust(AutoCorrection correction);
+    // Appended by the panels' controls (then the editor redraws); applied in one pass, in order,
+    // by `apply_layer_ops` once the view has drawn its next frame.
+    std::vector<LayerOp> pending_layer_ops;
+    void queue_layer_op(LayerOp op);
+    void apply_layer_ops();
+    // The adjustment panel's rows, for the queued toggles of adjustment settings.
+    AdjustmentRows adjustment_rows;
+    // Commits an edited copy of the tab's current step with the tab's layer and selection kept.
+    void commit_layer_change(Tab& tab, std::string label, raster::Document document,
+                             std::optional<IntRect> changed);
+    // The refusal's text as a sticky toast, then a redraw.
+    void show_refusal(EditRefusal refusal);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,

@@ -501,4 +501,16 @@ std::uint8_t adjustment_name_index(const records::Adjustment& adjustment) {
     return 0;
 }
 
+void install_adjustment_rows(AdjustmentRows& rows) {
+    rows.values = [](const records::Adjustment& a) {
+        std::vector<float> values;
+        for (const AdjustmentSetting& s : adjustment_settings(a)) values.push_back(s.value);
+        return values;
+    };
+    rows.set = [](const records::Adjustment& a, std::size_t index, float value) {
+        const unsigned i = index > 0xffffffffu ? 0xffffffffu : unsigned(index);
+        return std::get<records::Adjustment>(set_adjustment_setting(a, i, value));
+    };
+}
+
 }  // namespace corvel_app::editor::panels

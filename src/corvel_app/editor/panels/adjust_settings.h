@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corvel_app/actions/steps.h"
+#include "corvel_app/editor/layer_edit.h"
 #include "records/adjustment.h"
 
 namespace corvel_app::editor::panels {
@@ -58,5 +59,8 @@ records::Triple filter_colour_from_hue(float hue);
 
 // Hue (degrees, 0 to 360) and saturation (0 to 1) of a colour, HSV style.
 std::array<float, 2> hue_and_saturation(const records::Triple& colour);
+
+// Hands the editor these rows for its queued toggles of adjustment settings.
+void install_adjustment_rows(AdjustmentRows& rows);
 
 }  // namespace corvel_app::editor::panels

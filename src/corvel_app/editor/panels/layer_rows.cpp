@@ -2,22 +2,12 @@
 
 #include <charconv>
 
+#include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "records/layer_extra.h"
 
 namespace corvel_app::editor::panels {
 namespace {
-
-void walk(const std::vector<raster::Layer>& layers, unsigned depth,
-          const std::set<std::uint32_t>& folded,
-          std::vector<std::pair<std::uint32_t, unsigned>>& out) {
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        out.emplace_back(it->id, depth);
-        const auto* group = std::get_if<raster::GroupContent>(&it->kind);
-        if (group && group->open && !folded.contains(it->id))
-            walk(group->children, depth + 1, folded, out);
-    }
-}
 
 LayerIcon icon_of(const raster::Layer& l, const std::optional<records::LayerExtra>& extra) {
     switch (l.kind.index()) {
@@ -41,8 +31,17 @@ LayerIcon icon_of(const raster::Layer& l, const std::optional<records::LayerExtr
 
 std::vector<std::pair<std::uint32_t, unsigned>> panel_row_pairs(
     const raster::Document& doc, const std::set<std::uint32_t>& folded) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
+    layer_rows_with_depth(doc.layers, 0, all);
     std::vector<std::pair<std::uint32_t, unsigned>> out;
-    walk(doc.layers, 0, folded, out);
+    out.reserve(all.size());
+    std::optional<std::uint32_t> folded_depth;  // inside a folded group of this depth
+    for (const auto& [id, depth] : all) {
+        if (folded_depth && depth > *folded_depth) continue;
+        folded_depth.reset();
+        out.emplace_back(id, depth);
+        if (folded.contains(id)) folded_depth = depth;
+    }
     return out;
 }
 

@@ -1,0 +1,168 @@
+// The layer changes the panels queue: applied after the next frame, in the order they came, each
+// on the step the one before it left.
+#include <algorithm>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops_live/live_layers.h"
+#include "l10n/layer_edit_texts.h"
+#include "records/layer_extra.h"
+
+namespace corvel_app::editor {
+
+namespace {
+
+// The tools that paint, and so may paint into a mask.
+bool is_painting_tool(Tool tool) {
+    switch (tool) {
+        case Tool::paint_select:
+        case Tool::remove_spots:
+        case Tool::clone:
+        case Tool::brush:
+        case Tool::pencil:
+        case Tool::replace_colour:
+        case Tool::paint_back:
+        case Tool::eraser:
+        case Tool::erase_background:
+        case Tool::soften:
+        case Tool::sharpen_brush:
+        case Tool::smudge:
+        case Tool::lighten:
+        case Tool::darken:
+        case Tool::colour_strength:
+            return true;
+        default:
+            return false;
+    }
+}
+
+constexpr records::Rgb new_shape_fill{0.23f, 0.51f, 0.96f};
+
+}  // namespace
+
+void Editor::queue_layer_op(LayerOp op) {
+    pending_layer_ops.push_back(std::move(op));
+    redraw();
+}
+
+void Editor::commit_layer_change(Tab& tab, std::string label, raster::Document document,
+                                 std::optional<IntRect> changed) {
+    tab.coalesce_time.reset();
+    LayerAndSelection state{tab.active_layer, tab.selection};
+    tab.push_step(std::move(label), std::move(document), state, state);
+    tab.note_change(changed, now());
+    preview_document.reset();
+    if (services_.canvas) services_.canvas->refresh(changed);
+    redraw();
+}
+
+void Editor::apply_layer_ops() {
+    std::vector<LayerOp> queue = std::move(pending_layer_ops);
+    pending_layer_ops.clear();
+    const auto& t = l10n::layer_edit();
+    for (LayerOp& op : queue) {
+        Tab* tab = current_tab();
+        if (!tab || !tab->active_layer) continue;
+        const std::uint32_t active = *tab->active_layer;
+        auto clone = [&] { return tab->document().shallow_clone(); };
+        auto commit = [&](std::string_view label, raster::Document doc) {
+            commit_layer_change(*tab, std::string(label), std::move(doc), std::nullopt);
+        };
+        std::visit(
+            [&](auto& o) {
+                using T = std::decay_t<decltype(o)>;
+                if constexpr (std::is_same_v<T, layer_op::ToggleClip>) {
+                    raster::Document doc = clone();
+                    if (auto r = ops::toggle_clipping(doc, active); !r)
+                        show_refusal(r.error());
+                    else
+                        commit(t.show_inside_below, std::move(doc));
+                } else if constexpr (std::is_same_v<T, layer_op::TogglePaintLock> ||
+                                     std::is_same_v<T, layer_op::TogglePositionLock>) {
+                    raster::Document doc = clone();
+                    raster::Layer* layer = doc.layer_by_id_mut(active);
+                    if (!layer) return show_refusal(EditRefusal::choose_layer_first);
+                    bool& lock = std::is_same_v<T, layer_op::TogglePaintLock>
+                                     ? layer->locks.pixels
+                                     : layer->locks.position;
+                    lock = !lock;
+                    commit(t.lock, std::move(doc));
+                } else if constexpr (std::is_same_v<T, layer_op::ToggleMaskEditing>) {
+                    tab->mask_editing = !tab->mask_editing;
+                    if (tab->mask_editing && !is_painting_tool(tool)) tool = Tool::brush;
+                    redraw();
+                } else if constexpr (std::is_same_v<T, layer_op::ToggleMask>) {
+                    raster::Document doc = clone();
+                    raster::Layer* layer = doc.layer_by_id_mut(active);
+                    if (!layer) return show_refusal(EditRefusal::choose_layer_first);
+                    if (layer->mask) layer->mask->enabled = !layer->mask->enabled;
+                    commit(t.mask, std::move(doc));
+                } else if constexpr (std::is_same_v<T, layer_op::MaskToSelection>) {
+                    const raster::Layer* layer = raster::find_layer_by_id(tab->document(), active);
+                    if (!layer || !layer->mask) return;
+                    // The selection is the mask's grey plane itself, sharing its tiles.
+                    tab->replace_selection(std::string(t.select), layer->mask->image, now());
+                    preview_document.reset();
+                    if (services_.canvas) services_.canvas->refresh(std::nullopt);
+                    redraw();
+                } else if constexpr (std::is_same_v<T, layer_op::ToggleAdjustmentSetting>) {
+                    if (o.direct) return show_refusal(EditRefusal::nothing_to_change);
+                    raster::Document doc = clone();
+                    raster::Layer* layer = doc.layer_by_id_mut(o.layer_id);
+                    // A stale id may name a layer of another kind by now: its pixels stay.
+                    if (!layer || !std::holds_alternative<raster::AdjustmentContent>(layer->kind))
+                        return show_refusal(EditRefusal::choose_layer_first);
+                    if (!adjustment_rows.values || !adjustment_rows.set) return;
+                    const std::vector<float> rows = adjustment_rows.values(o.adjustment);
+                    const float value = o.setting < rows.size() && rows[o.setting] > 0.5f ? 0 : 1;
+                    records::Adjustment changed =
+                        adjustment_rows.set(o.adjustment, std::size_t(o.setting), value);
+                    raster::AdjustmentContent content;
+                    content.kind = std::uint8_t(changed.index());
+                    content.adjustment =
+                        std::make_shared<const records::Adjustment>(std::move(changed));
+                    layer->kind = std::move(content);
+                    commit(t.adjust, std::move(doc));
+                } else if constexpr (std::is_same_v<T, layer_op::SetGradientStyle>) {
+                    raster::Document doc = clone();
+                    raster::Layer* layer = doc.layer_by_id_mut(o.layer_id);
+                    if (!layer) return show_refusal(EditRefusal::choose_layer_first);
+                    if (auto* fill = std::get_if<raster::FillContent>(&layer->kind);
+                        fill && fill->fill)
+                        if (const auto* g = std::get_if<raster::Gradient>(fill->fill.get())) {
+                            raster::Gradient styled = *g;
+                            styled.kind = raster::GradientKind(std::min<std::uint8_t>(o.style, 4));
+                            fill->fill = std::make_shared<const raster::Fill>(std::move(styled));
+                        }
+                    commit(t.change_fill, std::move(doc));
+                } else {
+                    raster::Document doc = clone();
+                    const raster::Layer* layer = raster::find_layer_by_id(doc, o.layer_id);
+                    std::optional<records::LayerExtra> extra =
+                        layer ? records::read_layer_extra(layer->kept_blocks) : std::nullopt;
+                    if (!extra || !extra->shape)
+                        return show_refusal(EditRefusal::choose_layer_first);
+                    records::ShapeSpec spec = *extra->shape;
+                    if constexpr (std::is_same_v<T, layer_op::SetShapeKind>) {
+                        spec.kind = records::ShapeKind(std::min<std::uint8_t>(o.kind, 4));
+                    } else {
+                        auto& slot = o.slot == 0 ? spec.fill : spec.stroke;
+                        if (o.colour)
+                            slot = *o.colour;
+                        else if (slot)
+                            slot.reset();
+                        else
+                            slot = o.slot == 0 ? new_shape_fill : records::Rgb{0, 0, 0};
+                        if (o.slot == 1 && spec.stroke && spec.stroke_width <= 0)
+                            spec.stroke_width = 4;
+                    }
+                    if (auto r = ops::rerender_shape_layer(doc, o.layer_id, std::move(spec)); !r)
+                        return show_refusal(r.error());
+                    commit(t.change_shape, std::move(doc));
+                }
+            },
+            op);
+    }
+}
+
+}  // namespace corvel_app::editor

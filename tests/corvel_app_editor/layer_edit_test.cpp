@@ -1,0 +1,410 @@
+// Layer edits made in one go: merging down and flattening groups, moving selected pixels, the
+// clipboard's picture, fills, the automatic corrections and the listing of the layer tree.
+#include <gtest/gtest.h>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops_live/live_layers.h"
+#include "corvel_app_ops/fixtures.h"
+#include "raster/colour_mode.h"
+#include "raster/composite.h"
+#include "records/layer_extra.h"
+
+namespace corvel_app::editor {
+namespace {
+
+using raster::ColourMode;
+using raster::Document;
+using raster::Layer;
+using raster::TiledImage;
+
+struct NullCanvas : CanvasPort {
+    void refresh(std::optional<IntRect>) override {}
+    std::any view_state() const override { return {}; }
+    void restore_view_state(const std::any&) override {}
+    void drop_drawn_tiles() override {}
+};
+struct Toasts : ToastPort {
+    std::vector<ToastRequest> shown;
+    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
+};
+struct Clipboard : ClipboardPort {
+    std::vector<std::vector<std::uint8_t>> puts;
+    void put_png(std::vector<std::uint8_t> bytes) override { puts.push_back(std::move(bytes)); }
+    ClipboardContent read() const override { return {}; }
+};
+
+struct Rig {
+    NullCanvas canvas;
+    Toasts toasts;
+    Clipboard clipboard;
+    std::vector<Document> encoded;  // what the clipboard's PNG was made from
+    std::shared_ptr<Editor> editor = [this] {
+        EditorServices s;
+        s.canvas = &canvas;
+        s.toasts = &toasts;
+        s.clipboard = &clipboard;
+        auto e = Editor::create(s);
+        e->encode_clipboard_png = [this](const Document& d) {
+            encoded.push_back(d.shallow_clone());
+            return std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1});
+        };
+        return e;
+    }();
+
+    Editor::Tab& open(Document d, std::optional<std::uint32_t> active) {
+        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+        Editor::Tab& tab = *editor->current_tab();
+        tab.active_layer = active;
+        return tab;
+    }
+};
+
+Layer pixel_layer(std::uint32_t id, const char* name, const raster::Rect& r,
+                  std::vector<float> px) {
+    return Layer::make(id, name,
+                       raster::PixelContent{ops_test::image_with(ColourMode::rgb, r, px)});
+}
+Layer group_layer(std::uint32_t id, std::vector<Layer> children, bool open = true) {
+    raster::GroupContent g;
+    g.children = std::move(children);
+    g.open = open;
+    return Layer::make(id, "G", raster::LayerKind(std::move(g)));
+}
+
+// The merged picture's samples over the canvas.
+std::vector<float> composite_samples(const Document& d) {
+    return raster::composite_all(d)
+        .read_rect({0, 0, std::int32_t(d.width), std::int32_t(d.height)})
+        .data;
+}
+
+void expect_near(const std::vector<float>& a, const std::vector<float>& b, float eps = 1e-4f) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], eps) << "sample " << i;
+}
+
+TEST(LayerRows, ListTopDownAndEnterOnlyOpenGroups) {
+    // Bottom to top: A, G (C, D), E.
+    for (bool open : {true, false}) {
+        std::vector<Layer> tree;
+        tree.push_back(pixel_layer(1, "A", {0, 0, 1, 1}, {1, 0, 0, 1}));
+        tree.push_back(group_layer(2,
+                                   {pixel_layer(3, "C", {0, 0, 1, 1}, {1, 0, 0, 1}),
+                                    pixel_layer(4, "D", {0, 0, 1, 1}, {1, 0, 0, 1})},
+                                   open));
+        tree.push_back(pixel_layer(5, "E", {0, 0, 1, 1}, {1, 0, 0, 1}));
+        using Rows = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+        Rows rows;
+        layer_rows_with_depth(tree, 0, rows);
+        const Rows want =
+            open ? Rows{{5, 0}, {2, 0}, {4, 1}, {3, 1}, {1, 0}} : Rows{{5, 0}, {2, 0}, {1, 0}};
+        EXPECT_EQ(rows, want);
+        EXPECT_EQ(ops::collect_layer_ids(tree), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    }
+}
+
+TEST(MergeDown, RefusesWhatCannotMergeAndLeavesTheDocument) {
+    // Bottom to top: P (pixels), G (L1, L2), T (pixels).
+    auto tree = [] {
+        Document d = ops_test::document(8, 8);
+        d.layers.push_back(pixel_layer(1, "P", {0, 0, 4, 4}, {1, 0, 0, 1}));
+        d.layers.push_back(group_layer(2, {pixel_layer(3, "L1", {0, 0, 2, 2}, {0, 1, 0, 1}),
+                                           pixel_layer(4, "L2", {1, 1, 3, 3}, {0, 0, 1, 1})}));
+        d.layers.push_back(pixel_layer(5, "T", {2, 2, 6, 6}, {1, 1, 0, 0.5f}));
+        d.next_layer_id = 6;
+        return d;
+    };
+    struct Case {
+        std::uint32_t id;
+        EditRefusal refusal;
+    };
+    const Case cases[] = {
+        {3, EditRefusal::no_layer_below},       // lowest inside its group, layers below the group
+        {5, EditRefusal::group_has_no_pixels},  // onto a group
+        {1, EditRefusal::no_layer_below},       // lowest of all
+        {99, EditRefusal::choose_layer_first},
+    };
+    for (const Case& c : cases) {
+        Document d = tree();
+        auto r = merge_layer_down(d, c.id);
+        ASSERT_FALSE(r) << c.id;
+        EXPECT_EQ(r.error(), c.refusal) << c.id;
+        EXPECT_EQ(d.layers.size(), 3u) << c.id;
+    }
+}
+
+TEST(MergeDown, MergesIntoOneLayerThatLooksTheSame) {
+    struct Case {
+        const char* what;
+        std::uint32_t id;
+        std::size_t layers_after;
+    };
+    const Case cases[] = {{"a group onto pixels", 2, 1}, {"pixels inside a group", 4, 3}};
+    for (const Case& c : cases) {
+        Document d = ops_test::document(8, 8);
+        d.layers.push_back(pixel_layer(1, "P", {0, 0, 4, 4}, {1, 0, 0, 1}));
+        d.layers.push_back(group_layer(2, {pixel_layer(3, "L1", {0, 0, 2, 2}, {0, 1, 0, 1}),
+                                           pixel_layer(4, "L2", {1, 1, 3, 3}, {0, 0, 1, 0.5f})}));
+        d.layers[1].blend = raster::BlendMode::normal;
+        d.next_layer_id = 5;
+        records::LayerExtra shape;
+        shape.shape = records::ShapeSpec{};
+        records::write_layer_extra(d.layers[0], shape);
+        const std::vector<float> before = composite_samples(d);
+        auto r = merge_layer_down(d, c.id);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(ops::collect_layer_ids(d.layers).size(), c.layers_after) << c.what;
+        const Layer* merged = raster::find_layer_by_id(d, r.value());
+        ASSERT_TRUE(merged);
+        EXPECT_TRUE(std::holds_alternative<raster::PixelContent>(merged->kind)) << c.what;
+        EXPECT_FALSE(records::read_layer_extra(merged->kept_blocks)) << c.what;
+        expect_near(composite_samples(d), before);
+    }
+}
+
+TEST(FlattenGroup, BecomesANormalPixelLayerKeepingItsIdentity) {
+    Document d = ops_test::document(4, 4);
+    d.layers.push_back(group_layer(7, {pixel_layer(8, "C", {0, 0, 2, 2}, {0, 1, 0, 1})}));
+    d.layers[0].opacity = 0.4f;
+    ASSERT_EQ(d.layers[0].blend, raster::BlendMode::pass_through);
+    auto r = flatten_group_layer(d, 7);
+    ASSERT_TRUE(r);
+    const Layer& l = d.layers[0];
+    EXPECT_EQ(l.id, 7u);
+    EXPECT_EQ(l.name, "G");
+    EXPECT_FLOAT_EQ(l.opacity, 0.4f);
+    EXPECT_EQ(l.blend, raster::BlendMode::normal);
+    EXPECT_EQ(ops_test::pixel(*l.content_image(), 1, 1), (std::vector<float>{0, 1, 0, 1}));
+    EXPECT_EQ(flatten_group_layer(d, 7).error(), EditRefusal::nothing_to_change);
+    EXPECT_EQ(flatten_group_layer(d, 70).error(), EditRefusal::choose_layer_first);
+}
+
+// The reference: every pixel of `image` lifted by the selection and laid down at the offset.
+TEST(MoveSelectedPixels, MatchesAPixelByPixelReference) {
+    struct Case {
+        std::int32_t dx, dy;
+        float edge;  // the selection's value on its outer ring
+    };
+    const Case cases[] = {{0, 0, 1.0f}, {3, 1, 1.0f}, {-2, 2, 0.5f}, {300, 0, 1.0f}};
+    for (const Case& c : cases) {
+        Document d = ops_test::document(8, 8);
+        TiledImage img =
+            ops_test::image_with(ColourMode::rgb, {0, 0, 8, 8}, {0.2f, 0.4f, 0.6f, 0.5f});
+        img.write_buffer(2, 2, raster::FloatBuffer::filled(3, 3, 4, 0.9f));
+        const std::uint32_t id = ops_test::add_pixel_layer(d, img);
+        Selection sel = ops_test::selection_with({1, 1, 6, 6}, c.edge);
+        sel.write_buffer(2, 2, raster::FloatBuffer::filled(3, 3, 1, 1.0f));
+        ASSERT_EQ(move_selected_pixels(d, id, sel, c.dx, c.dy), 255);
+        const TiledImage& out = *d.layers[0].content_image();
+        for (std::int32_t y = -1; y < 9; ++y)
+            for (std::int32_t x = -1; x < 309; x += (x > 10 && x < 298 ? 50 : 1)) {
+                std::vector<float> under = ops_test::pixel(img, x, y);
+                const float s_here = ops_test::pixel(sel, x, y)[0];
+                under[3] *= 1 - s_here;  // what stays after lifting
+                const std::int32_t sx = x - c.dx, sy = y - c.dy;
+                std::vector<float> lifted = ops_test::pixel(img, sx, sy);
+                const float sa = lifted[3] * ops_test::pixel(sel, sx, sy)[0];
+                const float a = under[3] * (1 - sa) + sa;
+                std::vector<float> want(4, 0.0f);
+                for (int k = 0; k < 3 && a > 0; ++k)
+                    want[k] = (under[k] * under[3] * (1 - sa) + lifted[k] * sa) / a;
+                want[3] = a;
+                const std::vector<float> got = ops_test::pixel(out, x, y);
+                // A fully see-through pixel has no colour worth comparing.
+                for (int k = want[3] > 0 ? 0 : 3; k < 4; ++k)
+                    ASSERT_NEAR(got[k], want[k], 1e-5f)
+                        << c.dx << "," << c.dy << " at " << x << "," << y << " channel " << k;
+            }
+    }
+}
+
+TEST(MoveSelectedPixels, ALayerWithoutAlphaMovesItsColoursUnscaled) {
+    Document d = ops_test::document(4, 1, ColourMode::gray);
+    TiledImage img(ops_test::pool(), ColourMode::gray, raster::SampleDepth::f32, 0, 0.0f);
+    raster::FloatBuffer row = raster::FloatBuffer::filled(4, 1, 1, 0.8f);
+    row.data[0] = 0.6f;
+    img.write_buffer(0, 0, row);
+    const std::uint32_t id = ops_test::add_pixel_layer(d, img);
+    ASSERT_EQ(move_selected_pixels(d, id, ops_test::selection_with({0, 0, 1, 1}, 1.0f), 2, 0), 255);
+    // The lifted grey lands as it was, not multiplied by the selection as if it were alpha.
+    EXPECT_NEAR(ops_test::pixel(*d.layers[0].content_image(), 2, 0)[0], 0.6f, 1e-6f);
+}
+
+TEST(MoveSelectedPixels, Refusals) {
+    Document d = ops_test::document(4, 4);
+    const std::uint32_t id = ops_test::add_pixel_layer(
+        d, ops_test::image_with(ColourMode::rgb, {0, 0, 4, 4}, {1, 0, 0, 1}));
+    const Selection none = TiledImage::new_selection(ops_test::pool());
+    EXPECT_EQ(move_selected_pixels(d, id, none, 1, 1),
+              std::uint8_t(EditRefusal::select_area_first));
+    d.layers[0].locks.pixels = true;
+    EXPECT_EQ(move_selected_pixels(d, id, ops_test::selection_with({0, 0, 1, 1}, 1), 1, 1),
+              std::uint8_t(EditRefusal::layer_locked));
+    EXPECT_EQ(move_selected_pixels(d, 42, none, 1, 1),
+              std::uint8_t(EditRefusal::choose_layer_first));
+}
+
+TEST(CopySelection, TheClipboardPictureFollowsTheSourceAndTheSelection) {
+    Rig r;
+    Document d = ops_test::document(10, 10);
+    const std::uint32_t low = ops_test::add_pixel_layer(
+        d, ops_test::image_with(ColourMode::rgb, {0, 0, 10, 10}, {0, 0, 1, 1}));
+    const std::uint32_t high = ops_test::add_pixel_layer(
+        d, ops_test::image_with(ColourMode::rgb, {0, 0, 5, 5}, {1, 0, 0, 1}));
+    (void)low;
+    Editor::Tab& tab = r.open(std::move(d), high);
+    Selection soft = ops_test::selection_with({2, 2, 8, 8}, 0.5f);
+    soft.write_buffer(3, 3, raster::FloatBuffer::filled(4, 4, 1, 1.0f));
+    tab.selection = soft;
+
+    r.editor->copy_selection(false, false);  // the active layer only
+    ASSERT_EQ(r.encoded.size(), 1u);
+    const Document& clip = r.encoded.back();
+    EXPECT_EQ(clip.width, 6u);
+    EXPECT_EQ(clip.height, 6u);
+    ASSERT_EQ(clip.layers.size(), 1u);
+    const TiledImage& px = *clip.layers[0].content_image();
+    EXPECT_EQ(ops_test::pixel(px, 1, 1), (std::vector<float>{1, 0, 0, 1}));  // (3, 3)
+    EXPECT_NEAR(ops_test::pixel(px, 0, 0)[3], 0.5f, 3e-3f);                  // soft edge
+    EXPECT_EQ(ops_test::pixel(px, 4, 4)[3], 0.0f);                           // nothing there
+
+    r.editor->copy_selection(false, true);  // everything visible
+    EXPECT_EQ(ops_test::pixel(*r.encoded.back().layers[0].content_image(), 4, 4),
+              (std::vector<float>{0, 0, 1, 1}));
+    EXPECT_EQ(r.clipboard.puts.size(), 2u);
+    EXPECT_EQ(tab.steps.size(), 1u);  // copying changes nothing
+
+    tab.selection = ops_test::selection_with({20, 20, 30, 30}, 1.0f);  // wholly outside
+    r.editor->copy_selection(true, false);
+    EXPECT_EQ(r.encoded.size(), 2u);
+    EXPECT_EQ(tab.steps.size(), 1u);
+}
+
+TEST(CopySelection, ALayerWithoutAlphaCopiesOpaqueWithTheSelectionAsAlpha) {
+    Rig r;
+    Document d = ops_test::document(4, 4, ColourMode::gray);
+    TiledImage img(ops_test::pool(), ColourMode::gray, raster::SampleDepth::f32, 0, 0.0f);
+    img.write_buffer(0, 0, raster::FloatBuffer::filled(4, 4, 1, 0.7f));
+    const std::uint32_t id = ops_test::add_pixel_layer(d, img);
+    Editor::Tab& tab = r.open(std::move(d), id);
+    tab.selection = ops_test::selection_with({0, 0, 2, 2}, 0.25f);
+    r.editor->copy_selection(false, false);
+    ASSERT_EQ(r.encoded.size(), 1u);
+    expect_near(ops_test::pixel(*r.encoded[0].layers[0].content_image(), 1, 1), {0.7f, 0.25f},
+                3e-3f);
+}
+
+TEST(CopySelection, KeepsTheProfileOfAColourManagedPicture) {
+    Rig r;
+    Document d = ops_test::document(4, 4, ColourMode::cmyk);
+    d.profile = raster::default_profile_for_mode(ColourMode::cmyk);
+    const std::uint32_t id = ops_test::add_pixel_layer(
+        d, ops_test::image_with(ColourMode::cmyk, {0, 0, 4, 4}, {0.1f, 0.2f, 0.3f, 0.4f, 1}));
+    Editor::Tab& tab = r.open(std::move(d), id);
+    r.editor->copy_selection(false, false);
+    ASSERT_EQ(r.encoded.size(), 1u);
+    EXPECT_EQ(r.encoded[0].profile, tab.document().profile);
+    EXPECT_EQ(r.encoded[0].mode, ColourMode::cmyk);
+}
+
+TEST(CopySelection, CutClearsTheLayerOrRefusesAfterCopying) {
+    Rig r;
+    Document d = ops_test::document(6, 6);
+    const std::uint32_t id = ops_test::add_pixel_layer(
+        d, ops_test::image_with(ColourMode::rgb, {0, 0, 6, 6}, {1, 1, 1, 1}));
+    records::TextSpec spec;
+    spec.text = "Hi";
+    auto text = ops::add_text_layer(d, id, spec);
+    ASSERT_TRUE(text);
+    Editor::Tab& tab = r.open(std::move(d), text.value());
+    tab.selection = ops_test::selection_with({0, 0, 3, 3}, 1.0f);
+
+    r.editor->copy_selection(true, false);  // a text layer: copied, not cleared
+    EXPECT_EQ(r.encoded.size(), 1u);
+    EXPECT_EQ(tab.steps.size(), 1u);
+    ASSERT_EQ(r.toasts.shown.size(), 1u);
+    EXPECT_TRUE(r.toasts.shown[0].sticky);
+    EXPECT_EQ(r.toasts.shown[0].text, ops::edit_refusal_text(EditRefusal::drawn_from_settings));
+
+    tab.active_layer = id;
+    tab.mask_editing = true;  // Cut clears pixels, never the mask
+    r.editor->copy_selection(true, false);
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps.back().label, "Cut");
+    const Layer* l = raster::find_layer_by_id(tab.document(), id);
+    EXPECT_EQ(ops_test::pixel(*l->content_image(), 1, 1)[3], 0.0f);
+    EXPECT_EQ(ops_test::pixel(*l->content_image(), 4, 4)[3], 1.0f);
+    r.editor->undo_redo(true, Instant{});
+    EXPECT_EQ(composite_samples(tab.document()), composite_samples(tab.steps[0].document));
+}
+
+TEST(FillSelection, ColoursAndRefusals) {
+    struct Case {
+        FillSource source;
+        std::vector<float> want;
+    };
+    const Case cases[] = {{0, {0.1f, 0.2f, 0.3f, 1}}, {1, {0.9f, 0.8f, 0.7f, 1}},
+                          {2, {0, 0, 0, 1}},          {3, {1, 1, 1, 1}},
+                          {4, {0.5f, 0.5f, 0.5f, 1}}, {7, {0.5f, 0.5f, 0.5f, 1}}};
+    for (const Case& c : cases) {
+        Rig r;
+        r.editor->main_colour = {0.1f, 0.2f, 0.3f};
+        r.editor->second_colour = {0.9f, 0.8f, 0.7f};
+        Document d = ops_test::document(4, 4);
+        const std::uint32_t id = ops_test::add_pixel_layer(
+            d, TiledImage::new_layer_image(ops_test::pool(), ColourMode::rgb,
+                                           raster::SampleDepth::f32));
+        Editor::Tab& tab = r.open(std::move(d), id);
+        tab.selection = ops_test::selection_with({1, 1, 3, 3}, 1.0f);
+        r.editor->fill_selection(c.source, 1.0f);
+        ASSERT_EQ(tab.steps.size(), 2u) << int(c.source);
+        EXPECT_EQ(tab.steps.back().label, "Fill");
+        const TiledImage& img = *tab.document().layers[0].content_image();
+        expect_near(ops_test::pixel(img, 2, 2), c.want, 2e-3f);
+        EXPECT_EQ(ops_test::pixel(img, 0, 0)[3], 0.0f);
+    }
+    Rig r;
+    Document d = ops_test::document(4, 4);
+    const std::uint32_t id = ops_test::add_pixel_layer(
+        d, ops_test::image_with(ColourMode::rgb, {0, 0, 4, 4}, {1, 0, 0, 1}));
+    Editor::Tab& tab = r.open(std::move(d), id);
+    r.editor->fill_selection(fill_from_surroundings_source, 1.0f);
+    EXPECT_EQ(tab.steps.size(), 1u);
+    ASSERT_EQ(r.toasts.shown.size(), 1u);
+    EXPECT_EQ(r.toasts.shown[0].text, ops::edit_refusal_text(EditRefusal::select_area_first));
+}
+
+TEST(AutoAdjust, ImproveAddsTwoLayersInOneStepThatTheToastTakesBack) {
+    Rig r;
+    Document d = ops_test::document(16, 16);
+    TiledImage img = ops_test::image_with(ColourMode::rgb, {0, 0, 16, 16}, {0.3f, 0.35f, 0.4f, 1});
+    img.write_buffer(0, 0, raster::FloatBuffer::filled(8, 16, 4, 0.45f));
+    const std::uint32_t id = ops_test::add_pixel_layer(d, img);
+    Editor::Tab& tab = r.open(std::move(d), id);
+    std::vector<std::string> guide;
+    r.editor->guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
+    const std::vector<float> before = composite_samples(tab.document());
+
+    r.editor->auto_adjust(3);
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps.back().label, "Auto improve");
+    const auto& layers = tab.document().layers;
+    ASSERT_EQ(layers.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_TRUE(std::holds_alternative<raster::AdjustmentContent>(layers[i].kind));
+        EXPECT_EQ(layers[i].name, "Auto improve");
+    }
+    EXPECT_EQ(tab.active_layer, layers[2].id);
+    EXPECT_EQ(guide, std::vector<std::string>{"tone"});
+    ASSERT_EQ(r.toasts.shown.size(), 1u);
+    EXPECT_FALSE(r.toasts.shown[0].sticky);
+    EXPECT_EQ(r.toasts.shown[0].action_label, "Undo");
+    r.toasts.shown[0].action();
+    EXPECT_EQ(tab.document().layers.size(), 1u);
+    EXPECT_EQ(tab.active_layer, id);
+    EXPECT_EQ(composite_samples(tab.document()), before);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor
