@@ -63,8 +63,13 @@ class RowButton : public QWidget {
     bool crossed = false;  // the eye of a hidden row
     std::function<void()> action;
 
-    // Whether the control is drawn now (an off toggle only while the pointer is over its row).
+    // Whether the control is drawn now (an off toggle only while the pointer is over its row);
+    // kept as the property "drawn" for tests and assistive tools.
     bool drawn() const { return always || on || row_hovered || hasFocus(); }
+    void refresh() {
+        setProperty("drawn", drawn());
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -111,8 +116,8 @@ class RowButton : public QWidget {
         }
         QWidget::keyPressEvent(e);
     }
-    void focusInEvent(QFocusEvent*) override { update(); }
-    void focusOutEvent(QFocusEvent*) override { update(); }
+    void focusInEvent(QFocusEvent*) override { refresh(); }
+    void focusOutEvent(QFocusEvent*) override { refresh(); }
 };
 
 class LayerRowWidget : public QWidget {
@@ -196,7 +201,7 @@ class LayerRowWidget : public QWidget {
         const QString lock = qs(r.locked ? l10n::ui().unlock : l10n::ui().lock);
         lock_->setAccessibleName(lock + QStringLiteral(": ") + name);
         lock_->setToolTip(lock);
-        for (RowButton* b : {fold_, effects_, visible_, lock_}) b->update();
+        for (RowButton* b : {fold_, effects_, visible_, lock_}) b->refresh();
         update();
     }
     QWidget* name_area() const { return name_area_; }
@@ -208,7 +213,7 @@ class LayerRowWidget : public QWidget {
             const bool h = e->type() == QEvent::HoverEnter;
             for (RowButton* b : {visible_, lock_}) {
                 b->row_hovered = h;
-                b->update();
+                b->refresh();
             }
             update();
         }
