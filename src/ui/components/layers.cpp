@@ -171,6 +171,9 @@ class LayerRowWidget : public QWidget {
     }
 
     void show_row(std::size_t index, const LayerRow& r, bool selected) {
+        // A refresh that changes nothing in the row leaves it alone.
+        if (shown_ && index == index_ && selected == selected_ && same(r, row_)) return;
+        shown_ = true;
         index_ = index;
         row_ = r;
         selected_ = selected;
@@ -311,6 +314,12 @@ class LayerRowWidget : public QWidget {
     }
 
   private:
+    static bool same(const LayerRow& a, const LayerRow& b) {
+        return a.key == b.key && a.name == b.name && a.depth == b.depth &&
+               a.thumbnail.cacheKey() == b.thumbnail.cacheKey() && a.icon == b.icon &&
+               a.mask_box == b.mask_box && a.visible == b.visible && a.locked == b.locked &&
+               a.has_effects == b.has_effects && a.folded == b.folded;
+    }
     QPixmap preview() const {
         const QFont f = ui_font(type_styles::body);
         const QFontMetrics m(f);
@@ -335,6 +344,7 @@ class LayerRowWidget : public QWidget {
     std::size_t index_ = 0;
     LayerRow row_;
     bool selected_ = false;
+    bool shown_ = false;
     bool drop_line_ = false;
     std::optional<QPoint> press_;
     RowButton *fold_ = nullptr, *effects_ = nullptr, *visible_ = nullptr, *lock_ = nullptr;

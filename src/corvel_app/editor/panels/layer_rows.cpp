@@ -1,6 +1,7 @@
 #include "corvel_app/editor/panels/layer_rows.h"
 
 #include <charconv>
+#include <unordered_map>
 
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -9,10 +10,10 @@
 namespace corvel_app::editor::panels {
 namespace {
 
-LayerIcon icon_of(const raster::Layer& l, const std::optional<records::LayerExtra>& extra) {
+LayerIcon icon_of(const raster::Layer& l, bool shape) {
     switch (l.kind.index()) {
         case 0:
-            return extra && extra->shape ? LayerIcon::shapes : LayerIcon::image;
+            return shape ? LayerIcon::shapes : LayerIcon::image;
         case 1:
             return LayerIcon::folder;
         case 2:
@@ -63,15 +64,52 @@ bool layer_has_effects(const raster::Document& doc, std::uint32_t id) {
     return at > 0 && is_effect_layer(list[at - 1]);
 }
 
+namespace {
+
+// What the rows need of every layer, found in one walk of the tree: the layer, whether it is
+// an effect layer, and its shape description's presence (each record parsed once).
+struct LayerFacts {
+    const raster::Layer* layer = nullptr;
+    bool has_effects = false;
+    bool shape = false;
+};
+
+void gather(const std::vector<raster::Layer>& list,
+            std::unordered_map<std::uint32_t, LayerFacts>& out) {
+    std::vector<bool> effect(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto extra = records::read_layer_extra(list[i].kept_blocks);
+        LayerFacts& f = out[list[i].id];
+        f.layer = &list[i];
+        f.shape = extra && extra->shape;
+        effect[i] = extra && extra->other.is_object() && [&] {
+            const auto e = extra->other.find("effect");
+            return e != extra->other.end() && e->is_boolean() && e->get<bool>();
+        }();
+    }
+    // The same rule as layer_has_effects, for the whole list at once.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        bool has = i > 0 && effect[i - 1];
+        for (std::size_t j = i + 1; !has && j < list.size() && list[j].clipped; ++j)
+            has = effect[j];
+        out[list[i].id].has_effects = has;
+        if (const auto* children = list[i].children()) gather(*children, out);
+    }
+}
+
+}  // namespace
+
 std::vector<LayerPanelRow> layer_list_rows(const raster::Document& doc,
                                            const std::set<std::uint32_t>& folded) {
+    std::unordered_map<std::uint32_t, LayerFacts> facts;
+    gather(doc.layers, facts);
     std::vector<LayerPanelRow> rows;
     const auto pairs = panel_row_pairs(doc, folded);
     rows.reserve(pairs.size());
     for (const auto& [id, depth] : pairs) {
-        const raster::Layer* l = raster::find_layer_by_id(doc, id);
-        if (!l) continue;
-        const auto extra = records::read_layer_extra(l->kept_blocks);
+        const auto it = facts.find(id);
+        if (it == facts.end()) continue;
+        const raster::Layer* l = it->second.layer;
         LayerPanelRow r;
         r.id = id;
         r.key = std::to_string(id);
@@ -79,10 +117,10 @@ std::vector<LayerPanelRow> layer_list_rows(const raster::Document& doc,
         r.depth = depth + (l->clipped ? 1 : 0);
         r.visible = l->visible;
         r.locked = l->locks.all;
-        r.has_effects = layer_has_effects(doc, id);
+        r.has_effects = it->second.has_effects;
         r.has_mask = l->mask.has_value();
         if (l->is_group()) r.folded = folded.contains(id);
-        r.icon = icon_of(*l, extra);
+        r.icon = icon_of(*l, it->second.shape);
         rows.push_back(std::move(r));
     }
     return rows;
