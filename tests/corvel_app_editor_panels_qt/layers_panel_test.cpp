@@ -6,11 +6,15 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "corvel_app/actions/replay.h"
+#include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
+#include "ui/components/slider.h"
 #include "ui/components/tabs.h"
 
 namespace corvel_app::editor::panels::qt {
@@ -161,6 +165,38 @@ TEST(LayersPanelView, ClipOnTheBottomLayerShowsTheRefusal) {
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_TRUE(r.toasts.shown[0].sticky);
     EXPECT_EQ(r.tab().steps.size(), 1u);
+}
+
+TEST(LayersPanelView, AdjustmentLayerRowsMoveAndReset) {
+    Rig r;
+    raster::Document d = r.tab().document().shallow_clone();
+    const std::uint32_t levels = ops::insert_layer(
+        d, std::nullopt, actions::make_adjustment_layer(adjustment_default_for_kind(1), "Levels"));
+    r.editor->commit_document("setup", std::move(d), {levels, std::nullopt}, std::nullopt);
+    QApplication::processEvents();
+    ASSERT_TRUE(r.find(QStringLiteral("adjustment"))->isVisible());
+    QWidget* darkest = r.find(QStringLiteral("adj-row-0"));
+    ASSERT_NE(darkest, nullptr);
+    EXPECT_EQ(r.find(QStringLiteral("adj-row-4"))->objectName(), QStringLiteral("adj-row-4"));
+    const auto in_black = [&] {
+        const auto* l = find_layer_by_id(r.tab().document(), levels);
+        return std::get<records::adjust::Levels>(
+                   *std::get<raster::AdjustmentContent>(l->kind).adjustment)
+            .channels[0]
+            .in_black;
+    };
+    const std::size_t steps = r.tab().steps.size();
+    auto* slider = dynamic_cast<ui::components::Slider*>(darkest);
+    ASSERT_NE(slider, nullptr);
+    QWidget* track = slider->track();
+    QTest::keyClick(track, Qt::Key_Right);
+    QTest::keyClick(track, Qt::Key_Right);
+    EXPECT_EQ(r.tab().steps.size(), steps + 1) << "moves of one slider merge";
+    EXPECT_EQ(r.tab().steps.back().label, "Adjust");
+    EXPECT_FLOAT_EQ(in_black(), 2.0f / 255);
+    QTest::mouseClick(r.find(QStringLiteral("adj-reset")), Qt::LeftButton);
+    EXPECT_EQ(r.tab().steps.size(), steps + 2);
+    EXPECT_EQ(in_black(), 0.0f);
 }
 
 TEST(TabStripView, CloseOfAnInactiveTabClosesWithoutSelecting) {

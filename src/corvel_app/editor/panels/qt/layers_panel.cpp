@@ -7,16 +7,19 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/chrome/popup_menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/layer_rows.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "l10n/home_texts.h"
 #include "l10n/layers_panel_texts.h"
 #include "l10n/menu_texts.h"
+#include "l10n/ui_texts.h"
 #include "shell/qt/commands.h"
 #include "ui/components/assets.h"
 #include "ui/components/layers.h"
@@ -301,6 +304,40 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     list_ = new ui::components::LayerList(QStringLiteral("layers"), inner);
     il->addWidget(list_);
 
+    adjust_ = new QWidget(inner);
+    adjust_->setObjectName(QStringLiteral("adjustment"));
+    auto* al = new QVBoxLayout(adjust_);
+    al->setContentsMargins(4, 8, 4, 8);
+    al->setSpacing(8);
+    auto* head = new QWidget(adjust_);
+    auto* hl2 = new QHBoxLayout(head);
+    hl2->setContentsMargins(0, 0, 0, 0);
+    adjust_title_ = new QLabel(head);
+    adjust_title_->setFont(ui::ui_font(ui::type_styles::title));
+    hl2->addWidget(adjust_title_, 1);
+    auto* reset = new ui::widgets::IconButton(QStringLiteral("adj-reset"),
+                                              QStringLiteral("icons/rotate-ccw.svg"), head);
+    reset->set_tip([] { return ui::Tip{std::string(l10n::ui().reset), {}, {}, {}}; });
+    reset->set_on_click([this] {
+        auto e = editor_.lock();
+        Editor::Tab* tab = e ? e->current_tab() : nullptr;
+        const raster::Layer* l = tab && adjust_shown_
+                                     ? find_layer_by_id(tab->document(), adjust_shown_->first)
+                                     : nullptr;
+        const auto* c = l ? std::get_if<raster::AdjustmentContent>(&l->kind) : nullptr;
+        if (!c || !c->adjustment) return;
+        e->reset_adjustment_layer(
+            l->id, adjustment_default_for_kind(adjustment_name_index(*c->adjustment)));
+    });
+    hl2->addWidget(reset);
+    al->addWidget(head);
+    adjust_rows_ = new QWidget(adjust_);
+    auto* rl = new QVBoxLayout(adjust_rows_);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(8);
+    al->addWidget(adjust_rows_);
+    il->addWidget(adjust_);
+
     picture_ = new QWidget(inner);
     picture_->setObjectName(QStringLiteral("document"));
     auto* pl = new QVBoxLayout(picture_);
@@ -452,6 +489,67 @@ void LayersPanel::open_blend_menu() {
     blend_menu_->request_open();
 }
 
+void LayersPanel::refresh_adjustment(const raster::Layer* layer) {
+    const auto* content = layer ? std::get_if<raster::AdjustmentContent>(&layer->kind) : nullptr;
+    adjust_->setVisible(content && content->adjustment);
+    if (!content || !content->adjustment) {
+        adjust_shown_.reset();
+        return;
+    }
+    const records::Adjustment& a = *content->adjustment;
+    const std::uint32_t id = layer->id;
+    adjust_title_->setText(qs(adjustment_display_name(adjustment_name_index(a))));
+    const std::vector<AdjustmentSetting> rows = adjustment_settings(a);
+    const std::pair<std::uint32_t, std::size_t> key{id, a.index()};
+    if (adjust_shown_ != key || adjust_controls_.size() != rows.size()) {
+        for (QWidget* w : adjust_controls_) w->deleteLater();
+        adjust_controls_.clear();
+        adjust_shown_ = key;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString name = QStringLiteral("adj-row-") + QString::number(i);
+            const auto moved = [this, id, i](double v) {
+                auto e = editor_.lock();
+                Editor::Tab* tab = e ? e->current_tab() : nullptr;
+                const raster::Layer* l = tab ? find_layer_by_id(tab->document(), id) : nullptr;
+                const auto* c = l ? std::get_if<raster::AdjustmentContent>(&l->kind) : nullptr;
+                // The adjustment as shown; the handler refuses a layer of another kind.
+                const records::Adjustment shown =
+                    c && c->adjustment ? *c->adjustment : adjustment_default_for_kind(1);
+                handlers::adjustment_slider_moved(*e, id, shown, unsigned(i), float(v));
+            };
+            if (rows[i].toggle) {
+                auto* c = new CheckRow(name, adjust_rows_);
+                c->label = qs(rows[i].label);
+                c->on_click = [this, c, moved] {
+                    moved(c->on ? 0.0 : 1.0);
+                    refresh();
+                };
+                adjust_rows_->layout()->addWidget(c);
+                adjust_controls_.push_back(c);
+            } else {
+                auto* sl = new ui::components::Slider(name, adjust_rows_);
+                const QString label = qs(rows[i].label);
+                sl->set_label([label] { return label; });
+                if (!rows[i].unit.empty()) sl->set_unit(qs(rows[i].unit));
+                sl->set_range(rows[i].minimum, rows[i].maximum, rows[i].default_value,
+                              rows[i].decimals ? std::pow(10.0, -double(rows[i].decimals)) : 1.0);
+                sl->set_decimals(rows[i].decimals);
+                sl->set_on_change(moved);
+                adjust_rows_->layout()->addWidget(sl);
+                adjust_controls_.push_back(sl);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (auto* c = dynamic_cast<CheckRow*>(adjust_controls_[i])) {
+            c->on = rows[i].value > 0.5f;
+            c->update();
+        } else if (auto* sl = dynamic_cast<ui::components::Slider*>(adjust_controls_[i])) {
+            if (!sl->track()->dragging()) sl->set_value(rows[i].value);
+        }
+    }
+}
+
 const QImage& LayersPanel::thumbnail_image(const std::shared_ptr<const LayerThumbnail>& t) {
     auto it = images_.find(t.get());
     if (it != images_.end()) return it->second;
@@ -515,6 +613,7 @@ void LayersPanel::refresh() {
                                          ? std::optional(std::to_string(*tab->active_layer))
                                          : std::nullopt);
 
+    refresh_adjustment(active);
     picture_->setVisible(!active);
     const raster::Document& shown = e->preview_document ? *e->preview_document : doc;
     picture_size_->setText(qs(l10n::fill_placeholders(

@@ -33,6 +33,9 @@ class LayersPanel : public QWidget {
 
   private:
     void build_controls(QWidget* parent);
+    // The active adjustment layer's settings: one slider or check per row and "adj-reset";
+    // rebuilt when another layer or kind is shown, values refreshed otherwise.
+    void refresh_adjustment(const raster::Layer* layer);
     void open_blend_menu();
     const QImage& thumbnail_image(const std::shared_ptr<const LayerThumbnail>& t);
 
@@ -48,6 +51,11 @@ class LayersPanel : public QWidget {
     CheckRow *clip_ = nullptr, *lock_pixels_ = nullptr, *lock_position_ = nullptr;
     ui::components::LayerList* list_ = nullptr;
     QWidget* picture_ = nullptr;
+    QWidget* adjust_ = nullptr;
+    QLabel* adjust_title_ = nullptr;
+    QWidget* adjust_rows_ = nullptr;
+    std::optional<std::pair<std::uint32_t, std::size_t>> adjust_shown_;  // layer id, kind
+    std::vector<QWidget*> adjust_controls_;
     QLabel* picture_size_ = nullptr;
     std::optional<std::uint32_t> shown_layer_;
     std::map<const LayerThumbnail*, QImage> images_;
