@@ -132,7 +132,7 @@ TEST(LayersPanelView, TogglesShowOnHoverAndAnswerEnterNotShiftEnter) {
 std::size_t blend_menu_items(Rig& r) {
     QTest::mouseClick(r.find(QStringLiteral("blend-trigger")), Qt::LeftButton);
     for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == QStringLiteral("blend-menu"))
+        if (w->objectName() == QStringLiteral("blend-menu") && w->isVisible())
             if (auto* menu = dynamic_cast<ui::components::Menu*>(
                     static_cast<ui::components::Popover*>(w)->content()))
                 return menu->entries().size();
@@ -140,10 +140,16 @@ std::size_t blend_menu_items(Rig& r) {
 }
 
 TEST(LayersPanelView, MixModeMenuHas28ModesForAGroupAnd27Otherwise) {
-    Rig pixel_layer(false, 2);
-    EXPECT_EQ(blend_menu_items(pixel_layer), 27u);
-    Rig group(false, 3);
-    EXPECT_EQ(blend_menu_items(group), 28u);
+    // One panel at a time, so the menu found is this panel's.
+    {
+        Rig pixel_layer(false, 2);
+        EXPECT_EQ(blend_menu_items(pixel_layer), 27u);
+    }
+    QApplication::processEvents();
+    {
+        Rig group(false, 3);
+        EXPECT_EQ(blend_menu_items(group), 28u);
+    }
 }
 
 TEST(LayersPanelView, SimpleModeShowsOnlyMixModeAndOpacity) {
