@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corvel_app/actions/steps.h"
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
@@ -116,6 +118,12 @@ std::string craft_word();
 // The eight task cards in task order.
 std::vector<TaskCard> start_task_cards();
 
+// A layers-panel row picture: opaque 8-bit blue, green, red, alpha rows, at most 56 px a side.
+struct LayerThumbnail {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> bgra;
+};
+
 // One open document: its history (with the change counters) and what the window keeps for it.
 struct TabRecord {
     std::string name;
@@ -152,6 +160,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
         bool quick_mask = false;
         // The saved path the path tools work on; none, or one past the list: the work path.
         std::optional<std::size_t> selected_path;
+
+        // The layers panel's view of this tab (not part of the history): the groups folded in
+        // its list, and its row pictures with the edit_count they were made at (0: none yet).
+        std::set<std::uint32_t> folded_groups;
+        std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>> layer_thumbnails;
+        std::uint64_t layer_thumbnails_edit_count = 0;
+        bool thumbnails_pending = false;
     };
 
     // Builds the editor in this order: the preferences read and the tile pool sized from
@@ -427,6 +442,43 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void reset_liquify();
     // The refusal of an edit as a sticky toast.
     void show_refusal(std::string_view message);
+    // ---- Adjustment layers: the properties panel's controls (editor/handlers/adjust_handlers.cpp)
+    // Makes `value` the adjustment of the shown tab's adjustment layer `layer_id`, as the step
+    // "Adjust" merged with that layer's slider and curve changes of the last 0.6 s. Refuses a
+    // direct correction ("There is nothing to change here.") and an id that names no
+    // adjustment layer ("Choose a layer first.").
+    void set_adjustment_layer_setting(std::uint32_t layer_id, const actions::AnyAdjustment& value);
+    // The same as a step of its own, which the next slider change does not merge into.
+    void reset_adjustment_layer(std::uint32_t layer_id, const actions::AnyAdjustment& value);
+    // Cleaned points replace the first curve of the Curves layer `layer_id`, merged like a
+    // slider change; any other layer is refused ("Choose a layer first.").
+    void set_layer_curve(std::uint32_t layer_id, std::vector<records::CurvePoint> points);
+
+    // ---- Layers panel: the rows' and controls' handlers (editor/handlers/layer_handlers.cpp)
+    // Each changes the shown tab's layer `id` as one step, refuses with "Choose a layer first."
+    // when the layer is gone, or does nothing without a tab. Sliders merge one drag per layer
+    // and control into one step.
+    void toggle_group_fold(std::uint32_t id);  // view state only, no step
+    void toggle_layer_visible(std::uint32_t id);
+    void toggle_layer_lock(std::uint32_t id);
+    // The first 200 characters of `name` become the layer's name.
+    void rename_layer(std::uint32_t id, std::string name);
+    // The dragged layer lands directly above the target (upward) or below it, in the target's
+    // list; the same layer or a target inside the dragged group is refused.
+    void move_layer(std::uint32_t dragged, std::uint32_t target, bool upward);
+    void set_layer_opacity_from_panel(std::uint32_t id, float percent);
+    void set_layer_fill_opacity(std::uint32_t id, float percent);
+    void set_layer_mix_mode(std::uint32_t id, raster::BlendMode mode);
+    // Solid fill layers only: a stale id naming another kind is refused.
+    void set_solid_fill_colour(std::uint32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    // `last` false: the gradient's first stop; true: its last one.
+    void set_gradient_colour(std::uint32_t id, bool last, std::uint8_t r, std::uint8_t g,
+                             std::uint8_t b);
+    void set_gradient_angle(std::uint32_t id, float degrees);
+    void set_pattern_scale(std::uint32_t id, float percent);
+    // Setting 1 the outline width, 2 the corner radius, 3 the number of sides.
+    void set_shape_setting(std::uint32_t id, unsigned setting, float value);
+
     // ---- Layer editing: copy and cut, fills, automatic corrections (editor/layer_edit_ops.cpp),
     // and the layer changes the panels queue (editor/tasks/layer_ops.cpp) ----
     // The clipboard picture's PNG bytes; none when it cannot be encoded. Set by the program

@@ -1,5 +1,8 @@
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 
+#include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "ui/components/tabs.h"
+
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -423,7 +426,14 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     auto* col = new QVBoxLayout(root);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    tabs_ = slot("doc-tabs", root);
+    doc_tabs_ = new ui::components::TabStrip(QStringLiteral("doc-tabs"), root);
+    doc_tabs_->set_on_select([this](std::size_t i) {
+        if (i < editor_->tabs.size()) editor_->activate_document_tab(i);
+    });
+    doc_tabs_->set_on_close([this](std::size_t i) {
+        if (i < editor_->tabs.size()) editor_->close_document_tab(i);
+    });
+    tabs_ = doc_tabs_;
     col->addWidget(tabs_);
     auto* row_box = new QWidget(root);
     row_box->setObjectName(QStringLiteral("workspace-body"));
@@ -485,6 +495,12 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     row->addWidget(centre, 1);
     inspector_ = slot("inspector", row_box);
     inspector_->setProperty("tour-anchor", QStringLiteral("inspector"));
+    {
+        auto* il = new QVBoxLayout(inspector_);
+        il->setContentsMargins(0, 0, 0, 0);
+        layers_panel_ = new panels::qt::LayersPanel(editor_, inspector_);
+        il->addWidget(layers_panel_);
+    }
     row->addWidget(inspector_);
     col->addWidget(row_box, 1);
     return root;
@@ -784,6 +800,14 @@ void EditorFrame::refresh() {
     }
     help_panel_->setVisible(help_open_);
     tabs_->setVisible(doc && editor_->tabs.size() >= 2);
+    if (doc) {
+        std::vector<ui::components::StripTab> strip;
+        for (const Editor::Tab& t : editor_->tabs)
+            strip.push_back(
+                {"doc-" + std::to_string(t.id), t.record.name, t.has_unsaved_changes()});
+        doc_tabs_->set_tabs(std::move(strip), editor_->active_tab.value_or(editor_->tabs.size()));
+        layers_panel_->refresh();
+    }
     rail_holder_->setVisible(panels_visible_);
     inspector_->setVisible(panels_visible_ && !help_open_);
     if (doc) refresh_status();

@@ -27,7 +27,11 @@ class OverflowRow;
 class FitLabel;
 class SegmentedControl;
 class ToolRail;
+class TabStrip;
 }  // namespace ui::components
+namespace corvel_app::editor::panels::qt {
+class LayersPanel;
+}
 namespace ui::widgets {
 class IconButton;
 }
@@ -139,6 +143,9 @@ class EditorFrame : public QWidget {
     QWidget* rail_holder_ = nullptr;
     ColourBlock* colours_ = nullptr;
     QWidget* inspector_ = nullptr;
+    // The document tabs and the layers panel in the inspector's place.
+    ui::components::TabStrip* doc_tabs_ = nullptr;
+    panels::qt::LayersPanel* layers_panel_ = nullptr;
     QWidget* help_panel_ = nullptr;
     ui::components::OverflowRow* status_ = nullptr;
     ui::components::FitLabel* status_layer_ = nullptr;

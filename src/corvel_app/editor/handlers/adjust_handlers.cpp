@@ -1,0 +1,221 @@
+#include "corvel_app/editor/handlers/adjust_handlers.h"
+
+#include <memory>
+
+#include "corvel_app/actions/replay.h"
+#include "corvel_app/editor/adjustments.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/local_adjust.h"
+#include "corvel_app/ops/tile_ops.h"
+#include "l10n/actions_texts.h"
+#include "l10n/adjust_row_texts.h"
+#include "l10n/edit_texts.h"
+
+namespace corvel_app::editor::handlers {
+namespace {
+
+using ops::EditRefusal;
+using Outcome = ops::EditResult<tasks::StepOutcome>;
+
+// Slider and curve changes of one layer merge into one step.
+constexpr std::uint32_t adjustment_control = 40000;
+
+void refuse(Editor& editor, std::string_view text) {
+    editor.show_toast(ToastRequest{std::string(text), true, {}, {}});
+    editor.refresh_window();
+}
+
+// The layer's adjustment when it is an adjustment layer; a stale id that now names a pixel
+// layer must never be turned into one.
+const records::Adjustment* adjustment_of(const raster::Layer* layer) {
+    if (!layer) return nullptr;
+    const auto* c = std::get_if<raster::AdjustmentContent>(&layer->kind);
+    return c && c->adjustment ? c->adjustment.get() : nullptr;
+}
+
+void set_content(raster::Layer& layer, const records::Adjustment& a) {
+    raster::AdjustmentContent content;
+    content.adjustment = std::make_shared<const records::Adjustment>(a);
+    content.kind = std::uint8_t(a.index());
+    layer.kind = std::move(content);
+}
+
+// Commits `a` as the content of the adjustment layer `layer_id` of the shown tab, merged with
+// the layer's other slider and curve changes of the last 0.6 s.
+void commit_adjustment(Editor& editor, std::uint32_t layer_id, const records::Adjustment& a) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Layer* layer = doc.layer_by_id_mut(layer_id);
+    if (!adjustment_of(layer)) return refuse(editor, l10n::edit().choose_layer_first);
+    set_content(*layer, a);
+    tab->commit_coalesced_step(coalescing_key(adjustment_control, layer_id),
+                               std::string(l10n::adjust_rows().adjust_step), std::move(doc),
+                               std::nullopt, editor.now());
+    editor.preview_document.reset();
+    editor.refresh_canvas(std::nullopt);
+    editor.refresh_window();
+}
+
+ops::Local to_ops(const actions::Local& l) {
+    return std::visit(
+        [](const auto& k) -> ops::Local {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, actions::local::SelectiveColor>)
+                return ops::LocalSelectiveColor{k.family, k.cmyk};
+            else if constexpr (std::is_same_v<K, actions::local::ShadowsHighlights>)
+                return ops::LocalShadowsHighlights{k.shadows, k.highlights};
+            else
+                return ops::LocalReplaceColor{k.hue, k.tolerance, k.shift, k.saturation,
+                                              k.brightness};
+        },
+        l);
+}
+
+Outcome apply_local(raster::Document& doc, const tasks::StepContext& context,
+                    const actions::Local& local) {
+    if (doc.mode != raster::ColourMode::rgb) return common::err(EditRefusal::colour_pictures_only);
+    if (!context.active_layer) return common::err(EditRefusal::choose_layer_first);
+    raster::TiledImage* target = LUMARA_TRY(ops::paint_target(doc, *context.active_layer, false));
+    const raster::TiledImage* selection = context.selection ? &*context.selection : nullptr;
+    ops::apply_local_adjustment(*target, to_ops(local), selection, doc.mode);
+    return tasks::StepOutcome{context.active_layer, {}, std::nullopt};
+}
+
+Outcome add_adjustment_layer(raster::Document& doc, const tasks::StepContext& context,
+                             const records::Adjustment& a) {
+    raster::Layer layer = actions::make_adjustment_layer(
+        a, std::string(adjustment_display_name(panels::adjustment_name_index(a))));
+    const std::uint32_t id = ops::insert_layer(doc, context.active_layer, std::move(layer));
+    return tasks::StepOutcome{id, {}, std::nullopt};
+}
+
+Outcome adjust_pixels(raster::Document& doc, const tasks::StepContext& context,
+                      const records::Adjustment& a) {
+    if (!context.active_layer) return common::err(EditRefusal::choose_layer_first);
+    const raster::TiledImage* selection = context.selection ? &*context.selection : nullptr;
+    const IntRect changed =
+        LUMARA_TRY(ops::apply_adjustment_to_layer(doc, *context.active_layer, selection, a));
+    return tasks::StepOutcome{context.active_layer, {}, changed};
+}
+
+}  // namespace
+
+}  // namespace corvel_app::editor::handlers
+
+namespace corvel_app::editor {
+
+void Editor::set_adjustment_layer_setting(std::uint32_t layer_id,
+                                          const actions::AnyAdjustment& value) {
+    if (!current_tab()) return;
+    const auto* a = std::get_if<records::Adjustment>(&value);
+    if (!a) return handlers::refuse(*this, l10n::edit().nothing_to_change);
+    handlers::commit_adjustment(*this, layer_id, *a);
+}
+
+void Editor::reset_adjustment_layer(std::uint32_t layer_id, const actions::AnyAdjustment& value) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    const auto* a = std::get_if<records::Adjustment>(&value);
+    if (!a) return handlers::refuse(*this, l10n::edit().nothing_to_change);
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Layer* layer = doc.layer_by_id_mut(layer_id);
+    if (!handlers::adjustment_of(layer))
+        return handlers::refuse(*this, l10n::edit().choose_layer_first);
+    handlers::set_content(*layer, *a);
+    // A step of its own: neither the drag before it nor the one after it merges into it.
+    commit_document(std::string(l10n::adjust_rows().adjust_step), std::move(doc),
+                    {tab->active_layer, tab->selection}, std::nullopt);
+    tab->coalesce_time.reset();
+}
+
+void Editor::set_layer_curve(std::uint32_t layer_id, std::vector<records::CurvePoint> points) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    const records::Adjustment* a =
+        handlers::adjustment_of(find_layer_by_id(tab->document(), layer_id));
+    const auto* curves = a ? std::get_if<records::adjust::Curves>(a) : nullptr;
+    if (!curves) return handlers::refuse(*this, l10n::edit().choose_layer_first);
+    records::adjust::Curves changed = *curves;
+    if (changed.curves.empty())
+        changed.curves.push_back(std::move(points));
+    else
+        changed.curves[0] = std::move(points);
+    handlers::commit_adjustment(*this, layer_id, records::Adjustment(std::move(changed)));
+}
+
+}  // namespace corvel_app::editor
+
+namespace corvel_app::editor::handlers {
+
+void adjustment_slider_moved(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& shown,
+                             unsigned index, float value) {
+    editor.set_adjustment_layer_setting(layer_id,
+                                        panels::set_adjustment_setting(shown, index, value));
+}
+
+void layer_curve_edited(Editor& editor, std::uint32_t layer_id,
+                        std::vector<records::CurvePoint> points) {
+    editor.set_layer_curve(layer_id, panels::normalize_curve_points(std::move(points)));
+}
+
+std::string adjustment_step_label(const AnyAdjustment& value) {
+    if (const auto* a = std::get_if<records::Adjustment>(&value))
+        return std::string(adjustment_display_name(panels::adjustment_name_index(*a)));
+    const auto& t = l10n::actions();
+    switch (std::get<actions::Local>(value).index()) {
+        case 0:
+            return std::string(t.layer_selective_color);
+        case 1:
+            return std::string(t.layer_shadows_highlights);
+        default:
+            return std::string(t.layer_replace_color);
+    }
+}
+
+tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool as_layer) {
+    return std::make_shared<const tasks::StepFunction>(
+        [value, as_layer](raster::Document& doc, const tasks::StepContext& context) -> Outcome {
+            if (const auto* local = std::get_if<actions::Local>(&value))
+                return apply_local(doc, context, *local);
+            const auto& a = std::get<records::Adjustment>(value);
+            return as_layer ? add_adjustment_layer(doc, context, a)
+                            : adjust_pixels(doc, context, a);
+        });
+}
+
+void apply_adjustment_sheet(Editor& editor, const AnyAdjustment& value, bool as_layer,
+                            tasks::StepJobs& jobs, tasks::StepJobHost& host,
+                            std::optional<tasks::StepResult> stored_preview,
+                            std::uint64_t preview_change_count) {
+    const std::string label = adjustment_step_label(value);
+    if (editor.recording) editor.recording->push_back(actions::step::Adjust{value, as_layer});
+    const tasks::StepOperation op = adjustment_step_operation(value, as_layer);
+    Editor::Tab* tab = editor.current_tab();
+    if (as_layer && std::holds_alternative<records::Adjustment>(value)) {
+        editor.preview_document.reset();
+        if (!tab) return;
+        tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
+        host.finish_step_job(label,
+                             tasks::run_step_operation(*op, std::move(snap.document),
+                                                       {snap.active_layer, snap.selection}),
+                             snap.change_count, snap.tab_id);
+        return;
+    }
+    if (!tab) return;
+    if (stored_preview &&
+        host.finish_step_job(label, std::move(*stored_preview), preview_change_count, tab->id) !=
+            tasks::FinishAnswer::stale)
+        return;
+    editor.preview_document.reset();
+    editor.refresh_canvas(std::nullopt);
+    editor.show_toast(
+        ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
+                     false,
+                     {},
+                     {}});
+    editor.refresh_window();
+    jobs.launch(tab->id, label, op);
+}
+
+}  // namespace corvel_app::editor::handlers

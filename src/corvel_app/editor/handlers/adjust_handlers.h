@@ -1,0 +1,44 @@
+#pragma once
+// The adjustment controls: the properties panel's sliders, reset button and curve of an
+// adjustment layer, and Apply of the adjustment sheet (straight onto the active layer's pixels,
+// as a direct correction, or as a new adjustment layer). Each ends in one history step, one
+// sticky refusal, or nothing. UI thread only; no Qt.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/adjust_settings.h"
+#include "corvel_app/editor/tasks/step_jobs.h"
+
+namespace corvel_app::editor::handlers {
+
+using panels::AnyAdjustment;
+
+// The panel's slider of setting `index` moved to `value` on the adjustment the panel showed for
+// `layer_id` when it was built. Drags on one layer within 0.6 s share one step.
+void adjustment_slider_moved(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& shown,
+                             unsigned index, float value);
+// The panel's curve editor handed in its points: cleaned, then committed like a slider.
+void layer_curve_edited(Editor& editor, std::uint32_t layer_id,
+                        std::vector<records::CurvePoint> points);
+
+// The label the adjustment sheet's step carries: the adjustment's menu name, or the name of
+// the direct correction.
+std::string adjustment_step_label(const AnyAdjustment& value);
+
+// The sheet's operation, for a step job or an immediate step: a direct correction of the active
+// layer's pixels (colour pictures only), the adjustment applied to them, or with `as_layer` a
+// new adjustment layer above the active one that becomes the active layer.
+tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool as_layer);
+
+// Apply of the adjustment sheet. An adjustment layer is made at once; pixel changes use the
+// sheet's waiting preview result when it is still current, and otherwise run as a step job
+// on `jobs` with "Applying {step}…" showing.
+void apply_adjustment_sheet(Editor& editor, const AnyAdjustment& value, bool as_layer,
+                            tasks::StepJobs& jobs, tasks::StepJobHost& host,
+                            std::optional<tasks::StepResult> stored_preview,
+                            std::uint64_t preview_change_count);
+
+}  // namespace corvel_app::editor::handlers

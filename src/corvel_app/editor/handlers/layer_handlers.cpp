@@ -1,0 +1,246 @@
+// The layers panel's row and control handlers: one step, one refusal, or a view change.
+#include <cmath>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/ops/colour_convert.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops_live/live_layers.h"
+#include "l10n/edit_texts.h"
+#include "l10n/layers_panel_texts.h"
+#include "l10n/ui_texts.h"
+#include "records/layer_extra.h"
+
+namespace corvel_app::editor {
+namespace {
+
+// The controls whose repeats merge, each in its own key space beside the layer id, so that
+// one layer's opacity never merges with another layer's fill.
+enum Control : std::uint32_t {
+    opacity_control = 1,
+    fill_control = 2,
+    gradient_angle_control = 5,
+    pattern_scale_control = 6,
+    shape_control = 60,  // plus the setting index
+};
+
+constexpr std::size_t layer_name_limit = 200;
+
+void refuse(Editor& e, std::string_view text) {
+    e.show_toast(ToastRequest{std::string(text), true, {}, {}});
+    e.refresh_window();
+}
+
+// Runs `change` on the found layer of a copy of the shown step and commits it as `label`;
+// `change` may refuse with a text, and then nothing is committed.
+template <class Change>
+void edit_layer(Editor& e, std::uint32_t id, std::string_view label, Change change,
+                std::optional<IntRect> changed = std::nullopt) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Layer* layer = doc.layer_by_id_mut(id);
+    if (!layer) return refuse(e, l10n::edit().choose_layer_first);
+    if (std::optional<std::string_view> refusal = change(doc, *layer)) return refuse(e, *refusal);
+    e.commit_document(std::string(label), std::move(doc), {tab->active_layer, tab->selection},
+                      changed);
+}
+
+// The same, merged with the same control's changes of this layer in the last 0.6 s.
+template <class Change>
+void edit_layer_coalesced(Editor& e, std::uint32_t id, std::uint32_t control,
+                          std::string_view label, Change change) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Layer* layer = doc.layer_by_id_mut(id);
+    if (!layer) return refuse(e, l10n::edit().choose_layer_first);
+    if (std::optional<std::string_view> refusal = change(doc, *layer)) return refuse(e, *refusal);
+    tab->commit_coalesced_step(coalescing_key(control, id), std::string(label), std::move(doc),
+                               std::nullopt, e.now());
+    e.preview_document.reset();
+    e.refresh_canvas(std::nullopt);
+    e.refresh_window();
+}
+
+using Maybe = std::optional<std::string_view>;
+
+float unit(float percent) {
+    return std::isfinite(percent) ? std::clamp(percent, 0.0f, 100.0f) / 100.0f : 1.0f;
+}
+
+std::vector<float> mode_colour(const raster::Document& doc, std::uint8_t r, std::uint8_t g,
+                               std::uint8_t b) {
+    return ops::rgb_to_mode_colour(doc.profile, doc.mode,
+                                   {float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f});
+}
+
+template <class F>
+const F* fill_of(const raster::Layer& l) {
+    const auto* c = std::get_if<raster::FillContent>(&l.kind);
+    return c && c->fill ? std::get_if<F>(c->fill.get()) : nullptr;
+}
+void set_fill(raster::Layer& l, raster::Fill fill) {
+    l.kind = raster::FillContent{std::make_shared<const raster::Fill>(std::move(fill))};
+}
+
+bool contains(const raster::Layer& group, std::uint32_t id) {
+    if (const auto* children = group.children())
+        for (const raster::Layer& c : *children)
+            if (c.id == id || contains(c, id)) return true;
+    return false;
+}
+
+}  // namespace
+
+void Editor::toggle_group_fold(std::uint32_t id) {
+    if (Tab* tab = current_tab()) {
+        if (!tab->folded_groups.erase(id)) tab->folded_groups.insert(id);
+    }
+    refresh_window();
+}
+
+void Editor::toggle_layer_visible(std::uint32_t id) {
+    edit_layer(*this, id, l10n::layers_panel().show_hide_layer,
+               [](raster::Document&, raster::Layer& l) -> Maybe {
+                   l.visible = !l.visible;
+                   return std::nullopt;
+               });
+}
+
+void Editor::toggle_layer_lock(std::uint32_t id) {
+    edit_layer(*this, id, l10n::ui().lock, [](raster::Document&, raster::Layer& l) -> Maybe {
+        l.locks.all = !l.locks.all;
+        return std::nullopt;
+    });
+}
+
+void Editor::rename_layer(std::uint32_t id, std::string name) {
+    records::truncate_chars(name, layer_name_limit);
+    edit_layer(
+        *this, id, l10n::layers_panel().rename_layer,
+        [&](raster::Document&, raster::Layer& l) -> Maybe {
+            l.name = name;
+            return std::nullopt;
+        },
+        IntRect{0, 0, 1, 1});
+}
+
+void Editor::move_layer(std::uint32_t dragged, std::uint32_t target, bool upward) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    const raster::Layer* moving = find_layer_by_id(tab->document(), dragged);
+    if (dragged == target || (moving && contains(*moving, target)))
+        return refuse(*this, l10n::edit().nothing_to_change);
+    raster::Document doc = tab->document().shallow_clone();
+    std::optional<raster::Layer> layer = doc.remove_layer(dragged);
+    if (!layer) return refuse(*this, l10n::edit().choose_layer_first);
+    const std::optional<raster::LayerPath> path = raster::find_layer_path(doc.layers, target);
+    if (!path) return refuse(*this, l10n::edit().choose_layer_first);
+    const std::optional<std::uint32_t> parent = ops::parent_group_id(doc, target);
+    const std::vector<raster::Layer>& list = ops::sibling_layers(doc, target);
+    const std::size_t at = std::min(path->back() + (upward ? 1 : 0), list.size());
+    if (!doc.insert_layer_at(parent.has_value(), parent.value_or(0), at, std::move(*layer)))
+        return refuse(*this, l10n::edit().nothing_to_change);
+    commit_document(std::string(l10n::layers_panel().move_layer), std::move(doc),
+                    {tab->active_layer, tab->selection}, std::nullopt);
+}
+
+void Editor::set_layer_opacity_from_panel(std::uint32_t id, float percent) {
+    edit_layer_coalesced(*this, id, opacity_control, l10n::layers_panel().opacity,
+                         [&](raster::Document&, raster::Layer& l) -> Maybe {
+                             l.opacity = unit(percent);
+                             return std::nullopt;
+                         });
+}
+
+void Editor::set_layer_fill_opacity(std::uint32_t id, float percent) {
+    edit_layer_coalesced(*this, id, fill_control, l10n::layers_panel().opacity,
+                         [&](raster::Document&, raster::Layer& l) -> Maybe {
+                             l.fill_opacity = unit(percent);
+                             return std::nullopt;
+                         });
+}
+
+void Editor::set_layer_mix_mode(std::uint32_t id, raster::BlendMode mode) {
+    edit_layer(*this, id, l10n::layers_panel().mix_mode,
+               [&](raster::Document&, raster::Layer& l) -> Maybe {
+                   // Only a group passes its layers through; any other layer gets Normal.
+                   l.blend = mode == raster::BlendMode::pass_through && !l.is_group()
+                                 ? raster::BlendMode::normal
+                                 : mode;
+                   return std::nullopt;
+               });
+}
+
+void Editor::set_solid_fill_colour(std::uint32_t id, std::uint8_t r, std::uint8_t g,
+                                   std::uint8_t b) {
+    edit_layer(*this, id, l10n::layers_panel().change_fill,
+               [&](raster::Document& doc, raster::Layer& l) -> Maybe {
+                   // Ids come back after undo: a stale id must not replace another layer's
+                   // pixels with a colour.
+                   if (!fill_of<raster::SolidFill>(l)) return l10n::edit().choose_layer_first;
+                   set_fill(l, raster::SolidFill{mode_colour(doc, r, g, b)});
+                   return std::nullopt;
+               });
+}
+
+void Editor::set_gradient_colour(std::uint32_t id, bool last, std::uint8_t r, std::uint8_t g,
+                                 std::uint8_t b) {
+    edit_layer(*this, id, l10n::layers_panel().change_fill,
+               [&](raster::Document& doc, raster::Layer& l) -> Maybe {
+                   const auto* gradient = fill_of<raster::Gradient>(l);
+                   if (!gradient || gradient->stops.empty()) return std::nullopt;
+                   raster::Gradient changed = *gradient;
+                   (last ? changed.stops.back() : changed.stops.front()).color =
+                       mode_colour(doc, r, g, b);
+                   set_fill(l, std::move(changed));
+                   return std::nullopt;
+               });
+}
+
+void Editor::set_gradient_angle(std::uint32_t id, float degrees) {
+    edit_layer_coalesced(*this, id, gradient_angle_control, l10n::layers_panel().change_fill,
+                         [&](raster::Document&, raster::Layer& l) -> Maybe {
+                             const auto* gradient = fill_of<raster::Gradient>(l);
+                             if (!gradient || !std::isfinite(degrees)) return std::nullopt;
+                             raster::Gradient changed = *gradient;
+                             changed.angle = std::clamp(degrees, -180.0f, 180.0f);
+                             set_fill(l, std::move(changed));
+                             return std::nullopt;
+                         });
+}
+
+void Editor::set_pattern_scale(std::uint32_t id, float percent) {
+    edit_layer_coalesced(*this, id, pattern_scale_control, l10n::layers_panel().change_fill,
+                         [&](raster::Document&, raster::Layer& l) -> Maybe {
+                             const auto* pattern = fill_of<raster::PatternFill>(l);
+                             if (!pattern || !std::isfinite(percent)) return std::nullopt;
+                             raster::PatternFill changed = *pattern;
+                             changed.scale = std::clamp(percent, 10.0f, 1000.0f) / 100.0f;
+                             set_fill(l, std::move(changed));
+                             return std::nullopt;
+                         });
+}
+
+void Editor::set_shape_setting(std::uint32_t id, unsigned setting, float value) {
+    if (setting < 1 || setting > 3) return;
+    edit_layer_coalesced(*this, id, shape_control + setting, l10n::layers_panel().change_shape,
+                         [&](raster::Document& doc, raster::Layer& l) -> Maybe {
+                             const auto extra = records::read_layer_extra(l.kept_blocks);
+                             if (!extra || !extra->shape) return l10n::edit().choose_layer_first;
+                             records::ShapeSpec spec = *extra->shape;
+                             const double v = std::isfinite(value) ? value : 0.0;
+                             if (setting == 1)
+                                 spec.stroke_width = std::clamp(v, 0.0, 200.0);
+                             else if (setting == 2)
+                                 spec.radius = std::clamp(v, 0.0, 1000.0);
+                             else
+                                 spec.sides = std::uint32_t(std::clamp(std::round(v), 0.0, 24.0));
+                             const std::uint32_t layer_id = l.id;
+                             auto done = ops::rerender_shape_layer(doc, layer_id, spec);
+                             if (!done.ok()) return ops::edit_refusal_text(done.error());
+                             return std::nullopt;
+                         });
+}
+
+}  // namespace corvel_app::editor

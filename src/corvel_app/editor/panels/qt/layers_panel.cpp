@@ -1,0 +1,633 @@
+#include "corvel_app/editor/panels/qt/layers_panel.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/chrome/popup_menus.h"
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/adjust_handlers.h"
+#include "corvel_app/editor/panels/adjust_settings.h"
+#include "corvel_app/editor/panels/layer_rows.h"
+#include "corvel_app/editor/tasks/thumbnails.h"
+#include "l10n/home_texts.h"
+#include "l10n/layers_panel_texts.h"
+#include "l10n/menu_texts.h"
+#include "l10n/ui_texts.h"
+#include "shell/qt/commands.h"
+#include "ui/components/assets.h"
+#include "ui/components/layers.h"
+#include "ui/components/menu.h"
+#include "ui/components/popover.h"
+#include "ui/components/segmented.h"
+#include "ui/components/slider.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/core/menu_model.h"
+#include "ui/core/text_format.h"
+#include "ui/widgets/icon_button.h"
+
+namespace corvel_app::editor::panels::qt {
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+QColor role(int r) {
+    return ui::to_qcolor(ui::current_ui_palette()[r]);
+}
+
+QString icon_path(LayerIcon icon) {
+    switch (icon) {
+        case LayerIcon::image:
+            return QStringLiteral("icons/image.svg");
+        case LayerIcon::shapes:
+            return QStringLiteral("icons/shapes.svg");
+        case LayerIcon::folder:
+            return QStringLiteral("icons/folder.svg");
+        case LayerIcon::sliders:
+            return QStringLiteral("icons/sliders-horizontal.svg");
+        case LayerIcon::paint_bucket:
+            return QStringLiteral("icons/paint-bucket.svg");
+        case LayerIcon::type:
+            return QStringLiteral("icons/type.svg");
+        case LayerIcon::smart:
+            return QStringLiteral("icons/image-plus.svg");
+    }
+    return {};
+}
+
+// A rule under a block of the panel.
+class Block : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), role(ui::pal::divider));
+    }
+};
+
+}  // namespace
+
+// The mix mode menu's trigger: the current mode's label and a chevron.
+class BlendTrigger : public QWidget {
+  public:
+    explicit BlendTrigger(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("blend-trigger"));
+        setFixedHeight(28);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setMinimumWidth(60);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QString text;
+    std::function<void()> on_open;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.fillPath(box, role(underMouse() ? ui::pal::hover_overlay : ui::pal::raised_surface));
+        p.setPen(role(hasFocus() ? ui::pal::focus_ring : ui::pal::strong_border));
+        p.drawPath(box);
+        p.setFont(ui::ui_font(ui::type_styles::small));
+        p.setPen(role(ui::pal::primary_text));
+        const QRect r = rect().adjusted(10, 0, -28, 0);
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        p.drawPixmap(width() - 22, (height() - 12) / 2,
+                     ui::icon_pixmap(QStringLiteral("icons/chevron-down.svg"),
+                                     role(ui::pal::secondary_text), 12, devicePixelRatioF()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_open)
+            on_open();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Space) && on_open) return on_open();
+        QWidget::keyPressEvent(e);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+};
+
+// A check row of the Advanced controls: a box with a tick while on, then the label.
+class CheckRow : public QWidget {
+  public:
+    CheckRow(const QString& id, QWidget* parent) : QWidget(parent) {
+        setObjectName(id);
+        setFixedHeight(26);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QString label;
+    bool on = false;
+    std::function<void()> on_click;
+    QSize sizeHint() const override {
+        return {int(std::ceil(
+                    QFontMetricsF(ui::ui_font(ui::type_styles::small)).horizontalAdvance(label))) +
+                    10 + 14 + 6 + 10,
+                26};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(10.5, 6.5, 13, 13);
+        p.setPen(role(on ? ui::pal::accent : ui::pal::strong_border));
+        p.setBrush(on ? role(ui::pal::accent) : Qt::transparent);
+        p.drawRoundedRect(box, 3, 3);
+        if (on)
+            p.drawPixmap(11, 7,
+                         ui::icon_pixmap(QStringLiteral("icons/check.svg"),
+                                         role(ui::pal::text_on_accent), 12, devicePixelRatioF()));
+        p.setFont(ui::ui_font(ui::type_styles::small));
+        p.setPen(role(ui::pal::primary_text));
+        const QRect r = rect().adjusted(30, 0, -10, 0);
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(label, Qt::ElideRight, r.width()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click)
+            on_click();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return) && on_click)
+            return on_click();
+        QWidget::keyPressEvent(e);
+    }
+};
+
+LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
+    : QWidget(parent), editor_(editor) {
+    setObjectName(QStringLiteral("layers-panel"));
+    setFixedWidth(304);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* hl = new QVBoxLayout(header);
+    hl->setContentsMargins(8, 8, 8, 0);
+    view_ = new ui::components::SegmentedControl(QStringLiteral("layers-view"), header);
+    view_->set_full_width(true);
+    const auto& t = l10n::layers_panel();
+    view_->set_options({
+        {[] { return qs(l10n::layers_panel().view_layers); }, std::nullopt, {}},
+        {[] { return qs(l10n::layers_panel().view_channels); },
+         [] {
+             return ui::Tip{std::string(l10n::layers_panel().view_channels),
+                            std::string(l10n::layers_panel().channels_hint),
+                            {},
+                            {}};
+         },
+         {}},
+        {[] { return qs(l10n::layers_panel().view_paths); }, std::nullopt, {}},
+    });
+    (void)t;
+    view_->set_on_change([this](std::size_t i) {
+        if (auto e = editor_.lock()) {
+            e->layers_view = std::uint8_t(i);
+            refresh();
+        }
+    });
+    hl->addWidget(view_);
+    col->addWidget(header);
+
+    body_ = new QWidget(this);
+    auto* bl = new QVBoxLayout(body_);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(0);
+    col->addWidget(body_, 1);
+
+    build_controls(body_);
+
+    // The toolbar: commands that report themselves when they cannot act.
+    auto* bar = new Block(body_);
+    auto* tl = new QHBoxLayout(bar);
+    tl->setContentsMargins(8, 6, 8, 6);
+    tl->setSpacing(2);
+    const auto button = [&](const char* id, const char* icon, std::string_view tip,
+                            std::string_view command) {
+        auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
+        b->set_tip([tip] { return ui::Tip{std::string(tip), {}, {}, {}}; });
+        b->set_action(shell::keymap::Command{std::string(command), std::nullopt});
+        tl->addWidget(b);
+        return b;
+    };
+    namespace names = commands::names;
+    button("new-layer", "icons/plus.svg", l10n::menu().new_layer, names::NewLayer);
+    button("new-group", "icons/folder-plus.svg", l10n::layers_panel().new_group,
+           names::GroupLayers);
+    button("add-mask", "icons/scan-face.svg", l10n::layers_panel().add_mask,
+           names::AddMaskFromSelection);
+    auto* special = new ui::widgets::IconButton(QStringLiteral("add-special"),
+                                                QStringLiteral("icons/circle-plus.svg"), bar);
+    special->set_tip([] {
+        return ui::Tip{std::string(l10n::layers_panel().add_special), {}, {}, {}};
+    });
+    auto* add_menu = new ui::components::Popover(QStringLiteral("add-layer-menu"), special);
+    special->set_on_click([add_menu] {
+        std::vector<ui::MenuEntry> entries;
+        const auto dismiss = [add_menu] { add_menu->hide(); };
+        const auto run = [](std::string_view name, std::optional<std::uint64_t> data) {
+            return [name = std::string(name), data] {
+                shell::qt::CommandDispatcher::instance().dispatch({name, data});
+            };
+        };
+        entries.push_back(ui::dismiss_then(
+            ui::MenuEntry::item("fill-solid", std::string(l10n::menu().solid_colour),
+                                run(commands::names::NewFillSolid, std::nullopt)),
+            dismiss));
+        entries.push_back(ui::dismiss_then(
+            ui::MenuEntry::item("fill-gradient", std::string(l10n::menu().gradient),
+                                run(commands::names::NewFillGradient, std::nullopt)),
+            dismiss));
+        entries.push_back(ui::dismiss_then(
+            ui::MenuEntry::item("fill-pattern", std::string(l10n::menu().pattern),
+                                run(commands::names::NewFillPattern, std::nullopt)),
+            dismiss));
+        entries.push_back(ui::MenuEntry::line());
+        static constexpr const char* ids[18] = {"brightness_contrast",
+                                                "levels",
+                                                "curves",
+                                                "exposure",
+                                                "vibrance",
+                                                "hue_saturation",
+                                                "color_balance",
+                                                "black_white",
+                                                "photo_filter",
+                                                "channel_mixer",
+                                                "invert",
+                                                "posterize",
+                                                "threshold",
+                                                "gradient_map",
+                                                "selective_color",
+                                                "shadows_highlights",
+                                                "replace_color",
+                                                "desaturate"};
+        for (AdjustmentChoice c = 0; c < adjustment_choice_count; ++c)
+            entries.push_back(ui::dismiss_then(
+                ui::MenuEntry::item(ids[c], std::string(adjustment_display_name(c)),
+                                    run(commands::names::OpenAdjustment, c)),
+                dismiss));
+        add_menu->set_content(new ui::components::Menu(std::move(entries)));
+        add_menu->request_open();
+    });
+    tl->addWidget(special);
+    tl->addStretch(1);
+    button("duplicate-layer", "icons/copy.svg", l10n::menu().duplicate_layer,
+           names::DuplicateLayer);
+    button("delete-layer", "icons/trash.svg", l10n::menu().delete_layer, names::DeleteLayer);
+    bl->addWidget(bar);
+
+    // The list in a scroller.
+    auto* scroll = new QScrollArea(body_);
+    scroll->setObjectName(QStringLiteral("layers-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget;
+    auto* il = new QVBoxLayout(inner);
+    il->setContentsMargins(8, 8, 8, 8);
+    il->setSpacing(8);
+    list_ = new ui::components::LayerList(QStringLiteral("layers"), inner);
+    il->addWidget(list_);
+
+    adjust_ = new QWidget(inner);
+    adjust_->setObjectName(QStringLiteral("adjustment"));
+    auto* al = new QVBoxLayout(adjust_);
+    al->setContentsMargins(4, 8, 4, 8);
+    al->setSpacing(8);
+    auto* head = new QWidget(adjust_);
+    auto* hl2 = new QHBoxLayout(head);
+    hl2->setContentsMargins(0, 0, 0, 0);
+    adjust_title_ = new QLabel(head);
+    adjust_title_->setFont(ui::ui_font(ui::type_styles::title));
+    hl2->addWidget(adjust_title_, 1);
+    auto* reset = new ui::widgets::IconButton(QStringLiteral("adj-reset"),
+                                              QStringLiteral("icons/rotate-ccw.svg"), head);
+    reset->set_tip([] { return ui::Tip{std::string(l10n::ui().reset), {}, {}, {}}; });
+    reset->set_on_click([this] {
+        auto e = editor_.lock();
+        Editor::Tab* tab = e ? e->current_tab() : nullptr;
+        const raster::Layer* l = tab && adjust_shown_
+                                     ? find_layer_by_id(tab->document(), adjust_shown_->first)
+                                     : nullptr;
+        const auto* c = l ? std::get_if<raster::AdjustmentContent>(&l->kind) : nullptr;
+        if (!c || !c->adjustment) return;
+        e->reset_adjustment_layer(
+            l->id, adjustment_default_for_kind(adjustment_name_index(*c->adjustment)));
+    });
+    hl2->addWidget(reset);
+    al->addWidget(head);
+    adjust_rows_ = new QWidget(adjust_);
+    auto* rl = new QVBoxLayout(adjust_rows_);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(8);
+    al->addWidget(adjust_rows_);
+    il->addWidget(adjust_);
+
+    picture_ = new QWidget(inner);
+    picture_->setObjectName(QStringLiteral("document"));
+    auto* pl = new QVBoxLayout(picture_);
+    pl->setContentsMargins(4, 8, 4, 8);
+    pl->setSpacing(4);
+    auto* title = new QLabel(qs(l10n::layers_panel().picture), picture_);
+    title->setFont(ui::ui_font(ui::type_styles::title));
+    picture_size_ = new QLabel(picture_);
+    picture_size_->setFont(ui::ui_font(ui::type_styles::body));
+    auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_);
+    none->setWordWrap(true);
+    none->setFont(ui::ui_font(ui::type_styles::small));
+    QPalette np = none->palette();
+    np.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
+    none->setPalette(np);
+    pl->addWidget(title);
+    pl->addWidget(picture_size_);
+    pl->addWidget(none);
+    il->addWidget(picture_);
+    il->addStretch(1);
+    scroll->setWidget(inner);
+    bl->addWidget(scroll, 1);
+
+    const auto with_id = [this](auto body) {
+        return [this, body](const std::string& key) {
+            auto e = editor_.lock();
+            const auto id = parse_row_id(key);
+            if (e && id) body(*e, *id);
+        };
+    };
+    list_->set_on_select(with_id([](Editor& e, std::uint32_t id) { e.set_active_layer(id); }));
+    list_->set_on_toggle_visible(
+        with_id([](Editor& e, std::uint32_t id) { e.toggle_layer_visible(id); }));
+    list_->set_on_toggle_lock(
+        with_id([](Editor& e, std::uint32_t id) { e.toggle_layer_lock(id); }));
+    list_->set_on_toggle_fold(
+        with_id([](Editor& e, std::uint32_t id) { e.toggle_group_fold(id); }));
+    list_->set_on_effects(with_id([](Editor& e, std::uint32_t id) { e.set_active_layer(id); }));
+    list_->set_on_rename([this](const std::string& key, const std::string& name) {
+        auto e = editor_.lock();
+        if (const auto id = parse_row_id(key); e && id) e->rename_layer(*id, name);
+    });
+    list_->set_on_move([this](std::size_t from, std::size_t to) {
+        auto e = editor_.lock();
+        Editor::Tab* tab = e ? e->current_tab() : nullptr;
+        if (!tab) return;
+        const auto rows = layer_list_rows(tab->document(), tab->folded_groups);
+        if (const auto move = row_move(rows, from, to))
+            e->move_layer(move->dragged, move->target, move->upward);
+    });
+    refresh();
+}
+
+void LayersPanel::build_controls(QWidget* parent) {
+    controls_ = new Block(parent);
+    controls_->setObjectName(QStringLiteral("layer-controls"));
+    auto* cl = new QVBoxLayout(controls_);
+    cl->setContentsMargins(12, 10, 12, 10);
+    cl->setSpacing(8);
+    auto* mode_row = new QWidget(controls_);
+    auto* ml = new QHBoxLayout(mode_row);
+    ml->setContentsMargins(0, 0, 0, 0);
+    ml->setSpacing(8);
+    auto* mode_label = new QLabel(qs(l10n::layers_panel().mix_mode), mode_row);
+    mode_label->setObjectName(QStringLiteral("mix-mode-label"));
+    mode_label->setFixedWidth(72);
+    mode_label->setFont(ui::ui_font(ui::type_styles::small));
+    ml->addWidget(mode_label);
+    blend_ = new BlendTrigger(mode_row);
+    blend_->setToolTip(qs(l10n::layers_panel().mix_mode) + QStringLiteral("\n") +
+                       qs(l10n::layers_panel().mix_mode_hint));
+    blend_->on_open = [this] { open_blend_menu(); };
+    ml->addWidget(blend_, 1);
+    blend_menu_ = new ui::components::Popover(QStringLiteral("blend-menu"), blend_);
+    cl->addWidget(mode_row);
+
+    opacity_ = new ui::components::Slider(QStringLiteral("layer-opacity"), controls_);
+    opacity_->set_label([] { return qs(l10n::layers_panel().opacity); });
+    opacity_->set_unit(QStringLiteral("%"));
+    opacity_->set_range(0, 100, 100, 1);
+    opacity_->set_decimals(0);
+    opacity_->set_on_change([this](double v) {
+        if (auto e = editor_.lock(); e && shown_layer_)
+            e->set_layer_opacity_from_panel(*shown_layer_, float(v));
+    });
+    cl->addWidget(opacity_);
+
+    fill_ = new ui::components::Slider(QStringLiteral("layer-fill"), controls_);
+    fill_->set_label([] { return qs(l10n::layers_panel().fill); });
+    fill_->set_unit(QStringLiteral("%"));
+    fill_->set_range(0, 100, 100, 1);
+    fill_->set_decimals(0);
+    fill_->set_tip([] {
+        return ui::Tip{std::string(l10n::layers_panel().fill),
+                       std::string(l10n::layers_panel().fill_hint),
+                       {},
+                       {}};
+    });
+    fill_->set_on_change([this](double v) {
+        if (auto e = editor_.lock(); e && shown_layer_)
+            e->set_layer_fill_opacity(*shown_layer_, float(v));
+    });
+    cl->addWidget(fill_);
+
+    checks_ = new QWidget(controls_);
+    auto* kl = new QVBoxLayout(checks_);
+    kl->setContentsMargins(0, 0, 0, 0);
+    kl->setSpacing(6);
+    const auto check = [&](const char* id, std::string_view label, std::string_view hint,
+                           LayerOp op) {
+        auto* c = new CheckRow(QLatin1String(id), checks_);
+        c->label = qs(label);
+        c->setToolTip(qs(label) + QStringLiteral("\n") + qs(hint));
+        c->on_click = [this, op] {
+            if (auto e = editor_.lock()) e->queue_layer_op(op);
+            refresh();
+        };
+        kl->addWidget(c);
+        return c;
+    };
+    const auto& t = l10n::layers_panel();
+    clip_ = check("clip", t.clip, t.clip_hint, layer_op::ToggleClip{});
+    lock_pixels_ =
+        check("lock-pixels", t.lock_pixels, t.lock_pixels_hint, layer_op::TogglePaintLock{});
+    lock_position_ = check("lock-position", t.lock_position, t.lock_position_hint,
+                           layer_op::TogglePositionLock{});
+    cl->addWidget(checks_);
+    parent->layout()->addWidget(controls_);
+}
+
+void LayersPanel::open_blend_menu() {
+    auto e = editor_.lock();
+    Editor::Tab* tab = e ? e->current_tab() : nullptr;
+    const raster::Layer* layer =
+        tab && shown_layer_ ? find_layer_by_id(tab->document(), *shown_layer_) : nullptr;
+    if (!layer) return;
+    const std::uint32_t id = layer->id;
+    std::vector<ui::MenuEntry> entries;
+    for (int m = layer->is_group() ? 0 : 1; m < raster::blend_mode_count; ++m)
+        entries.push_back(ui::dismiss_then(
+            ui::MenuEntry::item("blend-" + std::to_string(m),
+                                chrome::blend_mode_label(std::uint8_t(m)),
+                                [this, id, m] {
+                                    if (auto ed = editor_.lock())
+                                        ed->set_layer_mix_mode(id, raster::BlendMode(m));
+                                }),
+            [menu = blend_menu_] { menu->hide(); }));
+    blend_menu_->set_content(new ui::components::Menu(std::move(entries)));
+    blend_menu_->request_open();
+}
+
+void LayersPanel::refresh_adjustment(const raster::Layer* layer) {
+    const auto* content = layer ? std::get_if<raster::AdjustmentContent>(&layer->kind) : nullptr;
+    adjust_->setVisible(content && content->adjustment);
+    if (!content || !content->adjustment) {
+        adjust_shown_.reset();
+        return;
+    }
+    const records::Adjustment& a = *content->adjustment;
+    const std::uint32_t id = layer->id;
+    adjust_title_->setText(qs(adjustment_display_name(adjustment_name_index(a))));
+    const std::vector<AdjustmentSetting> rows = adjustment_settings(a);
+    const std::pair<std::uint32_t, std::size_t> key{id, a.index()};
+    if (adjust_shown_ != key || adjust_controls_.size() != rows.size()) {
+        for (QWidget* w : adjust_controls_) w->deleteLater();
+        adjust_controls_.clear();
+        adjust_shown_ = key;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString name = QStringLiteral("adj-row-") + QString::number(i);
+            const auto moved = [this, id, i](double v) {
+                auto e = editor_.lock();
+                Editor::Tab* tab = e ? e->current_tab() : nullptr;
+                const raster::Layer* l = tab ? find_layer_by_id(tab->document(), id) : nullptr;
+                const auto* c = l ? std::get_if<raster::AdjustmentContent>(&l->kind) : nullptr;
+                // The adjustment as shown; the handler refuses a layer of another kind.
+                const records::Adjustment shown =
+                    c && c->adjustment ? *c->adjustment : adjustment_default_for_kind(1);
+                handlers::adjustment_slider_moved(*e, id, shown, unsigned(i), float(v));
+            };
+            if (rows[i].toggle) {
+                auto* c = new CheckRow(name, adjust_rows_);
+                c->label = qs(rows[i].label);
+                c->on_click = [this, c, moved] {
+                    moved(c->on ? 0.0 : 1.0);
+                    refresh();
+                };
+                adjust_rows_->layout()->addWidget(c);
+                adjust_controls_.push_back(c);
+            } else {
+                auto* sl = new ui::components::Slider(name, adjust_rows_);
+                const QString label = qs(rows[i].label);
+                sl->set_label([label] { return label; });
+                if (!rows[i].unit.empty()) sl->set_unit(qs(rows[i].unit));
+                sl->set_range(rows[i].minimum, rows[i].maximum, rows[i].default_value,
+                              rows[i].decimals ? std::pow(10.0, -double(rows[i].decimals)) : 1.0);
+                sl->set_decimals(rows[i].decimals);
+                sl->set_on_change(moved);
+                adjust_rows_->layout()->addWidget(sl);
+                adjust_controls_.push_back(sl);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (auto* c = dynamic_cast<CheckRow*>(adjust_controls_[i])) {
+            c->on = rows[i].value > 0.5f;
+            c->update();
+        } else if (auto* sl = dynamic_cast<ui::components::Slider*>(adjust_controls_[i])) {
+            if (!sl->track()->dragging()) sl->set_value(rows[i].value);
+        }
+    }
+}
+
+const QImage& LayersPanel::thumbnail_image(const std::shared_ptr<const LayerThumbnail>& t) {
+    auto it = images_.find(t.get());
+    if (it != images_.end()) return it->second;
+    QImage img(t->bgra.data(), int(t->width), int(t->height), int(t->width) * 4,
+               QImage::Format_ARGB32);
+    return images_.emplace(t.get(), img.copy()).first->second;
+}
+
+void LayersPanel::refresh() {
+    auto e = editor_.lock();
+    if (!e) return;
+    Editor::Tab* tab = e->current_tab();
+    view_->set_selected(e->layers_view <= 2 ? e->layers_view : 0);
+    const bool layers_view = e->layers_view == 0 || e->layers_view > 2;
+    body_->setVisible(tab && layers_view);
+    if (!tab || !layers_view) return;
+
+    if (e->services().executor) tasks::start_layer_thumbnails(e, *e->services().executor);
+
+    const raster::Document& doc = tab->document();
+    const raster::Layer* active =
+        tab->active_layer ? find_layer_by_id(doc, *tab->active_layer) : nullptr;
+    shown_layer_ = active ? std::optional(active->id) : std::nullopt;
+    controls_->setVisible(active != nullptr);
+    const bool advanced = e->preferences.shell_fields.advanced;
+    if (active) {
+        blend_->text = qs(chrome::blend_mode_label(std::uint8_t(active->blend)));
+        blend_->update();
+        if (!opacity_->track()->dragging()) opacity_->set_value(std::round(active->opacity * 100));
+        fill_->setVisible(advanced);
+        if (!fill_->track()->dragging()) fill_->set_value(std::round(active->fill_opacity * 100));
+        checks_->setVisible(advanced);
+        clip_->on = active->clipped;
+        lock_pixels_->on = active->locks.pixels;
+        lock_position_->on = active->locks.position;
+        for (CheckRow* c : {clip_, lock_pixels_, lock_position_}) c->update();
+    }
+
+    // Pictures whose layers went with an older map are forgotten.
+    std::map<const LayerThumbnail*, QImage> kept;
+    std::vector<ui::components::LayerRow> rows;
+    for (const LayerPanelRow& r : layer_list_rows(doc, tab->folded_groups)) {
+        ui::components::LayerRow row;
+        row.key = r.key;
+        row.name = r.name;
+        row.depth = r.depth;
+        row.icon = icon_path(r.icon);
+        row.mask_box = r.has_mask;
+        row.visible = r.visible;
+        row.locked = r.locked;
+        row.has_effects = r.has_effects;
+        row.folded = r.folded;
+        if (auto t = tab->layer_thumbnails.find(r.id); t != tab->layer_thumbnails.end()) {
+            row.thumbnail = thumbnail_image(t->second);
+            kept.emplace(t->second.get(), row.thumbnail);
+        }
+        rows.push_back(std::move(row));
+    }
+    images_ = std::move(kept);
+    list_->set_rows(std::move(rows), tab->active_layer
+                                         ? std::optional(std::to_string(*tab->active_layer))
+                                         : std::nullopt);
+
+    refresh_adjustment(active);
+    picture_->setVisible(!active);
+    const raster::Document& shown = e->preview_document ? *e->preview_document : doc;
+    picture_size_->setText(qs(l10n::fill_placeholders(
+        l10n::home().sample_size,
+        {{"width", std::to_string(shown.width)}, {"height", std::to_string(shown.height)}})));
+
+    // Queued layer changes are applied after this frame, in one pass.
+    if (!e->pending_layer_ops.empty() && !ops_queued_) {
+        ops_queued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            ops_queued_ = false;
+            if (auto ed = editor_.lock()) ed->apply_layer_ops();
+        });
+    }
+}
+
+}  // namespace corvel_app::editor::panels::qt

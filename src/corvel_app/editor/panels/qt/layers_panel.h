@@ -1,0 +1,65 @@
+#pragma once
+// The layers panel: the view switcher, the active layer's mix mode, opacity and (in Advanced
+// mode) fill, clipping and locks, the toolbar, the layer list and the picture's section. Built
+// once and refreshed in place from the editor; every control calls one editor operation, queues
+// one layer change, or dispatches one command.
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "corvel_app/editor/editor.h"
+
+class QLabel;
+class QScrollArea;
+
+namespace ui::components {
+class LayerList;
+class SegmentedControl;
+class Slider;
+class Popover;
+}  // namespace ui::components
+
+namespace corvel_app::editor::panels::qt {
+
+class CheckRow;
+class BlendTrigger;
+
+class LayersPanel : public QWidget {
+  public:
+    explicit LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
+    // Brings every control up to date with the editor; starts the thumbnails job when the
+    // picture changed, and applies queued layer changes once this frame is drawn.
+    void refresh();
+
+  private:
+    void build_controls(QWidget* parent);
+    // The active adjustment layer's settings: one slider or check per row and "adj-reset";
+    // rebuilt when another layer or kind is shown, values refreshed otherwise.
+    void refresh_adjustment(const raster::Layer* layer);
+    void open_blend_menu();
+    const QImage& thumbnail_image(const std::shared_ptr<const LayerThumbnail>& t);
+
+    std::weak_ptr<Editor> editor_;
+    ui::components::SegmentedControl* view_ = nullptr;
+    QWidget* body_ = nullptr;
+    QWidget* controls_ = nullptr;
+    BlendTrigger* blend_ = nullptr;
+    ui::components::Popover* blend_menu_ = nullptr;
+    ui::components::Slider* opacity_ = nullptr;
+    ui::components::Slider* fill_ = nullptr;
+    QWidget* checks_ = nullptr;
+    CheckRow *clip_ = nullptr, *lock_pixels_ = nullptr, *lock_position_ = nullptr;
+    ui::components::LayerList* list_ = nullptr;
+    QWidget* picture_ = nullptr;
+    QWidget* adjust_ = nullptr;
+    QLabel* adjust_title_ = nullptr;
+    QWidget* adjust_rows_ = nullptr;
+    std::optional<std::pair<std::uint32_t, std::size_t>> adjust_shown_;  // layer id, kind
+    std::vector<QWidget*> adjust_controls_;
+    QLabel* picture_size_ = nullptr;
+    std::optional<std::uint32_t> shown_layer_;
+    std::map<const LayerThumbnail*, QImage> images_;
+    bool ops_queued_ = false;
+};
+
+}  // namespace corvel_app::editor::panels::qt

@@ -1,0 +1,470 @@
+#include "ui/components/layers.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "l10n/ui_texts.h"
+#include "ui/components/assets.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/core/list_keys.h"
+#include "ui/core/palette.h"
+
+namespace ui::components {
+namespace {
+
+QColor role(int r) {
+    return to_qcolor(current_ui_palette()[r]);
+}
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+}  // namespace
+
+QByteArray encode_dragged_row(const DraggedRow& row) {
+    return QByteArray::fromStdString(row.list_id) + '\n' +
+           QByteArray::number(qulonglong(row.index)) + '\n' + QByteArray::fromStdString(row.name);
+}
+
+std::optional<DraggedRow> decode_dragged_row(const QByteArray& bytes) {
+    const QList<QByteArray> parts = bytes.split('\n');
+    if (parts.size() < 3) return std::nullopt;
+    bool ok = false;
+    const qulonglong index = parts[1].toULongLong(&ok);
+    if (!ok) return std::nullopt;
+    return DraggedRow{parts[0].toStdString(),
+                      bytes.mid(parts[0].size() + parts[1].size() + 2).toStdString(),
+                      std::size_t(index)};
+}
+
+// A small square control of a row: fold chevron, effects badge, or an eye or lock toggle.
+class RowButton : public QWidget {
+  public:
+    RowButton(const QString& id, int size, bool focusable, QWidget* parent) : QWidget(parent) {
+        setObjectName(id);
+        setFixedSize(size, size == 16 ? 16 : (id.endsWith(QStringLiteral("effects")) ? 20 : 24));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+    }
+    QString icon;
+    bool on = false;     // toggles: drawn at all times while on
+    bool always = true;  // not a toggle: always drawn
+    bool row_hovered = false;
+    bool crossed = false;  // the eye of a hidden row
+    std::function<void()> action;
+
+    // Whether the control is drawn now (an off toggle only while the pointer is over its row);
+    // kept as the property "drawn" for tests and assistive tools.
+    bool drawn() const { return always || on || row_hovered || hasFocus(); }
+    void refresh() {
+        setProperty("drawn", drawn());
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!drawn()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool hot = underMouse();
+        if (hot) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), 4, 4);
+            p.fillPath(path, role(pal::pressed_overlay));
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(role(pal::focus_ring), 2));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        }
+        const QColor ink = role(hot ? pal::primary_text : pal::secondary_text);
+        const int s = width() <= 16 ? 12 : 14;
+        const QPixmap pm = icon_pixmap(icon, ink, s, devicePixelRatioF());
+        p.drawPixmap((width() - s) / 2, (height() - s) / 2, pm);
+        if (crossed) {
+            // The eye struck through: the icon set has no closed eye of its own.
+            p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(width() / 2.0 - 6, height() / 2.0 - 6),
+                       QPointF(width() / 2.0 + 6, height() / 2.0 + 6));
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && action)
+            action();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain &&
+            (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
+             e->key() == Qt::Key_Space) &&
+            action) {
+            e->accept();
+            action();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent*) override { refresh(); }
+    void focusOutEvent(QFocusEvent*) override { refresh(); }
+};
+
+class LayerRowWidget : public QWidget {
+  public:
+    LayerRowWidget(LayerList* list, const std::string& key)
+        : QWidget(list), list_(list), key_(key) {
+        const QString base = list->objectName() + QStringLiteral("-") + QString::fromStdString(key);
+        setObjectName(base);
+        setFixedHeight(40);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setAcceptDrops(true);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 0, 6, 0);
+        row->setSpacing(8);
+        fold_ = new RowButton(base + QStringLiteral("-fold"), 16, false, this);
+        fold_->action = [this] {
+            if (list_->on_fold_) list_->on_fold_(key_);
+        };
+        row->addWidget(fold_);
+        boxes_ = new QWidget(this);
+        boxes_->setFixedSize(28, 28);
+        boxes_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(boxes_);
+        name_area_ = new QWidget(this);
+        name_area_->setObjectName(QStringLiteral("name"));
+        name_area_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        name_area_->setMinimumWidth(0);
+        name_area_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* na = new QHBoxLayout(name_area_);
+        na->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(name_area_, 1);
+        effects_ = new RowButton(base + QStringLiteral("-effects"), 20, false, this);
+        effects_->icon = QStringLiteral("icons/blend.svg");
+        effects_->action = [this] {
+            if (list_->on_effects_) list_->on_effects_(key_);
+        };
+        row->addWidget(effects_);
+        visible_ = new RowButton(QStringLiteral("visible"), 24, true, this);
+        visible_->always = false;
+        visible_->action = [this] {
+            if (list_->on_visible_) list_->on_visible_(key_);
+        };
+        row->addWidget(visible_);
+        lock_ = new RowButton(QStringLiteral("lock"), 24, true, this);
+        lock_->always = false;
+        lock_->action = [this] {
+            if (list_->on_lock_) list_->on_lock_(key_);
+        };
+        row->addWidget(lock_);
+    }
+
+    void show_row(std::size_t index, const LayerRow& r, bool selected) {
+        // A refresh that changes nothing in the row leaves it alone.
+        if (shown_ && index == index_ && selected == selected_ && same(r, row_)) return;
+        shown_ = true;
+        index_ = index;
+        row_ = r;
+        selected_ = selected;
+        const QString name = QString::fromStdString(r.name);
+        setAccessibleName(name);
+        setToolTip(name + QStringLiteral("\n") + qs(l10n::ui().rename_hint));
+        layout()->setContentsMargins(8 + 16 * int(r.depth), 0, 6, 0);
+        boxes_->setFixedWidth(r.mask_box ? 28 * 2 + 4 : 28);
+        fold_->setVisible(r.folded.has_value());
+        fold_->icon = r.folded.value_or(false) ? QStringLiteral("icons/chevron-right.svg")
+                                               : QStringLiteral("icons/chevron-down.svg");
+        fold_->setToolTip(
+            qs(r.folded.value_or(false) ? l10n::ui().unfold_group : l10n::ui().fold_group));
+        effects_->setVisible(r.has_effects);
+        effects_->setAccessibleName(qs(l10n::ui().effects_hint));
+        effects_->setToolTip(qs(l10n::ui().effects_hint));
+        visible_->setVisible(bool(list_->on_visible_));
+        visible_->on = !r.visible;
+        visible_->crossed = !r.visible;
+        visible_->icon = QStringLiteral("icons/eye.svg");
+        const QString hide = qs(r.visible ? l10n::ui().hide : l10n::ui().show);
+        visible_->setAccessibleName(hide + QStringLiteral(": ") + name);
+        visible_->setToolTip(hide);
+        lock_->setVisible(bool(list_->on_lock_));
+        lock_->on = r.locked;
+        lock_->icon =
+            r.locked ? QStringLiteral("icons/lock.svg") : QStringLiteral("icons/lock-open.svg");
+        const QString lock = qs(r.locked ? l10n::ui().unlock : l10n::ui().lock);
+        lock_->setAccessibleName(lock + QStringLiteral(": ") + name);
+        lock_->setToolTip(lock);
+        for (RowButton* b : {fold_, effects_, visible_, lock_}) b->refresh();
+        update();
+    }
+    QWidget* name_area() const { return name_area_; }
+    const std::string& key() const { return key_; }
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) {
+            const bool h = e->type() == QEvent::HoverEnter;
+            for (RowButton* b : {visible_, lock_}) {
+                b->row_hovered = h;
+                b->refresh();
+            }
+            update();
+        }
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath bg;
+        bg.addRoundedRect(QRectF(rect()), 6, 6);
+        if (selected_)
+            p.fillPath(bg, role(pal::accent_tint));
+        else if (underMouse())
+            p.fillPath(bg, role(pal::hover_overlay));
+        if (drop_line_) p.fillRect(QRect(0, 0, width(), 2), role(pal::accent));
+        // The picture box (and the mask's), then the name.
+        const QRect box = boxes_->geometry();
+        for (int i = 0; i < (row_.mask_box ? 2 : 1); ++i) {
+            const QRectF cell(box.x() + i * 32 + 0.5, box.y() + 0.5, 27, 27);
+            QPainterPath rounded;
+            rounded.addRoundedRect(cell, 4, 4);
+            p.fillPath(rounded, role(pal::sunken_fill));
+            p.save();
+            p.setClipPath(rounded);
+            if (i == 0 && !row_.thumbnail.isNull()) {
+                const QSize fit = row_.thumbnail.size().scaled(28, 28, Qt::KeepAspectRatio);
+                p.drawImage(
+                    QRectF(cell.center().x() - fit.width() / 2.0,
+                           cell.center().y() - fit.height() / 2.0, fit.width(), fit.height()),
+                    row_.thumbnail);
+            } else {
+                const QString icon = i == 0 ? row_.icon : QStringLiteral("icons/circle.svg");
+                p.drawPixmap(int(cell.x()) + 7, int(cell.y()) + 7,
+                             icon_pixmap(icon, role(pal::secondary_text), 14, devicePixelRatioF()));
+            }
+            p.restore();
+            p.setPen(QPen(role(pal::divider), 1));
+            p.drawPath(rounded);
+        }
+        if (list_->renaming_ == key_) return;
+        const QRect name = name_area_->geometry();
+        p.setFont(ui_font(selected_ ? type_styles::title : type_styles::body));
+        p.setPen(role(row_.visible ? pal::primary_text : pal::tertiary_text));
+        p.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(QString::fromStdString(row_.name), Qt::ElideRight,
+                                              name.width()));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) press_ = e->position().toPoint();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!press_ || !(e->buttons() & Qt::LeftButton)) return;
+        if ((e->position().toPoint() - *press_).manhattanLength() <
+            QApplication::startDragDistance())
+            return;
+        press_.reset();
+        auto* drag = new QDrag(this);
+        auto* mime = new QMimeData;
+        mime->setData(QLatin1String(dragged_row_mime),
+                      encode_dragged_row({list_->objectName().toStdString(), row_.name, index_}));
+        drag->setMimeData(mime);
+        drag->setPixmap(preview());
+        drag->exec(Qt::MoveAction);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (press_ && e->button() == Qt::LeftButton && list_->on_select_) {
+            const std::string key = key_;  // the callback may rebuild the rows
+            press_.reset();
+            list_->on_select_(key);
+        }
+        press_.reset();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        if (list_->on_select_) list_->on_select_(key_);
+        if (list_->on_rename_) list_->begin_rename(key_);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (!e->mimeData()->hasFormat(QLatin1String(dragged_row_mime))) return;
+        e->acceptProposedAction();
+        drop_line_ = true;
+        update();
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override {
+        drop_line_ = false;
+        update();
+    }
+    void dropEvent(QDropEvent* e) override {
+        drop_line_ = false;
+        update();
+        const auto row = decode_dragged_row(e->mimeData()->data(QLatin1String(dragged_row_mime)));
+        if (!row || row->list_id != list_->objectName().toStdString()) return;
+        e->acceptProposedAction();
+        if (list_->on_move_) list_->on_move_(row->index, index_);
+    }
+
+  private:
+    static bool same(const LayerRow& a, const LayerRow& b) {
+        return a.key == b.key && a.name == b.name && a.depth == b.depth &&
+               a.thumbnail.cacheKey() == b.thumbnail.cacheKey() && a.icon == b.icon &&
+               a.mask_box == b.mask_box && a.visible == b.visible && a.locked == b.locked &&
+               a.has_effects == b.has_effects && a.folded == b.folded;
+    }
+    QPixmap preview() const {
+        const QFont f = ui_font(type_styles::body);
+        const QFontMetrics m(f);
+        const QString text = QString::fromStdString(row_.name);
+        QPixmap pm(m.horizontalAdvance(text) + 20, 32);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(pm.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.fillPath(path, role(pal::raised_surface));
+        p.setPen(role(pal::divider));
+        p.drawPath(path);
+        p.setFont(f);
+        p.setPen(role(pal::primary_text));
+        p.drawText(pm.rect(), Qt::AlignCenter, text);
+        return pm;
+    }
+
+    LayerList* list_;
+    std::string key_;
+    std::size_t index_ = 0;
+    LayerRow row_;
+    bool selected_ = false;
+    bool shown_ = false;
+    bool drop_line_ = false;
+    std::optional<QPoint> press_;
+    RowButton *fold_ = nullptr, *effects_ = nullptr, *visible_ = nullptr, *lock_ = nullptr;
+    QWidget* boxes_ = nullptr;
+    QWidget* name_area_ = nullptr;
+};
+
+LayerList::LayerList(const QString& id, QWidget* parent) : QWidget(parent) {
+    setObjectName(id);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(id);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(1);
+    col->setAlignment(Qt::AlignTop);
+}
+
+void LayerList::set_rows(std::vector<LayerRow> rows, std::optional<std::string> selected) {
+    rows_ = std::move(rows);
+    selected_ = std::move(selected);
+    auto* col = static_cast<QVBoxLayout*>(layout());
+    std::map<std::string, LayerRowWidget*> kept;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const LayerRow& r = rows_[i];
+        LayerRowWidget* w = nullptr;
+        if (auto it = widgets_.find(r.key); it != widgets_.end()) {
+            w = it->second;
+            widgets_.erase(it);
+        } else {
+            w = new LayerRowWidget(this, r.key);
+        }
+        if (col->indexOf(w) != int(i)) {
+            col->removeWidget(w);
+            col->insertWidget(int(i), w);
+        }
+        w->show_row(i, r, selected_ == r.key);
+        w->show();
+        kept[r.key] = w;
+    }
+    for (auto& [key, w] : widgets_) {
+        if (renaming_ == key) end_rename(false);
+        w->hide();
+        w->deleteLater();
+    }
+    widgets_ = std::move(kept);
+}
+
+void LayerList::begin_rename(const std::string& key) {
+    auto it = widgets_.find(key);
+    if (it == widgets_.end()) return;
+    if (renaming_) end_rename(false);
+    const LayerRow* row = nullptr;
+    for (const LayerRow& r : rows_)
+        if (r.key == key) row = &r;
+    if (!row) return;
+    renaming_ = key;
+    input_ = new QLineEdit(it->second->name_area());
+    input_->setObjectName(objectName() + QStringLiteral("-renaming"));
+    input_->setText(QString::fromStdString(row->name));
+    input_->setFixedHeight(24);
+    it->second->name_area()->layout()->addWidget(input_);
+    it->second->name_area()->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    input_->installEventFilter(this);
+    input_->show();
+    input_->setFocus(Qt::MouseFocusReason);
+    input_->deselect();
+    input_->end(false);
+    it->second->update();
+}
+
+void LayerList::end_rename(bool commit) {
+    if (!renaming_ || !input_) return;
+    const std::string key = *renaming_;
+    const std::string typed = input_->text().toStdString();
+    renaming_.reset();
+    QLineEdit* input = input_;
+    input_ = nullptr;
+    input->removeEventFilter(this);
+    if (auto it = widgets_.find(key); it != widgets_.end()) {
+        it->second->name_area()->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        it->second->update();
+    }
+    input->hide();
+    input->deleteLater();
+    if (!commit || !on_rename_) return;
+    if (auto name = rename_commit_text(typed)) on_rename_(key, *name);
+}
+
+bool LayerList::eventFilter(QObject* o, QEvent* e) {
+    if (o == input_) {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                end_rename(true);
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                end_rename(false);
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            // Leaving the field commits at once.
+            QMetaObject::invokeMethod(
+                this, [this] { end_rename(true); }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void LayerList::keyPressEvent(QKeyEvent* e) {
+    const std::string_view key = e->key() == Qt::Key_Up     ? "up"
+                                 : e->key() == Qt::Key_Down ? "down"
+                                                            : "";
+    std::vector<std::string> keys;
+    keys.reserve(rows_.size());
+    for (const LayerRow& r : rows_) keys.push_back(r.key);
+    const auto row = on_select_ ? list_row_for_key(key, keys, selected_) : std::nullopt;
+    if (!row) return QWidget::keyPressEvent(e);
+    e->accept();
+    on_select_(keys[*row]);
+}
+
+}  // namespace ui::components

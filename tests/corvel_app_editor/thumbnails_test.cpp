@@ -1,0 +1,86 @@
+// Layer thumbnails: sizes, nearest samples over a light checker, no picture for groups and
+// adjustments, one job per change of the picture, and results for closed tabs dropped.
+#include <gtest/gtest.h>
+
+#include "corvel_app/actions/replay.h"
+#include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/tasks/thumbnails.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app_editor/manual_executor.h"
+#include "corvel_app_ops/fixtures.h"
+
+namespace corvel_app::editor::tasks {
+namespace {
+
+TEST(Thumbnails, SizesKeepTheAspectWithinOneTo56) {
+    using S = std::pair<std::uint32_t, std::uint32_t>;
+    EXPECT_EQ(thumbnail_size(1000, 10), (S{56, 1}));
+    EXPECT_EQ(thumbnail_size(1, 1), (S{56, 56}));
+    EXPECT_EQ(thumbnail_size(10, 100000), (S{1, 56}));
+    EXPECT_EQ(thumbnail_size(0, 0), (S{56, 56}));
+    EXPECT_EQ(thumbnail_size(400, 300), (S{56, 42}));
+}
+
+std::array<std::uint8_t, 4> px(const LayerThumbnail& t, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = t.bgra.data() + (std::size_t(y) * t.width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(Thumbnails, PixelsOverTheCheckerGroupsAndAdjustmentsNone) {
+    raster::Document d = ops_test::document(112, 112);
+    // Red in the left half, the rest transparent.
+    const std::uint32_t red = ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 56, 112}, {1, 0, 0, 1}));
+    const std::uint32_t empty = ops_test::add_pixel_layer(
+        d, raster::TiledImage::new_layer_image(ops_test::pool(), raster::ColourMode::rgb,
+                                               raster::SampleDepth::f32));
+    const std::uint32_t adjustment = ops::insert_layer(
+        d, std::nullopt, actions::make_adjustment_layer(adjustment_default_for_kind(10), "I"));
+    d.layers.push_back(raster::Layer::make(d.next_layer_id++, "G", raster::GroupContent{}));
+    const std::uint32_t group = d.layers.back().id;
+
+    const ThumbnailMap map = render_layer_thumbnails(d);
+    EXPECT_FALSE(map.contains(adjustment));
+    EXPECT_FALSE(map.contains(group));
+    ASSERT_TRUE(map.contains(red) && map.contains(empty));
+    const LayerThumbnail& r = *map.at(red);
+    EXPECT_EQ(r.width, 56u);
+    EXPECT_EQ(px(r, 0, 0), (std::array<std::uint8_t, 4>{0, 0, 255, 255})) << "blue, green, red";
+    EXPECT_EQ(px(r, 27, 9), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+    // Transparent: white where the 4 px cells' parities agree, 0.86 grey where they differ.
+    const LayerThumbnail& e = *map.at(empty);
+    const std::uint8_t grey = 219;  // 0.86 x 255 = 219.3
+    EXPECT_EQ(px(e, 0, 0), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(px(e, 4, 0), (std::array<std::uint8_t, 4>{grey, grey, grey, 255}));
+    EXPECT_EQ(px(e, 4, 4), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(px(r, 40, 5)[0], grey) << "the transparent right half of the red layer";
+}
+
+TEST(Thumbnails, OneJobPerPictureChangeAndClosedTabsDropTheResult) {
+    ManualExecutor executor;
+    auto editor = Editor::create({});
+    raster::Document d = ops_test::document(8, 8);
+    ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0, 1, 0, 1}));
+    editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    Editor::Tab* tab = editor->current_tab();
+    EXPECT_TRUE(start_layer_thumbnails(editor, executor));
+    EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "one job at a time";
+    executor.drain();
+    EXPECT_EQ(tab->layer_thumbnails.size(), 1u);
+    EXPECT_EQ(tab->layer_thumbnails_edit_count, tab->edit_count);
+    EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "nothing changed";
+
+    tab->replace_selection("Select", ops_test::selection_with({0, 0, 4, 4}, 1), Instant{});
+    EXPECT_FALSE(start_layer_thumbnails(editor, executor)) << "a selection is no picture change";
+
+    tab->note_change(std::nullopt, Instant{});
+    EXPECT_TRUE(start_layer_thumbnails(editor, executor));
+    const std::uint32_t id = tab->id;
+    editor->remove_document_tab(0);
+    executor.drain();  // the result finds no tab and is dropped
+    EXPECT_EQ(editor->tab_by_id(id), nullptr);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::tasks

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The layers panel in the real program under Xvfb: a three-layer PSD written by ag-psd is opened;
+# the pointer renames the middle layer, hides the top one, drags the bottom row to the top and
+# the opacity field is set to 40; ctrl-s saves in place and ag-psd reads back the order, the
+# names, the hidden flag and the opacity. Screenshot: test-artifacts/layers-panel.png.
+set -euo pipefail
+bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/lumara-layers-XXXXXX)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.2
+  done
+}
+modules=$root/.deps/node-psd/node_modules
+[ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+data=$work/data
+log=$data/com.orvane.corvel/logs/app.log
+files=$work/files
+mkdir -p "$work/home" "$files"
+
+echo "- ag-psd writes three layers: Bottom, Middle, Top"
+node -e '
+const path = require("path"), fs = require("fs");
+const agpsd = require(path.join(process.argv[1], "ag-psd"));
+function px(w, h, r, g, b) {
+  const data = new Uint8ClampedArray(w * h * 4);
+  for (let i = 0; i < data.length; i += 4) { data[i] = r; data[i + 1] = g; data[i + 2] = b; data[i + 3] = 255; }
+  return { width: w, height: h, data };
+}
+const W = 200, H = 150;
+const layer = (name, r, g, b) => ({ name, left: 0, top: 0, right: W, bottom: H, imageData: px(W, H, r, g, b) });
+const psd = { width: W, height: H, imageData: px(W, H, 0, 0, 255),
+  children: [layer("Bottom", 255, 0, 0), layer("Middle", 0, 255, 0), layer("Top", 0, 0, 255)] };
+fs.writeFileSync(process.argv[2], Buffer.from(agpsd.writePsdBuffer(psd, { generateThumbnail: false })));
+' "$modules" "$files/three.psd"
+
+HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/three.psd" \
+  >>"$work/editor.err" 2>&1 &
+pids+=("$!")
+wait_for "$log" "[INFO corvel_app::editor] opened $files/three.psd" 60
+win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
+[ -n "$win" ] || fail "no window titled Orvane Lumara"
+xdotool windowsize --sync "$win" 1200 800 2>/dev/null || true
+xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 1
+
+# The panel stands at the right edge, 304 px wide; in Simple mode with a layer chosen the rows
+# begin under the mix mode, opacity and toolbar blocks, 41 px apart, top first.
+name_x=1000 eye_x=1142
+row() { echo $(( 262 + 41 * $1 )); }
+
+echo "- double-click the middle row, type Sky, Enter"
+xdotool mousemove "$name_x" "$(row 1)" click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "Sky"
+xdotool key --clearmodifiers Return
+sleep 0.5
+
+echo "- hide the top layer with its eye"
+xdotool mousemove "$name_x" "$(row 0)"
+sleep 0.3
+xdotool mousemove "$eye_x" "$(row 0)" click 1
+sleep 0.5
+
+echo "- drag the bottom row onto the top row"
+xdotool mousemove "$name_x" "$(row 2)" mousedown 1
+for y in $(seq "$(row 2)" -6 "$(row 0)"); do xdotool mousemove "$name_x" "$y"; sleep 0.03; done
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+
+echo "- opacity 40 for the chosen layer"
+xdotool mousemove 1160 145 click 1
+sleep 0.4
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "40"
+xdotool key --clearmodifiers Return
+sleep 0.5
+import -window root "$artifacts/layers-panel.png"
+echo "  screenshot: $artifacts/layers-panel.png"
+
+echo "- ctrl-s saves in place"
+xdotool key --clearmodifiers ctrl+s
+wait_for "$log" "[INFO corvel_app::editor] saved $files/three.psd" 30
+
+echo "- ag-psd reads back order, names, hidden flag and opacity"
+mkdir -p "$work/agpsd"
+node "$root/tests/psd/write/agpsd_read.js" "$modules" "$files/three.psd" "$work/agpsd"
+layers=$(node -e 'const t = require(process.argv[1]);
+  console.log(t.layers.map(l => l.name + ":" + (l.hidden ? "hidden" : "shown") + ":" +
+    Math.round((l.opacity === undefined ? 1 : l.opacity) * 100)).join(" "));' "$work/agpsd/tree.json")
+echo "  layers bottom first: $layers"
+[ "$layers" = "Sky:shown:40 Top:hidden:100 Bottom:shown:100" ] || fail "unexpected layers: $layers"
+echo "OK"
