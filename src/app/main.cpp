@@ -35,7 +35,7 @@
 #include "shell/qt/start.h"
 #include "shell/qt/update_host.h"
 #include "shell/recovery.h"
-#include "shell/settings/qt/models_page.h"
+#include "shell/settings/qt/model_store_view.h"
 #include "shell/settings/qt/settings_window.h"
 #include "shell/settings_preload.h"
 #include "shell/single_instance.h"

@@ -1,4 +1,4 @@
-#include "shell/settings/qt/models_page.h"
+#include "shell/settings/qt/model_store_view.h"
 
 #include "models/availability.h"
 #include "models/verify.h"
