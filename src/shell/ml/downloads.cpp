@@ -180,6 +180,8 @@ void delete_downloaded_model(std::string_view id) {
             common::log(common::LogLevel::warn, log_target,
                         "a model could not be deleted: " + r.error().display());
     }
+    // Nothing in the store changes, but the views that read it learn that a model went.
+    (void)model_store_mut();
     redraw_all();
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/log.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/subject.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app/ops_live/subject.h"
 #include "corvel_app_ops/fixtures.h"
@@ -290,6 +291,39 @@ TEST(RemoveBackground, ALockedLayerRefusesAndTheLayerOfTheStartIsTheOneMasked) {
         EXPECT_FALSE(raster::find_layer_by_id(tab.document(), second)->mask);
         EXPECT_EQ(tab.active_layer, second);
     }
+}
+
+TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
+    test_models::TempDir dir;
+    models::ModelCatalogue catalogue;
+    catalogue.models = {test_models::make_model("subject", "net", "1", {{"net.onnx", "abc"}})};
+    test_ml::FakeUi ui;
+    Rig r;
+    shell::ml::MlHost h = ui.host();
+    h.catalogue = &catalogue;
+    h.models_folder = [&] { return std::optional<fs::path>(dir.path); };
+    shell::ml::set_ml_host(std::move(h));
+    Editor::Tab& tab = r.picture();
+
+    handlers::select_subject_command(*r.editor, ui.window());
+    handlers::remove_background_command(*r.editor, ui.window());
+    ASSERT_EQ(ui.questions.size(), 1u);  // one question for both
+    EXPECT_FALSE(tab.subject_job_running);
+    ui.questions[0].answer(1);
+    // Both resumed with the built-in method; the second found the first running.
+    EXPECT_TRUE(tab.subject_job_running);
+    r.executor.finish();
+    EXPECT_EQ(r.searches, 1);
+    EXPECT_TRUE(selected_at(tab, 20, 20));
+
+    // Installed: the command starts at once and asks nothing.
+    test_models::install(dir.path, catalogue.models[0], {{"net.onnx", "abc"}});
+    handlers::select_subject_command(*r.editor, ui.window());
+    EXPECT_EQ(ui.questions.size(), 1u);
+    EXPECT_TRUE(tab.subject_job_running);
+    EXPECT_EQ(r.toasts.texts().back(), "Looking for the subject");
+    r.executor.finish();
+    shell::ml::set_ml_host({});
 }
 
 // ---- the model road with the real runtime ----

@@ -40,6 +40,7 @@ QMessageBox* open_download_question(QWidget* parent, const QuestionRequest& ques
     box->setObjectName("model-download-question");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::Information);
+    box->setWindowTitle(QApplication::applicationDisplayName());
     box->setText(q(question.message));
     box->setInformativeText(q(question.detail));
     // One role for every answer keeps them in the order given on every desktop's layout.
