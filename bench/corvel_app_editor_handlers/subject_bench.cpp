@@ -8,6 +8,7 @@
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app/ops_live/subject.h"
 #include "raster/tile_pool.h"
+#include "shell/ml/store.h"
 
 namespace {
 
@@ -54,6 +55,13 @@ struct Rig {
     HeldExecutor executor;
     std::shared_ptr<Editor> editor;
     Rig() {
+        // No models folder: the edge colours, as on a computer without the model.
+        shell::ml::MlHost host;
+        host.models_folder = [] { return std::optional<std::filesystem::path>(); };
+        shell::ml::set_ml_host(std::move(host));
+        corvel_app::editor::tasks::set_subject_search([](const raster::Document& d) {
+            return corvel_app::ops::subject_mask_from_edge_colours(d);
+        });
         corvel_app::editor::EditorServices s;
         s.executor = &executor;
         editor = Editor::create(s);
@@ -106,7 +114,8 @@ BENCHMARK(BM_SelectSubjectCommit)->Unit(benchmark::kMillisecond);
 // without a downloaded model).
 void BM_SubjectSearchInBackground(benchmark::State& state) {
     const raster::Document& d = rig().editor->current_tab()->document();
-    for (auto _ : state) benchmark::DoNotOptimize(corvel_app::ops::run_subject_model(d));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(corvel_app::editor::tasks::subject_job(d.shallow_clone()));
 }
 BENCHMARK(BM_SubjectSearchInBackground)->Unit(benchmark::kMillisecond)->Iterations(2);
 
