@@ -79,6 +79,9 @@ namespace corvel_app::editor::handlers {
 namespace {
 
 void subject_command(Editor& editor, const shell::ml::WindowRef& window, bool remove_background) {
+    // Nothing to look at, or a search of this picture under way: no question either.
+    const Editor::Tab* tab = editor.current_tab();
+    if (!tab || tab->subject_job_running) return;
     const auto& catalogue = shell::ml::ml_catalogue().models;
     const bool installed =
         models::model_is_installed(catalogue, shell::ml::ml_models_folder(), "subject");
