@@ -119,11 +119,11 @@ TEST(CanvasArea, OpensFittedAndStaysCentredOnResize) {
     EXPECT_NEAR(c.view.transform.zoom, zoom, 1e-9) << "a resize does not refit";
     expect_quadrants(shot, c, 1600, 1200);
 
-    // The cursor follows the tool at the next frame.
-    a->overlay_state().tool = Tool::hand;
+    // The cursor follows the editor's tool and pan at the next frame.
+    win.editor().tool = Tool::hand;
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::OpenHandCursor);
-    a->overlay_state().middle_pan = true;
+    win.editor().middle_pan = true;
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::ClosedHandCursor);
 }

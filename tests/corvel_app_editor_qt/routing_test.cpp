@@ -92,6 +92,15 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
         // Taken by the view, whatever part of the editor holds the focus.
         EXPECT_TRUE(shell::qt::CommandDispatcher::instance().dispatch(value_of(entry.name), r.view))
             << entry.name;
+        // The two colour commands need no picture: they change the colours and nothing else.
+        if (entry.name == commands::names::SwapColors ||
+            entry.name == commands::names::DefaultColors) {
+            if (entry.name == commands::names::SwapColors) {
+                EXPECT_NE(untouched(), before);
+            }
+            r.editor->main_colour = std::get<4>(before);
+            r.editor->second_colour = std::get<5>(before);
+        }
         EXPECT_EQ(untouched(), before) << entry.name;
         EXPECT_EQ(r.toasts.shown, 0) << entry.name;
         EXPECT_EQ(r.prompt.asked + r.dialogs, 0) << entry.name;

@@ -10,6 +10,7 @@
 #include "l10n/actions_texts.h"
 #include "l10n/base_texts.h"
 #include "l10n/canvas_texts.h"
+#include "l10n/canvas_tool_texts.h"
 #include "l10n/chrome_texts.h"
 #include "l10n/edit_texts.h"
 #include "l10n/editor_texts.h"
@@ -60,6 +61,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("actions", l10n::actions_table);
     check_table("base", l10n::base_table);
     check_table("canvas", l10n::canvas_table);
+    check_table("canvas_tools", l10n::canvas_tool_table);
     check_table("chrome", l10n::chrome_table);
     check_table("edit", l10n::edit_table);
     check_table("editor", l10n::editor_table);

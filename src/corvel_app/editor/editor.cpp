@@ -85,6 +85,7 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
 
 void Editor::reset_tool_states() {
     preview_document.reset();
+    end_canvas_tools();
     if (services_.canvas) {
         services_.canvas->drop_drawn_tiles();
         if (Tab* t = current_tab(); t && t->saved_view)
@@ -97,6 +98,8 @@ void Editor::reset_tool_states() {
 
 void Editor::clear_tool_previews() {
     preview_document.reset();
+    transform.reset();
+    crop_box.reset();
     if (services_.canvas) services_.canvas->refresh(std::nullopt);
 }
 

@@ -14,6 +14,7 @@
 
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/files.h"
+#include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/tools.h"
@@ -328,6 +329,87 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Asks for a folder of pictures and one for the results, then applies the steps to every
     // picture in the background; needs no open picture.
     void run_steps_on_folder(std::vector<actions::Step> steps);
+
+    // ---- Canvas tools: gestures, strokes, selections, move, crop, transform, guides ----
+    // (editor/select_tool.cpp, paint_stroke.cpp, selection_tools.cpp, gesture_commits.cpp,
+    // commands/canvas_press.cpp, handlers/canvas_pointer.cpp)
+    std::optional<PointerGesture> gesture;  // none: no drag is under way
+    // A pan by the middle button, the Hand tool or a held space bar; the origin is the last
+    // pointer position in canvas pixels.
+    bool middle_pan = false;
+    std::pair<double, double> middle_pan_origin{0, 0};
+    bool space_held = false;
+    bool canvas_focus = false;
+    std::vector<PicturePoint> polygon_points;  // Point-to-point corners collected so far
+    std::optional<CropBox> crop_box;
+    std::optional<TransformState> transform;
+    // Ends the gesture without committing it and forgets the crop frame, the transform and the
+    // collected corners (a tab switch, an open, a revert).
+    void end_canvas_tools();
+
+    // Makes `tool` the active tool: leaving Crop drops its frame, choosing Crop frames the
+    // whole picture, leaving Point-to-point select forgets its corners. No step.
+    void select_tool(Tool tool);
+    // The pixels the sampling tools read: the active layer's store, or the composite with
+    // sample_all_layers or a layer without pixels; none without a tab.
+    std::optional<raster::TiledImage> sample_source() const;
+    // Paint strokes: the press starts one (or refuses with a toast), the moves advance it, the
+    // release commits one step labelled by the tool.
+    void begin_stroke(PicturePoint at, bool alt);
+    void quick_mask_stroke_start(PicturePoint at, bool alt);
+    void refresh_stroke_area(BrushStroke& stroke);
+    void finish_stroke(BrushStroke stroke);
+    // Every change of the selection: one step through the tab; none removes the selection.
+    void apply_selection_change(std::string label, std::optional<Selection> selection);
+    // Combines a new shape with the selection by `mode` (feathered for the marquee, lasso and
+    // polygon tools) and applies it as "Select".
+    void commit_selection(Selection shape, std::uint8_t mode);
+    void wand_select_at(PicturePoint at, std::uint8_t mode);
+    void paint_selection_dab(PicturePoint at);
+    void commit_painted_selection(BrushStroke stroke);
+    void add_polygon_point(PicturePoint at, bool double_click);
+    void close_polygon_selection();
+    // The picture rectangle of the document on show; empty without one.
+    IntRect shown_picture_rect() const;
+    // The commit of a finished move: the selected pixels or the whole layer by the offset.
+    void commit_move_drag(std::string label, std::optional<Selection> selection, std::int32_t dx,
+                          std::int32_t dy, std::uint32_t layer_id, bool moves_selection);
+    // Shows `dx`, `dy` of the move on the canvas without a step.
+    void preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
+                           bool moves_selection);
+    void set_layer_opacity(std::string label, std::uint32_t layer_id, float opacity);
+    // The point moved to the nearest guide, grid line or picture edge within reach, when
+    // snapping is on.
+    PicturePoint snap_point(PicturePoint p) const;
+    // The correction that snaps a moved box's edges and centre lines.
+    std::pair<double, double> snap_box(const IntRect& box) const;
+    // Adds a guide at `position` rounded, as the step "Guide"; outside the picture nothing. An
+    // unreadable guide record is never rewritten: the guide is refused.
+    void add_guide(bool vertical, double position);
+    std::pair<double, double> snap_positions(const std::vector<double>& xs,
+                                             const std::vector<double>& ys) const;
+    // The canvas's zoom (1 without a canvas).
+    double canvas_zoom() const;
+    // Shows a working document on the canvas over `changed` without touching the history.
+    void show_working_document(const raster::Document& document, std::optional<IntRect> changed);
+    // Free transform and crop frame: hit tests in 8 view pixels, the drag of a handle, the
+    // preview and the commit "Transform".
+    std::optional<Handle> hit_transform_handle(PicturePoint p) const;
+    void drag_transform_handle(Handle handle, const std::array<PicturePoint, 4>& quad_at_press,
+                               PicturePoint press, PicturePoint current, bool corner_key,
+                               bool shift);
+    // Starts a free transform of the active layer's content; false when it has none.
+    bool begin_free_transform();
+    void preview_transform();
+    void apply_transform();
+    std::optional<Handle> hit_crop_handle(PicturePoint p) const;
+    CropBox box_after_drag(Handle handle, const CropBox& at_press, PicturePoint press,
+                           PicturePoint current, bool shift) const;
+    void crop_box_to_picture_size();
+    // The crop of the frame (turned when its angle is over 0.01 degrees) as the step "Crop".
+    void commit_crop();
+    // The refusal of an edit as a sticky toast.
+    void show_refusal(std::string_view message);
 
     // ---- Select Subject and Remove Background (editor/handlers/subject.cpp,
     //      editor/tasks/subject_tasks.cpp) ----

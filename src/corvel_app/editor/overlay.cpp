@@ -61,6 +61,41 @@ CanvasCursor canvas_cursor(std::optional<Tool> tool, bool middle_pan, bool space
     }
 }
 
+namespace {
+
+// The shapes of the gesture under way and the frames of the crop and the free transform.
+void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
+    if (editor.tool == Tool::crop && editor.crop_box) o.crop = editor.crop_box;
+    if (editor.transform) {
+        std::array<canvas::view::Point, 4> q;
+        for (std::size_t i = 0; i < 4; ++i)
+            q[i] = {editor.transform->quad[i].x, editor.transform->quad[i].y};
+        o.transform_quad = q;
+    }
+    if (editor.tool == Tool::point_select && !editor.polygon_points.empty()) {
+        for (const PicturePoint& p : editor.polygon_points) o.outline_path.push_back({p.x, p.y});
+        if (editor.pointer_position)
+            o.outline_path.push_back(
+                {editor.pointer_position->first, editor.pointer_position->second});
+    }
+    if (!editor.gesture) return;
+    const PointerGesture& g = *editor.gesture;
+    if (const auto* d = std::get_if<MarqueeDrag>(&g)) {
+        o.marquee = drag_rect_normalize(d->start, d->current, false, false);
+        o.marquee_oval = editor.tool == Tool::oval_select;
+    } else if (const auto* d = std::get_if<LassoDrag>(&g)) {
+        o.outline_path.clear();
+        for (const PicturePoint& p : d->points) o.outline_path.push_back({p.x, p.y});
+    } else if (const auto* d = std::get_if<SelectionPaintDrag>(&g)) {
+        o.selection_outline =
+            std::make_shared<const SelectionOutline>(compute_selection_outline(d->live));
+    } else if (const auto* d = std::get_if<GuideDrag>(&g)) {
+        o.dragged_guide = records::Guide{d->vertical, d->position};
+    }
+}
+
+}  // namespace
+
 CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
                                    const OverlayPreferences& prefs) {
     CanvasOverlay o;
@@ -82,6 +117,7 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
         const Editor::Tab& tab = tabs[*editor.active_tab];
         if (!tab.quick_mask) o.selection_outline = cached_selection_outline(state.outline, tab);
     }
+    add_tool_overlays(editor, o);
     return o;
 }
 

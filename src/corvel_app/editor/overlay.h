@@ -2,6 +2,7 @@
 // What the overlay painter draws above the picture in one frame, gathered from the editor: grids,
 // guides, the selection outline, the brush outline and the rulers. Plain data; the painter in the
 // canvas area only reads it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,17 @@ struct CanvasOverlay {
     std::uint32_t ants_phase = 0;
     bool pixel_grid = false;
     bool rulers = false;
+
+    // ---- the canvas tools' gestures and frames ----
+    // A marquee being dragged (min x, min y, max x, max y), an ellipse for Oval select.
+    std::optional<std::array<double, 4>> marquee;
+    bool marquee_oval = false;
+    // A freehand outline being drawn, or the collected polygon corners and the pointer.
+    std::vector<canvas::view::Point> outline_path;
+    bool outline_closed = false;
+    std::optional<CropBox> crop;
+    std::optional<std::array<canvas::view::Point, 4>> transform_quad;
+    std::optional<records::Guide> dragged_guide;
 };
 
 // The guides of a document's extra record, parsed once per resource bytes.

@@ -1,14 +1,19 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "canvas/qt/paint.h"
 #include "common/pool.h"
+#include "corvel_app/editor/commands/canvas_input.h"
+#include "corvel_app/editor/handlers/canvas_pointer.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/canvas_texts.h"
 #include "raster/view_render.h"
@@ -183,6 +188,82 @@ void paint_selection_outline(QPainter& p, const SelectionOutline& o, const cv::T
     p.restore();
 }
 
+// A line drawn twice, dark under light, so it shows on any picture.
+void two_tone(QPainter& p, const cv::TileCanvas& c, const std::vector<cv::Point>& pts,
+              bool closed) {
+    picture_polyline(p, c, pts, closed, qcolor_of({0, 0, 0.08f, 0.85f}));
+    std::vector<cv::Point> view;
+    for (const cv::Point& q : pts) {
+        const cv::Point v = c.picture_to_view_point(q.x, q.y);
+        view.push_back({v.x + 1, v.y + 1});
+    }
+    canvas::qt::paint_overlay_polyline(p, {0, 0}, view, closed, 1, QColor(255, 255, 255, 220));
+}
+
+void paint_tool_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCanvas& c,
+                         const QColor& guide) {
+    const double w = c.view.view_width, h = c.view.view_height;
+    if (o.marquee) {
+        const auto& r = *o.marquee;
+        std::vector<cv::Point> pts;
+        if (o.marquee_oval) {
+            const double cx = (r[0] + r[2]) / 2, cy = (r[1] + r[3]) / 2;
+            for (int i = 0; i < 64; ++i) {
+                const double a = cv::two_pi * i / 64;
+                pts.push_back(
+                    {cx + (r[2] - r[0]) / 2 * std::cos(a), cy + (r[3] - r[1]) / 2 * std::sin(a)});
+            }
+        } else {
+            pts = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
+        }
+        two_tone(p, c, pts, true);
+    }
+    if (!o.outline_path.empty()) two_tone(p, c, o.outline_path, o.outline_closed);
+    if (o.crop) {
+        const CropBox& b = *o.crop;
+        // Shade what the crop throws away, then the frame with its handles.
+        const cv::Point a = c.picture_to_view_point(b.left, b.top);
+        const cv::Point z = c.picture_to_view_point(b.right, b.bottom);
+        const QRectF frame = QRectF(QPointF(a.x, a.y), QPointF(z.x, z.y)).normalized();
+        QPainterPath outside;
+        outside.addRect(QRectF(0, 0, w, h));
+        outside.addRect(frame);
+        outside.setFillRule(Qt::OddEvenFill);
+        p.fillPath(outside, QColor(0, 0, 0, 110));
+        two_tone(p, c, {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}},
+                 true);
+        const double mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
+        const cv::Point handles[8] = {{b.left, b.top},    {b.right, b.top}, {b.right, b.bottom},
+                                      {b.left, b.bottom}, {mx, b.top},      {b.right, my},
+                                      {mx, b.bottom},     {b.left, my}};
+        for (const cv::Point& hp : handles) {
+            const cv::Point v = c.picture_to_view_point(hp.x, hp.y);
+            fill_quad(p, QRectF(v.x - 4, v.y - 4, 8, 8), QColor(20, 20, 28));
+            fill_quad(p, QRectF(v.x - 3, v.y - 3, 6, 6), Qt::white);
+        }
+    }
+    if (o.transform_quad) {
+        const auto& q = *o.transform_quad;
+        two_tone(p, c, {q[0], q[1], q[2], q[3]}, true);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const cv::Point& a = q[i];
+            const cv::Point& b = q[(i + 1) % 4];
+            for (const cv::Point& hp : {a, cv::Point{(a.x + b.x) / 2, (a.y + b.y) / 2}}) {
+                const cv::Point v = c.picture_to_view_point(hp.x, hp.y);
+                fill_quad(p, QRectF(v.x - 4, v.y - 4, 8, 8), QColor(20, 20, 28));
+                fill_quad(p, QRectF(v.x - 3, v.y - 3, 6, 6), Qt::white);
+            }
+        }
+    }
+    if (o.dragged_guide) {
+        const cv::Point at = c.picture_to_view_point(o.dragged_guide->at, o.dragged_guide->at);
+        if (o.dragged_guide->vertical)
+            fill_quad(p, QRectF(at.x, 0, 1, h), guide);
+        else
+            fill_quad(p, QRectF(0, at.y, w, 1), guide);
+    }
+}
+
 }  // namespace
 
 void paint_canvas_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCanvas& c,
@@ -222,6 +303,7 @@ void paint_canvas_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCa
             fill_quad(p, QRectF(0, at.y, w, 1), guide);
     }
     if (o.selection_outline) paint_selection_outline(p, *o.selection_outline, c, o.ants_phase);
+    paint_tool_overlays(p, o, c, guide);
     if (o.brush_outline && o.pointer) {
         const double r = o.brush_size * 0.5 * zoom;
         if (r >= 2) {
@@ -254,6 +336,9 @@ void paint_canvas_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCa
 CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use_pool)
     : CanvasWidget(parent, use_pool), editor_(std::move(editor)) {
     setObjectName(QStringLiteral("canvas"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
     read_preferences = held_overlay_preferences;
     editor_->set_canvas_port(this);
     editor_->canvas_show->canvas = &canvas();
@@ -364,6 +449,16 @@ void CanvasArea::before_each_frame() {
     const auto rgb = hsl_to_rgb8(settings.backdrop);
     set_backdrop(QColor(rgb[0], rgb[1], rgb[2]));
 
+    overlay_.tool = editor_->tool;
+    overlay_.middle_pan = editor_->middle_pan;
+    overlay_.space_held = editor_->space_held;
+    overlay_.brush_size = editor_->brush_size;
+    overlay_.brush_hardness = editor_->brush_hardness;
+    if (editor_->pointer_position)
+        overlay_.pointer =
+            cv::Point{editor_->pointer_position->first, editor_->pointer_position->second};
+    else
+        overlay_.pointer.reset();
     const Qt::CursorShape shape =
         cursor_shape(canvas_cursor(overlay_.tool, overlay_.middle_pan, overlay_.space_held));
     if (cursor().shape() != shape) setCursor(shape);
@@ -397,6 +492,122 @@ Qt::CursorShape cursor_shape(CanvasCursor c) {
             return Qt::IBeamCursor;
     }
     return Qt::ArrowCursor;
+}
+
+Modifiers modifiers_of(Qt::KeyboardModifiers m) {
+    return {m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier),
+            m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::MetaModifier)};
+}
+
+std::string canvas_key_name(int key, const QString& text) {
+    switch (key) {
+        case Qt::Key_Space:
+            return "space";
+        case Qt::Key_Left:
+            return "left";
+        case Qt::Key_Right:
+            return "right";
+        case Qt::Key_Up:
+            return "up";
+        case Qt::Key_Down:
+            return "down";
+        case Qt::Key_BracketLeft:
+            return "[";
+        case Qt::Key_BracketRight:
+            return "]";
+        default:
+            break;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::string(1, char('0' + (key - Qt::Key_0)));
+    if (text.size() == 1 && text[0].isLetter()) return text.toStdString();
+    return {};
+}
+
+void CanvasArea::mousePressEvent(QMouseEvent* e) {
+    setFocus(Qt::MouseFocusReason);
+    const QPointF at = e->position();
+    if (e->button() == Qt::LeftButton)
+        canvas_press(*editor_, {at.x(), at.y(), 1, modifiers_of(e->modifiers())});
+    else if (e->button() == Qt::MiddleButton)
+        canvas_middle_press(*editor_, at.x(), at.y());
+    update();
+}
+
+void CanvasArea::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPointF at = e->position();
+    if (e->button() == Qt::LeftButton)
+        canvas_press(*editor_, {at.x(), at.y(), 2, modifiers_of(e->modifiers())});
+    update();
+}
+
+void CanvasArea::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF at = e->position();
+    canvas_pointer_move(*editor_, at.x(), at.y(), modifiers_of(e->modifiers()));
+    update();
+}
+
+void CanvasArea::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton)
+        canvas_pointer_up(*editor_, modifiers_of(e->modifiers()));
+    update();
+}
+
+void CanvasArea::leaveEvent(QEvent* e) {
+    if (!editor_->gesture) editor_->pointer_position.reset();
+    CanvasWidget::leaveEvent(e);
+    update();
+}
+
+void CanvasArea::wheelEvent(QWheelEvent* e) {
+    WheelEvent w;
+    const QPoint px = e->pixelDelta();
+    if (!px.isNull()) {
+        w.dx = px.x(), w.dy = px.y();
+    } else {
+        w.dx = e->angleDelta().x() / 120.0, w.dy = e->angleDelta().y() / 120.0;
+        w.in_lines = true;
+    }
+    w.x = e->position().x(), w.y = e->position().y();
+    w.modifiers = modifiers_of(e->modifiers());
+    canvas_wheel(*editor_, w);
+    e->accept();
+    update();
+}
+
+void CanvasArea::keyPressEvent(QKeyEvent* e) {
+    const std::string key = canvas_key_name(e->key(), e->text());
+    // A held space bar repeats; the hand stays without flickering.
+    if (key.empty() || (key == "space" && e->isAutoRepeat())) {
+        if (key.empty()) CanvasWidget::keyPressEvent(e);
+        return;
+    }
+    if (canvas_key_down(*editor_, key, modifiers_of(e->modifiers())))
+        e->accept();
+    else
+        CanvasWidget::keyPressEvent(e);
+    update();
+}
+
+void CanvasArea::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+        canvas_key_up(*editor_, "space");
+        update();
+        return;
+    }
+    CanvasWidget::keyReleaseEvent(e);
+}
+
+bool CanvasArea::event(QEvent* e) {
+    if (e->type() == QEvent::NativeGesture) {
+        auto* g = static_cast<QNativeGestureEvent*>(e);
+        if (g->gestureType() == Qt::ZoomNativeGesture) {
+            const QPointF at = mapFromGlobal(g->globalPosition());
+            canvas_pinch(*editor_, at.x(), at.y(), g->value());
+            update();
+            return true;
+        }
+    }
+    return CanvasWidget::event(e);
 }
 
 void CanvasArea::paint_overlay_layer(QPainter& p) {

@@ -36,6 +36,19 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
     // Moves the view so that the picture point under the navigator's point (x, y) is centred.
     void pan_to_navigator_point(double x, double y);
 
+  protected:
+    // Pointer, wheel, pinch and keys reach the editor's canvas handlers; Qt's mouse grab keeps
+    // a drag going when the pointer leaves the canvas.
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
   private:
     void before_each_frame();
     void keep_navigator();
@@ -51,6 +64,11 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
 };
 
 Qt::CursorShape cursor_shape(CanvasCursor c);
+
+// The canvas handlers' name of a key: "space", "left" … "down", "[", "]", digits by key code
+// (the keypad's too), letters as typed; empty for keys the canvas does not use.
+std::string canvas_key_name(int key, const QString& text);
+Modifiers modifiers_of(Qt::KeyboardModifiers m);
 
 // The navigator's picture of a document: 180 px on its longer side, on a light checkerboard.
 QImage render_navigator_picture(const raster::Document& doc);

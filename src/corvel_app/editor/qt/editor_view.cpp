@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
+#include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/handlers/subject.h"
@@ -181,6 +182,16 @@ void EditorView::register_handlers() {
     for (const auto& entry : commands::vocabulary())
         handlers.try_emplace(entry.name, [](const Command&) {});
     auto& dispatcher = shell::qt::CommandDispatcher::instance();
+    // The canvas tools: Enter finishes, Escape abandons, the colour keys.
+    const std::pair<std::string_view, void (*)(Editor&)> tool_commands[] = {
+        {names::FinishTool, finish_tool},
+        {names::CancelTool, cancel_tool},
+        {names::SwapColors, swap_colours},
+        {names::DefaultColors, default_colours}};
+    for (const auto& [name, run] : tool_commands)
+        handlers[name] = [weak, run = run](const Command&) {
+            if (auto e = weak.lock()) run(*e);
+        };
     for (auto& [name, handler] : handlers) dispatcher.on_widget(this, name, std::move(handler));
 }
 

@@ -71,8 +71,7 @@ void Editor::finish_select_subject(const tasks::SubjectJobTicket& ticket,
         redraw();
         return;
     }
-    tab->replace_selection(std::string(t.select_subject_step), std::move(mask), now());
-    refresh_canvas(std::nullopt);
+    apply_selection_change(std::string(t.select_subject_step), std::move(mask));
     show_toast(plain_toast(with_paint_select(t.subject_selected)));
     redraw();
 }

@@ -1,0 +1,292 @@
+#include "corvel_app/editor/commands/canvas_input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "l10n/canvas_tool_texts.h"
+
+namespace corvel_app::editor {
+
+namespace {
+
+void notify(Editor& e) {
+    if (e.services().redraw) e.services().redraw();
+}
+
+bool has_tab(const Editor& e) {
+    return e.active_tab && *e.active_tab < e.tabs.size();
+}
+
+canvas::view::TileCanvas* tile_canvas(Editor& e) {
+    return e.canvas_show ? e.canvas_show->canvas : nullptr;
+}
+
+PicturePoint to_picture(Editor& e, double x, double y) {
+    if (canvas::view::TileCanvas* c = tile_canvas(e)) {
+        const canvas::view::Point p = c->view_to_picture_point(x, y);
+        return {p.x, p.y};
+    }
+    return {x, y};
+}
+
+std::optional<canvas::view::MonoTime> animation_start(const Editor& e) {
+    if (e.services().animations_off && e.services().animations_off()) return std::nullopt;
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(e.now().time_since_epoch()).count();
+    const std::uint64_t n = ns > 0 ? std::uint64_t(ns) : 0;
+    return canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
+}
+
+bool is_stroke_tool(Tool t) {
+    switch (t) {
+        case Tool::remove_spots:
+        case Tool::clone:
+        case Tool::brush:
+        case Tool::pencil:
+        case Tool::replace_colour:
+        case Tool::paint_back:
+        case Tool::eraser:
+        case Tool::erase_background:
+        case Tool::soften:
+        case Tool::sharpen_brush:
+        case Tool::smudge:
+        case Tool::lighten:
+        case Tool::darken:
+        case Tool::colour_strength:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The tools whose options carry the opacity the digit keys set.
+bool uses_brush_opacity(Tool t) {
+    const auto v = std::uint8_t(t);
+    return t == Tool::paint_select || t == Tool::remove_spots || (v >= 12 && v <= 18) ||
+           (v >= 20 && v <= 27);
+}
+
+void start_gesture(Editor& e, PointerGesture g) {
+    e.gesture = std::move(g);
+    e.gesture_active = true;
+}
+
+// The box a Move drag snaps: the selection's, else the active layer's pixels.
+IntRect move_box(const Editor::Tab& tab, std::uint32_t layer) {
+    if (tab.selection) return tab.selection->content_bounds();
+    if (const raster::Layer* l = raster::find_layer_by_id(tab.document(), layer))
+        if (const raster::TiledImage* img = l->content_image()) return img->content_bounds();
+    return {};
+}
+
+}  // namespace
+
+void canvas_press(Editor& e, const PressEvent& press) {
+    e.canvas_focus = true;
+    if (!has_tab(e)) return;
+    if (e.space_held || e.tool == Tool::hand) {
+        e.middle_pan = true;
+        e.middle_pan_origin = {press.x, press.y};
+        notify(e);
+        return;
+    }
+    const PicturePoint at = to_picture(e, press.x, press.y);
+    const Modifiers& m = press.modifiers;
+    if (e.preferences.rulers && !e.preferences.lock_guides) {
+        if (press.y < 20) {
+            start_gesture(e, GuideDrag{at.y, false});
+            notify(e);
+            return;
+        }
+        if (press.x < 20) {
+            start_gesture(e, GuideDrag{at.x, true});
+            notify(e);
+            return;
+        }
+    }
+    if (e.transform) {
+        if (std::optional<Handle> h = e.hit_transform_handle(at))
+            start_gesture(e, TransformDrag{*h, e.transform->quad, at, m.ctrl || m.super});
+        else
+            e.apply_transform();  // a click beside the frame applies it
+        notify(e);
+        return;
+    }
+    Editor::Tab& tab = *e.current_tab();
+    switch (e.tool) {
+        case Tool::move:
+            if (tab.active_layer) {
+                const IntRect box = move_box(tab, *tab.active_layer);
+                start_gesture(e, MoveDrag{at, 0, 0, !box.empty(), box, *tab.active_layer,
+                                          bool(tab.selection)});
+            }
+            break;
+        case Tool::box_select:
+        case Tool::oval_select: {
+            const PicturePoint s = e.snap_point(at);
+            start_gesture(e, MarqueeDrag{s, s, press_selection_mode(m, e.selection_mode)});
+            break;
+        }
+        case Tool::freehand_select:
+            start_gesture(e, LassoDrag{{at}, press_selection_mode(m, e.selection_mode)});
+            break;
+        case Tool::point_select:
+            e.add_polygon_point(at, press.clicks >= 2);
+            break;
+        case Tool::paint_select: {
+            Selection live = tab.selection ? *tab.selection
+                                           : raster::TiledImage::new_mask_filled(e.tile_pool, 0);
+            start_gesture(e, SelectionPaintDrag{std::move(live), m.alt});
+            e.paint_selection_dab(at);
+            break;
+        }
+        case Tool::similar_select:
+            e.wand_select_at(at, press_selection_mode(m, e.selection_mode));
+            break;
+        case Tool::crop: {
+            if (!e.crop_box) e.crop_box_to_picture_size();
+            if (!e.crop_box) break;
+            if (std::optional<Handle> h = e.hit_crop_handle(at)) {
+                start_gesture(e, CropDrag{*h, *e.crop_box, at});
+            } else {
+                // A new frame from the press point, dragged by its bottom-right corner.
+                e.crop_box = CropBox{at.x, at.y, at.x, at.y, e.crop_box->angle};
+                start_gesture(e, CropDrag{{Handle::corner, 2}, *e.crop_box, at});
+            }
+            break;
+        }
+        case Tool::clone:
+            if (m.alt) {
+                auto to_i32 = [](double v) {
+                    if (std::isnan(v)) return std::int32_t(0);
+                    return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9e18, 9e18)));
+                };
+                e.clone_source = std::pair{to_i32(at.x), to_i32(at.y)};
+                e.clone_offset.reset();
+                e.show_toast({std::string(l10n::canvas_tools().source_set), false, {}, {}});
+                break;
+            }
+            [[fallthrough]];
+        default:
+            if (is_stroke_tool(e.tool)) {
+                if (tab.quick_mask)
+                    e.quick_mask_stroke_start(at, m.alt);
+                else
+                    e.begin_stroke(at, m.alt);
+            } else if (e.tool == Tool::zoom) {
+                if (canvas::view::TileCanvas* c = tile_canvas(e))
+                    c->zoom_step(m.alt ? -1 : 1, press.x, press.y, animation_start(e));
+            }
+            break;
+    }
+    notify(e);
+}
+
+void canvas_middle_press(Editor& e, double x, double y) {
+    e.middle_pan = true;
+    e.middle_pan_origin = {x, y};
+    notify(e);
+}
+
+void canvas_wheel(Editor& e, const WheelEvent& w) {
+    canvas::view::TileCanvas* c = tile_canvas(e);
+    if (!c) return;
+    const double dx = w.in_lines ? w.dx * 20 : w.dx, dy = w.in_lines ? w.dy * 20 : w.dy;
+    const Modifiers& m = w.modifiers;
+    if (m.ctrl || m.alt || m.super) {
+        c->change_view(
+            c->zoom_about_point(c->view.transform.zoom * std::exp(0.0035 * dy), w.x, w.y),
+            std::nullopt, std::nullopt);
+    } else if (std::isfinite(dx) && std::isfinite(dy)) {
+        canvas::view::ViewTransform t = c->view.transform;
+        t.pan_x += dx;
+        t.pan_y += dy;
+        c->change_view(t, std::nullopt, std::nullopt);
+    }
+    notify(e);
+}
+
+void canvas_pinch(Editor& e, double x, double y, double delta) {
+    canvas::view::TileCanvas* c = tile_canvas(e);
+    if (!c || !std::isfinite(delta)) return;
+    c->change_view(c->zoom_about_point(c->view.transform.zoom * (delta + 1), x, y), std::nullopt,
+                   std::nullopt);
+    notify(e);
+}
+
+std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
+    const char up = char(std::toupper(static_cast<unsigned char>(letter)));
+    std::vector<Tool> sharing;
+    for (std::uint8_t i = 0; i < tool_count; ++i)
+        if (tool_info(Tool(i)).shortcut == up) sharing.push_back(Tool(i));
+    if (sharing.empty()) return std::nullopt;
+    Tool choice = sharing.front();
+    if (auto it = std::find(sharing.begin(), sharing.end(), active); it != sharing.end())
+        choice = std::next(it) == sharing.end() ? sharing.front() : *std::next(it);
+    if (!advanced && !is_basic_tool(choice)) return std::nullopt;
+    return choice;
+}
+
+bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
+    if (key == "space") {
+        if (!e.space_held) {
+            e.space_held = true;
+            notify(e);
+        }
+        return false;
+    }
+    if (m.ctrl || m.super) return false;
+    const auto& t = l10n::canvas_tools();
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+        const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;
+        if (uses_brush_opacity(e.tool)) {
+            e.brush_opacity = value;
+            const std::string pct = std::to_string(int(std::lround(value * 100)));
+            e.show_toast(
+                {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
+        } else if (Editor::Tab* tab = e.current_tab(); tab && tab->active_layer) {
+            e.set_layer_opacity(std::string(t.step_opacity), *tab->active_layer, value);
+        }
+        return true;
+    }
+    if (key == "[" || key == "]") {
+        const double f = key == "[" ? 0.8695652 : 1.15;
+        e.brush_size = float(std::clamp(std::round(double(e.brush_size) * f), 1.0, 5000.0));
+        notify(e);
+        return true;
+    }
+    if (key == "left" || key == "right" || key == "up" || key == "down") {
+        const std::int32_t step = m.shift ? 10 : 1;
+        const std::int32_t dx = key == "left" ? -step : key == "right" ? step : 0;
+        const std::int32_t dy = key == "up" ? -step : key == "down" ? step : 0;
+        Editor::Tab* tab = e.current_tab();
+        if (tab && tab->active_layer) {
+            raster::Document doc = tab->document().shallow_clone();
+            if (ops::offset_layer(doc, *tab->active_layer, dx, dy)) {
+                tab->commit_coalesced_step(coalescing_key(1, *tab->active_layer),
+                                           std::string(t.step_move), std::move(doc), std::nullopt,
+                                           e.now());
+                e.refresh_canvas(std::nullopt);
+            }
+        }
+        return true;
+    }
+    if (m.shift || m.alt || key.size() != 1) return false;
+    if (std::optional<Tool> choice =
+            tool_for_letter(key[0], e.tool, e.preferences.shell_fields.advanced)) {
+        e.select_tool(*choice);
+        return true;
+    }
+    return false;
+}
+
+void canvas_key_up(Editor& e, std::string_view key) {
+    if (key != "space") return;
+    e.space_held = false;
+    notify(e);
+}
+
+}  // namespace corvel_app::editor

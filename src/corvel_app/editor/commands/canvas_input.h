@@ -1,0 +1,42 @@
+#pragma once
+// Raw input on the canvas turned into editor operations or into the pointer gesture that the
+// move and release handlers carry on. Positions are canvas pixels (the canvas's own top-left
+// corner is 0, 0). UI thread only.
+#include <string_view>
+
+#include "corvel_app/editor/editor.h"
+
+namespace corvel_app::editor {
+
+struct PressEvent {
+    double x = 0, y = 0;
+    unsigned clicks = 1;  // 2 or more: a double click
+    Modifiers modifiers;
+};
+
+struct WheelEvent {
+    double dx = 0, dy = 0;
+    bool in_lines = false;  // one line is 20 pixels
+    double x = 0, y = 0;    // the pointer
+    Modifiers modifiers;
+};
+
+// The primary button: pan, liquify, guide pull, transform handle or the tool's own press.
+void canvas_press(Editor& editor, const PressEvent& press);
+// The middle button pans whatever the tool.
+void canvas_middle_press(Editor& editor, double x, double y);
+// Ctrl, Alt or Super zoom about the pointer; otherwise the wheel pans.
+void canvas_wheel(Editor& editor, const WheelEvent& wheel);
+// Zooms by delta + 1 about (x, y).
+void canvas_pinch(Editor& editor, double x, double y, double delta);
+// `key`: "space", "left", "right", "up", "down", "[", "]", "0" to "9", or a letter as typed.
+// True when the key was used here and should go no further ("space" goes on).
+bool canvas_key_down(Editor& editor, std::string_view key, const Modifiers& modifiers);
+void canvas_key_up(Editor& editor, std::string_view key);
+
+// The tool a letter chooses: the next of the tools sharing it after the active one (the first
+// when the active one does not share it); none for a letter no tool has or, in the simple
+// mode, a tool the simple mode hides.
+std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced);
+
+}  // namespace corvel_app::editor

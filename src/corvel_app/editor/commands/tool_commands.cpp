@@ -1,0 +1,62 @@
+#include "corvel_app/editor/commands/tool_commands.h"
+
+#include "l10n/canvas_tool_texts.h"
+
+namespace corvel_app::editor {
+
+namespace {
+void notify(Editor& e) {
+    if (e.services().redraw) e.services().redraw();
+}
+}  // namespace
+
+void finish_tool(Editor& e) {
+    if (e.transform) {
+        e.apply_transform();
+    } else if (e.tool == Tool::crop && e.crop_box) {
+        e.commit_crop();
+    } else if (e.tool == Tool::point_select && e.polygon_points.size() >= 3) {
+        e.close_polygon_selection();
+    }
+    notify(e);
+}
+
+void cancel_tool(Editor& e) {
+    bool crop_reset = false;
+    if (e.transform) {
+        e.transform.reset();
+        crop_reset = e.tool == Tool::crop;
+        if (!crop_reset) {
+            e.preview_document.reset();
+            e.refresh_canvas(std::nullopt);
+            return;
+        }
+    } else if (e.tool == Tool::crop && e.crop_box) {
+        crop_reset = true;
+    }
+    if (!crop_reset) {
+        if (!e.polygon_points.empty()) {
+            e.polygon_points.clear();
+            notify(e);
+        } else if (const Editor::Tab* tab = e.current_tab(); tab && tab->selection) {
+            e.apply_selection_change(std::string(l10n::canvas_tools().step_deselect), std::nullopt);
+        }
+        return;
+    }
+    e.crop_box_to_picture_size();
+    e.preview_document.reset();
+    e.refresh_canvas(std::nullopt);
+}
+
+void swap_colours(Editor& e) {
+    std::swap(e.main_colour, e.second_colour);
+    notify(e);
+}
+
+void default_colours(Editor& e) {
+    e.main_colour = {0, 0, 0};
+    e.second_colour = {1, 1, 1};
+    notify(e);
+}
+
+}  // namespace corvel_app::editor

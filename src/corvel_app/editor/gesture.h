@@ -1,0 +1,141 @@
+#pragma once
+// The canvas's pointer gesture in progress: one variant per kind of drag, each with the press
+// point and what the drag needs. The points are picture coordinates and live in the editor, so
+// nothing in the document changes until the release commits.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "corvel_app/editor/history.h"
+#include "raster/brush.h"
+#include "raster/document.h"
+
+namespace corvel_app::editor {
+
+// The modifier keys of an input event; `super` is the fourth key (the Windows key elsewhere).
+struct Modifiers {
+    bool ctrl = false, alt = false, shift = false, super = false;
+};
+
+struct PicturePoint {
+    double x = 0, y = 0;
+    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+};
+
+// One stroke of a painting tool: the brush engine's state over a working copy of the document.
+struct BrushStroke {
+    raster::BrushStroke engine;
+    raster::Document working;
+    std::string label;
+    std::uint32_t layer_id = 0;  // Remove spots: the mark layer
+    bool into_mask = false;
+    bool spot_mark = false;
+    bool quick_mask = false;
+};
+
+// A crop frame in picture pixels (left <= right, top <= bottom) and the straighten angle in
+// degrees that the crop applies.
+struct CropBox {
+    double left = 0, top = 0, right = 0, bottom = 0, angle = 0;
+    friend bool operator==(const CropBox&, const CropBox&) = default;
+};
+
+// A handle of the crop frame or of the free transform's quad: corner i, edge i (from point i
+// to point i + 1: top, right, bottom, left), inside, or the turning zone (transform only).
+struct Handle {
+    enum Kind : std::uint8_t { corner = 0, edge = 1, inside = 2, rotate = 3 };
+    Kind kind = inside;
+    std::uint8_t index = 0;
+    friend bool operator==(const Handle&, const Handle&) = default;
+};
+
+// The running free transform: the source rectangle (the layer's content bounds when it
+// began) and where its corners are now, top-left, top-right, bottom-right, bottom-left.
+struct TransformState {
+    PicturePoint source_min, source_max;
+    std::array<PicturePoint, 4> quad{};
+    std::uint32_t layer_id = 0;
+    bool perspective = false;
+};
+
+struct TransformDrag {
+    Handle handle;
+    std::array<PicturePoint, 4> quad{};
+    PicturePoint press;
+    bool corner_key = false;
+};
+struct MarqueeDrag {
+    PicturePoint start, current;
+    std::uint8_t mode = 0;
+};
+struct LassoDrag {
+    std::vector<PicturePoint> points;
+    std::uint8_t mode = 0;
+};
+// Boxed: the stroke is large and moves as one.
+struct PaintStroke {
+    std::unique_ptr<BrushStroke> stroke;
+};
+struct SelectionPaintDrag {
+    Selection live;
+    bool shrink = false;
+};
+struct MoveDrag {
+    PicturePoint press;
+    std::int32_t dx = 0, dy = 0;
+    bool box_valid = false;
+    IntRect box;
+    std::uint32_t layer_id = 0;
+    bool had_selection = false;
+};
+struct CropDrag {
+    Handle handle;
+    CropBox box_at_press;
+    PicturePoint press;
+};
+struct GradientDrag {
+    PicturePoint start, current;
+};
+struct ShapeDrag {
+    PicturePoint start, current;
+};
+struct PatchDrag {
+    PicturePoint start, current;
+};
+struct RedEyeDrag {
+    PicturePoint start, current;
+};
+struct GuideDrag {
+    double position = 0;
+    bool vertical = false;
+};
+struct PenDrag {
+    std::size_t index = 0;
+};
+
+using PointerGesture =
+    std::variant<TransformDrag, MarqueeDrag, LassoDrag, PaintStroke, SelectionPaintDrag, MoveDrag,
+                 CropDrag, GradientDrag, ShapeDrag, PatchDrag, RedEyeDrag, GuideDrag, PenDrag>;
+
+// The gesture's number: a transform drag its handle kind (0 to 3), then 4 marquee, 5 lasso,
+// 6 stroke, 7 selection painting, 8 move, 9 crop, 11 gradient, 12 shape, 13 patch, 14 red eye,
+// 15 guide, 16 pen.
+std::uint8_t gesture_value(const PointerGesture& gesture);
+
+// The rectangle spanned by a drag as (min x, min y, max x, max y): `square` makes the sides
+// the larger distance with the signs of the drag, `from_centre` makes the start its centre.
+std::array<double, 4> drag_rect_normalize(PicturePoint start, PicturePoint current, bool square,
+                                          bool from_centre);
+
+// How a press's modifiers combine a new shape with the selection: Shift and Alt intersect,
+// Shift adds, Alt subtracts, otherwise the options bar's mode.
+std::uint8_t press_selection_mode(const Modifiers& m, std::uint8_t options_mode);
+
+// Rounds half away from zero to the 32-bit range; not a number gives 0.
+std::int32_t round_offset(double v);
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,494 @@
+// Paint strokes: what each painting tool paints, where, and the one step its release makes.
+#include <algorithm>
+#include <cmath>
+
+#include "corvel_app/actions/image_operations.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/masks.h"
+#include "corvel_app/ops/stroke_start.h"
+#include "corvel_app/ops_live/fill_surroundings.h"
+#include "l10n/canvas_tool_texts.h"
+#include "l10n/edit_texts.h"
+#include "raster/composite.h"
+#include "raster/flood_fill.h"
+#include "raster/morphology.h"
+#include "raster/selection_shapes.h"
+#include "raster/stroke_render.h"
+#include "raster/tile_filters.h"
+#include "raster/tile_sampler.h"
+
+namespace corvel_app::editor {
+
+namespace {
+
+bool is_settings_layer(const raster::Layer& l) {
+    return std::holds_alternative<raster::GroupContent>(l.kind) ||
+           std::holds_alternative<raster::AdjustmentContent>(l.kind) ||
+           std::holds_alternative<raster::FillContent>(l.kind) ||
+           std::holds_alternative<raster::KeptAdjustmentContent>(l.kind);
+}
+
+float luminance(const std::vector<float>& c) {
+    if (c.empty()) return 0;
+    if (c.size() < 3) return c[0];
+    return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+}
+
+std::int32_t floor_i32(double v) {
+    if (std::isnan(v)) return 0;
+    return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9.0e18, 9.0e18)));
+}
+
+// The label and dab settings every tool shares; the tool-specific source comes after.
+struct ToolSetup {
+    l10n::Text label;
+    float hardness, spacing, flow, opacity;
+    raster::BlendMode blend = raster::BlendMode::normal;
+};
+
+ToolSetup tool_setup(const Editor& e, Tool tool) {
+    const auto& t = l10n::canvas_tools();
+    ToolSetup s{t.step_paint, e.brush_hardness, 0.12f, e.brush_flow, e.brush_opacity};
+    const float strength = std::clamp(e.brush_strength, 0.0f, 100.0f) / 100;
+    auto strength_based = [&](l10n::Text label) {
+        s.label = label;
+        s.opacity = strength;
+        s.flow = std::max(strength / 2, 0.05f);
+    };
+    switch (tool) {
+        case Tool::remove_spots:
+            s.label = t.step_remove_spots, s.flow = 1, s.opacity = 0.6f;
+            break;
+        case Tool::clone:
+            s.label = t.step_clone;
+            break;
+        case Tool::brush:
+            s.blend = raster::BlendMode(e.brush_blend_mode);
+            break;
+        case Tool::pencil:
+            s.hardness = 1, s.spacing = 0.05f, s.blend = raster::BlendMode(e.brush_blend_mode);
+            break;
+        case Tool::replace_colour:
+            s.label = t.step_replace_colour;
+            break;
+        case Tool::paint_back:
+            s.label = t.step_paint_back;
+            break;
+        case Tool::eraser:
+        case Tool::erase_background:
+            s.label = t.step_erase;
+            break;
+        case Tool::soften:
+            strength_based(t.step_soften);
+            break;
+        case Tool::sharpen_brush:
+            strength_based(t.step_sharpen);
+            break;
+        case Tool::smudge:
+            strength_based(t.step_smudge);
+            break;
+        case Tool::lighten:
+            strength_based(t.step_lighten);
+            break;
+        case Tool::darken:
+            strength_based(t.step_darken);
+            break;
+        case Tool::colour_strength:
+            strength_based(t.step_colour_strength);
+            break;
+        default:
+            break;
+    }
+    return s;
+}
+
+raster::BrushStroke engine_stroke(const Editor& e, const ToolSetup& s) {
+    raster::BrushStroke b;
+    b.size_curve = raster::PressureCurve{{0, 0}, {1, 1}};
+    b.min_size = 0.05f;
+    b.size = std::max(e.brush_size, 1.0f);
+    b.hardness = s.hardness;
+    b.spacing = s.spacing;
+    b.flow = s.flow;
+    b.opacity = s.opacity;
+    b.smoothing = std::clamp(e.brush_smoothing, 0.0f, 1.0f);
+    b.blend_mode = s.blend;
+    return b;
+}
+
+float pen_pressure(const Editor& e) {
+    if (!e.latest_pen_pressure) return 1.0f;
+    const std::optional<float> p = e.latest_pen_pressure();
+    return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
+}
+
+// The painted layer or one of its groups is hidden: the paint cannot be seen.
+bool hidden_on_path(const raster::Document& d, std::uint32_t id) {
+    const std::optional<raster::LayerPath> path = raster::find_layer_path(d.layers, id);
+    if (!path) return false;
+    const std::vector<raster::Layer>* list = &d.layers;
+    for (std::size_t i = 0; i < path->size(); ++i) {
+        const raster::Layer& l = (*list)[(*path)[i]];
+        if (!l.visible) return true;
+        if (const auto* c = l.children()) list = c;
+    }
+    return false;
+}
+
+bool covers(const raster::Document& d, const raster::Layer& l, const IntRect& r) {
+    if (!l.visible || l.clipped || l.blend != raster::BlendMode::normal || l.opacity < 0.999f ||
+        l.fill_opacity < 0.999f || l.mask || l.vector_mask)
+        return false;
+    raster::TiledImage pixels;
+    if (const raster::TiledImage* img = l.content_image()) {
+        pixels = *img;
+    } else if (std::holds_alternative<raster::FillContent>(l.kind)) {
+        raster::Document one = d.shallow_clone();
+        one.layers = {l};
+        pixels = raster::composite_all(one);
+    } else {
+        return false;
+    }
+    if (pixels.extra_channels() == 0) return true;
+    const raster::FloatBuffer b = pixels.read_rect(r);
+    const unsigned n = pixels.samples_per_pixel();
+    for (std::size_t i = n - 1; i < b.data.size(); i += n)
+        if (b.data[i] < 0.999f) return false;
+    return true;
+}
+
+}  // namespace
+
+const raster::Layer* find_covering_layer_above(const raster::Document& doc, const IntRect& rect,
+                                               std::span<const raster::Layer* const> above) {
+    for (const raster::Layer* l : above)
+        if (covers(doc, *l, rect)) return l;
+    return nullptr;
+}
+
+void Editor::show_refusal(std::string_view message) {
+    show_toast({std::string(message), true, {}, {}});
+}
+
+std::optional<raster::TiledImage> Editor::sample_source() const {
+    if (!active_tab || *active_tab >= tabs.size()) return std::nullopt;
+    const Tab& tab = tabs[*active_tab];
+    const raster::Document& d = tab.document();
+    if (tab.active_layer && !sample_all_layers)
+        if (const raster::Layer* l = raster::find_layer_by_id(d, *tab.active_layer))
+            if (const raster::TiledImage* img = l->content_image()) return *img;
+    return raster::composite_all(d);
+}
+
+void Editor::begin_stroke(PicturePoint at, bool alt) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    const auto& t = l10n::canvas_tools();
+    if (!tab->active_layer) {
+        show_refusal(l10n::edit().choose_layer_first);
+        return;
+    }
+    const std::uint32_t id = *tab->active_layer;
+    raster::Document working = tab->document().shallow_clone();
+    const raster::Document history = tab->history_source.shallow_clone();
+    const raster::Layer* layer = raster::find_layer_by_id(working, id);
+    if (!layer) {
+        show_refusal(l10n::edit().choose_layer_first);
+        return;
+    }
+    const ToolSetup setup = tool_setup(*this, tool);
+    raster::BrushStroke b = engine_stroke(*this, setup);
+    const std::vector<float> colour =
+        actions::mode_colours(working, {main_colour.r, main_colour.g, main_colour.b},
+                              {second_colour.r, second_colour.g, second_colour.b})
+            .main;
+    bool into_mask = tab->mask_editing;
+    const bool mask_tool = tool == Tool::brush || tool == Tool::pencil || tool == Tool::eraser;
+    if (!into_mask && mask_tool && is_settings_layer(*layer)) {
+        if (!layer->mask) {
+            if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
+                show_refusal(ops::edit_refusal_text(r.error()));
+                return;
+            }
+            layer = raster::find_layer_by_id(working, id);
+        }
+        into_mask = true;
+    }
+    const raster::TiledImage* store = layer->content_image();
+    const IntRect picture{0, 0, std::int32_t(working.width), std::int32_t(working.height)};
+    std::uint32_t target_id = id;
+    bool spot = false;
+    switch (tool) {
+        case Tool::remove_spots: {
+            raster::Layer mark =
+                raster::Layer::make(0, "heal",
+                                    raster::PixelContent{raster::TiledImage::new_layer_image(
+                                        working.pool, working.mode, working.depth)});
+            target_id = ops::insert_layer(working, id, std::move(mark));
+            b.mode = raster::BrushPaint{{1.0f, 0.25f, 0.45f}};
+            spot = true;
+            break;
+        }
+        case Tool::clone: {
+            if (!clone_source) {
+                show_toast({std::string(t.clone_hint), false, {}, {}});
+                return;
+            }
+            std::pair<std::int32_t, std::int32_t> off;
+            if (clone_aligned && clone_offset)
+                off = *clone_offset;
+            else
+                off = {raster::sat_add(clone_source->first, -floor_i32(at.x)),
+                       raster::sat_add(clone_source->second, -floor_i32(at.y))};
+            clone_offset = off;
+            b.mode = raster::BrushClone{
+                off.first, off.second, ops::layer_pixels_or_merged(working, id, sample_all_layers)};
+            break;
+        }
+        case Tool::eraser:
+        case Tool::erase_background:
+            if (into_mask)
+                b.mode = raster::BrushPaint{{0.0f}};
+            else
+                b.mode = raster::BrushErase{};
+            break;
+        case Tool::paint_back: {
+            const raster::Layer* old = raster::find_layer_by_id(history, id);
+            raster::TiledImage src = old && old->content_image() ? *old->content_image()
+                                                                 : raster::composite_all(history);
+            b.mode = raster::BrushClone{0, 0, std::move(src)};
+            break;
+        }
+        case Tool::smudge:
+            b.mode = raster::BrushSmudge{std::clamp(brush_strength, 0.0f, 100.0f) / 100};
+            break;
+        case Tool::replace_colour:
+        case Tool::soften:
+        case Tool::sharpen_brush:
+        case Tool::lighten:
+        case Tool::darken:
+        case Tool::colour_strength: {
+            if (!store) {
+                show_refusal(l10n::edit().drawn_from_settings);
+                return;
+            }
+            raster::TiledImage src;
+            if (tool == Tool::replace_colour) {
+                src = ops::prepare_colour_replace_result(*store, colour, working.mode);
+            } else if (tool == Tool::soften || tool == Tool::sharpen_brush) {
+                src = *store;
+                apply_tile_filter(src, nullptr,
+                                  tool == Tool::soften ? raster::gaussian_filter(3)
+                                                       : raster::unsharp_filter(150, 1.5f, 0));
+            } else {
+                src = ops::prepare_tone_brush_result(*store, sponge_mode == 0, tone_range,
+                                                     working.mode, std::uint8_t(tool));
+            }
+            b.mode = raster::BrushClone{0, 0, std::move(src)};
+            break;
+        }
+        default:
+            b.mode = raster::BrushPaint{colour};
+            break;
+    }
+    if (into_mask && (tool == Tool::brush || tool == Tool::pencil))
+        b.mode = raster::BrushPaint{{alt ? 1.0f : std::clamp(luminance(colour), 0.0f, 1.0f)}};
+    auto target = ops::paint_target(working, target_id, into_mask && !spot);
+    if (!target) {
+        show_refusal(ops::edit_refusal_text(target.error()));
+        return;
+    }
+    if (tool == Tool::erase_background && store && !into_mask) {
+        raster::TileSampler sampler(*store, 4, false);
+        std::vector<float> px(store->samples_per_pixel());
+        sampler.fetch(floor_i32(at.x), floor_i32(at.y), px);
+        const std::size_t n =
+            std::min<std::size_t>(raster::colour_channels(working.mode), px.size());
+        raster::TiledImage limit =
+            raster::select_by_colour(*store, px, n, tolerance / 255 * 100, picture);
+        if (tab->selection)
+            limit =
+                raster::combine_selection(*tab->selection, limit, raster::SelectionOp::intersect);
+        b.selection = std::move(limit);
+    } else if (tab->selection) {
+        b.selection = *tab->selection;
+    }
+    b.snapshot = **target;
+    if (tool == Tool::smudge) b.working_copy = **target;
+
+    auto stroke = std::make_unique<BrushStroke>();
+    stroke->engine = std::move(b);
+    stroke->working = std::move(working);
+    stroke->label = std::string(setup.label);
+    stroke->layer_id = target_id;
+    stroke->into_mask = into_mask && !spot;
+    stroke->spot_mark = spot;
+    raster::brush_stroke_advance(stroke->engine, {at.x, at.y, pen_pressure(*this)});
+    refresh_stroke_area(*stroke);
+    gesture = PointerGesture{PaintStroke{std::move(stroke)}};
+    gesture_active = true;
+}
+
+void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
+    update_quick_mask_overlay(*this);
+    if (!canvas_show->quick_mask_overlay) return;
+    if (tool != Tool::brush && tool != Tool::pencil && tool != Tool::eraser) {
+        show_toast({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
+        return;
+    }
+    const QuickMaskOverlay& overlay = *canvas_show->quick_mask_overlay;
+    const raster::Document& shown = overlay.document;
+    float value = 0;
+    if (tool != Tool::eraser) {
+        const std::vector<float> colour =
+            actions::mode_colours(shown, {main_colour.r, main_colour.g, main_colour.b},
+                                  {second_colour.r, second_colour.g, second_colour.b})
+                .main;
+        value = 1 - std::clamp(luminance(colour), 0.0f, 1.0f);
+    }
+    if (alt) value = 1 - value;
+    raster::Document working = shown.shallow_clone();
+    raster::Layer* layer = working.layer_by_id_mut(overlay.layer_id);
+    if (!layer || layer->locks.all || !layer->mask) return;
+    ToolSetup setup = tool_setup(*this, tool);
+    raster::BrushStroke b = engine_stroke(*this, setup);
+    b.mode = raster::BrushPaint{{value}};
+    b.snapshot = layer->mask->image;
+    auto stroke = std::make_unique<BrushStroke>();
+    stroke->engine = std::move(b);
+    stroke->working = std::move(working);
+    stroke->label = std::string(l10n::canvas_tools().step_paint_selection);
+    stroke->layer_id = overlay.layer_id;
+    stroke->into_mask = true;
+    stroke->quick_mask = true;
+    raster::brush_stroke_advance(stroke->engine, {at.x, at.y, 1.0f});
+    refresh_stroke_area(*stroke);
+    gesture = PointerGesture{PaintStroke{std::move(stroke)}};
+    gesture_active = true;
+}
+
+namespace {
+raster::TiledImage* stroke_target(BrushStroke& s) {
+    if (s.quick_mask) {
+        raster::Layer* l = s.working.layer_by_id_mut(s.layer_id);
+        return l && l->mask ? &l->mask->image : nullptr;
+    }
+    if (auto t = ops::paint_target(s.working, s.layer_id, s.into_mask)) return *t;
+    raster::Layer* l = s.working.layer_by_id_mut(s.layer_id);
+    return l ? l->content_image() : nullptr;
+}
+}  // namespace
+
+void Editor::show_working_document(const raster::Document& doc, std::optional<IntRect> changed) {
+    CanvasShowState& show = *canvas_show;
+    Tab* tab = current_tab();
+    if (!tab) return;
+    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab->id];
+    if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
+    const std::uint64_t g = ++show.render_generation;
+    std::optional<IntRect> grown;
+    if (changed) {
+        if (changed->empty()) return;
+        grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));
+        cache->invalidate_rect(*grown, g);
+    } else {
+        cache->invalidate_all(g);
+    }
+    auto source = std::make_shared<const CanvasSource>(
+        doc.shallow_clone(), canvas_render_options(show.settings, tab->viewed_channel), cache, g);
+    show.last_source = source;
+    if (show.canvas) {
+        std::optional<canvas::view::Box> box;
+        if (grown)
+            box = canvas::view::Box{double(grown->x0), double(grown->y0), double(grown->x1),
+                                    double(grown->y1)};
+        show.canvas->set_source({0, 0, double(doc.width), double(doc.height)}, source, g, box);
+    }
+    if (services().redraw) services().redraw();
+}
+
+void Editor::refresh_stroke_area(BrushStroke& s) {
+    const IntRect pending = s.engine.pending_rect;
+    s.engine.pending_rect = {};
+    if (raster::TiledImage* target = stroke_target(s)) {
+        if (!pending.empty()) (void)raster::render_brush_dabs(*target, s.engine, pending);
+    }
+    show_working_document(s.working, pending);
+}
+
+void Editor::finish_stroke(BrushStroke s) {
+    Tab* tab = current_tab();
+    raster::TiledImage* target = stroke_target(s);
+    IntRect bounds{};
+    if (target) {
+        if (auto r = raster::finish_brush_stroke(*target, std::move(s.engine))) bounds = *r;
+    }
+    if (!tab) return;
+    const auto& t = l10n::canvas_tools();
+    const raster::Document& doc = s.working;
+    const IntRect picture{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
+    if (s.spot_mark) {
+        const raster::Layer* mark = raster::find_layer_by_id(s.working, s.layer_id);
+        if (services().canvas) services().canvas->drop_drawn_tiles();
+        if (!mark || !mark->content_image() || !tab->active_layer) {
+            refresh_canvas(std::nullopt);
+            return;
+        }
+        raster::TiledImage marks = mark->content_image()->alpha_mask();
+        raster::Document filled = tab->document().shallow_clone();
+        auto grown = raster::expand_selection(marks, 2, picture);
+        if (!grown) {
+            refresh_canvas(std::nullopt);
+            return;
+        }
+        auto r = ops::fill_from_surroundings(filled, *tab->active_layer, &*grown);
+        if (!r) {
+            show_refusal(ops::edit_refusal_text(r.error()));
+            refresh_canvas(std::nullopt);
+            return;
+        }
+        if (r->empty()) {
+            refresh_canvas(std::nullopt);
+            return;
+        }
+        preview_document.reset();
+        commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection}, *r);
+        return;
+    }
+    IntRect clamped = bounds.intersect(picture);
+    std::optional<l10n::Text> outside;
+    if (clamped.empty()) {
+        outside = t.outside_picture;
+    } else if (tab->selection) {
+        clamped = clamped.intersect(tab->selection->content_bounds());
+        if (clamped.empty()) outside = t.outside_selection;
+    }
+    if (outside) {
+        if (services().canvas) services().canvas->drop_drawn_tiles();
+        refresh_canvas(std::nullopt);
+        show_toast({std::string(*outside), false, {}, {}});
+        return;
+    }
+    std::optional<std::string> notice;
+    if (hidden_on_path(doc, s.layer_id)) {
+        notice = std::string(t.hidden_layer);
+    } else if (std::optional<raster::LayerPath> path =
+                   raster::find_layer_path(doc.layers, s.layer_id)) {
+        // From the painted layer's own list outwards, the layers above it, nearest first.
+        for (std::size_t depth = path->size(); depth-- > 0 && !notice;) {
+            const std::vector<raster::Layer>* list = &doc.layers;
+            for (std::size_t i = 0; i < depth; ++i) list = (*list)[(*path)[i]].children();
+            std::vector<const raster::Layer*> above;
+            for (std::size_t i = (*path)[depth] + 1; i < list->size(); ++i)
+                above.push_back(&(*list)[i]);
+            if (const raster::Layer* c = find_covering_layer_above(doc, clamped, above))
+                notice = l10n::fill_placeholders(t.covered_layer, {{"above", c->name}});
+        }
+    }
+    commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
+    if (notice) show_toast({*notice, false, {}, {}});
+}
+
+}  // namespace corvel_app::editor

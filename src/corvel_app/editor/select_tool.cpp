@@ -1,0 +1,31 @@
+// Choosing the active tool, wherever the choice comes from.
+#include "corvel_app/editor/editor.h"
+
+namespace corvel_app::editor {
+
+void Editor::select_tool(Tool chosen) {
+    if (tool == Tool::crop && chosen != Tool::crop) crop_box.reset();
+    if (chosen != Tool::point_select) polygon_points.clear();
+    tool = chosen;
+    if (chosen == Tool::crop && !crop_box)
+        if (const Tab* tab = current_tab())
+            crop_box =
+                CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};
+    focus_canvas_pending = true;
+    if (services().redraw) services().redraw();
+}
+
+}  // namespace corvel_app::editor
+
+namespace corvel_app::editor {
+
+void Editor::end_canvas_tools() {
+    gesture.reset();
+    gesture_active = false;
+    middle_pan = false;
+    crop_box.reset();
+    transform.reset();
+    polygon_points.clear();
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,224 @@
+// Moves, arrow nudges, digit and bracket keys and tool letters on the canvas, and snapping.
+#include "canvas_rig.h"
+#include "records/doc_extra.h"
+
+namespace corvel_app::editor::test {
+namespace {
+
+// A 100 x 100 transparent picture with an opaque red square at (10, 10)-(20, 20).
+Editor::Tab& red_square(CanvasRig& r) {
+    raster::Document d = ops_test::document(100, 100);
+    r.layer = ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {10, 10, 20, 20}, {1, 0, 0, 1}));
+    return r.add(std::move(d), r.layer);
+}
+
+TEST(MoveGestures, ADragMovesTheLayerAndAZeroMoveMakesNoStep) {
+    CanvasRig r;
+    red_square(r);
+    r.editor->tool = Tool::move;
+    r.drag({{50, 50}, {50.4, 49.6}});
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+    r.drag({{50, 50}, {55, 52}, {57.5, 53.2}});
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.last_label(), "Move");
+    EXPECT_EQ(r.pixel(18, 14), (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(r.pixel(12, 12)[3], 0.0f);
+}
+
+TEST(MoveGestures, ShiftKeepsTheLargerAxisAndSnappingPullsTheBox) {
+    Modifiers shift;
+    shift.shift = true;
+    CanvasRig r;
+    red_square(r);
+    r.editor->tool = Tool::move;
+    r.drag({{50, 50}, {56, 53}}, shift);
+    EXPECT_EQ(r.pixel(16, 10), (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(r.pixel(16, 21)[3], 0.0f);
+
+    CanvasRig s;
+    red_square(s);
+    s.editor->preferences.snap = true;
+    s.editor->tool = Tool::move;
+    // The box's left edge at 10 - 6 = 4 lies within 8 of the picture's edge: it lands on 0.
+    s.drag({{50, 50}, {44, 50}});
+    EXPECT_EQ(s.pixel(0, 12), (std::vector<float>{1, 0, 0, 1}));
+}
+
+TEST(MoveGestures, WithASelectionOnlyTheSelectedPixelsMoveAndTheSelectionFollows) {
+    CanvasRig r;
+    red_square(r);
+    r.tab().selection = ops_test::selection_with({10, 10, 15, 20}, 1);
+    r.editor->tool = Tool::move;
+    r.drag({{50, 50}, {80, 50}});
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.pixel(41, 12), (std::vector<float>{1, 0, 0, 1}));  // lifted half, moved
+    EXPECT_EQ(r.pixel(12, 12)[3], 0.0f);                           // taken out
+    EXPECT_EQ(r.pixel(17, 12), (std::vector<float>{1, 0, 0, 1}));  // not selected, stays
+    EXPECT_EQ(r.tab().selection->content_bounds(), (IntRect{40, 10, 45, 20}));
+    r.editor->undo_redo(true, r.clock.at);
+    EXPECT_EQ(r.tab().selection->content_bounds(), (IntRect{10, 10, 15, 20}));
+}
+
+TEST(CanvasKeys, ArrowsWithinTheCoalescingTimeMakeOneStep) {
+    struct Case {
+        int gap_ms;
+        std::size_t steps;
+    };
+    for (const Case& c : {Case{500, 2}, Case{700, 6}}) {
+        CanvasRig r;
+        red_square(r);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(canvas_key_down(*r.editor, "right", {}));
+            r.clock.at += std::chrono::milliseconds(c.gap_ms);
+        }
+        EXPECT_EQ(r.tab().steps.size(), c.steps) << c.gap_ms;
+        EXPECT_EQ(r.last_label(), "Move");
+        EXPECT_EQ(r.pixel(15, 15), (std::vector<float>{1, 0, 0, 1}));
+        EXPECT_EQ(r.pixel(14, 15)[3], 0.0f);
+    }
+    CanvasRig r;
+    red_square(r);
+    Modifiers shift;
+    shift.shift = true;
+    canvas_key_down(*r.editor, "down", shift);
+    EXPECT_EQ(r.pixel(10, 29), (std::vector<float>{1, 0, 0, 1}));
+}
+
+TEST(CanvasKeys, DigitsSetTheBrushOpacityOrTheLayers) {
+    CanvasRig r;
+    red_square(r);
+    r.editor->tool = Tool::brush;
+    EXPECT_TRUE(canvas_key_down(*r.editor, "5", {}));
+    EXPECT_FLOAT_EQ(r.editor->brush_opacity, 0.5f);
+    EXPECT_EQ(r.toasts.last(), "Opacity 50 %");
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+    canvas_key_down(*r.editor, "0", {});
+    EXPECT_FLOAT_EQ(r.editor->brush_opacity, 1.0f);
+
+    r.editor->tool = Tool::move;
+    canvas_key_down(*r.editor, "3", {});
+    EXPECT_EQ(r.last_label(), "Opacity");
+    EXPECT_FLOAT_EQ(r.tab().document().layers[0].opacity, 0.3f);
+}
+
+TEST(CanvasKeys, BracketsStepTheBrushSizeWithinLimits) {
+    struct Case {
+        float from;
+        const char* key;
+        float to;
+    };
+    const Case cases[] = {{30, "]", 35},     {35, "[", 30}, {1, "[", 1},
+                          {5000, "]", 5000}, {4, "]", 5},   {2, "[", 2}};
+    for (const Case& c : cases) {
+        CanvasRig r;
+        r.editor->brush_size = c.from;
+        EXPECT_TRUE(canvas_key_down(*r.editor, c.key, {}));
+        EXPECT_EQ(r.editor->brush_size, c.to) << c.from << c.key;
+    }
+}
+
+TEST(CanvasKeys, LettersCycleTheToolsThatShareThemInTheirMode) {
+    struct Case {
+        char letter;
+        Tool active;
+        bool advanced;
+        std::optional<Tool> chosen;
+    };
+    const Case cases[] = {
+        {'b', Tool::brush, true, Tool::pencil},
+        {'B', Tool::pencil, true, Tool::replace_colour},
+        {'b', Tool::replace_colour, true, Tool::brush},
+        {'b', Tool::move, true, Tool::brush},
+        {'b', Tool::brush, false, std::nullopt},  // Pencil is hidden in the simple mode
+        {'b', Tool::move, false, Tool::brush},
+        {'m', Tool::box_select, false, std::nullopt},
+        {'q', Tool::move, true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tool_for_letter(c.letter, c.active, c.advanced), c.chosen)
+            << c.letter << int(c.active) << c.advanced;
+
+    CanvasRig r;
+    r.editor->tool = Tool::brush;
+    r.editor->preferences.shell_fields.advanced = false;
+    EXPECT_FALSE(canvas_key_down(*r.editor, "b", {}));
+    EXPECT_EQ(r.editor->tool, Tool::brush);
+    r.editor->preferences.shell_fields.advanced = true;
+    EXPECT_TRUE(canvas_key_down(*r.editor, "b", {}));
+    EXPECT_EQ(r.editor->tool, Tool::pencil);
+    Modifiers ctrl;
+    ctrl.ctrl = true;
+    EXPECT_FALSE(canvas_key_down(*r.editor, "b", ctrl));
+    EXPECT_EQ(r.editor->tool, Tool::pencil);
+}
+
+TEST(CanvasKeys, SpaceHoldsTheHandAndAPressThenPans) {
+    CanvasRig r;
+    red_square(r);
+    EXPECT_FALSE(canvas_key_down(*r.editor, "space", {}));  // goes on to other listeners
+    EXPECT_TRUE(r.editor->space_held);
+    r.drag({{50, 50}, {60, 60}});
+    EXPECT_EQ(r.tab().steps.size(), 1u);
+    EXPECT_FALSE(r.editor->middle_pan);
+    canvas_key_up(*r.editor, "space");
+    EXPECT_FALSE(r.editor->space_held);
+}
+
+TEST(Snapping, PointsSnapToEdgesCentresGuidesAndGrid) {
+    CanvasRig r;
+    r.white(400, 300);
+    r.editor->preferences.snap = true;
+    struct Case {
+        double x;
+        double snapped;
+    };
+    for (const Case& c : {Case{205, 200}, Case{209, 209}, Case{-7, 0}, Case{393, 400}})
+        EXPECT_EQ(r.editor->snap_point({c.x, 150.5}).x, c.snapped) << c.x;
+    r.editor->add_guide(true, 100.4);
+    EXPECT_EQ(r.last_label(), "Guide");
+    EXPECT_EQ(r.editor->snap_box({97, 0, 143, 10}).first, 3);
+    r.editor->preferences.guides = false;
+    EXPECT_EQ(r.editor->snap_box({97, 0, 143, 10}).first, 0);
+    r.editor->preferences.grid = true;
+    r.editor->preferences.grid_size = 0;  // a step of 2
+    EXPECT_EQ(r.editor->snap_point({51.2, 0}).x, 52);
+    r.editor->preferences.snap = false;
+    EXPECT_EQ(r.editor->snap_point({205, 0}).x, 205);
+}
+
+TEST(Guides, ARulerDragAddsAGuideInsideThePicture) {
+    CanvasRig r;
+    r.white(400, 300);
+    r.editor->preferences.rulers = true;
+    r.drag({{200, 5}, {200, 120.6}});  // from the top ruler: horizontal
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    r.drag({{5, 200}, {-0.4, 200}});  // outside the picture: ignored
+    EXPECT_EQ(r.tab().steps.size(), 2u);
+    r.drag({{5, 200}, {400, 200}});  // the far edge counts
+    EXPECT_EQ(r.tab().steps.size(), 3u);
+    const records::DocExtra extra = records::doc_extra(r.tab().document());
+    EXPECT_EQ(extra.guides, (std::vector<records::Guide>{{false, 121}, {true, 400}}));
+    r.editor->preferences.lock_guides = true;
+    r.editor->tool = Tool::move;
+    r.drag({{5, 200}, {100, 200}});
+    EXPECT_EQ(records::doc_extra(r.tab().document()).guides.size(), 2u);
+}
+
+TEST(Guides, AnUnreadableGuideRecordIsNeverRewritten) {
+    CanvasRig r;
+    Editor::Tab& tab = r.white(100, 100);
+    raster::Document d = tab.document().shallow_clone();
+    auto foreign = std::make_shared<const std::vector<std::uint8_t>>(
+        std::vector<std::uint8_t>{'8', 'B', 'I', 'M', 0, 1, 2, 3});
+    d.kept_resources.push_back({records::kDocExtraResource, foreign});
+    tab.steps[0].document = std::move(d);
+    r.editor->add_guide(true, 50);
+    EXPECT_EQ(tab.steps.size(), 1u);
+    EXPECT_EQ(r.toasts.last(), "There is nothing to change here.");
+    ASSERT_EQ(tab.document().kept_resources.size(), 1u);
+    EXPECT_EQ(*tab.document().kept_resources[0].bytes, *foreign);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::test
