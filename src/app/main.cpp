@@ -33,12 +33,15 @@
 #include "shell/file_helpers.h"
 #include "shell/json_store.h"
 #include "shell/log.h"
+#include "shell/ml/qt/ml_host.h"
+#include "shell/ml/store.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/preferences_value.h"
 #include "shell/qt/start.h"
 #include "shell/qt/update_host.h"
 #include "shell/recovery.h"
+#include "shell/settings/qt/model_store_view.h"
 #include "shell/settings/qt/settings_window.h"
 #include "shell/settings_preload.h"
 #include "shell/single_instance.h"
@@ -287,6 +290,10 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
         static shell::ai::AssistantFiles files{std::string(shell::app().short_name)};
         return &files;
     };
+    // The on-device models: the store's host on Qt, and the one model this program uses.
+    shell::ml::qt::install_qt_ml_host();
+    shell::ml::model_store_mut().register_model("subject");
+    settings_services.models = [] { return shell::settings::qt::store_models_view(); };
     shell::settings::qt::set_settings_services(std::move(settings_services));
     options.open_settings = [] { shell::settings::qt::open_settings_window(); };
     options.ai_connect_settings = [] {

@@ -10,9 +10,10 @@ void run_model_download_job(ModelDownloadRequest request) {
     if (!job.cancel_requested()) {
         auto agent = shell::update::build_http_agent(request.user_agent, request.allow_loopback,
                                                      std::move(request.agent_options));
-        const ModelCatalogue& catalogue = model_catalogue();
+        const std::vector<Model>& catalogue =
+            request.catalogue.empty() ? model_catalogue().models : request.catalogue;
         auto result = download_model_files(request.models_folder, request.base_url, request.model,
-                                           catalogue.models, agent, job, request.job_events);
+                                           catalogue, agent, job, request.job_events);
         if (result.ok())
             outcome = JobOutcome::done();
         else if (result.error().kind() == ModelErrorKind::Cancelled)

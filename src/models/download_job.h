@@ -2,6 +2,7 @@
 // The work of one model download job, run from start to end on the job's own thread.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "models/catalogue.h"
 #include "models/jobs.h"
@@ -14,6 +15,8 @@ struct ModelDownloadRequest {
     std::filesystem::path models_folder;
     std::string base_url;
     Model model;  // an own copy of the catalogue model
+    // The catalogue the model it needs is looked up in; empty: the built-in one.
+    std::vector<Model> catalogue;
     bool allow_loopback = false;
     SharedJob job;
     JobEventSender job_events;

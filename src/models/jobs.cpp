@@ -51,6 +51,12 @@ JobOutcome OutcomeReceiver::await() {
     return JobOutcome::failed("the job ended without a result");
 }
 
+std::optional<JobOutcome> OutcomeReceiver::poll() {
+    if (auto v = r_.try_receive()) return std::move(*v);
+    if (r_.finished()) return JobOutcome::failed("the job ended without a result");
+    return std::nullopt;
+}
+
 JobRunner::JobRunner() : JobRunner(start_detached_thread) {}
 
 JobRunner::JobRunner(ThreadStarter starter)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,12 @@ class OutcomeReceiver {
     // Waits for the outcome; a job that ended without sending one is Failed
     // "the job ended without a result".
     JobOutcome await();
+    // The outcome once it has come (or the job ended without one, as in await); none while the
+    // job runs.
+    std::optional<JobOutcome> poll();
+    // `wake` runs on the sending thread when the outcome arrives or the job ends without one;
+    // an outcome that came before it was set wakes nothing.
+    void set_on_ready(std::function<void()> wake) { r_.set_on_send(std::move(wake)); }
 
   private:
     OutcomeChannel::Receiver r_;

@@ -22,6 +22,7 @@
 #include "l10n/live_texts.h"
 #include "l10n/menu_texts.h"
 #include "l10n/options_texts.h"
+#include "l10n/models_texts.h"
 #include "l10n/picture_io_texts.h"
 #include "l10n/recovery_texts.h"
 #include "l10n/settings_texts.h"
@@ -76,6 +77,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("live", l10n::live_table);
     check_table("menu", l10n::menu_table);
     check_table("options", l10n::options_table);
+    check_table("models", l10n::models_table);
     check_table("picture_io", l10n::picture_io_table);
     check_table("recovery", l10n::recovery_table);
     check_table("settings", l10n::settings_table);

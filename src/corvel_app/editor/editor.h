@@ -29,6 +29,10 @@
 
 namespace corvel_app::editor {
 
+namespace tasks {
+struct SubjectJobTicket;
+}
+
 struct CanvasShowState;
 std::shared_ptr<CanvasShowState> make_canvas_show_state();
 
@@ -167,6 +171,9 @@ class Editor : public std::enable_shared_from_this<Editor> {
         std::map<std::uint32_t, std::shared_ptr<const LayerThumbnail>> layer_thumbnails;
         std::uint64_t layer_thumbnails_edit_count = 0;
         bool thumbnails_pending = false;
+
+        // A Select Subject or Remove Background search of this tab is under way.
+        bool subject_job_running = false;
     };
 
     // Builds the editor in this order: the preferences read and the tile pool sized from
@@ -570,6 +577,28 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void move_path_edit(raster::PointF p);
     void end_path_edit();
     void fill_or_stroke_path(bool outline);
+
+    // ---- Select Subject and Remove Background (editor/handlers/subject.cpp,
+    //      editor/tasks/subject_tasks.cpp) ----
+    // One subject search per tab at a time, on a copy of the shown picture in the background;
+    // the result applies only to the tab it was made for, while it is shown and its picture
+    // unchanged (a selection change does not count).
+    void start_select_subject();
+    void start_remove_background();
+    // Starts for a request that waited for the subject model's question or download; nothing
+    // once the editor has gone.
+    static std::function<void(bool arrived)> resume_select_subject(std::weak_ptr<Editor> editor);
+    static std::function<void(bool arrived)> resume_remove_background(std::weak_ptr<Editor> editor);
+    // The completions, on the UI thread when the search has ended.
+    void finish_select_subject(const tasks::SubjectJobTicket& ticket,
+                               std::optional<Selection> mask);
+    void finish_remove_background(const tasks::SubjectJobTicket& ticket,
+                                  std::optional<Selection> mask);
+
+  private:
+    void start_subject_job(bool remove_background);
+    // The ticket's tab when the result still applies to it; its flag is cleared either way.
+    Tab* subject_result_tab(const tasks::SubjectJobTicket& ticket);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,

@@ -10,12 +10,14 @@
 #include "common/log.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/colour.h"
+#include "models/availability.h"
 #include "models/error.h"
 #include "models/folder.h"
 #include "models/picture_model.h"
 #include "models/session.h"
 #include "models/verify.h"
 #include "raster/composite.h"
+#include "shell/ml/store.h"
 
 namespace corvel_app::ops {
 
@@ -281,34 +283,17 @@ ReducedPicture reduce_for_subject_model(const raster::Document& doc, const Tiled
 }
 
 bool model_is_installed(const SubjectModelPlace& place, std::string_view id) {
-    if (!place.catalogue || !place.folder) return false;
-    const models::Model* m = models::find_catalogue_model(*place.catalogue, id);
-    if (!m) return false;
-    auto all_present = [&](const models::Model& model) {
-        for (const models::ModelFile* f : models::model_files_for_this_computer(model.files))
-            if (!models::model_file_present(*place.folder, model, *f)) return false;
-        return true;
-    };
-    if (!all_present(*m)) return false;
-    if (m->needs) {
-        const models::Model* need = models::find_catalogue_model(*place.catalogue, *m->needs);
-        if (need && !all_present(*need)) return false;
-    }
-    return true;
+    return place.catalogue && models::model_is_installed(*place.catalogue, place.folder, id);
 }
 
 namespace {
 
-// A model whose file fails its checksum is deleted, so the next run offers a fresh download.
+// A model whose file fails its checksum is deleted and remembered, so that the end of the
+// run tells the user and offers a fresh download.
 common::Result<std::vector<std::filesystem::path>, models::ModelError> verified_files(
     const std::filesystem::path& folder, const models::Model& model) {
-    auto r = models::verify_model_files(folder, model);
-    if (!r.ok() && r.error().kind() == models::ModelErrorKind::Damaged) {
-        common::log(common::LogLevel::warn, "shell::ml",
-                    "removing the damaged model " + model.name + ": " + r.error().display());
-        (void)models::delete_model_folder(folder, model.name);
-    }
-    return r;
+    return shell::ml::discard_damaged_model(models::verify_model_files(folder, model), model,
+                                            folder, "subject");
 }
 
 struct ModelRoad {

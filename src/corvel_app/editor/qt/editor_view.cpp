@@ -14,10 +14,12 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/clipboard_encoding.h"
 #include "corvel_app/editor/handlers/file_commands.h"
+#include "corvel_app/editor/handlers/subject.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "shell/home/qt/start_screen.h"
+#include "shell/ml/qt/ml_host.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/pen_input.h"
@@ -163,6 +165,15 @@ void EditorView::register_handlers() {
     };
     handlers[names::QuickExportPng] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::quick_export_png_command(*e);
+    };
+    // Select Subject and Remove Background ask about the subject model in this window first.
+    handlers[names::SelectSubject] = [weak, this](const Command&) {
+        if (auto e = weak.lock())
+            editor::handlers::select_subject_command(*e, shell::ml::qt::window_ref(window()));
+    };
+    handlers[names::RemoveBackground] = [weak, this](const Command&) {
+        if (auto e = weak.lock())
+            editor::handlers::remove_background_command(*e, shell::ml::qt::window_ref(window()));
     };
     // ctrl-w: the shown document closes (asking first when it has changes); with none shown the
     // window closes through the quit questions.

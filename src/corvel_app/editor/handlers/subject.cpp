@@ -1,0 +1,109 @@
+// Select Subject and Remove Background: the starts, which hand a copy of the shown picture to
+// the subject search in the background, and the resumes a download question or a download
+// runs once it is over.
+#include "corvel_app/editor/handlers/subject.h"
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/subject_tasks.h"
+#include "l10n/models_texts.h"
+#include "models/availability.h"
+#include "shell/ml/store.h"
+
+namespace corvel_app::editor {
+
+namespace {
+
+// A toast without an action.
+ToastRequest plain_toast(std::string text, bool sticky = false) {
+    ToastRequest t;
+    t.text = std::move(text);
+    t.sticky = sticky;
+    return t;
+}
+}  // namespace
+
+void Editor::start_subject_job(bool remove_background) {
+    Tab* tab = current_tab();
+    if (!tab || tab->subject_job_running) return;
+    ExecutorPort* executor = services_.executor;
+    if (!executor) return;
+    tab->subject_job_running = true;
+    tasks::SubjectJobTicket ticket{tab->id, tab->edit_count, std::nullopt};
+    if (remove_background) ticket.layer_id = tab->active_layer;
+    // The copy shares the history's tiles, which nobody changes in place.
+    raster::Document copy = tab->document().shallow_clone();
+    std::weak_ptr<Editor> weak = weak_from_this();
+    executor->background([executor, weak, ticket, remove_background,
+                          copy = std::move(copy)]() mutable {
+        std::optional<Selection> mask = tasks::subject_job(std::move(copy));
+        executor->foreground([weak, ticket, remove_background, mask = std::move(mask)]() mutable {
+            auto editor = weak.lock();
+            if (!editor) return;
+            if (remove_background)
+                editor->finish_remove_background(ticket, std::move(mask));
+            else
+                editor->finish_select_subject(ticket, std::move(mask));
+        });
+    });
+    if (models::model_is_installed(shell::ml::ml_catalogue().models, shell::ml::ml_models_folder(),
+                                   "subject")) {
+        show_toast(plain_toast(std::string(l10n::models_texts().looking_for_subject)));
+        redraw();
+    }
+}
+
+void Editor::start_select_subject() {
+    start_subject_job(false);
+}
+
+void Editor::start_remove_background() {
+    start_subject_job(true);
+}
+
+std::function<void(bool)> Editor::resume_select_subject(std::weak_ptr<Editor> editor) {
+    return [editor](bool) {
+        if (auto e = editor.lock()) e->start_select_subject();
+    };
+}
+
+std::function<void(bool)> Editor::resume_remove_background(std::weak_ptr<Editor> editor) {
+    return [editor](bool) {
+        if (auto e = editor.lock()) e->start_remove_background();
+    };
+}
+
+}  // namespace corvel_app::editor
+
+namespace corvel_app::editor::handlers {
+
+namespace {
+
+void subject_command(Editor& editor, const shell::ml::WindowRef& window, bool remove_background) {
+    // Nothing to look at, or a search of this picture under way: no question either.
+    const Editor::Tab* tab = editor.current_tab();
+    if (!tab || tab->subject_job_running) return;
+    const auto& catalogue = shell::ml::ml_catalogue().models;
+    const bool installed =
+        models::model_is_installed(catalogue, shell::ml::ml_models_folder(), "subject");
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    auto resume = remove_background ? Editor::resume_remove_background(weak)
+                                    : Editor::resume_select_subject(weak);
+    if (installed || !models::subject_model_supported_here(catalogue) ||
+        !shell::ml::ml_models_folder()) {
+        resume(installed);
+        return;
+    }
+    shell::ml::ask_model_download("subject", window, std::move(resume));
+}
+
+}  // namespace
+
+void select_subject_command(Editor& editor, const shell::ml::WindowRef& window) {
+    subject_command(editor, window, false);
+}
+
+void remove_background_command(Editor& editor, const shell::ml::WindowRef& window) {
+    subject_command(editor, window, true);
+}
+
+}  // namespace corvel_app::editor::handlers

@@ -1,0 +1,108 @@
+#include "corvel_app/editor/tasks/subject_tasks.h"
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/ops/masks.h"
+#include "corvel_app/ops_live/subject.h"
+#include "l10n/menu_texts.h"
+#include "l10n/models_texts.h"
+#include "l10n/tool_texts.h"
+#include "shell/ml/store.h"
+
+namespace corvel_app::editor {
+
+namespace {
+
+// A toast without an action.
+ToastRequest plain_toast(std::string text, bool sticky = false) {
+    ToastRequest t;
+    t.text = std::move(text);
+    t.sticky = sticky;
+    return t;
+}
+
+tasks::SubjectSearch& search_slot() {
+    static tasks::SubjectSearch search;
+    return search;
+}
+
+// The toasts name the tool for painting a selection by the title the tool bar shows.
+std::string with_paint_select(l10n::Text text) {
+    return l10n::fill_placeholders(text, {{"tool", l10n::tools().name_paint_select}});
+}
+
+}  // namespace
+
+namespace tasks {
+
+void set_subject_search(SubjectSearch search) {
+    search_slot() = std::move(search);
+}
+
+std::optional<Selection> subject_job(raster::Document document) {
+    std::optional<Selection> mask =
+        search_slot() ? search_slot()(document) : ops::run_subject_model(document);
+    { raster::Document gone = std::move(document); }
+    return mask;
+}
+
+}  // namespace tasks
+
+// Steps shared by both completions: the tab found and its flag cleared, the damaged-model
+// report, and the check that the picture and the shown tab are still those of the start.
+Editor::Tab* Editor::subject_result_tab(const tasks::SubjectJobTicket& ticket) {
+    Tab* tab = tab_by_id(ticket.tab_id);
+    if (!tab) return nullptr;
+    tab->subject_job_running = false;
+    shell::ml::report_damaged_subject_model();
+    if (tab->edit_count != ticket.picture_changes || current_tab() != tab) {
+        redraw();
+        return nullptr;
+    }
+    return tab;
+}
+
+void Editor::finish_select_subject(const tasks::SubjectJobTicket& ticket,
+                                   std::optional<Selection> mask) {
+    Tab* tab = subject_result_tab(ticket);
+    if (!tab) return;
+    const l10n::ModelsTexts& t = l10n::models_texts();
+    if (!mask) {
+        show_toast(plain_toast(with_paint_select(t.no_subject)));
+        redraw();
+        return;
+    }
+    apply_selection_change(std::string(t.select_subject_step), std::move(mask));
+    show_toast(plain_toast(with_paint_select(t.subject_selected)));
+    redraw();
+}
+
+void Editor::finish_remove_background(const tasks::SubjectJobTicket& ticket,
+                                      std::optional<Selection> mask) {
+    Tab* tab = subject_result_tab(ticket);
+    if (!tab) return;
+    const l10n::ModelsTexts& t = l10n::models_texts();
+    if (!mask) {
+        show_toast(plain_toast(with_paint_select(t.no_subject)));
+        redraw();
+        return;
+    }
+    // The layer the user chose at the start; when it has gone since, nothing is masked.
+    if (!ticket.layer_id || !raster::find_layer_by_id(tab->document(), *ticket.layer_id)) {
+        redraw();
+        return;
+    }
+    raster::Document clone = tab->document().shallow_clone();
+    ops::EditStatus status = ops::add_layer_mask(clone, *ticket.layer_id, std::move(*mask));
+    if (!status.ok()) {
+        show_toast(plain_toast(std::string(ops::edit_refusal_text(status.error())), true));
+        redraw();
+        return;
+    }
+    commit_document(std::string(l10n::menu().remove_background), std::move(clone),
+                    LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
+    clear_tool_previews();
+    show_toast(plain_toast(std::string(t.background_hidden)));
+    redraw();
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,30 @@
+#pragma once
+// The subject search of Select Subject and Remove Background off the UI thread: the job that
+// looks for the subject on a private copy of the document, and what a start hands to the
+// completion that decides on the UI thread whether the result still applies.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "corvel_app/editor/history.h"
+#include "raster/document.h"
+
+namespace corvel_app::editor::tasks {
+
+// What finds the subject: the on-device model when it is installed, else the edge colours.
+using SubjectSearch = std::function<std::optional<Selection>(const raster::Document&)>;
+// Tests put a search of their own in place; an empty one restores the program's.
+void set_subject_search(SubjectSearch search);
+
+// Runs the search on the copy and drops the copy before it hands the mask back.
+std::optional<Selection> subject_job(raster::Document document);
+
+// What the start noted for its completion.
+struct SubjectJobTicket {
+    std::uint32_t tab_id = 0;
+    std::uint64_t picture_changes = 0;  // the tab's edit count at the snapshot
+    // Remove Background: the layer that was active at the start (none: no layer was).
+    std::optional<std::uint32_t> layer_id;
+};
+
+}  // namespace corvel_app::editor::tasks
