@@ -105,8 +105,8 @@ void BM_ReadThumbnailRows_500x24MP(benchmark::State& state) {
         for (const raster::Layer& l : d.layers)
             for (std::uint32_t r = 0; r < th; ++r) {
                 const auto y = std::int32_t(std::min((r + 0.5) * f, double(d.height - 1)));
-                raster::read_tiles_into_buffer(*l.content_image(),
-                                               {0, y, std::int32_t(d.width), y + 1}, row);
+                raster::read_tiles_into_buffer(row, *l.content_image(),
+                                               {0, y, std::int32_t(d.width), y + 1});
                 benchmark::DoNotOptimize(row.data.data());
             }
     }

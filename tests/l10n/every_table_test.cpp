@@ -8,25 +8,34 @@
 #include <vector>
 
 #include "l10n/actions_texts.h"
+#include "l10n/adjust_row_texts.h"
+#include "l10n/ai_approval_texts.h"
+#include "l10n/ai_tool_texts.h"
 #include "l10n/base_texts.h"
 #include "l10n/canvas_texts.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/chrome_texts.h"
+#include "l10n/color_texts.h"
+#include "l10n/command_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/edit_texts.h"
+#include "l10n/editor_core_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
 #include "l10n/files_texts.h"
 #include "l10n/filter_texts.h"
 #include "l10n/home_texts.h"
+#include "l10n/layer_edit_texts.h"
+#include "l10n/layers_panel_texts.h"
 #include "l10n/live_texts.h"
 #include "l10n/menu_texts.h"
-#include "l10n/options_texts.h"
 #include "l10n/models_texts.h"
+#include "l10n/options_texts.h"
 #include "l10n/picture_io_texts.h"
 #include "l10n/recovery_texts.h"
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
+#include "l10n/start_task_texts.h"
 #include "l10n/tool_texts.h"
 #include "l10n/ui_texts.h"
 
@@ -61,27 +70,36 @@ void check_table(const char* table_name, const l10n::Table<Record>& table) {
 
 TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("actions", l10n::actions_table);
+    check_table("adjust_row", l10n::adjust_row_table);
+    check_table("ai_approval", l10n::ai_approval_table);
+    check_table("ai_tool", l10n::ai_tool_table);
     check_table("base", l10n::base_table);
     check_table("canvas", l10n::canvas_table);
     check_table("canvas_tools", l10n::canvas_tool_table);
     check_table("draw_tools", l10n::draw_tool_table);
     check_table("chrome", l10n::chrome_table);
+    check_table("color", l10n::color_table);
+    check_table("command", l10n::command_table);
     check_table("edit", l10n::edit_table);
     check_table("editor", l10n::editor_table);
+    check_table("editor_core", l10n::editor_core_table);
     check_table("file_task", l10n::file_task_table);
     check_table("files", l10n::files_table);
     check_table("filter_group", l10n::filter_group_table);
     check_table("filter_label", l10n::filter_label_table);
     check_table("filter_name", l10n::filter_name_table);
     check_table("home", l10n::home_table);
+    check_table("layer_edit", l10n::layer_edit_table);
+    check_table("layers_panel", l10n::layers_panel_table);
     check_table("live", l10n::live_table);
     check_table("menu", l10n::menu_table);
-    check_table("options", l10n::options_table);
     check_table("models", l10n::models_table);
+    check_table("options", l10n::options_table);
     check_table("picture_io", l10n::picture_io_table);
     check_table("recovery", l10n::recovery_table);
     check_table("settings", l10n::settings_table);
     check_table("shell", l10n::shell_table);
+    check_table("start_task", l10n::start_task_table);
     check_table("tool", l10n::tool_table);
     check_table("ui", l10n::ui_table);
 }

@@ -74,14 +74,14 @@ EditResult<Rect> patch_area(Document& doc, std::uint32_t layer_id, const TiledIm
     const std::size_t c = target->samples_per_pixel();
     const Rect src{sat_add(r.x0, dx), sat_add(r.y0, dy), sat_add(r.x1, dx), sat_add(r.y1, dy)};
     FloatBuffer t = FloatBuffer::filled(r.width(), r.height(), c, target->default_value());
-    raster::read_tiles_into_buffer(*target, r, t);
+    raster::read_tiles_into_buffer(t, *target, r);
     FloatBuffer s = FloatBuffer::filled(r.width(), r.height(), c, target->default_value());
     // A source pushed against the 32-bit limit is shorter than the area; what it misses reads
     // as the default, like any place outside the stored tiles.
     if (src.width() == r.width() && src.height() == r.height())
-        raster::read_tiles_into_buffer(*target, src, s);
+        raster::read_tiles_into_buffer(s, *target, src);
     FloatBuffer m = FloatBuffer::filled(r.width(), r.height(), 1, selection.default_value());
-    raster::read_tiles_into_buffer(selection, r, m);
+    raster::read_tiles_into_buffer(m, selection, r);
     const std::vector<float> offset = patch_colour_offset(t, s, m);
     target->write_buffer(r.x0, r.y0, patch_blend(t, s, m, offset));
     return r;

@@ -240,7 +240,7 @@ std::vector<std::uint8_t> selection_grid(const raster::TiledImage& sel, const ra
                                 raster::sat_i32(top + std::int64_t(nr * s))};
         raster::FloatBuffer buf =
             raster::FloatBuffer::filled(band.width(), band.height(), 1, sel.default_value());
-        raster::read_tiles_into_buffer(sel, band, buf);
+        raster::read_tiles_into_buffer(buf, sel, band);
         for (std::uint64_t r = 0; r < nr; ++r) {
             const std::uint64_t y = r * s;
             if (y >= buf.height) break;

@@ -23,7 +23,7 @@ std::vector<float> row_to_rgb(const raster::Document& doc,
         for (std::size_t i = 0; i < count; ++i) std::fill_n(rgb.begin() + i * 3, 3, colour[i]);
         return rgb;
     }
-    if (!to_rgb || !raster::convert_colour_mode(*to_rgb, colour, rgb).ok())
+    if (!to_rgb || !raster::convert_colour_mode(rgb, colour, *to_rgb).ok())
         std::fill(rgb.begin(), rgb.end(), 0.0f);
     return rgb;
 }
@@ -51,7 +51,7 @@ std::shared_ptr<const LayerThumbnail> draw(const raster::Document& doc,
     std::vector<float> colour(std::size_t(tw) * colours);
     for (std::uint32_t r = 0; r < th; ++r) {
         const auto y = std::int32_t(std::min((r + 0.5) * f, double(h - 1)));
-        raster::read_tiles_into_buffer(image, {0, y, std::int32_t(w), y + 1}, row);
+        raster::read_tiles_into_buffer(row, image, {0, y, std::int32_t(w), y + 1});
         for (std::uint32_t c = 0; c < tw; ++c)
             std::copy_n(row.data.begin() + std::size_t(columns[c]) * spp, colours,
                         colour.begin() + std::size_t(c) * colours);
