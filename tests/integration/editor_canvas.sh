@@ -53,6 +53,12 @@ for y in range(0, h):
         c = (row[3 * x], row[3 * x + 1], row[3 * x + 2])
         for k, q in enumerate(quads):
             if near(c, q, 1 if mode == "plain" else 0):
+                # Only the picture's quadrants: a layer's small thumbnail in the panel has the
+                # same colours but no 30 px of them beside and above or below each pixel.
+                tol = 1 if mode == "plain" else 0
+                if not (any(0 <= x + d < w and near(at(x + d, y), q, tol) for d in (-30, 30)) and
+                        any(0 <= y + d < h and near(at(x, y + d), q, tol) for d in (-30, 30))):
+                    continue
                 b = boxes[k]
                 b[0] = min(b[0], x); b[1] = min(b[1], y); b[2] = max(b[2], x); b[3] = max(b[3], y)
 for k, b in enumerate(boxes):

@@ -52,14 +52,14 @@ sleep 1.5
 # Where the picture lies on the screen: the canvas shows it at 100 % (it fits), centred; find
 # its white rectangle in a screenshot.
 import -window root "$work/before.png"
-# Inside the canvas (below the title bar, right of the tool rail, above the status bar) only
-# the picture is white.
+# Inside the canvas (below the title bar and the options bar, right of the tool rail, left of
+# the 304 px side panel, above the status bar) only the picture is white.
 canvas_box() {
-  convert "$1" -crop 1100x700+70+50 +repage -fuzz 1% -fill black +opaque white -trim \
+  convert "$1" -crop 800x660+80+90 +repage -fuzz 1% -fill black +opaque white -trim \
     -format "%w %h %X %Y" info: | tr -d '+'
 }
 read -r pw ph px py <<<"$(canvas_box "$work/before.png")"
-px=$((px + 70)) py=$((py + 50))
+px=$((px + 80)) py=$((py + 90))
 echo "  the picture shows at ${pw}x${ph}+${px}+${py}"
 [ "$pw" -ge 390 ] && [ "$pw" -le 410 ] || fail "the picture is not shown at 100 % (${pw} wide)"
 

@@ -55,11 +55,13 @@ xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "
 sleep 2
 
 shot() { import -window "$win" "$1"; }
-# The box of black pixels on the canvas (left of it the tool rail and the colour chips, below it
-# the status bar): the filled picture.
+# The box of black pixels on the canvas (left of it the tool rail and the colour chips, right
+# of it the 304 px side panel with the layer's thumbnail, below it the status bar): the filled
+# picture.
 black_box() {
-  convert "$1" -crop +60+40 -crop -0-40 +repage -fuzz 2% -fill white +opaque black -trim \
-    -format '%X %Y %w %h' info: | sed 's/+//g'
+  convert "$1" -crop $((ww - 304 - 80))x$((wh - 130))+80+90 +repage -fuzz 2% -fill white \
+    +opaque black -trim -format '%X %Y %w %h' info: | sed 's/+//g' |
+    awk '{print $1 + 80, $2 + 90, $3, $4}'
 }
 read -r ww wh <<<"$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
 
@@ -86,12 +88,11 @@ xdotool key --clearmodifiers g
 sleep 0.3
 xdotool key --clearmodifiers g
 sleep 0.3
-# The picture opens fitted in the middle of the canvas, right of the 56 px rail.
-xdotool mousemove $(( (56 + ww) / 2 )) $(( wh / 2 )) click 1
+# The picture opens fitted in the middle of the canvas, between the rail and the side panel.
+xdotool mousemove $(( (72 + ww - 304) / 2 )) $(( (84 + wh - 28) / 2 )) click 1
 sleep 2
 shot "$artifacts/tools-paint-$size-$look-fill.png"
 read -r px py pw ph <<<"$(black_box "$artifacts/tools-paint-$size-$look-fill.png")"
-px=$((px + 60)); py=$((py + 40))
 [ "${pw:-0}" -gt 100 ] || fail "no filled picture on the canvas (box $px $py $pw $ph)"
 echo "  filled picture on screen at $px,$py size ${pw}x$ph"
 export_to "$files/filled.png"
