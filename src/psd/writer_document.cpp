@@ -65,10 +65,44 @@ void read_band(const raster::TiledImage& image, const raster::Rect& rect, const 
         const std::size_t pw = part.width();
         const std::size_t ox = std::size_t(std::int64_t(part.x0) - rect.x0) * bps;
         const raster::TileRef tile = image.tile(key);
-        const std::shared_ptr<const raster::SampleBuffer> samples = tile ? tile->load() : nullptr;
-        const bool direct = samples && stored_as_file_samples(samples->depth(), bps);
+        // An edge tile that stores only its part is read from the part: a band of a few rows
+        // must not lay out the whole square for every tile it crosses.
+        const std::optional<raster::Tile::Part> stored_part =
+            tile ? tile->part() : std::optional<raster::Tile::Part>{};
+        const std::shared_ptr<const raster::SampleBuffer> samples = !tile ? nullptr
+                                                                    : stored_part
+                                                                        ? tile->load_stored()
+                                                                        : tile->load();
+        const bool direct =
+            samples && !stored_part && stored_as_file_samples(samples->depth(), bps);
         for (std::int32_t y = part.y0; y < part.y1; ++y) {
             const std::size_t dy = std::size_t(std::int64_t(y) - band.y0);
+            if (samples && stored_part) {
+                const raster::Tile::Part& sp = *stored_part;
+                line.assign(pw * spp, sp.fill);
+                const std::int64_t ty = std::int64_t(y) - tr.y0;
+                const std::int64_t cx0 = std::int64_t(part.x0) - tr.x0;
+                const std::int64_t from = std::max<std::int64_t>(cx0, sp.x);
+                const std::int64_t to =
+                    std::min<std::int64_t>(cx0 + std::int64_t(pw), std::int64_t(sp.x) + sp.width);
+                if (ty >= sp.y && ty < std::int64_t(sp.y) + sp.height && from < to) {
+                    const std::size_t start =
+                        (std::size_t(ty - sp.y) * sp.width + std::size_t(from - sp.x)) * spp;
+                    const std::size_t count = std::size_t(to - from) * spp;
+                    if (start + count <= samples->size())
+                        samples->read_f32(start, line.data() + std::size_t(from - cx0) * spp,
+                                          count);
+                }
+                for (unsigned k = 0; k < n; ++k) {
+                    const unsigned s = map[k];
+                    std::uint8_t* o = out[k] + dy * row_bytes + ox;
+                    if (s >= spp)
+                        std::memset(o, 0, pw * bps);
+                    else
+                        put_psd_samples_strided(line.data() + s, spp, pw, bps, o);
+                }
+                continue;
+            }
             if (!samples) {
                 for (unsigned k = 0; k < n; ++k) {
                     std::uint8_t* o = out[k] + dy * row_bytes + ox;

@@ -124,12 +124,18 @@ bool Tile::has_scratch_extent() const {
 }
 
 std::shared_ptr<const SampleBuffer> Tile::load() const {
+    auto stored = load_stored();
+    std::unique_lock g(lock_);
+    return square(std::move(stored));
+}
+
+std::shared_ptr<const SampleBuffer> Tile::load_stored() const {
     auto pool = pool_.lock();
     if (pool) last_use_.store(pool->stamp(), std::memory_order_relaxed);
     std::shared_ptr<const SampleBuffer> out;
     {
         std::unique_lock g(lock_);
-        if (samples_) return square(samples_);
+        if (samples_) return samples_;
         bool ok = false;
         SampleBuffer rebuilt;
         if (pool && extent_) {
@@ -175,7 +181,7 @@ std::shared_ptr<const SampleBuffer> Tile::load() const {
         }
         samples_ = std::make_shared<const SampleBuffer>(std::move(rebuilt));
         if (pool) pool->resident_.fetch_add(size_bytes_);
-        out = square(samples_);
+        out = samples_;
     }
     if (pool) pool->evict_tiles_to_scratch();
     return out;

@@ -50,6 +50,9 @@ class Tile {
     // cannot be read back becomes lost: zeros from then on (a part tile's fill around them),
     // and its lost flag set.
     std::shared_ptr<const SampleBuffer> load() const;
+    // What the tile stores, read back the same way: a part tile's part alone (see `part()`),
+    // so a reader of a few rows need not lay out the whole square each time.
+    std::shared_ptr<const SampleBuffer> load_stored() const;
 
     // The samples of the whole square, whatever the tile stores.
     std::uint64_t sample_count() const { return sample_count_; }
