@@ -298,7 +298,7 @@ TEST(EditorSave, AFlatPictureAsksInItsFolderOnceThenSavesInPlace) {
     EXPECT_TRUE(saved.last_write_time);  // the journal's next interval counts from the save
     EXPECT_EQ(f.removed_entries, std::vector<std::uint32_t>{id});
     ASSERT_EQ(f.notices.size(), 1u);
-    EXPECT_EQ(f.notices[0], (FileNotice{"Saved photo.psd.", false}));
+    EXPECT_EQ(f.notices[0], (FileNotice{"Saved photo.psd.", false, {}, {}}));
 
     // From now on Save writes the PSD without asking.
     f.edit(saved);
@@ -492,8 +492,9 @@ TEST(EditorExport, QuickExportAsPngWritesAPngWhateverExtensionWasTyped) {
         if (std::string(c.chosen) != c.written) {
             EXPECT_FALSE(fs::exists(f.dir.path / c.chosen));
         }
-        EXPECT_EQ(f.notices,
-                  (std::vector<FileNotice>{{"Exported " + std::string(c.written) + ".", false}}));
+        EXPECT_EQ(
+            f.notices,
+            (std::vector<FileNotice>{{"Exported " + std::string(c.written) + ".", false, {}, {}}}));
         EXPECT_EQ(*answers.got,
                   (std::vector<ExportAnswer>{{ExportAnswer::Kind::output,
                                               "Exported " + std::string(c.written) + " (" +
@@ -659,12 +660,11 @@ TEST(EditorFiles, AFailedOpenNamesAMissingDecoder) {
         std::string text;
     } cases[] = {
         {{Kind::no_codec, HeicDecodeSupport::heif, {}},
-         "To open HEIC photos, this computer needs a HEIF image decoder (libheif). Install it, "
-         "then "
-         "open the photo again."},
+         "To open HEIC photos, this computer needs the HEIF decoder library. Install the "
+         "package libheif1, then open the photo again."},
         {{Kind::no_codec, HeicDecodeSupport::hevc, {}},
-         "To open HEIC photos, this computer needs an HEVC video decoder (libde265). Install it, "
-         "then open the photo again."},
+         "To open HEIC photos, this computer needs an HEVC video decoder. Install the package "
+         "libde265-0, then open the photo again."},
         {{Kind::no_codec, HeicDecodeSupport::none, {}},
          "This computer cannot read this kind of picture."},
         {{Kind::too_large, HeicDecodeSupport::none, {}}, "The picture is too large to open."},
@@ -672,6 +672,15 @@ TEST(EditorFiles, AFailedOpenNamesAMissingDecoder) {
          "The picture could not be opened. (Permission denied)"},
     };
     for (const Case& c : cases) EXPECT_EQ(open_failure_text(c.error), c.text);
+    // The notice of a missing decoder also offers the command that installs its package.
+    const FileNotice heif = open_failure_notice({Kind::no_codec, HeicDecodeSupport::heif, {}});
+    EXPECT_EQ(heif.action_label, "Copy Command");
+    EXPECT_EQ(heif.copy_text, "sudo apt install libheif1");
+    EXPECT_TRUE(heif.sticky);
+    EXPECT_EQ(open_failure_notice({Kind::no_codec, HeicDecodeSupport::hevc, {}}).copy_text,
+              "sudo apt install libde265-0");
+    EXPECT_TRUE(
+        open_failure_notice({Kind::too_large, HeicDecodeSupport::none, {}}).action_label.empty());
 }
 
 TEST(EditorFiles, DuplicateStartsANewTabFromTheShownPicture) {

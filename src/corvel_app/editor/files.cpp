@@ -17,6 +17,7 @@
 #include "shell/app_record.h"
 #include "shell/file_helpers.h"
 #include "shell/recent_files.h"
+#include "shell/settings/codec_notice.h"
 
 namespace corvel_app::editor {
 namespace fs = std::filesystem;
@@ -79,14 +80,19 @@ std::string suggested_stem(const std::string& tab_name) {
 }
 
 std::string open_failure_text(const picture_io::PictureOpenError& error) {
-    using picture_io::HeicDecodeSupport;
     if (error.kind == picture_io::PictureOpenError::Kind::no_codec) {
-        if (error.missing == HeicDecodeSupport::heif)
-            return std::string(l10n::files().heif_decoder_missing);
-        if (error.missing == HeicDecodeSupport::hevc)
-            return std::string(l10n::files().hevc_decoder_missing);
+        if (auto n = shell::settings::heic_codec_notice(error.missing)) return n->text;
     }
     return picture_io::open_error_text(error);
+}
+
+FileNotice open_failure_notice(const picture_io::PictureOpenError& error) {
+    // A missing HEIC decoder names its package and offers the command that installs it.
+    if (error.kind == picture_io::PictureOpenError::Kind::no_codec) {
+        if (auto n = shell::settings::heic_codec_notice(error.missing))
+            return FileNotice{n->text, true, n->button, n->command};
+    }
+    return FileNotice{picture_io::open_error_text(error), true, {}, {}};
 }
 
 bool openable_by_extension(const fs::path& path) {
@@ -94,7 +100,7 @@ bool openable_by_extension(const fs::path& path) {
 }
 
 void Editor::notice(std::string text, bool sticky) {
-    if (file_services.notice) file_services.notice(FileNotice{std::move(text), sticky});
+    if (file_services.notice) file_services.notice(FileNotice{std::move(text), sticky, {}, {}});
 }
 
 Instant Editor::file_clock() const {
@@ -134,7 +140,7 @@ void Editor::finish_open(OpenOutcome outcome, const fs::path& path,
     if (!outcome) {
         common::log_info("corvel_app::editor", "not opened " + path.string() + ": " +
                                                    picture_io::debug_name(outcome.error()));
-        notice(open_failure_text(outcome.error()));
+        if (file_services.notice) file_services.notice(open_failure_notice(outcome.error()));
         redraw();
         return;
     }
@@ -421,7 +427,7 @@ void Editor::finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome 
     if (!outcome) {
         common::log_warn("corvel_app::editor",
                          "an autosave journal could not be read: " + outcome.error().detail);
-        notice(open_failure_text(outcome.error().error));
+        if (file_services.notice) file_services.notice(open_failure_notice(outcome.error().error));
         redraw();
         return;
     }
@@ -471,7 +477,7 @@ void Editor::finish_revert(std::uint32_t tab_id, const fs::path& path, OpenOutco
     Tab* tab = tab_by_id(tab_id);
     if (!tab) return;
     if (!outcome) {
-        notice(open_failure_text(outcome.error()));
+        if (file_services.notice) file_services.notice(open_failure_notice(outcome.error()));
         redraw();
         return;
     }

@@ -141,6 +141,10 @@ class FileDialogs {
 struct FileNotice {
     std::string text;
     bool sticky = true;
+    // A button that copies `copy_text` (a command to install a missing decoder); none when
+    // `action_label` is empty.
+    std::string action_label;
+    std::string copy_text;
     friend bool operator==(const FileNotice&, const FileNotice&) = default;
 };
 
@@ -182,6 +186,8 @@ std::string suggested_stem(const std::string& tab_name);
 // The notice of a picture that could not be opened or placed: a missing HEIF or HEVC decoder
 // is named, every other failure has its open error text.
 std::string open_failure_text(const picture_io::PictureOpenError& error);
+// The same as a notice; a missing HEIC decoder also offers to copy the command that installs it.
+FileNotice open_failure_notice(const picture_io::PictureOpenError& error);
 // Whether the Open dialog takes a path: its extension (after the last dot of the file name; none
 // for "..", no dot or only a leading dot) is one of the openable ones, in any case.
 bool openable_by_extension(const std::filesystem::path& path);

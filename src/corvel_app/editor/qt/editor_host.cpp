@@ -1,6 +1,8 @@
 #include "corvel_app/editor/qt/editor_host.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include "common/log.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
@@ -61,7 +63,13 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     services.prompt = &prompt_;
     files.dialogs = &dialogs_;
     files.notice = [this](FileNotice n) {
-        editor_->show_toast(ToastRequest{std::move(n.text), n.sticky, {}, {}});
+        std::function<void()> action;
+        if (!n.action_label.empty())
+            action = [text = QString::fromStdString(n.copy_text)] {
+                QGuiApplication::clipboard()->setText(text);
+            };
+        editor_->show_toast(ToastRequest{std::move(n.text), n.sticky, std::move(n.action_label),
+                                         std::move(action)});
     };
     files.known_folder = [](KnownFolderKind k) {
         return shell::known_folder(k == KnownFolderKind::pictures ? shell::KnownFolder::pictures

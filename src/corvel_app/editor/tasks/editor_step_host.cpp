@@ -31,7 +31,7 @@ FinishAnswer EditorStepHost::finish_step_job(const std::string& label, StepResul
     if (report.answer == FinishAnswer::done && report.refusal) {
         if (editor->file_services.notice)
             editor->file_services.notice(
-                FileNotice{std::string(ops::edit_refusal_text(*report.refusal)), true});
+                FileNotice{std::string(ops::edit_refusal_text(*report.refusal)), true, {}, {}});
         editor->refresh_window();
     }
     if (report.answer == FinishAnswer::committed) {
