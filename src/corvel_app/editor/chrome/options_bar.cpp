@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "corvel_app/editor/chrome/popup_menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "l10n/base_texts.h"
@@ -124,38 +125,6 @@ OptionControl segments(const Editor& e, std::string id, std::vector<OptionSegmen
 
 using Out = std::vector<OptionControl>;
 
-std::array<l10n::Text, 28> blend_names() {
-    const auto& t = l10n::chrome();
-    return {t.blend_pass_through,
-            t.blend_normal,
-            t.blend_dissolve,
-            t.blend_darken,
-            t.blend_multiply,
-            t.blend_colour_burn,
-            t.blend_linear_burn,
-            t.blend_darker_colour,
-            t.blend_lighten,
-            t.blend_screen,
-            t.blend_colour_dodge,
-            t.blend_add,
-            t.blend_lighter_colour,
-            t.blend_overlay,
-            t.blend_soft_light,
-            t.blend_hard_light,
-            t.blend_vivid_light,
-            t.blend_linear_light,
-            t.blend_pin_light,
-            t.blend_hard_mix,
-            t.blend_difference,
-            t.blend_exclusion,
-            t.blend_subtract,
-            t.blend_divide,
-            t.blend_hue,
-            t.blend_saturation,
-            t.blend_colour,
-            t.blend_brightness};
-}
-
 void wand_options(const Editor& e, Out& out) {
     const auto& t = l10n::options();
     out.push_back(number("tolerance", t.range, "", 0, 255, e.tolerance));
@@ -210,8 +179,7 @@ void brush_options(const Editor& e, bool advanced, Out& out) {
             OptionControl menu;
             menu.kind = K::blend_menu;
             menu.id = "brush-blend";
-            const auto names = blend_names();
-            menu.label = s(names[e.brush_blend_mode < names.size() ? e.brush_blend_mode : 1]);
+            menu.label = blend_mode_label(e.brush_blend_mode);
             menu.selected = e.brush_blend_mode;
             menu.tip_title = s(t.mix_mode);
             menu.tip_description = s(t.mix_mode_tip);
@@ -346,8 +314,9 @@ void path_set(const Editor& e, Out& out) {
 }  // namespace
 
 std::vector<std::string> blend_menu_names() {
-    const auto names = blend_names();
-    return {names.begin() + 1, names.end()};
+    std::vector<std::string> names;
+    for (std::uint8_t m = 1; m < blend_mode_count; ++m) names.push_back(blend_mode_label(m));
+    return names;
 }
 
 double option_width_sample(double min, double max, double value, unsigned decimals) {
