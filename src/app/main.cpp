@@ -208,7 +208,8 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
             auto shared = std::make_shared<ai_connect::ToolCallRequest>(std::move(request));
             calls->enqueue(shell::ai::PendingCall{
                 shared->tool, shared->args, shared->client_name,
-                [shared](corvel_app::ai::ToolResult r) { shared->answer(std::move(r)); }});
+                [shared](corvel_app::ai::ToolResult r) { shared->answer(std::move(r)); },
+                shared->client_id});
         })));
     {
         shell::ai::CallServices call_services;

@@ -10,7 +10,28 @@
     X(step_label, "{step} (AI)", "{step} (KI)", "{step} (IA)", "{step} (IA)", "{step} (MI)",      \
       "{step} (UI)", "{step} (IA)")                                                               \
     X(step_crop, "Crop", "Zuschneiden", "Recadrer", "Recortar", "Körbevágás", "Orezanie",         \
-      "Decupare")
+      "Decupare")                                                                                 \
+    X(add_named, "Add “{name}”", "„{name}“ hinzufügen", "Ajouter « {name} »", "Añadir «{name}»",  \
+      "„{name}” hozzáadása", "Pridať „{name}“", "Adaugă „{name}”")                                \
+    X(apply_named, "Apply “{name}”", "„{name}“ anwenden", "Appliquer « {name} »",                 \
+      "Aplicar «{name}»", "„{name}” alkalmazása", "Použiť „{name}“", "Aplică „{name}”")           \
+    X(resize_to, "Resize the picture to {size}", "Bildgröße ändern auf {size}",                   \
+      "Redimensionner l’image à {size}", "Cambiar el tamaño de la imagen a {size}",               \
+      "A kép átméretezése erre: {size}", "Zmeniť veľkosť obrázka na {size}",                      \
+      "Redimensionează imaginea la {size}")                                                       \
+    X(canvas_to, "Change the canvas to {size}", "Arbeitsfläche ändern auf {size}",                \
+      "Passer la zone de travail à {size}", "Cambiar el lienzo a {size}",                         \
+      "A vászon módosítása erre: {size}", "Zmeniť plátno na {size}", "Schimbă pânza la {size}")   \
+    X(add_text, "Add the text “{text}”", "Den Text „{text}“ hinzufügen",                          \
+      "Ajouter le texte « {text} »", "Añadir el texto «{text}»", "A(z) „{text}” szöveg hozzáadása", \
+      "Pridať text „{text}“", "Adaugă textul „{text}”")                                          \
+    X(export_as, "Export as {format}", "Als {format} exportieren", "Exporter en {format}",         \
+      "Exportar como {format}", "Exportálás {format} formátumban", "Exportovať ako {format}",     \
+      "Exportă ca {format}")                                                                      \
+    X(step_picture_size, "Picture size", "Bildgröße", "Taille de l’image", "Tamaño de la imagen", \
+      "Képméret", "Veľkosť obrázka", "Dimensiunea imaginii")                                      \
+    X(step_canvas_size, "Canvas size", "Arbeitsflächengröße", "Taille de la zone de travail",     \
+      "Tamaño del lienzo", "Vászonméret", "Veľkosť plátna", "Dimensiunea pânzei")
 // clang-format on
 
 namespace l10n {

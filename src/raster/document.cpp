@@ -190,8 +190,6 @@ void visit_layer_stores(std::vector<Layer>& layers, const StoreOp& store,
     }
 }
 
-namespace {
-
 std::int32_t anchor_offset(float anchor, std::uint32_t new_size, std::uint32_t old_size) {
     double a = double(anchor);
     if (std::isnan(a)) return 0;
@@ -205,8 +203,6 @@ std::int32_t anchor_offset(float anchor, std::uint32_t new_size, std::uint32_t o
         return std::numeric_limits<std::int32_t>::min();
     return std::int32_t(v);
 }
-
-}  // namespace
 
 void Document::resize_canvas(std::uint32_t new_width, std::uint32_t new_height, float anchor_x,
                              float anchor_y) {

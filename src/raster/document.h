@@ -221,6 +221,9 @@ struct Document {
 
 // Whether a kept image resource describes positions on the canvas or shows the picture.
 bool is_geometry_resource(std::uint16_t id);
+// How far the old canvas moves in a new size: `anchor` (0 to 1, NaN as 0) of the added or
+// removed space, rounded half away from zero, saturating in 32 bits.
+std::int32_t anchor_offset(float anchor, std::uint32_t new_size, std::uint32_t old_size);
 
 std::optional<LayerPath> find_layer_path(const std::vector<Layer>& layers, std::uint32_t id);
 inline std::optional<LayerPath> layer_path_by_id(const std::vector<Layer>& layers,

@@ -98,10 +98,11 @@ struct Rig {
         s.log_info = [this](const std::string& l) { log.push_back(l); };
         runner = CallRunner::create(session, s);
     }
-    void call(std::string tool, std::string client = "Claude") {
+    void call(std::string tool, std::string client = "Claude", std::uint64_t client_id = 0) {
         runner->enqueue(PendingCall{
             tool, common::Json::object(), client,
-            [this, tool](ai::ToolResult r) { answers.emplace_back(tool, std::move(r)); }});
+            [this, tool](ai::ToolResult r) { answers.emplace_back(tool, std::move(r)); },
+            client_id});
     }
     void drain() {
         while (!posted.empty()) {
@@ -280,6 +281,37 @@ TEST(AiCallFlow, AJobThatDropsItsReplyIsCancelled) {
     EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).message,
               "The user closed it without finishing.");
     EXPECT_EQ(r.log.front(), "AI Connect: Claude asked for apply_adjustment: Cancelled");
+}
+
+TEST(AiCallFlow, ADisconnectedAssistantsCallsGo) {
+    Rig r;
+    r.session->client_connected(7, "Claude");
+    r.session->client_connected(8, "Codex");
+    r.call("apply_adjustment", "Claude", 7);
+    r.call("export", "Claude", 7);
+    r.call("app_status", "Codex", 8);
+    r.drain();
+    ASSERT_EQ(r.view.opened, 1);
+    // Claude goes while asked: its question closes, its queued export goes, Codex runs on.
+    r.session->client_disconnected(7);
+    r.drain();
+    EXPECT_EQ(r.view.closed, 1);
+    ASSERT_EQ(r.answers.size(), 2u);
+    EXPECT_EQ(r.answers[0].first, "apply_adjustment");
+    EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).code, ai::ToolErrorCode::Cancelled);
+    EXPECT_EQ(r.answers[1].first, "app_status");
+    EXPECT_EQ(r.host.ran, 0);
+    // A job already under way finishes for its (gone) assistant.
+    r.session->set_allowed_for_session(true);
+    r.host.answer = FakeHost::Answer::later;
+    r.call("apply_adjustment", "Codex", 8);
+    r.drain();
+    ASSERT_EQ(r.host.kept.size(), 1u);
+    r.session->client_disconnected(8);
+    EXPECT_TRUE(r.runner->call_running());
+    r.host.kept.front().send(output("done"));
+    r.drain();
+    EXPECT_EQ(r.last(), "done");
 }
 
 TEST(AiCallFlow, ApprovalTextsAreCut) {

@@ -595,10 +595,12 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void finish_remove_background(const tasks::SubjectJobTicket& ticket,
                                   std::optional<Selection> mask);
 
+    // The ticket's tab when the result still applies to it; its flag is cleared either way
+    // (the assistants' Select Subject finishes through it too).
+    Tab* subject_result_tab(const tasks::SubjectJobTicket& ticket);
+
   private:
     void start_subject_job(bool remove_background);
-    // The ticket's tab when the result still applies to it; its flag is cleared either way.
-    Tab* subject_result_tab(const tasks::SubjectJobTicket& ticket);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,

@@ -43,7 +43,10 @@ std::shared_ptr<CallRunner> CallRunner::create(std::weak_ptr<Session> session,
             auto self = weak.lock();
             if (!self) return;
             auto s = self->session_.lock();
-            if (!s || !s->on()) self->turned_off();
+            if (!s || !s->on())
+                self->turned_off();
+            else
+                self->drop_calls_of_gone_clients();
         });
     }
     return runner;
@@ -247,6 +250,18 @@ void CallRunner::turned_off() {
     }
     // A tool's job is under way: its answer still reaches its assistant (see go_ahead).
     current_.reset();
+}
+
+void CallRunner::drop_calls_of_gone_clients() {
+    auto s = session_.lock();
+    if (!s) return;
+    auto gone = [&](const PendingCall& c) {
+        return c.client_id != 0 && !s->has_client(c.client_id);
+    };
+    std::erase_if(queue_, gone);
+    if (!current_ || !gone(current_->call)) return;
+    if (current_->asking || current_->job || !current_->spec)
+        finish(tool_error(ai::ToolErrorCode::Cancelled, ai::closed_unanswered_message));
 }
 
 }  // namespace shell::ai

@@ -71,6 +71,8 @@ struct PendingCall {
     common::Json args;
     std::string client;
     std::function<void(corvel_app::ai::ToolResult)> answer;
+    // The connection it came on; 0: one the session does not follow (it never goes).
+    std::uint64_t client_id = 0;
 };
 
 class CallRunner : public std::enable_shared_from_this<CallRunner> {
@@ -104,6 +106,9 @@ class CallRunner : public std::enable_shared_from_this<CallRunner> {
     void go_ahead();
     void finish(corvel_app::ai::ToolResult result);
     void turned_off();
+    // Calls of assistants that have disconnected: the queued ones go, and the one waiting for
+    // the user loses its question. A tool already running finishes.
+    void drop_calls_of_gone_clients();
     bool gate_refuses() const;
 
     std::weak_ptr<Session> session_;

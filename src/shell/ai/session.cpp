@@ -49,6 +49,11 @@ void Session::client_disconnected(std::uint64_t id) {
     notify();
 }
 
+bool Session::has_client(std::uint64_t id) const {
+    return std::any_of(clients_.begin(), clients_.end(),
+                       [id](const auto& c) { return c.first == id; });
+}
+
 void Session::set_allowed_for_session(bool allowed) {
     allowed_ = allowed;
     notify();

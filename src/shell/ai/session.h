@@ -50,6 +50,7 @@ class Session {
     std::vector<std::string> distinct_connected() const;
     void client_connected(std::uint64_t id, std::string name);
     void client_disconnected(std::uint64_t id);
+    bool has_client(std::uint64_t id) const;
 
     bool allowed_for_session() const { return allowed_; }
     void set_allowed_for_session(bool allowed);

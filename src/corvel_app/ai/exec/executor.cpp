@@ -1,20 +1,14 @@
 #include "corvel_app/ai/exec/executor.h"
 
-#include <charconv>
-#include <climits>
 #include <cmath>
 #include <string>
 #include <variant>
 
+#include "corvel_app/ai/exec/edit_frame.h"
 #include "corvel_app/ai/tool_args.h"
 #include "corvel_app/editor/layer_edit.h"
-#include "corvel_app/ops/refusal.h"
-#include "corvel_app/ops_live/live_layers.h"
-#include "l10n/ai_tool_texts.h"
 #include "raster/blend_mode.h"
-#include "raster/transform.h"
 #include "records/layer_extra.h"
-#include "ui/core/text_format.h"
 
 namespace corvel_app::ai::exec {
 namespace {
@@ -22,16 +16,8 @@ namespace {
 constexpr std::string_view no_document_message =
     "No picture is open. Ask the user to open or start one.";
 
-ToolError tool_error(ToolErrorCode code, std::string message) {
-    return ToolError{code, std::move(message)};
-}
-
-ToolOutput output(std::string text, std::optional<common::Json> data = std::nullopt) {
-    ToolOutput o;
-    o.text = std::move(text);
-    o.data = std::move(data);
-    return o;
-}
+using frame::output;
+using frame::tool_error;
 
 common::Json number_or_null(double v) {
     return std::isfinite(v) ? common::Json(v) : common::Json(nullptr);
@@ -169,113 +155,6 @@ AiToolResult select_layer(editor::Editor& ed, std::uint32_t id) {
     return output("Layer " + std::to_string(id) + " is active.");
 }
 
-// The shortest decimal form that reads back: 799, 0.05, 700.5.
-std::string shortest(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::optional<ToolError> check_range(std::string_view key, double v, double lo, double hi) {
-    if (std::isfinite(v) && v >= lo && v <= hi) return std::nullopt;
-    return tool_error(ToolErrorCode::InvalidArguments,
-                      "The " + std::string(key) + " must be a number from " + shortest(lo) +
-                          " to " + shortest(hi) + ".");
-}
-
-// Nearest whole number, halves away from zero, saturating in 32 bits.
-std::int32_t round_i32(double v) {
-    const double r = std::round(v);
-    if (r >= double(INT32_MAX)) return INT32_MAX;
-    if (r <= double(INT32_MIN)) return INT32_MIN;
-    return std::int32_t(r);
-}
-
-std::string size_text(std::int64_t w, std::int64_t h) {
-    return std::to_string(w) + " \u00d7 " + std::to_string(h) + " px";
-}
-
-std::string step_label(std::string_view step) {
-    return ui::fill_placeholders(l10n::ai_tool_texts().step_label, {{"step", step}});
-}
-
-// What every changing tool's job does first: the editor is still there and the picture that
-// was in view when the call came is the one in view now.
-editor::Editor::Tab* tab_in_view(editor::Editor& ed, std::optional<std::uint32_t> target) {
-    auto* tab = ed.current_tab();
-    if (!tab || !target || tab->id != *target) return nullptr;
-    return tab;
-}
-
-ToolError stale_picture() {
-    return tool_error(ToolErrorCode::Failed,
-                      "The picture named in the question is no longer the one in view; nothing "
-                      "was changed.");
-}
-
-ToolError refuse_edit(editor::Editor& ed, ops::EditRefusal r) {
-    ed.show_refusal(r);
-    return tool_error(ToolErrorCode::Failed,
-                      "Not changed: " + std::string(ops::edit_refusal_text(r)));
-}
-
-// One history step "{step} (AI)", merged with nothing before or after it.
-void commit_ai_step(editor::Editor& ed, editor::Editor::Tab& tab, std::string_view step,
-                    raster::Document doc, editor::LayerAndSelection after) {
-    tab.coalesce_key = 0;
-    tab.coalesce_time.reset();
-    ed.commit_document(step_label(step), std::move(doc), std::move(after), std::nullopt);
-    tab.coalesce_key = 0;
-    tab.coalesce_time.reset();
-}
-
-AiToolResult prepare_crop(editor::Editor& ed, const CropArgs& a) {
-    auto& tab = *ed.current_tab();
-    const auto& doc = tab.document();
-    const double w = doc.width, h = doc.height;
-    if (auto e = check_range("x", a.x, 0, w - 1)) return *e;
-    if (auto e = check_range("y", a.y, 0, h - 1)) return *e;
-    if (auto e = check_range("width", a.width, 1, w - a.x)) return *e;
-    if (auto e = check_range("height", a.height, 1, h - a.y)) return *e;
-    // Rounded each on its own, x 0.5 and width 799.5 would reach past an 800 px picture:
-    // the far edges stay on the picture.
-    const std::int32_t left = round_i32(a.x), top = round_i32(a.y);
-    const std::int32_t right =
-        std::min<std::int64_t>(std::int64_t(left) + round_i32(a.width), doc.width);
-    const std::int32_t bottom =
-        std::min<std::int64_t>(std::int64_t(top) + round_i32(a.height), doc.height);
-
-    AiEdit edit;
-    edit.request.summary = ui::fill_placeholders(l10n::ai_tool_texts().crop_to,
-                                                 {{"size", size_text(right - left, bottom - top)}});
-    if (!tab.record.name.empty()) edit.request.document = tab.record.name;
-    std::weak_ptr<editor::Editor> weak = ed.weak_from_this();
-    const std::uint32_t target = tab.id;
-    edit.job = [weak, target, left, top, right, bottom](ToolReply reply) {
-        auto ed = weak.lock();
-        if (!ed) return;  // the reply goes unanswered: cancelled
-        auto* tab = tab_in_view(*ed, target);
-        if (!tab) {
-            reply.send(stale_picture());
-            return;
-        }
-        const raster::Rect rect{left, top, right, bottom};
-        if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
-            reply.send(refuse_edit(*ed, ops::EditRefusal::nothing_to_change));
-            return;
-        }
-        raster::Document doc = tab->document().shallow_clone();
-        raster::crop_canvas(doc, rect, true);
-        ops::transform_vector_layers(doc, -double(left), -double(top), 1.0, 1.0);
-        commit_ai_step(*ed, *tab, l10n::ai_tool_texts().step_crop, std::move(doc),
-                       {tab->active_layer, std::nullopt});
-        ToolOutput out;
-        out.text = "Cropped to " + size_text(right - left, bottom - top) + ".";
-        reply.send(std::move(out));
-    };
-    return edit;
-}
-
 template <class Args>
 common::Result<Args, ToolError> args_of(const AiToolCall& call) {
     return read_tool_args<Args>(call.args);
@@ -337,38 +216,38 @@ AiToolResult run_ai_tool(editor::Editor* ed, AiToolCall call) {
     }
 
     // The changing tools: their arguments are read before the picture is asked for, as for
-    // the tools above; carrying them out comes with their operations.
-    std::optional<ToolError> bad;
-    auto check = [&](auto result) {
-        if (!result) bad = result.error();
-    };
-    if (name == "select_subject") {
-        check(args_of<NoArgs>(call));
-    } else if (name == "apply_adjustment") {
-        check(args_of<AdjustArgs>(call));
-    } else if (name == "apply_filter") {
-        check(args_of<FilterArgs>(call));
-    } else if (name == "resize_image" || name == "resize_canvas") {
-        check(args_of<SizeArgs>(call));
-    } else if (name == "crop") {
-        auto a = args_of<CropArgs>(call);
-        if (!a) return a.error();
+    // the tools above.
+    auto prepared = [&](auto args, auto prepare) -> AiToolResult {
+        if (!args) return args.error();
         if (auto e = need_picture()) return *e;
-        return prepare_crop(*ed, *a);
-    } else if (name == "add_text_layer") {
-        check(args_of<TextArgs>(call));
-    } else if (name == "flip_rotate") {
-        check(args_of<TurnArgs>(call));
-    } else if (name == "export") {
-        check(args_of<ExportArgs>(call));
-    } else {
-        return tool_error(ToolErrorCode::UnknownTool, "This app has no such tool.");
-    }
-    if (bad) return *bad;
-    if (auto e = need_picture()) return *e;
-    return tool_error(ToolErrorCode::Failed,
-                      "This version of the app cannot make that change for an assistant yet; "
-                      "nothing was changed.");
+        return prepare(*args);
+    };
+    if (name == "select_subject")
+        return prepared(args_of<NoArgs>(call),
+                        [&](const NoArgs&) { return frame::prepare_select_subject(*ed); });
+    if (name == "apply_adjustment")
+        return prepared(args_of<AdjustArgs>(call),
+                        [&](const AdjustArgs& a) { return frame::prepare_adjustment(*ed, a); });
+    if (name == "apply_filter")
+        return prepared(args_of<FilterArgs>(call),
+                        [&](const FilterArgs& a) { return frame::prepare_filter(*ed, a); });
+    if (name == "resize_image" || name == "resize_canvas")
+        return prepared(args_of<SizeArgs>(call), [&](const SizeArgs& a) {
+            return frame::prepare_resize(*ed, a, name == "resize_canvas");
+        });
+    if (name == "crop")
+        return prepared(args_of<CropArgs>(call),
+                        [&](const CropArgs& a) { return frame::prepare_crop(*ed, a); });
+    if (name == "add_text_layer")
+        return prepared(args_of<TextArgs>(call),
+                        [&](const TextArgs& a) { return frame::prepare_text(*ed, a); });
+    if (name == "flip_rotate")
+        return prepared(args_of<TurnArgs>(call),
+                        [&](const TurnArgs& a) { return frame::prepare_turn(*ed, a); });
+    if (name == "export")
+        return prepared(args_of<ExportArgs>(call),
+                        [&](const ExportArgs& a) { return frame::prepare_export(*ed, a); });
+    return tool_error(ToolErrorCode::UnknownTool, "This app has no such tool.");
 }
 
 AiToolResult EditorToolHost::host_call(AiToolCall call) {

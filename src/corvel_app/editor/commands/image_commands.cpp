@@ -38,26 +38,6 @@ void change_colours(Editor& e, std::optional<raster::ColourMode> mode,
     e.commit_document(label, std::move(changed), {tab->active_layer, tab->selection}, std::nullopt);
 }
 
-// Moves every store by (-left, -top) and the canvas to the rect's size, with the descriptions,
-// guides and paths; `clear` drops the pixels that end outside.
-void cut_canvas(Document& doc, const IntRect& r, bool clear) {
-    const std::int32_t dx = -r.x0, dy = -r.y0;
-    raster::visit_layer_stores(
-        doc.layers, [&](const raster::TiledImage& s) { return s.offset_copy(dx, dy); },
-        [&](raster::VectorMask& m) { m.translate(dx, dy); });
-    const IntRect kept{0, 0, std::int32_t(r.width()), std::int32_t(r.height())};
-    if (clear)
-        raster::visit_layer_stores(
-            doc.layers,
-            [&](const raster::TiledImage& s) { return raster::clear_outside_rect(s, kept); },
-            [](raster::VectorMask&) {});
-    doc.width = r.width();
-    doc.height = r.height();
-    ops::transform_vector_layers(doc, dx, dy, 1, 1);
-    offset_picture_paths(doc, dx, dy);
-    doc.drop_geometry_resources();
-}
-
 void fit(Editor& e) {
     const bool at_once = e.services().animations_off && e.services().animations_off();
     e.fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(e.now()));
@@ -87,7 +67,7 @@ void crop_to_selection(Editor& e) {
         std::uint64_t(bounds.width()) * bounds.height() > max_pixels)
         return e.show_refusal(EditRefusal::too_large);
     Document changed = doc.shallow_clone();
-    cut_canvas(changed, bounds, true);
+    cut_picture_canvas(changed, bounds, true);
     e.commit_document(label, std::move(changed), {tab->active_layer, std::nullopt}, std::nullopt);
     fit(e);
 }
@@ -101,7 +81,7 @@ void trim(Editor& e) {
     const IntRect r = raster::composite_all(doc).content_bounds().intersect(canvas);
     if (r.empty() || r == canvas) return e.show_refusal(EditRefusal::nothing_to_change);
     Document changed = doc.shallow_clone();
-    cut_canvas(changed, r, false);
+    cut_picture_canvas(changed, r, false);
     e.commit_document(label, std::move(changed), {tab->active_layer, tab->selection}, std::nullopt);
 }
 

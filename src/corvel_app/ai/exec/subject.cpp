@@ -1,0 +1,73 @@
+// Select Subject for an assistant: the search runs in the background on a copy of the picture,
+// the call stays open meanwhile, and the result becomes one step only when the picture in view
+// is still the one it was made from, unchanged.
+#include "corvel_app/ai/exec/edit_frame.h"
+#include "corvel_app/editor/tasks/subject_tasks.h"
+#include "l10n/menu_texts.h"
+#include "l10n/models_texts.h"
+#include "models/availability.h"
+#include "shell/ml/store.h"
+
+namespace corvel_app::ai::exec::frame {
+
+namespace {
+
+void finish(Editor& ed, const editor::tasks::SubjectJobTicket& ticket, ToolReply reply,
+            const std::string& method, std::optional<editor::Selection> mask) {
+    // A closed, changed or hidden picture: the reply goes unanswered, which tells the
+    // assistant the user did not let it finish.
+    Editor::Tab* tab = ed.subject_result_tab(ticket);
+    if (!tab) return;
+    if (mask && mask->content_bounds().empty()) mask.reset();
+    if (!mask) {
+        reply.send(refuse_edit(ed, ops::EditRefusal::nothing_to_change));
+        return;
+    }
+    commit_ai_step(ed, *tab, l10n::models_texts().select_subject_step,
+                   tab->document().shallow_clone(), {tab->active_layer, std::move(mask)},
+                   editor::IntRect{0, 0, 1, 1});
+    reply.send(output(method));
+    ed.refresh_window();
+}
+
+}  // namespace
+
+AiToolResult prepare_select_subject(Editor& ed) {
+    return prepared_edit(
+        ed, std::string(l10n::menu().select_subject),
+        [](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
+            const bool model = models::model_is_installed(shell::ml::ml_catalogue().models,
+                                                          shell::ml::ml_models_folder(), "subject");
+            std::string method =
+                model ? "Selected with the subject model downloaded to this computer."
+                      : "Selected with the simpler edge-colour method; this computer has no "
+                        "built-in subject recognition.";
+            if (tab.subject_job_running) {
+                reply.send(tool_error(ToolErrorCode::Failed,
+                                      "Select Subject is already looking for the subject; try "
+                                      "again in a moment."));
+                return;
+            }
+            tab.subject_job_running = true;
+            const editor::tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, std::nullopt};
+            // The copy shares the history's tiles, which nobody changes in place.
+            raster::Document copy = tab.document().shallow_clone();
+            editor::ExecutorPort* executor = ed.services().executor;
+            if (!executor) {  // a window without a background: the search runs here
+                finish(ed, ticket, reply, method, editor::tasks::subject_job(std::move(copy)));
+                return;
+            }
+            executor->background([executor, weak = ed.weak_from_this(), ticket, reply,
+                                  method = std::move(method), copy = std::move(copy)]() mutable {
+                auto mask = editor::tasks::subject_job(std::move(copy));
+                executor->foreground([weak, ticket, reply = std::move(reply),
+                                      method = std::move(method),
+                                      mask = std::move(mask)]() mutable {
+                    if (auto ed = weak.lock())
+                        finish(*ed, ticket, std::move(reply), method, std::move(mask));
+                });
+            });
+        });
+}
+
+}  // namespace corvel_app::ai::exec::frame
