@@ -526,6 +526,25 @@ TEST(FilterCommands, LiquifyStartsOnPicturesAndTurnsTextIntoPixelsFirst) {
     EXPECT_FALSE(r.toasts.shown[1].sticky);
 }
 
+TEST(LayerCommands, NewFillLayersGoAboveTheActiveLayer) {
+    const std::pair<std::string_view, const char*> rows[] = {{names::NewFillSolid, "Solid colour"},
+                                                             {names::NewFillGradient, "Gradient"},
+                                                             {names::NewFillPattern, "Pattern"}};
+    for (const auto& [command, name] : rows) {
+        Rig r;
+        Editor::Tab& tab = r.open();
+        const std::vector<float> before = composite(tab.document());
+        r.run(command);
+        ASSERT_EQ(tab.document().layers.size(), 2u) << name;
+        EXPECT_EQ(tab.steps.back().label, name);
+        EXPECT_EQ(r.layer().name, name);
+        EXPECT_TRUE(std::holds_alternative<raster::FillContent>(r.layer().kind)) << name;
+        EXPECT_EQ(tab.document().layers.back().id, *tab.active_layer) << name;
+        r.editor->undo_redo(true, Instant{});
+        EXPECT_EQ(composite(tab.document()), before) << name;
+    }
+}
+
 TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     Rig r;
     Editor::Tab& tab = r.open();

@@ -248,6 +248,10 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     t.emplace_back(names::MergeVisible, [](Editor& e, const Command&) { merge_visible(e); });
     t.emplace_back(names::Flatten, [](Editor& e, const Command&) { flatten(e); });
     t.emplace_back(names::Rasterize, [](Editor& e, const Command&) { rasterize(e); });
+    const std::pair<std::string_view, std::uint8_t> fills[] = {
+        {names::NewFillSolid, 0}, {names::NewFillGradient, 1}, {names::NewFillPattern, 2}};
+    for (const auto& [name, kind] : fills)
+        t.emplace_back(name, [kind = kind](Editor& e, const Command&) { e.new_fill_layer(kind); });
     t.emplace_back(names::CenterLayerH, [](Editor& e, const Command&) { centre_layer(e, true); });
     t.emplace_back(names::CenterLayerV, [](Editor& e, const Command&) { centre_layer(e, false); });
     t.emplace_back(names::ToggleClip,
