@@ -374,6 +374,12 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
         r.run(names::ToggleQuickMask);
         EXPECT_TRUE(tab.quick_mask);
         EXPECT_EQ(r.editor->tool, after);
+        // Nothing selected: the red veil lies over the whole picture.
+        const Document* shown = r.editor->shown_document();
+        ASSERT_EQ(shown->layers.size(), 2u);
+        const std::vector<float> veiled = ops_test::pixel(raster::composite_all(*shown), 6, 6);
+        EXPECT_GT(veiled[0], 0.4f);
+        EXPECT_LT(veiled[1], 0.2f);
         r.editor->tool = Tool::pencil;
         r.run(names::ToggleQuickMask);
         EXPECT_FALSE(tab.quick_mask);
