@@ -16,6 +16,7 @@
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/chrome_texts.h"
 #include "l10n/color_texts.h"
+#include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/edit_texts.h"
@@ -81,6 +82,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("chrome", l10n::chrome_table);
     check_table("color", l10n::color_table);
     check_table("command", l10n::command_table);
+    check_table("command_extra", l10n::command_extra_table);
     check_table("edit", l10n::edit_table);
     check_table("editor", l10n::editor_table);
     check_table("editor_core", l10n::editor_core_table);
