@@ -11,7 +11,10 @@
 #include "l10n/l10n.h"
 #include "raster/colour_mode.h"
 #include "raster/resample.h"
+#include "raster/svg_path.h"
 #include "raster/transform.h"
+#include "records/doc_extra.h"
+#include "records/layer_extra.h"
 
 using namespace corvel_app::actions;
 namespace adj = records::adjust;
@@ -165,4 +168,40 @@ TEST(ReplayPixels, FiveStepActionAndRefusalsOfTheRealOperations) {
     AnyFilter f{0, {1e9f, 5, 6}};
     catalogue_filter_rule()(f);
     EXPECT_EQ(f.values.size(), ops::filters::filter_setting_specs(0).size());
+}
+
+// A recorded turn is the editor's turn: the guides and paths turn with the pixels, and a layer
+// keeps every kept key but the text description that no longer matches it.
+TEST(ReplayPixels, ReplayedTurnKeepsGuidesPathsAndOtherLayerKeys) {
+    ImageOperations image_ops;
+    Document d = picture();  // 300 x 200
+    records::DocExtra extra;
+    extra.guides = {{true, 40}, {false, 30}};
+    extra.work_path = "M10 20L50 20";
+    ASSERT_TRUE(records::store_doc_extra(d, extra));
+    records::LayerExtra layer_extra;
+    layer_extra.text = records::TextSpec{};
+    layer_extra.text->text = "Hi";
+    layer_extra.other["effects"] = "kept";
+    ASSERT_TRUE(records::write_layer_extra(d.layers[0], layer_extra));
+
+    auto r = apply_recorded_step(d, std::nullopt, {step::Turn{TurnHow::clockwise}}, black_white,
+                                 image_ops);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(d.width, 200u);
+    EXPECT_EQ(d.height, 300u);
+    const records::DocExtra turned = records::doc_extra(d);
+    // Clockwise: x' = h - y, y' = x. The vertical guide at x 40 lies across at y 40; the
+    // horizontal one at y 30 stands at x 170.
+    EXPECT_EQ(turned.guides, (std::vector<records::Guide>{{false, 40}, {true, 170}}));
+    ASSERT_TRUE(turned.work_path);
+    auto path = raster::parse_svg_path(*turned.work_path);
+    ASSERT_TRUE(path);
+    ASSERT_EQ(path->size(), 2u);
+    EXPECT_EQ((*path)[0].pts[0], (raster::PointF{180, 10}));
+    EXPECT_EQ((*path)[1].pts[0], (raster::PointF{180, 50}));
+    const auto kept = records::read_layer_extra(d.layers[0].kept_blocks);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->text);
+    EXPECT_EQ(kept->other.value("effects", ""), "kept");
 }

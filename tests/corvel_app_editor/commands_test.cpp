@@ -332,11 +332,15 @@ TEST(Commands, WithoutAPictureNothingHappens) {
     Rig r;
     for (const auto& [name, handler] : command_handlers()) {
         handler(*r.editor, Command{std::string(name), std::nullopt});
-        // Only cropping names what it misses.
-        const std::size_t toasts = name == names::CropToSelection ? 1 : 0;
-        EXPECT_EQ(r.toasts.shown.size(), toasts) << name;
-        if (toasts) {
+        // Only cropping and saving a selection name what they miss.
+        const bool crop = name == names::CropToSelection, save = name == names::SaveSelection;
+        EXPECT_EQ(r.toasts.shown.size(), crop || save ? 1u : 0u) << name;
+        if (crop) {
             EXPECT_EQ(r.toasts.shown[0].text, "Select an area first.");
+        }
+        if (save) {
+            EXPECT_EQ(r.toasts.shown[0].text,
+                      "There is no selection to save. Select something first.");
         }
         r.toasts.shown.clear();
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "corvel_app_ops/fixtures.h"
 
 namespace corvel_app::editor {
@@ -52,6 +55,92 @@ TEST(HistoryStepCost, CountsOnlyTheTilesAStepDoesNotShare) {
     kept.kept_resources.push_back(
         {1000, std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(77))});
     EXPECT_EQ(history_step_cost(kept, &first), 1024u + 77u);
+}
+
+// The reference: every layer looked up by id in the whole tree before, tile by tile.
+std::uint64_t reference_cost(const raster::Document& now, const raster::Document& before) {
+    std::map<std::uint32_t, const raster::Layer*> old;
+    std::vector<std::uint32_t> ids;
+    raster::append_layer_ids(before.layers, ids);
+    for (std::uint32_t id : ids) old[id] = raster::find_layer_by_id(before, id);
+    auto unshared = [](const raster::TiledImage& img, const raster::TiledImage* prev) {
+        std::uint64_t n = 0;
+        for (const auto& [key, tile] : img.tiles()) {
+            const auto* b = prev ? &prev->tiles() : nullptr;
+            auto it = b ? b->find(key) : decltype(img.tiles().end()){};
+            if (!b || it == b->end() || it->second != tile) ++n;
+        }
+        return n * 65536 * img.samples_per_pixel() * raster::bytes_per_sample(img.depth());
+    };
+    std::uint64_t sum = 1024;
+    for (const auto& r : now.kept_resources) sum += r.bytes ? r.bytes->size() : 0;
+    ids.clear();
+    raster::append_layer_ids(now.layers, ids);
+    for (std::uint32_t id : ids) {
+        const raster::Layer* l = raster::find_layer_by_id(now, id);
+        const raster::Layer* o = old.contains(id) ? old[id] : nullptr;
+        if (l->content_image())
+            sum += unshared(*l->content_image(), o ? o->content_image() : nullptr);
+        if (l->mask) sum += unshared(l->mask->image, o && o->mask ? &o->mask->image : nullptr);
+    }
+    return sum;
+}
+
+TEST(HistoryStepCost, AgreesWithLookingEveryLayerUpWhateverTheEditMoved) {
+    // Bottom to top: A, G (B, C), D, each with tiles of its own.
+    raster::Document base = ops_test::document(1024, 1024);
+    auto pixels = [&](float v) {
+        return image_with(raster::ColourMode::rgb, {0, 0, 300, 300}, {v, 0, 0, 1});
+    };
+    add_pixel_layer(base, pixels(0.1f), "A");
+    raster::GroupContent g;
+    for (const char* n : {"B", "C"})
+        g.children.push_back(
+            raster::Layer::make(base.next_layer_id++, n, raster::PixelContent{pixels(0.3f)}));
+    base.layers.push_back(
+        raster::Layer::make(base.next_layer_id++, "G", raster::LayerKind(std::move(g))));
+    add_pixel_layer(base, pixels(0.9f), "D");
+    struct Row {
+        const char* what;
+        std::function<void(raster::Document&)> edit;
+    };
+    const Row rows[] = {
+        {"nothing", [](raster::Document&) {}},
+        {"a new layer on top", [&](raster::Document& d) { add_pixel_layer(d, pixels(0.5f), "E"); }},
+        {"a new layer at the bottom",
+         [&](raster::Document& d) {
+             d.layers.insert(
+                 d.layers.begin(),
+                 raster::Layer::make(d.next_layer_id++, "E", raster::PixelContent{pixels(0.5f)}));
+         }},
+        {"the top layer moved into the group",
+         [](raster::Document& d) {
+             raster::Layer top = d.layers.back();
+             d.layers.pop_back();
+             d.layers[1].children()->insert(d.layers[1].children()->begin(), std::move(top));
+         }},
+        {"two layers swapped", [](raster::Document& d) { std::swap(d.layers[0], d.layers[2]); }},
+        {"a child deleted",
+         [](raster::Document& d) {
+             d.layers[1].children()->erase(d.layers[1].children()->begin());
+         }},
+        {"a child repainted and given a mask",
+         [](raster::Document& d) {
+             raster::Layer& c = (*d.layers[1].children())[1];
+             c.content_image()->write_buffer(0, 0, raster::FloatBuffer::filled(1, 1, 4, 0.5f));
+             c.mask = raster::Mask::create(d.pool, true);
+             c.mask->image.write_buffer(600, 600, raster::FloatBuffer::filled(1, 1, 1, 0.5f));
+         }},
+        {"a layer replaced under its old id",
+         [&](raster::Document& d) { *d.layers[0].content_image() = pixels(0.2f); }},
+    };
+    DocumentTab tab(base.shallow_clone(), "Opened");
+    for (const Row& row : rows) {
+        raster::Document d = base.shallow_clone();
+        row.edit(d);
+        EXPECT_EQ(history_step_cost(d, &tab.current_history_step()), reference_cost(d, base))
+            << row.what;
+    }
 }
 
 TEST(History, PushAfterUndoDropsTheRedoStepsAndASavedStepAmongThem) {

@@ -105,9 +105,11 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
             r.editor->second_colour = std::get<5>(before);
         }
         EXPECT_EQ(untouched(), before) << entry.name;
-        // Crop to Selection alone names what it misses ("Select an area first.").
-        EXPECT_EQ(r.toasts.shown, entry.name == commands::names::CropToSelection ? 1 : 0)
-            << entry.name;
+        // Crop to Selection and Save Selection alone name what they miss ("Select an area
+        // first.", "There is no selection to save. Select something first.").
+        const bool names_it = entry.name == commands::names::CropToSelection ||
+                              entry.name == commands::names::SaveSelection;
+        EXPECT_EQ(r.toasts.shown, names_it ? 1 : 0) << entry.name;
         r.toasts.shown = 0;
         EXPECT_EQ(r.prompt.asked + r.dialogs, 0) << entry.name;
     }

@@ -2,8 +2,10 @@
 # The Edit and Layer commands in the real program under Xvfb: `lumara a.png`; ctrl-a, ctrl-c put
 # the picture on the clipboard as PNG (xclip reads it back, ImageMagick finds no pixel changed);
 # b.png put on the clipboard by xclip comes back in with ctrl-v as the layer "Pasted";
-# ctrl-shift-n adds a layer and ctrl-e merges it down into "Pasted"; ctrl-shift-s saves r.psd,
-# and ag-psd lists the picture's layer and "Pasted" (screenshot in test-artifacts/commands.png).
+# ctrl-shift-n adds a layer and ctrl-e merges it down into "Pasted"; from the window's menu, by
+# keys, Select ▸ Select layer pixels, Save selection and Layer ▸ Mask ▸ From selection;
+# ctrl-shift-s saves r.psd, ag-psd lists the picture's layer and "Pasted" with a mask over its
+# pixels, and the file keeps "Saved selection 1" (screenshot in test-artifacts/commands.png).
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -73,6 +75,27 @@ key ctrl+v 3
 echo "- ctrl-shift-n adds a layer, ctrl-e merges it into the pasted one"
 key ctrl+shift+n
 key ctrl+e 1
+# The window's menu button, then by keys: Down to the menu's entry, Right into its submenu,
+# Down to the row (and into a further submenu), Return.
+menu() {
+  xdotool mousemove --window "$win" 53 18 click 1
+  sleep 0.8
+  local i
+  for i in $(seq 1 "$1"); do key Down 0.15; done
+  shift
+  while [ $# -gt 0 ]; do
+    key Right 0.4
+    for i in $(seq 2 "$1"); do key Down 0.15; done
+    shift
+  done
+  key Return 1
+}
+
+echo "- Select ▸ Select layer pixels, Save selection; Layer ▸ Mask ▸ From selection"
+menu 5 12
+menu 5 5
+sleep 1.5
+menu 4 6 3
 import -window root "$artifacts/commands.png"
 echo "  screenshot: $artifacts/commands.png"
 
@@ -99,4 +122,22 @@ layers=$(node -e 'const t = require(process.argv[1]);
   "$work/agpsd/tree.json")
 echo "  layers: $layers"
 [ "$layers" = "Layer 1@0,0 Pasted@100,70" ] || fail "unexpected layers in r.psd: $layers"
+mask=$(node -e 'const t = require(process.argv[1]); const m = t.layers[1].mask;
+  console.log(m ? [m.left, m.top, m.right, m.bottom, m.default].join(",") : "none");' \
+  "$work/agpsd/tree.json")
+echo "  mask of Pasted: $mask"
+[ "$mask" = "100,70,200,130,0" ] || fail "the mask from the selection reads $mask"
+# Saved selections live in image resource 4078 beside the layers.
+saved=$(node -e 'const b = require("fs").readFileSync(process.argv[1]);
+  let at = 26; at += 4 + b.readUInt32BE(at);
+  const end = at + 4 + b.readUInt32BE(at); at += 4; const names = [];
+  while (at + 12 <= end && b.toString("latin1", at, at + 4) === "8BIM") {
+    const id = b.readUInt16BE(at + 4); let p = at + 6; p += (b[p] + 2) & ~1;
+    const size = b.readUInt32BE(p); p += 4;
+    if (id === 4078) names.push(b.toString("utf8", p, p + size).includes("Saved selection 1"));
+    at = p + ((size + 1) & ~1);
+  }
+  console.log(names.join(","));' "$files/r.psd")
+[ "$saved" = "true" ] || fail "r.psd keeps no \"Saved selection 1\" (resource 4078: $saved)"
+echo "  r.psd keeps Saved selection 1"
 echo "ok"

@@ -16,6 +16,7 @@
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/chrome_texts.h"
 #include "l10n/color_texts.h"
+#include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/edit_texts.h"
@@ -23,6 +24,7 @@
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
 #include "l10n/files_texts.h"
+#include "l10n/fill_layer_texts.h"
 #include "l10n/filter_texts.h"
 #include "l10n/home_texts.h"
 #include "l10n/layer_edit_texts.h"
@@ -80,11 +82,13 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("chrome", l10n::chrome_table);
     check_table("color", l10n::color_table);
     check_table("command", l10n::command_table);
+    check_table("command_extra", l10n::command_extra_table);
     check_table("edit", l10n::edit_table);
     check_table("editor", l10n::editor_table);
     check_table("editor_core", l10n::editor_core_table);
     check_table("file_task", l10n::file_task_table);
     check_table("files", l10n::files_table);
+    check_table("fill_layers", l10n::fill_layer_table);
     check_table("filter_group", l10n::filter_group_table);
     check_table("filter_label", l10n::filter_label_table);
     check_table("filter_name", l10n::filter_name_table);

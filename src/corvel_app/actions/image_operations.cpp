@@ -7,6 +7,7 @@
 #include "corvel_app/ops/histogram_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/local_adjust.h"
+#include "corvel_app/ops/picture_turn.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "raster/colour_mode.h"
 #include "raster/resample.h"
@@ -38,13 +39,6 @@ ops::filters::AnyFilter to_engine(const AnyFilter& f) {
     out.kind = f.kind;
     out.values = f.values;
     return out;
-}
-
-void drop_layer_specs(std::vector<raster::Layer>& layers) {
-    for (raster::Layer& l : layers) {
-        (void)records::write_layer_extra(l, std::nullopt);
-        if (auto* children = l.children()) drop_layer_specs(*children);
-    }
 }
 
 }  // namespace
@@ -100,9 +94,9 @@ EditStatus ImageOperations::resize_image(raster::Document& doc, std::uint32_t wi
 }
 
 void ImageOperations::turn(raster::Document& doc, TurnHow how) {
-    raster::turn_document(doc, raster::TurnKind(std::uint8_t(how)));
-    // Turned text and shape layers keep their pixels; their specs no longer describe them.
-    drop_layer_specs(doc.layers);
+    // The editor's own turn: guides and paths turn along, and only the text and shape specs,
+    // which no longer describe the turned pixels, leave the layers' kept records.
+    ops::turn_picture(doc, std::uint8_t(how));
 }
 
 EditStatus ImageOperations::rotate_by_degrees(raster::Document& doc, double degrees) {

@@ -25,12 +25,16 @@
 #include "corvel_app/editor/tools.h"
 #include "corvel_app/ops/gradient.h"
 #include "raster/tile_pool.h"
+#include "records/layer_extra.h"
 #include "shell/journal_entries.h"
 
 namespace corvel_app::editor {
 
 namespace tasks {
 struct SubjectJobTicket;
+}
+namespace sheets {
+class Sheet;
 }
 
 struct CanvasShowState;
@@ -557,6 +561,21 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void fill_at(double x, double y);
     void erase_similar_colour(double x, double y);
     void pick_colour_at(double x, double y, bool main);
+    // A click of the Text tool: a visible text layer within 4 pixels of its drawn pixels is
+    // chosen for editing; elsewhere a new "Your text" layer starts at the point, one step.
+    void text_tool_click(double x, double y);
+    // The Shapes tool's options as the spec of a new shape over the box (x1, y1)-(x2, y2).
+    records::ShapeSpec shape_from_options(double x1, double y1, double x2, double y2) const;
+    // A new shape layer above `above` (on top without one), made active, as one step.
+    void commit_shape_drag(std::string label, records::ShapeSpec spec,
+                           std::optional<std::uint32_t> above);
+    // A new fill layer above the active layer from the working colours, one step named as the
+    // layer: 0 solid colour, 1 gradient, 2 pattern (the checkerboard).
+    void new_fill_layer(std::uint8_t kind);
+    // The layer the side panel's text field edits (none: the panel binds a new one), and the
+    // one-shot request that the field takes the keyboard focus when next drawn.
+    std::optional<std::uint32_t> text_input;
+    bool focus_text_input = false;
 
     std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
     std::vector<PathAnchorRef> selected_anchors;
@@ -598,6 +617,29 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The ticket's tab when the result still applies to it; its flag is cleared either way
     // (the assistants' Select Subject finishes through it too).
     Tab* subject_result_tab(const tasks::SubjectJobTicket& ticket);
+
+    // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
+    // The sheet on show, one at a time; none: no sheet. The window's sheet host opens its view.
+    std::shared_ptr<sheets::Sheet> sheet;
+    // The preview override of a sheet is `preview_document`; the selection a sheet shows in
+    // place of the tab's (refine edge, select by colour) is this one.
+    std::optional<Selection> preview_selection;
+    // Called when a sheet opened or closed, and when the open one changed (set by the host).
+    std::function<void()> sheet_changed{};
+    // The sheets' step jobs (Apply while a preview works), made at their first use.
+    std::shared_ptr<void> sheet_jobs;
+    // Closes any open sheet, shows `sheet` and starts its first preview.
+    void open_sheet(std::shared_ptr<sheets::Sheet> sheet);
+    // Every close (the buttons, Escape, a click outside) drops the sheet and both previews.
+    void close_sheet();
+    // "sheet-ok" and "sheet-cancel": the sheet's handler, then the close.
+    void confirm_sheet();
+    void cancel_sheet();
+    void set_preview_override(std::optional<raster::Document> document);
+    void clear_preview_override();
+    // The openers: each checks what its command needs first and opens nothing when it fails.
+    void open_adjustment_sheet(std::uint8_t choice);
+    void open_filter_sheet(std::uint8_t filter_kind);
 
   private:
     void start_subject_job(bool remove_background);

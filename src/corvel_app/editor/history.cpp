@@ -39,17 +39,47 @@ std::uint64_t image_cost(const TiledImage& image, const TiledImage* previous) {
     return unshared_tiles(image, previous) * tile_bytes(image);
 }
 
-std::uint64_t layers_cost(const std::vector<Layer>& layers,
-                          const std::unordered_map<std::uint32_t, const Layer*>& previous) {
+// The layers of the state before, found by id. Most edits leave the lists in the same order,
+// so each layer is first looked for at the next place of its old list, and a new layer by its
+// id (one the state before had not handed out yet); only a layer moved elsewhere builds the
+// index of the whole old tree, once.
+class PreviousLayers {
+  public:
+    explicit PreviousLayers(const raster::Document& before)
+        : roots_(before.layers), next_id_(before.next_layer_id) {}
+    const std::vector<Layer>& roots() const { return roots_; }
+
+    const Layer* find(const Layer& l, const std::vector<Layer>* list, std::size_t& at) {
+        if (list && at < list->size() && (*list)[at].id == l.id) return &(*list)[at++];
+        if (l.id >= next_id_) return nullptr;
+        if (!indexed_) {
+            index_layers(roots_, index_);
+            indexed_ = true;
+        }
+        auto it = index_.find(l.id);
+        return it == index_.end() ? nullptr : it->second;
+    }
+
+  private:
+    const std::vector<Layer>& roots_;
+    std::uint32_t next_id_;
+    bool indexed_ = false;
+    std::unordered_map<std::uint32_t, const Layer*> index_;
+};
+
+// `old_list`: the list of the state before that `layers` most likely mirrors (none: no guess).
+std::uint64_t layers_cost(const std::vector<Layer>& layers, const std::vector<Layer>* old_list,
+                          PreviousLayers& previous) {
     std::uint64_t sum = 0;
+    std::size_t at = 0;
     for (const Layer& l : layers) {
-        auto it = previous.find(l.id);
-        const Layer* old = it == previous.end() ? nullptr : it->second;
+        const Layer* old = previous.find(l, old_list, at);
         if (const TiledImage* image = l.content_image())
             sum += image_cost(*image, old ? old->content_image() : nullptr);
         if (l.mask)
             sum += image_cost(l.mask->image, old && old->mask ? &old->mask->image : nullptr);
-        if (const auto* children = l.children()) sum += layers_cost(*children, previous);
+        if (const auto* children = l.children())
+            sum += layers_cost(*children, old ? old->children() : nullptr, previous);
     }
     return sum;
 }
@@ -76,9 +106,8 @@ std::uint64_t history_step_cost(const raster::Document& document, const HistoryS
     std::uint64_t cost = 1024;
     for (const auto& r : document.kept_resources)
         if (r.bytes) cost += r.bytes->size();
-    std::unordered_map<std::uint32_t, const Layer*> before;
-    index_layers(previous->document.layers, before);
-    return cost + layers_cost(document.layers, before);
+    PreviousLayers before(previous->document);
+    return cost + layers_cost(document.layers, &before.roots(), before);
 }
 
 void discard_history_steps(std::vector<HistoryStep> steps) {

@@ -1,9 +1,7 @@
 #pragma once
-// What follows the canvas when the whole picture turns or is cut: the guides and the saved and
-// work paths kept beside the layers, and the text and shape descriptions that no longer match
-// turned pixels.
+// The editor's names for the picture turn and the path offset of corvel_app/ops/picture_turn.h,
+// which the replay of recorded actions shares.
 #include <cstdint>
-#include <functional>
 
 #include "raster/document.h"
 

@@ -1,8 +1,11 @@
 // The Edit menu: clipboard, delete, fill from the surroundings and the layer mirrors.
+#include <limits>
+
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/command_texts.h"
+#include "l10n/draw_tool_texts.h"
 #include "l10n/menu_texts.h"
 #include "picture_io/open/open.h"
 
@@ -54,8 +57,49 @@ void paste(Editor& e) {
     for (const auto& path : content.files) e.place_picture_file(path);
 }
 
+// The path tools' Delete: the chosen points of the path, else the path they work on. False
+// when it is not theirs to handle.
+bool delete_on_path(Editor& e) {
+    const bool point_tools = e.tool == Tool::edit_path_points || e.tool == Tool::delete_path_point;
+    if (point_tools && !e.selected_anchors.empty()) {
+        const std::vector<Subpath> subs = e.current_subpaths();
+        const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
+        const std::vector<PathAnchorRef> chosen = e.selected_anchors;
+        e.selected_anchors.clear();
+        e.commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
+                           canvas::path_fit::delete_path_anchors(curve, chosen));
+        e.refresh_window();
+        return true;
+    }
+    const bool path_tools = point_tools || e.tool == Tool::pen || e.tool == Tool::add_path_point;
+    Editor::Tab* tab = e.current_tab();
+    if (!path_tools || !tab || !tab->selected_path) return false;
+    e.delete_path();
+    return true;
+}
+
+// Whole canvas when the layer has no pixels of its own to frame.
+void free_transform(Editor& e) {
+    auto [tab, id] = active(e);
+    if (!tab) return;
+    const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
+    if (!layer || e.begin_free_transform()) return;
+    constexpr std::uint32_t most = std::numeric_limits<std::int32_t>::max();
+    const double w = std::min(tab->document().width, most),
+                 h = std::min(tab->document().height, most);
+    if (w <= 0 || h <= 0) return;
+    TransformState t;
+    t.source_min = {0, 0};
+    t.source_max = {w, h};
+    t.quad = {{{0, 0}, {w, 0}, {w, h}, {0, h}}};
+    t.layer_id = id;
+    e.transform = t;
+    e.refresh_window();
+}
+
 // Clears the selected pixels (or the mask while it is edited), else deletes the active layer.
 void delete_command(Editor& e) {
+    if (delete_on_path(e)) return;
     auto [tab, id] = active(e);
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
@@ -92,6 +136,7 @@ void add_edit_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     t.emplace_back(names::FlipLayerH, [](Editor& e, const Command&) { mirror(e, true); });
     t.emplace_back(names::FlipLayerV, [](Editor& e, const Command&) { mirror(e, false); });
     t.emplace_back(names::Delete, [](Editor& e, const Command&) { delete_command(e); });
+    t.emplace_back(names::FreeTransform, [](Editor& e, const Command&) { free_transform(e); });
 }
 
 }  // namespace corvel_app::editor::commands

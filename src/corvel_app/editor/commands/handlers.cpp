@@ -1,6 +1,26 @@
 #include "corvel_app/editor/commands/handlers.h"
 
+#include "corvel_app/editor/tasks/editor_step_host.h"
+
 namespace corvel_app::editor::commands {
+
+namespace {
+
+// The editor as its step jobs see it, and the jobs' lines, living as long as the editor.
+struct Jobs {
+    std::shared_ptr<tasks::EditorStepHost> host;
+    tasks::StepJobs jobs;
+    explicit Jobs(Editor& e)
+        : host(std::make_shared<tasks::EditorStepHost>(e.weak_from_this())),
+          jobs(host, *e.services().executor) {}
+};
+
+}  // namespace
+
+tasks::StepJobs& command_step_jobs(Editor& editor) {
+    if (!editor.command_jobs) editor.command_jobs = std::make_shared<Jobs>(editor);
+    return std::static_pointer_cast<Jobs>(editor.command_jobs)->jobs;
+}
 
 const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {
     static const auto table = [] {
@@ -8,6 +28,7 @@ const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {
         add_edit_handlers(t);
         add_layer_handlers(t);
         add_select_handlers(t);
+        add_mask_handlers(t);
         add_image_handlers(t);
         add_view_handlers(t);
         return t;

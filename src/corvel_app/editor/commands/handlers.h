@@ -9,6 +9,7 @@
 
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/step_jobs.h"
 
 namespace corvel_app::editor::commands {
 
@@ -26,6 +27,22 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& table
 void add_select_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
 void add_image_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
 void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
+void add_mask_handlers(std::vector<std::pair<std::string_view, Handler>>& table);
+
+// The background step jobs the commands start (a filter's repeat, saving a selection), made at
+// their first use; needs the editor's executor.
+tasks::StepJobs& command_step_jobs(Editor& editor);
+
+// Links the active layer's mask to its moves, or unlinks it, as the step "Link mask"; refuses
+// without a mask.
+void toggle_mask_link(Editor& editor);
+
+// The selection changes the number sheets make: soft edge (feather) by a radius, grow and
+// shrink by a distance, a border band of a width, and smooth (rounding off corners and
+// removing specks smaller than the radius). Each is one step on the shown tab; without a
+// selection, or with an amount that is not a positive finite number, nothing happens.
+enum class SelectionChangeKind : std::uint8_t { soft_edge, grow, shrink, border, smooth };
+void change_selection(Editor& editor, SelectionChangeKind kind, double amount);
 
 // A duplicate's name: one " copy" in English however many the source had; the localised
 // suffix added to the whole name in other languages.

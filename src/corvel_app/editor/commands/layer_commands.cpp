@@ -1,9 +1,11 @@
 // The Layer menu's commands that add, remove, arrange, merge and convert layers, the automatic
 // corrections of the Image menu.
 #include <algorithm>
+#include <limits>
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/ops/layer_tree.h"
+#include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
 #include "l10n/edit_texts.h"
 #include "l10n/files_texts.h"
@@ -194,6 +196,33 @@ void rasterize(Editor& e) {
     commit(e, label, std::move(doc));
 }
 
+// Moves the layer's pixels to the middle of the picture across or down, as the step "Centre"
+// (also when they are there already: the user asked for it).
+void centre_layer(Editor& e, bool across) {
+    auto a = active(e);
+    if (!a) return;
+    const Layer* layer = raster::find_layer_by_id(a.tab->document(), a.id);
+    if (!layer || !(std::holds_alternative<raster::PixelContent>(layer->kind) ||
+                    std::holds_alternative<raster::TextContent>(layer->kind) ||
+                    std::holds_alternative<raster::SmartContent>(layer->kind)))
+        return;
+    const raster::TiledImage* image = layer->content_image();
+    if (!image) return;
+    const IntRect b = image->content_bounds();
+    if (b.empty()) return;
+    const Document& d = a.tab->document();
+    const auto centred = [](std::int64_t size, std::int64_t start, std::int64_t length) {
+        return std::int32_t(std::clamp<std::int64_t>((size - length) / 2 - start,
+                                                     std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
+    };
+    const std::int32_t dx = across ? centred(d.width, b.x0, std::int64_t(b.x1) - b.x0) : 0;
+    const std::int32_t dy = across ? 0 : centred(d.height, b.y0, std::int64_t(b.y1) - b.y0);
+    Document doc = d.shallow_clone();
+    if (auto r = ops::offset_layer(doc, a.id, dx, dy); !r) return e.show_refusal(r.error());
+    commit(e, l10n::command_extra().centre, std::move(doc));
+}
+
 }  // namespace
 
 std::string duplicate_layer_name(const std::string& source) {
@@ -219,6 +248,12 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     t.emplace_back(names::MergeVisible, [](Editor& e, const Command&) { merge_visible(e); });
     t.emplace_back(names::Flatten, [](Editor& e, const Command&) { flatten(e); });
     t.emplace_back(names::Rasterize, [](Editor& e, const Command&) { rasterize(e); });
+    const std::pair<std::string_view, std::uint8_t> fills[] = {
+        {names::NewFillSolid, 0}, {names::NewFillGradient, 1}, {names::NewFillPattern, 2}};
+    for (const auto& [name, kind] : fills)
+        t.emplace_back(name, [kind = kind](Editor& e, const Command&) { e.new_fill_layer(kind); });
+    t.emplace_back(names::CenterLayerH, [](Editor& e, const Command&) { centre_layer(e, true); });
+    t.emplace_back(names::CenterLayerV, [](Editor& e, const Command&) { centre_layer(e, false); });
     t.emplace_back(names::ToggleClip,
                    [](Editor& e, const Command&) { e.queue_layer_op(layer_op::ToggleClip{}); });
     t.emplace_back(names::ToggleMaskEdit, [](Editor& e, const Command&) {

@@ -1,26 +1,199 @@
-// The Select menu's selection changes.
+// The Select menu's selection changes, the saved selections and the quick mask.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/masks.h"
+#include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
+#include "l10n/layer_edit_texts.h"
 #include "l10n/menu_texts.h"
+#include "raster/morphology.h"
 #include "raster/selection_shapes.h"
+#include "records/saved_channels.h"
 
 namespace corvel_app::editor::commands {
 
 namespace {
 
-IntRect picture_of(const Editor::Tab& tab) {
-    return {0, 0, std::int32_t(tab.document().width), std::int32_t(tab.document().height)};
+// The picture the selection commands work over: the shown one (a preview at a new size, the
+// quick mask overlay), else the tab's.
+IntRect picture_of(const Editor& e) {
+    return e.shown_picture_rect();
+}
+
+// The tools that paint the quick mask as they are; any other gives way to the Brush.
+bool quick_mask_keeps(Tool t) {
+    const auto n = std::uint8_t(t);
+    return n == 5 || n == 9 || (n >= 12 && n <= 18) || (n >= 22 && n <= 27);
+}
+
+void selection_from_layer(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return;
+    const raster::Layer* layer = raster::find_layer_by_id(tab->document(), *tab->active_layer);
+    if (!layer) return;
+    const bool own_pixels = std::holds_alternative<raster::PixelContent>(layer->kind) ||
+                            std::holds_alternative<raster::TextContent>(layer->kind) ||
+                            std::holds_alternative<raster::SmartContent>(layer->kind);
+    if (!own_pixels || !layer->content_image()) return;
+    commit_selection(e, std::string(l10n::layer_edit().select),
+                     layer->content_image()->alpha_mask());
+}
+
+void toggle_quick_mask(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    tab->quick_mask = !tab->quick_mask;
+    if (e.canvas_show) e.canvas_show->quick_mask_overlay.reset();
+    const auto& t = l10n::command_extra();
+    if (tab->quick_mask) {
+        if (!quick_mask_keeps(e.tool)) e.select_tool(Tool::brush);
+        e.show_toast(ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
+    } else {
+        e.show_toast(ToastRequest{std::string(t.quick_mask_off), false, {}, {}});
+    }
+    e.refresh_canvas(std::nullopt);
+    e.refresh_window();
+}
+
+// The name stem, a space and the smallest number not yet taken.
+std::string next_saved_name(const std::vector<records::SavedChannel>& channels) {
+    std::set<std::string> taken;
+    for (const auto& c : channels) taken.insert(c.name);
+    const std::string stem(l10n::command_extra().saved_selection_stem);
+    for (std::size_t n = 1;; ++n)
+        if (std::string name = stem + " " + std::to_string(n); !taken.contains(name)) return name;
+}
+
+// The selection over the picture as one byte a pixel, read a band of rows at a time.
+std::vector<std::uint8_t> selection_bytes(const Selection& selection, std::uint32_t width,
+                                          std::uint32_t height) {
+    std::vector<std::uint8_t> out(std::size_t(width) * height);
+    constexpr std::uint32_t band = 256;
+    for (std::uint32_t y0 = 0; y0 < height; y0 += band) {
+        const std::uint32_t y1 = std::min(height, y0 + band);
+        const raster::FloatBuffer rows =
+            selection.read_rect({0, std::int32_t(y0), std::int32_t(width), std::int32_t(y1)});
+        for (std::size_t i = 0; i < rows.data.size(); ++i)
+            out[std::size_t(y0) * width + i] =
+                std::uint8_t(std::lround(std::clamp(rows.data[i], 0.0f, 1.0f) * 255.0f));
+    }
+    return out;
+}
+
+void save_selection(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    const auto& t = l10n::command_extra();
+    if (!tab || !tab->selection) {
+        e.show_toast(ToastRequest{std::string(t.no_selection_to_save), false, {}, {}});
+        e.refresh_window();
+        return;
+    }
+    if (!e.services().executor) return;
+    auto op = std::make_shared<const tasks::StepFunction>(
+        [](raster::Document& d,
+           const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
+            if (!context.selection) return common::err(EditRefusal::select_area_first);
+            std::vector<records::SavedChannel> channels =
+                records::read_saved_channels(d.kept_resources);
+            // A picture whose bytes the block cannot hold is refused rather than cut short.
+            constexpr std::uint64_t most_samples = std::uint64_t(1) << 29;
+            if (channels.size() >= records::kMaxSavedChannels ||
+                std::uint64_t(d.width) * d.height > most_samples || d.width == 0 || d.height == 0)
+                return common::err(EditRefusal::too_large);
+            std::string name = next_saved_name(channels);
+            channels.push_back(records::make_saved_channel(
+                std::move(name), d.width, d.height,
+                selection_bytes(*context.selection, d.width, d.height)));
+            if (!records::write_saved_channels(d, channels))
+                return common::err(EditRefusal::too_large);
+            tasks::StepOutcome out;
+            out.changed = IntRect{0, 0, 1, 1};
+            return out;
+        });
+    std::weak_ptr<Editor> weak = e.weak_from_this();
+    const std::uint32_t tab_id = tab->id;
+    command_step_jobs(e).launch(
+        tab_id, std::string(t.save_selection), std::move(op), [weak, tab_id] {
+            auto editor = weak.lock();
+            if (!editor) return;
+            Editor::Tab* saved = editor->tab_by_id(tab_id);
+            if (!saved) return;
+            const auto channels = records::read_saved_channels(saved->document().kept_resources);
+            if (channels.empty()) return;
+            editor->show_toast(
+                ToastRequest{l10n::fill_placeholders(l10n::command_extra().selection_saved,
+                                                     {{"name", channels.back().name}}),
+                             false,
+                             {},
+                             {}});
+        });
 }
 
 }  // namespace
 
+void change_selection(Editor& e, SelectionChangeKind kind, double amount) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->selection || !std::isfinite(amount) || amount <= 0) return;
+    const IntRect picture = picture_of(e);
+    const Selection& s = *tab->selection;
+    const auto& t = l10n::command_extra();
+    const auto whole = std::uint32_t(std::min(std::lround(amount), 1'000'000L));
+    common::Result<raster::TiledImage, raster::RasterOpError> changed = s;
+    std::string_view label;
+    switch (kind) {
+        case SelectionChangeKind::soft_edge:
+            label = t.soft_edge;
+            changed = raster::feather_selection(s, float(amount), picture);
+            break;
+        case SelectionChangeKind::grow:
+            label = t.grow;
+            changed = raster::expand_selection(s, std::max(whole, 1u), picture);
+            break;
+        case SelectionChangeKind::shrink:
+            label = t.shrink;
+            changed = raster::contract_selection(s, std::max(whole, 1u), picture);
+            break;
+        case SelectionChangeKind::border: {
+            // A band of the width centred on the edge: half outside, half inside.
+            label = t.border;
+            const std::uint32_t out = std::max<std::uint32_t>((whole + 1) / 2, 1), in = whole / 2;
+            auto outer = raster::expand_selection(s, out, picture);
+            if (!outer) return e.show_refusal(EditRefusal::too_large);
+            raster::TiledImage inner = s;
+            if (in > 0) {
+                auto shrunk = raster::contract_selection(s, in, picture);
+                if (!shrunk) return e.show_refusal(EditRefusal::too_large);
+                inner = std::move(shrunk).value();
+            }
+            changed =
+                raster::combine_selection(outer.value(), inner, raster::SelectionOp::subtract);
+            break;
+        }
+        case SelectionChangeKind::smooth: {
+            // Blurring, then cutting at half, rounds corners and drops specks of the radius.
+            label = t.smooth;
+            auto soft = raster::feather_selection(s, float(amount), picture);
+            if (!soft) return e.show_refusal(EditRefusal::too_large);
+            changed = ops::mask_edge_contrast(soft.value(), 1.0f);
+            break;
+        }
+    }
+    if (!changed) return e.show_refusal(EditRefusal::too_large);
+    commit_selection(e, std::string(label), std::move(changed).value());
+}
+
 void add_select_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     t.emplace_back(names::SelectAll, [](Editor& e, const Command&) {
         Editor::Tab* tab = e.current_tab();
-        if (!tab || picture_of(*tab).empty()) return;
-        const IntRect all = picture_of(*tab);
+        const IntRect all = picture_of(e);
+        if (!tab || all.empty()) return;
         Selection s = Selection::new_selection(tab->document().pool);
-        s.write_buffer(0, 0, raster::FloatBuffer::filled(all.width(), all.height(), 1, 1.0f));
+        s.write_buffer(all.x0, all.y0,
+                       raster::FloatBuffer::filled(all.width(), all.height(), 1, 1.0f));
         commit_selection(e, std::string(l10n::command_texts().select_all), std::move(s));
     });
     t.emplace_back(names::Deselect, [](Editor& e, const Command&) {
@@ -35,8 +208,12 @@ void add_select_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         Editor::Tab* tab = e.current_tab();
         if (!tab || !tab->selection) return;
         commit_selection(e, std::string(l10n::command_texts().invert_selection),
-                         raster::invert_mask_in_rect(*tab->selection, picture_of(*tab)));
+                         raster::invert_mask_in_rect(*tab->selection, picture_of(e)));
     });
+    t.emplace_back(names::SelectionFromLayer,
+                   [](Editor& e, const Command&) { selection_from_layer(e); });
+    t.emplace_back(names::ToggleQuickMask, [](Editor& e, const Command&) { toggle_quick_mask(e); });
+    t.emplace_back(names::SaveSelection, [](Editor& e, const Command&) { save_selection(e); });
 }
 
 }  // namespace corvel_app::editor::commands

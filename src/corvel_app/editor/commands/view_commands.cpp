@@ -4,10 +4,11 @@
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"
+#include "corvel_app/ops/layer_tree.h"
+#include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
 #include "l10n/l10n.h"
 #include "records/doc_extra.h"
@@ -15,15 +16,6 @@
 namespace corvel_app::editor::commands {
 
 namespace {
-
-// The editor as its step jobs see it, and the jobs' lines, living as long as the editor.
-struct Jobs {
-    std::shared_ptr<tasks::EditorStepHost> host;
-    tasks::StepJobs jobs;
-    explicit Jobs(Editor& e)
-        : host(std::make_shared<tasks::EditorStepHost>(e.weak_from_this())),
-          jobs(host, *e.services().executor) {}
-};
 
 std::optional<canvas::view::MonoTime> animation_start(Editor& e) {
     if (e.services().animations_off && e.services().animations_off()) return std::nullopt;
@@ -76,8 +68,6 @@ void repeat_filter(Editor& e) {
     e.refresh_canvas(std::nullopt);
     e.show_toast(ToastRequest{
         l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}), false, {}, {}});
-    if (!e.command_jobs) e.command_jobs = std::make_shared<Jobs>(e);
-    auto& jobs = *std::static_pointer_cast<Jobs>(e.command_jobs);
     auto op = std::make_shared<const tasks::StepFunction>(
         [filter, colours, edit_mask](
             raster::Document& d,
@@ -90,10 +80,44 @@ void repeat_filter(Editor& e) {
         });
     const bool noise = filter.kind == 10;
     std::weak_ptr<Editor> weak = e.weak_from_this();
-    jobs.jobs.launch(tab->id, label, std::move(op), [weak, noise] {
+    command_step_jobs(e).launch(tab->id, label, std::move(op), [weak, noise] {
         if (auto editor = weak.lock(); editor && noise && editor->guide_step_done)
             editor->guide_step_done("noise");
     });
+}
+
+// One colour channel of the picture alone in grey, or all of them; an index past the mode's
+// channels shows all.
+void view_channel(Editor& e, std::optional<std::uint64_t> channel) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    std::optional<unsigned> shown;
+    if (channel && *channel < raster::colour_channels(tab->document().mode))
+        shown = unsigned(*channel);
+    if (shown == tab->viewed_channel) return;
+    tab->viewed_channel = shown;
+    e.refresh_canvas(std::nullopt);
+    e.refresh_window();
+}
+
+void start_liquify(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return;
+    const std::uint32_t id = *tab->active_layer;
+    const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
+    const auto& t = l10n::command_extra();
+    if (layer && (std::holds_alternative<raster::FillContent>(layer->kind) ||
+                  std::holds_alternative<raster::TextContent>(layer->kind) ||
+                  std::holds_alternative<raster::SmartContent>(layer->kind))) {
+        raster::Document doc = tab->document().shallow_clone();
+        if (auto r = ops::rasterize_layer(doc, id); !r) return e.show_refusal(r.error());
+        e.commit_document(std::string(l10n::command_texts().turn_into_pixels), std::move(doc),
+                          {tab->active_layer, tab->selection}, std::nullopt);
+        e.show_toast(ToastRequest{std::string(t.liquify_turned_into_pixels), false, {}, {}});
+    }
+    if (!e.begin_liquify()) return e.show_refusal(t.liquify_pictures_only);
+    e.show_toast(ToastRequest{std::string(t.liquify_hint), false, {}, {}});
+    e.refresh_window();
 }
 
 }  // namespace
@@ -149,6 +173,9 @@ void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     });
     t.emplace_back(names::ClearGuides, [](Editor& e, const Command&) { clear_guides(e); });
     t.emplace_back(names::RepeatFilter, [](Editor& e, const Command&) { repeat_filter(e); });
+    t.emplace_back(names::ViewChannel,
+                   [](Editor& e, const Command& c) { view_channel(e, c.data); });
+    t.emplace_back(names::Liquify, [](Editor& e, const Command&) { start_liquify(e); });
 }
 
 }  // namespace corvel_app::editor::commands

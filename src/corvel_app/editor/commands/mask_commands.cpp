@@ -1,0 +1,86 @@
+// The Layer menu's mask commands: add one (showing all, hiding all, or from the selection),
+// burn it into the layer's pixels, delete it, and link it to the layer's moves.
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/ops/masks.h"
+#include "l10n/command_extra_texts.h"
+#include "l10n/layer_edit_texts.h"
+#include "l10n/menu_texts.h"
+#include "shell/learn/lesson_events.h"
+
+namespace corvel_app::editor::commands {
+
+namespace {
+
+using raster::Document;
+
+enum class Source { reveal, hide, selection };
+
+void add_mask(Editor& e, Source source) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return;
+    const std::string label(l10n::layer_edit().mask);
+    Document doc = tab->document().shallow_clone();
+    const bool from_selection = source == Source::selection && tab->selection;
+    ops::MaskSource from = ops::RevealAll{};
+    if (source == Source::hide) from = ops::HideAll{};
+    if (from_selection) from = *tab->selection;
+    if (auto r = ops::add_layer_mask(doc, *tab->active_layer, std::move(from)); !r)
+        return e.show_refusal(r.error());
+    // The selection has become the mask: the picture is deselected, and Undo brings it back.
+    std::optional<Selection> after = from_selection ? std::nullopt : tab->selection;
+    e.commit_document(label, std::move(doc), {tab->active_layer, std::move(after)}, std::nullopt);
+}
+
+void apply_mask(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return;
+    const std::string label(l10n::menu().apply_mask);
+    Document doc = tab->document().shallow_clone();
+    if (auto r = ops::apply_layer_mask(doc, *tab->active_layer); !r)
+        return e.show_refusal(r.error());
+    e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
+}
+
+// Deleting a mask does not ask the layer's lock: the mask is not the layer's pixels.
+void delete_mask(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return;
+    const std::string label(l10n::menu().delete_mask);
+    Document doc = tab->document().shallow_clone();
+    raster::Layer* layer = doc.layer_by_id_mut(*tab->active_layer);
+    if (!layer) return e.show_refusal(EditRefusal::choose_layer_first);
+    if (!layer->mask) return e.show_refusal(EditRefusal::nothing_to_change);
+    layer->mask.reset();
+    e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
+}
+
+}  // namespace
+
+void toggle_mask_link(Editor& e) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab || !tab->active_layer) return;
+    const std::string label(l10n::command_extra().link_mask);
+    Document doc = tab->document().shallow_clone();
+    raster::Layer* layer = doc.layer_by_id_mut(*tab->active_layer);
+    if (!layer) return e.show_refusal(EditRefusal::choose_layer_first);
+    if (!layer->mask) return e.show_refusal(EditRefusal::nothing_to_change);
+    layer->mask->linked = !layer->mask->linked;
+    // The pixels do not change: nothing needs drawing again.
+    e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection},
+                      IntRect{0, 0, 1, 1});
+}
+
+void add_mask_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
+    t.emplace_back(names::AddMask, [](Editor& e, const Command&) { add_mask(e, Source::reveal); });
+    t.emplace_back(names::AddMaskHidden,
+                   [](Editor& e, const Command&) { add_mask(e, Source::hide); });
+    t.emplace_back(names::AddMaskFromSelection, [](Editor& e, const Command&) {
+        add_mask(e, Source::selection);
+        // A guide that asks for a mask counts the attempt, even without a layer to mask.
+        shell::learn::report_lesson_event("mask");
+    });
+    t.emplace_back(names::ApplyMask, [](Editor& e, const Command&) { apply_mask(e); });
+    t.emplace_back(names::DeleteMask, [](Editor& e, const Command&) { delete_mask(e); });
+}
+
+}  // namespace corvel_app::editor::commands
