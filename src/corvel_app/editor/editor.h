@@ -461,6 +461,31 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // slider change; any other layer is refused ("Choose a layer first.").
     void set_layer_curve(std::uint32_t layer_id, std::vector<records::CurvePoint> points);
 
+    // ---- Text layers: the text properties panel's controls and the Text tool's style
+    //      (editor/handlers/text_handlers.cpp, editor/tasks/text_style_update.cpp) ----
+    // The panel's text box while it edits layer `layer_id`: made from the layer's text, then
+    // the source of the text until it is dropped (a history move, another layer), when the next
+    // render makes it again from the layer.
+    struct TextInput {
+        std::uint32_t layer_id = 0;
+        std::string text;
+    };
+    std::optional<TextInput> text_input;
+    // Asks the panel to give the text box keyboard focus on its next render (one shot).
+    bool focus_text_box = false;
+    // Each changes one field of the text layer `layer_id` of the shown tab and renders it
+    // again: the text (its first 20,000 characters, "Edit text"), the colour (a step of its own
+    // per choice), size, letter spacing, line height, and box width (below 8 none, at most
+    // 1,000,000), each "Text style" merged per layer and field within 0.6 s. A layer that is
+    // gone or holds no text is refused ("Choose a layer first."), a locked one ("The layer is
+    // locked. Unlock it in the Layers tab first."); nothing without a tab.
+    void edit_layer_text(std::uint32_t layer_id, std::string text);
+    void set_text_colour(std::uint32_t layer_id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    void set_text_size(std::uint32_t layer_id, double value);
+    void set_text_tracking(std::uint32_t layer_id, double value);
+    void set_text_leading(std::uint32_t layer_id, double value);
+    void set_text_box_width(std::uint32_t layer_id, double value);
+
     // ---- Layers panel: the rows' and controls' handlers (editor/handlers/layer_handlers.cpp)
     // Each changes the shown tab's layer `id` as one step, refuses with "Choose a layer first."
     // when the layer is gone, or does nothing without a tab. Sliders merge one drag per layer
