@@ -35,7 +35,11 @@ bool restyle_text_layer(Editor& editor, std::uint32_t layer_id,
         tab->commit_coalesced_step(coalescing_key(*control, layer_id), std::move(label),
                                    std::move(doc), std::nullopt, editor.now());
         editor.preview_document.reset();
-        editor.refresh_canvas(std::nullopt);
+        // Through the canvas port when there is one, which also repaints the canvas widget.
+        if (CanvasPort* port = editor.canvas_port())
+            port->refresh(std::nullopt);
+        else
+            editor.refresh_canvas(std::nullopt);
         editor.refresh_window();
     } else {
         editor.commit_document(std::move(label), std::move(doc),

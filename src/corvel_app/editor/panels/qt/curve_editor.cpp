@@ -3,9 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "l10n/text_panel_texts.h"
+#include "ui/chrome/title_bar.h"
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::panels::qt {
@@ -33,15 +36,25 @@ void CurveEditor::set_points(const CurvePoints& points) {
     update();
 }
 
+// The curve's square stands inset by half a point marker and a little more, so the end points
+// show whole and can be grabbed at the edges.
+constexpr double inset = 6;
+
 CurveBounds CurveEditor::bounds() const {
-    return {0, 0, double(width()), double(height())};
+    return {inset, inset, std::max(0.0, width() - 2 * inset), std::max(0.0, height() - 2 * inset)};
 }
 
 QPointF CurveEditor::to_widget(records::CurvePoint p) const {
-    return {double(p.x) * width(), (1 - double(p.y)) * height()};
+    const CurveBounds b = bounds();
+    return {b.left + double(p.x) * b.width, b.top + (1 - double(p.y)) * b.height};
 }
 
 void CurveEditor::paintEvent(QPaintEvent*) {
+    // Where the editor stands, for scripts that drive the real window with a pointer.
+    if (const QRect at(mapTo(window(), QPoint(0, 0)), size()); at != traced_) {
+        traced_ = at;
+        ui::chrome::trace_layout(this, {"layer-curve"});
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
@@ -50,9 +63,10 @@ void CurveEditor::paintEvent(QPaintEvent*) {
     p.fillPath(box, role(ui::pal::sunken_fill));
     p.setClipPath(box);
     p.setPen(QPen(role(ui::pal::divider), 1));
+    const CurveBounds b = bounds();
     for (int k = 1; k <= 3; ++k) {
-        const double x = std::round(r.width() * k / 4) + 0.5,
-                     y = std::round(r.height() * k / 4) + 0.5;
+        const double x = std::round(b.left + b.width * k / 4) + 0.5,
+                     y = std::round(b.top + b.height * k / 4) + 0.5;
         p.drawLine(QPointF(x, 0), QPointF(x, r.height()));
         p.drawLine(QPointF(0, y), QPointF(r.width(), y));
     }
@@ -69,7 +83,8 @@ void CurveEditor::paintEvent(QPaintEvent*) {
 }
 
 void CurveEditor::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || width() <= 0 || height() <= 0) return e->ignore();
+    if (e->button() != Qt::LeftButton || bounds().width <= 0 || bounds().height <= 0)
+        return e->ignore();
     const QPointF at = e->position();
     CurvePress press = curve_press(live_, curve_position(bounds(), at.x(), at.y()));
     live_ = std::move(press.points);

@@ -32,6 +32,7 @@ class CurveEditor : public QWidget {
 
   private:
     CurveBounds bounds() const;
+    QRect traced_;  // the place last written to the debug log
     CurvePoints live_;
     std::optional<std::size_t> picked_;
     std::function<void(const CurvePoints&)> on_change_;

@@ -10,6 +10,7 @@
 
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "l10n/text_panel_texts.h"
+#include "ui/chrome/title_bar.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/section.h"
 #include "ui/components/slider.h"
@@ -109,6 +110,14 @@ void TextPanel::fit_box_height() {
     const QFontMetrics fm(box_->font());
     const int frame = 2 * box_->frameWidth() + int(2 * box_->document()->documentMargin());
     box_->setFixedHeight(lines * fm.lineSpacing() + frame);
+}
+
+void TextPanel::paintEvent(QPaintEvent*) {
+    // Where the controls stand, for scripts that drive the real window with a pointer.
+    if (const QRect at(mapTo(window(), QPoint(0, 0)), size()); at != traced_) {
+        traced_ = at;
+        ui::chrome::trace_layout(this, {"text-input", "text-size"});
+    }
 }
 
 void TextPanel::refresh(const raster::Layer* layer) {

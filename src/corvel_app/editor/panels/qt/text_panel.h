@@ -31,8 +31,12 @@ class TextPanel : public QWidget {
     void refresh(const raster::Layer* layer);
     QPlainTextEdit* text_box() const { return box_; }
 
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
   private:
     void fit_box_height();
+    QRect traced_;  // the place last written to the debug log
     std::weak_ptr<Editor> editor_;
     std::optional<std::uint32_t> layer_id_;
     ui::components::Section* section_ = nullptr;
