@@ -620,6 +620,27 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void finish_remove_background(const tasks::SubjectJobTicket& ticket,
                                   std::optional<Selection> mask);
 
+    // ---- Inspector: its tabs, the edge drag, the Learn panel and the adjustment buttons
+    //      (editor/handlers/inspector_handlers.cpp) ----
+    struct PanelResize {
+        float start_x = 0;      // the pointer's x in window pixels at the press
+        float start_width = 0;  // the panel width then, within its limits
+    };
+    std::optional<PanelResize> panel_resize;  // present while the panel's edge is dragged
+    // How many tabs the inspector shows (its view sets it when a tab is added).
+    std::uint8_t inspector_tab_count = 3;
+    // Shows tab `index` of the inspector; an index past the last tab chooses the last one.
+    void select_inspector_tab(unsigned index);
+    // The edge drag: the press notes the width, each move stores the new width in the
+    // preferences (moving left widens the panel), any release ends it.
+    void panel_resize_start(float x);
+    void panel_resize_move(float x);
+    void panel_resize_end();
+    void toggle_learn_panel();
+    // The adjustment of menu entry `choice` (0 to 17) with its starting values as a new layer
+    // above the active layer, one step named by the entry; recorded while recording.
+    void add_adjustment_layer(std::uint8_t choice);
+
   private:
     void start_subject_job(bool remove_background);
     // The ticket's tab when the result still applies to it; its flag is cleared either way.
