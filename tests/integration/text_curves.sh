@@ -134,8 +134,9 @@ xdotool key --clearmodifiers Return
 sleep 0.8
 
 echo "- choose Curves; press a quarter in and up, drag, release above the editor"
-# Rows stand 41 px apart under the controls, top first: Hello, Curves, Photo.
-xdotool mousemove $((sw_ - 200)) 303 click 1
+# Rows stand 41 px apart in the list, top first: Hello, Curves, Photo.
+read -r lx ly lw _ <<<"$(rect_of layers)"
+xdotool mousemove $((lx + lw / 2)) $((ly + 20 + 41)) click 1
 wait_for "$log" "layout layer-curve " 10
 sleep 0.5
 read -r cx cy cw ch <<<"$(rect_of layer-curve)"

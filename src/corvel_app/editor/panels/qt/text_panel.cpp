@@ -117,6 +117,8 @@ void TextPanel::paintEvent(QPaintEvent*) {
     if (const QRect at(mapTo(window(), QPoint(0, 0)), size()); at != traced_) {
         traced_ = at;
         ui::chrome::trace_layout(this, {"text-input", "text-size"});
+        // The layer list above moves with the panel's own place (tabs, controls, rows).
+        ui::chrome::trace_layout(window(), {"layers"});
     }
 }
 
