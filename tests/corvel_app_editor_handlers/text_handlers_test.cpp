@@ -4,6 +4,9 @@
 // only an active text layer under a key of its own.
 #include <gtest/gtest.h>
 
+#include "corvel_app/actions/replay.h"
+#include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -258,6 +261,43 @@ TEST(TextInput, AHistoryMoveDropsTheKeptBox) {
     EXPECT_TRUE(r.editor->text_input) << "a change of the layer keeps the box";
     r.editor->undo_redo(true, r.clock.t);
     EXPECT_FALSE(r.editor->text_input) << "undo makes it again from the layer";
+}
+
+}  // namespace
+}  // namespace corvel_app::editor
+
+namespace corvel_app::editor {
+namespace {
+
+struct CountingCanvas : CanvasPort {
+    int refreshes = 0;
+    void refresh(std::optional<IntRect>) override { ++refreshes; }
+    std::any view_state() const override { return {}; }
+    void restore_view_state(const std::any&) override {}
+    void drop_drawn_tiles() override {}
+};
+
+TEST(TextAndCurveCommits, RepaintTheCanvasThroughItsPort) {
+    // Without the port's refresh the tile canvas gets the new picture but the widget is never
+    // asked to paint it, so a drag shows nothing until something else repaints.
+    Rig r;
+    CountingCanvas canvas;
+    r.editor->set_canvas_port(&canvas);
+    r.editor->set_text_size(r.text, 60);
+    EXPECT_EQ(canvas.refreshes, 1);
+    r.editor->text_bold = true;
+    tasks::apply_text_style_update(*r.editor);
+    EXPECT_EQ(canvas.refreshes, 2);
+
+    raster::Document d = r.tab().document().shallow_clone();
+    const std::uint32_t curves = ops::insert_layer(
+        d, std::nullopt, actions::make_adjustment_layer(adjustment_default_for_kind(2), "C"));
+    r.editor->commit_document("Add", std::move(d), {r.tab().active_layer, r.tab().selection},
+                              std::nullopt);
+    const int before = canvas.refreshes;
+    handlers::layer_curve_edited(*r.editor, curves, {{0, 0}, {0.5f, 0.7f}, {1, 1}});
+    EXPECT_EQ(canvas.refreshes, before + 1);
+    r.editor->set_canvas_port(nullptr);
 }
 
 }  // namespace
