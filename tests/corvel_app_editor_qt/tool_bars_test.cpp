@@ -14,6 +14,7 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/qt/commands.h"
@@ -146,16 +147,33 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
 
 TEST(ToolBars, EnterOnTheSameTextSizeThenFocusLossMakesNoStyleStep) {
     Window w(false);
+    // With a text layer active a real change of the option restyles it as a step, which the
+    // window's render asks for (and clears the request) at once.
+    Editor::Tab& tab = *w.editor().current_tab();
+    raster::Document d = tab.document().shallow_clone();
+    records::TextSpec spec = records::default_text_spec();
+    spec.text = "Hi";
+    spec.font = "DejaVu Sans";
+    spec.size = 72;
+    const std::uint32_t id = ops::add_text_layer(d, std::nullopt, spec).value();
+    w.editor().commit_document("Add", std::move(d), {id, tab.selection}, std::nullopt);
     w.tool(Tool::text);
     auto* size = w.find<QLineEdit>("font-size");
     ASSERT_TRUE(size);
     EXPECT_EQ(size->text(), QStringLiteral("72"));
+    const std::size_t steps = tab.steps.size();
     Window::type(size, QStringLiteral("72"));
     w.find("canvas")->setFocus();
     QApplication::processEvents();
     EXPECT_FALSE(w.editor().text_style_pending);
+    EXPECT_EQ(tab.steps.size(), steps) << "the same size makes no step";
     Window::type(size, QStringLiteral("80"));
-    EXPECT_TRUE(w.editor().text_style_pending);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.editor().text_style_pending) << "the render took the request";
+    ASSERT_EQ(tab.steps.size(), steps + 1);
+    EXPECT_EQ(tab.steps.back().label, "Text style");
+    const raster::Layer* layer = find_layer_by_id(tab.document(), id);
+    EXPECT_EQ(records::read_layer_extra(layer->kept_blocks)->text->size, 80.0f);
 }
 
 TEST(ToolBars, ControlsInTheMorePanelWriteAsInTheBar) {

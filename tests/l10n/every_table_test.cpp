@@ -38,6 +38,7 @@
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
 #include "l10n/start_task_texts.h"
+#include "l10n/text_panel_texts.h"
 #include "l10n/tool_texts.h"
 #include "l10n/ui_texts.h"
 
@@ -106,6 +107,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("start_task", l10n::start_task_table);
     check_table("tool", l10n::tool_table);
     check_table("ui", l10n::ui_table);
+    check_table("text_panel", l10n::text_panel_table);
 }
 
 TEST(EveryTextTable, APlaceholderCheckSeesDroppedAndUnclosedNames) {

@@ -98,6 +98,8 @@ void Editor::reset_tool_states() {
 
 void Editor::clear_tool_previews() {
     preview_document.reset();
+    // Undo and redo refill the text box from the layer.
+    text_input.reset();
     transform.reset();
     crop_box.reset();
     if (services_.canvas) services_.canvas->refresh(std::nullopt);

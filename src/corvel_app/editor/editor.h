@@ -465,6 +465,31 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // slider change; any other layer is refused ("Choose a layer first.").
     void set_layer_curve(std::uint32_t layer_id, std::vector<records::CurvePoint> points);
 
+    // ---- Text layers: the text properties panel's controls and the Text tool's style
+    //      (editor/handlers/text_handlers.cpp, editor/tasks/text_style_update.cpp) ----
+    // The panel's text box while it edits layer `layer_id`: made from the layer's text, then
+    // the source of the text until it is dropped (a history move, another layer), when the next
+    // render makes it again from the layer.
+    struct TextInput {
+        std::uint32_t layer_id = 0;
+        std::string text;
+    };
+    std::optional<TextInput> text_input;
+    // Asks the panel to give the text box keyboard focus on its next render (one shot).
+    bool focus_text_box = false;
+    // Each changes one field of the text layer `layer_id` of the shown tab and renders it
+    // again: the text (its first 20,000 characters, "Edit text"), the colour (a step of its own
+    // per choice), size, letter spacing, line height, and box width (below 8 none, at most
+    // 1,000,000), each "Text style" merged per layer and field within 0.6 s. A layer that is
+    // gone or holds no text is refused ("Choose a layer first."), a locked one ("The layer is
+    // locked. Unlock it in the Layers tab first."); nothing without a tab.
+    void edit_layer_text(std::uint32_t layer_id, std::string text);
+    void set_text_colour(std::uint32_t layer_id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    void set_text_size(std::uint32_t layer_id, double value);
+    void set_text_tracking(std::uint32_t layer_id, double value);
+    void set_text_leading(std::uint32_t layer_id, double value);
+    void set_text_box_width(std::uint32_t layer_id, double value);
+
     // ---- Layers panel: the rows' and controls' handlers (editor/handlers/layer_handlers.cpp)
     // Each changes the shown tab's layer `id` as one step, refuses with "Choose a layer first."
     // when the layer is gone, or does nothing without a tab. Sliders merge one drag per layer
@@ -640,6 +665,26 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The openers: each checks what its command needs first and opens nothing when it fails.
     void open_adjustment_sheet(std::uint8_t choice);
     void open_filter_sheet(std::uint8_t filter_kind);
+    // ---- Inspector: its tabs, the edge drag, the Learn panel and the adjustment buttons
+    //      (editor/handlers/inspector_handlers.cpp) ----
+    struct PanelResize {
+        float start_x = 0;      // the pointer's x in window pixels at the press
+        float start_width = 0;  // the panel width then, within its limits
+    };
+    std::optional<PanelResize> panel_resize;  // present while the panel's edge is dragged
+    // How many tabs the inspector shows (its view sets it when a tab is added).
+    std::uint8_t inspector_tab_count = 3;
+    // Shows tab `index` of the inspector; an index past the last tab chooses the last one.
+    void select_inspector_tab(unsigned index);
+    // The edge drag: the press notes the width, each move stores the new width in the
+    // preferences (moving left widens the panel), any release ends it.
+    void panel_resize_start(float x);
+    void panel_resize_move(float x);
+    void panel_resize_end();
+    void toggle_learn_panel();
+    // The adjustment of menu entry `choice` (0 to 17) with its starting values as a new layer
+    // above the active layer, one step named by the entry; recorded while recording.
+    void add_adjustment_layer(std::uint8_t choice);
 
   private:
     void start_subject_job(bool remove_background);

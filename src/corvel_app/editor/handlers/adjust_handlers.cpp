@@ -53,7 +53,11 @@ void commit_adjustment(Editor& editor, std::uint32_t layer_id, const records::Ad
                                std::string(l10n::adjust_rows().adjust_step), std::move(doc),
                                std::nullopt, editor.now());
     editor.preview_document.reset();
-    editor.refresh_canvas(std::nullopt);
+    // Through the canvas port when there is one, which also repaints the canvas widget.
+    if (CanvasPort* port = editor.canvas_port())
+        port->refresh(std::nullopt);
+    else
+        editor.refresh_canvas(std::nullopt);
     editor.refresh_window();
 }
 

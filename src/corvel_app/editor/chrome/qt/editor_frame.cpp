@@ -1,7 +1,7 @@
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/chrome/qt/frame_parts.h"
 
-#include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "corvel_app/editor/panels/qt/inspector.h"
 #include "ui/components/tabs.h"
 
 #include <QDesktopServices>
@@ -432,8 +432,8 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     {
         auto* il = new QVBoxLayout(inspector_);
         il->setContentsMargins(0, 0, 0, 0);
-        layers_panel_ = new panels::qt::LayersPanel(editor_, inspector_);
-        il->addWidget(layers_panel_);
+        inspector_view_ = new panels::qt::Inspector(editor_, inspector_);
+        il->addWidget(inspector_view_);
     }
     row->addWidget(inspector_);
     col->addWidget(row_box, 1);
@@ -441,7 +441,8 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
 }
 
 void EditorFrame::toggle_help() {
-    help_open_ = !help_open_;
+    // The Learn panel's open state is the editor's, which redraws the window.
+    editor_->toggle_learn_panel();
     refresh();
 }
 
@@ -623,7 +624,7 @@ void EditorFrame::refresh() {
         redo_->refresh();
     }
     if (mode_) mode_->set_selected(advanced_mode() ? 1 : 0);
-    if (help_) help_->set_selected(help_open_);
+    if (help_) help_->set_selected(editor_->learn_panel_open);
 
     // The help panel stands beside the start screen or in the workspace's right column.
     QWidget* page = doc ? workspace_ : start_page_;
@@ -634,7 +635,7 @@ void EditorFrame::refresh() {
         help_panel_->setParent(host->parentWidget());
         host->addWidget(help_panel_);
     }
-    help_panel_->setVisible(help_open_);
+    help_panel_->setVisible(editor_->learn_panel_open);
     tabs_->setVisible(doc && editor_->tabs.size() >= 2);
     if (doc) {
         std::vector<ui::components::StripTab> strip;
@@ -642,10 +643,10 @@ void EditorFrame::refresh() {
             strip.push_back(
                 {"doc-" + std::to_string(t.id), t.record.name, t.has_unsaved_changes()});
         doc_tabs_->set_tabs(std::move(strip), editor_->active_tab.value_or(editor_->tabs.size()));
-        layers_panel_->refresh();
+        inspector_view_->refresh();
     }
     rail_holder_->setVisible(panels_visible_);
-    inspector_->setVisible(panels_visible_ && !help_open_);
+    inspector_->setVisible(panels_visible_ && !editor_->learn_panel_open);
     if (doc) refresh_status();
     if (doc) refresh_tool_bars();
 }

@@ -30,7 +30,7 @@ class ToolRail;
 class TabStrip;
 }  // namespace ui::components
 namespace corvel_app::editor::panels::qt {
-class LayersPanel;
+class Inspector;
 }
 namespace ui::widgets {
 class IconButton;
@@ -86,7 +86,7 @@ class EditorFrame : public QWidget {
     void refresh();
 
     ui::chrome::TitleBar* title_bar() const { return title_bar_; }
-    bool help_open() const { return help_open_; }
+    bool help_open() const { return editor_->learn_panel_open; }
     void toggle_help();
     bool panels_visible() const { return panels_visible_; }
     void toggle_panels();
@@ -143,9 +143,9 @@ class EditorFrame : public QWidget {
     QWidget* rail_holder_ = nullptr;
     ColourBlock* colours_ = nullptr;
     QWidget* inspector_ = nullptr;
-    // The document tabs and the layers panel in the inspector's place.
+    // The document tabs, and the inspector (its Layers tab the layers panel) in its place.
     ui::components::TabStrip* doc_tabs_ = nullptr;
-    panels::qt::LayersPanel* layers_panel_ = nullptr;
+    panels::qt::Inspector* inspector_view_ = nullptr;
     QWidget* help_panel_ = nullptr;
     ui::components::OverflowRow* status_ = nullptr;
     ui::components::FitLabel* status_layer_ = nullptr;
@@ -157,7 +157,6 @@ class EditorFrame : public QWidget {
     bool had_document_ = false;
     bool built_ = false;
     bool retext_queued_ = false;
-    bool help_open_ = false;
     bool panels_visible_ = true;
     std::optional<std::string> status_message_text_;
     QPointer<QWidget> canvas_;

@@ -15,6 +15,8 @@
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/layer_rows.h"
+#include "corvel_app/editor/panels/qt/curve_editor.h"
+#include "corvel_app/editor/panels/qt/text_panel.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "l10n/home_texts.h"
 #include "l10n/layers_panel_texts.h"
@@ -336,7 +338,15 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(8);
     al->addWidget(adjust_rows_);
+    curve_ = new CurveEditor(QStringLiteral("layer-curve"), adjust_);
+    curve_->set_on_change([this](const CurvePoints& points) {
+        if (auto e = editor_.lock(); e && adjust_shown_)
+            handlers::layer_curve_edited(*e, adjust_shown_->first, points);
+    });
+    al->addWidget(curve_);
     il->addWidget(adjust_);
+    text_ = new TextPanel(editor_, inner);
+    il->addWidget(text_);
 
     picture_ = new QWidget(inner);
     picture_->setObjectName(QStringLiteral("document"));
@@ -500,6 +510,9 @@ void LayersPanel::refresh_adjustment(const raster::Layer* layer) {
     const std::uint32_t id = layer->id;
     adjust_title_->setText(qs(adjustment_display_name(adjustment_name_index(a))));
     const std::vector<AdjustmentSetting> rows = adjustment_settings(a);
+    const auto* curves = std::get_if<records::adjust::Curves>(&a);
+    curve_->setVisible(curves != nullptr);
+    if (curves) curve_->set_points(curves->curves.empty() ? CurvePoints{} : curves->curves.front());
     const std::pair<std::uint32_t, std::size_t> key{id, a.index()};
     if (adjust_shown_ != key || adjust_controls_.size() != rows.size()) {
         for (QWidget* w : adjust_controls_) w->deleteLater();
@@ -561,6 +574,8 @@ const QImage& LayersPanel::thumbnail_image(const std::shared_ptr<const LayerThum
 void LayersPanel::refresh() {
     auto e = editor_.lock();
     if (!e) return;
+    // The Text tool's options changed since the last render: restyle the active text layer.
+    schedule_text_style_update(e, this);
     Editor::Tab* tab = e->current_tab();
     view_->set_selected(e->layers_view <= 2 ? e->layers_view : 0);
     const bool layers_view = e->layers_view == 0 || e->layers_view > 2;
@@ -614,6 +629,7 @@ void LayersPanel::refresh() {
                                          : std::nullopt);
 
     refresh_adjustment(active);
+    text_->refresh(active);
     picture_->setVisible(!active);
     const raster::Document& shown = e->preview_document ? *e->preview_document : doc;
     picture_size_->setText(qs(l10n::fill_placeholders(

@@ -23,6 +23,8 @@ namespace corvel_app::editor::panels::qt {
 
 class CheckRow;
 class BlendTrigger;
+class CurveEditor;
+class TextPanel;
 
 class LayersPanel : public QWidget {
   public:
@@ -56,6 +58,9 @@ class LayersPanel : public QWidget {
     QWidget* adjust_rows_ = nullptr;
     std::optional<std::pair<std::uint32_t, std::size_t>> adjust_shown_;  // layer id, kind
     std::vector<QWidget*> adjust_controls_;
+    // The curve of a Curves layer and the text properties of a text layer.
+    CurveEditor* curve_ = nullptr;
+    TextPanel* text_ = nullptr;
     QLabel* picture_size_ = nullptr;
     std::optional<std::uint32_t> shown_layer_;
     std::map<const LayerThumbnail*, QImage> images_;

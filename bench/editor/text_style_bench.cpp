@@ -1,0 +1,69 @@
+// A drag of the text properties' Size field on a 2,000-character text layer, per event (spec
+// changed, layer rendered again, merged step committed, canvas told), beside one
+// rerender_text_layer of the same layer alone in the same run. The drag may cost little more
+// than the render itself.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/ops_live/live_layers.h"
+#include "raster/tile_pool.h"
+
+namespace {
+
+using namespace corvel_app;
+
+std::shared_ptr<raster::TilePool> pool() {
+    static auto p = raster::TilePool::create(std::uint64_t(4) << 30);
+    return p;
+}
+
+records::TextSpec spec_of_2000_chars() {
+    records::TextSpec s = records::default_text_spec();
+    s.font = "DejaVu Sans";
+    s.size = 24;
+    s.x = 20, s.y = 20;
+    s.width = 1800;
+    const std::string words = "The quick brown fox jumps over the lazy dog. ";
+    while (s.text.size() < 2000) s.text += words;
+    s.text.resize(2000);
+    return s;
+}
+
+raster::Document picture(std::uint32_t& text_id) {
+    raster::Document d;
+    d.pool = pool();
+    d.width = 2000;
+    d.height = 1200;
+    text_id = ops::add_text_layer(d, std::nullopt, spec_of_2000_chars()).value();
+    return d;
+}
+
+void BM_RerenderTextLayerAlone(benchmark::State& state) {
+    std::uint32_t id = 0;
+    raster::Document doc = picture(id);
+    records::TextSpec spec = spec_of_2000_chars();
+    int k = 0;
+    for (auto _ : state) {
+        spec.size = float(24 + (k++ % 8));
+        auto done = ops::rerender_text_layer(doc, id, spec);
+        benchmark::DoNotOptimize(done);
+    }
+    state.SetLabel("baseline");
+}
+BENCHMARK(BM_RerenderTextLayerAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextSizeDragPerEvent(benchmark::State& state) {
+    std::uint32_t id = 0;
+    raster::Document doc = picture(id);
+    auto editor = editor::Editor::create({});
+    editor->add_document_tab(std::move(doc), std::string("bench"), std::nullopt);
+    editor->set_active_layer(id);
+    int k = 0;
+    for (auto _ : state) editor->set_text_size(id, 24 + (k++ % 8));
+    state.counters["steps"] = double(editor->current_tab()->steps.size());
+}
+BENCHMARK(BM_TextSizeDragPerEvent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The text properties panel's controls: each changes one field of a text layer's spec, renders
+// the layer again and commits one step (merged per layer and field while a slider is dragged or
+// the box typed into), or refuses with one sticky message.
+#include <algorithm>
+
+#include "corvel_app/editor/tasks/text_style_update.h"
+#include "l10n/text_panel_texts.h"
+
+namespace corvel_app::editor {
+namespace {
+
+namespace control = tasks::text_control;
+
+// Longest text a layer keeps, in characters; the box itself keeps what was typed.
+constexpr std::size_t max_text_chars = 20000;
+// Narrower boxes than this keep each line as typed; wider ones than the cap are capped.
+constexpr double min_box_width = 8;
+constexpr double max_box_width = 1'000'000;
+
+void guide_step(Editor& editor, std::string_view step) {
+    if (editor.guide_step_done) editor.guide_step_done(step);
+}
+
+std::string style_label() {
+    return std::string(l10n::text_panel().text_style_step);
+}
+
+float narrow(double v) {
+    // Out-of-range doubles would be undefined in a float; the sliders never send them.
+    return float(std::clamp(v, -1e30, 1e30));
+}
+
+}  // namespace
+
+void Editor::edit_layer_text(std::uint32_t layer_id, std::string text) {
+    if (current_tab()) {
+        records::truncate_chars(text, max_text_chars);
+        tasks::restyle_text_layer(
+            *this, layer_id, [&](records::TextSpec& s) { s.text = text; }, control::text,
+            std::string(l10n::text_panel().edit_text_step));
+    }
+    guide_step(*this, "text");
+}
+
+void Editor::set_text_colour(std::uint32_t layer_id, std::uint8_t r, std::uint8_t g,
+                             std::uint8_t b) {
+    if (current_tab())
+        tasks::restyle_text_layer(
+            *this, layer_id,
+            [&](records::TextSpec& s) {
+                s.color = {r / 255.0f, g / 255.0f, b / 255.0f};
+            },
+            std::nullopt, style_label());
+    guide_step(*this, "style");
+}
+
+void Editor::set_text_size(std::uint32_t layer_id, double value) {
+    if (current_tab())
+        tasks::restyle_text_layer(
+            *this, layer_id, [&](records::TextSpec& s) { s.size = narrow(value); }, control::size,
+            style_label());
+    guide_step(*this, "style");
+}
+
+void Editor::set_text_tracking(std::uint32_t layer_id, double value) {
+    if (!current_tab()) return;
+    tasks::restyle_text_layer(
+        *this, layer_id, [&](records::TextSpec& s) { s.tracking = narrow(value); },
+        control::tracking, style_label());
+}
+
+void Editor::set_text_leading(std::uint32_t layer_id, double value) {
+    if (!current_tab()) return;
+    tasks::restyle_text_layer(
+        *this, layer_id, [&](records::TextSpec& s) { s.leading = narrow(value); }, control::leading,
+        style_label());
+}
+
+void Editor::set_text_box_width(std::uint32_t layer_id, double value) {
+    if (!current_tab()) return;
+    tasks::restyle_text_layer(
+        *this, layer_id,
+        [&](records::TextSpec& s) {
+            // Not-a-number counts as no box.
+            if (value >= min_box_width)
+                s.width = std::min(value, max_box_width);
+            else
+                s.width.reset();
+        },
+        control::box_width, style_label());
+}
+
+}  // namespace corvel_app::editor

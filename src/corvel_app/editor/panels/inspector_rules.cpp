@@ -1,0 +1,66 @@
+#include "corvel_app/editor/panels/inspector_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "l10n/inspector_texts.h"
+
+namespace corvel_app::editor::panels {
+
+float clamp_panel_width(float stored) {
+    if (!std::isfinite(stored)) return panel_width_default;
+    return std::min(std::max(stored, panel_width_min), panel_width_max);
+}
+
+float dragged_panel_width(float start_x, float start_width, float pointer_x) {
+    return clamp_panel_width(start_x + start_width - pointer_x);
+}
+
+std::uint8_t inspector_tab_for(unsigned index, std::uint8_t tab_count) {
+    const unsigned last = tab_count == 0 ? 0 : tab_count - 1u;
+    return std::uint8_t(std::min(index, last));
+}
+
+std::span<const AdjustmentButton> adjustment_buttons() {
+    static constexpr std::array<AdjustmentButton, adjustment_choice_count> buttons{{
+        {0, "brightness_contrast"},
+        {1, "levels"},
+        {2, "curves"},
+        {3, "exposure"},
+        {4, "vibrance"},
+        {5, "hue_saturation"},
+        {6, "color_balance"},
+        {7, "black_white"},
+        {8, "photo_filter"},
+        {9, "channel_mixer"},
+        {10, "invert"},
+        {11, "posterize"},
+        {12, "threshold"},
+        {13, "gradient_map"},
+        {14, "selective_color"},
+        {15, "shadows_highlights"},
+        {16, "replace_color"},
+        {17, "desaturate"},
+    }};
+    return buttons;
+}
+
+std::vector<AdjustmentGroup> adjustment_groups(bool advanced) {
+    const auto& t = l10n::inspector();
+    const std::pair<std::string_view, std::vector<AdjustmentChoice>> all[] = {
+        {t.group_light, {0, 1, 2, 3, 15}},
+        {t.group_colour, {4, 5, 6, 8, 16, 14}},
+        {t.group_effects, {7, 17, 13, 9, 10, 11, 12}},
+    };
+    const auto simple = [](AdjustmentChoice c) { return c <= 5 || c == 7 || c == 15; };
+    std::vector<AdjustmentGroup> out;
+    for (const auto& [title, entries] : all) {
+        AdjustmentGroup g{title, {}};
+        for (AdjustmentChoice c : entries)
+            if (advanced || simple(c)) g.entries.push_back(c);
+        if (!g.entries.empty()) out.push_back(std::move(g));
+    }
+    return out;
+}
+
+}  // namespace corvel_app::editor::panels

@@ -1,0 +1,31 @@
+#pragma once
+// The inspector's Adjust tab: "auto-improve" (with "auto-tone", "auto-contrast" and
+// "auto-color" in Advanced mode), the histogram, and the adjustment buttons "adj-<name>" in
+// the sections "adj-<group title>". A button dispatches "corvel::OpenAdjustment" with its
+// entry; when nothing takes the command (no adjustment sheet), it adds the layer directly.
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "corvel_app/editor/editor.h"
+
+class QVBoxLayout;
+
+namespace corvel_app::editor::panels::qt {
+
+class AdjustPage : public QWidget {
+  public:
+    explicit AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
+    void refresh();
+
+  private:
+    void rebuild();
+    std::weak_ptr<Editor> editor_;
+    QWidget* corrections_ = nullptr;
+    QWidget* groups_ = nullptr;
+    QVBoxLayout* groups_column_ = nullptr;
+    QWidget* histogram_slot_ = nullptr;              // the histogram block's place
+    std::optional<std::pair<bool, int>> built_for_;  // advanced mode, language
+};
+
+}  // namespace corvel_app::editor::panels::qt

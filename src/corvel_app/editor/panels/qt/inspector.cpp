@@ -1,0 +1,295 @@
+#include "corvel_app/editor/panels/qt/inspector.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "corvel_app/editor/panels/inspector_rules.h"
+#include "corvel_app/editor/panels/qt/adjust_page.h"
+#include "corvel_app/editor/panels/qt/history_page.h"
+#include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "l10n/inspector_texts.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
+#include "ui/core/tab_fitting.h"
+
+namespace corvel_app::editor::panels::qt {
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+QColor role(int r) {
+    return ui::to_qcolor(ui::current_ui_palette()[r]);
+}
+
+std::vector<InspectorTab>& registered_tabs() {
+    static std::vector<InspectorTab> tabs;
+    return tabs;
+}
+std::vector<std::pair<std::string, InspectorMount>>& registered_sections() {
+    static std::vector<std::pair<std::string, InspectorMount>> sections;
+    return sections;
+}
+
+// A tab of the row: its label, the active one in the text colour over a 2 px accent line.
+class TabButton : public QAbstractButton {
+  public:
+    TabButton(const QString& id, QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(id);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+        setFont(ui::ui_font(ui::type_styles::body_medium));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void set_active(bool on) {
+        if (on == active_) return;
+        active_ = on;
+        update();
+    }
+    bool active() const { return active_; }
+    QSize sizeHint() const override {
+        return {int(std::ceil(ui::panel_tab_width(float(fontMetrics().horizontalAdvance(text()))))),
+                32};
+    }
+    QSize minimumSizeHint() const override { return {24, 32}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() && !active_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(role(ui::pal::hover_overlay));
+            p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -4), 6, 6);
+        }
+        p.setPen(role(active_ ? ui::pal::primary_text : ui::pal::secondary_text));
+        const QString shown =
+            fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, width() - 20));
+        p.drawText(rect().adjusted(10, 0, -10, -2), Qt::AlignCenter, shown);
+        if (active_) p.fillRect(QRect(8, height() - 2, width() - 16, 2), role(ui::pal::accent));
+        if (hasFocus()) {
+            p.setPen(QPen(role(ui::pal::focus_ring), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+
+  private:
+    bool active_ = false;
+};
+
+// The left edge: a press starts the width drag, Qt's implicit grab brings every move and the
+// release wherever the pointer goes, so a release outside the panel ends the drag too.
+class PanelEdge : public QWidget {
+  public:
+    PanelEdge(std::weak_ptr<Editor> editor, QWidget* parent)
+        : QWidget(parent), editor_(std::move(editor)) {
+        setObjectName(QStringLiteral("panel-edge"));
+        setCursor(Qt::SizeHorCursor);
+        setAttribute(Qt::WA_Hover);
+        ui::components::set_tip(this, [] {
+            return ui::Tip{std::string(l10n::inspector().edge_tip), {}, {}, {}};
+        });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        auto e = editor_.lock();
+        QPainter p(this);
+        if (e && e->panel_resize)
+            p.fillRect(rect(), role(ui::pal::accent_tint));
+        else if (underMouse())
+            p.fillRect(rect(), role(ui::pal::hover_overlay));
+    }
+    void mousePressEvent(QMouseEvent* ev) override {
+        if (ev->button() != Qt::LeftButton) return;
+        ev->accept();
+        if (auto e = editor_.lock()) e->panel_resize_start(float(ev->scenePosition().x()));
+        update();
+    }
+    void mouseMoveEvent(QMouseEvent* ev) override {
+        if (auto e = editor_.lock()) e->panel_resize_move(float(ev->scenePosition().x()));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (auto e = editor_.lock()) e->panel_resize_end();
+        update();
+    }
+
+  private:
+    std::weak_ptr<Editor> editor_;
+};
+
+QScrollArea* scroller(QWidget* content, QWidget* parent) {
+    auto* s = new QScrollArea(parent);
+    s->setFrameShape(QFrame::NoFrame);
+    s->setWidgetResizable(true);
+    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s->setWidget(content);
+    s->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return s;
+}
+
+}  // namespace
+
+void register_inspector_tab(InspectorTab tab) {
+    registered_tabs().push_back(std::move(tab));
+}
+
+void register_inspector_section(std::string tab_key, InspectorMount section) {
+    registered_sections().emplace_back(std::move(tab_key), std::move(section));
+}
+
+Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
+    : QWidget(parent), editor_(std::move(editor)) {
+    setObjectName(QStringLiteral("inspector-view"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(1, 0, 0, 0);  // the left border
+    col->setSpacing(0);
+    tabs_ = new QWidget(this);
+    tabs_->setObjectName(QStringLiteral("inspector-tabs"));
+    tabs_->setAttribute(Qt::WA_StyledBackground, false);
+    tabs_row_ = new QHBoxLayout(tabs_);
+    tabs_row_->setContentsMargins(12, 8, 12, 0);
+    tabs_row_->setSpacing(int(ui::tab_gap));
+    tabs_row_->addStretch(1);
+    col->addWidget(tabs_);
+    body_ = new QStackedWidget(this);
+    body_->setObjectName(QStringLiteral("inspector-body"));
+    body_->setMinimumHeight(0);
+    col->addWidget(body_, 1);
+
+    const auto t = []() -> const l10n::InspectorTexts& { return l10n::inspector(); };
+    // Adjust and History scroll as a whole; the layers panel scrolls its list itself.
+    Page& adjust = add_page(
+        "adjust", [t] { return qs(t().tab_adjust); }, [t] { return qs(t().hint_adjust); });
+    auto* adjust_page = new AdjustPage(editor_);
+    adjust.column->addWidget(scroller(adjust_page, adjust.page), 1);
+    adjust.mounted.emplace_back(adjust_page,
+                                [](QWidget* w) { static_cast<AdjustPage*>(w)->refresh(); });
+
+    Page& layers = add_page("layers", [t] { return qs(t().tab_layers); }, {});
+    layers_ = new LayersPanel(editor_, layers.page);
+    layers.column->addWidget(layers_, 1);
+    layers.mounted.emplace_back(layers_,
+                                [](QWidget* w) { static_cast<LayersPanel*>(w)->refresh(); });
+
+    Page& history = add_page(
+        "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
+    auto* history_page = new HistoryPage(editor_);
+    history.column->addWidget(scroller(history_page, history.page), 1);
+    history.mounted.emplace_back(history_page,
+                                 [](QWidget* w) { static_cast<HistoryPage*>(w)->refresh(); });
+
+    for (const InspectorTab& tab : registered_tabs()) add_tab(tab);
+    for (const auto& [key, section] : registered_sections()) add_section(key, section);
+
+    edge_ = new PanelEdge(editor_, this);
+    edge_->raise();
+    rebuild_tab_buttons();
+    refresh();
+}
+
+Inspector::Page& Inspector::add_page(std::string key, std::function<QString()> label,
+                                     std::function<QString()> hint) {
+    Page p{std::move(key), std::move(label), std::move(hint), new QWidget(body_), nullptr, {}};
+    p.page->setObjectName(QStringLiteral("inspector-page-") + qs(p.key));
+    p.column = new QVBoxLayout(p.page);
+    p.column->setContentsMargins(0, 0, 0, 0);
+    p.column->setSpacing(0);
+    body_->addWidget(p.page);
+    pages_.push_back(std::move(p));
+    return pages_.back();
+}
+
+void Inspector::mount(Page& page, const InspectorMount& m) {
+    if (!m.make) return;
+    QWidget* w = m.make(editor_, page.page);
+    if (!w) return;
+    page.column->addWidget(w);
+    page.mounted.emplace_back(w, m.refresh);
+}
+
+std::size_t Inspector::add_tab(InspectorTab tab) {
+    Page& page = add_page(std::move(tab.key), std::move(tab.label), std::move(tab.hint));
+    mount(page, tab.body);
+    editor_->inspector_tab_count = std::uint8_t(std::min<std::size_t>(pages_.size(), 255));
+    if (edge_) {
+        rebuild_tab_buttons();
+        edge_->raise();
+    }
+    return pages_.size() - 1;
+}
+
+bool Inspector::add_section(const std::string& tab_key, InspectorMount section) {
+    for (Page& p : pages_)
+        if (p.key == tab_key) {
+            mount(p, section);
+            return true;
+        }
+    return false;
+}
+
+void Inspector::rebuild_tab_buttons() {
+    for (QWidget* b : tab_buttons_) b->deleteLater();
+    tab_buttons_.clear();
+    std::weak_ptr<Editor> weak = editor_;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        auto* b = new TabButton(QStringLiteral("inspector-tabs-%1").arg(i), tabs_);
+        b->setProperty("tab-key", qs(pages_[i].key));
+        if (pages_[i].hint)
+            ui::components::set_tip(b, [hint = pages_[i].hint, label = pages_[i].label] {
+                return ui::Tip{label().toStdString(), hint().toStdString(), {}, {}};
+            });
+        QObject::connect(b, &QAbstractButton::clicked, b, [weak, i] {
+            if (auto e = weak.lock()) e->select_inspector_tab(unsigned(i));
+        });
+        tabs_row_->insertWidget(int(i), b);
+        tab_buttons_.push_back(b);
+    }
+}
+
+void Inspector::refresh() {
+    setFixedWidth(int(std::lround(clamp_panel_width(editor_->preferences.panel_width))));
+    const std::size_t shown = std::min<std::size_t>(editor_->side_panel_tab, pages_.size() - 1);
+    for (std::size_t i = 0; i < tab_buttons_.size(); ++i) {
+        auto* b = static_cast<TabButton*>(tab_buttons_[i]);
+        b->setText(pages_[i].label ? pages_[i].label() : QString());
+        b->set_active(i == shown);
+        b->updateGeometry();
+    }
+    if (body_->currentIndex() != int(shown)) body_->setCurrentIndex(int(shown));
+    for (Page& p : pages_)
+        for (auto& [w, f] : p.mounted)
+            if (f) f(w);
+    edge_->update();
+}
+
+void Inspector::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), role(ui::pal::panel_background));
+    p.fillRect(QRect(0, 0, 1, height()), role(ui::pal::divider));
+    p.fillRect(QRect(0, tabs_->geometry().bottom(), width(), 1), role(ui::pal::divider));
+}
+
+void Inspector::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    edge_->setGeometry(0, 0, 6, height());
+    edge_->raise();
+}
+
+void Inspector::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::LanguageChange) refresh();
+    QWidget::changeEvent(e);
+}
+
+}  // namespace corvel_app::editor::panels::qt

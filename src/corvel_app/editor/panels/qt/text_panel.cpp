@@ -1,0 +1,166 @@
+#include "corvel_app/editor/panels/qt/text_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "corvel_app/editor/tasks/text_style_update.h"
+#include "l10n/text_panel_texts.h"
+#include "ui/chrome/title_bar.h"
+#include "ui/color/custom_color.h"
+#include "ui/components/section.h"
+#include "ui/components/slider.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::panels::qt {
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+constexpr int min_box_lines = 2, max_box_lines = 8;
+
+}  // namespace
+
+TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
+    : QWidget(parent), editor_(std::move(editor)) {
+    setObjectName(QStringLiteral("text-properties"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    section_ = new ui::components::Section(QStringLiteral("text"), this);
+    section_->set_title([] { return qs(l10n::text_panel().section_text); });
+    col->addWidget(section_);
+
+    box_ = new QPlainTextEdit(section_);
+    box_->setObjectName(QStringLiteral("text-input"));
+    box_->setFont(ui::ui_font(ui::type_styles::body));
+    box_->setTabChangesFocus(true);
+    box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box_->setAccessibleName(qs(l10n::text_panel().section_text));
+    // Programmatic fills block this signal, so only the user's typing makes "Edit text".
+    QObject::connect(box_, &QPlainTextEdit::textChanged, this, [this] {
+        fit_box_height();
+        auto e = editor_.lock();
+        if (!e || !layer_id_) return;
+        std::string text = box_->toPlainText().toStdString();
+        if (e->text_input && e->text_input->layer_id == *layer_id_) e->text_input->text = text;
+        e->edit_layer_text(*layer_id_, std::move(text));
+    });
+    section_->add_child(box_);
+
+    auto* row = new QWidget(section_);
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(8);
+    auto* label = new QLabel(qs(l10n::text_panel().colour), row);
+    label->setFont(ui::ui_font(ui::type_styles::small));
+    rl->addWidget(label);
+    colour_ = new ui::color::CustomColor(QStringLiteral("text-colour"), row);
+    colour_->set_on_change([this](ui::Rgb c) {
+        if (auto e = editor_.lock(); e && layer_id_) e->set_text_colour(*layer_id_, c.r, c.g, c.b);
+    });
+    rl->addWidget(colour_);
+    rl->addStretch(1);
+    section_->add_child(row);
+
+    for (const TextSliderRow& r : text_slider_rows({}, nullptr)) {
+        auto* sl = new ui::components::Slider(qs(r.id), section_);
+        const QString name = qs(r.label);
+        sl->set_label([name] { return name; });
+        if (!r.unit.empty()) sl->set_unit(qs(r.unit));
+        sl->set_range(r.minimum, r.maximum, r.reset, r.step);
+        sl->set_decimals(r.decimals);
+        if (!r.hint.empty())
+            sl->set_tip([title = std::string(r.label), text = std::string(r.hint)] {
+                return ui::Tip{title, text, {}, {}};
+            });
+        const TextField field = r.field;
+        sl->set_on_change([this, field](double v) {
+            auto e = editor_.lock();
+            if (!e || !layer_id_) return;
+            switch (field) {
+                case TextField::size:
+                    return e->set_text_size(*layer_id_, v);
+                case TextField::tracking:
+                    return e->set_text_tracking(*layer_id_, v);
+                case TextField::leading:
+                    return e->set_text_leading(*layer_id_, v);
+                case TextField::box_width:
+                    return e->set_text_box_width(*layer_id_, v);
+            }
+        });
+        sliders_[std::size_t(field)] = sl;
+        if (r.advanced)
+            section_->add_advanced_child(sl);
+        else
+            section_->add_child(sl);
+    }
+    fit_box_height();
+    hide();
+}
+
+void TextPanel::fit_box_height() {
+    const int lines = std::clamp(box_->document()->lineCount(), min_box_lines, max_box_lines);
+    const QFontMetrics fm(box_->font());
+    const int frame = 2 * box_->frameWidth() + int(2 * box_->document()->documentMargin());
+    box_->setFixedHeight(lines * fm.lineSpacing() + frame);
+}
+
+void TextPanel::paintEvent(QPaintEvent*) {
+    // Where the controls stand, for scripts that drive the real window with a pointer.
+    if (const QRect at(mapTo(window(), QPoint(0, 0)), size()); at != traced_) {
+        traced_ = at;
+        ui::chrome::trace_layout(this, {"text-input", "text-size"});
+        // The layer list above moves with the panel's own place (tabs, controls, rows).
+        ui::chrome::trace_layout(window(), {"layers"});
+    }
+}
+
+void TextPanel::refresh(const raster::Layer* layer) {
+    auto e = editor_.lock();
+    const std::optional<records::TextSpec> spec =
+        e && layer ? layer_text_spec(*layer) : std::nullopt;
+    setVisible(spec.has_value());
+    if (!spec) {
+        layer_id_.reset();
+        return;
+    }
+    layer_id_ = layer->id;
+    // The box is the source of the text while it lives; a dropped box (a history move, another
+    // layer) is made again from the layer's text.
+    if (!e->text_input || e->text_input->layer_id != layer->id) {
+        e->text_input = Editor::TextInput{layer->id, spec->text};
+        const QSignalBlocker quiet(box_);
+        box_->setPlainText(qs(spec->text));
+        fit_box_height();
+    }
+    if (e->focus_text_box) {
+        e->focus_text_box = false;
+        box_->setFocus(Qt::OtherFocusReason);
+    }
+    const auto bytes = text_colour_bytes(*spec);
+    colour_->set_color(ui::Rgb{bytes[0], bytes[1], bytes[2]});
+    Editor::Tab* tab = e->current_tab();
+    for (const TextSliderRow& r : text_slider_rows(*spec, tab ? &tab->document() : nullptr)) {
+        ui::components::Slider* sl = sliders_[std::size_t(r.field)];
+        if (sl->track()->dragging()) continue;
+        if (sl->max() != r.maximum) sl->set_range(r.minimum, r.maximum, r.reset, r.step);
+        sl->set_value(r.value);
+    }
+    section_->set_advanced(e->preferences.shell_fields.advanced);
+}
+
+void schedule_text_style_update(const std::shared_ptr<Editor>& editor, QObject* context) {
+    if (!tasks::take_text_style_request(*editor)) return;
+    QTimer::singleShot(0, context, [weak = std::weak_ptr<Editor>(editor)] {
+        if (auto e = weak.lock()) tasks::apply_text_style_update(*e);
+    });
+}
+
+}  // namespace corvel_app::editor::panels::qt

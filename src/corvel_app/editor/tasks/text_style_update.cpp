@@ -1,0 +1,81 @@
+#include "corvel_app/editor/tasks/text_style_update.h"
+
+#include "corvel_app/ops_live/live_layers.h"
+#include "l10n/text_panel_texts.h"
+
+namespace corvel_app::editor::tasks {
+namespace {
+
+std::optional<records::TextSpec> text_spec_of(const raster::Layer* layer) {
+    if (!layer) return std::nullopt;
+    auto extra = records::read_layer_extra(layer->kept_blocks);
+    if (!extra || !extra->text) return std::nullopt;
+    return std::move(extra->text);
+}
+
+}  // namespace
+
+bool restyle_text_layer(Editor& editor, std::uint32_t layer_id,
+                        const std::function<void(records::TextSpec&)>& change,
+                        std::optional<std::uint32_t> control, std::string label) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab) return false;
+    raster::Document doc = tab->document().shallow_clone();
+    std::optional<records::TextSpec> spec = text_spec_of(doc.layer_by_id_mut(layer_id));
+    if (!spec) {
+        editor.show_refusal(ops::EditRefusal::choose_layer_first);
+        return false;
+    }
+    change(*spec);
+    if (auto done = ops::rerender_text_layer(doc, layer_id, std::move(*spec)); !done.ok()) {
+        editor.show_refusal(done.error());
+        return false;
+    }
+    if (control) {
+        tab->commit_coalesced_step(coalescing_key(*control, layer_id), std::move(label),
+                                   std::move(doc), std::nullopt, editor.now());
+        editor.preview_document.reset();
+        // Through the canvas port when there is one, which also repaints the canvas widget.
+        if (CanvasPort* port = editor.canvas_port())
+            port->refresh(std::nullopt);
+        else
+            editor.refresh_canvas(std::nullopt);
+        editor.refresh_window();
+    } else {
+        editor.commit_document(std::move(label), std::move(doc),
+                               {tab->active_layer, tab->selection}, std::nullopt);
+        // The next field change starts a step of its own.
+        tab->coalesce_time.reset();
+    }
+    return true;
+}
+
+void apply_text_style_update(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab || !tab->active_layer) return;
+    // The options only apply to new text unless a text layer is active.
+    if (!text_spec_of(find_layer_by_id(tab->document(), *tab->active_layer))) return;
+    const std::string font = editor.text_font;
+    const float size = editor.text_size;
+    const bool bold = editor.text_bold, italic = editor.text_italic;
+    const auto align = records::TextAlign(editor.text_align <= 2 ? editor.text_align : 0);
+    restyle_text_layer(
+        editor, *tab->active_layer,
+        [&](records::TextSpec& s) {
+            s.font = font;
+            s.size = size;
+            s.bold = bold;
+            s.italic = italic;
+            s.align = align;
+        },
+        text_control::tool_style, std::string(l10n::text_panel().text_style_step));
+    if (editor.guide_step_done) editor.guide_step_done("style");
+}
+
+bool take_text_style_request(Editor& editor) {
+    if (!editor.text_style_pending) return false;
+    editor.text_style_pending = false;
+    return true;
+}
+
+}  // namespace corvel_app::editor::tasks

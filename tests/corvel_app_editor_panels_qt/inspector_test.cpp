@@ -1,0 +1,177 @@
+// The inspector by object name: the edge drag and its limits, a release outside ending it, the
+// tabs, Simple and Advanced adjustment buttons, a button adding its layer, and an added tab.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "corvel_app/editor/panels/qt/inspector.h"
+#include "corvel_app_ops/fixtures.h"
+#include "support/widgets_test_app.h"
+
+namespace corvel_app::editor::panels::qt {
+namespace {
+
+struct Rig {
+    QApplication& app = test_app();
+    Inspector* view = nullptr;
+    std::shared_ptr<Editor> editor = [this] {
+        EditorServices s;
+        s.redraw = [this] {
+            if (view) view->refresh();
+        };
+        return Editor::create(s);
+    }();
+    std::unique_ptr<Inspector> owner;
+    int preference_writes = 0;
+
+    explicit Rig(bool advanced = false) {
+        raster::Document d = ops_test::document(16, 16);
+        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+        editor->preferences.shell_fields.advanced = advanced;
+        editor->change_preferences = [this](const std::function<void(shell::Preferences&)>& f) {
+            f(editor->preferences);
+            ++preference_writes;
+        };
+        owner = std::make_unique<Inspector>(editor);
+        view = owner.get();
+        view->resize(304, 800);
+        view->show();
+        view->refresh();
+        QApplication::processEvents();
+    }
+    template <class W = QWidget>
+    W* find(const QString& name) {
+        return view->findChild<W*>(name);
+    }
+    // A mouse event at x in the window (the inspector is the window here).
+    static void send(QWidget* w, QEvent::Type type, int x, Qt::MouseButtons held) {
+        const QPointF local(x - w->mapTo(w->window(), QPoint(0, 0)).x(), 10);
+        const QPointF scene(x, 10);
+        QMouseEvent e(type, local, scene, w->mapToGlobal(local),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    std::vector<QAbstractButton*> shown_adjustment_buttons() {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<QAbstractButton*> out;
+        for (auto* b : find(QStringLiteral("adjust-tab"))->findChildren<QAbstractButton*>())
+            if (b->objectName().startsWith(QStringLiteral("adj-")) && !b->isHidden())
+                out.push_back(b);
+        return out;
+    }
+};
+
+TEST(InspectorView, EdgeDragWidensWithinLimitsAndAReleaseAnywhereEndsIt) {
+    Rig r;
+    auto* edge = r.find(QStringLiteral("panel-edge"));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(r.view->width(), 304);
+    Rig::send(edge, QEvent::MouseButtonPress, 3, Qt::LeftButton);
+    ASSERT_TRUE(r.editor->panel_resize.has_value());
+    Rig::send(edge, QEvent::MouseMove, -47, Qt::LeftButton);
+    EXPECT_EQ(r.editor->preferences.panel_width, 354);
+    EXPECT_EQ(r.view->width(), 354);
+    Rig::send(edge, QEvent::MouseMove, 400, Qt::LeftButton);
+    EXPECT_EQ(r.editor->preferences.panel_width, 260);
+    Rig::send(edge, QEvent::MouseMove, -900, Qt::LeftButton);
+    EXPECT_EQ(r.editor->preferences.panel_width, 560);
+    EXPECT_EQ(r.view->width(), 560);
+    // Released far outside the panel: the grab brings the release to the edge all the same.
+    Rig::send(edge, QEvent::MouseButtonRelease, -2000, Qt::NoButton);
+    EXPECT_FALSE(r.editor->panel_resize.has_value());
+    const int writes = r.preference_writes;
+    Rig::send(edge, QEvent::MouseMove, 100, Qt::NoButton);
+    EXPECT_EQ(r.preference_writes, writes);  // no drag, no write
+    EXPECT_EQ(r.editor->preferences.panel_width, 560);
+}
+
+TEST(InspectorView, AStoredWidthOutsideTheLimitsShowsClamped) {
+    Rig r;
+    r.editor->preferences.panel_width = 100;
+    r.view->refresh();
+    EXPECT_EQ(r.view->width(), 260);
+    r.editor->preferences.panel_width = 900;
+    r.editor->panel_resize_start(0);
+    EXPECT_EQ(r.editor->panel_resize->start_width, 560);  // a drag starts from the shown width
+}
+
+TEST(InspectorView, TabsChooseThePageAndAnIndexPastThemTheLast) {
+    Rig r;
+    auto* body = r.find<QStackedWidget>(QStringLiteral("inspector-body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-layers"));
+    QTest::mouseClick(r.find(QStringLiteral("inspector-tabs-2")), Qt::LeftButton);
+    EXPECT_EQ(r.editor->side_panel_tab, 2);
+    EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-history"));
+    QTest::mouseClick(r.find(QStringLiteral("inspector-tabs-0")), Qt::LeftButton);
+    EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-adjust"));
+    r.editor->select_inspector_tab(5);
+    EXPECT_EQ(r.editor->side_panel_tab, 2);
+}
+
+TEST(InspectorView, SimpleModeShowsEightButtonsAdvancedEighteenAndTheAutoRow) {
+    Rig r;
+    r.editor->select_inspector_tab(0);
+    ASSERT_NE(r.find(QStringLiteral("auto-improve")), nullptr);
+    EXPECT_TRUE(r.find(QStringLiteral("auto-improve"))->isVisible());
+    EXPECT_FALSE(r.find(QStringLiteral("auto-tone"))->isVisible());
+    EXPECT_EQ(r.shown_adjustment_buttons().size(), 8u);
+    EXPECT_EQ(r.find(QStringLiteral("adj-channel_mixer")), nullptr);
+
+    r.editor->preferences.shell_fields.advanced = true;
+    r.view->refresh();
+    EXPECT_EQ(r.shown_adjustment_buttons().size(), 18u);
+    for (const char* id : {"auto-tone", "auto-contrast", "auto-color"})
+        EXPECT_TRUE(r.find(QString::fromLatin1(id))->isVisible()) << id;
+    EXPECT_NE(r.find(QStringLiteral("adj-Effects")), nullptr);
+}
+
+TEST(InspectorView, AnAdjustmentButtonNobodyTakesAddsItsLayer) {
+    Rig r;
+    r.editor->select_inspector_tab(0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* levels = r.find<QAbstractButton>(QStringLiteral("adj-levels"));
+    ASSERT_NE(levels, nullptr);
+    const std::size_t layers = r.editor->current_tab()->document().layers.size();
+    QTest::mouseClick(levels, Qt::LeftButton);
+    const auto& tab = *r.editor->current_tab();
+    ASSERT_EQ(tab.document().layers.size(), layers + 1);
+    EXPECT_EQ(tab.current_history_step().label, "Levels");
+    const raster::Layer& top = tab.document().layers.back();
+    EXPECT_EQ(tab.active_layer, top.id);
+    EXPECT_TRUE(std::holds_alternative<raster::AdjustmentContent>(top.kind));
+}
+
+TEST(InspectorView, AnAddedTabGetsTheNextIndexAndItsRefresh) {
+    Rig r;
+    int refreshed = 0;
+    const std::size_t index =
+        r.view->add_tab({"extra",
+                         [] { return QStringLiteral("Extra"); },
+                         {},
+                         {[](const std::shared_ptr<Editor>&, QWidget* parent) {
+                              auto* w = new QWidget(parent);
+                              w->setObjectName(QStringLiteral("extra-body"));
+                              return w;
+                          },
+                          [&refreshed](QWidget*) { ++refreshed; }}});
+    EXPECT_EQ(index, 3u);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* tab = r.find(QStringLiteral("inspector-tabs-3"));
+    ASSERT_NE(tab, nullptr);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    EXPECT_EQ(r.editor->side_panel_tab, 3);
+    EXPECT_GT(refreshed, 0);
+    EXPECT_TRUE(r.find(QStringLiteral("extra-body"))->isVisible());
+    EXPECT_TRUE(r.view->add_section(
+        "layers", {[](const std::shared_ptr<Editor>&, QWidget* p) { return new QWidget(p); }, {}}));
+    EXPECT_FALSE(r.view->add_section("nowhere", {}));
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::panels::qt
