@@ -9,7 +9,11 @@
 #include "common/utf8.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/ops/tile_ops.h"
+#include "corvel_app/ops_live/curves.h"
+#include "corvel_app/ops_live/live_layers.h"
 #include "l10n/draw_tool_texts.h"
+#include "l10n/live_texts.h"
+#include "raster/selection_shapes.h"
 #include "raster/svg_path.h"
 
 namespace corvel_app::editor::handlers {
@@ -342,6 +346,49 @@ void path_from_selection(Editor& editor) {
     }
     tab->selected_path.reset();
     editor.commit_path_edit(std::string(l10n::draw_tools().step_path_from_selection), trace->path);
+}
+
+void selection_from_path(Editor& editor) {
+    const auto path = editor.current_path_outline();
+    if (!path || !editor.current_tab()) return;
+    editor.commit_selection(
+        raster::mask_from_path(*path, editor.tile_pool, editor.shown_picture_rect()),
+        editor.selection_mode);
+}
+
+void shape_from_path(Editor& editor) {
+    const auto path = editor.current_path_outline();
+    Editor::Tab* tab = editor.current_tab();
+    if (!path || !tab) return;
+    const auto b = ops::path_bounds(*path);
+    if (!b) return;
+    records::ShapeSpec spec = editor.shape_from_options(b->x0, b->y0, b->x1, b->y1);
+    spec.path = raster::path_to_svg(*path);
+    editor.commit_shape_drag(std::string(l10n::live().shape_layer), std::move(spec),
+                             tab->active_layer);
+}
+
+bool run_path_control(Editor& editor, std::string_view id) {
+    if (id == "path-select" || id == "paths-select") {
+        selection_from_path(editor);
+    } else if (id == "path-fill" || id == "paths-fill") {
+        editor.fill_or_stroke_path(false);
+    } else if (id == "path-stroke" || id == "paths-stroke") {
+        editor.fill_or_stroke_path(true);
+    } else if (id == "path-shape") {
+        shape_from_path(editor);
+    } else if (id == "path-clear" || id == "path-delete") {
+        editor.delete_path();
+    } else if (id == "path-new") {
+        new_path(editor);
+    } else if (id == "path-save") {
+        save_work_path(editor);
+    } else if (id == "paths-from-selection") {
+        path_from_selection(editor);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace corvel_app::editor::handlers
