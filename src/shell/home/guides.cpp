@@ -1,10 +1,11 @@
 #include "shell/home/guides.h"
 
+#include "shell/learn/lesson_events.h"
+
 namespace shell::home {
 
 shell::GuideProgress& guide_progress() {
-    static shell::GuideProgress progress;
-    return progress;
+    return shell::learn::lesson_progress();
 }
 
 }  // namespace shell::home
