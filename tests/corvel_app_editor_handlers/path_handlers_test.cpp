@@ -201,6 +201,41 @@ TEST(PathFromSelection, Traces) {
     EXPECT_LE(loops_of(stair->path)[0].size(), 4u);
 }
 
+// Areas touching only at a corner are loops of their own: each loop goes round one area
+// (the brute-force oracle: the area it encloses equals that of one square, clockwise).
+TEST(PathFromSelection, CornerTouchingAreasAreSeparateLoops) {
+    const raster::Rect pic{0, 0, 400, 400};
+    struct Case {
+        const char* what;
+        int squares;  // a diagonal line of this many 4 x 4 squares, or a checkerboard
+        bool checkerboard;
+    } cases[] = {{"two squares touching at a corner", 2, false},
+                 {"a diagonal of five", 5, false},
+                 {"a 6 x 6 checkerboard", 6, true}};
+    for (const Case& c : cases) {
+        raster::TiledImage sel = raster::TiledImage::new_selection(ops_test::pool());
+        raster::FloatBuffer b = raster::FloatBuffer::filled(100, 100, 1, 0);
+        int expected = 0;
+        for (int j = 0; j < c.squares; ++j)
+            for (int i = 0; i < c.squares; ++i) {
+                if (c.checkerboard ? (i + j) % 2 != 0 : i != j) continue;
+                ++expected;
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        b.data[std::size_t((10 + j * 4 + y) * 100 + 10 + i * 4 + x)] = 1;
+            }
+        sel.write_buffer(0, 0, b);
+        auto t = trace_selection(sel, pic);
+        ASSERT_TRUE(t) << c.what;
+        const auto loops = loops_of(t->path);
+        ASSERT_EQ(loops.size(), std::size_t(expected)) << c.what;
+        for (const auto& l : loops) {
+            EXPECT_EQ(l.size(), 4u) << c.what;
+            EXPECT_EQ(winding(l), 2 * 16.0) << c.what;
+        }
+    }
+}
+
 TEST(PathFromSelection, BigAndEverything) {
     // 8000 x 8000 is traced on a coarser grid: four pixels a cell.
     auto big =
