@@ -138,8 +138,10 @@ void BM_FloodFillOnTheDabWindow(benchmark::State& state) {
 // A many-layer picture; the moved layer holds `side`² of pixels.
 constexpr std::uint32_t move_w = 12000, move_h = 8000;
 
+// Arg 1: snapping on, so the press looks for the layer's content bounds (from its outer tiles).
 void BM_MovePreviewAndCommit(benchmark::State& state) {
     static std::shared_ptr<Editor> e = editor_with(picture(move_w, move_h, 2048, 50));
+    e->preferences.snap = state.range(0) != 0;
     std::vector<double> us;
     int i = 0;
     for (auto _ : state) {
@@ -170,7 +172,7 @@ BENCHMARK(BM_BrushMoveThroughTheCanvas)
 BENCHMARK(BM_BrushEngineAlone)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectByPaintingDab)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FloodFillOnTheDabWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MovePreviewAndCommit)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MovePreviewAndCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DocumentCopyBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
