@@ -138,15 +138,20 @@ void BM_FloodFillOnTheDabWindow(benchmark::State& state) {
 // A many-layer picture; the moved layer holds `side`² of pixels.
 constexpr std::uint32_t move_w = 12000, move_h = 8000;
 
+// First argument 1: snapping on, so the press looks for the layer's content bounds (from its
+// outer tiles). Second: the drag's step in pixels; whole tiles (256) move by reference, any other
+// step makes the moved layer's tiles anew.
 void BM_MovePreviewAndCommit(benchmark::State& state) {
     static std::shared_ptr<Editor> e = editor_with(picture(move_w, move_h, 2048, 50));
+    e->preferences.snap = state.range(0) != 0;
+    const int step = int(state.range(1));
     std::vector<double> us;
     int i = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         e->tool = Tool::move;
         canvas_press(*e, {100, 100, 1, {}});
-        canvas_pointer_move(*e, 100 + 256 * (1 + i % 2), 100, {});
+        canvas_pointer_move(*e, 100 + step * (1 + i % 2), 100, {});
         canvas_pointer_up(*e, {});
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         ++i;
@@ -170,7 +175,12 @@ BENCHMARK(BM_BrushMoveThroughTheCanvas)
 BENCHMARK(BM_BrushEngineAlone)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectByPaintingDab)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FloodFillOnTheDabWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MovePreviewAndCommit)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MovePreviewAndCommit)
+    ->Args({0, 256})
+    ->Args({1, 256})
+    ->Args({0, 37})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_DocumentCopyBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

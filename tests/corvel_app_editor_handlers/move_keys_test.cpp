@@ -26,6 +26,43 @@ TEST(MoveGestures, ADragMovesTheLayerAndAZeroMoveMakesNoStep) {
     EXPECT_EQ(r.pixel(12, 12)[3], 0.0f);
 }
 
+// The release commits the document the last preview showed (its tiles, not copies made again);
+// a preview of another offset is not taken.
+TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
+    for (const bool moves_selection : {false, true}) {
+        CanvasRig r;
+        red_square(r);
+        if (moves_selection) r.tab().selection = ops_test::selection_with({10, 10, 15, 20}, 1);
+        r.editor->tool = Tool::move;
+        r.press(50, 50);
+        r.move(57, 53);
+        ASSERT_TRUE(r.editor->move_preview) << moves_selection;
+        const raster::Layer* shown =
+            raster::find_layer_by_id(r.editor->move_preview->document, r.layer);
+        const raster::TileRef previewed = shown->content_image()->tile({0, 0});
+        ASSERT_TRUE(previewed);
+        r.release();
+        EXPECT_FALSE(r.editor->move_preview);
+        ASSERT_EQ(r.tab().steps.size(), 2u);
+        const raster::Layer* moved = raster::find_layer_by_id(r.tab().document(), r.layer);
+        EXPECT_EQ(moved->content_image()->tile({0, 0}), previewed) << moves_selection;
+        EXPECT_EQ(r.pixel(18, 14), (std::vector<float>{1, 0, 0, 1})) << moves_selection;
+        if (moves_selection) {
+            EXPECT_EQ(r.tab().selection->content_bounds(), (IntRect{17, 13, 22, 23}));
+        }
+    }
+    // A preview left from another offset is ignored: the commit moves by its own.
+    CanvasRig r;
+    red_square(r);
+    r.editor->tool = Tool::move;
+    r.press(50, 50);
+    r.move(57, 53);
+    r.editor->move_preview->dx = 1;
+    r.release();
+    EXPECT_EQ(r.pixel(18, 14), (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(r.pixel(11, 14)[3], 0.0f);
+}
+
 TEST(MoveGestures, ShiftKeepsTheLargerAxisAndSnappingPullsTheBox) {
     Modifiers shift;
     shift.shift = true;

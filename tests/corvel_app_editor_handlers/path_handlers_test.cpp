@@ -9,6 +9,7 @@
 #include "psd/writer_document.h"
 #include "psd/writer_sink.h"
 #include "raster/svg_path.h"
+#include "records/layer_extra.h"
 
 namespace corvel_app::editor::handlers {
 namespace {
@@ -200,6 +201,41 @@ TEST(PathFromSelection, Traces) {
     EXPECT_LE(loops_of(stair->path)[0].size(), 4u);
 }
 
+// Areas touching only at a corner are loops of their own: each loop goes round one area
+// (the brute-force oracle: the area it encloses equals that of one square, clockwise).
+TEST(PathFromSelection, CornerTouchingAreasAreSeparateLoops) {
+    const raster::Rect pic{0, 0, 400, 400};
+    struct Case {
+        const char* what;
+        int squares;  // a diagonal line of this many 4 x 4 squares, or a checkerboard
+        bool checkerboard;
+    } cases[] = {{"two squares touching at a corner", 2, false},
+                 {"a diagonal of five", 5, false},
+                 {"a 6 x 6 checkerboard", 6, true}};
+    for (const Case& c : cases) {
+        raster::TiledImage sel = raster::TiledImage::new_selection(ops_test::pool());
+        raster::FloatBuffer b = raster::FloatBuffer::filled(100, 100, 1, 0);
+        int expected = 0;
+        for (int j = 0; j < c.squares; ++j)
+            for (int i = 0; i < c.squares; ++i) {
+                if (c.checkerboard ? (i + j) % 2 != 0 : i != j) continue;
+                ++expected;
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        b.data[std::size_t((10 + j * 4 + y) * 100 + 10 + i * 4 + x)] = 1;
+            }
+        sel.write_buffer(0, 0, b);
+        auto t = trace_selection(sel, pic);
+        ASSERT_TRUE(t) << c.what;
+        const auto loops = loops_of(t->path);
+        ASSERT_EQ(loops.size(), std::size_t(expected)) << c.what;
+        for (const auto& l : loops) {
+            EXPECT_EQ(l.size(), 4u) << c.what;
+            EXPECT_EQ(winding(l), 2 * 16.0) << c.what;
+        }
+    }
+}
+
 TEST(PathFromSelection, BigAndEverything) {
     // 8000 x 8000 is traced on a coarser grid: four pixels a cell.
     auto big =
@@ -268,6 +304,55 @@ TEST(PathFromSelection, PathsSurviveAPsdSaveAndReopen) {
     EXPECT_EQ(after.paths[0].name, "Ränder");
     for (const bool saved : {false, true})
         EXPECT_EQ(document_path_by_index(*back, saved, 0), document_path_by_index(doc, saved, 0));
+}
+
+TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
+    Rig r;
+    Editor::Tab& tab = r.picture();
+    // Without any path the controls do nothing; an unknown id is not a path control.
+    for (const char* id : {"path-select", "path-shape", "path-fill"})
+        EXPECT_TRUE(run_path_control(*r.editor, id));
+    EXPECT_EQ(r.steps(), 1u);
+    EXPECT_FALSE(run_path_control(*r.editor, "path-nothing"));
+
+    records::DocExtra extra;
+    extra.work_path = "M10,20 L60,20 L60,50 L10,50 Z";
+    raster::Document d = tab.document().shallow_clone();
+    ASSERT_TRUE(records::store_doc_extra(d, extra));
+    r.editor->commit_document("paths", std::move(d), {tab.active_layer, std::nullopt},
+                              std::nullopt);
+    const std::uint32_t below = *tab.active_layer;
+
+    r.editor->selection_mode = 0;
+    ASSERT_TRUE(run_path_control(*r.editor, "paths-select"));
+    EXPECT_EQ(tab.steps.back().label, "Select");
+    ASSERT_TRUE(tab.selection);
+    EXPECT_EQ(ops_test::pixel(*tab.selection, 30, 30)[0], 1.0f);
+    EXPECT_EQ(ops_test::pixel(*tab.selection, 5, 30)[0], 0.0f);
+    EXPECT_EQ(ops_test::pixel(*tab.selection, 30, 55)[0], 0.0f);
+
+    r.editor->shape_fill = true;
+    r.editor->main_colour = {0, 0, 1};
+    ASSERT_TRUE(run_path_control(*r.editor, "path-shape"));
+    EXPECT_EQ(tab.steps.back().label, "Shape");
+    const raster::Layer& top = tab.document().layers.back();
+    EXPECT_EQ(tab.active_layer, top.id);
+    EXPECT_NE(top.id, below);
+    EXPECT_TRUE(tab.selection);  // the selection stays
+    const auto spec = records::read_layer_extra(top.kept_blocks);
+    ASSERT_TRUE(spec && spec->shape);
+    EXPECT_EQ((std::array{spec->shape->x0, spec->shape->y0, spec->shape->x1, spec->shape->y1}),
+              (std::array{10.0, 20.0, 60.0, 50.0}));
+    ASSERT_TRUE(spec->shape->path);
+    EXPECT_EQ(raster::parse_svg_path(*spec->shape->path), raster::parse_svg_path(*extra.work_path));
+    const auto blue = ops_test::pixel(*top.content_image(), 30, 30);
+    EXPECT_EQ(blue[2], 1.0f);
+    EXPECT_EQ(blue[3], 1.0f);
+    EXPECT_EQ(ops_test::pixel(*top.content_image(), 70, 30)[3], 0.0f);
+
+    ASSERT_TRUE(run_path_control(*r.editor, "path-clear"));
+    EXPECT_EQ(tab.steps.back().label, "Delete path");
+    EXPECT_FALSE(r.extra().work_path);
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "canvas/view/tile_canvas.h"
@@ -11,6 +16,9 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app_ops/fixtures.h"
+#include "psd/writer_document.h"
+#include "psd/writer_sink.h"
+#include "shell/app_record.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/start.h"
 #include "shell_qt/qt_app.h"
@@ -197,6 +205,64 @@ TEST(CanvasArea, NavigatorShowsTheWholePictureAndMovesTheView) {
     const canvas::view::Point mid = c.view_to_picture_point(a->width() / 2.0, a->height() / 2.0);
     EXPECT_NEAR(mid.x, 800, 1600 / 180.0);
     EXPECT_NEAR(mid.y, 600, 1200 / 135.0);
+}
+
+// Files dropped on the canvas of the real window: a PNG is placed as a layer of the picture on
+// show, a PSD opens as a picture of its own.
+TEST(CanvasArea, ADroppedPngIsPlacedAndAPsdOpens) {
+    // An opened file joins the desktop's recent files: the test's own, in its folder.
+    QTemporaryDir dir;
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toUtf8());
+    shell::set_app(shell::lumara_app_record());
+    Window win;
+    win.editor().add_document_tab(quadrants(400, 300), std::string("pic.png"), std::nullopt);
+    const std::uint32_t first_tab = win.editor().tabs[0].id;
+    const QString png = dir.filePath(QStringLiteral("sticker.png"));
+    QImage sticker(40, 30, QImage::Format_ARGB32);
+    sticker.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(sticker.save(png));
+    const QString psd_path = dir.filePath(QStringLiteral("other.psd"));
+    {
+        raster::Document other = quadrants(64, 48);
+        psd::PsdMemorySink sink;
+        ASSERT_TRUE(psd::write_psd_document(other, sink, {}).ok());
+        const std::vector<std::uint8_t> bytes = sink.take();
+        QFile f(psd_path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+                  qint64(bytes.size()));
+    }
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(png), QUrl::fromLocalFile(psd_path)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(win.area(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(win.area(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    Editor& e = win.editor();
+    auto placed = [&] {
+        const Editor::Tab* t = e.tab_by_id(first_tab);
+        return t && t->document().layers.size() == 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.tabs.size() == 2 && placed(); }, 20000));
+    ASSERT_EQ(e.tabs.size(), 2u);
+    const Editor::Tab* pic = e.tab_by_id(first_tab);
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->document().layers.size(), 2u);
+    const raster::Rect b = pic->document().layers.back().content_image()
+                               ? pic->document().layers.back().content_image()->content_bounds()
+                               : raster::Rect{};
+    EXPECT_EQ(b.width(), 40);  // placed at its own size: it fits
+    EXPECT_EQ(b.height(), 30);
+    const Editor::Tab& opened = e.tabs[1].id == first_tab ? e.tabs[0] : e.tabs[1];
+    EXPECT_EQ(opened.document().width, 64u);
+    EXPECT_EQ(opened.document().height, 48u);
+    if (data_home.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", data_home);
 }
 
 }  // namespace

@@ -601,6 +601,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // one-shot request that the field takes the keyboard focus when next drawn.
     std::optional<std::uint32_t> text_input;
     bool focus_text_input = false;
+    std::optional<MovePreview> move_preview;
 
     std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
     std::vector<PathAnchorRef> selected_anchors;

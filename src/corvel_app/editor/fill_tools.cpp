@@ -19,6 +19,7 @@
 #include "raster/composite.h"
 #include "raster/flood_fill.h"
 #include "raster/selection_shapes.h"
+#include "shell/learn/lesson_events.h"
 #include "ui/core/recent_colors.h"
 
 namespace corvel_app::editor {
@@ -194,7 +195,7 @@ void Editor::text_tool_click(double x, double y) {
     commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
                     {*id, tab->selection}, std::nullopt);
     open_text_editing();
-    if (guide_step_done) guide_step_done("text");
+    shell::learn::report_lesson_event("text");
     redraw();
 }
 

@@ -94,6 +94,16 @@ struct MoveDrag {
     std::uint32_t layer_id = 0;
     bool had_selection = false;
 };
+// The document the last Move preview showed, and what it was made from: the release commits it
+// when nothing changed in between, so a drag by a fraction of a tile moves the pixels once.
+struct MovePreview {
+    std::uint32_t tab_id = 0;
+    std::uint64_t step_serial = 0;
+    std::uint32_t layer_id = 0;
+    std::int32_t dx = 0, dy = 0;
+    bool moves_selection = false;
+    raster::Document document;
+};
 // Liquify while it runs: the mesh every dab reshapes over the layer's pixels at the start,
 // the working copy the renders write into, and the area not yet rendered.
 struct LiquifyState {

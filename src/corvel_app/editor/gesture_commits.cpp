@@ -31,10 +31,21 @@ void Editor::commit_move_drag(std::string label, std::optional<Selection> select
                               std::int32_t dx, std::int32_t dy, std::uint32_t layer_id,
                               bool moves_selection) {
     Tab* tab = current_tab();
+    std::optional<MovePreview> preview = std::move(move_preview);
+    move_preview.reset();
     if (!tab) return;
-    raster::Document doc = tab->document().shallow_clone();
+    const bool previewed = preview && preview->tab_id == tab->id &&
+                           preview->step_serial == tab->steps[tab->current_step].serial &&
+                           preview->layer_id == layer_id && preview->dx == dx &&
+                           preview->dy == dy &&
+                           preview->moves_selection == (selection && moves_selection);
+    raster::Document doc =
+        previewed ? std::move(preview->document) : tab->document().shallow_clone();
     std::optional<Selection> after = tab->selection;
-    if (selection && moves_selection) {
+    if (previewed) {
+        if (selection && moves_selection)
+            after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect());
+    } else if (selection && moves_selection) {
         if (auto r = move_selected_area(doc, layer_id, *selection, dx, dy); !r) {
             show_refusal(ops::edit_refusal_text(r.error()));
             return;
@@ -58,7 +69,11 @@ void Editor::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int
         moved = bool(move_selected_area(doc, layer_id, *tab->selection, dx, dy));
     else
         moved = bool(ops::offset_layer(doc, layer_id, dx, dy));
-    if (moved) show_working_document(doc, std::nullopt);
+    move_preview.reset();
+    if (!moved) return;
+    show_working_document(doc, std::nullopt);
+    move_preview = MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,      dx,
+                               dy,      moves_selection && bool(tab->selection), std::move(doc)};
 }
 
 void Editor::set_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {

@@ -1,6 +1,7 @@
 #include "corvel_app/editor/overlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvel_app::editor {
 
@@ -63,6 +64,73 @@ CanvasCursor canvas_cursor(std::optional<Tool> tool, bool middle_pan, bool space
 
 namespace {
 
+using canvas::view::Point;
+
+// Enough straight pieces that none strays more than `tolerance` from the curve: a curve's
+// deviation from its chord pieces falls with the square of their number, bounded by the
+// control polygon's second differences.
+std::size_t pieces_for(double second_difference, double tolerance) {
+    const double n = std::ceil(std::sqrt(second_difference / (8 * std::max(tolerance, 1e-3))));
+    return std::isfinite(n) ? std::size_t(std::clamp(n, 1.0, 1000.0)) : 1;
+}
+
+double norm(double x, double y) {
+    return std::hypot(x, y);
+}
+
+}  // namespace
+
+std::vector<std::vector<Point>> flatten_path_polylines(const std::vector<raster::PathElement>& path,
+                                                       double tolerance) {
+    using Kind = raster::PathElement::Kind;
+    std::vector<std::vector<Point>> out;
+    Point at{0, 0};
+    for (const raster::PathElement& e : path) {
+        if (e.kind == Kind::move) {
+            at = {e.pts[0].x, e.pts[0].y};
+            out.push_back({at});
+            continue;
+        }
+        if (out.empty()) continue;  // nothing before the first move-to
+        std::vector<Point>& line = out.back();
+        if (e.kind == Kind::close) {
+            if (!line.empty()) {
+                line.push_back(line.front());
+                at = line.front();
+            }
+        } else if (e.kind == Kind::line) {
+            at = {e.pts[0].x, e.pts[0].y};
+            line.push_back(at);
+        } else if (e.kind == Kind::quad) {
+            const Point p0 = at, p1{e.pts[0].x, e.pts[0].y}, p2{e.pts[1].x, e.pts[1].y};
+            const std::size_t n =
+                pieces_for(2 * norm(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y), tolerance);
+            for (std::size_t i = 1; i <= n; ++i) {
+                const double t = double(i) / double(n), u = 1 - t;
+                line.push_back({u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x,
+                                u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
+            }
+            at = p2;
+        } else if (e.kind == Kind::cubic) {
+            const Point p0 = at, p1{e.pts[0].x, e.pts[0].y}, p2{e.pts[1].x, e.pts[1].y},
+                        p3{e.pts[2].x, e.pts[2].y};
+            const double dd = 6 * std::max(norm(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y),
+                                           norm(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y));
+            const std::size_t n = pieces_for(dd, tolerance);
+            for (std::size_t i = 1; i <= n; ++i) {
+                const double t = double(i) / double(n), u = 1 - t;
+                const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                line.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                                a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+            }
+            at = p3;
+        }
+    }
+    return out;
+}
+
+namespace {
+
 // The shapes of the gesture under way and the frames of the crop and the free transform.
 void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
     if (editor.tool == Tool::crop && editor.crop_box) o.crop = editor.crop_box;
@@ -78,6 +146,32 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
             o.outline_path.push_back(
                 {editor.pointer_position->first, editor.pointer_position->second});
     }
+    const bool path_tool = editor.tool == Tool::pen || editor.tool == Tool::edit_path_points ||
+                           editor.tool == Tool::add_path_point ||
+                           editor.tool == Tool::delete_path_point;
+    if (path_tool) {
+        if (auto curve = editor.current_path_outline())
+            o.path = flatten_path_polylines(*curve, 0.25);
+        if (editor.tool == Tool::pen && !editor.pen_points.empty()) {
+            // The pen's clicked points are the anchors; the last one shows its handles.
+            Subpath pen;
+            for (const PenPoint& p : editor.pen_points) {
+                PathAnchor a;
+                a.point = p.position;
+                if (p.has_handle) {
+                    a.out_handle = p.handle;
+                    a.in_handle =
+                        PointF{2 * p.position.x - p.handle.x, 2 * p.position.y - p.handle.y};
+                }
+                pen.anchors.push_back(a);
+            }
+            o.selected_anchors = {{0, editor.pen_points.size() - 1}};
+            o.path_subpaths = std::vector<Subpath>{std::move(pen)};
+        } else if (editor.tool != Tool::pen) {
+            o.path_subpaths = editor.current_subpaths();
+            o.selected_anchors = editor.selected_anchors;
+        }
+    }
     if (!editor.gesture) return;
     const PointerGesture& g = *editor.gesture;
     if (const auto* d = std::get_if<MarqueeDrag>(&g)) {
@@ -91,6 +185,15 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
             std::make_shared<const SelectionOutline>(compute_selection_outline(d->live));
     } else if (const auto* d = std::get_if<GuideDrag>(&g)) {
         o.dragged_guide = records::Guide{d->vertical, d->position};
+    } else if (const auto* d = std::get_if<GradientDrag>(&g)) {
+        o.drag_line = {{{d->start.x, d->start.y}, {d->current.x, d->current.y}}};
+    } else if (const auto* d = std::get_if<PatchDrag>(&g)) {
+        o.drag_line = {{{d->start.x, d->start.y}, {d->current.x, d->current.y}}};
+    } else if (const auto* d = std::get_if<ShapeDrag>(&g)) {
+        o.drag_box = drag_rect_normalize(d->start, d->current, false, false);
+    } else if (const auto* d = std::get_if<RedEyeDrag>(&g)) {
+        o.marquee = drag_rect_normalize(d->start, d->current, false, false);
+        o.marquee_oval = true;
     }
 }
 

@@ -51,7 +51,20 @@ struct CanvasOverlay {
     std::optional<CropBox> crop;
     std::optional<std::array<canvas::view::Point, 4>> transform_quad;
     std::optional<records::Guide> dragged_guide;
+    // The press and current points of a Gradient drag or of a Patch drag over a selection.
+    std::optional<std::array<canvas::view::Point, 2>> drag_line;
+    // The box of a Shapes drag (min x, min y, max x, max y).
+    std::optional<std::array<double, 4>> drag_box;
+    // The path being worked on, flattened into open polylines (a closed subpath repeats its
+    // first point); and, while a path tool is active, its anchors and the selected ones.
+    std::vector<std::vector<canvas::view::Point>> path;
+    std::optional<std::vector<Subpath>> path_subpaths;
+    std::vector<PathAnchorRef> selected_anchors;
 };
+
+// The path as polylines within `tolerance` picture pixels of its curves.
+std::vector<std::vector<canvas::view::Point>> flatten_path_polylines(
+    const std::vector<raster::PathElement>& path, double tolerance);
 
 // The guides of a document's extra record, parsed once per resource bytes.
 struct GuideCache {

@@ -18,6 +18,7 @@
 #include "raster/stroke_render.h"
 #include "raster/tile_filters.h"
 #include "raster/tile_sampler.h"
+#include "shell/learn/lesson_events.h"
 
 namespace corvel_app::editor {
 
@@ -487,8 +488,15 @@ void Editor::finish_stroke(BrushStroke s) {
                 notice = l10n::fill_placeholders(t.covered_layer, {{"above", c->name}});
         }
     }
+    const bool masked = tab->mask_editing;
     commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
     if (notice) show_toast({*notice, false, {}, {}});
+    if (tool == Tool::clone)
+        shell::learn::report_lesson_event("spots");
+    else if ((tool == Tool::brush || tool == Tool::eraser) && masked)
+        shell::learn::report_lesson_event("mask");
+    else if (tool == Tool::soften)
+        shell::learn::report_lesson_event("smooth");
 }
 
 }  // namespace corvel_app::editor

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/content_edges.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/canvas_tool_texts.h"
 
@@ -75,10 +76,14 @@ void start_gesture(Editor& e, PointerGesture g) {
 }
 
 // The box a Move drag snaps: the selection's, else the active layer's pixels.
-IntRect move_box(const Editor::Tab& tab, std::uint32_t layer) {
-    if (tab.selection) return tab.selection->content_bounds();
+// The box the move snaps by; only looked for while snapping is on, and from the outer tiles in,
+// since a press on a large layer must not read all its pixels.
+IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
+    if (!e.preferences.snap) return {};
+    if (tab.selection) return ops::content_bounds_by_edges(*tab.selection);
     if (const raster::Layer* l = raster::find_layer_by_id(tab.document(), layer))
-        if (const raster::TiledImage* img = l->content_image()) return img->content_bounds();
+        if (const raster::TiledImage* img = l->content_image())
+            return ops::content_bounds_by_edges(*img);
     return {};
 }
 
@@ -126,7 +131,7 @@ void canvas_press(Editor& e, const PressEvent& press) {
     switch (e.tool) {
         case Tool::move:
             if (tab.active_layer) {
-                const IntRect box = move_box(tab, *tab.active_layer);
+                const IntRect box = move_box(e, tab, *tab.active_layer);
                 start_gesture(e, MoveDrag{at, 0, 0, !box.empty(), box, *tab.active_layer,
                                           bool(tab.selection)});
             }

@@ -9,6 +9,7 @@
 #include "l10n/draw_tool_texts.h"
 #include "l10n/live_texts.h"
 #include "raster/selection_shapes.h"
+#include "shell/learn/lesson_events.h"
 
 namespace corvel_app::editor {
 
@@ -59,6 +60,7 @@ void commit_shape(Editor& e, const ShapeDrag& d, const Modifiers& m) {
     e.commit_shape_drag(std::string(l10n::live().shape_layer),
                         e.shape_from_options(r[0], r[1], r[2], r[3]),
                         tab ? tab->active_layer : std::nullopt);
+    shell::learn::report_lesson_event("shape");
 }
 
 void deselect(Editor& e) {
@@ -207,6 +209,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             e.finish_stroke(std::move(stroke));
     } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
         e.apply_selection_change(std::string(t.step_select_by_painting), std::move(d->live));
+        shell::learn::report_lesson_event("select");
     } else if (auto* d = std::get_if<MoveDrag>(&g)) {
         if (d->dx == 0 && d->dy == 0) {
             e.refresh_canvas(std::nullopt);
@@ -214,6 +217,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             const Editor::Tab* tab = e.current_tab();
             e.commit_move_drag(std::string(t.step_move), tab ? tab->selection : std::nullopt, d->dx,
                                d->dy, d->layer_id, d->had_selection);
+            shell::learn::report_lesson_event("arrange");
         }
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
         commit_gradient(e, *d);
@@ -223,16 +227,20 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         const Editor::Tab* tab = e.current_tab();
         const ops::PatchOffset o =
             ops::patch_offset({d->start.x, d->start.y}, {d->current.x, d->current.y});
-        if (tab && tab->selection && tab->active_layer && (o.dx != 0 || o.dy != 0))
+        if (tab && tab->selection && tab->active_layer && (o.dx != 0 || o.dy != 0)) {
             e.commit_patch_drag(std::string(l10n::draw_tools().step_patch), *tab->selection,
                                 *tab->active_layer, o.dx, o.dy);
+            shell::learn::report_lesson_event("spots");
+        }
     } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
         const Editor::Tab* tab = e.current_tab();
-        if (tab && tab->active_layer)
+        if (tab && tab->active_layer) {
             e.remove_red_eye(std::string(l10n::draw_tools().step_remove_red_eye),
                              ops::red_eye_box({d->start.x, d->start.y},
                                               {d->current.x, d->current.y}, e.brush_size),
                              *tab->active_layer);
+            shell::learn::report_lesson_event("spots");
+        }
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {
         e.add_guide(d->vertical, d->position);
     } else if (std::holds_alternative<TransformDrag>(g)) {

@@ -9,7 +9,11 @@
 #include "common/utf8.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/ops/tile_ops.h"
+#include "corvel_app/ops_live/curves.h"
+#include "corvel_app/ops_live/live_layers.h"
 #include "l10n/draw_tool_texts.h"
+#include "l10n/live_texts.h"
+#include "raster/selection_shapes.h"
 #include "raster/svg_path.h"
 
 namespace corvel_app::editor::handlers {
@@ -175,23 +179,30 @@ void simplify_range(const std::vector<PointF>& pts, std::size_t a, std::size_t b
     }
 }
 
-std::vector<PointF> simplify_loop(const std::vector<PointF>& pts, double tol) {
+// The scratch lists of one trace, reused loop after loop: a checkerboard has millions of loops.
+struct LoopScratch {
+    std::vector<bool> keep;
+    std::vector<PointF> kept;
+};
+
+void simplify_loop(std::vector<PointF>& pts, double tol, LoopScratch& scratch) {
     const std::size_t n = pts.size();
-    if (n < 4) return pts;
+    if (n < 4) return;
     std::size_t m = 0;
     double far = -1;
     for (std::size_t i = 0; i < n; ++i) {
         const double d = std::hypot(pts[i].x - pts[0].x, pts[i].y - pts[0].y);
         if (d >= far) far = d, m = i;
     }
-    std::vector<bool> keep(n, false);
+    std::vector<bool>& keep = scratch.keep;
+    keep.assign(n, false);
     keep[0] = keep[m] = true;
     simplify_range(pts, 0, m, tol, keep);
     simplify_range(pts, m, n, tol, keep);
-    std::vector<PointF> out;
+    std::size_t w = 0;
     for (std::size_t i = 0; i < n; ++i)
-        if (keep[i]) out.push_back(pts[i]);
-    return out;
+        if (keep[i]) pts[w++] = pts[i];
+    pts.resize(w);
 }
 
 double line_distance(PointF p, PointF a, PointF b) {
@@ -205,10 +216,10 @@ double line_distance(PointF p, PointF a, PointF b) {
 // through its neighbours, the following point being tested next against the same previous one,
 // until 3 points are left. Done as a walk rather than by erasing, since a loop chained through
 // many corner-touching cells can hold millions of points.
-void drop_straight_corners(std::vector<PointF>& pts, double tol) {
+void drop_straight_corners(std::vector<PointF>& pts, double tol, LoopScratch& scratch) {
     const std::size_t n = pts.size();
-    std::vector<PointF> kept;
-    kept.reserve(n);
+    std::vector<PointF>& kept = scratch.kept;
+    kept.clear();
     std::size_t j = 0;  // the current list is kept, then pts[j..n)
     while (j < n && kept.size() + (n - j) >= 4) {
         const PointF prev = kept.empty() ? pts[n - 1] : kept.back();
@@ -217,7 +228,7 @@ void drop_straight_corners(std::vector<PointF>& pts, double tol) {
         ++j;
     }
     kept.insert(kept.end(), pts.begin() + std::ptrdiff_t(j), pts.end());
-    pts = std::move(kept);
+    pts.swap(kept);
 }
 
 std::uint32_t trace_scale(const raster::Rect& b) {
@@ -297,36 +308,50 @@ common::Result<SelectionTrace, TraceFailure> trace_selection(const raster::Tiled
     }
     if (count == 0) return common::err(TraceFailure::nothing_selected);
 
-    std::vector<std::vector<std::uint32_t>> loops;
-    for (const std::uint32_t v : starts) {
-        while (count_at[v] > 0) {
-            std::vector<std::uint32_t> loop{v};
-            std::uint32_t cur = ends[v][--count_at[v]];
-            while (cur != v) {
-                loop.push_back(cur);
-                if (count_at[cur] == 0) break;
-                cur = ends[cur][--count_at[cur]];
-            }
-            loops.push_back(std::move(loop));
-        }
-    }
-
+    // A corner two selected cells touch only diagonally has two edges leaving it. The walk
+    // takes the one turning right (into the selected cell it is going round), so each loop
+    // goes round one 4-connected area: loops never chain through such corners, which on a
+    // checkerboard would make a single outline of millions of points.
+    const std::int64_t right = 1, down = std::int64_t(stride);
+    auto right_turn = [&](std::int64_t d) {
+        return d == right ? down : d == down ? -right : d == -right ? -down : right;
+    };
+    auto take = [&](std::uint32_t at, std::int64_t wanted) {
+        std::uint8_t& n = count_at[at];
+        if (n == 2 && std::int64_t(ends[at][0]) - std::int64_t(at) == wanted)
+            std::swap(ends[at][0], ends[at][1]);
+        return ends[at][--n];
+    };
     const double t1 = 0.75 * s, t2 = 0.375 * s;
     SelectionTrace out;
     out.scale = s;
-    for (const auto& loop : loops) {
-        std::vector<PointF> pts;
-        pts.reserve(loop.size());
-        for (const std::uint32_t v : loop)
-            pts.push_back(
-                {double(b.x0) + double(v % stride) * s, double(b.y0) + double(v / stride) * s});
-        pts = simplify_loop(pts, t1);
-        drop_straight_corners(pts, t2);
-        if (pts.size() < 3) continue;
-        out.path.push_back({Kind::move, {pts[0], {}, {}}});
-        for (std::size_t i = 1; i < pts.size(); ++i)
-            out.path.push_back({Kind::line, {pts[i], {}, {}}});
-        out.path.push_back({Kind::close, {}});
+    std::vector<std::uint32_t> loop;
+    std::vector<PointF> pts;
+    LoopScratch scratch;
+    for (const std::uint32_t v : starts) {
+        while (count_at[v] > 0) {
+            loop.assign(1, v);
+            std::uint32_t prev = v, cur = ends[v][--count_at[v]];
+            while (cur != v) {
+                loop.push_back(cur);
+                if (count_at[cur] == 0) break;
+                const std::uint32_t next =
+                    take(cur, right_turn(std::int64_t(cur) - std::int64_t(prev)));
+                prev = cur;
+                cur = next;
+            }
+            pts.clear();
+            for (const std::uint32_t c : loop)
+                pts.push_back(
+                    {double(b.x0) + double(c % stride) * s, double(b.y0) + double(c / stride) * s});
+            simplify_loop(pts, t1, scratch);
+            drop_straight_corners(pts, t2, scratch);
+            if (pts.size() < 3) continue;
+            out.path.push_back({Kind::move, {pts[0], {}, {}}});
+            for (std::size_t i = 1; i < pts.size(); ++i)
+                out.path.push_back({Kind::line, {pts[i], {}, {}}});
+            out.path.push_back({Kind::close, {}});
+        }
     }
     if (out.path.empty()) return common::err(TraceFailure::nothing_left);
     return out;
@@ -342,6 +367,49 @@ void path_from_selection(Editor& editor) {
     }
     tab->selected_path.reset();
     editor.commit_path_edit(std::string(l10n::draw_tools().step_path_from_selection), trace->path);
+}
+
+void selection_from_path(Editor& editor) {
+    const auto path = editor.current_path_outline();
+    if (!path || !editor.current_tab()) return;
+    editor.commit_selection(
+        raster::mask_from_path(*path, editor.tile_pool, editor.shown_picture_rect()),
+        editor.selection_mode);
+}
+
+void shape_from_path(Editor& editor) {
+    const auto path = editor.current_path_outline();
+    Editor::Tab* tab = editor.current_tab();
+    if (!path || !tab) return;
+    const auto b = ops::path_bounds(*path);
+    if (!b) return;
+    records::ShapeSpec spec = editor.shape_from_options(b->x0, b->y0, b->x1, b->y1);
+    spec.path = raster::path_to_svg(*path);
+    editor.commit_shape_drag(std::string(l10n::live().shape_layer), std::move(spec),
+                             tab->active_layer);
+}
+
+bool run_path_control(Editor& editor, std::string_view id) {
+    if (id == "path-select" || id == "paths-select") {
+        selection_from_path(editor);
+    } else if (id == "path-fill" || id == "paths-fill") {
+        editor.fill_or_stroke_path(false);
+    } else if (id == "path-stroke" || id == "paths-stroke") {
+        editor.fill_or_stroke_path(true);
+    } else if (id == "path-shape") {
+        shape_from_path(editor);
+    } else if (id == "path-clear" || id == "path-delete") {
+        editor.delete_path();
+    } else if (id == "path-new") {
+        new_path(editor);
+    } else if (id == "path-save") {
+        save_work_path(editor);
+    } else if (id == "paths-from-selection") {
+        path_from_selection(editor);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -25,6 +25,16 @@ void new_path(Editor& editor);
 void save_work_path(Editor& editor);
 // The Pen becomes the tool; what the crop and point selection had in progress goes.
 void draw_a_path(Editor& editor);
+// The current path as a soft-edged selection, combined by the options bar's mode ("Select").
+void selection_from_path(Editor& editor);
+// The current path as a new shape layer above the active layer, drawn with the Shapes tool's
+// options over the path's bounds ("Shape").
+void shape_from_path(Editor& editor);
+// The path controls by their ids: "path-select", "path-fill", "path-stroke", "path-shape",
+// "path-clear" of the options bar and "paths-select", "paths-fill", "paths-stroke",
+// "path-new", "path-save", "path-delete", "paths-from-selection" of the Paths section. False
+// for an id that is not one of them.
+bool run_path_control(Editor& editor, std::string_view id);
 
 // The edge of a selection as closed polygonal loops along pixel corners, simplified; the
 // outer edges run clockwise on screen and holes anticlockwise. `everything` is what a

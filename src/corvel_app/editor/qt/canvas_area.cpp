@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/qt/paint.h"
@@ -203,8 +204,61 @@ void two_tone(QPainter& p, const cv::TileCanvas& c, const std::vector<cv::Point>
     canvas::qt::paint_overlay_polyline(p, {0, 0}, view, closed, 1, QColor(255, 255, 255, 220));
 }
 
+// An 8 x 8 square with a blue border, filled white, centred on the picture point.
+void handle_square(QPainter& p, const cv::TileCanvas& c, cv::Point at, const QColor& blue) {
+    const cv::Point v = c.picture_to_view_point(at.x, at.y);
+    p.save();
+    p.setPen(QPen(blue, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(v.x - 3.5, v.y - 3.5, 7, 7), 1, 1);
+    p.restore();
+}
+
+// The path's anchors: a selected anchor first shows its handles (a line and a round dot), then
+// every anchor a square, filled blue when selected.
+void paint_path_anchors(QPainter& p, const CanvasOverlay& o, const cv::TileCanvas& c,
+                        const QColor& blue) {
+    p.save();
+    for (std::size_t s = 0; s < o.path_subpaths->size(); ++s) {
+        const Subpath& sp = (*o.path_subpaths)[s];
+        for (std::size_t i = 0; i < sp.anchors.size(); ++i) {
+            const PathAnchor& a = sp.anchors[i];
+            const bool selected = std::find(o.selected_anchors.begin(), o.selected_anchors.end(),
+                                            PathAnchorRef{s, i}) != o.selected_anchors.end();
+            const cv::Point v = c.picture_to_view_point(a.point.x, a.point.y);
+            if (selected) {
+                for (const auto& h : {a.in_handle, a.out_handle}) {
+                    if (!h) continue;
+                    const cv::Point hv = c.picture_to_view_point(h->x, h->y);
+                    canvas::qt::paint_overlay_polyline(p, {0, 0}, {v, hv}, false, 1, blue);
+                    p.setPen(QPen(Qt::white, 1));
+                    p.setBrush(blue);
+                    p.drawRoundedRect(QRectF(hv.x - 3, hv.y - 3, 6, 6), 3, 3);
+                }
+            }
+            p.setPen(QPen(blue, 1));
+            p.setBrush(selected ? QBrush(blue) : QBrush(Qt::white));
+            p.drawRect(QRectF(v.x - 3.5, v.y - 3.5, 7, 7));
+        }
+    }
+    p.restore();
+}
+
 void paint_tool_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCanvas& c,
-                         const QColor& guide) {
+                         const QColor& guide, const QColor& blue) {
+    for (const auto& line : o.path) picture_polyline(p, c, line, false, blue);
+    if (o.path_subpaths) paint_path_anchors(p, o, c, blue);
+    if (o.drag_line) {
+        const auto& [a, b] = *o.drag_line;
+        picture_polyline(p, c, {a, b}, false, blue);
+        handle_square(p, c, a, blue);
+        handle_square(p, c, b, blue);
+    }
+    if (o.drag_box) {
+        const auto& r = *o.drag_box;
+        picture_polyline(p, c, {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}}, true,
+                         blue);
+    }
     const double w = c.view.view_width, h = c.view.view_height;
     if (o.marquee) {
         const auto& r = *o.marquee;
@@ -306,7 +360,7 @@ void paint_canvas_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCa
             fill_quad(p, QRectF(0, at.y, w, 1), guide);
     }
     if (o.selection_outline) paint_selection_outline(p, *o.selection_outline, c, o.ants_phase);
-    paint_tool_overlays(p, o, c, guide);
+    paint_tool_overlays(p, o, c, guide, qcolor_of(colours.overlay_blue));
     if (o.brush_outline && o.pointer) {
         const double r = o.brush_size * 0.5 * zoom;
         if (r >= 2) {
