@@ -27,6 +27,8 @@
 #include "l10n/home_texts.h"
 #include "l10n/layer_edit_texts.h"
 #include "l10n/layers_panel_texts.h"
+#include "l10n/learn_guide_texts.h"
+#include "l10n/learn_texts.h"
 #include "l10n/live_texts.h"
 #include "l10n/menu_texts.h"
 #include "l10n/models_texts.h"
@@ -92,6 +94,8 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("layer_edit", l10n::layer_edit_table);
     check_table("layers_panel", l10n::layers_panel_table);
     check_table("live", l10n::live_table);
+    check_table("learn_guide", l10n::learn_guide_table);
+    check_table("learn", l10n::learn_table);
     check_table("menu", l10n::menu_table);
     check_table("models", l10n::models_table);
     check_table("options", l10n::options_table);

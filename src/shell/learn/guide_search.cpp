@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
+
+#include "common/utf8.h"
 #include "shell/learn/markup.h"
 #include "shell/learn/search_words.h"
 
@@ -44,6 +47,33 @@ std::vector<GuideSearchResult> search_guides(std::string_view query,
     while (std::optional<GuideSearchResult> r = search.next_matching_guide()) out.push_back(*r);
     sort_search_results(out);
     return out;
+}
+
+}  // namespace shell::learn
+
+namespace shell::learn {
+
+std::string_view trim_query(std::string_view q) {
+    auto space_at = [&](std::size_t i) {
+        const common::Utf8Sequence s = common::utf8_sequence_at(q, i);
+        return s.length && u_isUWhiteSpace(UChar32(s.code_point)) ? s.length : 0;
+    };
+    std::size_t a = 0;
+    while (a < q.size())
+        if (std::size_t n = space_at(a))
+            a += n;
+        else
+            break;
+    std::size_t b = q.size();
+    while (b > a) {
+        std::size_t start = b - 1;  // the first byte of the last character
+        while (start > a && (static_cast<unsigned char>(q[start]) & 0xC0) == 0x80) --start;
+        if (space_at(start) == b - start)
+            b = start;
+        else
+            break;
+    }
+    return q.substr(a, b - a);
 }
 
 }  // namespace shell::learn

@@ -43,3 +43,8 @@ std::vector<GuideSearchResult> search_guides(std::string_view query,
 std::string guide_search_body(const LearnGuide& guide);
 
 }  // namespace shell::learn
+
+namespace shell::learn {
+// `query` without the Unicode white space at both ends.
+std::string_view trim_query(std::string_view query);
+}  // namespace shell::learn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/app_record.h"
 #include "shell/json_store.h"
 #include "shell/log.h"
 
@@ -61,6 +62,11 @@ void LearnPanel::notify() {
         if (std::any_of(observers_.begin(), observers_.end(),
                         [id](const auto& o) { return o.first == id; }))
             f();
+}
+
+LearnPanel& app_learn_panel() {
+    static LearnPanel panel({shell::app_data_dir(), &shell::store_queue()});
+    return panel;
 }
 
 const LearnGuide* find_guide(const std::vector<LearnGuide>& guides, std::string_view id) {

@@ -67,6 +67,9 @@ class LearnPanel {
     int next_observer_ = 0;
 };
 
+// The application's one panel, over the data folder's "learned.json" and the store queue.
+LearnPanel& app_learn_panel();
+
 // The guide of `id` in `guides`, or null.
 const LearnGuide* find_guide(const std::vector<LearnGuide>& guides, std::string_view id);
 
