@@ -167,3 +167,22 @@ unsigned reading_minutes(const LearnGuide& guide) {
 }
 
 }  // namespace shell::learn
+
+namespace shell::learn {
+namespace {
+std::function<void(const LearnGuide&)>& show_me_handler() {
+    static std::function<void(const LearnGuide&)> handler;
+    return handler;
+}
+}  // namespace
+
+void set_show_me_handler(std::function<void(const LearnGuide&)> handler) {
+    show_me_handler() = std::move(handler);
+}
+
+void show_me(const LearnGuide& guide) {
+    // A copy, so a handler that replaces itself finishes its own run.
+    if (const auto handler = show_me_handler()) handler(guide);
+}
+
+}  // namespace shell::learn

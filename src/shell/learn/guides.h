@@ -2,6 +2,7 @@
 // The Learn guides: thirteen short illustrated articles on the editor's main tasks, built anew
 // in the current UI language on every call so that a language change shows at the next redraw.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,4 +56,11 @@ std::size_t learn_add_word_count(std::size_t count, std::string_view text);
 // least 1.
 unsigned reading_minutes(const LearnGuide& guide);
 
+}  // namespace shell::learn
+
+namespace shell::learn {
+// "Show me" of a guide: the editor registers what it does (open the sample, run the
+// follow-up); without a registration the button does nothing.
+void set_show_me_handler(std::function<void(const LearnGuide&)> handler);
+void show_me(const LearnGuide& guide);
 }  // namespace shell::learn

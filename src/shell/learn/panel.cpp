@@ -65,7 +65,10 @@ void LearnPanel::notify() {
 }
 
 LearnPanel& app_learn_panel() {
-    static LearnPanel panel({shell::app_data_dir(), &shell::store_queue()});
+    // Without the application record (tests of other views) there is no data folder.
+    static LearnPanel panel = shell::app_is_set()
+                                  ? LearnPanel({shell::app_data_dir(), &shell::store_queue()})
+                                  : LearnPanel();
     return panel;
 }
 

@@ -30,12 +30,15 @@
 #include <filesystem>
 
 #include "l10n/home_texts.h"
+#include "l10n/learn_texts.h"
 #include "l10n/shell_texts.h"
 #include "shell/app_record.h"
 #include "shell/home/guides.h"
 #include "shell/home/home.h"
 #include "shell/home/qt/parts.h"
 #include "shell/keymap/keymap.h"
+#include "shell/learn/panel.h"
+#include "shell/learn/qt/learn_view.h"
 #include "shell/log.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
@@ -142,10 +145,26 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     connect(&sweep_timer_, &QTimer::timeout, this, [this] { sweep(); });
     connect(&ui::Appearance::instance(), &ui::Appearance::themeChanged, this,
             [this](bool) { refresh(); });
+    follow_learn_panel();
     refresh();
 }
 
-StartScreen::~StartScreen() = default;
+StartScreen::~StartScreen() {
+    shell::learn::app_learn_panel().remove_observer(learn_observer_);
+}
+
+void StartScreen::follow_learn_panel() {
+    // Opening a guide, another guide or going back to the list starts the page at its top.
+    QPointer<StartScreen> weak(this);
+    learn_seen_ = shell::learn::app_learn_panel().open_guide_id();
+    learn_observer_ = shell::learn::app_learn_panel().add_observer([weak] {
+        if (!weak) return;
+        const auto& now = shell::learn::app_learn_panel().open_guide_id();
+        if (now == weak->learn_seen_) return;
+        weak->learn_seen_ = now;
+        weak->main_->verticalScrollBar()->setValue(0);
+    });
+}
 
 void StartScreen::refresh() {
     QPalette p = palette();
@@ -266,6 +285,7 @@ void StartScreen::set_tab(std::uint8_t tab) {
     {
         QSignalBlocker block(search_);
         search_->clear();
+        if (tab == 3) search_->setText(qs(shell::learn::app_learn_panel().search_text()));
     }
     if (tab != tab_) main_->verticalScrollBar()->setValue(0);
     tab_ = tab;
@@ -294,7 +314,14 @@ void StartScreen::rebuild_body() {
     previews_.prune(recent);
     for (const std::string& p : checks_.sweep(RecentFileChecks::Clock::now())) start_check(p);
 
-    const std::string query = trimmed_query(search_->text().toStdString());
+    // On the Learn tab the header's search field is the guide list's: the panel reads it.
+    std::string query = trimmed_query(search_->text().toStdString());
+    shell::learn::LearnPanel& learn = shell::learn::app_learn_panel();
+    if (tab_ == 3) {
+        learn.width = std::clamp(float(width()) - 248.0f, 320.0f, 1080.0f) - 80.0f;
+        learn.set_search_text(search_->text().toStdString());
+        query.clear();
+    }
     const float w = content_width(measured_width_);
     QWidget* content = header_->parentWidget();
 
@@ -336,8 +363,9 @@ void StartScreen::rebuild_body() {
     titles->addWidget(sub);
     hl->addLayout(titles, 1);
     const bool any_sizes = !h || !h->new_picture_presets().empty() || !h->templates().empty();
-    search_->setPlaceholderText(
-        qs(any_sizes ? l10n::home().search_everything : l10n::home().search_tasks_and_files));
+    search_->setPlaceholderText(qs(tab_ == 3   ? l10n::learn().search_placeholder
+                                   : any_sizes ? l10n::home().search_everything
+                                               : l10n::home().search_tasks_and_files));
     search_->setVisible(home_header);
     search_->setFont(ui::ui_font(ui::type_styles::body));
     search_->setFixedHeight(32);
@@ -362,6 +390,8 @@ void StartScreen::rebuild_body() {
         body_ = build_templates(content, w);
     } else if (tab_ == 2) {
         body_ = build_samples(content, w);
+    } else if (tab_ == 3) {
+        body_ = new shell::learn::qt::LearnView(learn, true, content);
     } else {
         body_ = build_home(content);
     }

@@ -64,6 +64,7 @@ class StartScreen : public QWidget {
     void schedule_refresh();
     // Hands the Escape key to the key contexts outside the screen, as if it were unbound here.
     void pass_escape_on();
+    void follow_learn_panel();
 
     std::uint8_t tab_ = 0;
     bool tasks_expanded_ = false;
@@ -81,6 +82,9 @@ class StartScreen : public QWidget {
     QVBoxLayout* content_layout_ = nullptr;
     QTimer sweep_timer_;
     bool refresh_pending_ = false;
+    // The Learn panel shown on the Learn tab: the open guide seen last and the observation.
+    std::optional<std::string> learn_seen_;
+    int learn_observer_ = 0;
 };
 
 }  // namespace shell::home::qt

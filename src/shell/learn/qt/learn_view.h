@@ -36,7 +36,7 @@ class LearnView : public QWidget {
     LearnView(LearnPanel& panel, bool hosted, QWidget* parent = nullptr);
     ~LearnView() override;
 
-    // What "Show me" does with a guide (the editor opens its sample and runs the follow-up).
+    // What "Show me" does with a guide; by default shell::learn::show_me.
     void set_show_me(std::function<void(const LearnGuide&)> f) { show_me_ = std::move(f); }
     // Rebuilds from the panel; the panel's changes call it.
     void refresh();
@@ -56,7 +56,7 @@ class LearnView : public QWidget {
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* outer_ = nullptr;
     QPointer<QWidget> body_;
-    std::function<void(const LearnGuide&)> show_me_;
+    std::function<void(const LearnGuide&)> show_me_ = shell::learn::show_me;
 };
 
 }  // namespace shell::learn::qt

@@ -1,5 +1,9 @@
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
+
+#include "corvel_app/editor/chrome/learn_show_me.h"
 #include "corvel_app/editor/chrome/qt/frame_parts.h"
+#include "shell/learn/panel.h"
+#include "shell/learn/qt/learn_view.h"
 
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "ui/components/tabs.h"
@@ -317,7 +321,17 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
     help_panel_->setFixedWidth(380);
     auto* hp = new QVBoxLayout(help_panel_);
     hp->setContentsMargins(16, 16, 16, 16);
-    hp->addWidget(slot("learn-panel", help_panel_));
+    // ---- Learn: the help panel shows the application's one Learn panel (the start screen's
+    // Learn tab shows the same), and its "Show me" opens the guide's sample in this editor.
+    hp->addWidget(
+        new shell::learn::qt::LearnView(shell::learn::app_learn_panel(), false, help_panel_));
+    {
+        std::weak_ptr<Editor> weak = editor_;
+        shell::learn::set_show_me_handler([weak](const shell::learn::LearnGuide& guide) {
+            if (auto e = weak.lock(); e && guide.action) run_show_me(*e, *guide.action);
+        });
+    }
+    // ---- end Learn
 
     start_page_ = new QWidget(body_);
     start_page_->setObjectName(QStringLiteral("start-page"));
