@@ -188,7 +188,7 @@ void Tour::paintEvent(QPaintEvent*) {
     for (const TourRect& r : panels) p.fillRect(QRectF(r.x, r.y, r.w, r.h), dim);
     p.setPen(QPen(pal(pal::accent), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(hole_).adjusted(1, 1, -1, -1), 12, 12);
+    p.drawRoundedRect(QRectF(hole_).adjusted(1, 1, -1, -1), 4, 4);
     // The card's surface, drawn under its child widgets.
     const QRectF card = QRectF(card_->geometry());
     const bool dark = current_ui_palette().dark;

@@ -36,12 +36,14 @@
 #include "shell/home/guides.h"
 #include "shell/home/home.h"
 #include "shell/home/qt/parts.h"
+#include "shell/home/qt/welcome_sheet.h"
 #include "shell/keymap/keymap.h"
 #include "shell/learn/panel.h"
 #include "shell/learn/qt/learn_view.h"
 #include "shell/log.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
+#include "shell/qt/preferences_value.h"
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
@@ -50,6 +52,7 @@
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
 #include "ui/components/tooltip.h"
+#include "ui/components/tour.h"
 #include "ui/core/text_format.h"
 
 namespace shell::home::qt {
@@ -146,6 +149,12 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     connect(&ui::Appearance::instance(), &ui::Appearance::themeChanged, this,
             [this](bool) { refresh(); });
     follow_learn_panel();
+    tour_ = new ui::components::Tour(this);
+    // A language or appearance chosen on the welcome redraws it at once.
+    QPointer<StartScreen> weak(this);
+    shell::qt::on_preferences_changed([weak] {
+        if (weak && weak->welcome_) weak->update_welcome();
+    });
     refresh();
 }
 
@@ -184,6 +193,7 @@ void StartScreen::refresh() {
     main_->viewport()->setPalette(mp);
     rebuild_nav();
     rebuild_body();
+    update_welcome();
 }
 
 void StartScreen::schedule_refresh() {

@@ -19,7 +19,13 @@ class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace ui::components {
+class Tour;
+}
+
 namespace shell::home::qt {
+
+class WelcomeSheet;
 
 class StartScreen : public QWidget {
   public:
@@ -65,6 +71,10 @@ class StartScreen : public QWidget {
     // Hands the Escape key to the key contexts outside the screen, as if it were unbound here.
     void pass_escape_on();
     void follow_learn_panel();
+    // The first-run welcome (welcome_flow.cpp).
+    void update_welcome();
+    void choose_start_mode(bool advanced);
+    void finish_welcome(bool started);
 
     std::uint8_t tab_ = 0;
     bool tasks_expanded_ = false;
@@ -85,6 +95,10 @@ class StartScreen : public QWidget {
     // The Learn panel shown on the Learn tab: the open guide seen last and the observation.
     std::optional<std::string> learn_seen_;
     int learn_observer_ = 0;
+    // The welcome sheet while it is due, the start mode chosen on it, and the page's tour.
+    QPointer<WelcomeSheet> welcome_;
+    bool welcome_advanced_ = false;
+    ui::components::Tour* tour_ = nullptr;
 };
 
 }  // namespace shell::home::qt
