@@ -449,6 +449,11 @@ void StartScreen::open_files_prompt() {
 }
 
 bool StartScreen::escape() {
+    // Escape with the focus inside the welcome ends it as Skip does.
+    if (welcome_ && welcome_->isAncestorOf(QApplication::focusWidget())) {
+        finish_welcome(false);
+        return true;
+    }
     if (!search_->text().isEmpty()) {
         search_->clear();
         return true;

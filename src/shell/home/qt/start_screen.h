@@ -46,6 +46,8 @@ class StartScreen : public QWidget {
     void sweep();
 
     std::uint8_t tab() const { return tab_; }
+    // The page's guided tour (the welcome starts it).
+    ui::components::Tour* tour() const { return tour_; }
 
   protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -306,6 +306,16 @@ void WelcomeSheet::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(card, 16, 16);
 }
 
+bool WelcomeSheet::event(QEvent* e) {
+    // Escape inside the sheet is the sheet's, before any window shortcut sees it.
+    if (e->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void WelcomeSheet::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         e->accept();

@@ -32,6 +32,7 @@ class WelcomeSheet : public QWidget {
     void rebuild();
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
