@@ -39,7 +39,9 @@
 #include "l10n/shell_texts.h"
 #include "l10n/start_task_texts.h"
 #include "l10n/tool_texts.h"
+#include "l10n/tour_texts.h"
 #include "l10n/ui_texts.h"
+#include "l10n/welcome_texts.h"
 
 namespace {
 
@@ -105,7 +107,9 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("shell", l10n::shell_table);
     check_table("start_task", l10n::start_task_table);
     check_table("tool", l10n::tool_table);
+    check_table("tour", l10n::tour_table);
     check_table("ui", l10n::ui_table);
+    check_table("welcome", l10n::welcome_table);
 }
 
 TEST(EveryTextTable, APlaceholderCheckSeesDroppedAndUnclosedNames) {

@@ -93,8 +93,14 @@ Tour::Tour(QWidget* root) : QWidget(root) {
     connect(&retry_, &QTimer::timeout, this, [this] { show_step(); });
 }
 
+Tour::~Tour() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
 void Tour::start(std::vector<TourStep> steps) {
     if (!state_.start(std::move(steps))) return;
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
     QWidget* focus = QApplication::focusWidget();
     restore_focus_ = focus && focus != this && !isAncestorOf(focus) ? focus : nullptr;
     show_step();
@@ -118,6 +124,7 @@ void Tour::end(TourEvent why) {
     state_.end(why);
     if (!was_running && why != TourEvent::Finished) return;
     retry_.stop();
+    qApp->removeEventFilter(this);
     if (anchor_) anchor_->removeEventFilter(this);
     anchor_ = nullptr;
     hide();
@@ -224,6 +231,24 @@ void Tour::keyPressEvent(QKeyEvent* e) {
 }
 
 bool Tour::eventFilter(QObject* watched, QEvent* e) {
+    // Installed on the application last, this filter sees the tour's keys before any window
+    // shortcut does, while the tour has the focus.
+    if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
+        watched == this && isVisible()) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        switch (ke->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                if (e->type() == QEvent::KeyPress) keyPressEvent(ke);
+                e->accept();
+                return true;
+            default:
+                break;
+        }
+    }
     if (state_.running() && isVisible()) {
         const auto type = e->type();
         if (watched == parentWidget() && type == QEvent::Resize) place();

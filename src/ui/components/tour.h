@@ -25,6 +25,7 @@ QWidget* find_tour_anchor(QWidget* root, const QString& name);
 class Tour : public QWidget {
   public:
     explicit Tour(QWidget* root);
+    ~Tour() override;
 
     // Starts (or restarts) with `steps`; an empty list changes nothing. The widget that had
     // the focus gets it back when the tour ends.

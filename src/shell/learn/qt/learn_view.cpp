@@ -195,7 +195,7 @@ LearnView::LearnView(LearnPanel& panel, bool hosted, QWidget* parent)
     : QWidget(parent), panel_(panel), hosted_(hosted) {
     setObjectName(QStringLiteral("learn-panel"));
     outer_ = new QVBoxLayout(this);
-    outer_->setContentsMargins(0, 0, 0, 0);
+    outer_->setContentsMargins(0, hosted_ ? 16 : 0, 0, 0);
     outer_->setSpacing(16);
     if (!hosted_) {
         search_ = new QLineEdit(this);
@@ -544,7 +544,12 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
     titles->addWidget(meta);
     col->addLayout(titles);
 
-    if (!g.picture.empty()) col->addWidget(new Cover(cover(g), 12, root));
+    if (!g.picture.empty()) {
+        auto* pic = new Cover(cover(g), 12, root);
+        // Hosted on a wide page the picture keeps a reading size, so Show me stays in view.
+        if (hosted_) pic->fix(480, 300);
+        col->addWidget(pic, 0, Qt::AlignLeft);
+    }
     if (g.action) {
         auto* show = new ui::components::Button(QStringLiteral("learn-show-me"),
                                                 ui::components::ButtonVariant::Primary,

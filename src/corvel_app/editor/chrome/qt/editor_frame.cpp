@@ -4,6 +4,7 @@
 #include "corvel_app/editor/chrome/qt/frame_parts.h"
 #include "shell/learn/panel.h"
 #include "shell/learn/qt/learn_view.h"
+#include "ui/components/tour.h"
 
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "ui/components/tabs.h"
@@ -325,10 +326,20 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
     // Learn tab shows the same), and its "Show me" opens the guide's sample in this editor.
     hp->addWidget(
         new shell::learn::qt::LearnView(shell::learn::app_learn_panel(), false, help_panel_));
+    // The coach marks of "Show me" are a one-step tour over the whole window, shown 350 ms
+    // after the editor changed, when the anchor is laid out; a later one replaces it.
+    tour_layer_ = new ui::components::Tour(this);
     {
         std::weak_ptr<Editor> weak = editor_;
-        shell::learn::set_show_me_handler([weak](const shell::learn::LearnGuide& guide) {
-            if (auto e = weak.lock(); e && guide.action) run_show_me(*e, *guide.action);
+        QPointer<ui::components::Tour> tour = tour_layer_;
+        shell::learn::set_show_me_handler([weak, tour](const shell::learn::LearnGuide& guide) {
+            auto e = weak.lock();
+            if (!e || !guide.action) return;
+            run_show_me(*e, *guide.action, [tour](const CoachMark& mark) {
+                QTimer::singleShot(350, tour, [tour, mark] {
+                    if (tour) tour->start({{mark.anchor, mark.title, mark.body}});
+                });
+            });
         });
     }
     // ---- end Learn
