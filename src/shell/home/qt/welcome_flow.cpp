@@ -24,6 +24,7 @@ void StartScreen::update_welcome() {
         return;
     }
     if (welcome_) {
+        welcome_->set_craft(h->craft_word());
         welcome_->rebuild();
         welcome_->raise();
         return;

@@ -28,6 +28,8 @@ class WelcomeSheet : public QWidget {
     WelcomeSheet(Props props, QWidget* parent);
 
     void set_advanced_selected(bool on);
+    // The craft word follows the UI language; the next rebuild shows it.
+    void set_craft(std::string craft) { props_.craft = std::move(craft); }
     // Rebuilds the texts and choices from the preferences (after a language change).
     void rebuild();
 
