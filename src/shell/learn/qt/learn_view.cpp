@@ -1,8 +1,10 @@
 #include "shell/learn/qt/learn_view.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,16 +226,23 @@ LearnView::~LearnView() {
     panel_.remove_observer(observer_);
 }
 
-QImage LearnView::cover(const LearnGuide& g) {
+QImage LearnView::cover(const LearnGuide& g, bool full) {
     if (g.picture.empty()) return {};
-    auto it = panel_.pictures.find(g.id);
+    // Rows draw 72 x 45: the decoder scales the JPEG down as it reads (a quarter of the work);
+    // the article's large picture is decoded whole, once, under its own key.
+    const std::string key = full ? g.id + "#full" : g.id;
+    auto it = panel_.pictures.find(key);
     if (it == panel_.pictures.end()) {
-        QImage image;
-        image.loadFromData(g.picture.data(), int(g.picture.size()));
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(g.picture.data()),
+                                                   qsizetype(g.picture.size()));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        if (!full) reader.setScaledSize(QSize(160, 100));
+        QImage image = reader.read();
         // A picture that does not decode is remembered as none and not tried again.
         std::shared_ptr<const void> cached;
         if (!image.isNull()) cached = std::make_shared<const QImage>(std::move(image));
-        it = panel_.pictures.emplace(g.id, std::move(cached)).first;
+        it = panel_.pictures.emplace(key, std::move(cached)).first;
     }
     return it->second ? *static_cast<const QImage*>(it->second.get()) : QImage();
 }
@@ -545,7 +554,7 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
     col->addLayout(titles);
 
     if (!g.picture.empty()) {
-        auto* pic = new Cover(cover(g), 12, root);
+        auto* pic = new Cover(cover(g, true), 12, root);
         // Hosted on a wide page the picture keeps a reading size, so Show me stays in view.
         if (hosted_) pic->fix(480, 300);
         col->addWidget(pic, 0, Qt::AlignLeft);

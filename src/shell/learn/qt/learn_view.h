@@ -47,7 +47,7 @@ class LearnView : public QWidget {
     QWidget* guide_row(const LearnGuide& guide, QWidget* parent);
     QWidget* nav_card(const char* id, const LearnGuide& target, bool next, QWidget* parent);
     QWidget* blocks(const LearnGuide& guide, QWidget* parent);
-    QImage cover(const LearnGuide& guide);
+    QImage cover(const LearnGuide& guide, bool full = false);
 
     LearnPanel& panel_;
     bool hosted_;
