@@ -4,9 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 
@@ -205,6 +207,48 @@ TEST_F(WelcomeTest, LanguageAndAppearanceApplyAtOnceAndTheSheetRedraws) {
     settle();
     EXPECT_EQ(saved_.size(), stores);  // the same language again stores nothing
     EXPECT_TRUE(shown("welcome"));
+}
+
+}  // namespace
+
+namespace {
+
+// Dragged files from outside light the accent border; anything else, a leave or a drop put it out.
+TEST_F(WelcomeTest, FilesDraggedInFromOutsideLightTheBorderUntilTheyLeaveOrDrop) {
+    shell::ShellPreferences done;
+    done.welcomed = true;
+    store(done);
+    make();
+    auto drag = [&](const QList<QUrl>& urls) {
+        auto* data = new QMimeData;
+        data->setUrls(urls);
+        QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(screen_.get(), &enter);
+        delete data;
+        return enter.isAccepted();
+    };
+    auto lit = [&] {
+        QWidget* h = find("start-drop-highlight");
+        return h && h->isVisible();
+    };
+    EXPECT_FALSE(drag({QUrl(QStringLiteral("https://example.org/a.png"))}));
+    EXPECT_FALSE(lit());
+    EXPECT_TRUE(drag({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))}));
+    EXPECT_TRUE(lit());
+    EXPECT_EQ(find("start-drop-highlight")->geometry(), screen_->rect());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(screen_.get(), &leave);
+    EXPECT_FALSE(lit());
+
+    EXPECT_TRUE(drag({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen_.get(), &drop);
+    EXPECT_FALSE(lit());
+    // Clicks still reach what lies under the border.
+    EXPECT_TRUE(find("start-drop-highlight")->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 }  // namespace

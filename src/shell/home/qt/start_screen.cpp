@@ -502,15 +502,54 @@ std::optional<std::vector<std::string>> dropped_files(const QDropEvent* e) {
 
 }  // namespace
 
+namespace {
+
+// A 2 px accent border over the whole screen that lets every event through.
+class DropHighlight : public QWidget {
+  public:
+    explicit DropHighlight(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("start-drop-highlight"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(pal(ui::pal::accent), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+}  // namespace
+
+void StartScreen::show_drop_highlight(bool on) {
+    if (!drop_highlight_) drop_highlight_ = new DropHighlight(this);
+    if (on) {
+        drop_highlight_->setGeometry(rect());
+        drop_highlight_->raise();
+        drop_highlight_->update();
+    }
+    drop_highlight_->setVisible(on);
+}
+
 void StartScreen::dragEnterEvent(QDragEnterEvent* e) {
-    if (dropped_files(e)) e->acceptProposedAction();
+    const bool files = dropped_files(e).has_value();
+    if (files) e->acceptProposedAction();
+    show_drop_highlight(files);
 }
 
 void StartScreen::dragMoveEvent(QDragMoveEvent* e) {
     if (dropped_files(e)) e->acceptProposedAction();
 }
 
+void StartScreen::dragLeaveEvent(QDragLeaveEvent*) {
+    show_drop_highlight(false);
+}
+
 void StartScreen::dropEvent(QDropEvent* e) {
+    show_drop_highlight(false);
     std::optional<std::vector<std::string>> files = dropped_files(e);
     if (!files) return;
     e->acceptProposedAction();

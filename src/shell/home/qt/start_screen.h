@@ -57,6 +57,7 @@ class StartScreen : public QWidget {
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
 
   private:
     void set_tab(std::uint8_t tab);
@@ -101,6 +102,9 @@ class StartScreen : public QWidget {
     QPointer<WelcomeSheet> welcome_;
     bool welcome_advanced_ = false;
     ui::components::Tour* tour_ = nullptr;
+    // The accent border while files dragged in from outside hover over the screen.
+    QWidget* drop_highlight_ = nullptr;
+    void show_drop_highlight(bool on);
 };
 
 }  // namespace shell::home::qt
