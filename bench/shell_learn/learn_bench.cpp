@@ -106,4 +106,3 @@ void BM_LearnSearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_LearnSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
-

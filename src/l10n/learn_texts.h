@@ -20,7 +20,7 @@
     X(start_here, "Start here", "Hier beginnen", "Commencer ici", "Empiece aquí", "Kezdje itt",    \
       "Začnite tu", "Începeți aici")                                                               \
     X(progress, "{done} of {all} read", "{done} von {all} gelesen", "{done} sur {all} lus",        \
-      "{done} de {all} leídas", "{all} közül {done} elolvasva", "Prečítané: {done} z {all}",             \
+      "{done} de {all} leídas", "{all} közül {done} elolvasva", "Prečítané: {done} z {all}",       \
       "{done} din {all} citite")                                                                   \
     X(min_read_one, "{n} min read", "{n} Min. Lesezeit", "{n} min de lecture",                     \
       "{n} min de lectura", "{n} perc olvasás", "{n} min čítania", "{n} min de citit")             \
@@ -38,13 +38,15 @@
     X(all_guides, "All guides", "Alle Anleitungen", "Tous les guides", "Todas las guías",          \
       "Összes útmutató", "Všetky návody", "Toate ghidurile")                                       \
     X(place, "Guide {n} of {all}", "Anleitung {n} von {all}", "Guide {n} sur {all}",               \
-      "Guía {n} de {all}", "{n}. útmutató, összesen {all}", "Návod {n} z {all}", "Ghidul {n} din {all}")     \
+      "Guía {n} de {all}", "{n}. útmutató, összesen {all}", "Návod {n} z {all}",                   \
+      "Ghidul {n} din {all}")                                                                      \
     X(show_me, "Show me", "Zeig es mir", "Montrez-moi", "Muéstremelo", "Mutasd meg",               \
       "Ukážte mi to", "Arată-mi")                                                                  \
     X(previous, "Previous", "Zurück", "Précédent", "Anterior", "Előző", "Predchádzajúci",          \
       "Anteriorul")                                                                                \
     X(next, "Next", "Weiter", "Suivant", "Siguiente", "Következő", "Ďalší", "Următorul")           \
-    X(good_to_know, "Good to know", "Gut zu wissen", "Bon à savoir", "Conviene saber", "Jó tudni", "Dobré vedieť", "Bine de știut") \
+    X(good_to_know, "Good to know", "Gut zu wissen", "Bon à savoir", "Conviene saber", "Jó tudni", \
+      "Dobré vedieť", "Bine de știut")                                                             \
     X(panel_title, "Learn", "Lernen", "Apprendre", "Aprender", "Tanulás", "Učenie", "Învățare")
 
 namespace l10n {
