@@ -125,7 +125,7 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     EXPECT_EQ(spec.y, 164);  // size 72: half of it above the click
     EXPECT_EQ(spec.color, (records::Rgb{1, 0, 0}));
     EXPECT_EQ(r.editor->side_panel_tab, 1);
-    EXPECT_TRUE(r.editor->focus_text_input);
+    EXPECT_TRUE(r.editor->focus_text_box);
     EXPECT_EQ(r.tab().document().layers.back().id, first);
 
     const raster::Rect b =
@@ -145,13 +145,13 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     for (const Case& c : cases) {
         const std::size_t steps = r.tab().current_step;
         r.tab().active_layer = r.layer;
-        r.editor->focus_text_input = false;
+        r.editor->focus_text_box = false;
         r.press(c.x, c.y);
         r.release();
         if (c.edits) {
             EXPECT_EQ(r.tab().current_step, steps) << c.what;
             EXPECT_EQ(r.tab().active_layer, first) << c.what;
-            EXPECT_TRUE(r.editor->focus_text_input) << c.what;
+            EXPECT_TRUE(r.editor->focus_text_box) << c.what;
         } else {
             ASSERT_EQ(r.tab().current_step, steps + 1) << c.what;
             EXPECT_NE(r.tab().active_layer, first) << c.what;

@@ -44,7 +44,7 @@ export DISPLAY=:$(head -1 "$work/display")
 data=$work/data folder=$work/data/com.orvane.corvel run=$work/run
 mkdir -p "$folder" "$run"
 chmod 700 "$run"
-printf '{"appearance": "light", "language": "en"}' >"$folder/preferences.json"
+printf '{"appearance": "light", "language": "en", "welcomed": true}' >"$folder/preferences.json"
 HOME=$(mktemp -d "$work/home-XXXXXX") XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$run QT_QPA_PLATFORM=xcb \
   SCRIVEL_LOG=Debug "$bin" >"$work/err" 2>&1 &
 pid=$!

@@ -39,7 +39,7 @@ shoot() {
   local appearance=$1 expected=$2
   local data=$work/$appearance folder=$work/$appearance/com.orvane.corvel
   mkdir -p "$folder"
-  printf '{"appearance": "%s", "language": "en"}' "$appearance" >"$folder/preferences.json"
+  printf '{"appearance": "%s", "language": "en", "welcomed": true}' "$appearance" >"$folder/preferences.json"
   HOME=$(mktemp -d "$work/home-XXXXXX") XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=Debug \
     "$bin" >"$work/$appearance.err" 2>&1 &
   local pid=$!

@@ -29,6 +29,8 @@
 #include "l10n/home_texts.h"
 #include "l10n/layer_edit_texts.h"
 #include "l10n/layers_panel_texts.h"
+#include "l10n/learn_guide_texts.h"
+#include "l10n/learn_texts.h"
 #include "l10n/live_texts.h"
 #include "l10n/menu_texts.h"
 #include "l10n/models_texts.h"
@@ -40,7 +42,9 @@
 #include "l10n/start_task_texts.h"
 #include "l10n/text_panel_texts.h"
 #include "l10n/tool_texts.h"
+#include "l10n/tour_texts.h"
 #include "l10n/ui_texts.h"
+#include "l10n/welcome_texts.h"
 
 namespace {
 
@@ -97,6 +101,8 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("layer_edit", l10n::layer_edit_table);
     check_table("layers_panel", l10n::layers_panel_table);
     check_table("live", l10n::live_table);
+    check_table("learn_guide", l10n::learn_guide_table);
+    check_table("learn", l10n::learn_table);
     check_table("menu", l10n::menu_table);
     check_table("models", l10n::models_table);
     check_table("options", l10n::options_table);
@@ -106,8 +112,10 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("shell", l10n::shell_table);
     check_table("start_task", l10n::start_task_table);
     check_table("tool", l10n::tool_table);
+    check_table("tour", l10n::tour_table);
     check_table("ui", l10n::ui_table);
     check_table("text_panel", l10n::text_panel_table);
+    check_table("welcome", l10n::welcome_table);
 }
 
 TEST(EveryTextTable, APlaceholderCheckSeesDroppedAndUnclosedNames) {

@@ -597,10 +597,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // A new fill layer above the active layer from the working colours, one step named as the
     // layer: 0 solid colour, 1 gradient, 2 pattern (the checkerboard).
     void new_fill_layer(std::uint8_t kind);
-    // The layer the side panel's text field edits (none: the panel binds a new one), and the
-    // one-shot request that the field takes the keyboard focus when next drawn.
-    std::optional<std::uint32_t> text_input;
-    bool focus_text_input = false;
     std::optional<MovePreview> move_preview;
 
     std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle

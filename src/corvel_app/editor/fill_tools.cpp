@@ -171,7 +171,7 @@ void Editor::text_tool_click(double x, double y) {
     const auto open_text_editing = [this] {
         side_panel_tab = 1;
         text_input.reset();
-        focus_text_input = true;
+        focus_text_box = true;
     };
     if (auto hit = text_layer_at(tab->document(), pixel_of(x), pixel_of(y))) {
         set_active_layer(*hit);

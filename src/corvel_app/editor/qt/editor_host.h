@@ -10,6 +10,7 @@
 #include "corvel_app/editor/qt/ports_qt.h"
 #include "corvel_app/editor/qt/prompt.h"
 #include "corvel_app/editor/tasks/autosave.h"
+#include "shell/learn/guides.h"
 #include "shell/qt/hosts.h"
 
 namespace corvel_app::editor::qt {
@@ -64,6 +65,13 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     std::optional<shell::qt::HostAction> new_picture_action() const override;
     std::vector<shell::home::SamplePicture> sample_pictures() const override;
     shell::qt::PreviewLoader preview_loader() const override;
+    // ---- Learn guides: the start screen offers its Learn tab while the catalogue has guides ----
+    std::vector<std::string> guides() const override {
+        std::vector<std::string> ids;
+        for (const shell::learn::LearnGuide& g : shell::learn::guide_catalogue())
+            ids.push_back(g.id);
+        return ids;
+    }
 
   private:
     std::optional<std::filesystem::path> recovery_folder_;

@@ -30,15 +30,20 @@
 #include <filesystem>
 
 #include "l10n/home_texts.h"
+#include "l10n/learn_texts.h"
 #include "l10n/shell_texts.h"
 #include "shell/app_record.h"
 #include "shell/home/guides.h"
 #include "shell/home/home.h"
 #include "shell/home/qt/parts.h"
+#include "shell/home/qt/welcome_sheet.h"
 #include "shell/keymap/keymap.h"
+#include "shell/learn/panel.h"
+#include "shell/learn/qt/learn_view.h"
 #include "shell/log.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
+#include "shell/qt/preferences_value.h"
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
@@ -47,6 +52,7 @@
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
 #include "ui/components/tooltip.h"
+#include "ui/components/tour.h"
 #include "ui/core/text_format.h"
 
 namespace shell::home::qt {
@@ -142,10 +148,32 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     connect(&sweep_timer_, &QTimer::timeout, this, [this] { sweep(); });
     connect(&ui::Appearance::instance(), &ui::Appearance::themeChanged, this,
             [this](bool) { refresh(); });
+    follow_learn_panel();
+    tour_ = new ui::components::Tour(this);
+    // A language or appearance chosen on the welcome redraws it at once.
+    QPointer<StartScreen> weak(this);
+    shell::qt::on_preferences_changed([weak] {
+        if (weak && weak->welcome_) weak->update_welcome();
+    });
     refresh();
 }
 
-StartScreen::~StartScreen() = default;
+StartScreen::~StartScreen() {
+    shell::learn::app_learn_panel().remove_observer(learn_observer_);
+}
+
+void StartScreen::follow_learn_panel() {
+    // Opening a guide, another guide or going back to the list starts the page at its top.
+    QPointer<StartScreen> weak(this);
+    learn_seen_ = shell::learn::app_learn_panel().open_guide_id();
+    learn_observer_ = shell::learn::app_learn_panel().add_observer([weak] {
+        if (!weak) return;
+        const auto& now = shell::learn::app_learn_panel().open_guide_id();
+        if (now == weak->learn_seen_) return;
+        weak->learn_seen_ = now;
+        weak->main_->verticalScrollBar()->setValue(0);
+    });
+}
 
 void StartScreen::refresh() {
     QPalette p = palette();
@@ -165,6 +193,7 @@ void StartScreen::refresh() {
     main_->viewport()->setPalette(mp);
     rebuild_nav();
     rebuild_body();
+    update_welcome();
 }
 
 void StartScreen::schedule_refresh() {
@@ -266,6 +295,7 @@ void StartScreen::set_tab(std::uint8_t tab) {
     {
         QSignalBlocker block(search_);
         search_->clear();
+        if (tab == 3) search_->setText(qs(shell::learn::app_learn_panel().search_text()));
     }
     if (tab != tab_) main_->verticalScrollBar()->setValue(0);
     tab_ = tab;
@@ -294,7 +324,14 @@ void StartScreen::rebuild_body() {
     previews_.prune(recent);
     for (const std::string& p : checks_.sweep(RecentFileChecks::Clock::now())) start_check(p);
 
-    const std::string query = trimmed_query(search_->text().toStdString());
+    // On the Learn tab the header's search field is the guide list's: the panel reads it.
+    std::string query = trimmed_query(search_->text().toStdString());
+    shell::learn::LearnPanel& learn = shell::learn::app_learn_panel();
+    if (tab_ == 3) {
+        learn.width = std::clamp(float(width()) - 248.0f, 320.0f, 1080.0f) - 80.0f;
+        learn.set_search_text(search_->text().toStdString());
+        query.clear();
+    }
     const float w = content_width(measured_width_);
     QWidget* content = header_->parentWidget();
 
@@ -336,8 +373,9 @@ void StartScreen::rebuild_body() {
     titles->addWidget(sub);
     hl->addLayout(titles, 1);
     const bool any_sizes = !h || !h->new_picture_presets().empty() || !h->templates().empty();
-    search_->setPlaceholderText(
-        qs(any_sizes ? l10n::home().search_everything : l10n::home().search_tasks_and_files));
+    search_->setPlaceholderText(qs(tab_ == 3   ? l10n::learn().search_placeholder
+                                   : any_sizes ? l10n::home().search_everything
+                                               : l10n::home().search_tasks_and_files));
     search_->setVisible(home_header);
     search_->setFont(ui::ui_font(ui::type_styles::body));
     search_->setFixedHeight(32);
@@ -362,6 +400,8 @@ void StartScreen::rebuild_body() {
         body_ = build_templates(content, w);
     } else if (tab_ == 2) {
         body_ = build_samples(content, w);
+    } else if (tab_ == 3) {
+        body_ = new shell::learn::qt::LearnView(learn, true, content);
     } else {
         body_ = build_home(content);
     }
@@ -409,6 +449,11 @@ void StartScreen::open_files_prompt() {
 }
 
 bool StartScreen::escape() {
+    // Escape with the focus inside the welcome ends it as Skip does.
+    if (welcome_ && welcome_->isAncestorOf(QApplication::focusWidget())) {
+        finish_welcome(false);
+        return true;
+    }
     if (!search_->text().isEmpty()) {
         search_->clear();
         return true;
@@ -457,15 +502,54 @@ std::optional<std::vector<std::string>> dropped_files(const QDropEvent* e) {
 
 }  // namespace
 
+namespace {
+
+// A 2 px accent border over the whole screen that lets every event through.
+class DropHighlight : public QWidget {
+  public:
+    explicit DropHighlight(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("start-drop-highlight"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(pal(ui::pal::accent), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+}  // namespace
+
+void StartScreen::show_drop_highlight(bool on) {
+    if (!drop_highlight_) drop_highlight_ = new DropHighlight(this);
+    if (on) {
+        drop_highlight_->setGeometry(rect());
+        drop_highlight_->raise();
+        drop_highlight_->update();
+    }
+    drop_highlight_->setVisible(on);
+}
+
 void StartScreen::dragEnterEvent(QDragEnterEvent* e) {
-    if (dropped_files(e)) e->acceptProposedAction();
+    const bool files = dropped_files(e).has_value();
+    if (files) e->acceptProposedAction();
+    show_drop_highlight(files);
 }
 
 void StartScreen::dragMoveEvent(QDragMoveEvent* e) {
     if (dropped_files(e)) e->acceptProposedAction();
 }
 
+void StartScreen::dragLeaveEvent(QDragLeaveEvent*) {
+    show_drop_highlight(false);
+}
+
 void StartScreen::dropEvent(QDropEvent* e) {
+    show_drop_highlight(false);
     std::optional<std::vector<std::string>> files = dropped_files(e);
     if (!files) return;
     e->acceptProposedAction();

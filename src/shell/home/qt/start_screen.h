@@ -19,7 +19,13 @@ class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace ui::components {
+class Tour;
+}
+
 namespace shell::home::qt {
+
+class WelcomeSheet;
 
 class StartScreen : public QWidget {
   public:
@@ -40,6 +46,8 @@ class StartScreen : public QWidget {
     void sweep();
 
     std::uint8_t tab() const { return tab_; }
+    // The page's guided tour (the welcome starts it).
+    ui::components::Tour* tour() const { return tour_; }
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -49,6 +57,7 @@ class StartScreen : public QWidget {
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
 
   private:
     void set_tab(std::uint8_t tab);
@@ -64,6 +73,11 @@ class StartScreen : public QWidget {
     void schedule_refresh();
     // Hands the Escape key to the key contexts outside the screen, as if it were unbound here.
     void pass_escape_on();
+    void follow_learn_panel();
+    // The first-run welcome (welcome_flow.cpp).
+    void update_welcome();
+    void choose_start_mode(bool advanced);
+    void finish_welcome(bool started);
 
     std::uint8_t tab_ = 0;
     bool tasks_expanded_ = false;
@@ -81,6 +95,16 @@ class StartScreen : public QWidget {
     QVBoxLayout* content_layout_ = nullptr;
     QTimer sweep_timer_;
     bool refresh_pending_ = false;
+    // The Learn panel shown on the Learn tab: the open guide seen last and the observation.
+    std::optional<std::string> learn_seen_;
+    int learn_observer_ = 0;
+    // The welcome sheet while it is due, the start mode chosen on it, and the page's tour.
+    QPointer<WelcomeSheet> welcome_;
+    bool welcome_advanced_ = false;
+    ui::components::Tour* tour_ = nullptr;
+    // The accent border while files dragged in from outside hover over the screen.
+    QWidget* drop_highlight_ = nullptr;
+    void show_drop_highlight(bool on);
 };
 
 }  // namespace shell::home::qt

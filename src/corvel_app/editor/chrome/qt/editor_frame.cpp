@@ -1,5 +1,10 @@
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
+
+#include "corvel_app/editor/chrome/learn_show_me.h"
 #include "corvel_app/editor/chrome/qt/frame_parts.h"
+#include "shell/learn/panel.h"
+#include "shell/learn/qt/learn_view.h"
+#include "ui/components/tour.h"
 
 #include "corvel_app/editor/panels/qt/inspector.h"
 #include "ui/components/tabs.h"
@@ -317,7 +322,27 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
     help_panel_->setFixedWidth(380);
     auto* hp = new QVBoxLayout(help_panel_);
     hp->setContentsMargins(16, 16, 16, 16);
-    hp->addWidget(slot("learn-panel", help_panel_));
+    // ---- Learn: the help panel shows the application's one Learn panel (the start screen's
+    // Learn tab shows the same), and its "Show me" opens the guide's sample in this editor.
+    hp->addWidget(
+        new shell::learn::qt::LearnView(shell::learn::app_learn_panel(), false, help_panel_));
+    // The coach marks of "Show me" are a one-step tour over the whole window, shown 350 ms
+    // after the editor changed, when the anchor is laid out; a later one replaces it.
+    tour_layer_ = new ui::components::Tour(this);
+    {
+        std::weak_ptr<Editor> weak = editor_;
+        QPointer<ui::components::Tour> tour = tour_layer_;
+        shell::learn::set_show_me_handler([weak, tour](const shell::learn::LearnGuide& guide) {
+            auto e = weak.lock();
+            if (!e || !guide.action) return;
+            run_show_me(*e, *guide.action, [tour](const CoachMark& mark) {
+                QTimer::singleShot(350, tour, [tour, mark] {
+                    if (tour) tour->start({{mark.anchor, mark.title, mark.body}});
+                });
+            });
+        });
+    }
+    // ---- end Learn
 
     start_page_ = new QWidget(body_);
     start_page_->setObjectName(QStringLiteral("start-page"));

@@ -26,6 +26,7 @@ namespace ui::components {
 class OverflowRow;
 class FitLabel;
 class SegmentedControl;
+class Tour;
 class ToolRail;
 class TabStrip;
 }  // namespace ui::components
@@ -147,6 +148,8 @@ class EditorFrame : public QWidget {
     ui::components::TabStrip* doc_tabs_ = nullptr;
     panels::qt::Inspector* inspector_view_ = nullptr;
     QWidget* help_panel_ = nullptr;
+    // The window's tour layer: the coach marks of the Learn guides' "Show me".
+    ui::components::Tour* tour_layer_ = nullptr;
     ui::components::OverflowRow* status_ = nullptr;
     ui::components::FitLabel* status_layer_ = nullptr;
     ui::components::FitLabel* status_message_ = nullptr;

@@ -1,0 +1,30 @@
+#pragma once
+// "Show me" of a Learn guide on the editor: open a copy of the guide's sample, then put the
+// editor where the guide begins (its tool, or the right-hand panel's tab).
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "corvel_app/editor/editor.h"
+#include "shell/learn/guides.h"
+
+namespace corvel_app::editor {
+
+// One coach mark: where it points, and its texts in the current UI language.
+struct CoachMark {
+    std::string anchor;
+    std::string title;
+    std::string body;
+};
+
+// What the follow-up named `follow_up` changes once the sample shows, and the coach mark that
+// points at it; unknown names and the empty name change nothing and show none.
+std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_view follow_up);
+
+// Opens the action's sample; once it shows, applies the follow-up and hands its coach mark to
+// `coach` (the window shows it a moment later, once the anchor is laid out).
+void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
+                 std::function<void(const CoachMark&)> coach = {});
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,602 @@
+#include "shell/learn/qt/learn_view.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "l10n/learn_texts.h"
+#include "shell/learn/guide_search.h"
+#include "shell/learn/qt/rich_text.h"
+#include "ui/components/assets.h"
+#include "ui/components/button.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/core/text_format.h"
+
+namespace shell::learn::qt {
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+QColor pal(int role) {
+    return ui::to_qcolor(ui::current_ui_palette()[role]);
+}
+
+QLabel* text_label(QWidget* parent, const QString& text, const ui::TypeStyle& style, int role,
+                   bool wrap = false) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(ui::ui_font(style));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, pal(role));
+    l->setPalette(p);
+    l->setWordWrap(wrap);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLabel* icon_label(QWidget* parent, const char* path, int role, int size) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(ui::icon_pixmap(QString::fromLatin1(path), pal(role), size,
+                                 parent ? parent->devicePixelRatioF() : 1.0));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+void set_text_colour(QWidget* w, int role) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, pal(role));
+    w->setPalette(p);
+}
+
+// A picture box that keeps the aspect of 1.6 and crops the picture to fill it; a book icon
+// stands in for a missing one.
+class Cover : public QWidget {
+  public:
+    Cover(QImage image, int radius, QWidget* parent)
+        : QWidget(parent), image_(std::move(image)), radius_(radius) {
+        QSizePolicy p(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+        setObjectName(QStringLiteral("learn-picture"));
+    }
+    bool hasHeightForWidth() const override { return !fixed_; }
+    int heightForWidth(int w) const override { return int(std::lround(w / 1.6)); }
+    QSize sizeHint() const override { return {320, 200}; }
+    void fix(int w, int h) {
+        fixed_ = true;
+        setFixedSize(w, h);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), radius_, radius_);
+        p.setClipPath(clip);
+        p.fillRect(rect(), pal(ui::pal::sunken_fill));
+        if (!image_.isNull()) {
+            const QSizeF target =
+                QSizeF(image_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF r((width() - target.width()) / 2, (height() - target.height()) / 2,
+                           target.width(), target.height());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(r, image_);
+        } else {
+            const QPixmap icon =
+                ui::icon_pixmap(QStringLiteral("icons/book-open.svg"), pal(ui::pal::tertiary_text),
+                                20, devicePixelRatioF());
+            p.drawPixmap((width() - 20) / 2, (height() - 20) / 2, icon);
+        }
+    }
+
+  private:
+    QImage image_;
+    int radius_;
+    bool fixed_ = false;
+};
+
+QWidget* meta_line(const LearnGuide& g, bool read, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(12);
+    const l10n::LearnTexts& t = l10n::learn();
+    auto item = [&](const char* icon, const std::string& text, int icon_role, int text_role) {
+        auto* box = new QWidget(line);
+        auto* bh = new QHBoxLayout(box);
+        bh->setContentsMargins(0, 0, 0, 0);
+        bh->setSpacing(4);
+        bh->addWidget(icon_label(box, icon, icon_role, 14));
+        bh->addWidget(text_label(box, qs(text), ui::type_styles::small, text_role));
+        h->addWidget(box);
+        return box;
+    };
+    item("icons/clock.svg",
+         ui::plural_text({t.min_read_one, t.min_read_few, t.min_read_other}, reading_minutes(g)),
+         ui::pal::tertiary_text, ui::pal::secondary_text);
+    std::uint32_t steps = 0;
+    for (const GuideBlock& b : g.blocks)
+        if (b.kind == GuideBlock::Kind::Steps) steps += std::uint32_t(b.texts.size());
+    if (steps > 0)
+        item("icons/list-ordered.svg",
+             ui::plural_text({t.steps_one, t.steps_few, t.steps_other}, steps),
+             ui::pal::tertiary_text, ui::pal::secondary_text);
+    if (read)
+        item("icons/circle-check.svg", std::string(t.read_mark), ui::pal::success, ui::pal::success)
+            ->setObjectName(QStringLiteral("learn-read"));
+    h->addStretch(1);
+    return line;
+}
+
+QWidget* group_header(QWidget* parent, const QString& title, QWidget* trailing, bool first) {
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, first ? 0 : 28, 0, 12);
+    h->setSpacing(12);
+    h->addWidget(text_label(row, title, ui::type_styles::heading, ui::pal::primary_text), 1);
+    if (trailing) {
+        trailing->setParent(row);
+        h->addWidget(trailing);
+    }
+    return row;
+}
+
+}  // namespace
+
+GuideLink::GuideLink(const QString& id, QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(id);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void GuideLink::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    if (hasFocus()) {
+        p.setPen(QPen(pal(ui::pal::focus_ring), 2));
+        p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 13, 13);
+    }
+    p.setPen(QPen(underMouse() ? pal(ui::pal::strong_border) : pal(ui::pal::divider), 1));
+    p.setBrush(underMouse() ? pal(ui::pal::raised_surface).lighter(103)
+                            : pal(ui::pal::raised_surface));
+    p.drawRoundedRect(r, 12, 12);
+}
+
+void GuideLink::keyPressEvent(QKeyEvent* e) {
+    const bool key =
+        e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    if (key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        e->accept();
+        click();
+        return;
+    }
+    e->ignore();
+}
+
+void GuideLink::keyReleaseEvent(QKeyEvent* e) {
+    e->ignore();
+}
+
+LearnView::LearnView(LearnPanel& panel, bool hosted, QWidget* parent)
+    : QWidget(parent), panel_(panel), hosted_(hosted) {
+    setObjectName(QStringLiteral("learn-panel"));
+    outer_ = new QVBoxLayout(this);
+    outer_->setContentsMargins(0, hosted_ ? 16 : 0, 0, 0);
+    outer_->setSpacing(16);
+    if (!hosted_) {
+        search_ = new QLineEdit(this);
+        search_->setObjectName(QStringLiteral("learn-search"));
+        search_->setClearButtonEnabled(true);
+        search_->setFixedHeight(32);
+        outer_->addWidget(search_);
+        connect(search_, &QLineEdit::textChanged, this,
+                [this](const QString& t) { panel_.set_search_text(t.toStdString()); });
+        scroll_ = new QScrollArea(this);
+        scroll_->setWidgetResizable(true);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        outer_->addWidget(scroll_, 1);
+        connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this](int v) { panel_.scroll_y = v; });
+    }
+    QPointer<LearnView> weak(this);
+    observer_ = panel_.add_observer([weak] {
+        if (weak) weak->refresh();
+    });
+    refresh();
+}
+
+LearnView::~LearnView() {
+    panel_.remove_observer(observer_);
+}
+
+QImage LearnView::cover(const LearnGuide& g, bool full) {
+    if (g.picture.empty()) return {};
+    // Rows draw 72 x 45: the decoder scales the JPEG down as it reads (a quarter of the work);
+    // the article's large picture is decoded whole, once, under its own key.
+    const std::string key = full ? g.id + "#full" : g.id;
+    auto it = panel_.pictures.find(key);
+    if (it == panel_.pictures.end()) {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(g.picture.data()),
+                                                   qsizetype(g.picture.size()));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        if (!full) reader.setScaledSize(QSize(160, 100));
+        QImage image = reader.read();
+        // A picture that does not decode is remembered as none and not tried again.
+        std::shared_ptr<const void> cached;
+        if (!image.isNull()) cached = std::make_shared<const QImage>(std::move(image));
+        it = panel_.pictures.emplace(key, std::move(cached)).first;
+    }
+    return it->second ? *static_cast<const QImage*>(it->second.get()) : QImage();
+}
+
+void LearnView::refresh() {
+    const std::vector<LearnGuide> guides = guides_in_group_order(guide_catalogue());
+    const LearnGuide* open =
+        panel_.open_guide_id() ? find_guide(guides, *panel_.open_guide_id()) : nullptr;
+    if (search_) {
+        search_->setPlaceholderText(qs(l10n::learn().search_placeholder));
+        search_->setVisible(!open);
+        if (search_->text().toStdString() != panel_.search_text())
+            search_->setText(qs(panel_.search_text()));
+    }
+    const bool had_focus = body_ && body_->isAncestorOf(QApplication::focusWidget());
+    QString focused = had_focus ? QApplication::focusWidget()->objectName() : QString();
+    QWidget* next = open ? build_article(*open, guide_catalogue()) : build_list(guides);
+    // The old body may hold the row whose click brought us here: it goes once that returns.
+    auto retire = [](QWidget* old) {
+        if (!old) return;
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    };
+    if (scroll_) {
+        retire(scroll_->takeWidget());
+        scroll_->setWidget(next);
+        scroll_->setObjectName(open ? QStringLiteral("learn-article")
+                                    : QStringLiteral("learn-list"));
+        scroll_->verticalScrollBar()->setValue(int(panel_.scroll_y));
+    } else {
+        retire(body_);
+        outer_->addWidget(next);
+        next->setObjectName(open ? QStringLiteral("learn-article") : QStringLiteral("learn-list"));
+    }
+    body_ = next;
+    if (!focused.isEmpty())
+        if (auto* again = next->findChild<QWidget*>(focused)) again->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* LearnView::build_list(const std::vector<LearnGuide>& guides) {
+    const l10n::LearnTexts& t = l10n::learn();
+    auto* root = new QWidget;
+    auto* col = new QVBoxLayout(root);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    const std::string query(trim_query(panel_.search_text()));
+    std::vector<const LearnGuide*> shown;
+    std::vector<GuideSearchResult> results;
+    if (!query.empty()) {
+        results = search_guides(query, guides);
+        for (const GuideSearchResult& r : results) shown.push_back(r.guide);
+    } else {
+        for (const LearnGuide& g : guides) shown.push_back(&g);
+    }
+    if (shown.empty()) {
+        auto* empty = new QWidget(root);
+        empty->setObjectName(QStringLiteral("learn-empty"));
+        auto* v = new QVBoxLayout(empty);
+        v->setContentsMargins(24, 40, 24, 40);
+        v->setSpacing(8);
+        v->addWidget(icon_label(empty, "icons/book-open.svg", ui::pal::tertiary_text, 28), 0,
+                     Qt::AlignHCenter);
+        auto* title = text_label(empty, qs(t.empty_title), ui::type_styles::title,
+                                 ui::pal::primary_text, true);
+        title->setAlignment(Qt::AlignHCenter);
+        v->addWidget(title);
+        auto* text = text_label(empty, qs(t.empty_text), ui::type_styles::small,
+                                ui::pal::secondary_text, true);
+        text->setAlignment(Qt::AlignHCenter);
+        v->addWidget(text);
+        col->addWidget(empty);
+        col->addStretch(1);
+        return root;
+    }
+    auto grid = [&](int gap) {
+        auto* box = new QWidget(root);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(gap);
+        col->addWidget(box);
+        return std::pair{box, v};
+    };
+    if (!query.empty()) {
+        auto [box, v] = grid(12);
+        for (const LearnGuide* g : shown) v->addWidget(guide_row(*g, box));
+        col->addStretch(1);
+        return root;
+    }
+    bool first = true;
+    std::vector<const LearnGuide*> start;
+    for (const LearnGuide* g : shown)
+        if (!g->group) start.push_back(g);
+    if (!start.empty()) {
+        const auto done = std::count_if(start.begin(), start.end(),
+                                        [&](const LearnGuide* g) { return panel_.is_read(g->id); });
+        auto* progress = text_label(
+            nullptr,
+            qs(ui::fill_placeholders(t.progress, {{"done", std::to_string(done)},
+                                                  {"all", std::to_string(start.size())}})),
+            ui::type_styles::small, ui::pal::secondary_text);
+        progress->setObjectName(QStringLiteral("learn-progress"));
+        col->addWidget(group_header(root, qs(t.start_here), progress, true));
+        first = false;
+        auto [box, v] = grid(16);
+        for (const LearnGuide* g : start) v->addWidget(guide_row(*g, box));
+    }
+    std::vector<std::string> groups;
+    for (const LearnGuide* g : shown)
+        if (g->group && !g->group->empty() &&
+            std::find(groups.begin(), groups.end(), *g->group) == groups.end())
+            groups.push_back(*g->group);
+    for (const std::string& name : groups) {
+        col->addWidget(group_header(root, qs(name), nullptr, first));
+        first = false;
+        auto [box, v] = grid(12);
+        for (const LearnGuide* g : shown)
+            if (g->group == name) v->addWidget(guide_row(*g, box));
+    }
+    col->addStretch(1);
+    return root;
+}
+
+QWidget* LearnView::guide_row(const LearnGuide& g, QWidget* parent) {
+    auto* row = new GuideLink(qs(g.id), parent);
+    row->setAccessibleName(qs(g.title));
+    row->read = panel_.is_read(g.id);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(12, 12, 12, 12);
+    h->setSpacing(14);
+    auto* pic = new Cover(cover(g), 8, row);
+    pic->fix(72, 45);
+    h->addWidget(pic, 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    text->setContentsMargins(0, 2, 0, 2);
+    text->setSpacing(4);
+    text->addWidget(
+        text_label(row, qs(g.title), ui::type_styles::title, ui::pal::primary_text, true));
+    text->addWidget(
+        text_label(row, qs(g.summary), ui::type_styles::small, ui::pal::secondary_text, true));
+    text->addWidget(meta_line(g, row->read, row));
+    h->addLayout(text, 1);
+    const std::string id = g.id;
+    LearnPanel* panel = &panel_;
+    QObject::connect(row, &QAbstractButton::clicked, row, [panel, id] { panel->open_guide(id); });
+    return row;
+}
+
+QWidget* LearnView::nav_card(const char* id, const LearnGuide& target, bool next, QWidget* parent) {
+    const l10n::LearnTexts& t = l10n::learn();
+    auto* card = new GuideLink(QString::fromLatin1(id), parent);
+    card->setAccessibleName(qs(target.title));
+    auto* v = new QVBoxLayout(card);
+    v->setContentsMargins(16, 12, 16, 12);
+    v->setSpacing(2);
+    auto* label_row = new QHBoxLayout;
+    label_row->setSpacing(4);
+    if (!next)
+        label_row->addWidget(
+            icon_label(card, "icons/chevron-left.svg", ui::pal::secondary_text, 14));
+    label_row->addWidget(text_label(card, qs(next ? t.next : t.previous), ui::type_styles::small,
+                                    ui::pal::secondary_text));
+    if (next)
+        label_row->addWidget(
+            icon_label(card, "icons/chevron-right.svg", ui::pal::secondary_text, 14));
+    if (next)
+        label_row->insertStretch(0, 1);
+    else
+        label_row->addStretch(1);
+    v->addLayout(label_row);
+    auto* title =
+        text_label(card, qs(target.title), ui::type_styles::title, ui::pal::primary_text, true);
+    if (next) title->setAlignment(Qt::AlignRight);
+    v->addWidget(title);
+    const std::string target_id = target.id;
+    LearnPanel* panel = &panel_;
+    QObject::connect(card, &QAbstractButton::clicked, card,
+                     [panel, target_id] { panel->open_guide(target_id); });
+    return card;
+}
+
+QWidget* LearnView::blocks(const LearnGuide& g, QWidget* parent) {
+    auto* body = new QWidget(parent);
+    body->setObjectName(QStringLiteral("learn-body"));
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+    const l10n::LearnTexts& t = l10n::learn();
+    for (const GuideBlock& b : g.blocks) {
+        switch (b.kind) {
+            case GuideBlock::Kind::Paragraph: {
+                auto* p = new GuideRichText(b.texts.empty() ? "" : b.texts.front(),
+                                            ui::type_styles::reading, 22, true, body);
+                set_text_colour(p, ui::pal::primary_text);
+                col->addWidget(p);
+                break;
+            }
+            case GuideBlock::Kind::Heading: {
+                auto* p = new GuideRichText(b.texts.empty() ? "" : b.texts.front(),
+                                            ui::type_styles::heading, 20, false, body);
+                set_text_colour(p, ui::pal::primary_text);
+                p->setContentsMargins(0, 8, 0, 0);
+                col->addWidget(p);
+                break;
+            }
+            case GuideBlock::Kind::Steps: {
+                auto* list = new QWidget(body);
+                auto* v = new QVBoxLayout(list);
+                v->setContentsMargins(0, 0, 0, 0);
+                v->setSpacing(12);
+                int n = 0;
+                for (const std::string& s : b.texts) {
+                    auto* step = new QWidget(list);
+                    step->setObjectName(QStringLiteral("learn-step-%1").arg(++n));
+                    auto* h = new QHBoxLayout(step);
+                    h->setContentsMargins(0, 0, 0, 0);
+                    h->setSpacing(12);
+                    auto* badge = text_label(step, QString::number(n),
+                                             ui::type_styles::small_heading, ui::pal::primary_text);
+                    badge->setFixedSize(22, 22);
+                    badge->setAlignment(Qt::AlignCenter);
+                    badge->setStyleSheet(
+                        QStringLiteral("background: %1; border-radius: 11px;")
+                            .arg(pal(ui::pal::pressed_overlay).name(QColor::HexArgb)));
+                    h->addWidget(badge, 0, Qt::AlignTop);
+                    auto* text = new GuideRichText(s, ui::type_styles::reading, 22, true, step);
+                    set_text_colour(text, ui::pal::primary_text);
+                    h->addWidget(text, 1);
+                    v->addWidget(step);
+                }
+                col->addWidget(list);
+                break;
+            }
+            case GuideBlock::Kind::Tip: {
+                auto* tip = new QFrame(body);
+                tip->setObjectName(QStringLiteral("learn-tip"));
+                tip->setStyleSheet(
+                    QStringLiteral("QFrame#learn-tip { background: %1; border-radius: 8px; }")
+                        .arg(pal(ui::pal::info_tint).name(QColor::HexArgb)));
+                auto* h = new QHBoxLayout(tip);
+                h->setContentsMargins(14, 12, 14, 12);
+                h->setSpacing(10);
+                h->addWidget(icon_label(tip, "icons/lightbulb.svg", ui::pal::info, 16), 0,
+                             Qt::AlignTop);
+                auto* v = new QVBoxLayout;
+                v->setSpacing(2);
+                v->addWidget(text_label(tip, qs(t.good_to_know), ui::type_styles::title,
+                                        ui::pal::primary_text));
+                auto* text = new GuideRichText(b.texts.empty() ? "" : b.texts.front(),
+                                               ui::type_styles::body, 20, true, tip);
+                set_text_colour(text, ui::pal::primary_text);
+                v->addWidget(text);
+                h->addLayout(v, 1);
+                col->addWidget(tip);
+                break;
+            }
+        }
+    }
+    return body;
+}
+
+QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGuide>& catalogue) {
+    const l10n::LearnTexts& t = l10n::learn();
+    auto* root = new QWidget;
+    auto* col = new QVBoxLayout(root);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].id == g.id) {
+            pos = i;
+            break;
+        }
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto* back = new ui::components::Button(QStringLiteral("learn-back"),
+                                            ui::components::ButtonVariant::Ghost,
+                                            ui::components::ButtonSize::Small, root);
+    back->set_label([] { return qs(l10n::learn().all_guides); });
+    back->set_icon_path(QStringLiteral("icons/chevron-left.svg"));
+    back->setAccessibleName(qs(t.all_guides));
+    LearnPanel* panel = &panel_;
+    back->set_on_click([panel] { panel->close_guide(); });
+    header->addWidget(back);
+    header->addStretch(1);
+    auto* place = text_label(
+        root,
+        qs(ui::fill_placeholders(
+            t.place, {{"n", std::to_string(pos + 1)}, {"all", std::to_string(catalogue.size())}})),
+        ui::type_styles::small, ui::pal::secondary_text);
+    place->setObjectName(QStringLiteral("learn-place"));
+    header->addWidget(place);
+    col->addLayout(header);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(8);
+    titles->addWidget(text_label(root, qs(g.group ? *g.group : std::string(t.start_here)),
+                                 ui::type_styles::small_heading, ui::pal::secondary_text));
+    auto* title =
+        text_label(root, qs(g.title), ui::type_styles::large, ui::pal::primary_text, true);
+    title->setObjectName(QStringLiteral("learn-title"));
+    titles->addWidget(title);
+    titles->addWidget(
+        text_label(root, qs(g.summary), ui::type_styles::reading, ui::pal::secondary_text, true));
+    QWidget* meta = meta_line(g, false, root);
+    meta->setContentsMargins(0, 4, 0, 0);
+    titles->addWidget(meta);
+    col->addLayout(titles);
+
+    if (!g.picture.empty()) {
+        auto* pic = new Cover(cover(g, true), 12, root);
+        // Hosted on a wide page the picture keeps a reading size, so Show me stays in view.
+        if (hosted_) pic->fix(480, 300);
+        col->addWidget(pic, 0, Qt::AlignLeft);
+    }
+    if (g.action) {
+        auto* show = new ui::components::Button(QStringLiteral("learn-show-me"),
+                                                ui::components::ButtonVariant::Primary,
+                                                ui::components::ButtonSize::Medium, root);
+        show->set_label([] { return qs(l10n::learn().show_me); });
+        show->set_icon_path(QStringLiteral("icons/play.svg"));
+        QPointer<LearnView> weak(this);
+        const std::string id = g.id;
+        show->set_on_click([weak, id] {
+            if (!weak || !weak->show_me_) return;
+            const std::vector<LearnGuide> all = guide_catalogue();
+            if (const LearnGuide* guide = find_guide(all, id)) weak->show_me_(*guide);
+        });
+        col->addWidget(show, 0, Qt::AlignLeft);
+    }
+    col->addWidget(blocks(g, root));
+
+    auto* nav = new QFrame(root);
+    nav->setObjectName(QStringLiteral("learn-nav"));
+    nav->setStyleSheet(QStringLiteral("QFrame#learn-nav { border-top: 1px solid %1; }")
+                           .arg(pal(ui::pal::divider).name(QColor::HexArgb)));
+    auto* grid = new QGridLayout(nav);
+    grid->setContentsMargins(0, 20, 0, 0);
+    grid->setSpacing(12);
+    const int columns = panel_.width >= 420.0f ? 2 : 1;
+    int cell = 0;
+    auto place_cell = [&](QWidget* w) {
+        if (w) grid->addWidget(w, cell / columns, cell % columns);
+        ++cell;
+    };
+    place_cell(pos > 0 ? nav_card("learn-previous", catalogue[pos - 1], false, nav) : nullptr);
+    place_cell(pos + 1 < catalogue.size() ? nav_card("learn-next", catalogue[pos + 1], true, nav)
+                                          : nullptr);
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+    col->addSpacing(16);
+    col->addWidget(nav);
+    col->addStretch(1);
+    return root;
+}
+
+}  // namespace shell::learn::qt

@@ -1,0 +1,62 @@
+#pragma once
+// The Learn panel's view: the guide list (search, "Start here", one block per group) or one
+// guide's article. It keeps no state of its own: it reads the panel, calls it and rebuilds
+// whenever the panel tells it of a change. Unhosted (the help side panel) it has its own search
+// field and scroll area; hosted (the start screen's Learn tab) the host provides both.
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/learn/guides.h"
+#include "shell/learn/panel.h"
+
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace shell::learn::qt {
+
+// Anything that opens a guide: a click, or Enter or Space without a modifier while focused.
+class GuideLink : public QAbstractButton {
+  public:
+    GuideLink(const QString& id, QWidget* parent);
+    bool read = false;  // draws the row's read mark
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+};
+
+class LearnView : public QWidget {
+  public:
+    LearnView(LearnPanel& panel, bool hosted, QWidget* parent = nullptr);
+    ~LearnView() override;
+
+    // What "Show me" does with a guide; by default shell::learn::show_me.
+    void set_show_me(std::function<void(const LearnGuide&)> f) { show_me_ = std::move(f); }
+    // Rebuilds from the panel; the panel's changes call it.
+    void refresh();
+
+  private:
+    QWidget* build_list(const std::vector<LearnGuide>& guides);
+    QWidget* build_article(const LearnGuide& guide, const std::vector<LearnGuide>& guides);
+    QWidget* guide_row(const LearnGuide& guide, QWidget* parent);
+    QWidget* nav_card(const char* id, const LearnGuide& target, bool next, QWidget* parent);
+    QWidget* blocks(const LearnGuide& guide, QWidget* parent);
+    QImage cover(const LearnGuide& guide, bool full = false);
+
+    LearnPanel& panel_;
+    bool hosted_;
+    int observer_ = 0;
+    QLineEdit* search_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* outer_ = nullptr;
+    QPointer<QWidget> body_;
+    std::function<void(const LearnGuide&)> show_me_ = shell::learn::show_me;
+};
+
+}  // namespace shell::learn::qt

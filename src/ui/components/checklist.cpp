@@ -1,0 +1,178 @@
+#include "ui/components/checklist.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "l10n/ui_texts.h"
+#include "ui/components/assets.h"
+#include "ui/components/button.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+
+namespace ui::components {
+namespace {
+
+QColor pal(int role) {
+    return to_qcolor(current_ui_palette()[role]);
+}
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The 28 x 28 close button: Enter or Space without a modifier closes, like a click.
+class CloseButton : public QAbstractButton {
+  public:
+    explicit CloseButton(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("close"));
+        setFixedSize(28, 28);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+        setAccessibleName(qs(l10n::ui().close_guide));
+        setToolTip(qs(l10n::ui().close_guide));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (hasFocus()) {
+            p.setPen(QPen(pal(pal::focus_ring), 2));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+        if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(pal(pal::hover_overlay));
+            p.drawRoundedRect(QRectF(rect()), 6, 6);
+        }
+        const QColor c = underMouse() ? pal(pal::primary_text) : pal(pal::secondary_text);
+        p.drawPixmap(6, 6, icon_pixmap(QStringLiteral("icons/x.svg"), c, 16, devicePixelRatioF()));
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool key =
+            e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            e->accept();
+            click();
+            return;
+        }
+        e->ignore();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override { e->ignore(); }
+};
+
+QLabel* marker(QWidget* parent, ChecklistMarker kind, std::size_t index) {
+    auto* m = new QLabel(parent);
+    m->setObjectName(QStringLiteral("step-%1").arg(index + 1));
+    m->setProperty("marker", int(kind));
+    m->setFixedSize(20, 20);
+    m->setAlignment(Qt::AlignCenter);
+    m->setFont(ui_font({12, 16, 600}));
+    const QColor fg =
+        kind == ChecklistMarker::Current ? pal(pal::primary_text) : pal(pal::secondary_text);
+    QString style = kind == ChecklistMarker::Current
+                        ? QStringLiteral("border: 2px solid %1; border-radius: 10px; color: %1;")
+                              .arg(pal(pal::primary_text).name())
+                        : QStringLiteral("background: %1; border-radius: 10px; color: %2;")
+                              .arg(pal(pal::sunken_fill).name(QColor::HexArgb), fg.name());
+    m->setStyleSheet(style);
+    if (kind == ChecklistMarker::Check)
+        m->setPixmap(
+            icon_pixmap(QStringLiteral("icons/check.svg"), fg, 12, parent->devicePixelRatioF()));
+    else
+        m->setText(QString::number(index + 1));
+    return m;
+}
+
+}  // namespace
+
+Checklist::Checklist(const QString& id, QWidget* parent) : QWidget(parent) {
+    setObjectName(id);
+    setFixedWidth(288);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(14, 14, 14, 14);
+    column_->setSpacing(6);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    title_ = new QLabel(this);
+    title_->setObjectName(id + QStringLiteral("-title"));
+    title_->setWordWrap(true);
+    title_->setFont(ui_font(type_styles::title));
+    header->addWidget(title_, 1);
+    auto* close = new CloseButton(this);
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        if (on_close_) on_close_();
+    });
+    header->addWidget(close, 0, Qt::AlignTop);
+    column_->addLayout(header);
+    rebuild();
+}
+
+void Checklist::set_title(const QString& title) {
+    title_->setText(title);
+}
+
+void Checklist::set_items(std::vector<ChecklistItem> items) {
+    items_ = std::move(items);
+    rebuild();
+}
+
+void Checklist::rebuild() {
+    if (rows_) {
+        rows_->hide();
+        rows_->deleteLater();
+    }
+    QPalette tp = title_->palette();
+    tp.setColor(QPalette::WindowText, pal(pal::primary_text));
+    title_->setPalette(tp);
+    rows_ = new QWidget(this);
+    auto* v = new QVBoxLayout(rows_);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        auto* row = new QWidget(rows_);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 5, 0, 5);
+        h->setSpacing(10);
+        h->addWidget(marker(row, checklist_marker(items_, i), i), 0, Qt::AlignTop);
+        auto* label = new QLabel(qs(items_[i].label), row);
+        label->setWordWrap(true);
+        label->setFont(ui_font(type_styles::body));
+        QPalette lp = label->palette();
+        lp.setColor(QPalette::WindowText,
+                    items_[i].done ? pal(pal::secondary_text) : pal(pal::primary_text));
+        label->setPalette(lp);
+        h->addWidget(label, 1);
+        v->addWidget(row);
+    }
+    if (checklist_all_done(items_)) {
+        auto* footer = new QHBoxLayout;
+        footer->setContentsMargins(0, 6, 0, 0);
+        footer->addStretch(1);
+        auto* done = new Button(objectName() + QStringLiteral("-done"), ButtonVariant::Primary,
+                                ButtonSize::Small, rows_);
+        done->set_label([] { return qs(l10n::ui().done); });
+        done->set_on_click([this] {
+            if (on_close_) on_close_();
+        });
+        footer->addWidget(done);
+        v->addLayout(footer);
+    }
+    column_->addWidget(rows_);
+    adjustSize();
+}
+
+void Checklist::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = current_ui_palette().dark;
+    p.setBrush(pal(pal::raised_surface));
+    p.setPen(QPen(dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15), 1));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+}  // namespace ui::components

@@ -1,0 +1,75 @@
+// The guide checklist card: its markers, its Done button once all steps are done, its keys.
+#include "ui/components/checklist.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include "support/widgets_test_app.h"
+
+namespace {
+
+using ui::ChecklistItem;
+using ui::ChecklistMarker;
+using ui::components::Checklist;
+
+int marker_of(Checklist& c, int n) {
+    auto* m = c.findChild<QLabel*>(QStringLiteral("step-%1").arg(n));
+    return m ? m->property("marker").toInt() : -1;
+}
+
+TEST(ChecklistCard, MarksDoneCurrentAndLaterStepsAndShowsDoneOnceAllAreDone) {
+    test_app();
+    Checklist c(QStringLiteral("guide"));
+    int closed = 0;
+    c.set_on_close([&] { ++closed; });
+    c.set_items({{"Select", true}, {"Mask", false}, {"Export", false}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(marker_of(c, 1), int(ChecklistMarker::Check));
+    EXPECT_EQ(marker_of(c, 2), int(ChecklistMarker::Current));
+    EXPECT_EQ(c.findChild<QLabel*>(QStringLiteral("step-2"))->text(), "2");
+    EXPECT_EQ(marker_of(c, 3), int(ChecklistMarker::Number));
+    EXPECT_EQ(c.findChild<QLabel*>(QStringLiteral("step-3"))->text(), "3");
+    EXPECT_FALSE(c.findChild<QAbstractButton*>(QStringLiteral("guide-done")));
+
+    c.set_items({{"Select", true}, {"Mask", true}, {"Export", true}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(marker_of(c, n), int(ChecklistMarker::Check)) << n;
+    auto* done = c.findChild<QAbstractButton*>(QStringLiteral("guide-done"));
+    ASSERT_TRUE(done);
+    done->click();
+    EXPECT_EQ(closed, 1);
+
+    c.set_items({});  // no steps: only the header and Done
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(marker_of(c, 1), -1);
+    EXPECT_TRUE(c.findChild<QAbstractButton*>(QStringLiteral("guide-done")));
+}
+
+TEST(ChecklistCard, EnterOrSpaceOnCloseClosesButNotWithCtrl) {
+    test_app();
+    Checklist c(QStringLiteral("guide"));
+    int closed = 0;
+    c.set_on_close([&] { ++closed; });
+    QWidget* close = c.findChild<QWidget*>(QStringLiteral("close"));
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->accessibleName(), "Close the guide");
+    QTest::keyClick(close, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(closed, 0);
+    QTest::keyClick(close, Qt::Key_Return);
+    QTest::keyClick(close, Qt::Key_Space);
+    EXPECT_EQ(closed, 2);
+}
+
+TEST(ChecklistRules, TheCurrentStepIsTheFirstNotDone) {
+    const std::vector<ChecklistItem> items = {{"a", true}, {"b", false}, {"c", true}, {"d", false}};
+    EXPECT_EQ(ui::checklist_current(items), 1u);
+    EXPECT_EQ(ui::checklist_marker(items, 2), ChecklistMarker::Check);
+    EXPECT_EQ(ui::checklist_marker(items, 3), ChecklistMarker::Number);  // not the current one
+    EXPECT_FALSE(ui::checklist_all_done(items));
+    EXPECT_TRUE(ui::checklist_all_done({}));
+}
+
+}  // namespace
