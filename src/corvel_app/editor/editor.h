@@ -595,6 +595,14 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void finish_remove_background(const tasks::SubjectJobTicket& ticket,
                                   std::optional<Selection> mask);
 
+    // ---- Picture sheets: the font sheet's family list and the font choice
+    //      (editor/sheets/list_sheets.cpp) ----
+    // The installed font families, built at the first font sheet and kept for every later one.
+    std::shared_ptr<const std::vector<std::string>> font_families;
+    // The text tool's font becomes `family`; the text style waits to be applied (an active
+    // text layer restyles) and the view redraws.
+    void choose_font(std::string family);
+
   private:
     void start_subject_job(bool remove_background);
     // The ticket's tab when the result still applies to it; its flag is cleared either way.
