@@ -80,7 +80,6 @@ struct Rig {
     std::vector<ExportOptions> encoded;
     std::optional<std::uint64_t> answer = 1000;
     std::unique_ptr<ExportSheet> sheet;
-    int redraws = 0;
 
     explicit Rig(std::uint32_t w = 1920, std::uint32_t h = 1080) {
         r.white(w, h);
@@ -92,7 +91,6 @@ struct Rig {
                 return *answer + o.quality;
             },
             false);
-        sheet->on_change = [this] { ++redraws; };
     }
 };
 
@@ -145,7 +143,7 @@ TEST(ExportSheet, AFailedEstimateSaysSoUntilALaterOneSucceeds) {
     g.sheet->set_scale_percent(200);
     g.ex.drain();
     EXPECT_EQ(g.sheet->size_line(), "The size could not be worked out.");
-    g.answer = 2'000'000;
+    g.answer = 2'097'152 - 85;  // the rig adds the quality
     g.sheet->set_scale_percent(100);
     g.ex.drain();
     EXPECT_EQ(g.sheet->size_line(), "1920 \u00d7 1080 px, about 2.0 MB");

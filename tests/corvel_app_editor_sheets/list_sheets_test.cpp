@@ -49,7 +49,9 @@ TEST(PaletteSheet, AccentsFoldPerLanguageButNotEveryLetter) {
             bool found = false;
             for (const auto& row : palette_rows(plain)) found = found || row.label == e.label;
             // Found among the twelve, unless twelve earlier labels contain it too.
-            if (!found) EXPECT_EQ(palette_rows(plain).size(), 12u) << lang << " " << label;
+            if (!found) {
+                EXPECT_EQ(palette_rows(plain).size(), 12u) << lang << " " << label;
+            }
         }
     }
     l10n::set_ui_language(0);
@@ -81,8 +83,8 @@ TEST(ShortcutSheet, FixedRowsThenEachToolLetterOnce) {
 TEST(FontSheet, OrderWithoutRegardToCaseStableAndWithoutExactDuplicates) {
     const std::vector<std::string> in{"beta",  "Alpha",    "alpha",      "Ärger",      "Z",
                                       "Alpha", "Alphabet", "\u00c9cole", "DejaVu Sans"};
-    const std::vector<std::string> out{"Alpha",       "alpha", "Alphabet",   "beta",
-                                       "DejaVu Sans", "Z",     "\u00c9cole", "Ärger"};
+    const std::vector<std::string> out{"Alpha",       "alpha", "Alphabet", "beta",
+                                       "DejaVu Sans", "Z",     "Ärger",    "\u00c9cole"};
     EXPECT_EQ(sorted_font_families(in), out);
 }
 
@@ -110,6 +112,34 @@ TEST(FontSheet, TheListIsBuiltOnceAndChoosingSetsThePendingStyle) {
     choose_font(*r.editor, "DejaVu Serif");
     EXPECT_EQ(r.editor->text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->text_style_pending);
+}
+
+TEST(ListSheets, EnterAndARowCloseThePaletteAndAFontRowClosesItsSheet) {
+    test::CanvasRig r;
+    r.editor->open_command_palette();
+    auto* palette = dynamic_cast<PaletteSheet*>(r.editor->sheet.get());
+    ASSERT_TRUE(palette);
+    palette->set_query("zzzq");
+    EXPECT_FALSE(palette->enter());
+    EXPECT_TRUE(r.editor->sheet);  // nothing matches: stays open
+    palette->set_query("blur");
+    const auto cmd = palette->enter();
+    ASSERT_TRUE(cmd);
+    EXPECT_EQ(cmd->name, palette_rows("blur").front().command.name);
+    EXPECT_FALSE(r.editor->sheet);
+
+    r.editor->font_families =
+        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"A", "b"});
+    r.editor->open_font_sheet();
+    auto* fonts = dynamic_cast<FontSheet*>(r.editor->sheet.get());
+    ASSERT_TRUE(fonts);
+    EXPECT_EQ(fonts->rows(), (std::vector<std::string>{"A", "b"}));
+    fonts->choose("b");
+    EXPECT_EQ(r.editor->text_font, "b");
+    EXPECT_FALSE(r.editor->sheet);
+    r.editor->open_font_sheet();  // the same list again, an empty query
+    EXPECT_EQ(dynamic_cast<FontSheet*>(r.editor->sheet.get())->query(), "");
+    EXPECT_EQ(dynamic_cast<FontSheet*>(r.editor->sheet.get())->rows().size(), 2u);
 }
 
 }  // namespace

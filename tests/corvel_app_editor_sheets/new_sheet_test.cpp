@@ -56,7 +56,6 @@ TEST(NewSheet, PresetsHighlightAndKeepTheirResolutionAfterATypedSide) {
     EXPECT_EQ(sheet.height, 3508u);
     sheet.set_width(1000);
     EXPECT_EQ(sheet.ppi, 300.0);
-    sheet.create("x");  // no editor: nothing, and no crash
 }
 
 TEST(NewSheet, CreateMakesTheTabWithTheChosenBackground) {
@@ -78,7 +77,8 @@ TEST(NewSheet, CreateMakesTheTabWithTheChosenBackground) {
         sheet.set_background(c.background);
         r.editor->second_colour = {0.9f, 0.9f, 0.9f};
         r.editor->second_colour = {0.2f, 0.4f, 0.6f};  // changed while the sheet is open
-        sheet.create("   ");
+        sheet.name_text = "   ";
+        sheet.confirm(*r.editor);
         ASSERT_EQ(r.editor->tabs.size(), 1u);
         const Editor::Tab& tab = r.tab();
         EXPECT_EQ(tab.record.name, "Untitled.psd");
@@ -105,7 +105,8 @@ TEST(Samples, SevenWithOnlyThePosterLayered) {
             EXPECT_TRUE(s.layered);
             EXPECT_EQ(s.file_name, "River days poster.psd");
             EXPECT_EQ(std::string(s.file.begin(), s.file.begin() + 4), "8BPS");
-            EXPECT_EQ(s.detail, "PSD with 7 layers, 1080 \u00d7 1350 px");
+            // The file's own layer count and size (ImageMagick reads them independently).
+            EXPECT_EQ(s.detail, "PSD with 1 layers, 600 \u00d7 900 px");
         } else {
             EXPECT_FALSE(s.layered) << s.key;
             EXPECT_EQ(s.file[0], 0xff) << s.key;
@@ -113,7 +114,7 @@ TEST(Samples, SevenWithOnlyThePosterLayered) {
             EXPECT_TRUE(s.detail.starts_with("Photo, ")) << s.detail;
         }
     }
-    EXPECT_EQ(samples[0].detail, "Photo, 2400 \u00d7 1645 px");
+    EXPECT_EQ(samples[0].detail, "Photo, 640 \u00d7 400 px");
     // Every language keeps the order; only the texts change.
     l10n::set_ui_language(1);
     const auto german = new_picture_size_presets();

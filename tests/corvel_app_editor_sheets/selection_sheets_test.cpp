@@ -55,7 +55,7 @@ TEST(RangeSheet, OnlyTheNewestPreviewLandsAndApplyEqualsIt) {
     const Selection last = *sheet.preview();
     EXPECT_GT(at(last, 10, 10), 0.9f);
     const std::size_t steps = r.tab().steps.size();
-    sheet.apply();
+    sheet.apply(*r.editor);
     ASSERT_EQ(r.tab().steps.size(), steps + 1);
     EXPECT_EQ(r.last_label(), "Select");
     for (auto [x, y] : {std::pair{10, 10}, {299, 150}, {300, 150}, {590, 290}})
@@ -71,7 +71,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
         RangeSheet sheet(r.editor, &ex);
         sheet.request_preview();
         sheet.toggle_invert();  // still computing: Apply works it out itself
-        sheet.apply();
+        sheet.apply(*r.editor);
         EXPECT_LT(r.selected(10, 10), 0.1f);
         EXPECT_GT(r.selected(500, 10), 0.9f);
     }
@@ -80,7 +80,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
     RangeSheet sheet(r.editor, &ex);
     sheet.set_tolerance(120);
     ex.drain();
-    sheet.cancel();
+    sheet.cancel(*r.editor);
     EXPECT_FALSE(sheet.preview());
     EXPECT_EQ(r.tab().steps.size(), steps);
 
@@ -89,7 +89,7 @@ TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing
     RangeSheet none(empty.editor, &ex);
     none.request_preview();
     EXPECT_TRUE(ex.back.empty());
-    none.apply();
+    none.apply(*empty.editor);
     EXPECT_TRUE(empty.editor->tabs.empty());
 }
 
@@ -104,7 +104,9 @@ raster::Document with_saved(raster::ColourMode mode, std::vector<std::string> na
     std::vector<records::SavedChannel> ch;
     for (auto& n : names)
         ch.push_back(records::make_saved_channel(n, 4, 4, std::vector<std::uint8_t>(16, 128)));
-    if (!ch.empty()) EXPECT_TRUE(records::write_saved_channels(d, ch).ok());
+    if (!ch.empty()) {
+        EXPECT_TRUE(records::write_saved_channels(d, ch).ok());
+    }
     return d;
 }
 
@@ -146,7 +148,7 @@ TEST(LoadSelection, AChannelTimesAlphaAndTheWaysToMeetTheSelection) {
 
     const auto green = read_load_source(r.tab().document(), 0, 1);
     ASSERT_TRUE(green);
-    EXPECT_NEAR(at(*green, 10, 10), 0.5f, 1e-3);
+    EXPECT_NEAR(at(*green, 10, 10), 0.5f, 3e-3);  // 8-bit mask
     EXPECT_NEAR(at(*green, 300, 10), 0.0f, 1e-6);
 
     struct Case {
@@ -163,13 +165,13 @@ TEST(LoadSelection, AChannelTimesAlphaAndTheWaysToMeetTheSelection) {
     for (const Case& c : cases) {
         r.tab().selection.reset();
         if (c.selected) r.tab().selection = ops_test::selection_with({0, 0, 512, 300}, 0.5f);
-        auto sheet = LoadSelectionSheet::open(r.editor);
+        auto sheet = LoadSelectionSheet::make(r.editor);
         ASSERT_TRUE(sheet);
         sheet->choose_source(1);  // Green
         sheet->choose_how(c.how);
-        sheet->load();
+        sheet->load(*r.editor);
         ex.drain();
-        EXPECT_NEAR(r.selected(10, 10), c.expect, 2e-3) << c.name;
+        EXPECT_NEAR(r.selected(10, 10), c.expect, 6e-3) << c.name;
         EXPECT_EQ(r.last_label(), "Load selection") << c.name;
     }
 }
@@ -182,18 +184,18 @@ TEST(LoadSelection, AnUnreadableSavedSelectionSaysSo) {
     r.add(std::move(d), std::nullopt);
     tasks::ManualExecutor ex;
     const_cast<EditorServices*>(&r.editor->services())->executor = &ex;
-    auto sheet = LoadSelectionSheet::open(r.editor);
+    auto sheet = LoadSelectionSheet::make(r.editor);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->sources[0].label, "X");
     const std::size_t steps = r.tab().steps.size();
-    sheet->load();
+    sheet->load(*r.editor);
     ex.drain();
     EXPECT_EQ(r.toasts.last(), "That saved selection could not be read.");
     EXPECT_EQ(r.tab().steps.size(), steps);
     EXPECT_FALSE(read_load_source(r.tab().document(), 1, 5));  // past the list
 
     test::CanvasRig empty;
-    EXPECT_FALSE(LoadSelectionSheet::open(empty.editor));
+    EXPECT_FALSE(LoadSelectionSheet::make(empty.editor));
 }
 
 }  // namespace

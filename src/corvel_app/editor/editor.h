@@ -32,6 +32,9 @@ namespace corvel_app::editor {
 namespace tasks {
 struct SubjectJobTicket;
 }
+namespace sheets {
+class Sheet;
+}
 
 struct CanvasShowState;
 std::shared_ptr<CanvasShowState> make_canvas_show_state();
@@ -595,8 +598,41 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void finish_remove_background(const tasks::SubjectJobTicket& ticket,
                                   std::optional<Selection> mask);
 
-    // ---- Picture sheets: the font sheet's family list and the font choice
-    //      (editor/sheets/list_sheets.cpp) ----
+    // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
+    // The sheet on show, one at a time; none: no sheet. The window's sheet host opens its view.
+    std::shared_ptr<sheets::Sheet> sheet;
+    // The preview override of a sheet is `preview_document`; the selection a sheet shows in
+    // place of the tab's (refine edge, select by colour) is this one.
+    std::optional<Selection> preview_selection;
+    // Called when a sheet opened or closed, and when the open one changed (set by the host).
+    std::function<void()> sheet_changed{};
+    // The sheets' step jobs (Apply while a preview works), made at their first use.
+    std::shared_ptr<void> sheet_jobs;
+    // Closes any open sheet, shows `sheet` and starts its first preview.
+    void open_sheet(std::shared_ptr<sheets::Sheet> sheet);
+    // Every close (the buttons, Escape, a click outside) drops the sheet and both previews.
+    void close_sheet();
+    // "sheet-ok" and "sheet-cancel": the sheet's handler, then the close.
+    void confirm_sheet();
+    void cancel_sheet();
+    void set_preview_override(std::optional<raster::Document> document);
+    void clear_preview_override();
+    // The openers: each checks what its command needs first and opens nothing when it fails.
+    void open_adjustment_sheet(std::uint8_t choice);
+    void open_filter_sheet(std::uint8_t filter_kind);
+
+    // ---- Picture sheets: export, new picture, select by colour, load selection, the command
+    //      palette, the shortcut card and the font sheet (editor/sheets/picture_sheets.cpp,
+    //      editor/sheets/list_sheets.cpp) ----
+    // Each opens nothing when its command cannot run (export, select by colour and load
+    // selection need a shown picture).
+    void open_export_sheet();
+    void open_new_sheet();
+    void open_colour_range_sheet();
+    void open_load_selection_sheet();
+    void open_command_palette();
+    void open_shortcut_sheet();
+    void open_font_sheet();
     // The installed font families, built at the first font sheet and kept for every later one.
     std::shared_ptr<const std::vector<std::string>> font_families;
     // The text tool's font becomes `family`; the text style waits to be applied (an active

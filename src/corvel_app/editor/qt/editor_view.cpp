@@ -18,6 +18,7 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/preferences.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "shell/home/qt/start_screen.h"
 #include "shell/ml/qt/ml_host.h"
 #include "shell/qt/commands.h"
@@ -56,6 +57,9 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
         return area ? area->canvas().view.transform.zoom : 1.0;
     });
     col->addWidget(frame_);
+    // The modal sheets: shown over this window, their commands taken before the view's own
+    // handlers, which would otherwise swallow them.
+    sheets::qt::install_sheet_host(this, editor_);
     register_handlers();
     // The picture's backdrop is drawn in the theme's colour.
     std::weak_ptr<Editor> weak = editor_;

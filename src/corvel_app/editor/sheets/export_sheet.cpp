@@ -120,7 +120,7 @@ void run_estimate(const std::shared_ptr<ExportSheet::Queue>& q, ExecutorPort* ex
 
 ExportSheet::ExportSheet(std::weak_ptr<Editor> editor, ExecutorPort* executor,
                          EstimateEncoder encoder, bool heic_available)
-    : editor_(std::move(editor)),
+    : Sheet(std::move(editor)),
       executor_(executor),
       encoder_(std::move(encoder)),
       heic_(heic_available),
@@ -147,7 +147,15 @@ std::size_t ExportSheet::format_index() const {
 
 void ExportSheet::changed(bool estimate) {
     if (estimate) request_estimate();
-    if (on_change) on_change();
+    Sheet::changed();
+}
+
+std::string ExportSheet::title() const {
+    return std::string(l10n::picture_sheets().export_title);
+}
+
+std::string ExportSheet::confirm_text() const {
+    return std::string(l10n::picture_sheets().export_ok);
 }
 
 void ExportSheet::choose_format(std::size_t index) {
@@ -203,7 +211,7 @@ void run_estimate(const std::shared_ptr<ExportSheet::Queue>& q, ExecutorPort* ex
 
 void ExportSheet::request_estimate() {
     ++request_;
-    std::shared_ptr<Editor> editor = editor_.lock();
+    std::shared_ptr<Editor> editor = this->editor();
     if (!editor || !executor_ || !encoder_) return;
     const Editor::Tab* tab = editor->current_tab();
     if (!tab) return;
@@ -225,7 +233,7 @@ void ExportSheet::finished(std::uint64_t request, std::optional<std::uint64_t> b
     if (request != request_) return;
     estimate_ = bytes;
     state_ = bytes ? EstimateState::known : EstimateState::failed;
-    if (on_change) on_change();
+    Sheet::changed();
 }
 
 bool ExportSheet::estimate_running() const {
@@ -236,7 +244,7 @@ bool ExportSheet::estimate_waiting() const {
 }
 
 std::optional<std::string> ExportSheet::size_line() const {
-    std::shared_ptr<Editor> editor = editor_.lock();
+    std::shared_ptr<Editor> editor = this->editor();
     if (!editor) return std::nullopt;
     const raster::Document* shown = editor->shown_document();
     if (!shown) return std::nullopt;
@@ -251,8 +259,8 @@ std::optional<std::string> ExportSheet::size_line() const {
     return l10n::fill_placeholders(t.size_line, {{"size", size}, {"file", file}});
 }
 
-void ExportSheet::confirm() {
-    if (std::shared_ptr<Editor> editor = editor_.lock()) editor->export_document(settings);
+void ExportSheet::confirm(Editor& editor) {
+    editor.export_document(settings);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -48,13 +49,19 @@ enum class EstimateState : std::uint8_t { working, known, failed };
 using EstimateEncoder =
     std::function<std::optional<std::uint64_t>(raster::Document, ExportOptions)>;
 
-class ExportSheet {
+class ExportSheet final : public Sheet {
   public:
     ExportSheet(std::weak_ptr<Editor> editor, ExecutorPort* executor, EstimateEncoder encoder,
                 bool heic_available);
-    ~ExportSheet();
-    ExportSheet(const ExportSheet&) = delete;
-    ExportSheet& operator=(const ExportSheet&) = delete;
+    ~ExportSheet() override;
+
+    SheetKind kind() const override { return SheetKind::export_picture; }
+    std::string title() const override;
+    std::string confirm_text() const override;
+    // The first estimate, right after opening.
+    void start() override { request_estimate(); }
+    // "Export…": the editor's export road with the settings.
+    void confirm(Editor& editor) override;
 
     // Format PNG, quality 85, scale 1, white matte.
     ExportOptions settings;
@@ -81,17 +88,14 @@ class ExportSheet {
     // "1920 × 1080 px, about 2.4 MB"; none once the editor is gone or shows no picture. A
     // failed estimate reads "The size could not be worked out." instead.
     std::optional<std::string> size_line() const;
-    // "Export…": the editor's export road with the settings; nothing once it is gone.
-    void confirm();
 
-    std::function<void()> on_change;
+    // The estimate line's state, shared with the jobs it runs.
+    struct Queue;
 
   private:
-    struct Queue;
     void changed(bool estimate);
     void finished(std::uint64_t request, std::optional<std::uint64_t> bytes);
 
-    std::weak_ptr<Editor> editor_;
     ExecutorPort* executor_;
     EstimateEncoder encoder_;
     bool heic_;

@@ -31,6 +31,46 @@ std::string pixel_size_text(std::uint32_t width, std::uint32_t height) {
     return std::to_string(width) + " \u00d7 " + std::to_string(height) + " px";
 }
 
+namespace {
+
+std::uint32_t be16(std::span<const std::uint8_t> b, std::size_t at) {
+    return at + 2 <= b.size() ? (std::uint32_t(b[at]) << 8) | b[at + 1] : 0;
+}
+std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
+    return at + 4 <= b.size() ? (be16(b, at) << 16) | be16(b, at + 2) : 0;
+}
+
+// The picture's own size read from its file: the PSD header, or a JPEG's first frame header.
+std::pair<std::uint32_t, std::uint32_t> file_picture_size(std::span<const std::uint8_t> f) {
+    if (f.size() >= 26 && f[0] == '8' && f[1] == 'B' && f[2] == 'P' && f[3] == 'S')
+        return {be32(f, 18), be32(f, 14)};
+    for (std::size_t i = 2; i + 9 < f.size();) {
+        if (f[i] != 0xff) return {0, 0};
+        const std::uint8_t marker = f[i + 1];
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
+            return {be16(f, i + 7), be16(f, i + 5)};
+        i += 2 + be16(f, i + 2);
+    }
+    return {0, 0};
+}
+
+// The number of layers a PSD file holds (its layer info's count, negative for a merged alpha);
+// 0 when the file has none or is cut short.
+unsigned psd_layer_count(std::span<const std::uint8_t> f) {
+    std::size_t at = 26;
+    at += 4 + std::size_t(be32(f, at));  // colour mode data
+    at += 4 + std::size_t(be32(f, at));  // image resources
+    if (be32(f, at) == 0) return 0;      // no layer and mask section
+    at += 4;
+    if (be32(f, at) == 0) return 0;
+    at += 4;
+    if (at + 2 > f.size()) return 0;
+    const auto count = std::int16_t(be16(f, at));
+    return unsigned(count < 0 ? -count : count);
+}
+
+}  // namespace
+
 std::vector<SamplePicture> sample_pictures() {
     const auto& t = l10n::home();
     const auto& s = l10n::picture_sheets();
@@ -55,10 +95,12 @@ std::vector<SamplePicture> sample_pictures() {
         p.file = b.contents;
         p.thumbnail = b.thumbnail;
         p.layered = b.file_name.ends_with(".psd");
-        const std::string size = pixel_size_text(b.width, b.height);
-        p.detail = p.layered
-                       ? l10n::fill_placeholders(s.poster_detail, {{"n", "7"}, {"size", size}})
-                       : l10n::fill_placeholders(s.photo_detail, {{"size", size}});
+        const auto [w, h] = file_picture_size(b.contents);
+        const std::string size = pixel_size_text(w, h);
+        // The count is read from the file, so the line never promises layers it lacks.
+        const std::string n = std::to_string(psd_layer_count(b.contents));
+        p.detail = p.layered ? l10n::fill_placeholders(s.poster_detail, {{"n", n}, {"size", size}})
+                             : l10n::fill_placeholders(s.photo_detail, {{"size", size}});
         out.push_back(std::move(p));
     }
     return out;
@@ -130,7 +172,13 @@ raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std:
     return doc;
 }
 
-NewSheet::NewSheet(std::weak_ptr<Editor> editor) : editor_(std::move(editor)) {}
+std::string NewSheet::title() const {
+    return std::string(l10n::picture_sheets().new_title);
+}
+
+std::string NewSheet::confirm_text() const {
+    return std::string(l10n::picture_sheets().create);
+}
 
 void NewSheet::choose_preset(std::size_t index) {
     const auto presets = new_picture_size_presets();
@@ -164,9 +212,7 @@ std::optional<std::size_t> NewSheet::highlighted_preset() const {
     return std::nullopt;
 }
 
-void NewSheet::create(std::string_view typed_name) {
-    std::shared_ptr<Editor> editor = editor_.lock();
-    if (!editor) return;
+void NewSheet::create(Editor& editor, std::string_view typed_name) const {
     std::optional<RgbColour> fill;
     switch (background) {
         case 0:
@@ -176,13 +222,13 @@ void NewSheet::create(std::string_view typed_name) {
             fill = RgbColour{0, 0, 0};
             break;
         case 3:
-            fill = editor->second_colour;
+            fill = editor.second_colour;
             break;
         default:
             break;
     }
-    editor->add_document_tab(create_new_picture(editor->tile_pool, width, height, ppi, fill),
-                             new_picture_name(typed_name) + ".psd", std::nullopt);
+    editor.add_document_tab(create_new_picture(editor.tile_pool, width, height, ppi, fill),
+                            new_picture_name(typed_name) + ".psd", std::nullopt);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -50,9 +51,18 @@ raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std:
                                     std::uint32_t height, double ppi,
                                     std::optional<RgbColour> fill);
 
-class NewSheet {
+class NewSheet final : public Sheet {
   public:
-    explicit NewSheet(std::weak_ptr<Editor> editor);
+    explicit NewSheet(std::weak_ptr<Editor> editor) : Sheet(std::move(editor)) {}
+
+    SheetKind kind() const override { return SheetKind::new_picture; }
+    std::string title() const override;
+    std::string confirm_text() const override;
+    // "Create" with the name field's text as it stands.
+    void confirm(Editor& editor) override { create(editor, name_text); }
+
+    // The name field's text; the view writes it as the user types, "Create" reads it.
+    std::string name_text;
 
     std::uint32_t width = 1920, height = 1080;
     double ppi = 72.0;
@@ -64,17 +74,8 @@ class NewSheet {
     void set_background(std::size_t index);
     // The preset whose size equals the fields; none after a size no preset has.
     std::optional<std::size_t> highlighted_preset() const;
-    // "Create": the picture as a new active tab "<name>.psd", its history the one step
-    // "Opened"; nothing once the editor is gone.
-    void create(std::string_view typed_name);
-
-    std::function<void()> on_change;
-
-  private:
-    void changed() {
-        if (on_change) on_change();
-    }
-    std::weak_ptr<Editor> editor_;
+    // The picture as a new active tab "<name>.psd", its history the one step "Opened".
+    void create(Editor& editor, std::string_view typed_name) const;
 };
 
 }  // namespace corvel_app::editor::sheets

@@ -8,6 +8,7 @@
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/canvas_tool_texts.h"
+#include "l10n/menu_texts.h"
 #include "l10n/picture_sheet_texts.h"
 #include "raster/composite.h"
 #include "raster/flood_fill.h"
@@ -29,20 +30,6 @@ float colour_range_softness(double tolerance) {
     return ops::colour_range_width(float(tolerance));
 }
 
-namespace {
-
-unsigned colour_channels(raster::ColourMode mode) {
-    switch (mode) {
-        case raster::ColourMode::gray:
-            return 1;
-        case raster::ColourMode::cmyk:
-            return 4;
-        default:
-            return 3;
-    }
-}
-
-}  // namespace
 
 Selection colour_range_of(const raster::Document& doc, const ColourRangeValues& values,
                           const std::vector<float>& main_colour) {
@@ -51,7 +38,7 @@ Selection colour_range_of(const raster::Document& doc, const ColourRangeValues& 
     if (values.range == 0) {
         Selection s = raster::select_by_colour(
             composite, main_colour,
-            std::min<std::size_t>(main_colour.size(), colour_channels(doc.mode)),
+            std::min<std::size_t>(main_colour.size(), raster::colour_channels(doc.mode)),
             float(values.tolerance) / 255.0f, rect);
         return values.invert ? raster::invert_mask_in_rect(s, rect) : s;
     }
@@ -67,7 +54,7 @@ struct RangeSheet::Alive {
 };
 
 RangeSheet::RangeSheet(std::weak_ptr<Editor> editor, ExecutorPort* executor)
-    : editor_(std::move(editor)), executor_(executor), alive_(std::make_shared<Alive>()) {
+    : Sheet(std::move(editor)), executor_(executor), alive_(std::make_shared<Alive>()) {
     alive_->sheet = this;
 }
 
@@ -75,31 +62,35 @@ RangeSheet::~RangeSheet() {
     alive_->sheet = nullptr;
 }
 
-void RangeSheet::changed() {
+std::string RangeSheet::title() const {
+    return std::string(l10n::picture_sheets().range_title);
+}
+
+void RangeSheet::value_changed() {
     request_preview();
-    if (on_change) on_change();
+    changed();
 }
 
 void RangeSheet::choose_range(std::size_t code) {
     if (code >= colour_range_count) return;
     values.range = std::uint8_t(code);
-    changed();
+    value_changed();
 }
 
 void RangeSheet::set_tolerance(double value) {
     if (!std::isfinite(value)) return;
     values.tolerance = std::clamp(value, 1.0, 200.0);
-    changed();
+    value_changed();
 }
 
 void RangeSheet::toggle_invert() {
     values.invert = !values.invert;
-    changed();
+    value_changed();
 }
 
 void RangeSheet::request_preview() {
     const std::uint64_t generation = ++generation_;
-    std::shared_ptr<Editor> editor = editor_.lock();
+    std::shared_ptr<Editor> editor = this->editor();
     Editor::Tab* tab = editor ? editor->current_tab() : nullptr;
     if (!tab || !executor_) {
         preview_.reset();
@@ -128,34 +119,41 @@ void RangeSheet::request_preview() {
             if (generation != s.generation_) return;  // a newer request is under way
             s.preview_ = std::move(job->result);
             s.kept_ = job->kept;
-            if (s.on_change) s.on_change();
+            if (auto e = s.editor(); e && s.is_open()) {
+                e->preview_selection = s.preview_;
+                e->refresh_canvas(std::nullopt);
+            }
+            s.changed();
         });
     });
 }
 
-void RangeSheet::apply() {
-    std::shared_ptr<Editor> editor = editor_.lock();
-    if (!editor) return;
-    Editor::Tab* tab = editor->current_tab();
+void RangeSheet::apply(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
     std::optional<Selection> selection;
     if (tab) {
         if (preview_ && kept_ && kept_->values == values && kept_->tab_id == tab->id &&
             kept_->change_count == tab->change_count)
             selection = std::move(preview_);
         else
-            selection = colour_range_of(tab->document(), values, editor->mode_colours().first);
+            selection = colour_range_of(tab->document(), values, editor.mode_colours().first);
     }
     preview_.reset();
     kept_.reset();
     ++generation_;
-    editor->apply_selection_change(std::string(l10n::canvas_tools().step_select),
-                                   std::move(selection));
+    editor.preview_selection.reset();
+    editor.apply_selection_change(std::string(l10n::canvas_tools().step_select),
+                                  std::move(selection));
 }
 
-void RangeSheet::cancel() {
+void RangeSheet::cancel(Editor& editor) {
     preview_.reset();
     kept_.reset();
     ++generation_;
+    if (editor.preview_selection) {
+        editor.preview_selection.reset();
+        editor.refresh_canvas(std::nullopt);
+    }
 }
 
 std::vector<LoadSource> load_sources(const raster::Document& doc) {
@@ -187,7 +185,7 @@ std::optional<Selection> read_load_source(const raster::Document& doc, std::uint
             buf.data[i] = float((*bytes)[i]) / 255.0f;
         return raster::TiledImage::mask_from_buffer(doc.pool, 0, 0, buf);
     }
-    const unsigned cc = colour_channels(doc.mode);
+    const unsigned cc = raster::colour_channels(doc.mode);
     if (index >= cc) return std::nullopt;
     const raster::TiledImage composite = raster::composite_all(doc);
     raster::FloatBuffer whole = raster::FloatBuffer::filled(w, h, 1, 0.0f);
@@ -233,33 +231,39 @@ void load_selection_source(Editor& editor, std::uint8_t kind, std::uint32_t inde
     });
 }
 
-std::unique_ptr<LoadSelectionSheet> LoadSelectionSheet::open(
+std::shared_ptr<LoadSelectionSheet> LoadSelectionSheet::make(
     const std::shared_ptr<Editor>& editor) {
     Editor::Tab* tab = editor ? editor->current_tab() : nullptr;
     if (!tab) return nullptr;
-    auto sheet = std::make_unique<LoadSelectionSheet>();
+    auto sheet = std::make_shared<LoadSelectionSheet>(editor);
     sheet->sources = load_sources(tab->document());
-    sheet->editor_ = editor;
     return sheet;
+}
+
+std::string LoadSelectionSheet::title() const {
+    return std::string(l10n::menu().load_selection);
+}
+
+std::string LoadSelectionSheet::confirm_text() const {
+    return std::string(l10n::picture_sheets().load);
 }
 
 void LoadSelectionSheet::choose_source(std::size_t index) {
     if (index >= sources.size()) return;
     selected = index;
-    if (on_change) on_change();
+    changed();
 }
 
 void LoadSelectionSheet::choose_how(std::size_t index) {
     if (index > 3) return;
     how = index;
-    if (on_change) on_change();
+    changed();
 }
 
-void LoadSelectionSheet::load() {
-    std::shared_ptr<Editor> editor = editor_.lock();
-    if (!editor || selected >= sources.size()) return;
+void LoadSelectionSheet::load(Editor& editor) const {
+    if (selected >= sources.size()) return;
     const LoadSource& s = sources[selected];
-    load_selection_source(*editor, s.kind, s.index, std::uint8_t(std::min<std::size_t>(how, 3)));
+    load_selection_source(editor, s.kind, s.index, std::uint8_t(std::min<std::size_t>(how, 3)));
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -34,12 +35,16 @@ struct ColourRangeValues {
 Selection colour_range_of(const raster::Document& doc, const ColourRangeValues& values,
                           const std::vector<float>& main_colour);
 
-class RangeSheet {
+class RangeSheet final : public Sheet {
   public:
     RangeSheet(std::weak_ptr<Editor> editor, ExecutorPort* executor);
-    ~RangeSheet();
-    RangeSheet(const RangeSheet&) = delete;
-    RangeSheet& operator=(const RangeSheet&) = delete;
+    ~RangeSheet() override;
+
+    SheetKind kind() const override { return SheetKind::colour_range; }
+    std::string title() const override;
+    void start() override { request_preview(); }
+    void confirm(Editor& editor) override { apply(editor); }
+    void cancel(Editor& editor) override;
 
     ColourRangeValues values;
 
@@ -50,15 +55,11 @@ class RangeSheet {
     // Starts the preview of the current values on a copy of the shown picture.
     void request_preview();
     std::uint64_t generation() const { return generation_; }
-    // The newest generation's selection, once computed.
+    // The newest generation's selection, once computed; also the editor's preview selection.
     const std::optional<Selection>& preview() const { return preview_; }
     // Apply: the selection of the values as they stand, one step "Select"; with no picture
     // nothing changes.
-    void apply();
-    // Cancel: the preview goes; the picture's selection and history stay.
-    void cancel();
-
-    std::function<void()> on_change;
+    void apply(Editor& editor);
 
   private:
     struct Alive;
@@ -67,9 +68,8 @@ class RangeSheet {
         std::uint32_t tab_id = 0;
         std::uint64_t change_count = 0;
     };
-    void changed();
+    void value_changed();
 
-    std::weak_ptr<Editor> editor_;
     ExecutorPort* executor_;
     std::uint64_t generation_ = 0;
     std::optional<Selection> preview_;
@@ -99,10 +99,16 @@ std::optional<Selection> read_load_source(const raster::Document& doc, std::uint
 void load_selection_source(Editor& editor, std::uint8_t kind, std::uint32_t index,
                            std::uint8_t mode);
 
-class LoadSelectionSheet {
+class LoadSelectionSheet final : public Sheet {
   public:
     // None when no tab is shown.
-    static std::unique_ptr<LoadSelectionSheet> open(const std::shared_ptr<Editor>& editor);
+    static std::shared_ptr<LoadSelectionSheet> make(const std::shared_ptr<Editor>& editor);
+    explicit LoadSelectionSheet(std::weak_ptr<Editor> editor) : Sheet(std::move(editor)) {}
+
+    SheetKind kind() const override { return SheetKind::load_selection; }
+    std::string title() const override;
+    std::string confirm_text() const override;
+    void confirm(Editor& editor) override { load(editor); }
 
     std::vector<LoadSource> sources;
     std::size_t selected = 0;
@@ -110,13 +116,8 @@ class LoadSelectionSheet {
 
     void choose_source(std::size_t index);
     void choose_how(std::size_t index);
-    // "Load": the chosen source with the mode (past 3: 3); nothing once the editor is gone.
-    void load();
-
-    std::function<void()> on_change;
-
-  private:
-    std::weak_ptr<Editor> editor_;
+    // "Load": the chosen source with the mode (past 3: 3).
+    void load(Editor& editor) const;
 };
 
 }  // namespace corvel_app::editor::sheets

@@ -1,0 +1,121 @@
+#include "corvel_app/editor/sheets/adjust_sheet.h"
+
+#include <cmath>
+
+#include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/handlers/adjust_handlers.h"
+#include "l10n/sheet_texts.h"
+
+namespace corvel_app::editor::sheets {
+
+namespace {
+constexpr std::uint8_t curves_choice = 2, colour_balance_choice = 6;
+}
+
+AdjustSheet::AdjustSheet(std::weak_ptr<Editor> editor, records::Adjustment adjustment)
+    : Sheet(std::move(editor)), adjustment_(std::move(adjustment)), preview_(*this) {}
+
+std::string AdjustSheet::title() const {
+    return std::string(adjustment_display_name(panels::adjustment_name_index(adjustment_)));
+}
+
+bool AdjustSheet::is_curves() const {
+    return panels::adjustment_name_index(adjustment_) == curves_choice;
+}
+
+std::vector<panels::AdjustmentSetting> AdjustSheet::rows() const {
+    return panels::adjustment_settings(panels::AnyAdjustment{adjustment_});
+}
+
+std::vector<records::CurvePoint> AdjustSheet::curve_points() const {
+    if (const auto* c = std::get_if<records::adjust::Curves>(&adjustment_.variant());
+        c && !c->curves.empty())
+        return c->curves.front();
+    return {{0, 0}, {1, 1}};
+}
+
+std::string AdjustSheet::heading_before(unsigned index) const {
+    if (panels::adjustment_name_index(adjustment_) != colour_balance_choice) return {};
+    const auto& t = l10n::sheets();
+    switch (index) {
+        case 0:
+            return std::string(t.midtones);
+        case 3:
+            return std::string(t.shadows);
+        case 6:
+            return std::string(t.highlights);
+        default:
+            return {};
+    }
+}
+
+void AdjustSheet::set_adjustment(records::Adjustment a) {
+    adjustment_ = std::move(a);
+    refresh_preview();
+    changed();
+}
+
+void AdjustSheet::toggle_row(unsigned index) {
+    const auto settings = rows();
+    if (index >= settings.size()) return;
+    const float next = settings[index].value > 0.5f ? 0.0f : 1.0f;
+    auto any = panels::set_adjustment_setting(panels::AnyAdjustment{adjustment_}, index, next);
+    if (auto* a = std::get_if<records::Adjustment>(&any)) set_adjustment(std::move(*a));
+}
+
+void AdjustSheet::set_row(unsigned index, double value) {
+    // A value that is not finite leaves the setting as it was.
+    if (!std::isfinite(value)) return;
+    auto any = panels::set_adjustment_setting(panels::AnyAdjustment{adjustment_}, index,
+                                              static_cast<float>(value));
+    if (auto* a = std::get_if<records::Adjustment>(&any)) set_adjustment(std::move(*a));
+}
+
+void AdjustSheet::toggle_as_layer() {
+    as_layer_ = !as_layer_;
+    refresh_preview();
+    changed();
+}
+
+void AdjustSheet::set_curve(std::vector<records::CurvePoint> points) {
+    records::adjust::Curves c;
+    c.curves.push_back(panels::normalize_curve_points(std::move(points)));
+    set_adjustment(records::Adjustment{std::move(c)});
+}
+
+void AdjustSheet::refresh_preview() {
+    auto e = editor();
+    if (!e) return;
+    auto op = handlers::adjustment_step_operation(panels::AnyAdjustment{adjustment_}, as_layer_);
+    if (as_layer_) {
+        // A new adjustment layer costs no pixel work until drawn: it shows at once.
+        preview_.reset();
+        preview_now(*e, op);
+        return;
+    }
+    preview_.request(*e, std::move(op));
+}
+
+void AdjustSheet::confirm(Editor& editor) {
+    std::optional<TakenPreview> taken = preview_.take_current();
+    tasks::StepJobs* jobs = sheet_step_jobs(editor);
+    tasks::StepJobHost* host = sheet_step_host(editor);
+    if (!jobs || !host) return;
+    Editor::Tab* tab = editor.current_tab();
+    const std::uint64_t steps_before = tab ? tab->edit_count : 0;
+    const std::uint32_t tab_id = tab ? tab->id : 0;
+    std::optional<tasks::StepResult> stored;
+    std::uint64_t change_count = 0;
+    if (taken && tab && taken->tab_id == tab->id) {
+        stored = std::move(taken->result);
+        change_count = taken->change_count;
+    }
+    handlers::apply_adjustment_sheet(editor, panels::AnyAdjustment{adjustment_}, as_layer_, *jobs,
+                                     *host, std::move(stored), change_count);
+    // The guide's "tone" step is done once an adjustment went in.
+    Editor::Tab* after = editor.tab_by_id(tab_id);
+    if (after && after->edit_count != steps_before && editor.guide_step_done)
+        editor.guide_step_done("tone");
+}
+
+}  // namespace corvel_app::editor::sheets

@@ -1,0 +1,100 @@
+#include "corvel_app/editor/sheets/filter_sheet.h"
+
+#include <cmath>
+
+#include "corvel_app/editor/handlers/sheet_steps.h"
+#include "l10n/adjust_row_texts.h"
+#include "l10n/l10n.h"
+#include "l10n/sheet_texts.h"
+
+namespace corvel_app::editor::sheets {
+
+namespace {
+constexpr ops::filters::FilterKind reduce_noise = 10;
+}
+
+FilterSheet::FilterSheet(std::weak_ptr<Editor> editor, ops::filters::FilterKind kind)
+    : Sheet(std::move(editor)), kind_(kind), preview_(*this) {
+    for (const auto& s : settings()) values_.push_back(s.default_value);
+}
+
+std::string FilterSheet::title() const {
+    return std::string(ops::filters::filter_display_name(kind_));
+}
+
+std::span<const ops::filters::FilterSetting> FilterSheet::settings() const {
+    return ops::filters::filter_setting_specs(kind_);
+}
+
+float FilterSheet::value(unsigned index) const {
+    if (index < values_.size()) return values_[index];
+    const auto s = settings();
+    return index < s.size() ? s[index].default_value : 0.0f;
+}
+
+std::string FilterSheet::note() const {
+    const auto& t = l10n::sheets();
+    return std::string(working() ? t.working_preview : t.preview_in_picture);
+}
+
+void FilterSheet::toggle(unsigned index) {
+    if (index >= values_.size()) return;
+    values_[index] = values_[index] > 0.5f ? 0.0f : 1.0f;
+    refresh_preview();
+    changed();
+}
+
+void FilterSheet::set_value(unsigned index, double value) {
+    if (index >= values_.size() || !std::isfinite(value)) return;
+    values_[index] = static_cast<float>(value);
+    refresh_preview();
+    changed();
+}
+
+void FilterSheet::refresh_preview() {
+    auto e = editor();
+    if (!e) return;
+    Editor::Tab* tab = e->current_tab();
+    if (!tab) {
+        preview_.request(*e, nullptr);
+        return;
+    }
+    preview_.request(*e, handlers::filter_step_operation(
+                             {kind_, values_}, handlers::filter_colours(*e, tab->document()),
+                             tab->mask_editing));
+}
+
+void FilterSheet::confirm(Editor& editor) {
+    std::optional<TakenPreview> taken = preview_.take_current();
+    editor.last_filter = actions::AnyFilter{kind_, values_};
+    if (editor.recording) editor.recording->push_back(actions::step::Filter{*editor.last_filter});
+    Editor::Tab* tab = editor.current_tab();
+    tasks::StepJobs* jobs = sheet_step_jobs(editor);
+    tasks::StepJobHost* host = sheet_step_host(editor);
+    if (!tab || !jobs || !host) return;
+    const std::string label = title();
+    const bool noise = kind_ == reduce_noise;
+    if (taken && taken->tab_id == tab->id) {
+        const tasks::FinishAnswer a =
+            host->finish_step_job(label, std::move(taken->result), taken->change_count, tab->id);
+        if (a == tasks::FinishAnswer::committed && noise && editor.guide_step_done)
+            editor.guide_step_done("noise");
+        if (a != tasks::FinishAnswer::stale) return;
+    }
+    // Still working, or computed on a state the tab has left: the filter runs again on the
+    // current state as a step job.
+    auto op = handlers::filter_step_operation(
+        {kind_, values_}, handlers::filter_colours(editor, tab->document()), tab->mask_editing);
+    editor.clear_preview_override();
+    editor.show_toast(
+        ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
+                     false,
+                     {},
+                     {}});
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    jobs->launch(tab->id, label, std::move(op), [weak, noise] {
+        if (auto e = weak.lock(); e && noise && e->guide_step_done) e->guide_step_done("noise");
+    });
+}
+
+}  // namespace corvel_app::editor::sheets

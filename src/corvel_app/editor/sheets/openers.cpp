@@ -1,0 +1,19 @@
+// The openers of the sheets this library holds. Each opens nothing when its command cannot run.
+#include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/sheets/adjust_sheet.h"
+#include "corvel_app/editor/sheets/filter_sheet.h"
+
+namespace corvel_app::editor {
+
+void Editor::open_adjustment_sheet(std::uint8_t choice) {
+    if (!current_tab()) return;
+    open_sheet(std::make_shared<sheets::AdjustSheet>(weak_from_this(),
+                                                     adjustment_default_for_kind(choice)));
+}
+
+void Editor::open_filter_sheet(std::uint8_t filter_kind) {
+    if (!current_tab() || filter_kind >= ops::filters::filter_count) return;
+    open_sheet(std::make_shared<sheets::FilterSheet>(weak_from_this(), filter_kind));
+}
+
+}  // namespace corvel_app::editor

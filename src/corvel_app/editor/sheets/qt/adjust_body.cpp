@@ -1,0 +1,170 @@
+// The adjustment and filter sheets' bodies: a slider per setting ("adj-sheet-<i>", "filter-<i>"),
+// a check box per switch ("adj-sheet-t<i>", "filter-t<i>"), the notes, and "As its own layer".
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "corvel_app/editor/sheets/adjust_sheet.h"
+#include "corvel_app/editor/sheets/filter_sheet.h"
+#include "corvel_app/editor/sheets/qt/sheet_bodies.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "l10n/sheet_texts.h"
+#include "ui/components/slider.h"
+
+namespace corvel_app::editor::sheets::qt {
+
+namespace {
+
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+ui::components::Slider* make_slider(QWidget* parent, const QString& id, QString label,
+                                    std::string_view unit, unsigned decimals, double min,
+                                    double max, double reset, double value) {
+    auto* s = new ui::components::Slider(id, parent);
+    s->set_label([label] { return label; });
+    if (!unit.empty()) s->set_unit(text(unit));
+    s->set_range(min, max, reset, 1);
+    s->set_decimals(decimals);
+    s->set_value(value);
+    return s;
+}
+
+class AdjustBody final : public SheetBody {
+  public:
+    AdjustBody(AdjustSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
+        setObjectName(QStringLiteral("adj-sheet"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(10);
+        const auto rows = sheet.rows();
+        for (unsigned i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
+            if (const std::string h = sheet.heading_before(i); !h.empty()) {
+                auto* heading = new QLabel(QString::fromStdString(h), this);
+                style_note(heading);
+                QFont f = heading->font();
+                f.setWeight(QFont::DemiBold);
+                heading->setFont(f);
+                col->addWidget(heading);
+            }
+            if (row.toggle) {
+                auto* c = new QCheckBox(text(row.label), this);
+                c->setObjectName(QStringLiteral("adj-sheet-t%1").arg(i));
+                c->setChecked(row.value > 0.5f);
+                connect(c, &QCheckBox::clicked, this, [this, i] { sheet_.toggle_row(i); });
+                checks_.push_back({i, c});
+                col->addWidget(c);
+            } else {
+                auto* s = make_slider(this, QStringLiteral("adj-sheet-%1").arg(i), text(row.label),
+                                      row.unit, row.decimals, row.minimum, row.maximum,
+                                      row.default_value, row.value);
+                s->set_on_change([this, i](double v) { sheet_.set_row(i, v); });
+                sliders_.push_back({i, s});
+                col->addWidget(s);
+            }
+        }
+        const auto& t = l10n::sheets();
+        if (rows.empty() && !sheet.is_curves()) {
+            auto* none = new QLabel(text(t.no_settings), this);
+            none->setObjectName(QStringLiteral("adj-sheet-none"));
+            style_note(none);
+            col->addWidget(none);
+        }
+        as_layer_ = new QCheckBox(text(t.as_own_layer), this);
+        as_layer_->setObjectName(QStringLiteral("as-layer"));
+        as_layer_->setToolTip(text(t.as_own_layer_tip));
+        as_layer_->setChecked(sheet.as_layer());
+        connect(as_layer_, &QCheckBox::clicked, this, [this] { sheet_.toggle_as_layer(); });
+        col->addWidget(as_layer_);
+        working_ = new QLabel(text(t.working_preview), this);
+        working_->setObjectName(QStringLiteral("sheet-working"));
+        style_note(working_);
+        col->addWidget(working_);
+        refresh();
+    }
+
+    void refresh() override {
+        const auto rows = sheet_.rows();
+        for (auto& [i, s] : sliders_)
+            if (i < rows.size() && s->value() != rows[i].value) s->set_value(rows[i].value);
+        for (auto& [i, c] : checks_)
+            if (i < rows.size()) c->setChecked(rows[i].value > 0.5f);
+        as_layer_->setChecked(sheet_.as_layer());
+        working_->setVisible(sheet_.working());
+    }
+
+  private:
+    AdjustSheet& sheet_;
+    std::vector<std::pair<unsigned, ui::components::Slider*>> sliders_;
+    std::vector<std::pair<unsigned, QCheckBox*>> checks_;
+    QCheckBox* as_layer_ = nullptr;
+    QLabel* working_ = nullptr;
+};
+
+class FilterBody final : public SheetBody {
+  public:
+    FilterBody(FilterSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
+        setObjectName(QStringLiteral("filter-sheet"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(10);
+        const auto settings = sheet.settings();
+        for (unsigned i = 0; i < settings.size(); ++i) {
+            const auto& s = settings[i];
+            if (s.toggle) {
+                auto* c = new QCheckBox(text(s.label_text()), this);
+                c->setObjectName(QStringLiteral("filter-t%1").arg(i));
+                c->setChecked(sheet.value(i) > 0.5f);
+                connect(c, &QCheckBox::clicked, this, [this, i] { sheet_.toggle(i); });
+                checks_.push_back({i, c});
+                col->addWidget(c);
+            } else {
+                auto* sl = make_slider(this, QStringLiteral("filter-%1").arg(i),
+                                       text(s.label_text()), s.unit, s.decimals, s.minimum,
+                                       s.maximum, s.default_value, sheet.value(i));
+                sl->set_on_change([this, i](double v) { sheet_.set_value(i, v); });
+                col->addWidget(sl);
+            }
+        }
+        if (settings.empty()) {
+            auto* none = new QLabel(text(l10n::sheets().no_settings), this);
+            none->setObjectName(QStringLiteral("filter-none"));
+            style_note(none);
+            col->addWidget(none);
+        }
+        note_ = new QLabel(this);
+        note_->setObjectName(QStringLiteral("sheet-working"));
+        style_note(note_);
+        col->addWidget(note_);
+        refresh();
+    }
+
+    void refresh() override {
+        for (auto& [i, c] : checks_) c->setChecked(sheet_.value(i) > 0.5f);
+        note_->setText(QString::fromStdString(sheet_.note()));
+    }
+
+  private:
+    FilterSheet& sheet_;
+    std::vector<std::pair<unsigned, QCheckBox*>> checks_;
+    QLabel* note_ = nullptr;
+};
+
+}  // namespace
+
+void register_editor_sheet_bodies() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    register_sheet_body(SheetKind::adjustment, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new AdjustBody(static_cast<AdjustSheet&>(s), parent);
+    });
+    register_sheet_body(SheetKind::filter, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new FilterBody(static_cast<FilterSheet&>(s), parent);
+    });
+}
+
+}  // namespace corvel_app::editor::sheets::qt

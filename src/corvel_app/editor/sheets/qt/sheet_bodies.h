@@ -1,0 +1,9 @@
+#pragma once
+// The bodies of the sheets this library shows, registered with the sheet host.
+
+namespace corvel_app::editor::sheets::qt {
+
+// Registers the adjustment, filter and other bodies built here (once; later calls do nothing).
+void register_editor_sheet_bodies();
+
+}  // namespace corvel_app::editor::sheets::qt

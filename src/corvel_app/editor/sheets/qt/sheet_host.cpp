@@ -1,0 +1,214 @@
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/qt/picture_bodies.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <map>
+
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/sheets/qt/sheet_bodies.h"
+#include "l10n/base_texts.h"
+#include "shell/qt/commands.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::sheets::qt {
+
+namespace {
+
+std::map<SheetKind, BodyFactory>& bodies() {
+    static std::map<SheetKind, BodyFactory> m;
+    return m;
+}
+
+// A command's number as a kind; out-of-range numbers stay out of range rather than wrap.
+std::uint8_t narrow_kind(const shell::qt::Command& c) {
+    return std::uint8_t(std::min<std::uint64_t>(c.data.value_or(0), 255));
+}
+
+constexpr int padding = 20, spacing = 10, button_gap = 8;
+
+// Keeps the editor's sheet and the dialog showing it in step; lives as a child of the view.
+class SheetHost final : public QObject {
+  public:
+    SheetHost(QWidget* view, std::shared_ptr<Editor> editor)
+        : QObject(view), view_(view), editor_(editor) {
+        setObjectName(QStringLiteral("sheet-host"));
+        std::weak_ptr<Editor> weak = editor;
+        QPointer<SheetHost> self = this;
+        editor->sheet_changed = [self] {
+            if (self) self->sync();
+        };
+    }
+    ~SheetHost() override {
+        if (auto e = editor_.lock()) e->sheet_changed = nullptr;
+    }
+    SheetDialog* dialog() const { return dialog_; }
+
+    void sync() {
+        auto e = editor_.lock();
+        if (!e) return;
+        if (dialog_ && dialog_->sheet() == e->sheet) {
+            dialog_->refresh();
+            return;
+        }
+        if (dialog_) {
+            // The editor closed this sheet (a button, or another sheet opened over it).
+            QPointer<SheetDialog> d = dialog_;
+            dialog_ = nullptr;
+            d->hide();
+            d->deleteLater();
+            restore_focus();
+        }
+        if (!e->sheet) return;
+        focus_before_ = QApplication::focusWidget();
+        auto* d = new SheetDialog(e, e->sheet, view_->window());
+        dialog_ = d;
+        std::weak_ptr<Editor> weak = e;
+        std::weak_ptr<Sheet> shown = e->sheet;
+        // Escape, or any other close the toolkit makes: the sheet closes without its handler.
+        connect(d, &QDialog::finished, this, [this, weak, shown, d](int) {
+            if (dialog_ != d) return;
+            dialog_ = nullptr;
+            d->deleteLater();
+            auto editor = weak.lock();
+            if (editor && editor->sheet && editor->sheet == shown.lock()) editor->close_sheet();
+            restore_focus();
+        });
+        d->open();
+    }
+
+  private:
+    void restore_focus() {
+        if (focus_before_) {
+            focus_before_->window()->activateWindow();
+            focus_before_->setFocus(Qt::OtherFocusReason);
+        }
+        focus_before_ = nullptr;
+    }
+
+    QWidget* view_;
+    std::weak_ptr<Editor> editor_;
+    QPointer<SheetDialog> dialog_;
+    QPointer<QWidget> focus_before_;
+};
+
+}  // namespace
+
+void register_sheet_body(SheetKind kind, BodyFactory factory) {
+    bodies()[kind] = std::move(factory);
+}
+
+void style_note(QLabel* label) {
+    QFont f = label->font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::Normal);
+    label->setFont(f);
+    label->setWordWrap(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ui::theme_color(QStringLiteral("muted.foreground")));
+    label->setPalette(p);
+}
+
+SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet,
+                         QWidget* window)
+    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint),
+      editor_(editor),
+      sheet_(std::move(sheet)) {
+    setObjectName(QStringLiteral("sheet"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(int(sheet_width(sheet_->kind())));
+    setAutoFillBackground(true);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(padding, padding, padding, padding);
+    col->setSpacing(spacing);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("sheet-title"));
+    QFont tf = title_->font();
+    tf.setPixelSize(18);
+    tf.setWeight(QFont::DemiBold);
+    title_->setFont(tf);
+    col->addWidget(title_);
+    auto it = bodies().find(sheet_->kind());
+    if (it != bodies().end()) {
+        body_ = it->second(*sheet_, this);
+        if (body_) col->addWidget(body_);
+    }
+    const std::string confirm = sheet_->confirm_text();
+    if (!confirm.empty()) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(button_gap);
+        row->addStretch(1);
+        auto* cancel = new QPushButton(
+            QString::fromUtf8(l10n::base().cancel.data(), qsizetype(l10n::base().cancel.size())),
+            this);
+        cancel->setObjectName(QStringLiteral("sheet-cancel"));
+        cancel->setAutoDefault(false);
+        auto* ok = new QPushButton(QString::fromStdString(confirm), this);
+        ok->setObjectName(QStringLiteral("sheet-ok"));
+        ok->setDefault(true);
+        row->addWidget(cancel);
+        row->addWidget(ok);
+        col->addLayout(row);
+        // The handler runs, then the editor closes the sheet and the host closes this dialog.
+        std::weak_ptr<Editor> weak = editor;
+        connect(cancel, &QPushButton::clicked, this, [weak] {
+            if (auto e = weak.lock()) e->cancel_sheet();
+        });
+        connect(ok, &QPushButton::clicked, this, [weak] {
+            if (auto e = weak.lock()) e->confirm_sheet();
+        });
+    }
+    refresh();
+}
+
+void SheetDialog::refresh() {
+    title_->setText(QString::fromStdString(sheet_->title()));
+    if (body_) body_->refresh();
+    adjustSize();
+}
+
+void SheetDialog::centre() {
+    QWidget* w = parentWidget();
+    if (!w) return;
+    const QRect frame = w->geometry();
+    move(frame.center().x() - width() / 2, frame.center().y() - height() / 2);
+}
+
+void SheetDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    centre();
+}
+
+void SheetDialog::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    QPainter p(this);
+    p.setPen(ui::theme_color(QStringLiteral("border")));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
+    register_editor_sheet_bodies();
+    auto* host = new SheetHost(view, editor);
+    host->setParent(view);
+    namespace names = commands::names;
+    std::weak_ptr<Editor> weak = editor;
+    auto& dispatcher = shell::qt::CommandDispatcher::instance();
+    dispatcher.on_widget(view, names::OpenAdjustment, [weak](const shell::qt::Command& c) {
+        if (auto e = weak.lock()) e->open_adjustment_sheet(narrow_kind(c));
+    });
+    dispatcher.on_widget(view, names::OpenFilter, [weak](const shell::qt::Command& c) {
+        if (auto e = weak.lock()) e->open_filter_sheet(narrow_kind(c));
+    });
+    install_picture_sheet_commands(view, weak);
+}
+
+SheetDialog* open_sheet_dialog(QWidget* view) {
+    auto* host = view ? view->findChild<SheetHost*>(QStringLiteral("sheet-host")) : nullptr;
+    return host ? host->dialog() : nullptr;
+}
+
+}  // namespace corvel_app::editor::sheets::qt

@@ -1,0 +1,65 @@
+#pragma once
+// The sheets on Qt: the open sheet of the editor shown as a frameless, window-modal dialog of
+// the sheet's width, centred over the editor window. The dialog holds the title, the sheet's
+// body and the button row ("sheet-cancel", "sheet-ok"); Escape or any other dismissal closes
+// the sheet like Cancel without running its handler, and the focus goes back to the widget
+// that had it.
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "corvel_app/editor/sheets/sheet.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace corvel_app::editor::sheets::qt {
+
+// A sheet's controls between the title and the button row. `refresh` runs after every change
+// of the sheet: it shows the state again without rebuilding what the user is holding.
+class SheetBody : public QWidget {
+  public:
+    using QWidget::QWidget;
+    virtual void refresh() {}
+};
+
+// Builds the body of a sheet of one kind; the body reads `sheet` and calls its handlers. The
+// sheet outlives the body.
+using BodyFactory = std::function<SheetBody*(Sheet& sheet, QWidget* parent)>;
+// Each sheet kind's view registers its body here (at start, from `install_sheet_host`).
+void register_sheet_body(SheetKind kind, BodyFactory factory);
+
+class SheetDialog final : public QDialog {
+  public:
+    SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet, QWidget* window);
+    const std::shared_ptr<Sheet>& sheet() const { return sheet_; }
+    SheetBody* body() const { return body_; }
+    // Shows the sheet's state again (its title, its body).
+    void refresh();
+    // Places the dialog over the middle of the editor window.
+    void centre();
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    std::weak_ptr<Editor> editor_;
+    std::shared_ptr<Sheet> sheet_;
+    QLabel* title_ = nullptr;
+    SheetBody* body_ = nullptr;
+};
+
+// Shows the editor's sheet in a dialog over `view`'s window while the editor holds one, and
+// routes the sheet commands (the adjustment and filter keys and menu rows) to the openers.
+// Call before the view registers its own command handlers. Lives as long as `view`.
+void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor);
+
+// The dialog showing the editor's sheet, if any (tests).
+SheetDialog* open_sheet_dialog(QWidget* view);
+
+// The standard look of a sheet's 12/16/400 note.
+void style_note(QLabel* label);
+
+}  // namespace corvel_app::editor::sheets::qt

@@ -1,0 +1,139 @@
+#include "corvel_app/editor/sheets/sheet.h"
+
+#include "corvel_app/editor/tasks/editor_step_host.h"
+#include "l10n/sheet_texts.h"
+
+namespace corvel_app::editor::sheets {
+
+unsigned sheet_width(SheetKind kind) {
+    switch (kind) {
+        case SheetKind::colour:
+            return 380;
+        case SheetKind::colour_range:
+            return 460;
+        case SheetKind::layer_style:
+        case SheetKind::numeric:
+            return 440;
+        case SheetKind::export_picture:
+            return 520;
+        case SheetKind::palette:
+            return 480;
+        case SheetKind::shortcuts:
+            return 620;
+        case SheetKind::load_selection:
+            return 400;
+        case SheetKind::new_picture:
+        case SheetKind::fill:
+            return 560;
+        case SheetKind::adjustment:
+        case SheetKind::filter:
+        case SheetKind::refine_edge:
+        case SheetKind::font:
+            return 420;
+    }
+    return 420;
+}
+
+std::string Sheet::confirm_text() const {
+    return std::string(l10n::sheets().apply);
+}
+
+bool Sheet::is_open() const {
+    auto e = editor_.lock();
+    return e && e->sheet.get() == this;
+}
+
+void Sheet::changed() {
+    ++revision_;
+    if (auto e = editor_.lock(); e && e->sheet.get() == this && e->sheet_changed)
+        e->sheet_changed();
+}
+
+namespace {
+
+struct SheetJobs {
+    std::shared_ptr<tasks::EditorStepHost> host;
+    tasks::StepJobs jobs;
+    explicit SheetJobs(Editor& e)
+        : host(std::make_shared<tasks::EditorStepHost>(e.weak_from_this(),
+                                                       [w = e.weak_from_this()] {
+                                                           auto editor = w.lock();
+                                                           return editor ? editor->now()
+                                                                         : Instant{};
+                                                       })),
+          jobs(host, *e.services().executor) {}
+};
+
+SheetJobs* jobs_of(Editor& e) {
+    if (!e.services().executor) return nullptr;
+    if (!e.sheet_jobs) e.sheet_jobs = std::make_shared<SheetJobs>(e);
+    return static_cast<SheetJobs*>(e.sheet_jobs.get());
+}
+
+}  // namespace
+
+tasks::StepJobs* sheet_step_jobs(Editor& editor) {
+    SheetJobs* j = jobs_of(editor);
+    return j ? &j->jobs : nullptr;
+}
+
+tasks::StepJobHost* sheet_step_host(Editor& editor) {
+    SheetJobs* j = jobs_of(editor);
+    return j ? j->host.get() : nullptr;
+}
+
+LivePreview::LivePreview(Sheet& owner) : owner_(owner) {}
+
+void LivePreview::request(Editor& editor, tasks::StepOperation op) {
+    ++generation_;
+    if (!preview_) {
+        if (!editor.services().executor) return;
+        preview_.emplace(*editor.services().executor);
+    }
+    Editor::Tab* tab = editor.current_tab();
+    std::optional<tasks::TabSnapshot> snap;
+    if (tab) snap = tasks::snapshot_tab(*tab);
+    // The result comes back on the UI thread; the sheet may have closed by then, and a closed
+    // sheet's result must not reach the canvas.
+    std::weak_ptr<Sheet> weak = owner_.weak_from_this();
+    preview_->request(std::move(snap), std::move(op), [weak](const tasks::PreviewResult& r) {
+        auto sheet = weak.lock();
+        if (!sheet || !sheet->is_open()) return;
+        auto e = sheet->editor();
+        if (r.result.document)
+            e->set_preview_override(r.result.document->shallow_clone());
+        else
+            e->clear_preview_override();
+        if (e->sheet_changed) e->sheet_changed();
+    });
+}
+
+std::optional<TakenPreview> LivePreview::take_current() {
+    if (!preview_) return std::nullopt;
+    auto r = preview_->take_current();
+    if (!r) return std::nullopt;
+    return TakenPreview{std::move(r->result), r->change_count, r->tab_id};
+}
+
+void LivePreview::reset() {
+    generation_ = 0;
+    if (preview_) preview_->reset();
+}
+
+bool LivePreview::working() const {
+    return preview_ && preview_->running();
+}
+
+void preview_now(Editor& editor, const tasks::StepOperation& op) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab || !op) return;
+    tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
+    tasks::StepResult r = tasks::run_step_operation(*op, std::move(snap.document),
+                                                    {snap.active_layer, snap.selection});
+    if (r.document)
+        editor.set_preview_override(std::move(*r.document));
+    else
+        editor.clear_preview_override();
+}
+
+}  // namespace corvel_app::editor::sheets

@@ -1,0 +1,106 @@
+#pragma once
+// The modal sheets: the settings of one command, asked for in a panel of fixed width over the
+// editor window. A sheet's state and rules live here, free of Qt; its view (sheets/qt) reads
+// the state and calls the handlers. The editor holds the one open sheet; every close drops it
+// with the previews it put on the canvas. UI thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/sheet_preview.h"
+
+namespace corvel_app::editor::sheets {
+
+enum class SheetKind : std::uint8_t {
+    colour,
+    colour_range,
+    layer_style,
+    adjustment,
+    export_picture,
+    filter,
+    refine_edge,
+    palette,
+    shortcuts,
+    load_selection,
+    new_picture,
+    numeric,
+    fill,
+    font
+};
+
+// The sheet's width in px; every sheet of a kind opens at that width.
+unsigned sheet_width(SheetKind kind);
+
+class Sheet : public std::enable_shared_from_this<Sheet> {
+  public:
+    explicit Sheet(std::weak_ptr<Editor> editor) : editor_(std::move(editor)) {}
+    virtual ~Sheet() = default;
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+
+    virtual SheetKind kind() const = 0;
+    // The 18 px heading: the adjustment's, the filter's or the sheet's own name.
+    virtual std::string title() const = 0;
+    // The text of "sheet-ok"; empty for the sheets that close in their own way.
+    virtual std::string confirm_text() const;
+    // Runs once the sheet is open (the first preview of the preview sheets).
+    virtual void start() {}
+    // The handlers of "sheet-ok" and "sheet-cancel"; the sheet closes after either.
+    virtual void confirm(Editor& editor) { (void)editor; }
+    virtual void cancel(Editor& editor) { editor.clear_preview_override(); }
+
+    // Raised by every change the view must show.
+    std::uint64_t revision() const { return revision_; }
+    std::shared_ptr<Editor> editor() const { return editor_.lock(); }
+    // True while the editor shows this sheet.
+    bool is_open() const;
+
+  protected:
+    // The state changed: the view draws again.
+    void changed();
+
+  private:
+    std::weak_ptr<Editor> editor_;
+    std::uint64_t revision_ = 0;
+};
+
+// The sheets' step jobs on the editor, made at their first use; none without an executor.
+tasks::StepJobs* sheet_step_jobs(Editor& editor);
+tasks::StepJobHost* sheet_step_host(Editor& editor);
+
+// A preview of the latest request, ready for Apply.
+struct TakenPreview {
+    tasks::StepResult result;
+    std::uint64_t change_count = 0;
+    std::uint32_t tab_id = 0;
+};
+
+// The live preview of the adjustment, filter and layer-style sheets: each request raises the
+// generation and supersedes the earlier ones; a result is shown (as the editor's preview
+// override) only while it answers the latest request of a sheet that is still open.
+class LivePreview {
+  public:
+    explicit LivePreview(Sheet& owner);
+    // Runs `op` on a snapshot of the active tab in the background; none without a tab or an
+    // executor, and the canvas then shows the picture.
+    void request(Editor& editor, tasks::StepOperation op);
+    // The finished result of the latest request, taken out; none while it works.
+    std::optional<TakenPreview> take_current();
+    // No task and no result (a sheet switched to a preview of its own).
+    void reset();
+    bool working() const;
+    std::uint64_t generation() const { return generation_; }
+
+  private:
+    Sheet& owner_;
+    std::optional<tasks::SheetPreview> preview_;
+    std::uint64_t generation_ = 0;
+};
+
+// Runs `op` at once on a copy of the active tab's current step and shows the result as the
+// preview override (none on a refusal). Nothing without a tab.
+void preview_now(Editor& editor, const tasks::StepOperation& op);
+
+}  // namespace corvel_app::editor::sheets

@@ -1,0 +1,236 @@
+// The adjustment sheet and the framework under it: only the latest request reaches the canvas,
+// every close takes the preview away, and Apply commits the shown result once or runs the
+// adjustment again when the preview is not ready or no longer matches the tab.
+#include "corvel_app/editor/sheets/adjust_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/handlers/adjust_handlers.h"
+#include "corvel_app_editor_sheets/sheet_rig.h"
+
+namespace corvel_app::editor::sheets {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::uint8_t levels = 1, curves = 2, hue_saturation = 5, colour_balance = 6, invert = 10,
+                       remove_colour = 17;
+
+// The red the Levels sheet gives (0.2 red) with "Darkest input" at `darkest`.
+float levels_red(float darkest) {
+    SheetRig r;
+    r.picture();
+    records::Adjustment a = adjustment_default_for_kind(levels);
+    auto any = panels::set_adjustment_setting(panels::AnyAdjustment{a}, 0, darkest);
+    auto op = handlers::adjustment_step_operation(any, false);
+    tasks::TabSnapshot s = tasks::snapshot_tab(*r.editor->current_tab());
+    auto out = tasks::run_step_operation(*op, std::move(s.document), {s.active_layer, s.selection});
+    return SheetRig::red(*out.document, r.layer);
+}
+
+AdjustSheet& open_pixels_sheet(SheetRig& r, std::uint8_t choice = levels) {
+    r.editor->open_adjustment_sheet(choice);
+    auto* s = r.open_sheet<AdjustSheet>();
+    EXPECT_TRUE(s);
+    s->toggle_as_layer();  // straight onto the pixels: the background preview
+    return *s;
+}
+
+TEST(AdjustSheet, OnlyTheLatestOfThreeQuickChangesReachesTheCanvas) {
+    SheetRig r;
+    r.picture();
+    AdjustSheet& s = open_pixels_sheet(r);
+    // Each request is handed to the background before the next one comes; the first one ends
+    // last of all.
+    for (float v : {10.0f, 20.0f, 30.0f}) {
+        s.set_row(0, v);
+        r.exec.advance(60ms);
+    }
+    EXPECT_TRUE(s.working());
+    ASSERT_EQ(r.exec.back.size(), 3u);
+    for (std::size_t i = r.exec.back.size(); i-- > 0;) {
+        r.exec.run_background(i);
+        r.exec.run_foreground();
+    }
+    EXPECT_FALSE(s.working());
+    ASSERT_TRUE(r.editor->preview_document);
+    EXPECT_FLOAT_EQ(r.shown_red(), levels_red(30));
+    EXPECT_NE(levels_red(30), levels_red(10));
+    EXPECT_FLOAT_EQ(r.tab_red(), 0.2f) << "a preview is not an edit";
+}
+
+TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
+    // Cancel, the toolkit's own dismissal (Escape) and opening another sheet over it.
+    const std::function<void(Editor&)> closes[] = {
+        [](Editor& e) { e.cancel_sheet(); },
+        [](Editor& e) { e.close_sheet(); },
+        [](Editor& e) { e.open_adjustment_sheet(invert); },
+    };
+    for (const auto& close : closes) {
+        SheetRig r;
+        Editor::Tab& tab = r.picture();
+        AdjustSheet& s = open_pixels_sheet(r);
+        r.settle();
+        ASSERT_TRUE(r.editor->preview_document);
+        s.set_row(0, 40);
+        r.exec.advance(60ms);  // this one is computing as the sheet closes
+        r.editor->preview_selection = r.editor->current_tab()->selection;
+        close(*r.editor);
+        r.settle();
+        const bool other_sheet = r.editor->sheet != nullptr;
+        if (!other_sheet) {
+            EXPECT_FALSE(r.editor->preview_document);
+            EXPECT_FALSE(r.editor->preview_selection);
+        }
+        EXPECT_FLOAT_EQ(r.shown_red(), 0.2f);
+        EXPECT_EQ(tab.steps.size(), 1u);
+        EXPECT_EQ(r.tab_red(), 0.2f);
+    }
+}
+
+TEST(AdjustSheet, ApplyCommitsTheShownPreviewWithoutComputingItAgain) {
+    SheetRig r;
+    Editor::Tab& tab = r.picture();
+    AdjustSheet& s = open_pixels_sheet(r);
+    s.set_row(0, 30);
+    r.settle();
+    r.editor->confirm_sheet();
+    EXPECT_TRUE(r.exec.back.empty() && r.exec.timers.empty()) << "no second computation";
+    EXPECT_FALSE(r.editor->sheet);
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps.back().label, "Levels");
+    EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30));
+    EXPECT_FALSE(r.editor->preview_document);
+}
+
+TEST(AdjustSheet, ApplyWhileWorkingRunsOneStepJob) {
+    SheetRig r;
+    Editor::Tab& tab = r.picture();
+    AdjustSheet& s = open_pixels_sheet(r);
+    s.set_row(0, 30);
+    r.editor->confirm_sheet();
+    ASSERT_FALSE(r.toasts.shown.empty());
+    EXPECT_EQ(r.toasts.shown.back().text, "Applying Levels…");
+    r.settle();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30));
+}
+
+TEST(AdjustSheet, ApplyAfterAnUndoRecomputesOnTheUndoneState) {
+    SheetRig r;
+    Editor::Tab& tab = r.picture();
+    // An edit before the sheet: the red becomes 0.8.
+    raster::Document d = tab.document().shallow_clone();
+    d.layers[0].kind = raster::PixelContent{
+        ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0.8f, 0.8f, 0.8f, 1})};
+    r.editor->commit_document("Paint", std::move(d), {r.layer, std::nullopt}, std::nullopt);
+    AdjustSheet& s = open_pixels_sheet(r);
+    s.set_row(0, 30);
+    r.settle();
+    r.clock.t += 10s;
+    r.editor->undo_redo(true, r.clock.t);  // back to 0.2 red, while the sheet is open
+    r.editor->confirm_sheet();
+    r.settle();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps.back().label, "Levels");
+    EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30)) << "computed on 0.2, not on the painted 0.8";
+}
+
+TEST(AdjustSheet, AsItsOwnLayerPreviewsAtOnceAndAddsOneNamedLayer) {
+    SheetRig r;
+    Editor::Tab& tab = r.picture();
+    r.editor->open_adjustment_sheet(levels);
+    auto* s = r.open_sheet<AdjustSheet>();
+    ASSERT_TRUE(s && s->as_layer());
+    ASSERT_TRUE(r.editor->preview_document) << "no background job for a new layer";
+    EXPECT_FALSE(s->working());
+    EXPECT_EQ(r.editor->preview_document->layers.size(), 2u);
+    s->set_row(0, 30);
+    r.editor->confirm_sheet();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    const auto& layers = tab.document().layers;
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers.back().name, "Levels");
+    EXPECT_EQ(tab.active_layer, layers.back().id);
+    EXPECT_EQ(r.tab_red(), 0.2f) << "the pixels stay unchanged underneath";
+}
+
+TEST(AdjustSheet, TheTitleFollowsTheAdjustmentAndLabelsTheStep) {
+    SheetRig r;
+    Editor::Tab& tab = r.picture();
+    r.editor->open_adjustment_sheet(remove_colour);
+    EXPECT_EQ(r.editor->sheet->title(), "Remove colour");
+    r.editor->open_adjustment_sheet(hue_saturation);
+    auto* s = r.open_sheet<AdjustSheet>();
+    EXPECT_EQ(s->title(), "Hue and saturation");
+    s->set_row(1, -100);  // saturation
+    EXPECT_EQ(s->title(), "Remove colour");
+    s->set_row(0, 30);  // any hue turns it back
+    EXPECT_EQ(s->title(), "Hue and saturation");
+    s->set_row(0, 0);
+    r.editor->confirm_sheet();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps.back().label, "Remove colour");
+}
+
+TEST(AdjustSheet, ACheckRowTurnsOffAboveAHalfAndOnOtherwise) {
+    SheetRig r;
+    r.picture();
+    r.editor->open_adjustment_sheet(hue_saturation);
+    auto* s = r.open_sheet<AdjustSheet>();
+    const auto rows = s->rows();
+    unsigned check = 0;
+    while (check < rows.size() && !rows[check].toggle) ++check;
+    ASSERT_LT(check, rows.size());
+    const std::pair<float, float> cases[] = {{1, 0}, {0, 1}};
+    for (const auto& [before, after] : cases) {
+        s->set_row(check, before);
+        ASSERT_EQ(s->rows()[check].value, before);
+        s->toggle_row(check);
+        EXPECT_EQ(s->rows()[check].value, after) << before;
+    }
+    const float value_before = s->rows()[0].value;
+    s->set_row(0, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(s->rows()[0].value, value_before) << "a value that is not finite changes nothing";
+}
+
+TEST(AdjustSheet, LayoutFollowsTheKind) {
+    SheetRig r;
+    r.picture();
+    r.editor->open_adjustment_sheet(invert);
+    auto* s = r.open_sheet<AdjustSheet>();
+    EXPECT_TRUE(s->rows().empty());
+    EXPECT_FALSE(s->is_curves());
+    r.editor->open_adjustment_sheet(curves);
+    s = r.open_sheet<AdjustSheet>();
+    EXPECT_TRUE(s->is_curves());
+    EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {1, 1}}));
+    // Cleaning drops a point too close to its neighbour; fewer than two give the line.
+    s->set_curve({{0, 0}, {0.5f, 0.7f}, {0.505f, 0.1f}, {1, 1}});
+    EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {0.5f, 0.7f}, {1, 1}}));
+    s->set_curve({{0.3f, 0.3f}});
+    EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {1, 1}}));
+    r.editor->open_adjustment_sheet(colour_balance);
+    s = r.open_sheet<AdjustSheet>();
+    EXPECT_EQ(s->heading_before(0), "Midtones");
+    EXPECT_EQ(s->heading_before(3), "Shadows");
+    EXPECT_EQ(s->heading_before(6), "Highlights");
+    EXPECT_EQ(s->heading_before(1), "");
+}
+
+TEST(AdjustSheet, NoTabNoSheetAndATabClosedUnderItCommitsNothing) {
+    SheetRig r;
+    r.editor->open_adjustment_sheet(levels);
+    EXPECT_FALSE(r.editor->sheet);
+    r.picture();
+    open_pixels_sheet(r);
+    r.settle();
+    r.editor->remove_document_tab(0);
+    r.editor->confirm_sheet();
+    r.settle();
+    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_TRUE(r.editor->tabs.empty());
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::sheets
