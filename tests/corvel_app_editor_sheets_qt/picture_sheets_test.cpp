@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -139,10 +140,6 @@ TEST(PictureSheets, LoadSelectionRowsAndHow) {
 
 TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     QtRig r;
-    std::vector<std::string> ran;
-    shell::qt::CommandDispatcher::instance().on_widget(
-        r.window.get(), commands::names::ShowShortcuts,
-        [&](const shell::qt::Command& c) { ran.push_back(c.name); });
     r.editor->open_command_palette();
     ASSERT_TRUE(r.find<QWidget>("command-0"));
     EXPECT_TRUE(r.find<QWidget>("command-11"));
@@ -156,10 +153,12 @@ TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     search->clear();
     QTest::keyClicks(search, "keyboard");
     ASSERT_TRUE(r.find<QWidget>("command-0"));
-    QTest::keyClick(search, Qt::Key_Enter);  // the keypad's Enter
+    ASSERT_EQ(r.open_sheet<PaletteSheet>()->query(), "keyboard");
+    QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter
     QApplication::processEvents();
-    EXPECT_FALSE(r.editor->sheet);
-    EXPECT_EQ(ran, std::vector<std::string>{std::string(commands::names::ShowShortcuts)});
+    // The palette closed first; the command it ran opened the shortcut card in its place.
+    ASSERT_TRUE(r.editor->sheet);
+    EXPECT_EQ(r.editor->sheet->kind(), SheetKind::shortcuts);
 }
 
 TEST(PictureSheets, ShortcutCardAndDone) {

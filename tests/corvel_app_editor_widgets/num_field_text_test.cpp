@@ -28,7 +28,9 @@ TEST(NumFieldText, TypedTextsAndWhatTheyReport) {
     for (const auto& [text, value] : cases) {
         const auto got = entered(text);
         ASSERT_EQ(got.has_value(), value.has_value()) << "'" << text << "'";
-        if (value) EXPECT_DOUBLE_EQ(*got, *value) << text;
+        if (value) {
+            EXPECT_DOUBLE_EQ(*got, *value) << text;
+        }
     }
 }
 

@@ -80,7 +80,7 @@ QLabel* note(QWidget* parent, const QString& id) {
     return l;
 }
 
-std::function<QString()> tr(l10n::Text l10n::PictureSheetTexts::*slot) {
+std::function<QString()> text_of(l10n::Text l10n::PictureSheetTexts::*slot) {
     return [slot] { return qs(l10n::picture_sheets().*slot); };
 }
 
@@ -92,7 +92,12 @@ void trace_controls(QWidget* body, std::initializer_list<const char*> ids) {
     QTimer::singleShot(150, body, [guard, names] {
         if (!guard) return;
         for (const std::string& id : names) {
-            auto* w = guard->window()->findChild<QWidget*>(QString::fromStdString(id));
+            // "slider/value": a part of a control.
+            const auto slash = id.find('/');
+            auto* w =
+                guard->window()->findChild<QWidget*>(QString::fromStdString(id.substr(0, slash)));
+            if (w && slash != std::string::npos)
+                w = w->findChild<QWidget*>(QString::fromStdString(id.substr(slash + 1)));
             if (!w || !w->isVisible()) continue;
             const QPoint at = w->mapToGlobal(QPoint(0, 0));
             common::log_trace("corvel_app::editor::sheets",
@@ -118,19 +123,19 @@ class ExportBody final : public SheetBody {
             options.push_back({[f] { return qs(export_format_label(f)); }, std::nullopt, {}});
         format_->set_options(std::move(options));
         format_->set_on_change([this](std::size_t i) { sheet_.choose_format(i); });
-        col->addWidget(
-            widgets::qt::sheet_form_row_2(tr(&l10n::PictureSheetTexts::format), format_, this));
+        col->addWidget(widgets::qt::sheet_form_row_2(text_of(&l10n::PictureSheetTexts::format),
+                                                     format_, this));
         description_ = note(this, QStringLiteral("export-description"));
         col->addWidget(description_);
         quality_ = new ui::components::Slider(QStringLiteral("export-quality"), this);
-        quality_->set_label(tr(&l10n::PictureSheetTexts::quality));
+        quality_->set_label(text_of(&l10n::PictureSheetTexts::quality));
         quality_->set_range(10, 100, 85, 1);
         quality_->set_decimals(0);
         quality_->set_value(sheet.settings.quality);
         quality_->set_on_change([this](double v) { sheet_.set_quality(v); });
         col->addWidget(quality_);
         scale_ = new ui::components::Slider(QStringLiteral("export-scale"), this);
-        scale_->set_label(tr(&l10n::PictureSheetTexts::size));
+        scale_->set_label(text_of(&l10n::PictureSheetTexts::size));
         scale_->set_unit(QStringLiteral("%"));
         scale_->set_range(5, 400, 100, 1);
         scale_->set_decimals(0);
@@ -140,7 +145,8 @@ class ExportBody final : public SheetBody {
         matte_ = new ui::color::CustomColor(QStringLiteral("export-matte"), this);
         matte_->set_on_change([this](ui::Rgb c) { sheet_.set_matte(c.r, c.g, c.b); });
         matte_row_ =
-            widgets::qt::sheet_form_row_3(tr(&l10n::PictureSheetTexts::matte), matte_, this);
+            widgets::qt::sheet_form_row_3(text_of(&l10n::PictureSheetTexts::matte), matte_, this);
+        matte_row_->setObjectName(QStringLiteral("export-matte-row"));
         col->addWidget(matte_row_);
         size_ = new QLabel(this);
         size_->setObjectName(QStringLiteral("export-size"));
@@ -172,7 +178,8 @@ class ExportBody final : public SheetBody {
             common::log_trace("corvel_app::editor::sheets",
                               "export estimate " + std::to_string(*logged_));
         }
-        trace_controls(this, {"export-format", "export-quality", "export-scale", "sheet-ok"});
+        trace_controls(this,
+                       {"export-format", "export-quality/value", "export-scale/value", "sheet-ok"});
     }
 
   private:
@@ -202,7 +209,7 @@ class NewBody final : public SheetBody {
         connect(name_, &QLineEdit::textChanged, this,
                 [this](const QString& t) { sheet_.name_text = t.toStdString(); });
         col->addWidget(
-            widgets::qt::sheet_form_row_3(tr(&l10n::PictureSheetTexts::name), name_, this));
+            widgets::qt::sheet_form_row_3(text_of(&l10n::PictureSheetTexts::name), name_, this));
         auto* grid = new QGridLayout;
         grid->setSpacing(8);
         const auto presets = new_picture_size_presets();
@@ -221,20 +228,21 @@ class NewBody final : public SheetBody {
         width_->set_decimals(0);
         width_->set_on_change([this](double v) { sheet_.set_width(v); });
         col->addWidget(
-            widgets::qt::sheet_form_row_1(tr(&l10n::PictureSheetTexts::width), width_, this));
+            widgets::qt::sheet_form_row_1(text_of(&l10n::PictureSheetTexts::width), width_, this));
         height_ = new widgets::qt::NumFieldView(QStringLiteral("new-h"), this);
         height_->set_unit(QStringLiteral("px"));
         height_->set_decimals(0);
         height_->set_on_change([this](double v) { sheet_.set_height(v); });
-        col->addWidget(
-            widgets::qt::sheet_form_row_1(tr(&l10n::PictureSheetTexts::height), height_, this));
+        col->addWidget(widgets::qt::sheet_form_row_1(text_of(&l10n::PictureSheetTexts::height),
+                                                     height_, this));
         background_ = new ui::components::SegmentedControl(QStringLiteral("new-bg"), this);
-        background_->set_options({{tr(&l10n::PictureSheetTexts::white), std::nullopt, {}},
-                                  {tr(&l10n::PictureSheetTexts::black), std::nullopt, {}},
-                                  {tr(&l10n::PictureSheetTexts::see_through), std::nullopt, {}},
-                                  {tr(&l10n::PictureSheetTexts::second_colour), std::nullopt, {}}});
+        background_->set_options(
+            {{text_of(&l10n::PictureSheetTexts::white), std::nullopt, {}},
+             {text_of(&l10n::PictureSheetTexts::black), std::nullopt, {}},
+             {text_of(&l10n::PictureSheetTexts::see_through), std::nullopt, {}},
+             {text_of(&l10n::PictureSheetTexts::second_colour), std::nullopt, {}}});
         background_->set_on_change([this](std::size_t i) { sheet_.set_background(i); });
-        col->addWidget(widgets::qt::sheet_form_row_2(tr(&l10n::PictureSheetTexts::background),
+        col->addWidget(widgets::qt::sheet_form_row_2(text_of(&l10n::PictureSheetTexts::background),
                                                      background_, this));
         refresh();
     }
@@ -283,7 +291,7 @@ class RangeBody final : public SheetBody {
         hint_->setText(qs(l10n::picture_sheets().range_hint));
         col->addWidget(hint_);
         tolerance_ = new ui::components::Slider(QStringLiteral("range-tol"), this);
-        tolerance_->set_label(tr(&l10n::PictureSheetTexts::range_slider));
+        tolerance_->set_label(text_of(&l10n::PictureSheetTexts::range_slider));
         tolerance_->set_range(1, 200, 40, 1);
         tolerance_->set_decimals(0);
         tolerance_->set_value(sheet.values.tolerance);
@@ -335,13 +343,13 @@ class LoadBody final : public SheetBody {
         }
         col->addLayout(list);
         how_ = new ui::components::SegmentedControl(QStringLiteral("load-how"), this);
-        how_->set_options({{tr(&l10n::PictureSheetTexts::how_replace), std::nullopt, {}},
-                           {tr(&l10n::PictureSheetTexts::how_add), std::nullopt, {}},
-                           {tr(&l10n::PictureSheetTexts::how_take_away), std::nullopt, {}},
-                           {tr(&l10n::PictureSheetTexts::how_overlap), std::nullopt, {}}});
+        how_->set_options({{text_of(&l10n::PictureSheetTexts::how_replace), std::nullopt, {}},
+                           {text_of(&l10n::PictureSheetTexts::how_add), std::nullopt, {}},
+                           {text_of(&l10n::PictureSheetTexts::how_take_away), std::nullopt, {}},
+                           {text_of(&l10n::PictureSheetTexts::how_overlap), std::nullopt, {}}});
         how_->set_on_change([this](std::size_t i) { sheet_.choose_how(i); });
-        col->addWidget(widgets::qt::sheet_form_row_2(tr(&l10n::PictureSheetTexts::with_selection),
-                                                     how_, this));
+        col->addWidget(widgets::qt::sheet_form_row_2(
+            text_of(&l10n::PictureSheetTexts::with_selection), how_, this));
         refresh();
     }
 
