@@ -113,6 +113,9 @@ echo "  $kind ${w}x$h, $bytes bytes, estimate $estimate"
 
 echo "- ctrl-n, A4 print (300 ppi), Create"
 xdotool windowactivate --sync "$win" 2>/dev/null || true
+# The keys go to the focused editor: a click on the canvas's backdrop, beside the picture.
+xdotool mousemove 1000 600 click 1
+sleep 0.5
 xdotool key --clearmodifiers ctrl+n
 wait_for "$log" "control new-size-6 " 20
 sleep 0.5

@@ -122,9 +122,14 @@ class ExportBody final : public SheetBody {
         for (auto f : sheet.formats())
             options.push_back({[f] { return qs(export_format_label(f)); }, std::nullopt, {}});
         format_->set_options(std::move(options));
+        format_->set_compact(true);
         format_->set_on_change([this](std::size_t i) { sheet_.choose_format(i); });
-        col->addWidget(widgets::qt::sheet_form_row_2(text_of(&l10n::PictureSheetTexts::format),
-                                                     format_, this));
+        // Eight formats need the sheet's whole width: the label stands above them.
+        auto* format_label = new QLabel(text_of(&l10n::PictureSheetTexts::format)(), this);
+        format_label->setObjectName(QStringLiteral("export-format-label"));
+        col->addWidget(format_label);
+        format_->set_full_width(true);
+        col->addWidget(format_);
         description_ = note(this, QStringLiteral("export-description"));
         col->addWidget(description_);
         quality_ = new ui::components::Slider(QStringLiteral("export-quality"), this);
@@ -143,6 +148,7 @@ class ExportBody final : public SheetBody {
         scale_->set_on_change([this](double v) { sheet_.set_scale_percent(v); });
         col->addWidget(scale_);
         matte_ = new ui::color::CustomColor(QStringLiteral("export-matte"), this);
+        matte_->set_blank(false);
         matte_->set_on_change([this](ui::Rgb c) { sheet_.set_matte(c.r, c.g, c.b); });
         matte_row_ =
             widgets::qt::sheet_form_row_3(text_of(&l10n::PictureSheetTexts::matte), matte_, this);
@@ -159,6 +165,12 @@ class ExportBody final : public SheetBody {
 
     void refresh() override {
         format_->set_selected(sheet_.format_index());
+        // The sliders show the sheet's values (a typed value is rounded there).
+        if (quality_->value() != sheet_.settings.quality)
+            quality_->set_value(sheet_.settings.quality);
+        if (const double percent = double(sheet_.settings.scale) * 100.0;
+            scale_->value() != percent)
+            scale_->set_value(percent);
         description_->setText(qs(export_format_description(sheet_.settings.format)));
         const ExportControls c = export_controls(sheet_.settings.format);
         quality_->setVisible(c.quality);
@@ -310,6 +322,8 @@ class RangeBody final : public SheetBody {
         for (std::size_t c = 0; c < entries_.size(); ++c)
             paint_row(entries_[c], sheet_.values.range == c, false);
         hint_->setVisible(sheet_.values.range == 0);
+        if (tolerance_->value() != sheet_.values.tolerance)
+            tolerance_->set_value(sheet_.values.tolerance);
         invert_->set_icon_path(sheet_.values.invert ? QStringLiteral("icons/square-check.svg")
                                                     : QStringLiteral("icons/square.svg"));
         invert_->setProperty("checked", sheet_.values.invert);
