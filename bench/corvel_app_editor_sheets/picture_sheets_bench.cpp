@@ -104,8 +104,8 @@ void BM_SheetEstimate(benchmark::State& state) {
     state.SetLabel(sheets::export_format_label(format));
 }
 
-// A drag of the Size slider over 20 steps while the first estimate runs: the encodes it
-// starts (one running, the newest waiting: 2), not 20.
+// A drag of the Size slider over 20 steps: the encodes it starts, one at a time (the first,
+// the request waiting when it ended, then the newest: 3), not 20 at once.
 void BM_SizeDrag20(benchmark::State& state) {
     Rig& r = rig();
     std::size_t encodes = 0;
