@@ -30,7 +30,6 @@ float colour_range_softness(double tolerance) {
     return ops::colour_range_width(float(tolerance));
 }
 
-
 Selection colour_range_of(const raster::Document& doc, const ColourRangeValues& values,
                           const std::vector<float>& main_colour) {
     const raster::TiledImage composite = raster::composite_all(doc);
