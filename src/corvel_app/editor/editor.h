@@ -683,6 +683,24 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // above the active layer, one step named by the entry; recorded while recording.
     void add_adjustment_layer(std::uint8_t choice);
 
+    // ---- Picture sheets: export, new picture, select by colour, load selection, the command
+    //      palette, the shortcut card and the font sheet (editor/sheets/picture_sheets.cpp,
+    //      editor/sheets/list_sheets.cpp) ----
+    // Each opens nothing when its command cannot run (export, select by colour and load
+    // selection need a shown picture).
+    void open_export_sheet();
+    void open_new_sheet();
+    void open_colour_range_sheet();
+    void open_load_selection_sheet();
+    void open_command_palette();
+    void open_shortcut_sheet();
+    void open_font_sheet();
+    // The installed font families, built at the first font sheet and kept for every later one.
+    std::shared_ptr<const std::vector<std::string>> font_families;
+    // The text tool's font becomes `family`; the text style waits to be applied (an active
+    // text layer restyles) and the view redraws.
+    void choose_font(std::string family);
+
   private:
     void start_subject_job(bool remove_background);
 

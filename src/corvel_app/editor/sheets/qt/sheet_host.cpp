@@ -1,4 +1,5 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/qt/picture_bodies.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -202,6 +203,7 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
     dispatcher.on_widget(view, names::OpenFilter, [weak](const shell::qt::Command& c) {
         if (auto e = weak.lock()) e->open_filter_sheet(narrow_kind(c));
     });
+    install_picture_sheet_commands(view, weak);
 }
 
 SheetDialog* open_sheet_dialog(QWidget* view) {

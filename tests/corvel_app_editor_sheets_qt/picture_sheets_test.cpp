@@ -1,0 +1,203 @@
+// The picture sheets on Qt by their ids: export, new picture, select by colour, load selection,
+// the palette, the shortcut card and the font sheet.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/sheets/export_sheet.h"
+#include "corvel_app/editor/sheets/list_sheets.h"
+#include "corvel_app/editor/sheets/new_sheet.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/selection_sheets.h"
+#include "corvel_app/editor/widgets/qt/num_field_view.h"
+#include "corvel_app_editor_sheets/sheet_rig.h"
+#include "shell/qt/commands.h"
+#include "support/widgets_test_app.h"
+#include "ui/color/custom_color.h"
+#include "ui/components/segmented.h"
+#include "ui/components/slider.h"
+
+namespace corvel_app::editor::sheets::qt {
+namespace {
+
+struct QtRig : SheetRig {
+    QApplication& app = test_app();
+    std::unique_ptr<QWidget> window = [] {
+        auto w = std::make_unique<QWidget>();
+        w->resize(1200, 800);
+        w->show();
+        return w;
+    }();
+    QtRig() {
+        install_sheet_host(window.get(), editor);
+        picture();
+    }
+    SheetDialog* dialog() { return open_sheet_dialog(window.get()); }
+    template <class W>
+    W* find(const QString& id) {
+        SheetDialog* d = dialog();
+        return d ? d->findChild<W*>(id) : nullptr;
+    }
+    void click(const QString& id) {
+        auto* b = find<QWidget>(id);
+        ASSERT_TRUE(b) << id.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+    }
+};
+
+TEST(PictureSheets, ExportControlsByIdAndTheEstimate) {
+    QtRig r;
+    r.editor->open_export_sheet();
+    auto* sheet = r.open_sheet<ExportSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(r.dialog()->width(), 520);
+    ASSERT_TRUE(r.find<QWidget>("export-format"));
+    EXPECT_FALSE(r.find<QWidget>("export-quality")->isVisible());
+    EXPECT_FALSE(r.find<QWidget>("export-matte-row")->isVisible());
+    sheet->choose_format(1);  // JPEG: quality and matte show
+    EXPECT_TRUE(r.find<QWidget>("export-quality")->isVisible());
+    EXPECT_TRUE(r.find<QWidget>("export-matte")->isVisible());
+    r.find<ui::components::Slider>("export-quality")->propose(70);
+    EXPECT_EQ(sheet->settings.quality, 70);
+    r.find<ui::components::Slider>("export-scale")->propose(50);
+    EXPECT_FLOAT_EQ(sheet->settings.scale, 0.5f);
+    r.settle();
+    ASSERT_TRUE(sheet->estimate());
+    auto* size = r.find<QLabel>("export-size");
+    ASSERT_TRUE(size);
+    EXPECT_TRUE(size->text().startsWith(QString::fromUtf8("4 \u00d7 4 px, about ")))
+        << size->text().toStdString();
+    r.click("sheet-cancel");
+    EXPECT_FALSE(r.editor->sheet);
+}
+
+TEST(PictureSheets, NewPictureHighlightsItsPresetAndCreates) {
+    QtRig r;
+    r.editor->open_new_sheet();
+    ASSERT_TRUE(r.dialog());
+    EXPECT_EQ(r.dialog()->width(), 560);
+    EXPECT_TRUE(r.find<QWidget>("new-size-4")->property("highlighted").toBool());
+    r.click("new-size-6");
+    EXPECT_TRUE(r.find<QWidget>("new-size-6")->property("highlighted").toBool());
+    EXPECT_FALSE(r.find<QWidget>("new-size-4")->property("highlighted").toBool());
+    ASSERT_TRUE(r.find<QWidget>("new-w"));
+    ASSERT_TRUE(r.find<QWidget>("new-bg"));
+    auto* name = r.find<QLineEdit>("new-name");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->placeholderText(), "Untitled");
+    QTest::keyClicks(name, "  Poster/A  ");
+    const std::size_t tabs = r.editor->tabs.size();
+    r.click("sheet-ok");
+    ASSERT_EQ(r.editor->tabs.size(), tabs + 1);
+    EXPECT_EQ(r.editor->current_tab()->record.name, "PosterA.psd");
+    EXPECT_EQ(r.editor->current_tab()->document().width, 2480u);
+    EXPECT_EQ(r.editor->current_tab()->document().resolution, 300.0);
+}
+
+TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
+    QtRig r;
+    r.editor->main_colour = {0.2f, 0.4f, 0.6f};
+    r.editor->open_colour_range_sheet();
+    auto* sheet = r.open_sheet<RangeSheet>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(r.find<QWidget>("range-0"));
+    EXPECT_TRUE(r.find<QWidget>("range-hint")->isVisible());
+    r.settle();
+    ASSERT_TRUE(r.editor->preview_selection);  // the first preview shows
+    r.click("range-1");
+    EXPECT_EQ(sheet->values.range, 1);
+    EXPECT_FALSE(r.find<QWidget>("range-hint")->isVisible());
+    r.find<ui::components::Slider>("range-tol")->propose(120);
+    EXPECT_EQ(sheet->values.tolerance, 120);
+    r.click("range-invert");
+    EXPECT_TRUE(sheet->values.invert);
+    r.settle();
+    r.click("sheet-cancel");
+    EXPECT_FALSE(r.editor->preview_selection);
+    EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u);
+}
+
+TEST(PictureSheets, LoadSelectionRowsAndHow) {
+    QtRig r;
+    r.editor->open_load_selection_sheet();
+    auto* sheet = r.open_sheet<LoadSelectionSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(r.dialog()->width(), 400);
+    ASSERT_TRUE(r.find<QWidget>("load-source-0"));
+    r.click("load-source-2");
+    EXPECT_EQ(sheet->selected, 2u);
+    ASSERT_TRUE(r.find<QWidget>("load-how"));
+    r.click("sheet-ok");
+    r.settle();
+    EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Load selection");
+}
+
+TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
+    QtRig r;
+    r.editor->open_command_palette();
+    ASSERT_TRUE(r.find<QWidget>("command-0"));
+    EXPECT_TRUE(r.find<QWidget>("command-11"));
+    auto* search = r.find<QLineEdit>("palette-search");
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search, "zzqq");
+    EXPECT_FALSE(r.find<QWidget>("command-0"));
+    EXPECT_TRUE(r.find<QWidget>("palette-none")->isVisible());
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_TRUE(r.editor->sheet);  // nothing matches: stays open
+    search->clear();
+    QTest::keyClicks(search, "keyboard");
+    ASSERT_TRUE(r.find<QWidget>("command-0"));
+    ASSERT_EQ(r.open_sheet<PaletteSheet>()->query(), "keyboard");
+    QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter
+    QApplication::processEvents();
+    // The palette closed first; the command it ran opened the shortcut card in its place.
+    ASSERT_TRUE(r.editor->sheet);
+    EXPECT_EQ(r.editor->sheet->kind(), SheetKind::shortcuts);
+}
+
+TEST(PictureSheets, ShortcutCardAndDone) {
+    QtRig r;
+    r.editor->open_shortcut_sheet();
+    ASSERT_TRUE(r.dialog());
+    EXPECT_EQ(r.dialog()->width(), 620);
+    ASSERT_TRUE(r.find<QScrollArea>("shortcut-list"));
+    EXPECT_TRUE(r.find<QWidget>("shortcut-41"));
+    EXPECT_FALSE(r.find<QWidget>("shortcut-42"));
+    EXPECT_FALSE(r.find<QWidget>("sheet-ok"));
+    r.click("shortcuts-done");
+    EXPECT_FALSE(r.editor->sheet);
+}
+
+TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
+    QtRig r;
+    r.editor->font_families = std::make_shared<const std::vector<std::string>>(
+        std::vector<std::string>{"DejaVu Sans", "DejaVu Serif", "Noto Sans"});
+    r.editor->open_font_sheet();
+    ASSERT_TRUE(r.dialog());
+    EXPECT_EQ(r.dialog()->width(), 420);
+    auto* search = r.find<QLineEdit>("font-search");
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->placeholderText(), "Search fonts");
+    QTest::keyClicks(search, "SERIF");
+    EXPECT_FALSE(r.find<QWidget>("font-1"));
+    QTest::keyClick(search, Qt::Key_Return);  // Enter does nothing
+    EXPECT_TRUE(r.editor->sheet);
+    auto* row = r.find<QPushButton>("font-0");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(), "DejaVu Serif");
+    EXPECT_EQ(row->font().pixelSize(), 15);
+    r.editor->text_style_pending = false;
+    r.click("font-0");
+    EXPECT_EQ(r.editor->text_font, "DejaVu Serif");
+    EXPECT_TRUE(r.editor->text_style_pending);
+    EXPECT_FALSE(r.editor->sheet);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::sheets::qt

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The export and new-picture sheets in the real program under Xvfb: a layered PSD opens;
+# ctrl-shift-e opens "Export a copy"; JPEG, quality 70 and Size 50 % are chosen; "Export…" asks
+# for a path in the save dialog; ImageMagick reads a JPEG of half the picture's size whose byte
+# length equals the sheet's last estimate (from the trace log). Then ctrl-n, "A4 print (300 ppi)"
+# and "Create" give a tab titled "Untitled.psd". Screenshots in test-artifacts/.
+set -euo pipefail
+bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/lumara-export-XXXXXX)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 30 "$log" >&2; exit 1; }
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.2
+  done
+}
+size=${LUMARA_SCREEN:-1200x800}
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+data=$work/data
+log=$data/com.orvane.corvel/logs/app.log
+files=$work/files
+mkdir -p "$work/home" "$files"
+# A layered PSD: the program's own sample poster.
+cp "$root/src/shell/home/samples/River days poster.psd" "$files/poster.psd"
+read -r pw ph < <(identify -format '%w %h\n' "$files/poster.psd[0]")
+
+HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=trace "$bin" "$files/poster.psd" \
+  >>"$work/editor.err" 2>&1 &
+pids+=("$!")
+wait_for "$log" "[INFO corvel_app::editor] opened $files/poster.psd" 60
+win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
+[ -n "$win" ] || fail "no window titled Orvane Lumara"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 0.5
+
+# The newest "control <id> x y w h" line of the sheets: clicks the middle (or x + $2).
+control() {
+  grep -F "corvel_app::editor::sheets] control $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'
+}
+click() {
+  local at
+  at=$(control "$1")
+  [ -n "$at" ] || fail "no position of $1 in the log"
+  read -r x y w h <<<"$at"
+  local cx=$(( x + ${2:-$(( w / 2 ))} )) cy=$(( y + h / 2 ))
+  xdotool mousemove "$cx" "$cy" click 1
+  sleep 0.4
+}
+type_value() {
+  click "$1"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key --clearmodifiers Return
+  sleep 0.5
+}
+windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
+
+echo "- ctrl-shift-e opens the export sheet"
+xdotool key --clearmodifiers ctrl+shift+e
+wait_for "$log" "control export-format " 20
+sleep 0.5
+echo "- JPEG, quality 70, Size 50 %"
+click export-format 12
+xdotool key --clearmodifiers Right
+wait_for "$log" "control export-quality/value " 10
+sleep 0.5
+type_value export-quality/value 70
+type_value export-scale/value 50
+sleep 3  # the last estimate lands
+import -window root "$artifacts/export-sheet-$size.png"
+echo "  screenshot: $artifacts/export-sheet-$size.png"
+estimate=$(grep -F "export estimate " "$log" | tail -1 | awk '{print $NF}')
+[ -n "$estimate" ] || fail "no estimate in the log"
+
+echo "- Export… asks for a path and writes the file"
+before=$(windows)
+click sheet-ok
+deadline=$(( $(date +%s) + 15 ))
+until [ "$(windows)" -gt "$before" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog after Export…"
+  sleep 0.2
+done
+sleep 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$files/half.jpg"
+sleep 0.3
+xdotool key --clearmodifiers Return
+wait_for "$log" "[INFO corvel_app::editor] exported $files/half.jpg" 60
+read -r kind w h < <(identify -format '%m %w %h\n' "$files/half.jpg")
+bytes=$(stat -c %s "$files/half.jpg")
+echo "  $kind ${w}x$h, $bytes bytes, estimate $estimate"
+[ "$kind" = JPEG ] || fail "the export is $kind, not JPEG"
+[ "$w" = $(( (pw + 1) / 2 )) ] && [ "$h" = $(( (ph + 1) / 2 )) ] || fail "${w}x$h is not half of ${pw}x$ph"
+[ "$bytes" = "$estimate" ] || fail "the file holds $bytes bytes, the sheet said $estimate"
+
+echo "- ctrl-n, A4 print (300 ppi), Create"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+# The keys go to the focused editor: a click on the canvas's backdrop, beside the picture.
+xdotool mousemove 1000 600 click 1
+sleep 0.5
+xdotool key --clearmodifiers ctrl+n
+wait_for "$log" "control new-size-6 " 20
+sleep 0.5
+click new-size-6
+sleep 0.5
+import -window root "$artifacts/new-sheet-$size.png"
+echo "  screenshot: $artifacts/new-sheet-$size.png"
+click sheet-ok
+deadline=$(( $(date +%s) + 20 ))
+until xdotool search --onlyvisible --name "Untitled.psd" >/dev/null 2>&1; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "no window titled Untitled.psd"
+  sleep 0.3
+done
+echo "  the window is titled Untitled.psd"
