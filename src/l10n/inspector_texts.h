@@ -129,6 +129,13 @@
     X(delete_saved_selection_step, "Delete saved selection", "Gespeicherte Auswahl löschen",     \
       "Supprimer la sélection enregistrée", "Eliminar selección guardada",                        \
       "Mentett kijelölés törlése", "Odstrániť uložený výber", "Șterge selecția salvată")          \
+    X(step_picture_size, "Picture size {width} × {height}", "Bildgröße {width} × {height}",     \
+      "Taille de l’image {width} × {height}", "Tamaño de la imagen {width} × {height}",           \
+      "Képméret {width} × {height}", "Veľkosť obrázka {width} × {height}",                        \
+      "Dimensiunea imaginii {width} × {height}")                                                  \
+    X(step_rotate, "Turn by an angle {degrees}°", "Um einen Winkel drehen {degrees}°",            \
+      "Tourner d’un angle {degrees}°", "Girar un ángulo {degrees}°", "Elforgatás szöggel {degrees}°", \
+      "Otočiť o uhol {degrees}°", "Rotește cu un unghi {degrees}°")                               \
     X(histogram_empty, "The histogram shows once a picture is open.",                             \
       "Das Histogramm erscheint, sobald ein Bild geöffnet ist.",                                  \
       "L’histogramme apparaît dès qu’une image est ouverte.",                                     \

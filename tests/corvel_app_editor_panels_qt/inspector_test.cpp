@@ -10,7 +10,10 @@
 
 #include "corvel_app/editor/panels/qt/inspector.h"
 #include "corvel_app_ops/fixtures.h"
+#include "picture_io/heic.h"
 #include "support/widgets_test_app.h"
+#include "ui/components/button.h"
+#include "ui/components/segmented.h"
 
 namespace corvel_app::editor::panels::qt {
 namespace {
@@ -43,8 +46,14 @@ struct Rig {
         view->refresh();
         QApplication::processEvents();
     }
+    // Runs the clicks' deferred operations and drops the controls a rebuild replaced.
+    static void settle() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     template <class W = QWidget>
     W* find(const QString& name) {
+        settle();
         return view->findChild<W*>(name);
     }
     // A mouse event at x in the window (the inspector is the window here).
@@ -171,6 +180,68 @@ TEST(InspectorView, AnAddedTabGetsTheNextIndexAndItsRefresh) {
     EXPECT_TRUE(r.view->add_section(
         "layers", {[](const std::shared_ptr<Editor>&, QWidget* p) { return new QWidget(p); }, {}}));
     EXPECT_FALSE(r.view->add_section("nowhere", {}));
+}
+
+TEST(InspectorHistory, RowsGoBackAndOnlyTheCurrentRowPastStepZeroHasATrashButton) {
+    Rig r;
+    Editor::Tab& tab = *r.editor->current_tab();
+    for (int i = 0; i < 4; ++i)
+        r.editor->commit_document("Step " + std::to_string(i), tab.document().shallow_clone(),
+                                  {tab.active_layer, tab.selection}, std::nullopt);
+    r.editor->select_inspector_tab(2);
+    ASSERT_NE(r.find(QStringLiteral("history-4")), nullptr);
+    EXPECT_NE(r.find(QStringLiteral("history-delete-4")), nullptr);
+    EXPECT_NE(r.find(QStringLiteral("history-brush-4")), nullptr);
+    EXPECT_EQ(r.find(QStringLiteral("history-delete-3")), nullptr);
+    QTest::mouseClick(r.find(QStringLiteral("history-3")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(tab.current_step, 3u);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(r.find(QStringLiteral("history-0")), Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tab.current_step, 0u);
+    EXPECT_NE(r.find(QStringLiteral("history-brush-0")), nullptr);
+    EXPECT_EQ(r.find(QStringLiteral("history-delete-0")), nullptr);
+}
+
+TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
+    Rig r;
+    r.editor->select_inspector_tab(2);
+    QTest::mouseClick(r.find(QStringLiteral("action-record")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(r.editor->recording.has_value());
+    const auto stop_text = [&r] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* stop = r.find<QAbstractButton>(QStringLiteral("action-stop"));
+        return stop ? stop->text() : QString();
+    };
+    r.editor->auto_adjust(0);
+    EXPECT_EQ(stop_text(), QStringLiteral("Stop (1 step)"));
+    r.editor->auto_adjust(1);
+    EXPECT_EQ(stop_text(), QStringLiteral("Stop (2 steps)"));
+    QTest::mouseClick(r.find(QStringLiteral("action-stop")), Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(r.editor->actions.size(), 1u);
+    EXPECT_NE(r.find(QStringLiteral("action-play-0")), nullptr);
+    EXPECT_NE(r.find(QStringLiteral("action-step-delete-0-1")), nullptr);
+    auto* name = r.find(QStringLiteral("action-name-0"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseDClick(name, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(r.editor->action_rename, 0u);
+}
+
+TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
+    Rig r;
+    r.editor->select_inspector_tab(2);
+    auto* formats = r.find<ui::components::SegmentedControl>(QStringLiteral("batch-format"));
+    ASSERT_NE(formats, nullptr);
+    EXPECT_EQ(formats->count(), picture_io::heic_encoding_available() ? 6u : 5u);
+    QTest::mouseClick(formats->segment(2), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(r.editor->batch_format, 2);
 }
 
 }  // namespace

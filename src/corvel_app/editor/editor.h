@@ -616,6 +616,39 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // above the active layer, one step named by the entry; recorded while recording.
     void add_adjustment_layer(std::uint8_t choice);
 
+    // ---- History tab: the history rows and the recorded actions
+    //      (editor/handlers/history_handlers.cpp) ----
+    // The action whose name is being edited in the History tab; none: no rename runs.
+    std::optional<std::size_t> action_rename;
+    // The play jobs, made at the first play.
+    std::shared_ptr<void> action_jobs;
+    // Moves the shown tab to history step `index` (not while a canvas gesture runs).
+    void go_to_history_row(std::size_t index);
+    // Goes back to step `index` - 1 when needed and drops every step after the current one;
+    // step 0 is never dropped. A saved-file marker past the new end is forgotten.
+    void delete_history_steps(std::size_t index);
+    // The history brush paints back to the shown tab's current state from now on.
+    void set_history_brush_source();
+    void start_recording();
+    // Keeps the steps recorded as "Action {n}" (n: the count of actions plus one) and saves.
+    void stop_recording();
+    // Applies the action's steps to a snapshot of the shown tab in the background, committed
+    // as the one step "Play {name}" (the selection goes; undo brings it back). A refused step
+    // commits nothing and shows its refusal.
+    void play_action(std::size_t index);
+    void delete_action(std::size_t index);
+    // Removes the step; an action left without steps goes too.
+    void delete_action_step(std::size_t action, std::size_t step);
+    void begin_rename_recorded_action(std::size_t index);
+    // Ends the rename: the text trimmed and cut to 100 characters becomes the name unless it is
+    // empty.
+    void rename_recorded_action(std::size_t index, std::string_view text);
+    void run_action_on_folder(std::size_t index);
+    // The format folder runs write (0 PNG … 5 HEIC).
+    void set_batch_format(std::uint8_t format);
+    // Writes "actions.json"; a failure shows the sticky reason and answers false.
+    bool save_recorded_actions();
+
   private:
     void start_subject_job(bool remove_background);
     // The ticket's tab when the result still applies to it; its flag is cleared either way.
