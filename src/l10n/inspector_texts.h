@@ -136,13 +136,10 @@
     X(step_rotate, "Turn by an angle {degrees}°", "Um einen Winkel drehen {degrees}°",            \
       "Tourner d’un angle {degrees}°", "Girar un ángulo {degrees}°", "Elforgatás szöggel {degrees}°", \
       "Otočiť o uhol {degrees}°", "Rotește cu un unghi {degrees}°")                               \
-    X(histogram_empty, "The histogram shows once a picture is open.",                             \
-      "Das Histogramm erscheint, sobald ein Bild geöffnet ist.",                                  \
-      "L’histogramme apparaît dès qu’une image est ouverte.",                                     \
-      "El histograma aparece cuando hay una imagen abierta.",                                     \
-      "A hisztogram akkor jelenik meg, ha meg van nyitva egy kép.",                               \
-      "Histogram sa zobrazí, keď je otvorený obrázok.",                                           \
-      "Histograma apare după ce este deschisă o imagine.")
+    X(histogram_average, "Average {value}", "Durchschnitt {value}", "Moyenne {value}",           \
+      "Promedio {value}", "Átlag {value}", "Priemer {value}", "Medie {value}")                    \
+    X(histogram_pixels, "{value} pixels", "{value} Pixel", "{value} pixels", "{value} píxeles",   \
+      "{value} képpont", "{value} pixelov", "{value} pixeli")
 // clang-format on
 
 namespace l10n {

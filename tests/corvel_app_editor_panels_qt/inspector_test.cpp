@@ -8,7 +8,10 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <QLabel>
+#include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
+#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/heic.h"
 #include "support/widgets_test_app.h"
@@ -242,6 +245,40 @@ TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     QTest::mouseClick(formats->segment(2), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(r.editor->batch_format, 2);
+}
+
+TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
+    tasks::ManualExecutor executor;
+    Inspector* view = nullptr;
+    EditorServices s;
+    s.executor = &executor;
+    s.redraw = [&view] {
+        if (view) view->refresh();
+    };
+    auto editor = Editor::create(s);
+    test_app();
+    raster::Document d = ops_test::document(8, 8);
+    ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {1, 1, 1, 1}));
+    editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    Inspector inspector(editor);
+    view = &inspector;
+    inspector.show();
+    auto* histogram =
+        static_cast<HistogramView*>(inspector.findChild<QWidget*>(QStringLiteral("histogram")));
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_FALSE(histogram->state().running);  // the Layers tab shows: nothing is computed
+    editor->select_inspector_tab(0);
+    EXPECT_TRUE(histogram->state().running);
+    auto* pixels = inspector.findChild<QLabel*>(QStringLiteral("histogram-pixels"));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_FALSE(pixels->isVisible());
+    executor.drain();
+    EXPECT_TRUE(pixels->isVisible());
+    EXPECT_EQ(pixels->text(), QStringLiteral("64 pixels"));
+    EXPECT_EQ(inspector.findChild<QLabel*>(QStringLiteral("histogram-average"))->text(),
+              QStringLiteral("Average 255"));
+    view = nullptr;
 }
 
 }  // namespace

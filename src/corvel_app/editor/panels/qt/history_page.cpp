@@ -157,6 +157,27 @@ class RenameField : public QLineEdit {
     bool finished_ = false;
 };
 
+// Holds a control whose focus-ring room may stand in the padding around it: the holder is that
+// much narrower than the control, which it centres over its own width.
+class RingBleed : public QWidget {
+  public:
+    RingBleed(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
+        child_->setParent(this);
+    }
+    QSize sizeHint() const override { return shrunk(child_->sizeHint()); }
+    QSize minimumSizeHint() const override { return shrunk(child_->minimumSizeHint()); }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int room = ui::components::ring_room;
+        child_->setGeometry(-room, 0, width() + 2 * room, height());
+    }
+
+  private:
+    static QSize shrunk(QSize s) { return {s.width() - 2 * ui::components::ring_room, s.height()}; }
+    QWidget* child_;
+};
+
 ui::components::Button* small_button(const QString& id, ui::components::ButtonVariant v,
                                      std::function<QString()> label, QWidget* parent) {
     auto* b = new ui::components::Button(id, v, ui::components::ButtonSize::Small, parent);
@@ -182,7 +203,7 @@ HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
     actions_->set_title([] { return qs(l10n::inspector().actions_title); });
     actions_body_ = new QWidget(actions_);
     actions_column_ = new QVBoxLayout(actions_body_);
-    actions_column_->setContentsMargins(12, 0, 12, 12);
+    actions_column_->setContentsMargins(0, 0, 0, 4);  // the section pads its body
     actions_column_->setSpacing(8);
     actions_->add_child(actions_body_);
     col->addWidget(actions_);
@@ -362,7 +383,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         if (k < offered.size())
             later(this, editor_, [f = offered[k].format](Editor& e) { e.set_batch_format(f); });
     });
-    fl->addWidget(formats);
+    fl->addWidget(new RingBleed(formats, format_row));
     actions_column_->addWidget(format_row);
 }
 
