@@ -126,6 +126,9 @@
       "Selección guardada", "Mentett kijelölés", "Uložený výber", "Selecție salvată")             \
     X(save_selection_step, "Save selection", "Auswahl speichern", "Enregistrer la sélection",     \
       "Guardar selección", "Kijelölés mentése", "Uložiť výber", "Salvează selecția")              \
+    X(rename_saved_selection_step, "Rename saved selection", "Gespeicherte Auswahl umbenennen",  \
+      "Renommer la sélection enregistrée", "Cambiar nombre de la selección guardada",             \
+      "Mentett kijelölés átnevezése", "Premenovať uložený výber", "Redenumește selecția salvată") \
     X(delete_saved_selection_step, "Delete saved selection", "Gespeicherte Auswahl löschen",     \
       "Supprimer la sélection enregistrée", "Eliminar selección guardada",                        \
       "Mentett kijelölés törlése", "Odstrániť uložený výber", "Șterge selecția salvată")          \

@@ -174,6 +174,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
         // A Select Subject or Remove Background search of this tab is under way.
         bool subject_job_running = false;
+
+        // The saved selection chosen in the Channels list (kept per tab, so another tab's
+        // buttons never act on this picture's list); viewing a channel clears it.
+        std::optional<std::size_t> selected_saved_channel;
     };
 
     // Builds the editor in this order: the preferences read and the tile pool sized from
@@ -648,6 +652,28 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void set_batch_format(std::uint8_t format);
     // Writes "actions.json"; a failure shows the sticky reason and answers false.
     bool save_recorded_actions();
+
+    // ---- Channels and saved selections (editor/handlers/channel_handlers.cpp) ----
+    std::shared_ptr<void> save_jobs;  // the saves' step jobs, made at the first save
+    // Shows colour channel `channel` of the shown picture alone, or all of them (none, an index
+    // the mode lacks, or a grey picture); clears the saved-selection choice on a change.
+    void view_channel(std::optional<unsigned> channel);
+    // A click on a Channels row: "c<n>" views a channel, "a<n>" chooses a saved selection,
+    // anything else shows all channels.
+    void choose_channel_row(std::string_view row_id);
+    // The tool with the rail key `key`; an unknown key does nothing.
+    void select_tool_by_key(std::string_view key);
+    // Keeps the selection as "Saved selection N" (the smallest free N) in the background, one
+    // step "Save selection"; at most 56 are kept.
+    void save_selection();
+    // Reads saved selection `index` (`saved`) or colour channel `index` in the background and
+    // makes it the selection, combined by `combine` (0 replace, 1 add, 2 subtract, 3
+    // intersect); dropped when another tab is shown by then.
+    void load_saved_selection(bool saved, std::size_t index, std::uint8_t combine);
+    // The saved selection of Channels row `row_id` takes the first 200 characters of `name`.
+    void rename_saved_selection(std::string_view row_id, std::string_view name);
+    // Removes the chosen saved selection as one step and clears the choice.
+    void delete_saved_selection(std::optional<std::size_t> index);
 
   private:
     void start_subject_job(bool remove_background);
