@@ -281,5 +281,38 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
     view = nullptr;
 }
 
+TEST(InspectorChannels, LoadIsOffOnTheCompositeAndOnForAChannel) {
+    Rig r;
+    r.editor->layers_view = 1;
+    r.view->refresh();
+    auto* load = r.find<QAbstractButton>(QStringLiteral("channel-load"));
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(r.find(QStringLiteral("channels-all")), nullptr);
+    EXPECT_FALSE(load->isEnabled());
+    EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("channel-delete"))->isEnabled());
+    QTest::mouseClick(r.find(QStringLiteral("channels-c1")), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->current_tab()->viewed_channel, 1u);
+    EXPECT_TRUE(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled());
+    EXPECT_TRUE(r.find(QStringLiteral("channels-c1"))->property("selected").toBool());
+    QTest::mouseClick(r.find(QStringLiteral("channels-all")), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_FALSE(r.editor->current_tab()->viewed_channel.has_value());
+    EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled());
+}
+
+TEST(InspectorChannels, NoPathsOffersThePen) {
+    Rig r;
+    r.editor->layers_view = 2;
+    r.view->refresh();
+    auto* action = r.find<QAbstractButton>(QStringLiteral("no-paths-action"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_FALSE(r.find(QStringLiteral("channels-view"))->isVisible());
+    QTest::mouseClick(action, Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->tool, Tool::pen);
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::panels::qt

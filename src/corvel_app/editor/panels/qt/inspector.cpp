@@ -15,6 +15,7 @@
 #include "common/log.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/adjust_page.h"
+#include "corvel_app/editor/panels/qt/channels_paths_view.h"
 #include "corvel_app/editor/panels/qt/history_page.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "l10n/inspector_texts.h"
@@ -187,6 +188,15 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     layers.column->addWidget(layers_, 1);
     layers.mounted.emplace_back(layers_,
                                 [](QWidget* w) { static_cast<LayersPanel*>(w)->refresh(); });
+    // The Channels and Paths views stand under the layers panel's header while it shows them.
+    auto* channels = new ChannelsPathsView(editor_, layers.page);
+    layers.column->addWidget(channels, 1);
+    layers.mounted.emplace_back(channels, [column = layers.column, panel = layers_](QWidget* w) {
+        static_cast<ChannelsPathsView*>(w)->refresh();
+        const bool shown = !w->isHidden();
+        column->setStretchFactor(panel, shown ? 0 : 1);
+        column->setStretchFactor(w, shown ? 1 : 0);
+    });
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
