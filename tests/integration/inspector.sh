@@ -54,7 +54,9 @@ wait_for_new() {
 count_of() { grep -cF "] control $1 " "$log" || true; }
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
+# LUMARA_SCREEN (1200x800) and LUMARA_DARK=1 take the same walk at another size or in dark.
+screen=${LUMARA_SCREEN:-1200x800}
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 pids+=("$!")
 exec 3>&-
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -62,7 +64,8 @@ export DISPLAY=:$(head -1 "$work/display")
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 files=$work/files
-mkdir -p "$work/home" "$files"
+mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
+[ "${LUMARA_DARK:-0}" = 1 ] && printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
 convert -size 320x240 gradient:'#402010-#e0c080' "$files/first.png"
 convert -size 320x240 gradient:'#103060-#a0d0f0' "$files/second.png"
 
@@ -75,7 +78,7 @@ pids+=("$!")
 wait_for "$log" "[INFO corvel_app::editor] opened $files/first.png" 60
 win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
 [ -n "$win" ] || fail "no window titled Orvane Lumara"
-xdotool windowsize --sync "$win" 1200 800 2>/dev/null || true
+xdotool windowsize --sync "$win" "${screen%x*}" "${screen#*x}" 2>/dev/null || true
 xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 sleep 1
@@ -126,7 +129,7 @@ echo "- the Adjust tab shows the second picture's histogram"
 click inspector-tabs-0
 wait_for "$log" "] control histogram-pixels " 20
 sleep 1
-shot=$artifacts/inspector.png
+shot=$artifacts/${LUMARA_SHOT:-inspector.png}
 import -window root "$shot"
 echo "  screenshot: $shot"
 echo OK
