@@ -9,11 +9,13 @@
 #include <QTest>
 
 #include <QLabel>
+#include <QLineEdit>
 #include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/heic.h"
+#include "records/saved_channels.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/button.h"
 #include "ui/components/segmented.h"
@@ -299,6 +301,33 @@ TEST(InspectorChannels, LoadIsOffOnTheCompositeAndOnForAChannel) {
     Rig::settle();
     EXPECT_FALSE(r.editor->current_tab()->viewed_channel.has_value());
     EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled());
+}
+
+TEST(InspectorChannels, ASavedSelectionIsRenamedInPlace) {
+    Rig r;
+    Editor::Tab& tab = *r.editor->current_tab();
+    raster::Document d = tab.document().shallow_clone();
+    ASSERT_TRUE(
+        records::write_saved_channels(
+            d, {records::make_saved_channel("Old", 16, 16, std::vector<std::uint8_t>(256, 255))})
+            .ok());
+    r.editor->commit_document("Keep", std::move(d), {tab.active_layer, tab.selection},
+                              std::nullopt);
+    r.editor->layers_view = 1;
+    r.view->refresh();
+    QWidget* row = r.find(QStringLiteral("channels-a0"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseDClick(row, Qt::LeftButton);
+    auto* field = r.find<QLineEdit>(QStringLiteral("channels-renaming"));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Sky"));
+    QTest::keyClick(field, Qt::Key_Return);
+    Rig::settle();
+    const auto saved = records::read_saved_channels(tab.document().kept_resources);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Sky");
+    EXPECT_EQ(tab.current_history_step().label, "Rename saved selection");
 }
 
 TEST(InspectorChannels, NoPathsOffersThePen) {

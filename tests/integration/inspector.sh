@@ -128,6 +128,8 @@ wait_for_new history-1 "$rows"
 echo "- the Adjust tab shows the second picture's histogram"
 click inspector-tabs-0
 wait_for "$log" "] control histogram-pixels " 20
+# LUMARA_SHOT_TAB=2 photographs the History tab instead.
+[ "${LUMARA_SHOT_TAB:-0}" = 0 ] || click "inspector-tabs-$LUMARA_SHOT_TAB"
 sleep 1
 shot=$artifacts/${LUMARA_SHOT:-inspector.png}
 import -window root "$shot"

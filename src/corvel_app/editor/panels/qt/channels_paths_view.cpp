@@ -1,6 +1,8 @@
 #include "corvel_app/editor/panels/qt/channels_paths_view.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,11 +76,53 @@ class Row : public QWidget {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && click_)
             click_();
     }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !rename_) return;
+        // The name in place: Enter or leaving the field renames, Escape keeps the old name.
+        auto* field = new RenameEdit(label_, rename_, this);
+        field->setGeometry(rect().adjusted(4, 2, -4, -2));
+        field->show();
+        field->setFocus(Qt::MouseFocusReason);
+    }
+
+  public:
+    void set_rename(std::function<void(QString)> f) { rename_ = std::move(f); }
 
   private:
+    class RenameEdit : public QLineEdit {
+      public:
+        RenameEdit(const QString& text, std::function<void(QString)> done, QWidget* parent)
+            : QLineEdit(text, parent), done_(std::move(done)) {
+            setObjectName(QStringLiteral("channels-renaming"));
+            selectAll();
+        }
+
+      protected:
+        void keyPressEvent(QKeyEvent* e) override {
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return finish(true);
+            if (e->key() == Qt::Key_Escape) return finish(false);
+            QLineEdit::keyPressEvent(e);
+        }
+        void focusOutEvent(QFocusEvent* e) override {
+            QLineEdit::focusOutEvent(e);
+            finish(true);
+        }
+
+      private:
+        void finish(bool keep) {
+            if (finished_) return;
+            finished_ = true;
+            if (keep) done_(text());
+            hide();
+            deleteLater();
+        }
+        std::function<void(QString)> done_;
+        bool finished_ = false;
+    };
     QString label_;
     bool chosen_;
     std::function<void()> click_;
+    std::function<void(QString)> rename_;
 };
 
 std::vector<std::string_view> channel_names(raster::ColourMode mode) {
@@ -214,8 +258,16 @@ void ChannelsPathsView::rebuild_channels(Editor& e) {
     for (std::size_t i = 0; i < names.size(); ++i)
         row("c" + std::to_string(i), qs(names[i]), tab->viewed_channel == i);
     const auto saved = records::read_saved_channels(doc.kept_resources);
-    for (std::size_t i = 0; i < saved.size(); ++i)
-        row("a" + std::to_string(i), qs(saved[i].name), tab->selected_saved_channel == i);
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const std::string key = "a" + std::to_string(i);
+        row(key, qs(saved[i].name), tab->selected_saved_channel == i);
+        static_cast<Row*>(channel_rows_->itemAt(channel_rows_->count() - 1)->widget())
+            ->set_rename([this, key](QString name) {
+                later(this, editor_, [key, name = name.toStdString()](Editor& ed) {
+                    ed.rename_saved_selection(key, name);
+                });
+            });
+    }
 }
 
 void ChannelsPathsView::rebuild_paths(Editor& e) {
