@@ -157,11 +157,12 @@ class RenameField : public QLineEdit {
     bool finished_ = false;
 };
 
-// Holds a control whose focus-ring room may stand in the padding around it: the holder is that
-// much narrower than the control, which it centres over its own width.
-class RingBleed : public QWidget {
+// Holds a control that may stand `room` px into the padding on either side (its focus-ring
+// room, and for the format row some of the section's padding, so six segments keep their
+// names in the narrowest panel): the holder is that much narrower than the control.
+class Bleed : public QWidget {
   public:
-    RingBleed(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
+    Bleed(QWidget* child, int room, QWidget* parent) : QWidget(parent), child_(child), room_(room) {
         child_->setParent(this);
     }
     QSize sizeHint() const override { return shrunk(child_->sizeHint()); }
@@ -169,13 +170,13 @@ class RingBleed : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent*) override {
-        const int room = ui::components::ring_room;
-        child_->setGeometry(-room, 0, width() + 2 * room, height());
+        child_->setGeometry(-room_, 0, width() + 2 * room_, height());
     }
 
   private:
-    static QSize shrunk(QSize s) { return {s.width() - 2 * ui::components::ring_room, s.height()}; }
+    QSize shrunk(QSize s) const { return {std::max(0, s.width() - 2 * room_), s.height()}; }
     QWidget* child_;
+    int room_;
 };
 
 ui::components::Button* small_button(const QString& id, ui::components::ButtonVariant v,
@@ -383,7 +384,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         if (k < offered.size())
             later(this, editor_, [f = offered[k].format](Editor& e) { e.set_batch_format(f); });
     });
-    fl->addWidget(new RingBleed(formats, format_row));
+    fl->addWidget(new Bleed(formats, ui::components::ring_room + 12, format_row));
     actions_column_->addWidget(format_row);
 }
 
