@@ -126,16 +126,41 @@
       "Selección guardada", "Mentett kijelölés", "Uložený výber", "Selecție salvată")             \
     X(save_selection_step, "Save selection", "Auswahl speichern", "Enregistrer la sélection",     \
       "Guardar selección", "Kijelölés mentése", "Uložiť výber", "Salvează selecția")              \
+    X(rename_saved_selection_step, "Rename saved selection", "Gespeicherte Auswahl umbenennen",  \
+      "Renommer la sélection enregistrée", "Cambiar nombre de la selección guardada",             \
+      "Mentett kijelölés átnevezése", "Premenovať uložený výber", "Redenumește selecția salvată") \
     X(delete_saved_selection_step, "Delete saved selection", "Gespeicherte Auswahl löschen",     \
       "Supprimer la sélection enregistrée", "Eliminar selección guardada",                        \
       "Mentett kijelölés törlése", "Odstrániť uložený výber", "Șterge selecția salvată")          \
-    X(histogram_empty, "The histogram shows once a picture is open.",                             \
-      "Das Histogramm erscheint, sobald ein Bild geöffnet ist.",                                  \
-      "L’histogramme apparaît dès qu’une image est ouverte.",                                     \
-      "El histograma aparece cuando hay una imagen abierta.",                                     \
-      "A hisztogram akkor jelenik meg, ha meg van nyitva egy kép.",                               \
-      "Histogram sa zobrazí, keď je otvorený obrázok.",                                           \
-      "Histograma apare după ce este deschisă o imagine.")
+    X(step_picture_size, "Picture size {width} × {height}", "Bildgröße {width} × {height}",     \
+      "Taille de l’image {width} × {height}", "Tamaño de la imagen {width} × {height}",           \
+      "Képméret {width} × {height}", "Veľkosť obrázka {width} × {height}",                        \
+      "Dimensiunea imaginii {width} × {height}")                                                  \
+    X(step_rotate, "Turn by an angle {degrees}°", "Um einen Winkel drehen {degrees}°",            \
+      "Tourner d’un angle {degrees}°", "Girar un ángulo {degrees}°", "Elforgatás szöggel {degrees}°", \
+      "Otočiť o uhol {degrees}°", "Rotește cu un unghi {degrees}°")                               \
+    X(channel_load_tip, "Load as selection (Shift adds to it)",                                   \
+      "Als Auswahl laden (Umschalt fügt hinzu)", "Charger comme sélection (Maj l’ajoute)",        \
+      "Cargar como selección (Mayús la añade)", "Betöltés kijelölésként (a Shift hozzáadja)",     \
+      "Načítať ako výber (Shift ho pridá)", "Încarcă drept selecție (Shift o adaugă)")            \
+    X(work_path, "Work path", "Arbeitspfad", "Tracé de travail", "Trazado de trabajo",            \
+      "Munkaútvonal", "Pracovná cesta", "Traseu de lucru")                                        \
+    X(no_paths_title, "No paths yet", "Noch keine Pfade", "Aucun tracé pour l’instant",           \
+      "Todavía no hay trazados", "Még nincsenek útvonalak", "Zatiaľ žiadne cesty",                \
+      "Încă nu există trasee")                                                                    \
+    X(no_paths_text, "Draw one with the Pen: click to add points, drag to bend the line.",        \
+      "Zeichnen Sie einen mit dem Zeichenstift: Klicken fügt Punkte hinzu, Ziehen biegt die Linie.", \
+      "Tracez-en un avec la Plume : cliquez pour ajouter des points, faites glisser pour courber la ligne.", \
+      "Dibuje uno con la Pluma: haga clic para añadir puntos y arrastre para curvar la línea.",   \
+      "Rajzoljon egyet a Tollal: kattintással pontokat ad hozzá, húzással hajlítja a vonalat.",   \
+      "Nakreslite ju Perom: kliknutím pridáte body, ťahaním ohnete čiaru.",                       \
+      "Desenați unul cu Penița: clic pentru a adăuga puncte, trageți pentru a curba linia.")      \
+    X(draw_a_path, "Draw a path", "Pfad zeichnen", "Tracer un chemin", "Dibujar un trazado",      \
+      "Útvonal rajzolása", "Nakresliť cestu", "Desenează un traseu")                              \
+    X(histogram_average, "Average {value}", "Durchschnitt {value}", "Moyenne {value}",           \
+      "Promedio {value}", "Átlag {value}", "Priemer {value}", "Medie {value}")                    \
+    X(histogram_pixels, "{value} pixels", "{value} Pixel", "{value} pixels", "{value} píxeles",   \
+      "{value} képpont", "{value} pixelov", "{value} pixeli")
 // clang-format on
 
 namespace l10n {

@@ -8,9 +8,17 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <QLabel>
+#include <QLineEdit>
+#include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
+#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
+#include "picture_io/heic.h"
+#include "records/saved_channels.h"
 #include "support/widgets_test_app.h"
+#include "ui/components/button.h"
+#include "ui/components/segmented.h"
 
 namespace corvel_app::editor::panels::qt {
 namespace {
@@ -43,8 +51,14 @@ struct Rig {
         view->refresh();
         QApplication::processEvents();
     }
+    // Runs the clicks' deferred operations and drops the controls a rebuild replaced.
+    static void settle() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     template <class W = QWidget>
     W* find(const QString& name) {
+        settle();
         return view->findChild<W*>(name);
     }
     // A mouse event at x in the window (the inspector is the window here).
@@ -171,6 +185,162 @@ TEST(InspectorView, AnAddedTabGetsTheNextIndexAndItsRefresh) {
     EXPECT_TRUE(r.view->add_section(
         "layers", {[](const std::shared_ptr<Editor>&, QWidget* p) { return new QWidget(p); }, {}}));
     EXPECT_FALSE(r.view->add_section("nowhere", {}));
+}
+
+TEST(InspectorHistory, RowsGoBackAndOnlyTheCurrentRowPastStepZeroHasATrashButton) {
+    Rig r;
+    Editor::Tab& tab = *r.editor->current_tab();
+    for (int i = 0; i < 4; ++i)
+        r.editor->commit_document("Step " + std::to_string(i), tab.document().shallow_clone(),
+                                  {tab.active_layer, tab.selection}, std::nullopt);
+    r.editor->select_inspector_tab(2);
+    ASSERT_NE(r.find(QStringLiteral("history-4")), nullptr);
+    EXPECT_NE(r.find(QStringLiteral("history-delete-4")), nullptr);
+    EXPECT_NE(r.find(QStringLiteral("history-brush-4")), nullptr);
+    EXPECT_EQ(r.find(QStringLiteral("history-delete-3")), nullptr);
+    QTest::mouseClick(r.find(QStringLiteral("history-3")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(tab.current_step, 3u);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(r.find(QStringLiteral("history-0")), Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tab.current_step, 0u);
+    EXPECT_NE(r.find(QStringLiteral("history-brush-0")), nullptr);
+    EXPECT_EQ(r.find(QStringLiteral("history-delete-0")), nullptr);
+}
+
+TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
+    Rig r;
+    r.editor->select_inspector_tab(2);
+    QTest::mouseClick(r.find(QStringLiteral("action-record")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(r.editor->recording.has_value());
+    const auto stop_text = [&r] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* stop = r.find<QAbstractButton>(QStringLiteral("action-stop"));
+        return stop ? stop->text() : QString();
+    };
+    r.editor->auto_adjust(0);
+    EXPECT_EQ(stop_text(), QStringLiteral("Stop (1 step)"));
+    r.editor->auto_adjust(1);
+    EXPECT_EQ(stop_text(), QStringLiteral("Stop (2 steps)"));
+    QTest::mouseClick(r.find(QStringLiteral("action-stop")), Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(r.editor->actions.size(), 1u);
+    EXPECT_NE(r.find(QStringLiteral("action-play-0")), nullptr);
+    EXPECT_NE(r.find(QStringLiteral("action-step-delete-0-1")), nullptr);
+    auto* name = r.find(QStringLiteral("action-name-0"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseDClick(name, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(r.editor->action_rename, 0u);
+}
+
+TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
+    Rig r;
+    r.editor->select_inspector_tab(2);
+    auto* formats = r.find<ui::components::SegmentedControl>(QStringLiteral("batch-format"));
+    ASSERT_NE(formats, nullptr);
+    EXPECT_EQ(formats->count(), picture_io::heic_encoding_available() ? 6u : 5u);
+    QTest::mouseClick(formats->segment(2), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(r.editor->batch_format, 2);
+}
+
+TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
+    tasks::ManualExecutor executor;
+    Inspector* view = nullptr;
+    EditorServices s;
+    s.executor = &executor;
+    s.redraw = [&view] {
+        if (view) view->refresh();
+    };
+    auto editor = Editor::create(s);
+    test_app();
+    raster::Document d = ops_test::document(8, 8);
+    ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {1, 1, 1, 1}));
+    editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    Inspector inspector(editor);
+    view = &inspector;
+    inspector.show();
+    auto* histogram =
+        static_cast<HistogramView*>(inspector.findChild<QWidget*>(QStringLiteral("histogram")));
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_FALSE(histogram->state().running);  // the Layers tab shows: nothing is computed
+    editor->select_inspector_tab(0);
+    EXPECT_TRUE(histogram->state().running);
+    auto* pixels = inspector.findChild<QLabel*>(QStringLiteral("histogram-pixels"));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_FALSE(pixels->isVisible());
+    executor.drain();
+    EXPECT_TRUE(pixels->isVisible());
+    EXPECT_EQ(pixels->text(), QStringLiteral("64 pixels"));
+    EXPECT_EQ(inspector.findChild<QLabel*>(QStringLiteral("histogram-average"))->text(),
+              QStringLiteral("Average 255"));
+    view = nullptr;
+}
+
+TEST(InspectorChannels, LoadIsOffOnTheCompositeAndOnForAChannel) {
+    Rig r;
+    r.editor->layers_view = 1;
+    r.view->refresh();
+    auto* load = r.find<QAbstractButton>(QStringLiteral("channel-load"));
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(r.find(QStringLiteral("channels-all")), nullptr);
+    EXPECT_FALSE(load->isEnabled());
+    EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("channel-delete"))->isEnabled());
+    QTest::mouseClick(r.find(QStringLiteral("channels-c1")), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->current_tab()->viewed_channel, 1u);
+    EXPECT_TRUE(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled());
+    EXPECT_TRUE(r.find(QStringLiteral("channels-c1"))->property("selected").toBool());
+    QTest::mouseClick(r.find(QStringLiteral("channels-all")), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_FALSE(r.editor->current_tab()->viewed_channel.has_value());
+    EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled());
+}
+
+TEST(InspectorChannels, ASavedSelectionIsRenamedInPlace) {
+    Rig r;
+    Editor::Tab& tab = *r.editor->current_tab();
+    raster::Document d = tab.document().shallow_clone();
+    ASSERT_TRUE(
+        records::write_saved_channels(
+            d, {records::make_saved_channel("Old", 16, 16, std::vector<std::uint8_t>(256, 255))})
+            .ok());
+    r.editor->commit_document("Keep", std::move(d), {tab.active_layer, tab.selection},
+                              std::nullopt);
+    r.editor->layers_view = 1;
+    r.view->refresh();
+    QWidget* row = r.find(QStringLiteral("channels-a0"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseDClick(row, Qt::LeftButton);
+    auto* field = r.find<QLineEdit>(QStringLiteral("channels-renaming"));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Sky"));
+    QTest::keyClick(field, Qt::Key_Return);
+    Rig::settle();
+    const auto saved = records::read_saved_channels(tab.document().kept_resources);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Sky");
+    EXPECT_EQ(tab.current_history_step().label, "Rename saved selection");
+}
+
+TEST(InspectorChannels, NoPathsOffersThePen) {
+    Rig r;
+    r.editor->layers_view = 2;
+    r.view->refresh();
+    auto* action = r.find<QAbstractButton>(QStringLiteral("no-paths-action"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_FALSE(r.find(QStringLiteral("channels-view"))->isVisible());
+    QTest::mouseClick(action, Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->tool, Tool::pen);
 }
 
 }  // namespace

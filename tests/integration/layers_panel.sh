@@ -67,10 +67,11 @@ xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 sleep 1
 
-# The panel stands at the right edge, 304 px wide; in Simple mode with a layer chosen the rows
-# begin under the mix mode, opacity and toolbar blocks, 41 px apart, top first.
+# The inspector stands at the right edge, 304 px wide, its tab row on top; in Simple mode with a
+# layer chosen the rows begin under the mix mode, opacity and toolbar blocks, 41 px apart, top
+# first.
 name_x=1000 eye_x=1142
-row() { echo $(( 262 + 41 * $1 )); }
+row() { echo $(( 302 + 41 * $1 )); }
 
 echo "- double-click the middle row, type Sky, Enter"
 xdotool mousemove "$name_x" "$(row 1)" click --repeat 2 --delay 80 1
@@ -94,7 +95,7 @@ xdotool mouseup 1
 sleep 0.5
 
 echo "- opacity 40 for the chosen layer"
-xdotool mousemove 1160 145 click 1
+xdotool mousemove 1160 185 click 1
 sleep 0.4
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "40"

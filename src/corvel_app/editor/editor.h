@@ -178,6 +178,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
         // A Select Subject or Remove Background search of this tab is under way.
         bool subject_job_running = false;
+
+        // The saved selection chosen in the Channels list (kept per tab, so another tab's
+        // buttons never act on this picture's list); viewing a channel clears it.
+        std::optional<std::size_t> selected_saved_channel;
     };
 
     // Builds the editor in this order: the preferences read and the tile pool sized from
@@ -700,6 +704,60 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The text tool's font becomes `family`; the text style waits to be applied (an active
     // text layer restyles) and the view redraws.
     void choose_font(std::string family);
+    // ---- History tab: the history rows and the recorded actions
+    //      (editor/handlers/history_handlers.cpp) ----
+    // The action whose name is being edited in the History tab; none: no rename runs.
+    std::optional<std::size_t> action_rename;
+    // The play jobs, made at the first play.
+    std::shared_ptr<void> action_jobs;
+    // Moves the shown tab to history step `index` (not while a canvas gesture runs).
+    void go_to_history_row(std::size_t index);
+    // Goes back to step `index` - 1 when needed and drops every step after the current one;
+    // step 0 is never dropped. A saved-file marker past the new end is forgotten.
+    void delete_history_steps(std::size_t index);
+    // The history brush paints back to the shown tab's current state from now on.
+    void set_history_brush_source();
+    void start_recording();
+    // Keeps the steps recorded as "Action {n}" (n: the count of actions plus one) and saves.
+    void stop_recording();
+    // Applies the action's steps to a snapshot of the shown tab in the background, committed
+    // as the one step "Play {name}" (the selection goes; undo brings it back). A refused step
+    // commits nothing and shows its refusal.
+    void play_action(std::size_t index);
+    void delete_action(std::size_t index);
+    // Removes the step; an action left without steps goes too.
+    void delete_action_step(std::size_t action, std::size_t step);
+    void begin_rename_recorded_action(std::size_t index);
+    // Ends the rename: the text trimmed and cut to 100 characters becomes the name unless it is
+    // empty.
+    void rename_recorded_action(std::size_t index, std::string_view text);
+    void run_action_on_folder(std::size_t index);
+    // The format folder runs write (0 PNG … 5 HEIC).
+    void set_batch_format(std::uint8_t format);
+    // Writes "actions.json"; a failure shows the sticky reason and answers false.
+    bool save_recorded_actions();
+
+    // ---- Channels and saved selections (editor/handlers/channel_handlers.cpp) ----
+    std::shared_ptr<void> save_jobs;  // the saves' step jobs, made at the first save
+    // Shows colour channel `channel` of the shown picture alone, or all of them (none, an index
+    // the mode lacks, or a grey picture); clears the saved-selection choice on a change.
+    void view_channel(std::optional<unsigned> channel);
+    // A click on a Channels row: "c<n>" views a channel, "a<n>" chooses a saved selection,
+    // anything else shows all channels.
+    void choose_channel_row(std::string_view row_id);
+    // The tool with the rail key `key`; an unknown key does nothing.
+    void select_tool_by_key(std::string_view key);
+    // Keeps the selection as "Saved selection N" (the smallest free N) in the background, one
+    // step "Save selection"; at most 56 are kept.
+    void save_selection();
+    // Reads saved selection `index` (`saved`) or colour channel `index` in the background and
+    // makes it the selection, combined by `combine` (0 replace, 1 add, 2 subtract, 3
+    // intersect); dropped when another tab is shown by then.
+    void load_saved_selection(bool saved, std::size_t index, std::uint8_t combine);
+    // The saved selection of Channels row `row_id` takes the first 200 characters of `name`.
+    void rename_saved_selection(std::string_view row_id, std::string_view name);
+    // Removes the chosen saved selection as one step and clears the choice.
+    void delete_saved_selection(std::optional<std::size_t> index);
 
   private:
     void start_subject_job(bool remove_background);

@@ -10,6 +10,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
+#include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "l10n/inspector_texts.h"
 #include "l10n/menu_texts.h"
 #include "shell/qt/commands.h"
@@ -136,6 +137,8 @@ AdjustPage::AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent)
     histogram_slot_->setObjectName(QStringLiteral("histogram-block"));
     auto* hl = new QVBoxLayout(histogram_slot_);
     hl->setContentsMargins(12, 0, 12, 12);
+    histogram_ = new HistogramView(editor, histogram_slot_);
+    hl->addWidget(histogram_);
     col->addWidget(histogram_slot_);
 
     groups_ = new QWidget(this);
@@ -179,6 +182,7 @@ void AdjustPage::refresh() {
     if (QWidget* extra = corrections_->findChild<QWidget*>(QStringLiteral("auto-corrections")))
         extra->setVisible(advanced);
     for (auto* b : corrections_->findChildren<ui::components::Button*>()) b->refresh();
+    histogram_->refresh(editor && editor->side_panel_tab == inspector_adjust_tab);
 }
 
 }  // namespace corvel_app::editor::panels::qt

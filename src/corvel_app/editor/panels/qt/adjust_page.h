@@ -13,10 +13,13 @@ class QVBoxLayout;
 
 namespace corvel_app::editor::panels::qt {
 
+class HistogramView;
+
 class AdjustPage : public QWidget {
   public:
     explicit AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
     void refresh();
+    HistogramView* histogram() const { return histogram_; }
 
   private:
     void rebuild();
@@ -24,7 +27,8 @@ class AdjustPage : public QWidget {
     QWidget* corrections_ = nullptr;
     QWidget* groups_ = nullptr;
     QVBoxLayout* groups_column_ = nullptr;
-    QWidget* histogram_slot_ = nullptr;              // the histogram block's place
+    QWidget* histogram_slot_ = nullptr;  // the histogram block's place
+    HistogramView* histogram_ = nullptr;
     std::optional<std::pair<bool, int>> built_for_;  // advanced mode, language
 };
 

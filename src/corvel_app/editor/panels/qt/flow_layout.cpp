@@ -29,9 +29,17 @@ int FlowLayout::heightForWidth(int width) const {
     return arrange(QRect(0, 0, width, 0), false);
 }
 
+// An item's least size: a widget's own minimum hint, so a row narrower than an item's natural
+// width squeezes it instead of pushing the panel wider.
+static QSize least_size(const QLayoutItem* item) {
+    if (const QWidget* w = item->widget())
+        return w->minimumSizeHint().expandedTo(w->minimumSize()).boundedTo(item->sizeHint());
+    return item->minimumSize();
+}
+
 QSize FlowLayout::minimumSize() const {
     QSize size;
-    for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+    for (const QLayoutItem* item : items_) size = size.expandedTo(least_size(item));
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -51,7 +59,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     int x = area.x(), y = area.y(), row_height = 0;
     for (QLayoutItem* item : items_) {
         if (const QWidget* w = item->widget(); w && w->isHidden()) continue;
-        const QSize hint = item->sizeHint();
+        QSize hint = item->sizeHint();
+        hint.setWidth(std::max(least_size(item).width(), std::min(hint.width(), area.width())));
         // A new row when this item would pass the right edge of a row that already holds one.
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();

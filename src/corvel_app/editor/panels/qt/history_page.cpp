@@ -1,15 +1,419 @@
 #include "corvel_app/editor/panels/qt/history_page.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "corvel_app/editor/panels/qt/flow_layout.h"
+#include "corvel_app/editor/panels/step_labels.h"
+#include "l10n/inspector_texts.h"
+#include "picture_io/heic.h"
+#include "ui/components/button.h"
+#include "ui/components/section.h"
+#include "ui/components/segmented.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
+#include "ui/core/text_format.h"
+#include "ui/widgets/icon_button.h"
+
 namespace corvel_app::editor::panels::qt {
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+QColor role(int r) {
+    return ui::to_qcolor(ui::current_ui_palette()[r]);
+}
+
+void clear_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// The editor's operation after the click that asked for it: the operation may rebuild the
+// tab, which must not delete the clicked control under its own signal.
+void later(QObject* context, std::weak_ptr<Editor> editor, std::function<void(Editor&)> f) {
+    QTimer::singleShot(0, context, [editor = std::move(editor), f = std::move(f)] {
+        if (auto e = editor.lock()) f(*e);
+    });
+}
+
+// One history step: 32 px, the label cut with an ellipsis; the current row on the selected
+// background, undone rows in the faint text.
+class HistoryRow : public QWidget {
+  public:
+    enum class Look { done, current, undone };
+    HistoryRow(std::size_t index, QString label, Look look, QWidget* parent)
+        : QWidget(parent), label_(std::move(label)), look_(look) {
+        setObjectName(QStringLiteral("history-%1").arg(index));
+        setFixedHeight(32);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFont(ui::ui_font(ui::type_styles::body));
+        row_ = new QHBoxLayout(this);
+        row_->setContentsMargins(10, 0, 6, 0);
+        row_->setSpacing(8);
+        row_->addStretch(1);
+    }
+    void add_button(QWidget* w) { row_->addWidget(w); }
+    void set_on_click(std::function<void()> f) { on_click_ = std::move(f); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        if (look_ == Look::current) p.fillPath(path, role(ui::pal::accent_tint));
+        if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
+        p.setPen(role(look_ == Look::undone    ? ui::pal::faint_text
+                      : look_ == Look::current ? ui::pal::primary_text
+                                               : ui::pal::secondary_text));
+        int right = width() - 6;
+        for (int i = 0; i < row_->count(); ++i)
+            if (QWidget* w = row_->itemAt(i)->widget(); w && w->isVisible())
+                right = std::min(right, w->geometry().left() - 8);
+        const QRect text(10, 0, std::max(0, right - 10), height());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(label_, Qt::ElideRight, text.width()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click_)
+            on_click_();
+    }
+
+  private:
+    QString label_;
+    Look look_;
+    QHBoxLayout* row_;
+    std::function<void()> on_click_;
+};
+
+// The action's name: a double click starts renaming it.
+class ActionName : public QLabel {
+  public:
+    ActionName(std::size_t index, const QString& name, std::function<void()> rename,
+               QWidget* parent)
+        : QLabel(name, parent), rename_(std::move(rename)) {
+        setObjectName(QStringLiteral("action-name-%1").arg(index));
+        setFont(ui::ui_font(ui::type_styles::body));
+        setCursor(Qt::PointingHandCursor);
+        ui::components::set_tip(this, [] {
+            return ui::Tip{std::string(l10n::inspector().rename_tip), {}, {}, {}};
+        });
+    }
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rename_) rename_();
+    }
+
+  private:
+    std::function<void()> rename_;
+};
+
+// The rename field: Enter and the loss of focus end the edit, each once.
+class RenameField : public QLineEdit {
+  public:
+    RenameField(const QString& text, std::function<void(QString)> done, QWidget* parent)
+        : QLineEdit(text, parent), done_(std::move(done)) {
+        setObjectName(QStringLiteral("action-rename"));
+        selectAll();
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            finish();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QLineEdit::focusOutEvent(e);
+        finish();
+    }
+
+  private:
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        done_(text());
+    }
+    std::function<void(QString)> done_;
+    bool finished_ = false;
+};
+
+// Holds a control that may stand `room` px into the padding on either side (its focus-ring
+// room, and for the format row some of the section's padding, so six segments keep their
+// names in the narrowest panel): the holder is that much narrower than the control.
+class Bleed : public QWidget {
+  public:
+    Bleed(QWidget* child, int room, QWidget* parent) : QWidget(parent), child_(child), room_(room) {
+        child_->setParent(this);
+    }
+    QSize sizeHint() const override { return shrunk(child_->sizeHint()); }
+    QSize minimumSizeHint() const override { return shrunk(child_->minimumSizeHint()); }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        child_->setGeometry(-room_, 0, width() + 2 * room_, height());
+    }
+
+  private:
+    QSize shrunk(QSize s) const { return {std::max(0, s.width() - 2 * room_), s.height()}; }
+    QWidget* child_;
+    int room_;
+};
+
+ui::components::Button* small_button(const QString& id, ui::components::ButtonVariant v,
+                                     std::function<QString()> label, QWidget* parent) {
+    auto* b = new ui::components::Button(id, v, ui::components::ButtonSize::Small, parent);
+    b->set_label(std::move(label));
+    return b;
+}
+
+}  // namespace
 
 HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
     : QWidget(parent), editor_(editor) {
     setObjectName(QStringLiteral("history-tab"));
-    new QVBoxLayout(this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    rows_ = new QWidget(this);
+    rows_->setObjectName(QStringLiteral("history-list"));
+    rows_column_ = new QVBoxLayout(rows_);
+    rows_column_->setContentsMargins(8, 8, 8, 8);
+    rows_column_->setSpacing(2);
+    col->addWidget(rows_);
+    actions_ = new ui::components::Section(QStringLiteral("actions"), this);
+    actions_->set_title([] { return qs(l10n::inspector().actions_title); });
+    actions_body_ = new QWidget(actions_);
+    actions_column_ = new QVBoxLayout(actions_body_);
+    actions_column_->setContentsMargins(0, 0, 0, 4);  // the section pads its body
+    actions_column_->setSpacing(8);
+    actions_->add_child(actions_body_);
+    col->addWidget(actions_);
+    col->addStretch(1);
+    refresh();
 }
 
-void HistoryPage::refresh() {}
+void HistoryPage::rebuild_rows(const Editor& editor) {
+    clear_layout(rows_column_);
+    const Editor::Tab* tab = const_cast<Editor&>(editor).current_tab();
+    if (!tab) return;
+    const auto& t = l10n::inspector();
+    for (std::size_t i = 0; i < tab->steps.size(); ++i) {
+        const auto look = i == tab->current_step  ? HistoryRow::Look::current
+                          : i > tab->current_step ? HistoryRow::Look::undone
+                                                  : HistoryRow::Look::done;
+        auto* row = new HistoryRow(i, qs(tab->steps[i].label), look, rows_);
+        row->set_on_click(
+            [this, i] { later(this, editor_, [i](Editor& e) { e.go_to_history_row(i); }); });
+        if (i == tab->current_step) {
+            auto* brush = new ui::widgets::IconButton(QStringLiteral("history-brush-%1").arg(i),
+                                                      QStringLiteral("icons/paintbrush.svg"), row);
+            brush->set_tooltip_text([] { return qs(l10n::inspector().history_brush_tip); });
+            brush->set_on_click(
+                [this] { later(this, editor_, [](Editor& e) { e.set_history_brush_source(); }); });
+            row->add_button(brush);
+            if (i != 0) {
+                auto* trash =
+                    new ui::widgets::IconButton(QStringLiteral("history-delete-%1").arg(i),
+                                                QStringLiteral("icons/trash.svg"), row);
+                trash->set_tooltip_text([] { return qs(l10n::inspector().history_delete_tip); });
+                trash->set_on_click([this, i] {
+                    later(this, editor_, [i](Editor& e) { e.delete_history_steps(i); });
+                });
+                row->add_button(trash);
+            }
+        }
+        (void)t;
+        rows_column_->addWidget(row);
+    }
+}
+
+void HistoryPage::rebuild_actions(const Editor& editor) {
+    clear_layout(actions_column_);
+    const auto& t = l10n::inspector();
+    using V = ui::components::ButtonVariant;
+    auto* intro =
+        new QLabel(qs(editor.actions.empty() ? t.actions_empty : t.actions_intro), actions_body_);
+    intro->setObjectName(QStringLiteral("actions-intro"));
+    intro->setWordWrap(true);
+    intro->setFont(ui::ui_font(ui::type_styles::small));
+    QPalette pal = intro->palette();
+    pal.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
+    intro->setPalette(pal);
+    actions_column_->addWidget(intro);
+
+    auto* record_row = new QWidget(actions_body_);
+    auto* rr = new QHBoxLayout(record_row);
+    rr->setContentsMargins(0, 0, 0, 0);
+    if (!editor.recording) {
+        auto* b = small_button(
+            QStringLiteral("action-record"), V::Secondary,
+            [] { return qs(l10n::inspector().record); }, record_row);
+        b->set_icon_path(QStringLiteral("icons/circle.svg"));
+        b->set_on_click([this] { later(this, editor_, [](Editor& e) { e.start_recording(); }); });
+        rr->addWidget(b);
+    } else {
+        const auto n = std::uint32_t(std::min<std::size_t>(editor.recording->size(), 4294967295u));
+        auto* b = small_button(
+            QStringLiteral("action-stop"), V::Primary,
+            [n] {
+                const auto& t = l10n::inspector();
+                return qs(ui::plural_text({t.stop_one, t.stop_few, t.stop_other}, n));
+            },
+            record_row);
+        b->set_on_click([this] { later(this, editor_, [](Editor& e) { e.stop_recording(); }); });
+        rr->addWidget(b);
+    }
+    rr->addStretch(1);
+    actions_column_->addWidget(record_row);
+
+    for (std::size_t i = 0; i < editor.actions.size(); ++i) {
+        const actions::Action& a = editor.actions[i];
+        auto* card = new QWidget(actions_body_);
+        card->setObjectName(QStringLiteral("action-%1").arg(i));
+        auto* cl = new QVBoxLayout(card);
+        cl->setContentsMargins(0, 6, 0, 6);
+        cl->setSpacing(4);
+        auto* line = new QWidget(card);
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette lp = line->palette();
+        lp.setColor(QPalette::Window, role(ui::pal::divider));
+        line->setPalette(lp);
+        cl->addWidget(line);
+        if (editor.action_rename == i) {
+            auto* field = new RenameField(
+                qs(a.name),
+                [this, i](QString text) {
+                    later(this, editor_, [i, text = text.toStdString()](Editor& e) {
+                        e.rename_recorded_action(i, text);
+                    });
+                },
+                card);
+            cl->addWidget(field);
+            QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+        } else {
+            cl->addWidget(new ActionName(
+                i, qs(a.name),
+                [this, i] {
+                    later(this, editor_, [i](Editor& e) { e.begin_rename_recorded_action(i); });
+                },
+                card));
+        }
+        for (std::size_t j = 0; j < a.steps.size(); ++j) {
+            auto* step = new QWidget(card);
+            auto* sl = new QHBoxLayout(step);
+            sl->setContentsMargins(0, 0, 0, 0);
+            sl->setSpacing(4);
+            auto* label = new QLabel(qs(step_label(a.steps[j])), step);
+            label->setFont(ui::ui_font(ui::type_styles::small));
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
+            label->setPalette(p);
+            sl->addWidget(label, 1);
+            auto* x = new ui::widgets::IconButton(
+                QStringLiteral("action-step-delete-%1-%2").arg(i).arg(j),
+                QStringLiteral("icons/x.svg"), step);
+            x->set_tooltip_text([] { return qs(l10n::inspector().delete_step); });
+            x->set_on_click([this, i, j] {
+                later(this, editor_, [i, j](Editor& e) { e.delete_action_step(i, j); });
+            });
+            sl->addWidget(x);
+            cl->addWidget(step);
+        }
+        auto* buttons = new QWidget(card);
+        auto* bl = new FlowLayout(buttons, 6);
+        auto* play = small_button(
+            QStringLiteral("action-play-%1").arg(i), V::Secondary,
+            [] { return qs(l10n::inspector().play); }, buttons);
+        play->set_on_click(
+            [this, i] { later(this, editor_, [i](Editor& e) { e.play_action(i); }); });
+        auto* batch = small_button(
+            QStringLiteral("action-batch-%1").arg(i), V::Secondary,
+            [] { return qs(l10n::inspector().run_on_folder); }, buttons);
+        batch->set_on_click(
+            [this, i] { later(this, editor_, [i](Editor& e) { e.run_action_on_folder(i); }); });
+        auto* del = small_button(
+            QStringLiteral("action-delete-%1").arg(i), V::Ghost,
+            [] { return qs(l10n::inspector().delete_action); }, buttons);
+        del->set_on_click(
+            [this, i] { later(this, editor_, [i](Editor& e) { e.delete_action(i); }); });
+        for (auto* b : {play, batch, del}) bl->addWidget(b);
+        cl->addWidget(buttons);
+        actions_column_->addWidget(card);
+    }
+
+    auto* format_row = new QWidget(actions_body_);
+    format_row->setObjectName(QStringLiteral("batch-format-row"));
+    auto* fl = new FlowLayout(format_row, 8);
+    auto* caption = new QLabel(qs(t.folder_runs_save_as), format_row);
+    caption->setFont(ui::ui_font(ui::type_styles::small));
+    fl->addWidget(caption);
+    auto* formats =
+        new ui::components::SegmentedControl(QStringLiteral("batch-format"), format_row);
+    const std::vector<BatchFormat> offered = batch_formats(picture_io::heic_encoding_available());
+    std::vector<ui::components::SegmentOption> options;
+    std::size_t selected = 0;
+    for (std::size_t k = 0; k < offered.size(); ++k) {
+        options.push_back({[name = qs(offered[k].name)] { return name; }, std::nullopt, {}});
+        if (offered[k].format == editor.batch_format) selected = k;
+    }
+    formats->set_options(std::move(options));
+    formats->set_selected(selected);
+    formats->set_compact(true);
+    formats->set_on_change([this, offered](std::size_t k) {
+        if (k < offered.size())
+            later(this, editor_, [f = offered[k].format](Editor& e) { e.set_batch_format(f); });
+    });
+    fl->addWidget(new Bleed(formats, ui::components::ring_room + 12, format_row));
+    actions_column_->addWidget(format_row);
+}
+
+void HistoryPage::refresh() {
+    auto editor = editor_.lock();
+    if (!editor) return;
+    Editor::Tab* tab = editor->current_tab();
+    std::string rows_key = std::to_string(l10n::current_index());
+    if (tab) {
+        rows_key += ':' + std::to_string(tab->id) + ':' + std::to_string(tab->current_step);
+        for (const HistoryStep& s : tab->steps) rows_key += ':' + std::to_string(s.serial);
+    }
+    if (rows_key != rows_key_) {
+        rows_key_ = std::move(rows_key);
+        rebuild_rows(*editor);
+    }
+    actions_->setVisible(tab != nullptr);
+    std::string key = std::to_string(l10n::current_index()) + '|' +
+                      std::to_string(editor->batch_format) + '|' +
+                      (editor->recording ? std::to_string(editor->recording->size()) : "-") + '|' +
+                      (editor->action_rename ? std::to_string(*editor->action_rename) : "-");
+    for (const actions::Action& a : editor->actions) {
+        key += '|' + a.name + '#';
+        for (const actions::Step& s : a.steps) key += step_label(s) + ';';
+    }
+    if (key != actions_key_) {
+        actions_key_ = std::move(key);
+        rebuild_actions(*editor);
+    }
+}
 
 }  // namespace corvel_app::editor::panels::qt

@@ -1,12 +1,20 @@
 #pragma once
-// The inspector's History tab: the active picture's history rows ("history-<i>") and the
-// recorded actions ("actions").
+// The inspector's History tab: the shown picture's history rows ("history-<i>", the current one
+// with "history-brush-<i>" and, past step 0, "history-delete-<i>") and the recorded actions
+// (section "actions": "action-record" or "action-stop", a card per action with
+// "action-name-<i>", "action-step-delete-<i>-<j>", "action-play-<i>", "action-batch-<i>",
+// "action-delete-<i>", and the "batch-format" row). Rebuilt only when what it shows changed.
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "corvel_app/editor/editor.h"
 
 class QVBoxLayout;
+
+namespace ui::components {
+class Section;
+}
 
 namespace corvel_app::editor::panels::qt {
 
@@ -16,7 +24,15 @@ class HistoryPage : public QWidget {
     void refresh();
 
   private:
+    void rebuild_rows(const Editor& editor);
+    void rebuild_actions(const Editor& editor);
     std::weak_ptr<Editor> editor_;
+    QWidget* rows_ = nullptr;
+    QVBoxLayout* rows_column_ = nullptr;
+    ui::components::Section* actions_ = nullptr;
+    QWidget* actions_body_ = nullptr;
+    QVBoxLayout* actions_column_ = nullptr;
+    std::string rows_key_, actions_key_;
 };
 
 }  // namespace corvel_app::editor::panels::qt

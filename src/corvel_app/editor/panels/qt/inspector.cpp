@@ -7,11 +7,15 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
+#include "common/log.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/adjust_page.h"
+#include "corvel_app/editor/panels/qt/channels_paths_view.h"
 #include "corvel_app/editor/panels/qt/history_page.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "l10n/inspector_texts.h"
@@ -130,6 +134,8 @@ class PanelEdge : public QWidget {
 
 QScrollArea* scroller(QWidget* content, QWidget* parent) {
     auto* s = new QScrollArea(parent);
+    // A click on a page's button must leave the keyboard on the canvas, where it was.
+    s->setFocusPolicy(Qt::NoFocus);
     s->setFrameShape(QFrame::NoFrame);
     s->setWidgetResizable(true);
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -182,6 +188,15 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     layers.column->addWidget(layers_, 1);
     layers.mounted.emplace_back(layers_,
                                 [](QWidget* w) { static_cast<LayersPanel*>(w)->refresh(); });
+    // The Channels and Paths views stand under the layers panel's header while it shows them.
+    auto* channels = new ChannelsPathsView(editor_, layers.page);
+    layers.column->addWidget(channels, 1);
+    layers.mounted.emplace_back(channels, [column = layers.column, panel = layers_](QWidget* w) {
+        static_cast<ChannelsPathsView*>(w)->refresh();
+        const bool shown = !w->isHidden();
+        column->setStretchFactor(panel, shown ? 0 : 1);
+        column->setStretchFactor(w, shown ? 1 : 0);
+    });
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
@@ -272,6 +287,44 @@ void Inspector::refresh() {
         for (auto& [w, f] : p.mounted)
             if (f) f(w);
     edge_->update();
+    // Where the controls landed, for the scripts that click them: once laid out, and only
+    // when something moved.
+    if (!trace_queued_) {
+        trace_queued_ = true;
+        QPointer<Inspector> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->trace_controls();
+        });
+    }
+}
+
+void Inspector::trace_controls() {
+    trace_queued_ = false;
+    static const QString prefixes[] = {
+        QStringLiteral("inspector-tabs-"), QStringLiteral("panel-edge"), QStringLiteral("action-"),
+        QStringLiteral("history-"),        QStringLiteral("adj-"),       QStringLiteral("auto-"),
+        QStringLiteral("batch-format"),    QStringLiteral("histogram-")};
+    const QWidget* top = window();
+    std::string lines;
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        const QString id = w->objectName();
+        if (!w->isVisible() || id.isEmpty()) continue;
+        if (std::none_of(std::begin(prefixes), std::end(prefixes),
+                         [&id](const QString& p) { return id.startsWith(p); }))
+            continue;
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        lines += "control " + id.toStdString() + " " + std::to_string(at.x()) + " " +
+                 std::to_string(at.y()) + " " + std::to_string(w->width()) + " " +
+                 std::to_string(w->height()) + "\n";
+    }
+    if (lines == traced_) return;
+    traced_ = lines;
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        const std::size_t end = lines.find('\n', start);
+        common::log_trace("corvel_app::editor::panels", lines.substr(start, end - start));
+        start = end + 1;
+    }
 }
 
 void Inspector::paintEvent(QPaintEvent*) {

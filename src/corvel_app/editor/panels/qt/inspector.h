@@ -78,6 +78,9 @@ class Inspector : public QWidget {
     Page& add_page(std::string key, std::function<QString()> label, std::function<QString()> hint);
     void mount(Page& page, const InspectorMount& m);
     void rebuild_tab_buttons();
+    // At trace level: "control <id> x y w h" in window pixels for the tab buttons and the
+    // controls of the pages.
+    void trace_controls();
 
     std::shared_ptr<Editor> editor_;
     QWidget* tabs_ = nullptr;
@@ -87,6 +90,8 @@ class Inspector : public QWidget {
     QWidget* edge_ = nullptr;
     LayersPanel* layers_ = nullptr;
     std::vector<Page> pages_;
+    bool trace_queued_ = false;
+    std::string traced_;
 };
 
 }  // namespace corvel_app::editor::panels::qt

@@ -1,0 +1,252 @@
+// The Channels list's handlers: viewing one colour channel, choosing a saved selection, saving
+// the selection, loading a saved selection or a channel back, renaming and deleting; and the
+// tool rail's keys.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "corvel_app/actions/store.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/channel_rows.h"
+#include "corvel_app/editor/tasks/canvas_tool_tasks.h"
+#include "corvel_app/editor/tasks/editor_step_host.h"
+#include "corvel_app/editor/tasks/step_jobs.h"
+#include "corvel_app/ops/refusal.h"
+#include "l10n/adjust_row_texts.h"
+#include "l10n/inspector_texts.h"
+#include "picture_io/tasks/selection_task.h"
+#include "records/saved_channels.h"
+
+namespace corvel_app::editor {
+namespace {
+
+constexpr std::size_t max_saved_selections = 56;
+constexpr std::size_t max_saved_name_chars = 200;
+
+unsigned channel_count(raster::ColourMode mode) {
+    switch (mode) {
+        case raster::ColourMode::gray:
+            return 1;
+        case raster::ColourMode::cmyk:
+            return 4;
+        default:
+            return 3;
+    }
+}
+
+void refuse(Editor& e, std::string_view text) {
+    e.show_toast(ToastRequest{std::string(text), true, {}, {}});
+    e.refresh_window();
+}
+
+// "Saved selection N": the smallest N from 1 whose name no saved selection uses.
+std::string free_saved_name(const std::vector<records::SavedChannel>& channels) {
+    const std::string stem(l10n::inspector().saved_selection_stem);
+    std::set<std::string> used;
+    for (const auto& c : channels) used.insert(c.name);
+    for (std::size_t n = 1;; ++n)
+        if (std::string name = stem + " " + std::to_string(n); !used.contains(name)) return name;
+}
+
+// The save's operation on a snapshot: the selection as bytes over the picture, kept as a new
+// saved selection; refused at the limit.
+tasks::StepOperation save_selection_operation(std::shared_ptr<const Selection> selection) {
+    return std::make_shared<const tasks::StepFunction>(
+        [selection](raster::Document& doc,
+                    const tasks::StepContext&) -> ops::EditResult<tasks::StepOutcome> {
+            std::vector<records::SavedChannel> channels =
+                records::read_saved_channels(doc.kept_resources);
+            if (channels.size() >= max_saved_selections)
+                return common::err(ops::EditRefusal::too_large);
+            const raster::FloatBuffer b =
+                selection->read_rect({0, 0, std::int32_t(doc.width), std::int32_t(doc.height)});
+            std::vector<std::uint8_t> bytes(std::size_t(doc.width) * doc.height);
+            for (std::size_t i = 0; i < bytes.size() && i < b.data.size(); ++i) {
+                const float v = std::isfinite(b.data[i]) ? std::clamp(b.data[i], 0.0f, 1.0f) : 0;
+                bytes[i] = std::uint8_t(std::lround(v * 255.0f));
+            }
+            channels.push_back(records::make_saved_channel(free_saved_name(channels), doc.width,
+                                                           doc.height, bytes));
+            if (!records::write_saved_channels(doc, channels))
+                return common::err(ops::EditRefusal::too_large);
+            tasks::StepOutcome outcome;
+            outcome.changed = IntRect{0, 0, 1, 1};
+            return outcome;
+        });
+}
+
+// Edits the saved selections of a copy of the shown picture and commits it as one step; an
+// index past the list says so and changes nothing.
+template <class Edit>
+bool edit_saved_channels(Editor& e, std::size_t index, std::string label, Edit edit) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return false;
+    raster::Document doc = tab->document().shallow_clone();
+    std::vector<records::SavedChannel> channels = records::read_saved_channels(doc.kept_resources);
+    if (index >= channels.size()) {
+        refuse(e, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
+        return false;
+    }
+    edit(channels);
+    if (!records::write_saved_channels(doc, channels)) {
+        refuse(e, ops::edit_refusal_text(ops::EditRefusal::too_large));
+        return false;
+    }
+    e.commit_layer_change(*tab, std::move(label), std::move(doc), IntRect{0, 0, 1, 1});
+    return true;
+}
+
+// The saves' own line of jobs, made at the first save and kept with the editor.
+struct SaveJobs {
+    std::shared_ptr<tasks::EditorStepHost> host;
+    tasks::StepJobs jobs;
+    SaveJobs(std::weak_ptr<Editor> editor, tasks::StepExecutor& executor)
+        : host(std::make_shared<tasks::EditorStepHost>(
+              editor,
+              [editor] {
+                  auto e = editor.lock();
+                  return e ? e->now() : std::chrono::steady_clock::now();
+              })),
+          jobs(host, executor) {}
+};
+
+}  // namespace
+
+void Editor::view_channel(std::optional<unsigned> channel) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    const raster::ColourMode mode = tab->document().mode;
+    std::optional<unsigned> shown;
+    if (channel && mode != raster::ColourMode::gray && *channel < channel_count(mode))
+        shown = channel;
+    if (shown == tab->viewed_channel) return;
+    tab->viewed_channel = shown;
+    tab->selected_saved_channel.reset();
+    refresh_canvas(std::nullopt);
+    refresh_window();
+}
+
+void Editor::choose_channel_row(std::string_view row_id) {
+    const panels::ChannelRow row = panels::parse_channel_row(row_id);
+    switch (row.kind) {
+        case panels::ChannelRow::Kind::colour:
+            view_channel(row.index > 64 ? std::optional<unsigned>(64) : unsigned(row.index));
+            return;
+        case panels::ChannelRow::Kind::saved:
+            if (Tab* tab = current_tab()) {
+                tab->selected_saved_channel = std::size_t(row.index);
+                refresh_window();
+            }
+            return;
+        case panels::ChannelRow::Kind::composite:
+            view_channel(std::nullopt);
+            return;
+    }
+}
+
+void Editor::select_tool_by_key(std::string_view key) {
+    if (const auto t = panels::tool_from_key(key)) select_tool(*t);
+}
+
+void Editor::save_selection() {
+    Tab* tab = current_tab();
+    if (!tab || !tab->selection) {
+        show_toast(
+            ToastRequest{std::string(l10n::inspector().no_selection_to_save), false, {}, {}});
+        refresh_window();
+        return;
+    }
+    const std::string label(l10n::inspector().save_selection_step);
+    auto op = save_selection_operation(std::make_shared<const Selection>(*tab->selection));
+    preview_document.reset();
+    refresh_canvas(std::nullopt);
+    std::weak_ptr<Editor> weak = weak_from_this();
+    const auto saved = [weak] {
+        auto e = weak.lock();
+        Tab* t = e ? e->current_tab() : nullptr;
+        if (!t) return;
+        const auto channels = records::read_saved_channels(t->document().kept_resources);
+        if (channels.empty()) return;
+        e->show_toast(ToastRequest{l10n::fill_placeholders(l10n::inspector().selection_saved_as,
+                                                           {{"name", channels.back().name}}),
+                                   false,
+                                   {},
+                                   {}});
+        e->refresh_window();
+    };
+    if (!services().executor) {
+        tasks::EditorStepHost host(weak, [weak] {
+            auto e = weak.lock();
+            return e ? e->now() : std::chrono::steady_clock::now();
+        });
+        tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
+        tasks::StepResult result = tasks::run_step_operation(*op, std::move(snap.document),
+                                                             {snap.active_layer, snap.selection});
+        if (result.refusal) return refuse(*this, ops::edit_refusal_text(*result.refusal));
+        if (host.finish_step_job(label, std::move(result), snap.change_count, snap.tab_id) ==
+            tasks::FinishAnswer::committed)
+            saved();
+        return;
+    }
+    show_toast(
+        ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
+                     false,
+                     {},
+                     {}});
+    refresh_window();
+    if (!save_jobs) save_jobs = std::make_shared<SaveJobs>(weak, *services().executor);
+    std::static_pointer_cast<SaveJobs>(save_jobs)->jobs.launch(tab->id, label, op, saved);
+}
+
+void Editor::load_saved_selection(bool saved, std::size_t index, std::uint8_t combine) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
+    const std::uint32_t tab_id = tab->id;
+    std::weak_ptr<Editor> weak = weak_from_this();
+    const auto read = [doc, saved, index]() -> std::optional<Selection> {
+        if (saved) return picture_io::tasks::load_saved_selection_task(*doc, index);
+        return picture_io::tasks::colour_channel_mask(*doc, index);
+    };
+    ExecutorPort* executor = services().executor;
+    if (!executor) {
+        tasks::finish_load_saved_selection(*this, tab_id, combine, read());
+        return;
+    }
+    executor->background([read, weak, tab_id, combine, executor] {
+        auto mask = std::make_shared<std::optional<Selection>>(read());
+        executor->foreground([weak, tab_id, combine, mask] {
+            if (auto e = weak.lock())
+                tasks::finish_load_saved_selection(*e, tab_id, combine, std::move(*mask));
+        });
+    });
+}
+
+void Editor::rename_saved_selection(std::string_view row_id, std::string_view name) {
+    const panels::ChannelRow row = panels::parse_channel_row(row_id);
+    if (row.kind != panels::ChannelRow::Kind::saved) return;
+    if (row.index >= max_saved_selections) {
+        refuse(*this, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
+        return;
+    }
+    edit_saved_channels(
+        *this, std::size_t(row.index), std::string(l10n::inspector().rename_saved_selection_step),
+        [&](std::vector<records::SavedChannel>& channels) {
+            channels[row.index].name = actions::cut_to_chars(name, max_saved_name_chars);
+        });
+}
+
+void Editor::delete_saved_selection(std::optional<std::size_t> index) {
+    if (!index) return;
+    if (!edit_saved_channels(*this, *index,
+                             std::string(l10n::inspector().delete_saved_selection_step),
+                             [&](std::vector<records::SavedChannel>& channels) {
+                                 channels.erase(channels.begin() + std::ptrdiff_t(*index));
+                             }))
+        return;
+    if (Tab* tab = current_tab()) tab->selected_saved_channel.reset();
+    refresh_window();
+}
+
+}  // namespace corvel_app::editor

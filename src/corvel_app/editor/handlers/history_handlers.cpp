@@ -1,0 +1,274 @@
+// The History tab's handlers: moving in and cutting the history, the history brush's source,
+// and the recorded actions (record, stop, play, rename, delete, folder runs).
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "corvel_app/actions/image_operations.h"
+#include "corvel_app/actions/replay.h"
+#include "corvel_app/actions/store.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/editor_step_host.h"
+#include "corvel_app/editor/tasks/step_jobs.h"
+#include "corvel_app/ops/refusal.h"
+#include "l10n/actions_texts.h"
+#include "l10n/adjust_row_texts.h"
+#include "l10n/inspector_texts.h"
+
+namespace corvel_app::editor {
+namespace {
+
+void toast(Editor& e, std::string text, bool sticky) {
+    e.show_toast(ToastRequest{std::move(text), sticky, {}, {}});
+}
+
+// A play's result: a refusal shows as a sticky toast on any tab; everything else commits as
+// the editor's other step jobs do.
+class PlayHost final : public tasks::StepJobHost {
+  public:
+    explicit PlayHost(std::weak_ptr<Editor> editor)
+        : editor_(editor), inner_(editor, [editor] {
+              auto e = editor.lock();
+              return e ? e->now() : std::chrono::steady_clock::now();
+          }) {}
+    std::optional<tasks::TabSnapshot> snapshot_tab(std::uint32_t tab_id) override {
+        return inner_.snapshot_tab(tab_id);
+    }
+    std::optional<std::uint64_t> tab_change_count(std::uint32_t tab_id) override {
+        return inner_.tab_change_count(tab_id);
+    }
+    tasks::FinishAnswer finish_step_job(const std::string& label, tasks::StepResult result,
+                                        std::uint64_t change_count, std::uint32_t tab_id) override {
+        auto e = editor_.lock();
+        if (!e) return tasks::FinishAnswer::stale;
+        if (result.refusal) {
+            // A refusal on a picture that changed meanwhile may not hold any more: run again.
+            const auto count = inner_.tab_change_count(tab_id);
+            if (!count || *count != change_count) return tasks::FinishAnswer::stale;
+            toast(*e, std::string(ops::edit_refusal_text(*result.refusal)), true);
+            e->refresh_window();
+            return tasks::FinishAnswer::done;
+        }
+        return inner_.finish_step_job(label, std::move(result), change_count, tab_id);
+    }
+
+  private:
+    std::weak_ptr<Editor> editor_;
+    tasks::EditorStepHost inner_;
+};
+
+struct ActionJobs {
+    std::shared_ptr<PlayHost> host;
+    tasks::StepJobs jobs;
+    ActionJobs(std::weak_ptr<Editor> editor, tasks::StepExecutor& executor)
+        : host(std::make_shared<PlayHost>(editor)), jobs(host, executor) {}
+};
+
+// White space at either end, ASCII and the Unicode spaces, in UTF-8.
+std::string_view trim_spaces(std::string_view s) {
+    static constexpr std::array<std::string_view, 17> wide{
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+        "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+        "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+        "\xE2\x80\xA9", "\xE3\x80\x80"};
+    static constexpr std::array<std::string_view, 2> more{"\xE2\x80\xAF", "\xE2\x81\x9F"};
+    const auto cut_front = [&](std::string_view& t) {
+        if (!t.empty() && (t[0] == ' ' || (t[0] >= '\t' && t[0] <= '\r'))) {
+            t.remove_prefix(1);
+            return true;
+        }
+        for (auto w : wide)
+            if (t.starts_with(w)) return t.remove_prefix(w.size()), true;
+        for (auto w : more)
+            if (t.starts_with(w)) return t.remove_prefix(w.size()), true;
+        return false;
+    };
+    const auto cut_back = [&](std::string_view& t) {
+        if (!t.empty() && (t.back() == ' ' || (t.back() >= '\t' && t.back() <= '\r'))) {
+            t.remove_suffix(1);
+            return true;
+        }
+        for (auto w : wide)
+            if (t.ends_with(w)) return t.remove_suffix(w.size()), true;
+        for (auto w : more)
+            if (t.ends_with(w)) return t.remove_suffix(w.size()), true;
+        return false;
+    };
+    while (cut_front(s)) {
+    }
+    while (cut_back(s)) {
+    }
+    return s;
+}
+
+}  // namespace
+
+void Editor::go_to_history_row(std::size_t index) {
+    Tab* tab = current_tab();
+    if (!tab || gesture_active || gesture || index >= tab->steps.size()) return;
+    if (tab->go_to_step(index, now())) clear_tool_previews();
+    refresh_window();
+}
+
+void Editor::delete_history_steps(std::size_t index) {
+    Tab* tab = current_tab();
+    if (!tab || gesture_active || gesture || index == 0 || index >= tab->steps.size()) return;
+    if (tab->current_step >= index && !tab->go_to_step(index - 1, now())) return;
+    const std::size_t keep = tab->current_step + 1;
+    if (keep < tab->steps.size()) {
+        std::vector<HistoryStep> dropped(std::make_move_iterator(tab->steps.begin() + keep),
+                                         std::make_move_iterator(tab->steps.end()));
+        tab->steps.erase(tab->steps.begin() + std::ptrdiff_t(keep), tab->steps.end());
+        discard_history_steps(std::move(dropped));
+    }
+    // The saved file's step is gone: the picture now differs from it.
+    if (tab->saved_step && *tab->saved_step >= tab->steps.size()) tab->saved_step.reset();
+    tab->coalesce_key = 0;
+    tab->coalesce_time.reset();
+    tab->note_change(std::nullopt, now());
+    clear_tool_previews();
+    refresh_window();
+}
+
+void Editor::set_history_brush_source() {
+    if (Tab* tab = current_tab()) tab->history_source = tab->document().shallow_clone();
+    toast(*this, std::string(l10n::inspector().history_brush_set), false);
+    refresh_window();
+}
+
+void Editor::start_recording() {
+    recording.emplace();
+    toast(*this, std::string(l10n::inspector().recording_started), false);
+    refresh_window();
+}
+
+void Editor::stop_recording() {
+    std::vector<actions::Step> steps =
+        recording ? std::move(*recording) : std::vector<actions::Step>{};
+    recording.reset();
+    if (steps.empty()) {
+        toast(*this, std::string(l10n::actions().nothing_recorded), false);
+    } else {
+        const std::string name = l10n::fill_placeholders(
+            l10n::actions().action_n, {{"n", std::to_string(actions.size() + 1)}});
+        actions.push_back(actions::Action{name, std::move(steps)});
+        if (save_recorded_actions())
+            toast(*this, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
+                  false);
+    }
+    refresh_window();
+}
+
+bool Editor::save_recorded_actions() {
+    if (!actions_store) return true;
+    const common::Status<> saved = actions_store->save(actions);
+    if (!saved) {
+        toast(*this,
+              l10n::fill_placeholders(l10n::inspector().actions_not_saved,
+                                      {{"reason", saved.error()}}),
+              true);
+        return false;
+    }
+    if (std::string moved = actions_store->take_set_aside_message(); !moved.empty())
+        toast(*this, std::move(moved), true);
+    return true;
+}
+
+void Editor::play_action(std::size_t index) {
+    if (index >= actions.size()) return;
+    Tab* tab = current_tab();
+    if (!tab) return;
+    const std::string label =
+        l10n::fill_placeholders(l10n::actions().play_name, {{"name", actions[index].name}});
+    auto steps = std::make_shared<const std::vector<actions::Step>>(
+        actions::clone_steps(actions[index].steps));
+    const auto [main, second] = mode_colours();
+    const actions::Colours colours{main, second};
+    const tasks::StepOperation op = std::make_shared<const tasks::StepFunction>(
+        [steps, colours](raster::Document& doc,
+                         const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
+            actions::ImageOperations image_ops;
+            auto applied =
+                actions::apply_recorded_step(doc, context.active_layer, *steps, colours, image_ops);
+            if (!applied) return common::err(applied.error());
+            tasks::StepOutcome outcome;
+            outcome.active_layer = applied.value() ? applied.value() : context.active_layer;
+            outcome.selection.kind = tasks::SelectionChange::Kind::none;
+            return outcome;
+        });
+    tab->coalesce_key = 0;
+    tab->coalesce_time.reset();
+    preview_document.reset();
+    std::weak_ptr<Editor> weak = weak_from_this();
+    const auto fit = [weak] {
+        if (auto e = weak.lock()) e->fit_on_screen(std::nullopt);
+    };
+    ExecutorPort* executor = services().executor;
+    if (!executor) {
+        // No background: the same job runs here and now.
+        PlayHost host(weak);
+        tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
+        const auto answer =
+            host.finish_step_job(label,
+                                 tasks::run_step_operation(*op, std::move(snap.document),
+                                                           {snap.active_layer, snap.selection}),
+                                 snap.change_count, snap.tab_id);
+        if (answer == tasks::FinishAnswer::committed) fit();
+        return;
+    }
+    if (!action_jobs) action_jobs = std::make_shared<ActionJobs>(weak, *executor);
+    toast(*this, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
+          false);
+    refresh_window();
+    std::static_pointer_cast<ActionJobs>(action_jobs)->jobs.launch(tab->id, label, op, fit);
+}
+
+void Editor::delete_action(std::size_t index) {
+    if (index >= actions.size()) return;
+    actions.erase(actions.begin() + std::ptrdiff_t(index));
+    if (action_rename && *action_rename >= index) action_rename.reset();
+    save_recorded_actions();
+    refresh_window();
+}
+
+void Editor::delete_action_step(std::size_t action, std::size_t step) {
+    if (action >= actions.size() || step >= actions[action].steps.size()) return;
+    auto& steps = actions[action].steps;
+    steps.erase(steps.begin() + std::ptrdiff_t(step));
+    if (steps.empty()) {
+        actions.erase(actions.begin() + std::ptrdiff_t(action));
+        if (action_rename && *action_rename >= action) action_rename.reset();
+    }
+    save_recorded_actions();
+    refresh_window();
+}
+
+void Editor::begin_rename_recorded_action(std::size_t index) {
+    if (index >= actions.size()) return;
+    action_rename = index;
+    refresh_window();
+}
+
+void Editor::rename_recorded_action(std::size_t index, std::string_view text) {
+    action_rename.reset();
+    const std::string name = actions::cut_to_chars(trim_spaces(text), actions::max_name_chars);
+    if (!name.empty() && index < actions.size() && actions[index].name != name) {
+        actions[index].name = name;
+        save_recorded_actions();
+    }
+    refresh_window();
+}
+
+void Editor::run_action_on_folder(std::size_t index) {
+    if (index >= actions.size()) return;
+    run_steps_on_folder(actions::clone_steps(actions[index].steps));
+}
+
+void Editor::set_batch_format(std::uint8_t format) {
+    if (format > 5) return;
+    batch_format = format;
+    folder_run_format = picture_io::ExportFormat(format);
+    refresh_window();
+}
+
+}  // namespace corvel_app::editor

@@ -1,0 +1,36 @@
+#include "corvel_app/editor/panels/channel_rows.h"
+
+#include <limits>
+
+namespace corvel_app::editor::panels {
+namespace {
+
+std::optional<std::uint64_t> parse_index(std::string_view s) {
+    if (s.starts_with('+')) s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const unsigned d = unsigned(c - '0');
+        if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+}  // namespace
+
+ChannelRow parse_channel_row(std::string_view id) {
+    if (id.size() > 1 && (id[0] == 'c' || id[0] == 'a'))
+        if (auto n = parse_index(id.substr(1)))
+            return {id[0] == 'c' ? ChannelRow::Kind::colour : ChannelRow::Kind::saved, *n};
+    return {};
+}
+
+std::optional<Tool> tool_from_key(std::string_view key) {
+    for (unsigned t = 0; t <= unsigned(Tool::zoom); ++t)
+        if (tool_key(Tool(t)) == key) return Tool(t);
+    return std::nullopt;
+}
+
+}  // namespace corvel_app::editor::panels

@@ -1,0 +1,320 @@
+#include "corvel_app/editor/panels/qt/channels_paths_view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "corvel_app/editor/handlers/path_handlers.h"
+#include "l10n/chrome_texts.h"
+#include "l10n/inspector_texts.h"
+#include "records/doc_extra.h"
+#include "records/saved_channels.h"
+#include "ui/components/section.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+#include "ui/widgets/icon_button.h"
+
+namespace corvel_app::editor::panels::qt {
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+QColor role(int r) {
+    return ui::to_qcolor(ui::current_ui_palette()[r]);
+}
+
+void clear_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// The editor's operation after the click, which may rebuild the list under the row.
+void later(QObject* context, std::weak_ptr<Editor> editor, std::function<void(Editor&)> f) {
+    QTimer::singleShot(0, context, [editor = std::move(editor), f = std::move(f)] {
+        if (auto e = editor.lock()) f(*e);
+    });
+}
+
+// A list row: its label, the chosen one on the selected background.
+class Row : public QWidget {
+  public:
+    Row(const QString& id, const QString& label, bool chosen, std::function<void()> click,
+        QWidget* parent)
+        : QWidget(parent), label_(label), chosen_(chosen), click_(std::move(click)) {
+        setObjectName(id);
+        setFixedHeight(32);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFont(ui::ui_font(ui::type_styles::body));
+        setProperty("selected", chosen);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        if (chosen_) p.fillPath(path, role(ui::pal::accent_tint));
+        if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
+        p.setPen(role(ui::pal::primary_text));
+        p.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(label_, Qt::ElideRight, width() - 20));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && click_)
+            click_();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !rename_) return;
+        // The name in place: Enter or leaving the field renames, Escape keeps the old name.
+        auto* field = new RenameEdit(label_, rename_, this);
+        field->setGeometry(rect().adjusted(4, 2, -4, -2));
+        field->show();
+        field->setFocus(Qt::MouseFocusReason);
+    }
+
+  public:
+    void set_rename(std::function<void(QString)> f) { rename_ = std::move(f); }
+
+  private:
+    class RenameEdit : public QLineEdit {
+      public:
+        RenameEdit(const QString& text, std::function<void(QString)> done, QWidget* parent)
+            : QLineEdit(text, parent), done_(std::move(done)) {
+            setObjectName(QStringLiteral("channels-renaming"));
+            selectAll();
+        }
+
+      protected:
+        void keyPressEvent(QKeyEvent* e) override {
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return finish(true);
+            if (e->key() == Qt::Key_Escape) return finish(false);
+            QLineEdit::keyPressEvent(e);
+        }
+        void focusOutEvent(QFocusEvent* e) override {
+            QLineEdit::focusOutEvent(e);
+            finish(true);
+        }
+
+      private:
+        void finish(bool keep) {
+            if (finished_) return;
+            finished_ = true;
+            if (keep) done_(text());
+            hide();
+            deleteLater();
+        }
+        std::function<void(QString)> done_;
+        bool finished_ = false;
+    };
+    QString label_;
+    bool chosen_;
+    std::function<void()> click_;
+    std::function<void(QString)> rename_;
+};
+
+std::vector<std::string_view> channel_names(raster::ColourMode mode) {
+    const auto& t = l10n::chrome();
+    switch (mode) {
+        case raster::ColourMode::gray:
+            return {t.channel_grey};
+        case raster::ColourMode::cmyk:
+            return {t.channel_cyan, t.channel_magenta, t.channel_yellow, t.channel_black};
+        case raster::ColourMode::lab:
+            return {t.channel_lightness, "a", "b"};
+        default:
+            return {t.channel_red, t.channel_green, t.channel_blue};
+    }
+}
+
+std::string_view mode_name(raster::ColourMode mode) {
+    const auto& t = l10n::chrome();
+    switch (mode) {
+        case raster::ColourMode::cmyk:
+            return t.mode_cmyk;
+        case raster::ColourMode::lab:
+            return t.mode_lab;
+        default:
+            return t.mode_rgb;
+    }
+}
+
+// What "channel-load" loads: the chosen saved selection, else the channel shown alone, else
+// the one channel of a grey picture; none on the composite.
+std::optional<std::pair<bool, std::size_t>> load_choice(const Editor::Tab& tab) {
+    if (tab.selected_saved_channel) return std::pair{true, *tab.selected_saved_channel};
+    if (tab.viewed_channel) return std::pair{false, std::size_t(*tab.viewed_channel)};
+    if (tab.document().mode == raster::ColourMode::gray) return std::pair{false, std::size_t(0)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* parent)
+    : QWidget(parent), editor_(editor) {
+    setObjectName(QStringLiteral("channels-paths"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(8, 8, 8, 8);
+    col->setSpacing(4);
+
+    channels_ = new QWidget(this);
+    channels_->setObjectName(QStringLiteral("channels-view"));
+    auto* cc = new QVBoxLayout(channels_);
+    cc->setContentsMargins(0, 0, 0, 0);
+    cc->setSpacing(2);
+    auto* rows = new QWidget(channels_);
+    rows->setObjectName(QStringLiteral("channels"));
+    channel_rows_ = new QVBoxLayout(rows);
+    channel_rows_->setContentsMargins(0, 0, 0, 0);
+    channel_rows_->setSpacing(2);
+    cc->addWidget(rows);
+    auto* bar = new QWidget(channels_);
+    auto* bl = new QHBoxLayout(bar);
+    bl->setContentsMargins(0, 4, 0, 0);
+    bl->addStretch(1);
+    std::weak_ptr<Editor> weak = editor_;
+    load_ = new ui::widgets::IconButton(QStringLiteral("channel-load"),
+                                        QStringLiteral("icons/square-dashed.svg"), bar);
+    load_->set_tooltip_text([] { return qs(l10n::inspector().channel_load_tip); });
+    load_->set_on_click([this, weak] {
+        // Shift adds to the selection; the choice is the one the buttons were built for.
+        const bool add = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+        later(this, weak, [add](Editor& e) {
+            if (Editor::Tab* tab = e.current_tab())
+                if (auto choice = load_choice(*tab))
+                    e.load_saved_selection(choice->first, choice->second, add ? 1 : 0);
+        });
+    });
+    save_ = new ui::widgets::IconButton(QStringLiteral("channel-save"),
+                                        QStringLiteral("icons/save.svg"), bar);
+    save_->set_tooltip_text([] { return qs(l10n::inspector().save_selection_step); });
+    save_->set_on_click([this, weak] { later(this, weak, [](Editor& e) { e.save_selection(); }); });
+    delete_ = new ui::widgets::IconButton(QStringLiteral("channel-delete"),
+                                          QStringLiteral("icons/trash.svg"), bar);
+    delete_->set_tooltip_text([] { return qs(l10n::inspector().delete_saved_selection_step); });
+    delete_->set_on_click([this, weak] {
+        later(this, weak, [](Editor& e) {
+            if (Editor::Tab* tab = e.current_tab())
+                e.delete_saved_selection(tab->selected_saved_channel);
+        });
+    });
+    for (auto* b : {load_, save_, delete_}) bl->addWidget(b);
+    cc->addWidget(bar);
+    col->addWidget(channels_);
+
+    paths_ = new QWidget(this);
+    paths_->setObjectName(QStringLiteral("paths-view"));
+    auto* pc = new QVBoxLayout(paths_);
+    pc->setContentsMargins(0, 0, 0, 0);
+    pc->setSpacing(2);
+    auto* path_list = new QWidget(paths_);
+    path_list->setObjectName(QStringLiteral("paths"));
+    path_rows_ = new QVBoxLayout(path_list);
+    path_rows_->setContentsMargins(0, 0, 0, 0);
+    path_rows_->setSpacing(2);
+    pc->addWidget(path_list);
+    no_paths_ = new ui::components::EmptyState(QStringLiteral("no-paths"),
+                                               QStringLiteral("icons/pen-tool.svg"), paths_);
+    no_paths_->set_texts([] { return qs(l10n::inspector().no_paths_title); },
+                         [] { return qs(l10n::inspector().no_paths_text); });
+    no_paths_->set_action(
+        [] { return qs(l10n::inspector().draw_a_path); },
+        [this, weak] { later(this, weak, [](Editor& e) { handlers::draw_a_path(e); }); });
+    pc->addWidget(no_paths_);
+    col->addWidget(paths_);
+    col->addStretch(1);
+    refresh();
+}
+
+void ChannelsPathsView::rebuild_channels(Editor& e) {
+    clear_layout(channel_rows_);
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    const raster::Document& doc = tab->document();
+    const auto names = channel_names(doc.mode);
+    const auto row = [this](const std::string& key, const QString& label, bool chosen) {
+        auto* r = new Row(
+            QStringLiteral("channels-") + qs(key), label, chosen,
+            [this, key] {
+                later(this, editor_, [key](Editor& ed) { ed.choose_channel_row(key); });
+            },
+            channel_rows_->parentWidget());
+        channel_rows_->addWidget(r);
+    };
+    if (names.size() > 1)
+        row("all", qs(mode_name(doc.mode)), !tab->viewed_channel && !tab->selected_saved_channel);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        row("c" + std::to_string(i), qs(names[i]), tab->viewed_channel == i);
+    const auto saved = records::read_saved_channels(doc.kept_resources);
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const std::string key = "a" + std::to_string(i);
+        row(key, qs(saved[i].name), tab->selected_saved_channel == i);
+        static_cast<Row*>(channel_rows_->itemAt(channel_rows_->count() - 1)->widget())
+            ->set_rename([this, key](QString name) {
+                later(this, editor_, [key, name = name.toStdString()](Editor& ed) {
+                    ed.rename_saved_selection(key, name);
+                });
+            });
+    }
+}
+
+void ChannelsPathsView::rebuild_paths(Editor& e) {
+    clear_layout(path_rows_);
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    const records::DocExtra extra = records::doc_extra(tab->document());
+    no_paths_->setVisible(extra.paths.empty() && !extra.work_path);
+    const auto [valid, chosen] = e.selected_path_index();
+    const auto row = [this](const std::string& key, const QString& label, bool on) {
+        path_rows_->addWidget(new Row(
+            QStringLiteral("paths-") + qs(key), label, on,
+            [this, key] {
+                later(this, editor_, [key](Editor& ed) { handlers::select_path_row(ed, key); });
+            },
+            path_rows_->parentWidget()));
+    };
+    if (extra.work_path) row("work", qs(l10n::inspector().work_path), !valid);
+    for (std::size_t i = 0; i < extra.paths.size(); ++i)
+        row("p" + std::to_string(i), qs(extra.paths[i].name), valid && chosen == i);
+}
+
+void ChannelsPathsView::refresh() {
+    auto e = editor_.lock();
+    Editor::Tab* tab = e ? e->current_tab() : nullptr;
+    const std::uint8_t view = e ? e->layers_view : 0;
+    setVisible(tab && (view == 1 || view == 2));
+    if (!tab) return;
+    channels_->setVisible(view == 1);
+    paths_->setVisible(view == 2);
+    const std::string base = std::to_string(l10n::current_index()) + ':' + std::to_string(tab->id) +
+                             ':' + std::to_string(tab->change_count);
+    std::string ckey = base + ':' + std::to_string(tab->viewed_channel.value_or(99)) + ':' +
+                       std::to_string(tab->selected_saved_channel.value_or(999));
+    if (view == 1 && ckey != channels_key_) {
+        channels_key_ = std::move(ckey);
+        rebuild_channels(*e);
+    }
+    const auto [valid, chosen] = e->selected_path_index();
+    std::string pkey = base + ':' + std::to_string(valid) + ':' + std::to_string(chosen);
+    if (view == 2 && pkey != paths_key_) {
+        paths_key_ = std::move(pkey);
+        rebuild_paths(*e);
+    }
+    load_->setEnabled(load_choice(*tab).has_value());
+    delete_->setEnabled(tab->selected_saved_channel.has_value());
+    no_paths_->refresh();
+}
+
+}  // namespace corvel_app::editor::panels::qt

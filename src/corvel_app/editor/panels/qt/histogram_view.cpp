@@ -1,0 +1,127 @@
+#include "corvel_app/editor/panels/qt/histogram_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "canvas/qt/paint.h"
+#include "corvel_app/editor/panels/histogram_view_rules.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::panels::qt {
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QColor role(int r) {
+    return ui::to_qcolor(ui::current_ui_palette()[r]);
+}
+
+}  // namespace
+
+// The well with the curves: colour pictures in translucent red, green and blue, grey ones in
+// the secondary text colour.
+class HistogramView::Box : public QWidget {
+  public:
+    explicit Box(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("histogram-box"));
+        setFixedHeight(96);
+    }
+    void set_histogram(std::shared_ptr<const raster::Histograms> h) {
+        if (h == shown_) return;
+        shown_ = std::move(h);
+        update();
+    }
+    const std::shared_ptr<const raster::Histograms>& shown() const { return shown_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!shown_) return;  // the empty box: nothing until a histogram of this picture comes
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath well;
+        well.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(well, role(ui::pal::sunken_fill));
+        p.setClipPath(well);
+        std::vector<QColor> colours;
+        if (shown_->channels.size() > 2) {
+            for (const ui::Hsla& c :
+                 {ui::Hsla{0, 0.8f, 0.55f, 0.55f}, ui::Hsla{0.33f, 0.7f, 0.45f, 0.55f},
+                  ui::Hsla{0.6f, 0.8f, 0.55f, 0.55f}})
+                colours.push_back(ui::to_qcolor(c));
+        } else {
+            colours.push_back(role(ui::pal::secondary_text));
+        }
+        canvas::qt::paint_histogram(p, QRectF(rect()), shown_->channels, colours);
+    }
+
+  private:
+    std::shared_ptr<const raster::Histograms> shown_;
+};
+
+HistogramView::HistogramView(std::shared_ptr<Editor> editor, QWidget* parent)
+    : QWidget(parent), editor_(editor) {
+    setObjectName(QStringLiteral("histogram"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    box_ = new Box(this);
+    col->addWidget(box_);
+    stats_ = new QWidget(this);
+    auto* row = new QHBoxLayout(stats_);
+    row->setContentsMargins(0, 4, 0, 0);
+    average_ = new QLabel(stats_);
+    average_->setObjectName(QStringLiteral("histogram-average"));
+    pixels_ = new QLabel(stats_);
+    pixels_->setObjectName(QStringLiteral("histogram-pixels"));
+    for (QLabel* l : {average_, pixels_}) l->setFont(ui::ui_font(ui::type_styles::small));
+    row->addWidget(average_);
+    row->addStretch(1);
+    row->addWidget(pixels_);
+    col->addWidget(stats_);
+    stats_->hide();
+}
+
+void HistogramView::show_current() {
+    auto editor = editor_.lock();
+    auto h = editor ? shown_histogram(*editor, *state_) : nullptr;
+    box_->set_histogram(h);
+    stats_->setVisible(h != nullptr);
+    if (!h) return;
+    const HistogramStats s = histogram_stats(*h);
+    average_->setText(qs(histogram_average_text(s)));
+    pixels_->setText(qs(histogram_pixels_text(s)));
+    for (QLabel* l : {average_, pixels_}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, role(ui::pal::tertiary_text));
+        l->setPalette(pal);
+    }
+}
+
+void HistogramView::refresh(bool visible) {
+    auto editor = editor_.lock();
+    if (!editor) return;
+    visible_ = visible;
+    if (visible)
+        if (ExecutorPort* executor = editor->services().executor) {
+            QPointer<HistogramView> self(this);
+            // A change that came while the job ran starts the next one once it has ended.
+            // The editor redraws with the result (the whole window may show it), and a change
+            // that came while the job ran starts the next one then.
+            tasks::refresh_histogram(*editor, state_, *executor, [self] {
+                if (!self) return;
+                if (auto e = self->editor_.lock(); e && e->services().redraw)
+                    e->refresh_window();
+                else
+                    self->refresh(self->visible_);
+            });
+        }
+    show_current();
+}
+
+}  // namespace corvel_app::editor::panels::qt

@@ -1,0 +1,35 @@
+#pragma once
+// The Adjust tab's histogram block ("histogram"): a 96 px box with one filled curve per colour
+// channel of the shown picture, and under it the average level and the pixels counted. The
+// histogram is computed in the background once per picture change, only while the Adjust tab
+// shows; another tab's histogram never shows (the box stays empty until the new one arrives).
+#include <QWidget>
+#include <memory>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/canvas_tool_tasks.h"
+
+class QLabel;
+
+namespace corvel_app::editor::panels::qt {
+
+class HistogramView : public QWidget {
+  public:
+    explicit HistogramView(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
+    // `visible`: the Adjust tab shows, so a histogram that is due starts.
+    void refresh(bool visible);
+    const tasks::HistogramState& state() const { return *state_; }
+
+  private:
+    class Box;
+    void show_current();
+    std::weak_ptr<Editor> editor_;
+    std::shared_ptr<tasks::HistogramState> state_ = std::make_shared<tasks::HistogramState>();
+    Box* box_ = nullptr;
+    QWidget* stats_ = nullptr;
+    QLabel* average_ = nullptr;
+    QLabel* pixels_ = nullptr;
+    bool visible_ = false;
+};
+
+}  // namespace corvel_app::editor::panels::qt

@@ -1,0 +1,264 @@
+// The History tab's handlers: going to a row and cutting the history short (the saved marker
+// goes with its step), recording and naming actions, renaming, deleting steps, playing as one
+// step in the background (refusals commit nothing, undo brings the selection back) and a failed
+// write of "actions.json" said as such.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app_editor/manual_executor.h"
+#include "corvel_app_ops/fixtures.h"
+
+namespace corvel_app::editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FakeToasts : ToastPort {
+    std::vector<ToastRequest> shown;
+    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
+    std::string last() const { return shown.empty() ? std::string() : shown.back().text; }
+};
+
+struct TempDir {
+    fs::path path =
+        fs::temp_directory_path() / ("lumara-history-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+struct Rig {
+    FakeToasts toasts;
+    tasks::ManualExecutor executor;
+    std::shared_ptr<Editor> editor;
+
+    explicit Rig(std::optional<fs::path> data = std::nullopt, bool background = false) {
+        EditorServices s;
+        s.toasts = &toasts;
+        if (background) s.executor = &executor;
+        editor = Editor::create(s, EditorStart{{}, std::move(data)});
+    }
+    Editor::Tab& picture(std::size_t extra_steps = 0) {
+        raster::Document d = ops_test::document(8, 8);
+        ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0.2f, 0.4f, 0.6f, 1}));
+        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+        Editor::Tab& tab = *editor->current_tab();
+        editor->set_active_layer(tab.document().layers.back().id);
+        for (std::size_t i = 0; i < extra_steps; ++i)
+            editor->commit_document("Step " + std::to_string(i + 1), tab.document().shallow_clone(),
+                                    {tab.active_layer, tab.selection}, std::nullopt);
+        return *editor->current_tab();
+    }
+    void record_auto_tone(int times = 1) {
+        for (int i = 0; i < times; ++i) editor->auto_adjust(0);
+    }
+};
+
+TEST(HistoryRows, DeletingCutsTheHistoryAsTheTableSays) {
+    const struct {
+        std::size_t current, remove, steps_left, current_after;
+        std::optional<std::size_t> saved_before, saved_after;
+    } cases[] = {
+        // Current 5: deleting 3 goes back to 2; the saved marker on 4 is forgotten.
+        {5, 3, 3, 2, 4, std::nullopt},
+        // Four steps undone: deleting 4 drops 2 to 5 and leaves 1 current.
+        {1, 4, 2, 1, 1, 1},
+        // The marker on a kept step stays.
+        {5, 3, 3, 2, 1, 1},
+        // Step 0 is never deleted.
+        {5, 0, 6, 5, 0, 0},
+        // An index past the history does nothing.
+        {5, 6, 6, 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        Editor::Tab& tab = r.picture(5);
+        tab.saved_step = c.saved_before;
+        r.editor->go_to_history_row(c.current);
+        ASSERT_EQ(tab.current_step, c.current);
+        r.editor->delete_history_steps(c.remove);
+        EXPECT_EQ(tab.steps.size(), c.steps_left) << c.remove;
+        EXPECT_EQ(tab.current_step, c.current_after) << c.remove;
+        EXPECT_EQ(tab.saved_step, c.saved_after) << c.remove;
+    }
+}
+
+TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
+    Rig r;
+    Editor::Tab& tab = r.picture(3);
+    r.editor->undo_redo(true, r.editor->now());
+    r.editor->undo_redo(true, r.editor->now());
+    ASSERT_EQ(tab.current_step, 1u);
+    r.editor->gesture_active = true;
+    r.editor->go_to_history_row(3);
+    r.editor->delete_history_steps(1);
+    EXPECT_EQ(tab.current_step, 1u);
+    EXPECT_EQ(tab.steps.size(), 4u);
+    r.editor->gesture_active = false;
+    r.editor->go_to_history_row(3);
+    EXPECT_EQ(tab.current_step, 3u);
+    r.editor->go_to_history_row(9);  // gone from the list meanwhile
+    EXPECT_EQ(tab.current_step, 3u);
+}
+
+TEST(HistoryRows, TheHistoryBrushPaintsBackToTheCurrentStep) {
+    Rig r;
+    Editor::Tab& tab = r.picture(1);
+    r.editor->set_history_brush_source();
+    EXPECT_EQ(r.toasts.last(), "The history brush now paints back to this step.");
+    EXPECT_EQ(tab.history_source.layers.size(), tab.document().layers.size());
+}
+
+TEST(RecordedActions, StopNamesFromTheCountAndSavesTheFile) {
+    TempDir dir;
+    Rig r(dir.path);
+    r.picture();
+    r.editor->start_recording();
+    r.editor->stop_recording();
+    EXPECT_EQ(r.toasts.last(), "Nothing was recorded.");
+    EXPECT_TRUE(r.editor->actions.empty());
+
+    for (int i = 0; i < 2; ++i) {
+        r.editor->start_recording();
+        r.record_auto_tone(i + 1);
+        EXPECT_EQ(r.editor->recording->size(), std::size_t(i + 1));
+        r.editor->stop_recording();
+    }
+    ASSERT_EQ(r.editor->actions.size(), 2u);
+    EXPECT_EQ(r.editor->actions[1].name, "Action 2");
+    EXPECT_EQ(r.toasts.last(), "Saved “Action 2”.");
+    // Names come from the count, not from the names in use.
+    r.editor->delete_action(0);
+    r.editor->start_recording();
+    r.record_auto_tone();
+    r.editor->stop_recording();
+    EXPECT_EQ(r.editor->actions.back().name, "Action 2");
+    std::ifstream in(dir.path / "actions.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"Action 2\""), std::string::npos);
+    EXPECT_EQ(text.str().find("\"Action 1\""), std::string::npos);
+}
+
+TEST(RecordedActions, AFailedWriteSaysWhyInsteadOfSaved) {
+    TempDir dir;
+    const fs::path blocked = dir.path / "not-a-folder";
+    std::ofstream(blocked) << "x";
+    Rig r(blocked);
+    r.picture();
+    r.editor->start_recording();
+    r.record_auto_tone();
+    r.editor->stop_recording();
+    ASSERT_EQ(r.editor->actions.size(), 1u);  // kept in memory
+    ASSERT_FALSE(r.toasts.shown.empty());
+    EXPECT_TRUE(r.toasts.shown.back().sticky);
+    EXPECT_TRUE(r.toasts.last().starts_with("The actions could not be saved: ")) << r.toasts.last();
+    for (const auto& t : r.toasts.shown) EXPECT_EQ(t.text.find("Saved"), std::string::npos);
+}
+
+TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
+    Rig r;
+    r.editor->actions.push_back({"Old", {actions::step::Flatten{}}});
+    const struct {
+        std::string typed, name;
+    } cases[] = {
+        {"   ", "Old"},
+        {"", "Old"},
+        {"  New name \t", "New name"},
+        {"\xC2\xA0Wide\xE3\x80\x80", "Wide"},
+        {std::string(150, 'a'), std::string(100, 'a')},
+        {std::string(120, 'a') + "\xC3\xA9", std::string(100, 'a')},
+    };
+    for (const auto& c : cases) {
+        r.editor->actions[0].name = "Old";
+        r.editor->begin_rename_recorded_action(0);
+        ASSERT_EQ(r.editor->action_rename, 0u);
+        r.editor->rename_recorded_action(0, c.typed);
+        EXPECT_EQ(r.editor->actions[0].name, c.name) << c.typed;
+        EXPECT_FALSE(r.editor->action_rename.has_value());
+    }
+    r.editor->begin_rename_recorded_action(3);  // no such action
+    EXPECT_FALSE(r.editor->action_rename.has_value());
+}
+
+TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
+    Rig r;
+    r.editor->actions.push_back({"A", {actions::step::Flatten{}, actions::step::Grayscale{}}});
+    r.editor->actions.push_back({"B", {actions::step::Flatten{}}});
+    r.editor->delete_action_step(0, 5);
+    r.editor->delete_action_step(4, 0);
+    EXPECT_EQ(r.editor->actions.size(), 2u);
+    r.editor->delete_action_step(0, 0);
+    ASSERT_EQ(r.editor->actions[0].steps.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<actions::step::Grayscale>(r.editor->actions[0].steps[0]));
+    r.editor->delete_action_step(1, 0);
+    ASSERT_EQ(r.editor->actions.size(), 1u);
+    EXPECT_EQ(r.editor->actions[0].name, "A");
+}
+
+TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
+    Rig r(std::nullopt, true);
+    Editor::Tab& tab = r.picture();
+    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 4}, 1));
+    const std::size_t steps = tab.steps.size();
+    const std::size_t layers = tab.document().layers.size();
+    r.editor->actions.push_back({"Tone", {actions::step::Auto{actions::AutoHow::tone}}});
+    r.editor->play_action(0);
+    EXPECT_EQ(r.toasts.last(), "Applying Play Tone…");
+    EXPECT_EQ(tab.steps.size(), steps);  // nothing until the job ends
+    r.executor.drain();
+    ASSERT_EQ(tab.steps.size(), steps + 1);
+    EXPECT_EQ(tab.current_history_step().label, "Play Tone");
+    EXPECT_GT(tab.document().layers.size(), layers);
+    EXPECT_FALSE(tab.selection.has_value());
+    r.editor->undo_redo(true, r.editor->now());
+    EXPECT_TRUE(tab.selection.has_value());
+    EXPECT_EQ(tab.document().layers.size(), layers);
+}
+
+TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
+    for (const bool background : {false, true}) {
+        Rig r(std::nullopt, background);
+        Editor::Tab& tab = r.picture();
+        r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 4}, 1));
+        const std::size_t steps = tab.steps.size();
+        r.editor->actions.push_back(
+            {"Big",
+             {actions::step::Auto{actions::AutoHow::tone},
+              actions::step::ImageSize{0, 0, raster::ResampleFilter::bicubic}}});
+        r.editor->play_action(0);
+        r.executor.drain();
+        EXPECT_EQ(tab.steps.size(), steps);
+        EXPECT_TRUE(tab.selection.has_value());
+        ASSERT_FALSE(r.toasts.shown.empty());
+        EXPECT_TRUE(r.toasts.shown.back().sticky);
+        EXPECT_EQ(r.toasts.last(), "That is too large.");
+    }
+}
+
+TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
+    Rig r(std::nullopt, true);
+    r.editor->actions.push_back({"A", {actions::step::Flatten{}}});
+    r.editor->play_action(0);
+    r.picture();
+    r.editor->play_action(1);
+    EXPECT_TRUE(r.executor.back.empty());
+    EXPECT_TRUE(r.toasts.shown.empty());
+}
+
+TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
+    Rig r;
+    r.editor->set_batch_format(3);
+    EXPECT_EQ(r.editor->batch_format, 3);
+    EXPECT_EQ(r.editor->folder_run_format, picture_io::ExportFormat::tiff);
+    r.editor->set_batch_format(6);  // GIF is never offered
+    EXPECT_EQ(r.editor->batch_format, 3);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The inspector in the real program under Xvfb: a PNG is opened, the History tab records Auto
+# tone as an action and stops; "actions.json" (read with python3 -m json.tool) holds "Action 1"
+# with its step; a second picture, handed to the running program, gets the action played as one
+# step; the Adjust tab with the second picture's histogram is shot to test-artifacts/inspector.png.
+set -euo pipefail
+bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+mkdir -p "$artifacts"
+work=$(mktemp -d /tmp/lumara-inspector-XXXXXX)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.2
+  done
+}
+# The centre of a control from the newest trace line that places it.
+centre_of() {
+  local line
+  line=$(grep -F "] control $1 " "$log" | tail -1)
+  [ -n "$line" ] || fail "no trace line places \"$1\""
+  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
+    paste -sd' ')
+  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
+}
+click() {
+  local x y
+  read -r x y < <(centre_of "$1")
+  xdotool mousemove --sync "$x" "$y"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.5
+}
+# Waits until a trace line placing `$1` is newer than the `$2`-th one.
+wait_for_new() {
+  local deadline=$(( $(date +%s) + 20 ))
+  until [ "$(grep -cF "] control $1 " "$log" || true)" -gt "$2" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no new place for \"$1\""
+    sleep 0.2
+  done
+}
+count_of() { grep -cF "] control $1 " "$log" || true; }
+
+exec 3>"$work/display"
+# LUMARA_SCREEN (1200x800) and LUMARA_DARK=1 take the same walk at another size or in dark.
+screen=${LUMARA_SCREEN:-1200x800}
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+data=$work/data
+log=$data/com.orvane.corvel/logs/app.log
+files=$work/files
+mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
+[ "${LUMARA_DARK:-0}" = 1 ] && printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
+convert -size 320x240 gradient:'#402010-#e0c080' "$files/first.png"
+convert -size 320x240 gradient:'#103060-#a0d0f0' "$files/second.png"
+
+run() {
+  HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=trace "$bin" "$@" \
+    >>"$work/editor.err" 2>&1
+}
+run "$files/first.png" &
+pids+=("$!")
+wait_for "$log" "[INFO corvel_app::editor] opened $files/first.png" 60
+win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
+[ -n "$win" ] || fail "no window titled Orvane Lumara"
+xdotool windowsize --sync "$win" "${screen%x*}" "${screen#*x}" 2>/dev/null || true
+xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 1
+
+echo "- History tab: Record, Auto tone, Stop"
+wait_for "$log" "] control inspector-tabs-2 " 20
+click inspector-tabs-2
+wait_for "$log" "] control action-record " 20
+click action-record
+wait_for "$log" "] control action-stop " 20
+# Choosing a tool gives the canvas the keyboard, where the correction's key is bound.
+click rail-move
+xdotool key --clearmodifiers ctrl+shift+l
+wait_for "$log" "] control history-1 " 20
+stops=$(count_of action-stop)
+click action-stop
+wait_for "$log" "] control action-play-0 " 20
+
+echo "- actions.json holds Action 1 with the Auto tone step"
+actions=$(find "$data" -name actions.json | head -1)
+[ -n "$actions" ] || fail "no actions.json was written"
+python3 -m json.tool "$actions" >"$work/actions.pretty" || fail "actions.json is not JSON"
+python3 - "$actions" <<'PY' || fail "unexpected actions.json: $(cat "$work/actions.pretty")"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+actions = doc["actions"] if isinstance(doc, dict) else doc
+assert len(actions) == 1, actions
+first = actions[0]
+name = first["name"] if isinstance(first, dict) else first[0]
+steps = first["steps"] if isinstance(first, dict) else first[1]
+assert name == "Action 1", name
+assert len(steps) == 1, steps
+assert "auto" in json.dumps(steps[0]).lower(), steps
+print("  " + name + ": " + json.dumps(steps[0]))
+PY
+
+echo "- a second picture, handed to the running program, plays the action"
+rows=$(count_of history-1)
+run "$files/second.png" || true
+wait_for "$log" "[INFO corvel_app::editor] opened $files/second.png" 60
+sleep 1
+wait_for_new history-0 0
+rows=$(count_of history-1)
+click action-play-0
+wait_for_new history-1 "$rows"
+
+echo "- the Adjust tab shows the second picture's histogram"
+click inspector-tabs-0
+wait_for "$log" "] control histogram-pixels " 20
+# LUMARA_SHOT_TAB=2 photographs the History tab instead.
+[ "${LUMARA_SHOT_TAB:-0}" = 0 ] || click "inspector-tabs-$LUMARA_SHOT_TAB"
+sleep 1
+shot=$artifacts/${LUMARA_SHOT:-inspector.png}
+import -window root "$shot"
+echo "  screenshot: $shot"
+echo OK
