@@ -453,11 +453,14 @@ void LayersPanel::refresh() {
 
     // Pictures whose layers went with an older map are forgotten.
     std::map<const LayerThumbnail*, QImage> kept;
+    std::vector<LayerPanelRow> panel_rows =
+        layer_list_rows(doc, tab->folded_groups, &properties_->extras());
     std::vector<ui::components::LayerRow> rows;
-    for (const LayerPanelRow& r : layer_list_rows(doc, tab->folded_groups)) {
+    rows.reserve(panel_rows.size());
+    for (LayerPanelRow& r : panel_rows) {
         ui::components::LayerRow row;
-        row.key = r.key;
-        row.name = r.name;
+        row.key = std::move(r.key);
+        row.name = std::move(r.name);
         row.depth = r.depth;
         row.icon = icon_path(r.icon);
         row.mask_box = r.has_mask;
@@ -477,6 +480,7 @@ void LayersPanel::refresh() {
                                          : std::nullopt);
 
     properties_->refresh(*tab, active);
+    properties_->extras().sweep();
     picture_->setVisible(!active);
     const raster::Document& shown = e->preview_document ? *e->preview_document : doc;
     picture_size_->setText(qs(l10n::fill_placeholders(

@@ -409,10 +409,7 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
 void PropertiesPanel::refresh(const Editor::Tab& tab, const raster::Layer* layer) {
     auto e = editor_.lock();
     setVisible(e && layer);
-    if (!e || !layer) {
-        extras_.sweep();
-        return;
-    }
+    if (!e || !layer) return;
     const records::LayerExtra* extra = extras_.get(*layer);
     Shape shape;
     shape.layer = layer->id;

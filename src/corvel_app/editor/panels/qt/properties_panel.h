@@ -32,7 +32,8 @@ class PropertiesPanel : public QWidget {
     explicit PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent = nullptr);
     // Shows the sections of `layer` of the tab's shown step; none hides the panel.
     void refresh(const Editor::Tab& tab, const raster::Layer* layer);
-    // The parsed layer descriptions of the shown layers, shared with the layer rows.
+    // The parsed layer descriptions of the shown layers, shared with the layer rows; the
+    // layers panel sweeps it once per refresh.
     LayerExtraCache& extras() { return extras_; }
 
   private:
