@@ -5,6 +5,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
+#include "raster/composite.h"
 #include "ui/core/recent_colors.h"
 
 namespace corvel_app::editor {
@@ -153,6 +154,39 @@ TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     r.editor->commit_gradient_drag("Gradient", g);
     EXPECT_EQ(tab.steps.size(), 4u);
     EXPECT_EQ(tab.steps.back().label, "Gradient");
+}
+
+TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
+    struct Case {
+        std::uint8_t kind;
+        const char* name;
+        std::size_t variant;  // SolidFill, Gradient, PatternFill
+    } cases[] = {{0, "Solid colour", 0}, {1, "Gradient", 1}, {2, "Pattern", 2}};
+    for (const Case& c : cases) {
+        Rig r;
+        Editor::Tab& tab = r.picture();
+        r.editor->main_colour = {0, 1, 0};
+        r.editor->new_fill_layer(c.kind);
+        ASSERT_EQ(tab.steps.size(), 2u) << c.name;
+        EXPECT_EQ(tab.steps.back().label, c.name);
+        const raster::Layer& top = tab.document().layers.back();
+        EXPECT_EQ(top.name, c.name);
+        EXPECT_EQ(tab.active_layer, top.id);
+        const auto* fill = std::get_if<raster::FillContent>(&top.kind);
+        ASSERT_TRUE(fill && fill->fill) << c.name;
+        EXPECT_EQ(fill->fill->index(), c.variant) << c.name;
+        // The main colour shows at the top-left in every kind: solid, the pattern's first
+        // square, and the gradient's bottom stop... at the bottom.
+        const std::int32_t y = c.kind == 1 ? 39 : 0;
+        const raster::FloatBuffer px = raster::composite_rect(tab.document(), {0, y, 1, y + 1});
+        EXPECT_NEAR(px.data[1], 1.0f, 0.03f) << c.name;
+        EXPECT_NEAR(px.data[0], 0.0f, 0.03f) << c.name;
+    }
+    Rig r;
+    r.editor->new_fill_layer(0);  // no tab: nothing, and no crash
+    Editor::Tab& tab = r.picture();
+    r.editor->new_fill_layer(3);  // no such kind
+    EXPECT_EQ(tab.steps.size(), 1u);
 }
 
 }  // namespace

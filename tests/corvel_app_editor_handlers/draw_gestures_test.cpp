@@ -3,6 +3,8 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/paths.h"
+#include "corvel_app/ops_live/live_layers.h"
+#include "records/layer_extra.h"
 
 namespace corvel_app::editor::test {
 namespace {
@@ -96,6 +98,164 @@ TEST(DrawGestures, PenClicksDragsAndFinish) {
     r.drag({{5, 150}});
     cancel_tool(*r.editor);
     EXPECT_TRUE(r.editor->pen_points.empty());
+}
+
+records::TextSpec text_spec_of(const raster::Document& doc, std::uint32_t id) {
+    const raster::Layer* l = raster::find_layer_by_id(doc, id);
+    if (!l) return {};
+    const auto extra = records::read_layer_extra(l->kept_blocks);
+    return extra && extra->text ? *extra->text : records::TextSpec{};
+}
+
+TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
+    CanvasRig r;
+    r.white(400, 300);
+    r.editor->tool = Tool::text;
+    r.editor->side_panel_tab = 2;
+    r.editor->main_colour = {1, 0, 0};
+    r.press(100, 200);
+    r.release();
+    ASSERT_EQ(r.tab().steps.size(), 2u);
+    EXPECT_EQ(r.last_label(), "Text");
+    const std::uint32_t first = *r.tab().active_layer;
+    EXPECT_NE(first, r.layer);
+    const records::TextSpec spec = text_spec_of(r.tab().document(), first);
+    EXPECT_EQ(spec.text, "Your text");
+    EXPECT_EQ(spec.x, 100);
+    EXPECT_EQ(spec.y, 164);  // size 72: half of it above the click
+    EXPECT_EQ(spec.color, (records::Rgb{1, 0, 0}));
+    EXPECT_EQ(r.editor->side_panel_tab, 1);
+    EXPECT_TRUE(r.editor->focus_text_input);
+    EXPECT_EQ(r.tab().document().layers.back().id, first);
+
+    const raster::Rect b =
+        raster::find_layer_by_id(r.tab().document(), first)->content_image()->content_bounds();
+    ASSERT_FALSE(b.empty());
+    struct Case {
+        const char* what;
+        double x, y;
+        bool edits;
+    } cases[] = {
+        {"3 px left of the text", b.x0 - 3.0, (b.y0 + b.y1) / 2.0, true},
+        {"4 px below the text, inside the grown edge", (b.x0 + b.x1) / 2.0, b.y1 + 3.5, true},
+        {"5 px left of the text", b.x0 - 5.0, (b.y0 + b.y1) / 2.0, false},
+        {"4 px right: the grown edge excludes its far side", b.x1 + 4.0, (b.y0 + b.y1) / 2.0,
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t steps = r.tab().current_step;
+        r.tab().active_layer = r.layer;
+        r.editor->focus_text_input = false;
+        r.press(c.x, c.y);
+        r.release();
+        if (c.edits) {
+            EXPECT_EQ(r.tab().current_step, steps) << c.what;
+            EXPECT_EQ(r.tab().active_layer, first) << c.what;
+            EXPECT_TRUE(r.editor->focus_text_input) << c.what;
+        } else {
+            ASSERT_EQ(r.tab().current_step, steps + 1) << c.what;
+            EXPECT_NE(r.tab().active_layer, first) << c.what;
+            r.editor->undo_redo(true, r.clock.now());
+        }
+    }
+}
+
+TEST(TextTool, HiddenTextAndTextInClosedGroupsAreNotHit) {
+    for (const bool hidden : {true, false}) {
+        CanvasRig r;
+        raster::Document d = ops_test::document(400, 300);
+        r.layer = ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 400, 300}, {1, 1, 1, 1}));
+        records::TextSpec spec;
+        spec.text = "Hello";
+        spec.size = 40;
+        spec.x = 50, spec.y = 50;
+        const auto id = ops::add_text_layer(d, r.layer, spec);
+        ASSERT_TRUE(id);
+        raster::Layer text = std::move(d.layers.back());
+        d.layers.pop_back();
+        if (hidden) {
+            text.visible = false;
+            d.layers.push_back(std::move(text));
+        } else {
+            raster::GroupContent g;
+            g.open = false;
+            g.children.push_back(std::move(text));
+            d.layers.push_back(raster::Layer::make(d.next_layer_id++, "Group", std::move(g)));
+        }
+        r.add(std::move(d), r.layer);
+        r.editor->tool = Tool::text;
+        const raster::Layer* l = raster::find_layer_by_id(r.tab().document(), *id);
+        const raster::Rect b = l->content_image()->content_bounds();
+        r.press((b.x0 + b.x1) / 2.0, (b.y0 + b.y1) / 2.0);
+        r.release();
+        EXPECT_EQ(r.tab().steps.size(), 2u) << "a new layer, hidden " << hidden;
+        EXPECT_NE(r.tab().active_layer, *id);
+    }
+}
+
+TEST(ShapeTool, TheDragMakesOneShapeLayerOverItsBox) {
+    struct Case {
+        const char* what;
+        std::uint8_t kind;
+        std::pair<double, double> from, to;
+        Modifiers m;
+        bool made;
+        std::array<double, 4> box;  // x0, y0, x1, y1 of the spec
+    } cases[] = {
+        {"a rectangle", 0, {10, 20}, {60, 40}, {}, true, {10, 20, 60, 40}},
+        {"dragged up and left", 2, {60, 40}, {10, 20}, {}, true, {10, 20, 60, 40}},
+        {"Shift: a square of the larger side",
+         0,
+         {10, 20},
+         {60, 40},
+         {.shift = true},
+         true,
+         {10, 20, 60, 70}},
+        {"Alt: about the press point",
+         0,
+         {50, 50},
+         {60, 55},
+         {.alt = true},
+         true,
+         {40, 45, 60, 55}},
+        {"a line keeps its direction",
+         4,
+         {90, 80},
+         {10, 20},
+         {.shift = true},
+         true,
+         {90, 80, 10, 20}},
+        {"a 1 x 1 drag makes nothing", 0, {10, 10}, {11, 11}, {}, false, {}},
+        {"2 px wide and flat is enough", 0, {10, 10}, {12, 10}, {}, true, {10, 10, 12, 10}},
+    };
+    for (const Case& c : cases) {
+        CanvasRig r;
+        r.white(100, 100);
+        r.editor->tool = Tool::shapes;
+        r.editor->shape_kind = c.kind;
+        r.editor->shape_stroke = true;
+        r.editor->main_colour = {0, 1, 0};
+        r.drag({c.from, c.to}, c.m);
+        EXPECT_FALSE(r.editor->gesture) << c.what;
+        if (!c.made) {
+            EXPECT_EQ(r.tab().steps.size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(r.tab().steps.size(), 2u) << c.what;
+        EXPECT_EQ(r.last_label(), "Shape");
+        const std::uint32_t id = *r.tab().active_layer;
+        EXPECT_EQ(r.tab().document().layers.back().id, id) << c.what;
+        const auto extra = records::read_layer_extra(
+            raster::find_layer_by_id(r.tab().document(), id)->kept_blocks);
+        ASSERT_TRUE(extra && extra->shape) << c.what;
+        const records::ShapeSpec& s = *extra->shape;
+        EXPECT_EQ((std::array{s.x0, s.y0, s.x1, s.y1}), c.box) << c.what;
+        EXPECT_EQ(s.kind, records::ShapeKind(c.kind));
+        EXPECT_EQ(s.fill, (records::Rgb{0, 1, 0}));
+        EXPECT_EQ(s.stroke, (records::Rgb{1, 1, 1}));
+        EXPECT_EQ(s.stroke_width, 4.0);
+    }
 }
 
 }  // namespace

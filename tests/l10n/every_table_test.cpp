@@ -23,6 +23,7 @@
 #include "l10n/editor_texts.h"
 #include "l10n/file_task_texts.h"
 #include "l10n/files_texts.h"
+#include "l10n/fill_layer_texts.h"
 #include "l10n/filter_texts.h"
 #include "l10n/home_texts.h"
 #include "l10n/layer_edit_texts.h"
@@ -86,6 +87,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("editor_core", l10n::editor_core_table);
     check_table("file_task", l10n::file_task_table);
     check_table("files", l10n::files_table);
+    check_table("fill_layers", l10n::fill_layer_table);
     check_table("filter_group", l10n::filter_group_table);
     check_table("filter_label", l10n::filter_label_table);
     check_table("filter_name", l10n::filter_name_table);

@@ -25,6 +25,7 @@
 #include "corvel_app/editor/tools.h"
 #include "corvel_app/ops/gradient.h"
 #include "raster/tile_pool.h"
+#include "records/layer_extra.h"
 #include "shell/journal_entries.h"
 
 namespace corvel_app::editor {
@@ -563,6 +564,21 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void fill_at(double x, double y);
     void erase_similar_colour(double x, double y);
     void pick_colour_at(double x, double y, bool main);
+    // A click of the Text tool: a visible text layer within 4 pixels of its drawn pixels is
+    // chosen for editing; elsewhere a new "Your text" layer starts at the point, one step.
+    void text_tool_click(double x, double y);
+    // The Shapes tool's options as the spec of a new shape over the box (x1, y1)-(x2, y2).
+    records::ShapeSpec shape_from_options(double x1, double y1, double x2, double y2) const;
+    // A new shape layer above `above` (on top without one), made active, as one step.
+    void commit_shape_drag(std::string label, records::ShapeSpec spec,
+                           std::optional<std::uint32_t> above);
+    // A new fill layer above the active layer from the working colours, one step named as the
+    // layer: 0 solid colour, 1 gradient, 2 pattern (the checkerboard).
+    void new_fill_layer(std::uint8_t kind);
+    // The layer the side panel's text field edits (none: the panel binds a new one), and the
+    // one-shot request that the field takes the keyboard focus when next drawn.
+    std::optional<std::uint32_t> text_input;
+    bool focus_text_input = false;
 
     std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
     std::vector<PathAnchorRef> selected_anchors;

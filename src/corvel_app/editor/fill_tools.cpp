@@ -1,5 +1,6 @@
 // The canvas tools that paint or repair on one gesture: Fill, Erase similar colour, the colour
-// picker, and the commits of the Gradient, Red eye and Patch drags.
+// picker, the Text click, and the commits of the Gradient, Shape, Red eye and Patch drags; the
+// new fill layers.
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +11,11 @@
 #include "corvel_app/ops/patch.h"
 #include "corvel_app/ops/red_eye.h"
 #include "corvel_app/ops/tile_ops.h"
+#include "corvel_app/ops_live/fill_layers.h"
+#include "corvel_app/ops_live/live_layers.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/draw_tool_texts.h"
+#include "l10n/menu_texts.h"
 #include "raster/composite.h"
 #include "raster/flood_fill.h"
 #include "raster/selection_shapes.h"
@@ -135,6 +139,97 @@ void Editor::pick_colour_at(double x, double y, bool main) {
     (main ? main_colour : second_colour) = RgbColour{rgb[0], rgb[1], rgb[2]};
     ui::push_recent_color({byte_of(rgb[0]), byte_of(rgb[1]), byte_of(rgb[2])});
     redraw();
+}
+
+namespace {
+
+// The first visible text layer, in the layers panel's order (closed groups not entered), whose
+// drawn pixels grown by 4 on every side hold the pixel.
+std::optional<std::uint32_t> text_layer_at(const raster::Document& doc, std::int32_t x,
+                                           std::int32_t y) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rows;
+    layer_rows_with_depth(doc.layers, 0, rows);
+    for (const auto& [id, depth] : rows) {
+        const raster::Layer* l = raster::find_layer_by_id(doc, id);
+        const auto* text = l ? std::get_if<raster::TextContent>(&l->kind) : nullptr;
+        if (!text || !l->visible) continue;
+        raster::Rect b = text->image.content_bounds();
+        if (b.empty()) continue;
+        b = {raster::sat_add(b.x0, -4), raster::sat_add(b.y0, -4), raster::sat_add(b.x1, 4),
+             raster::sat_add(b.y1, 4)};
+        if (b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1) return id;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Editor::text_tool_click(double x, double y) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    const auto open_text_editing = [this] {
+        side_panel_tab = 1;
+        text_input.reset();
+        focus_text_input = true;
+    };
+    if (auto hit = text_layer_at(tab->document(), pixel_of(x), pixel_of(y))) {
+        set_active_layer(*hit);
+        open_text_editing();
+        redraw();
+        return;
+    }
+    records::TextSpec spec;
+    spec.text = std::string(l10n::draw_tools().your_text);
+    spec.font = text_font;
+    spec.size = text_size;
+    spec.color = triple(main_colour);
+    spec.bold = text_bold;
+    spec.italic = text_italic;
+    spec.align = text_align <= 2 ? records::TextAlign(text_align) : records::TextAlign::left;
+    spec.x = x;
+    spec.y = y - double(text_size) / 2;
+    raster::Document doc = tab->document().shallow_clone();
+    const auto id = ops::add_text_layer(doc, tab->active_layer, spec);
+    if (!id) return refuse_edit(id.error());
+    commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
+                    {*id, tab->selection}, std::nullopt);
+    open_text_editing();
+    if (guide_step_done) guide_step_done("text");
+    redraw();
+}
+
+records::ShapeSpec Editor::shape_from_options(double x1, double y1, double x2, double y2) const {
+    records::ShapeSpec s;
+    s.kind = shape_kind <= 4 ? records::ShapeKind(shape_kind) : records::ShapeKind::rect;
+    s.x0 = x1, s.y0 = y1, s.x1 = x2, s.y1 = y2;
+    s.radius = shape_radius;
+    s.stroke_width = shape_stroke_width;
+    s.sides = shape_sides;
+    if (shape_fill) s.fill = triple(main_colour);
+    if (shape_stroke) s.stroke = triple(second_colour);
+    s.dashed = shape_dashed;
+    return s;
+}
+
+void Editor::commit_shape_drag(std::string label, records::ShapeSpec spec,
+                               std::optional<std::uint32_t> above) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    const std::uint32_t id = ops::add_shape_layer(doc, above, spec);
+    commit_document(std::move(label), std::move(doc), {id, tab->selection}, std::nullopt);
+}
+
+void Editor::new_fill_layer(std::uint8_t kind) {
+    Tab* tab = current_tab();
+    if (!tab || kind > 2) return;
+    const auto& m = l10n::menu();
+    const std::string name(kind == 0 ? m.solid_colour : kind == 1 ? m.gradient : m.pattern);
+    const auto [main, second] = mode_colours();
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Fill fill = ops::new_layer_fill(doc, ops::FillKind(kind), main, second);
+    const std::uint32_t id = ops::add_fill_layer(doc, tab->active_layer, name, std::move(fill));
+    commit_document(name, std::move(doc), {id, tab->selection}, std::nullopt);
 }
 
 }  // namespace corvel_app::editor

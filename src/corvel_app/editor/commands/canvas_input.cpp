@@ -197,6 +197,9 @@ void canvas_press(Editor& e, const PressEvent& press) {
         case Tool::delete_path_point:
             e.path_tool_press({at.x, at.y}, m.shift, m.alt, e.canvas_zoom());
             break;
+        case Tool::text:
+            e.text_tool_click(at.x, at.y);
+            break;
         case Tool::shapes: {
             const PicturePoint s = e.snap_point(at);
             start_gesture(e, ShapeDrag{s, s});

@@ -7,6 +7,7 @@
 #include "corvel_app/ops/red_eye.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/draw_tool_texts.h"
+#include "l10n/live_texts.h"
 #include "raster/selection_shapes.h"
 
 namespace corvel_app::editor {
@@ -45,6 +46,19 @@ void commit_gradient(Editor& e, const GradientDrag& d) {
     s.kind =
         e.gradient_shape <= 2 ? ops::GradientKind(e.gradient_shape) : ops::GradientKind::linear;
     e.commit_gradient_drag(std::string(l10n::draw_tools().step_gradient), std::move(s));
+}
+
+// The dragged box (square with Shift, about the press point with Alt) when it is 2 pixels
+// wide or high; a line keeps the press and release points, so it keeps its direction.
+void commit_shape(Editor& e, const ShapeDrag& d, const Modifiers& m) {
+    const bool line = e.shape_kind == std::uint8_t(records::ShapeKind::line);
+    std::array<double, 4> r = drag_rect_normalize(d.start, d.current, m.shift && !line, m.alt);
+    if (!(r[2] - r[0] >= 2 || r[3] - r[1] >= 2)) return;
+    if (line) r = {d.start.x, d.start.y, d.current.x, d.current.y};
+    const Editor::Tab* tab = e.current_tab();
+    e.commit_shape_drag(std::string(l10n::live().shape_layer),
+                        e.shape_from_options(r[0], r[1], r[2], r[3]),
+                        tab ? tab->active_layer : std::nullopt);
 }
 
 void deselect(Editor& e) {
@@ -203,6 +217,8 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         }
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
         commit_gradient(e, *d);
+    } else if (auto* d = std::get_if<ShapeDrag>(&g)) {
+        commit_shape(e, *d, m);
     } else if (auto* d = std::get_if<PatchDrag>(&g)) {
         const Editor::Tab* tab = e.current_tab();
         const ops::PatchOffset o =
