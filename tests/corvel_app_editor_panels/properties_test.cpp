@@ -217,3 +217,61 @@ TEST(LayerExtraCache, ParsesOnceWhileTheBytesStayTheSame) {
 
 }  // namespace
 }  // namespace corvel_app::editor::panels
+
+namespace corvel_app::editor::panels {
+namespace {
+
+struct PatternToasts : ToastPort {
+    std::vector<std::string> texts;
+    void show(ToastRequest t) override { texts.push_back(t.text); }
+};
+
+// The first pixel of the pattern's tile, as RGB samples.
+std::vector<float> first_pixel(const raster::Layer& l) {
+    const auto& p = std::get<raster::PatternFill>(*std::get<raster::FillContent>(l.kind).fill);
+    raster::FloatBuffer px = raster::FloatBuffer::filled(1, 1, 4, 0.0f);
+    raster::read_tiles_into_buffer(px, p.image, {0, 0, 1, 1});
+    return {px.data[0], px.data[1], px.data[2]};
+}
+
+TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) {
+    PatternToasts toasts;
+    EditorServices services;
+    services.toasts = &toasts;
+    auto editor = Editor::create(services);
+    raster::Document d = ops_test::document(8, 8);
+    d.layers.push_back(pixel(1));
+    raster::PatternFill pattern;
+    pattern.scale = 2.5f;
+    d.layers.push_back(raster::Layer::make(
+        2, "P", raster::FillContent{std::make_shared<const raster::Fill>(pattern)}));
+    d.next_layer_id = 3;
+    editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    Editor::Tab& tab = *editor->current_tab();
+    const auto layer = [&](std::uint32_t id) { return *find_layer_by_id(tab.document(), id); };
+
+    editor->main_colour = {1, 0, 0};
+    editor->set_fill_pattern(2, 0);
+    EXPECT_EQ(tab.steps.back().label, "Change fill");
+    const auto& made =
+        std::get<raster::PatternFill>(*std::get<raster::FillContent>(layer(2).kind).fill);
+    EXPECT_FLOAT_EQ(made.scale, 2.5f) << "the scale stays";
+    EXPECT_GT(made.width, 0u);
+    const std::vector<float> red = first_pixel(layer(2));
+
+    // The same button again after a new main colour repaints the pattern.
+    editor->main_colour = {0, 0, 1};
+    editor->set_fill_pattern(2, 0);
+    EXPECT_NE(first_pixel(layer(2)), red);
+
+    const std::size_t steps = tab.steps.size();
+    editor->set_fill_pattern(1, 1);
+    EXPECT_TRUE(std::holds_alternative<raster::PixelContent>(layer(1).kind));
+    editor->set_fill_pattern(77, 1);
+    EXPECT_EQ(tab.steps.size(), steps);
+    EXPECT_EQ(toasts.texts,
+              (std::vector<std::string>{"Choose a layer first.", "Choose a layer first."}));
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::panels

@@ -254,5 +254,18 @@ TEST(PropertiesView, FillSwatchAndGradientShapeWriteTheLayer) {
     EXPECT_EQ(g.find<ui::color::Trigger>(QStringLiteral("grad-b"))->color(), (ui::Rgb{0, 0, 255}));
 }
 
+TEST(PropertiesView, APatternButtonRepaintsThePatternAsOneStep) {
+    Rig r([](raster::Document& d) {
+        return ops::insert_layer(d, std::nullopt, fill(0, raster::PatternFill{}));
+    });
+    const std::size_t steps = r.tab().steps.size();
+    QTest::mouseClick(r.find(QStringLiteral("pattern-stripes")), Qt::LeftButton);
+    EXPECT_EQ(r.tab().steps.size(), steps + 1);
+    EXPECT_EQ(r.tab().steps.back().label, "Change fill");
+    const auto& p =
+        std::get<raster::PatternFill>(*std::get<raster::FillContent>(r.active().kind).fill);
+    EXPECT_GT(p.width, 0u);
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::panels::qt

@@ -492,6 +492,11 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // cleared) or folded (set): the preferences are read afresh and changed through
     // `change_preferences`, or the editor's own copy without it, so two toggles in a row land.
     void toggle_panel_section_fold(std::uint32_t mask, bool open);
+    // A new tile of pattern `kind` (0 checkerboard, 1 stripes, 2 dots, 3 grid; others
+    // checkerboard) from the main and second colours in the picture's mode becomes the pattern
+    // of fill layer `id`, its scale kept, as the step "Change fill". Any layer but a pattern fill
+    // is refused with "Choose a layer first.".
+    void set_fill_pattern(std::uint32_t id, std::uint8_t kind);
 
     // ---- Layer editing: copy and cut, fills, automatic corrections (editor/layer_edit_ops.cpp),
     // and the layer changes the panels queue (editor/tasks/layer_ops.cpp) ----

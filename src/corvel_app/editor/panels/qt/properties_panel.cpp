@@ -349,7 +349,9 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         };
         for (std::size_t k = 0; k < 4; ++k) {
             const auto label = patterns[k].second;
-            auto* b = button(patterns[k].first, label, [] {});
+            auto* b = button(patterns[k].first, label, [this, k] {
+                if (auto e = editor_.lock()) e->set_fill_pattern(layer_, std::uint8_t(k));
+            });
             b->set_tip([label] {
                 return ui::Tip{
                     std::string(label()), std::string(l10n::properties().pattern_hint), {}, {}};
