@@ -13,6 +13,7 @@
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
+#include "shell/qt/main_window.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/section.h"
@@ -158,7 +159,7 @@ TEST(PropertiesView, FoldingTheMaskSectionIsRememberedInBit5) {
     auto* mask = r.find<ui::components::Section>(QStringLiteral("section-mask"));
     ASSERT_NE(mask, nullptr);
     QTest::mouseClick(mask->header(), Qt::LeftButton);
-    QApplication::processEvents();
+    QTest::qWait(10);
     EXPECT_EQ(r.editor->preferences.folded, 33u);
     EXPECT_FALSE(mask->is_open());
     EXPECT_FALSE(r.shown("mask-edit"));
@@ -171,9 +172,26 @@ TEST(PropertiesView, FoldingTheMaskSectionIsRememberedInBit5) {
     mask = r.find<ui::components::Section>(QStringLiteral("section-mask"));
     EXPECT_FALSE(mask->is_open());
     QTest::mouseClick(mask->header(), Qt::LeftButton);
-    QApplication::processEvents();
+    QTest::qWait(10);
     EXPECT_EQ(r.editor->preferences.folded, 1u);
     EXPECT_TRUE(r.shown("mask-edit"));
+}
+
+// The window's road for a preference change re-texts every widget while the panel refreshes.
+TEST(PropertiesView, FoldingThroughTheWindowsPreferenceRoadIsSafe) {
+    Rig r(with_mask);
+    shell::Preferences stored = r.editor->preferences;
+    r.editor->change_preferences = [&](const std::function<void(shell::Preferences&)>& change) {
+        change(stored);
+        r.editor->preferences = stored;
+        shell::qt::redraw_all_windows();
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto* fill = r.find<ui::components::Section>(QStringLiteral("section-mask"));
+        QTest::mouseClick(fill->header(), Qt::LeftButton);
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(stored.folded, 0u);
 }
 
 TEST(PropertiesView, ChoosingPolygonSwapsTheCornerRadiusForSides) {

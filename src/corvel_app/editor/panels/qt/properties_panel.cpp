@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -124,8 +125,12 @@ ui::components::Section* PropertiesPanel::add_section(PropertySection section,
     auto* s = new ui::components::Section(QStringLiteral("section-") + qs(key), this);
     s->set_title(std::move(title));
     if (const auto mask = section_fold_mask(key))
+        // After the click's own handling: a preference change re-texts every widget of the
+        // application, which must not run inside the header's mouse event.
         s->set_on_toggle([this, m = *mask](bool open) {
-            if (auto e = editor_.lock()) e->toggle_panel_section_fold(m, open);
+            QTimer::singleShot(0, this, [this, m, open] {
+                if (auto e = editor_.lock()) e->toggle_panel_section_fold(m, open);
+            });
         });
     layout()->addWidget(s);
     sections_.emplace_back(section, s);
