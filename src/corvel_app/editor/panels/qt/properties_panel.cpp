@@ -186,6 +186,10 @@ void PropertiesPanel::build(const Shape& shape, const raster::Layer& layer) {
                 break;
         }
     }
+    // Shown now with their controls, not at the layout's next turn: the refresh that follows
+    // and anything reading the panel see them at once.
+    if (isVisible())
+        for (auto& [kind, s] : sections_) s->show();
 }
 
 void PropertiesPanel::build_shape(ui::components::Section* s) {
