@@ -180,10 +180,10 @@ TEST(LayersPanelView, AdjustmentLayerRowsMoveAndReset) {
         d, std::nullopt, actions::make_adjustment_layer(adjustment_default_for_kind(1), "Levels"));
     r.editor->commit_document("setup", std::move(d), {levels, std::nullopt}, std::nullopt);
     QApplication::processEvents();
-    ASSERT_TRUE(r.find(QStringLiteral("adjustment"))->isVisible());
-    QWidget* darkest = r.find(QStringLiteral("adj-row-0"));
+    ASSERT_TRUE(r.find(QStringLiteral("section-adjustment"))->isVisible());
+    QWidget* darkest = r.find(QStringLiteral("adj-0"));
     ASSERT_NE(darkest, nullptr);
-    EXPECT_EQ(r.find(QStringLiteral("adj-row-4"))->objectName(), QStringLiteral("adj-row-4"));
+    EXPECT_EQ(r.find(QStringLiteral("adj-4"))->objectName(), QStringLiteral("adj-4"));
     const auto in_black = [&] {
         const auto* l = find_layer_by_id(r.tab().document(), levels);
         return std::get<records::adjust::Levels>(

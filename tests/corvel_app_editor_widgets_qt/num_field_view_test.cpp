@@ -68,3 +68,45 @@ TEST(NumFieldView, WidthFollowsTheSampleOrFillsTheRow) {
     f.set_width_sample(std::nullopt);
     EXPECT_GE(f.minimumWidth(), 64);
 }
+
+// The width is measured once per set of texts; a longer label or unit, or a sample back to a
+// width seen before, still gives the width those texts need.
+TEST(NumFieldView, KeptWidthFollowsEveryTextItIsMeasuredFrom) {
+    test_app();
+    NumFieldView f("w");
+    f.set_decimals(1);
+    f.set_width_sample(4999.9);
+    const int bare = f.width();
+    f.set_label([] { return QStringLiteral("Width"); });
+    const int labelled = f.width();
+    EXPECT_GT(labelled, bare);
+    f.set_unit(QStringLiteral("px"));
+    EXPECT_GT(f.width(), labelled);
+    const int full = f.width();
+    f.set_width_sample(5);
+    EXPECT_LT(f.width(), full);
+    f.set_width_sample(4999.9);
+    EXPECT_EQ(f.width(), full);
+    f.set_decimals(0);  // "5000" is narrower than "4999.9"
+    EXPECT_LT(f.width(), full);
+}
+
+// A value refresh rewrites the box only when the number changed, and fills a box that was
+// emptied while the field was not focused.
+TEST(NumFieldView, TheSameValueLeavesTheBoxAloneUnlessItIsEmpty) {
+    test_app();
+    NumFieldView f("size");
+    f.set_decimals(1);
+    f.set_value(30);
+    EXPECT_EQ(f.input()->text(), QStringLiteral("30"));
+    f.input()->setCursorPosition(1);
+    f.set_value(30.0 + 1e-12);
+    EXPECT_EQ(f.input()->cursorPosition(), 1) << "no rewrite for the same number";
+    f.input()->clear();
+    f.set_value(30);
+    EXPECT_EQ(f.input()->text(), QStringLiteral("30"));
+    f.set_value(31.5);
+    EXPECT_EQ(f.input()->text(), QStringLiteral("31.5"));
+    f.set_value(std::nullopt);
+    EXPECT_EQ(f.input()->text(), QString());
+}

@@ -2,7 +2,10 @@
 # The layers panel in the real program under Xvfb: a three-layer PSD written by ag-psd is opened;
 # the pointer renames the middle layer, hides the top one, drags the bottom row to the top and
 # the opacity field is set to 40; ctrl-s saves in place and ag-psd reads back the order, the
-# names, the hidden flag and the opacity. Screenshot: test-artifacts/layers-panel.png.
+# names, the hidden flag and the opacity. Then a PSD with a solid colour fill layer is opened; the
+# pointer chooses the fill layer, opens its colour from the properties under the list, types a new
+# colour into the picker and applies it; ctrl-s saves and ag-psd reads back the fill's colour.
+# Screenshots: test-artifacts/layers-panel.png, test-artifacts/layers-properties.png.
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +21,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "${log:-}" ] && tail -n 20 "$log" >&2
+  # A program that ended early says why here.
+  [ -f "$work/editor.err" ] && grep -A40 -m1 "ERROR: AddressSanitizer\|runtime error" "$work/editor.err" >&2
+  exit 1
+}
 wait_for() {
   local deadline=$(( $(date +%s) + $3 ))
   until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
@@ -71,6 +80,8 @@ sleep 1
 # layer chosen the rows begin under the mix mode, opacity and toolbar blocks, 41 px apart, top
 # first.
 name_x=1000 eye_x=1142
+# The colour picker opens in a popover by the swatch: its hex field and Apply button.
+hex_x=1076 hex_y=139 apply_x=1137 apply_y=375
 row() { echo $(( 302 + 41 * $1 )); }
 
 echo "- double-click the middle row, type Sky, Enter"
@@ -116,4 +127,64 @@ layers=$(node -e 'const t = require(process.argv[1]);
     Math.round((l.opacity === undefined ? 1 : l.opacity) * 100)).join(" "));' "$work/agpsd/tree.json")
 echo "  layers bottom first: $layers"
 [ "$layers" = "Sky:shown:40 Top:hidden:100 Bottom:shown:100" ] || fail "unexpected layers: $layers"
+
+echo "- ag-psd writes a white layer under a red solid colour fill layer; the program opens it"
+kill -TERM "${pids[-1]}" 2>/dev/null || true
+wait "${pids[-1]}" 2>/dev/null || true
+node -e '
+const path = require("path"), fs = require("fs");
+const agpsd = require(path.join(process.argv[1], "ag-psd"));
+const W = 200, H = 150, data = new Uint8ClampedArray(W * H * 4).fill(255);
+const psd = { width: W, height: H, imageData: { width: W, height: H, data },
+  children: [{ name: "Paper", left: 0, top: 0, right: W, bottom: H, imageData: { width: W, height: H, data } },
+             { name: "Colour", vectorFill: { type: "color", color: { r: 255, g: 0, b: 0 } } }] };
+fs.writeFileSync(process.argv[2], Buffer.from(agpsd.writePsdBuffer(psd, { generateThumbnail: false })));
+' "$modules" "$files/fill.psd"
+HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/fill.psd" \
+  >>"$work/editor.err" 2>&1 &
+pids+=("$!")
+wait_for "$log" "[INFO corvel_app::editor] opened $files/fill.psd" 60
+win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
+[ -n "$win" ] || fail "no window titled Orvane Lumara"
+xdotool windowsize --sync "$win" 1200 800 2>/dev/null || true
+xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 1
+
+echo "- choose the paper, then the fill layer: its Fill section shows the colour"
+xdotool mousemove "$name_x" "$(row 1)" click 1
+sleep 0.4
+xdotool mousemove "$name_x" "$(row 0)" click 1
+sleep 0.5
+echo "- open the fill's colour, type 00FF00 and apply"
+xdotool mousemove 931 380 click 1
+sleep 0.8
+import -window root "$artifacts/layers-properties.png"
+echo "  screenshot: $artifacts/layers-properties.png"
+xdotool mousemove "$hex_x" "$hex_y" click --repeat 3 --delay 60 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "00FF00"
+xdotool key --clearmodifiers Return
+sleep 0.3
+xdotool mousemove "$apply_x" "$apply_y" click 1
+sleep 0.5
+# The closed popover leaves the keyboard with no window under Xvfb: give it back to the editor.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool mousemove 1050 700 click 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+s
+wait_for "$log" "[INFO corvel_app::editor] saved $files/fill.psd" 30
+
+echo "- ag-psd reads back the fill colour"
+colour=$(node -e '
+const path = require("path"), fs = require("fs");
+const agpsd = require(path.join(process.argv[1], "ag-psd"));
+const psd = agpsd.readPsd(fs.readFileSync(process.argv[2]), { skipLayerImageData: true, skipCompositeImageData: true, skipThumbnail: true });
+const l = psd.children.find(c => c.name === "Colour");
+const c = l && l.vectorFill && l.vectorFill.color;
+console.log(c ? [c.r, c.g, c.b].map(Math.round).join(",") : "none");
+' "$modules" "$files/fill.psd")
+echo "  fill colour: $colour"
+[ "$colour" = "0,255,0" ] || fail "unexpected fill colour: $colour"
 echo "OK"

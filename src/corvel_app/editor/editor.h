@@ -519,6 +519,17 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Setting 1 the outline width, 2 the corner radius, 3 the number of sides.
     void set_shape_setting(std::uint32_t id, unsigned setting, float value);
 
+    // ---- Properties panel: folding its sections (editor/handlers/properties_handlers.cpp) ----
+    // The section bound to `mask` (one bit of the preferences' `folded`) was opened (the bit
+    // cleared) or folded (set): the preferences are read afresh and changed through
+    // `change_preferences`, or the editor's own copy without it, so two toggles in a row land.
+    void toggle_panel_section_fold(std::uint32_t mask, bool open);
+    // A new tile of pattern `kind` (0 checkerboard, 1 stripes, 2 dots, 3 grid; others
+    // checkerboard) from the main and second colours in the picture's mode becomes the pattern
+    // of fill layer `id`, its scale kept, as the step "Change fill". Any layer but a pattern fill
+    // is refused with "Choose a layer first.".
+    void set_fill_pattern(std::uint32_t id, std::uint8_t kind);
+
     // ---- Layer editing: copy and cut, fills, automatic corrections (editor/layer_edit_ops.cpp),
     // and the layer changes the panels queue (editor/tasks/layer_ops.cpp) ----
     // The clipboard picture's PNG bytes; none when it cannot be encoded. Set by the program

@@ -382,7 +382,13 @@ void ColorPicker::changed_by_pointer() {
 }
 
 void ColorPicker::rebuild_recent() {
-    for (QWidget* w : recent_swatches_) delete w;
+    // Deleted later: a re-texting pass over every widget of the application may hold them.
+    for (QWidget* w : recent_swatches_) {
+        recent_row_->removeWidget(w);
+        w->hide();
+        w->setObjectName(QString());
+        w->deleteLater();
+    }
     recent_swatches_.clear();
     const auto colors = recent_colors();
     int k = 0;

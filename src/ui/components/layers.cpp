@@ -376,12 +376,14 @@ void LayerList::set_rows(std::vector<LayerRow> rows, std::optional<std::string> 
         } else {
             w = new LayerRowWidget(this, r.key);
         }
-        if (col->indexOf(w) != int(i)) {
+        // Rows that kept their place are the common case: a look at one slot, not a search.
+        QLayoutItem* at = col->itemAt(int(i));
+        if (!at || at->widget() != w) {
             col->removeWidget(w);
             col->insertWidget(int(i), w);
         }
         w->show_row(i, r, selected_ == r.key);
-        w->show();
+        if (w->isHidden()) w->show();
         kept[r.key] = w;
     }
     for (auto& [key, w] : widgets_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -323,9 +324,12 @@ double option_width_sample(double min, double max, double value, unsigned decima
     // The length of the text the field shows: fixed notation, trailing zeros and point dropped
     // (on the stack: the bar asks for this at every refresh).
     const auto len = [&](double v) {
+        // to_chars writes what printf's "%.*f" writes, without its locale and varargs.
         char buf[64];
-        int n = std::snprintf(buf, sizeof buf, "%.*f", int(std::min(decimals, 20u)), v);
-        if (n < 0 || n >= int(sizeof buf)) return ui::format_decimal_trimmed(v, decimals).size();
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
+                                             int(std::min(decimals, 20u)));
+        if (ec != std::errc{}) return ui::format_decimal_trimmed(v, decimals).size();
+        int n = int(end - buf);
         if (std::memchr(buf, '.', std::size_t(n))) {
             while (n > 0 && buf[n - 1] == '0') --n;
             if (n > 0 && buf[n - 1] == '.') --n;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "corvel_app/editor/layer_edit.h"
+#include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "records/layer_extra.h"
 
@@ -74,18 +75,28 @@ struct LayerFacts {
     bool shape = false;
 };
 
+bool marks_effect(const records::LayerExtra* extra) {
+    if (!extra || !extra->other.is_object()) return false;
+    const auto e = extra->other.find("effect");
+    return e != extra->other.end() && e->is_boolean() && e->get<bool>();
+}
+
 void gather(const std::vector<raster::Layer>& list,
-            std::unordered_map<std::uint32_t, LayerFacts>& out) {
+            std::unordered_map<std::uint32_t, LayerFacts>& out, LayerExtraCache* extras) {
     std::vector<bool> effect(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto extra = records::read_layer_extra(list[i].kept_blocks);
+        std::optional<records::LayerExtra> parsed;
+        const records::LayerExtra* extra = nullptr;
+        if (extras) {
+            extra = extras->get(list[i]);
+        } else if (!list[i].kept_blocks.empty()) {
+            parsed = records::read_layer_extra(list[i].kept_blocks);
+            extra = parsed ? &*parsed : nullptr;
+        }
         LayerFacts& f = out[list[i].id];
         f.layer = &list[i];
         f.shape = extra && extra->shape;
-        effect[i] = extra && extra->other.is_object() && [&] {
-            const auto e = extra->other.find("effect");
-            return e != extra->other.end() && e->is_boolean() && e->get<bool>();
-        }();
+        effect[i] = marks_effect(extra);
     }
     // The same rule as layer_has_effects, for the whole list at once.
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -93,16 +104,18 @@ void gather(const std::vector<raster::Layer>& list,
         for (std::size_t j = i + 1; !has && j < list.size() && list[j].clipped; ++j)
             has = effect[j];
         out[list[i].id].has_effects = has;
-        if (const auto* children = list[i].children()) gather(*children, out);
+        if (const auto* children = list[i].children()) gather(*children, out, extras);
     }
 }
 
 }  // namespace
 
 std::vector<LayerPanelRow> layer_list_rows(const raster::Document& doc,
-                                           const std::set<std::uint32_t>& folded) {
+                                           const std::set<std::uint32_t>& folded,
+                                           LayerExtraCache* extras) {
     std::unordered_map<std::uint32_t, LayerFacts> facts;
-    gather(doc.layers, facts);
+    facts.reserve(doc.layers.size() * 2);
+    gather(doc.layers, facts, extras);
     std::vector<LayerPanelRow> rows;
     const auto pairs = panel_row_pairs(doc, folded);
     rows.reserve(pairs.size());

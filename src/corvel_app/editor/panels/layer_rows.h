@@ -37,9 +37,13 @@ struct LayerPanelRow {
 std::vector<std::pair<std::uint32_t, unsigned>> panel_row_pairs(
     const raster::Document& doc, const std::set<std::uint32_t>& folded);
 
-// The rows of the list "layers".
+class LayerExtraCache;
+
+// The rows of the list "layers". With `extras`, the layers' descriptions are read through it
+// (the panel keeps one across refreshes) rather than parsed anew.
 std::vector<LayerPanelRow> layer_list_rows(const raster::Document& doc,
-                                           const std::set<std::uint32_t>& folded);
+                                           const std::set<std::uint32_t>& folded,
+                                           LayerExtraCache* extras = nullptr);
 
 // A row key read as a layer id: an optional "+", then decimal digits only, at most 4294967295.
 std::optional<std::uint32_t> parse_row_id(std::string_view key);

@@ -8,6 +8,7 @@
 #include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/chrome/qt/options_bar_view.h"
+#include "corvel_app/editor/handlers/tool_bar_operations.h"
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "ui/components/appearance.h"
 #include "ui/components/tool_rail.h"
@@ -42,6 +43,8 @@ QWidget* EditorFrame::build_tool_rail(QWidget* parent) {
 }
 
 QWidget* EditorFrame::build_options_bar(QWidget* parent) {
+    // The bar's buttons and tips reach liquify, the paths and the subject model from here on.
+    tasks::install_tool_operations(handlers::program_tool_operations());
     options_bar_ = new OptionsBarView(editor_, parent);
     return options_bar_;
 }

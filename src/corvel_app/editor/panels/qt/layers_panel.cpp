@@ -1,5 +1,8 @@
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 
+#include "corvel_app/editor/panels/qt/check_row.h"
+#include "corvel_app/editor/panels/qt/properties_panel.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +18,6 @@
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/layer_rows.h"
-#include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/panels/qt/text_panel.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "l10n/home_texts.h"
@@ -120,54 +122,6 @@ class BlendTrigger : public QWidget {
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
-};
-
-// A check row of the Advanced controls: a box with a tick while on, then the label.
-class CheckRow : public QWidget {
-  public:
-    CheckRow(const QString& id, QWidget* parent) : QWidget(parent) {
-        setObjectName(id);
-        setFixedHeight(26);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    QString label;
-    bool on = false;
-    std::function<void()> on_click;
-    QSize sizeHint() const override {
-        return {int(std::ceil(
-                    QFontMetricsF(ui::ui_font(ui::type_styles::small)).horizontalAdvance(label))) +
-                    10 + 14 + 6 + 10,
-                26};
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(10.5, 6.5, 13, 13);
-        p.setPen(role(on ? ui::pal::accent : ui::pal::strong_border));
-        p.setBrush(on ? role(ui::pal::accent) : Qt::transparent);
-        p.drawRoundedRect(box, 3, 3);
-        if (on)
-            p.drawPixmap(11, 7,
-                         ui::icon_pixmap(QStringLiteral("icons/check.svg"),
-                                         role(ui::pal::text_on_accent), 12, devicePixelRatioF()));
-        p.setFont(ui::ui_font(ui::type_styles::small));
-        p.setPen(role(ui::pal::primary_text));
-        const QRect r = rect().adjusted(30, 0, -10, 0);
-        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(label, Qt::ElideRight, r.width()));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click)
-            on_click();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return) && on_click)
-            return on_click();
-        QWidget::keyPressEvent(e);
-    }
 };
 
 LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
@@ -306,45 +260,8 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     list_ = new ui::components::LayerList(QStringLiteral("layers"), inner);
     il->addWidget(list_);
 
-    adjust_ = new QWidget(inner);
-    adjust_->setObjectName(QStringLiteral("adjustment"));
-    auto* al = new QVBoxLayout(adjust_);
-    al->setContentsMargins(4, 8, 4, 8);
-    al->setSpacing(8);
-    auto* head = new QWidget(adjust_);
-    auto* hl2 = new QHBoxLayout(head);
-    hl2->setContentsMargins(0, 0, 0, 0);
-    adjust_title_ = new QLabel(head);
-    adjust_title_->setFont(ui::ui_font(ui::type_styles::title));
-    hl2->addWidget(adjust_title_, 1);
-    auto* reset = new ui::widgets::IconButton(QStringLiteral("adj-reset"),
-                                              QStringLiteral("icons/rotate-ccw.svg"), head);
-    reset->set_tip([] { return ui::Tip{std::string(l10n::ui().reset), {}, {}, {}}; });
-    reset->set_on_click([this] {
-        auto e = editor_.lock();
-        Editor::Tab* tab = e ? e->current_tab() : nullptr;
-        const raster::Layer* l = tab && adjust_shown_
-                                     ? find_layer_by_id(tab->document(), adjust_shown_->first)
-                                     : nullptr;
-        const auto* c = l ? std::get_if<raster::AdjustmentContent>(&l->kind) : nullptr;
-        if (!c || !c->adjustment) return;
-        e->reset_adjustment_layer(
-            l->id, adjustment_default_for_kind(adjustment_name_index(*c->adjustment)));
-    });
-    hl2->addWidget(reset);
-    al->addWidget(head);
-    adjust_rows_ = new QWidget(adjust_);
-    auto* rl = new QVBoxLayout(adjust_rows_);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(8);
-    al->addWidget(adjust_rows_);
-    curve_ = new CurveEditor(QStringLiteral("layer-curve"), adjust_);
-    curve_->set_on_change([this](const CurvePoints& points) {
-        if (auto e = editor_.lock(); e && adjust_shown_)
-            handlers::layer_curve_edited(*e, adjust_shown_->first, points);
-    });
-    al->addWidget(curve_);
-    il->addWidget(adjust_);
+    properties_ = new PropertiesPanel(editor_, inner);
+    il->addWidget(properties_);
     text_ = new TextPanel(editor_, inner);
     il->addWidget(text_);
 
@@ -499,70 +416,6 @@ void LayersPanel::open_blend_menu() {
     blend_menu_->request_open();
 }
 
-void LayersPanel::refresh_adjustment(const raster::Layer* layer) {
-    const auto* content = layer ? std::get_if<raster::AdjustmentContent>(&layer->kind) : nullptr;
-    adjust_->setVisible(content && content->adjustment);
-    if (!content || !content->adjustment) {
-        adjust_shown_.reset();
-        return;
-    }
-    const records::Adjustment& a = *content->adjustment;
-    const std::uint32_t id = layer->id;
-    adjust_title_->setText(qs(adjustment_display_name(adjustment_name_index(a))));
-    const std::vector<AdjustmentSetting> rows = adjustment_settings(a);
-    const auto* curves = std::get_if<records::adjust::Curves>(&a);
-    curve_->setVisible(curves != nullptr);
-    if (curves) curve_->set_points(curves->curves.empty() ? CurvePoints{} : curves->curves.front());
-    const std::pair<std::uint32_t, std::size_t> key{id, a.index()};
-    if (adjust_shown_ != key || adjust_controls_.size() != rows.size()) {
-        for (QWidget* w : adjust_controls_) w->deleteLater();
-        adjust_controls_.clear();
-        adjust_shown_ = key;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const QString name = QStringLiteral("adj-row-") + QString::number(i);
-            const auto moved = [this, id, i](double v) {
-                auto e = editor_.lock();
-                Editor::Tab* tab = e ? e->current_tab() : nullptr;
-                const raster::Layer* l = tab ? find_layer_by_id(tab->document(), id) : nullptr;
-                const auto* c = l ? std::get_if<raster::AdjustmentContent>(&l->kind) : nullptr;
-                // The adjustment as shown; the handler refuses a layer of another kind.
-                const records::Adjustment shown =
-                    c && c->adjustment ? *c->adjustment : adjustment_default_for_kind(1);
-                handlers::adjustment_slider_moved(*e, id, shown, unsigned(i), float(v));
-            };
-            if (rows[i].toggle) {
-                auto* c = new CheckRow(name, adjust_rows_);
-                c->label = qs(rows[i].label);
-                c->on_click = [this, c, moved] {
-                    moved(c->on ? 0.0 : 1.0);
-                    refresh();
-                };
-                adjust_rows_->layout()->addWidget(c);
-                adjust_controls_.push_back(c);
-            } else {
-                auto* sl = new ui::components::Slider(name, adjust_rows_);
-                const QString label = qs(rows[i].label);
-                sl->set_label([label] { return label; });
-                if (!rows[i].unit.empty()) sl->set_unit(qs(rows[i].unit));
-                sl->set_range(rows[i].minimum, rows[i].maximum, rows[i].default_value,
-                              rows[i].decimals ? std::pow(10.0, -double(rows[i].decimals)) : 1.0);
-                sl->set_decimals(rows[i].decimals);
-                sl->set_on_change(moved);
-                adjust_rows_->layout()->addWidget(sl);
-                adjust_controls_.push_back(sl);
-            }
-        }
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (auto* c = dynamic_cast<CheckRow*>(adjust_controls_[i])) {
-            c->on = rows[i].value > 0.5f;
-            c->update();
-        } else if (auto* sl = dynamic_cast<ui::components::Slider*>(adjust_controls_[i])) {
-            if (!sl->track()->dragging()) sl->set_value(rows[i].value);
-        }
-    }
-}
-
 const QImage& LayersPanel::thumbnail_image(const std::shared_ptr<const LayerThumbnail>& t) {
     auto it = images_.find(t.get());
     if (it != images_.end()) return it->second;
@@ -605,11 +458,14 @@ void LayersPanel::refresh() {
 
     // Pictures whose layers went with an older map are forgotten.
     std::map<const LayerThumbnail*, QImage> kept;
+    std::vector<LayerPanelRow> panel_rows =
+        layer_list_rows(doc, tab->folded_groups, &properties_->extras());
     std::vector<ui::components::LayerRow> rows;
-    for (const LayerPanelRow& r : layer_list_rows(doc, tab->folded_groups)) {
+    rows.reserve(panel_rows.size());
+    for (LayerPanelRow& r : panel_rows) {
         ui::components::LayerRow row;
-        row.key = r.key;
-        row.name = r.name;
+        row.key = std::move(r.key);
+        row.name = std::move(r.name);
         row.depth = r.depth;
         row.icon = icon_path(r.icon);
         row.mask_box = r.has_mask;
@@ -628,7 +484,8 @@ void LayersPanel::refresh() {
                                          ? std::optional(std::to_string(*tab->active_layer))
                                          : std::nullopt);
 
-    refresh_adjustment(active);
+    properties_->refresh(*tab, active);
+    properties_->extras().sweep();
     text_->refresh(active);
     picture_->setVisible(!active);
     const raster::Document& shown = e->preview_document ? *e->preview_document : doc;

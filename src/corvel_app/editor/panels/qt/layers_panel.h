@@ -1,8 +1,9 @@
 #pragma once
 // The layers panel: the view switcher, the active layer's mix mode, opacity and (in Advanced
-// mode) fill, clipping and locks, the toolbar, the layer list and the picture's section. Built
-// once and refreshed in place from the editor; every control calls one editor operation, queues
-// one layer change, or dispatches one command.
+// mode) fill, clipping and locks, the toolbar, the layer list, the active layer's properties
+// and, without an active layer, the picture's section. Built once and refreshed in place from
+// the editor; every control calls one editor operation, queues one layer change, or dispatches
+// one command.
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -23,7 +24,7 @@ namespace corvel_app::editor::panels::qt {
 
 class CheckRow;
 class BlendTrigger;
-class CurveEditor;
+class PropertiesPanel;
 class TextPanel;
 
 class LayersPanel : public QWidget {
@@ -35,9 +36,6 @@ class LayersPanel : public QWidget {
 
   private:
     void build_controls(QWidget* parent);
-    // The active adjustment layer's settings: one slider or check per row and "adj-reset";
-    // rebuilt when another layer or kind is shown, values refreshed otherwise.
-    void refresh_adjustment(const raster::Layer* layer);
     void open_blend_menu();
     const QImage& thumbnail_image(const std::shared_ptr<const LayerThumbnail>& t);
 
@@ -53,14 +51,8 @@ class LayersPanel : public QWidget {
     CheckRow *clip_ = nullptr, *lock_pixels_ = nullptr, *lock_position_ = nullptr;
     ui::components::LayerList* list_ = nullptr;
     QWidget* picture_ = nullptr;
-    QWidget* adjust_ = nullptr;
-    QLabel* adjust_title_ = nullptr;
-    QWidget* adjust_rows_ = nullptr;
-    std::optional<std::pair<std::uint32_t, std::size_t>> adjust_shown_;  // layer id, kind
-    std::vector<QWidget*> adjust_controls_;
-    // The curve of a Curves layer and the text properties of a text layer.
-    CurveEditor* curve_ = nullptr;
-    TextPanel* text_ = nullptr;
+    PropertiesPanel* properties_ = nullptr;
+    TextPanel* text_ = nullptr;  // the text properties of a text layer
     QLabel* picture_size_ = nullptr;
     std::optional<std::uint32_t> shown_layer_;
     std::map<const LayerThumbnail*, QImage> images_;

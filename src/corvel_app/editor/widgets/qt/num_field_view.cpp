@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <cmath>
 
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -35,8 +36,11 @@ NumFieldView::NumFieldView(const QString& id, QWidget* parent) : QWidget(parent)
 }
 
 void NumFieldView::set_value(std::optional<double> value) {
+    // A value refresh touches the box alone, and not even that when the number is the same.
+    const bool same = value.has_value() == value_.has_value() &&
+                      (!value || std::fabs(*value - *value_) <= num_field_tolerance);
     value_ = value;
-    refresh();
+    if (!same || input_->text().isEmpty()) sync_text();
 }
 
 void NumFieldView::set_decimals(unsigned decimals) {
@@ -80,40 +84,63 @@ bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
     return false;
 }
 
-void NumFieldView::refresh() {
+void NumFieldView::sync_text() {
     if (auto t = state_.sync(value_, decimals_, input_->hasFocus(), input_->text().toStdString()))
         input_->setText(QString::fromStdString(*t));
+}
+
+void NumFieldView::fit_width() {
+    if (!sample_) {
+        measured_.reset();
+        setMinimumWidth(int(num_field_min_width));
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return;
+    }
+    const bool labelled = label_ && *label_;
+    std::array<QString, 3> texts{
+        labelled ? label_view_->text() : QString(), unit_.value_or(QString()),
+        QString::fromStdString(format_number_trimmed(*sample_, decimals_))};
+    if (measured_ == texts) return;
+    auto width = [](const QString& s, float size, float weight) {
+        return ui::measure_text_width(s, size, weight);
+    };
+    std::optional<float> lw, uw;
+    if (labelled) lw = width(texts[0], 12, 500);
+    if (unit_) uw = width(texts[1], 12, 400);
+    const float w =
+        num_field_width(lw, uw, width(texts[2], 14, 400), width(QStringLiteral("00"), 14, 400));
+    measured_ = std::move(texts);
+    setFixedWidth(int(w));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void NumFieldView::refresh() {
+    sync_text();
     const QColor muted = ui::theme_color(QStringLiteral("muted.foreground"));
-    for (QLabel* l : {label_view_, unit_view_}) {
-        QPalette qp = l->palette();
-        qp.setColor(QPalette::WindowText, muted);
-        l->setPalette(qp);
+    if (muted != muted_) {
+        muted_ = muted;
+        for (QLabel* l : {label_view_, unit_view_}) {
+            QPalette qp = l->palette();
+            qp.setColor(QPalette::WindowText, muted);
+            l->setPalette(qp);
+        }
     }
     if (label_ && *label_) label_view_->setText((*label_)());
     label_view_->setVisible(label_ && *label_);
     unit_view_->setText(unit_.value_or(QString()));
     unit_view_->setVisible(unit_.has_value());
-    if (sample_) {
-        auto width = [](const QString& s, float size, float weight) {
-            return ui::measure_text_width(s, size, weight);
-        };
-        std::optional<float> lw, uw;
-        if (label_ && *label_) lw = width(label_view_->text(), 12, 500);
-        if (unit_) uw = width(*unit_, 12, 400);
-        const QString sample = QString::fromStdString(format_number_trimmed(*sample_, decimals_));
-        const float w =
-            num_field_width(lw, uw, width(sample, 14, 400), width(QStringLiteral("00"), 14, 400));
-        setFixedWidth(int(w));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    } else {
-        setMinimumWidth(int(num_field_min_width));
-        setMaximumWidth(QWIDGETSIZE_MAX);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
+    fit_width();
 }
 
 void NumFieldView::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::LanguageChange) refresh();
+    // Other fonts or another theme: measure and colour afresh.
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
+        e->type() == QEvent::PaletteChange) {
+        measured_.reset();
+        muted_ = QColor();
+    }
+    if (e->type() == QEvent::LanguageChange || e->type() == QEvent::FontChange) refresh();
     QWidget::changeEvent(e);
 }
 

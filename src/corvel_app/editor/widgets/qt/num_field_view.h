@@ -4,6 +4,7 @@
 // once; typing alone commits nothing.
 #include <QLineEdit>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -36,6 +37,12 @@ class NumFieldView : public QWidget {
     void changeEvent(QEvent* e) override;
 
   private:
+    // The box's text from the value (unless focused), nothing else.
+    void sync_text();
+    // The fixed width from the label, unit and sample texts, measured only when one of them
+    // (or the fonts) changed since the last measure.
+    void fit_width();
+
     NumState state_;
     std::optional<double> value_;
     unsigned decimals_ = 0;
@@ -45,6 +52,9 @@ class NumFieldView : public QWidget {
     QLineEdit* input_ = nullptr;
     QLabel* label_view_ = nullptr;
     QLabel* unit_view_ = nullptr;
+    QColor muted_;
+    // What the width was last measured from: label, unit and sample texts; empty: not measured.
+    std::optional<std::array<QString, 3>> measured_;
 };
 
 }  // namespace corvel_app::editor::widgets::qt

@@ -1,0 +1,59 @@
+#include "corvel_app/editor/handlers/tool_bar_operations.h"
+
+#include "corvel_app/ops/tile_ops.h"
+#include "l10n/layer_edit_texts.h"
+#include "models/availability.h"
+#include "raster/selection_shapes.h"
+#include "shell/ml/store.h"
+
+namespace corvel_app::editor::handlers {
+
+tasks::ToolOperations program_tool_operations() {
+    tasks::ToolOperations ops = tasks::editor_tool_operations();
+    ops.liquify = [](const Editor& e) -> std::optional<tasks::LiquifyBrush> {
+        if (!e.liquify) return std::nullopt;
+        return tasks::LiquifyBrush{e.liquify->mode, e.liquify->brush_size, e.liquify->strength};
+    };
+    ops.set_liquify = [](Editor& e, const tasks::LiquifyBrush& b) {
+        if (!e.liquify) return;
+        e.liquify->mode = b.mode;
+        e.liquify->brush_size = b.size;
+        e.liquify->strength = b.strength;
+    };
+    ops.has_path = [](const Editor& e) { return e.current_path_outline().has_value(); };
+    ops.subject_model_installed = [] {
+        return models::model_is_installed(shell::ml::ml_catalogue().models,
+                                          shell::ml::ml_models_folder(), "subject");
+    };
+    ops.run_action = run_tool_bar_action;
+    return ops;
+}
+
+void run_tool_bar_action(Editor& editor, std::string_view id) {
+    if (id == "liquify-apply")
+        editor.apply_liquify();
+    else if (id == "liquify-cancel")
+        editor.cancel_liquify();
+    else if (id == "liquify-reset")
+        editor.reset_liquify();
+    else if (id == "path-select")
+        selection_from_path(editor);
+    else if (id == "path-fill" || id == "path-stroke")
+        editor.fill_or_stroke_path(id == "path-stroke");
+    else
+        return;
+    editor.refresh_window();
+}
+
+void selection_from_path(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab) return;
+    const auto path = editor.current_path_outline();
+    if (!path || path->empty()) return;
+    const raster::Document& doc = tab->document();
+    Selection mask = raster::mask_from_path(*path, doc.pool, ops::picture_rect(doc));
+    tab->replace_selection(std::string(l10n::layer_edit().select), std::move(mask), editor.now());
+    editor.refresh_canvas(std::nullopt);
+}
+
+}  // namespace corvel_app::editor::handlers

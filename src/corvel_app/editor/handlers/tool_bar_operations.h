@@ -1,0 +1,22 @@
+#pragma once
+// What the tool options bar reaches in the running program: the editor's crop frame, free
+// transform and tool choice, plus the open liquify, the current path, the path and liquify
+// buttons and whether the subject model is installed (for the Select Subject tip).
+#include <string_view>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/tool_options.h"
+
+namespace corvel_app::editor::handlers {
+
+tasks::ToolOperations program_tool_operations();
+
+// The bar's buttons without a command: "liquify-apply", "liquify-cancel", "liquify-reset",
+// "path-select", "path-fill", "path-stroke". Another id does nothing.
+void run_tool_bar_action(Editor& editor, std::string_view id);
+
+// The current path (the selected saved path, else the work path) filled as the selection, as the
+// step "Select"; nothing without a path or a tab.
+void selection_from_path(Editor& editor);
+
+}  // namespace corvel_app::editor::handlers

@@ -1,0 +1,71 @@
+#pragma once
+// The panels' check row: a 26 px row with a box that shows a tick while on, then the label; a
+// click, Space or Enter calls the row's action. The layers panel's Advanced controls, the mask
+// rows and the adjustments' switches share it.
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+#include <functional>
+
+#include "ui/components/assets.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::panels::qt {
+
+inline QColor check_role(int r) {
+    return ui::to_qcolor(ui::current_ui_palette()[r]);
+}
+
+class CheckRow : public QWidget {
+  public:
+    CheckRow(const QString& id, QWidget* parent) : QWidget(parent) {
+        setObjectName(id);
+        setFixedHeight(26);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QString label;
+    bool on = false;
+    std::function<void()> on_click;
+    QSize sizeHint() const override {
+        return {int(std::ceil(
+                    QFontMetricsF(ui::ui_font(ui::type_styles::small)).horizontalAdvance(label))) +
+                    10 + 14 + 6 + 10,
+                26};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(10.5, 6.5, 13, 13);
+        p.setPen(check_role(on ? ui::pal::accent : ui::pal::strong_border));
+        p.setBrush(on ? check_role(ui::pal::accent) : Qt::transparent);
+        p.drawRoundedRect(box, 3, 3);
+        if (on)
+            p.drawPixmap(
+                11, 7,
+                ui::icon_pixmap(QStringLiteral("icons/check.svg"),
+                                check_role(ui::pal::text_on_accent), 12, devicePixelRatioF()));
+        p.setFont(ui::ui_font(ui::type_styles::small));
+        p.setPen(check_role(ui::pal::primary_text));
+        const QRect r = rect().adjusted(30, 0, -10, 0);
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(label, Qt::ElideRight, r.width()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click)
+            on_click();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return) && on_click)
+            return on_click();
+        QWidget::keyPressEvent(e);
+    }
+};
+
+}  // namespace corvel_app::editor::panels::qt
