@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "common/log.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "l10n/base_texts.h"
@@ -58,6 +59,7 @@ class SheetHost final : public QObject {
             // The editor closed this sheet (a button, or another sheet opened over it).
             QPointer<SheetDialog> d = dialog_;
             dialog_ = nullptr;
+            common::log_debug("editor::sheets", "closed");
             d->hide();
             d->deleteLater();
             restore_focus();
@@ -65,6 +67,8 @@ class SheetHost final : public QObject {
         if (!e->sheet) return;
         focus_before_ = QApplication::focusWidget();
         auto* d = new SheetDialog(e, e->sheet, view_->window());
+        common::log_debug("editor::sheets", "open " + std::to_string(int(e->sheet->kind())) + " " +
+                                                e->sheet->title());
         dialog_ = d;
         std::weak_ptr<Editor> weak = e;
         std::weak_ptr<Sheet> shown = e->sheet;
@@ -72,6 +76,7 @@ class SheetHost final : public QObject {
         connect(d, &QDialog::finished, this, [this, weak, shown, d](int) {
             if (dialog_ != d) return;
             dialog_ = nullptr;
+            common::log_debug("editor::sheets", "dismissed");
             d->deleteLater();
             auto editor = weak.lock();
             if (editor && editor->sheet && editor->sheet == shown.lock()) editor->close_sheet();
