@@ -24,6 +24,32 @@
       "L’aperçu s’affiche dans l’image.", "La vista previa se ve en la imagen.",                 \
       "Az előnézet a képen látható.", "Náhľad sa zobrazuje v obrázku.",                         \
       "Previzualizarea apare în imagine.")                                                        \
+    X(refine_title, "Refine edge", "Kante verbessern", "Affiner le contour", "Perfeccionar borde", \
+      "Él finomítása", "Doladiť okraj", "Rafinează marginea")                                     \
+    X(refine_smooth, "Smooth", "Glätten", "Lisser", "Suavizar", "Simítás", "Vyhladiť", "Netezire") \
+    X(refine_smooth_tip, "Softens a jagged outline.", "Glättet einen gezackten Umriss.",          \
+      "Adoucit un contour dentelé.", "Suaviza un contorno dentado.", "Lágyítja a csipkés körvonalat.", \
+      "Zjemní zubatý obrys.", "Netezește un contur zimțat.")                                      \
+    X(refine_soft, "Soft edge", "Weiche Kante", "Contour doux", "Borde suave", "Lágy él",         \
+      "Mäkký okraj", "Margine moale")                                                             \
+    X(refine_soft_tip, "Blurs the edge so it blends in.", "Zeichnet die Kante weich, damit sie verschmilzt.", \
+      "Floute le contour pour qu’il se fonde.", "Difumina el borde para que se integre.",        \
+      "Elmossa az élt, hogy beleolvadjon.", "Rozmaže okraj, aby splynul.",                        \
+      "Estompează marginea ca să se îmbine.")                                                     \
+    X(refine_crisper, "Crisper edge", "Schärfere Kante", "Contour plus net", "Borde más nítido",  \
+      "Élesebb él", "Ostrejší okraj", "Margine mai clară")                                        \
+    X(refine_crisper_tip, "Makes a soft edge crisper.", "Macht eine weiche Kante schärfer.",      \
+      "Rend un contour doux plus net.", "Hace más nítido un borde suave.", "Élesebbé teszi a lágy élt.", \
+      "Zostrí mäkký okraj.", "Face mai clară o margine moale.")                                   \
+    X(refine_shift, "Shrink or grow", "Verkleinern oder vergrößern", "Réduire ou agrandir",        \
+      "Reducir o ampliar", "Zsugorítás vagy növelés", "Zmenšiť alebo zväčšiť", "Micșorează sau mărește") \
+    X(refine_shift_tip, "Moves the edge inward or outward to remove a halo.",                     \
+      "Verschiebt die Kante nach innen oder außen, um einen Lichthof zu entfernen.",              \
+      "Déplace le contour vers l’intérieur ou l’extérieur pour ôter un halo.",                  \
+      "Mueve el borde hacia dentro o hacia fuera para quitar un halo.",                           \
+      "Befelé vagy kifelé mozgatja az élt a fényudvar eltávolításához.",                           \
+      "Posunie okraj dovnútra alebo von, aby odstránil svätožiaru.",                              \
+      "Mută marginea spre interior sau exterior pentru a elimina un halou.")                      \
     X(midtones, "Midtones", "Mitteltöne", "Tons moyens", "Medios tonos", "Középtónusok",          \
       "Stredné tóny", "Tonuri medii")                                                             \
     X(shadows, "Shadows", "Tiefen", "Ombres", "Sombras", "Árnyékok", "Tiene", "Umbre")            \

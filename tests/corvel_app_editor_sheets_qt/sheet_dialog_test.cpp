@@ -52,6 +52,12 @@ struct Opener {
 const Opener openers[] = {
     {"adjustment", [](Editor& e) { e.open_adjustment_sheet(1); }, 420},
     {"filter", [](Editor& e) { e.open_filter_sheet(0); }, 420},
+    {"refine edge",
+     [](Editor& e) {
+         e.current_tab()->selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
+         e.open_refine_sheet();
+     },
+     420},
 };
 
 TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
@@ -83,7 +89,13 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
         ASSERT_EQ(QApplication::focusWidget(), before);
         o.open(*r.editor);
         r.settle();
-        ASSERT_TRUE(r.editor->preview_document) << o.name << ": the first preview shows";
+        if (auto* refine = r.find<ui::components::Slider>("refine-3")) {
+            refine->propose(2);
+            r.settle();
+            ASSERT_TRUE(r.editor->preview_selection) << o.name;
+        } else {
+            ASSERT_TRUE(r.editor->preview_document) << o.name << ": the first preview shows";
+        }
         SheetDialog* d = r.dialog();
         ASSERT_TRUE(d);
         QTest::keyClick(d, Qt::Key_Escape);
@@ -92,6 +104,7 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
         QTest::qWait(20);
         EXPECT_FALSE(r.editor->sheet) << o.name;
         EXPECT_FALSE(r.editor->preview_document) << o.name;
+        EXPECT_FALSE(r.editor->preview_selection) << o.name;
         EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u) << o.name;
         EXPECT_EQ(r.window->focusWidget(), before) << o.name << ": the focus comes back";
     }

@@ -598,13 +598,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void finish_remove_background(const tasks::SubjectJobTicket& ticket,
                                   std::optional<Selection> mask);
 
-
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
     // The sheet on show, one at a time; none: no sheet. The window's sheet host opens its view.
     std::shared_ptr<sheets::Sheet> sheet;
     // The preview override of a sheet is `preview_document`; the selection a sheet shows in
     // place of the tab's (refine edge, select by colour) is this one.
     std::optional<Selection> preview_selection;
+    std::uint64_t preview_selection_serial = 0;  // raised by every change of it
     // Called when a sheet opened or closed, and when the open one changed (set by the host).
     std::function<void()> sheet_changed{};
     // The sheets' step jobs (Apply while a preview works), made at their first use.
@@ -618,9 +618,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void cancel_sheet();
     void set_preview_override(std::optional<raster::Document> document);
     void clear_preview_override();
+    // The canvas outlines `selection` instead of the tab's (none: the tab's again).
+    void set_preview_selection(std::optional<Selection> selection);
     // The openers: each checks what its command needs first and opens nothing when it fails.
     void open_adjustment_sheet(std::uint8_t choice);
     void open_filter_sheet(std::uint8_t filter_kind);
+    // Refuses with "Select an area first." without a selection.
+    void open_refine_sheet();
 
   private:
     void start_subject_job(bool remove_background);

@@ -2,6 +2,7 @@
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
+#include "corvel_app/editor/sheets/refine_sheet.h"
 
 namespace corvel_app::editor {
 
@@ -14,6 +15,15 @@ void Editor::open_adjustment_sheet(std::uint8_t choice) {
 void Editor::open_filter_sheet(std::uint8_t filter_kind) {
     if (!current_tab() || filter_kind >= ops::filters::filter_count) return;
     open_sheet(std::make_shared<sheets::FilterSheet>(weak_from_this(), filter_kind));
+}
+
+void Editor::open_refine_sheet() {
+    Tab* tab = current_tab();
+    if (!tab || !tab->selection) return show_refusal(ops::EditRefusal::select_area_first);
+    const raster::Document& d = tab->document();
+    open_sheet(std::make_shared<sheets::RefineSheet>(
+        weak_from_this(), *tab->selection,
+        raster::Rect{0, 0, std::int32_t(d.width), std::int32_t(d.height)}));
 }
 
 }  // namespace corvel_app::editor

@@ -207,6 +207,9 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
     dispatcher.on_widget(view, names::OpenFilter, [weak](const shell::qt::Command& c) {
         if (auto e = weak.lock()) e->open_filter_sheet(narrow_kind(c));
     });
+    dispatcher.on_widget(view, names::RefineEdge, [weak](const shell::qt::Command&) {
+        if (auto e = weak.lock()) e->open_refine_sheet();
+    });
 }
 
 SheetDialog* open_sheet_dialog(QWidget* view) {
