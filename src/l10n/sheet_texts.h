@@ -50,6 +50,33 @@
       "Befelé vagy kifelé mozgatja az élt a fényudvar eltávolításához.",                           \
       "Posunie okraj dovnútra alebo von, aby odstránil svätožiaru.",                              \
       "Mută marginea spre interior sau exterior pentru a elimina un halou.")                      \
+    X(fill_title, "Fill", "Füllen", "Remplir", "Rellenar", "Kitöltés", "Vyplniť", "Umplere")     \
+    X(fill_main, "Main colour", "Hauptfarbe", "Couleur principale", "Color principal",            \
+      "Fő szín", "Hlavná farba", "Culoarea principală")                                           \
+    X(fill_second, "Second colour", "Zweitfarbe", "Couleur secondaire", "Color secundario",       \
+      "Második szín", "Druhá farba", "A doua culoare")                                            \
+    X(fill_black, "Black", "Schwarz", "Noir", "Negro", "Fekete", "Čierna", "Negru")               \
+    X(fill_white, "White", "Weiß", "Blanc", "Blanco", "Fehér", "Biela", "Alb")                    \
+    X(fill_grey, "Grey", "Grau", "Gris", "Gris", "Szürke", "Sivá", "Gri")                         \
+    X(fill_around, "From around it", "Aus der Umgebung", "À partir des alentours",               \
+      "A partir del entorno", "A környezetéből", "Z okolia", "Din jurul ei")                      \
+    X(fill_hint, "Fills the selection, or the whole layer when nothing is selected.",             \
+      "Füllt die Auswahl oder, wenn nichts ausgewählt ist, die ganze Ebene.",                     \
+      "Remplit la sélection, ou tout le calque si rien n’est sélectionné.",                      \
+      "Rellena la selección, o toda la capa si no hay nada seleccionado.",                        \
+      "Kitölti a kijelölést, vagy ha nincs kijelölés, az egész réteget.",                         \
+      "Vyplní výber, alebo celú vrstvu, keď nie je nič vybraté.",                                 \
+      "Umple selecția sau întregul strat când nu e nimic selectat.")                              \
+    X(fill_around_hint, "Fills the selection to match what is around it, to make things disappear. Also called: content-aware fill.", \
+      "Füllt die Auswahl passend zur Umgebung, damit Dinge verschwinden. Auch genannt: inhaltsbasierte Füllung.", \
+      "Remplit la sélection d’après ce qui l’entoure, pour faire disparaître des éléments. Aussi appelé : remplissage d’après le contenu.", \
+      "Rellena la selección según lo que la rodea, para hacer desaparecer cosas. También llamado: relleno según el contenido.", \
+      "A kijelölést a környezetéhez illően tölti ki, hogy eltüntessen dolgokat. Más néven: tartalomfüggő kitöltés.", \
+      "Vyplní výber podľa okolia, aby veci zmizli. Nazýva sa aj: výplň podľa obsahu.",            \
+      "Umple selecția potrivit cu ce o înconjoară, ca să dispară lucruri. Numit și: umplere în funcție de conținut.") \
+    X(opacity, "Opacity", "Deckkraft", "Opacité", "Opacidad", "Átlátszatlanság", "Krytie",        \
+      "Opacitate")                                                                                \
+    X(done, "Done", "Fertig", "Terminé", "Listo", "Kész", "Hotovo", "Gata")                       \
     X(midtones, "Midtones", "Mitteltöne", "Tons moyens", "Medios tonos", "Középtónusok",          \
       "Stredné tóny", "Tonuri medii")                                                             \
     X(shadows, "Shadows", "Tiefen", "Ombres", "Sombras", "Árnyékok", "Tiene", "Umbre")            \

@@ -14,6 +14,7 @@
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/slider.h"
+#include "ui/components/swatch_grid.h"
 
 namespace corvel_app::editor::sheets::qt {
 namespace {
@@ -58,6 +59,7 @@ const Opener openers[] = {
          e.open_refine_sheet();
      },
      420},
+    {"fill", [](Editor& e) { e.open_fill_sheet(); }, 560},
 };
 
 TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
@@ -80,6 +82,7 @@ TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
 
 TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
     for (const Opener& o : openers) {
+        if (std::string_view(o.name) == "fill") continue;  // no preview to leave
         QtRig r;
         QWidget* before = new QPushButton(r.window.get());
         before->show();
@@ -140,6 +143,25 @@ TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
     r.editor->open_adjustment_sheet(5);  // Hue and saturation: a switch
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-none"));
     EXPECT_TRUE(r.find<QCheckBox>("adj-sheet-t3"));
+}
+
+TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
+    QtRig r;
+    r.editor->second_colour = {1, 1, 1};
+    r.editor->open_color_sheet(false);
+    SheetDialog* d = r.dialog();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->width(), 380);
+    EXPECT_FALSE(r.find<QWidget>("sheet-ok")) << "its own Done instead";
+    auto* grid = r.find<ui::components::SwatchGrid>("colour-swatches");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->selected(), std::optional<std::size_t>(1)) << "white";
+    r.editor->second_colour = {0.1f, 0.7f, 0.3f};
+    d->refresh();
+    EXPECT_EQ(grid->selected(), std::nullopt) << "no swatch has the colour: none is marked";
+    r.click("colour-done");
+    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_FALSE(r.dialog());
 }
 
 }  // namespace

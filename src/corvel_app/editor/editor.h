@@ -625,6 +625,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void open_filter_sheet(std::uint8_t filter_kind);
     // Refuses with "Select an area first." without a selection.
     void open_refine_sheet();
+    // Opens also without a picture; Apply then does nothing.
+    void open_fill_sheet();
+    // `main`: the main colour chip ("fg-chip"); else the second colour chip ("bg-chip").
+    void open_color_sheet(bool main);
 
   private:
     void start_subject_job(bool remove_background);

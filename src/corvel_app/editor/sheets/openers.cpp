@@ -1,6 +1,8 @@
 // The openers of the sheets this library holds. Each opens nothing when its command cannot run.
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
+#include "corvel_app/editor/sheets/colour_sheet.h"
+#include "corvel_app/editor/sheets/fill_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
 
@@ -24,6 +26,14 @@ void Editor::open_refine_sheet() {
     open_sheet(std::make_shared<sheets::RefineSheet>(
         weak_from_this(), *tab->selection,
         raster::Rect{0, 0, std::int32_t(d.width), std::int32_t(d.height)}));
+}
+
+void Editor::open_fill_sheet() {
+    open_sheet(std::make_shared<sheets::FillSheet>(weak_from_this()));
+}
+
+void Editor::open_color_sheet(bool main) {
+    open_sheet(std::make_shared<sheets::ColorSheet>(weak_from_this(), main));
 }
 
 }  // namespace corvel_app::editor

@@ -185,6 +185,7 @@ void register_editor_sheet_bodies() {
     static bool done = false;
     if (done) return;
     done = true;
+    register_small_sheet_bodies();
     register_sheet_body(SheetKind::adjustment, [](Sheet& s, QWidget* parent) -> SheetBody* {
         return new AdjustBody(static_cast<AdjustSheet&>(s), parent);
     });

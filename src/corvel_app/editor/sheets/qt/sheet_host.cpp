@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/log.h"
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "l10n/base_texts.h"
@@ -207,6 +208,14 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
     dispatcher.on_widget(view, names::OpenFilter, [weak](const shell::qt::Command& c) {
         if (auto e = weak.lock()) e->open_filter_sheet(narrow_kind(c));
     });
+    dispatcher.on_widget(view, names::Fill, [weak](const shell::qt::Command&) {
+        if (auto e = weak.lock()) e->open_fill_sheet();
+    });
+    // The colour chips: 1 the main colour chip, 0 the second colour chip.
+    if (auto* chips = view->findChild<chrome::qt::ColourBlock*>(QStringLiteral("colours")))
+        chips->set_on_click([weak](int which) {
+            if (auto e = weak.lock()) e->open_color_sheet(which == 1);
+        });
     dispatcher.on_widget(view, names::RefineEdge, [weak](const shell::qt::Command&) {
         if (auto e = weak.lock()) e->open_refine_sheet();
     });
