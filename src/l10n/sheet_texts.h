@@ -77,6 +77,39 @@
     X(opacity, "Opacity", "Deckkraft", "Opacité", "Opacidad", "Átlátszatlanság", "Krytie",        \
       "Opacitate")                                                                                \
     X(done, "Done", "Fertig", "Terminé", "Listo", "Kész", "Hotovo", "Gata")                       \
+    X(num_image_size, "Picture size", "Bildgröße", "Taille de l’image", "Tamaño de imagen", "Képméret", "Veľkosť obrázka", "Dimensiunea imaginii") \
+    X(num_canvas_size, "Canvas size", "Arbeitsfläche", "Taille de la zone de travail", "Tamaño del lienzo", "Vászonméret", "Veľkosť plátna", "Dimensiunea pânzei") \
+    X(num_rotate, "Turn by an angle", "Um einen Winkel drehen", "Faire pivoter d’un angle", "Girar un ángulo", "Elforgatás szöggel", "Otočiť o uhol", "Rotește cu un unghi") \
+    X(num_feather, "Soften the selection’s edge", "Auswahlkante weich zeichnen", "Adoucir le bord de la sélection", "Suavizar el borde de la selección", "A kijelölés élének lágyítása", "Zjemniť okraj výberu", "Înmoaie marginea selecției") \
+    X(num_expand, "Grow the selection", "Auswahl vergrößern", "Agrandir la sélection", "Ampliar la selección", "A kijelölés növelése", "Zväčšiť výber", "Mărește selecția") \
+    X(num_contract, "Shrink the selection", "Auswahl verkleinern", "Réduire la sélection", "Reducir la selección", "A kijelölés szűkítése", "Zmenšiť výber", "Micșorează selecția") \
+    X(num_border, "Turn the selection into a border", "Auswahl in einen Rand verwandeln", "Transformer la sélection en bordure", "Convertir la selección en un borde", "A kijelölés szegéllyé alakítása", "Premeniť výber na okraj", "Transformă selecția într-o bordură") \
+    X(num_smooth, "Smooth the selection", "Auswahl glätten", "Lisser la sélection", "Suavizar la selección", "A kijelölés simítása", "Vyhladiť výber", "Netezește selecția") \
+    X(num_stroke, "Outline the selection", "Auswahl umranden", "Contourer la sélection", "Contornear la selección", "A kijelölés körvonalazása", "Obkresliť výber", "Conturează selecția") \
+    X(num_guide, "New guide", "Neue Hilfslinie", "Nouveau repère", "Nueva guía", "Új segédvonal", "Nové vodidlo", "Ghidaj nou") \
+    X(num_transform, "Move and turn by numbers", "Mit Zahlen bewegen und drehen", "Déplacer et faire pivoter par valeurs", "Mover y girar con números", "Mozgatás és forgatás számokkal", "Posunúť a otočiť číslami", "Mută și rotește prin numere") \
+    X(num_width, "Width", "Breite", "Largeur", "Anchura", "Szélesség", "Šírka", "Lățime") \
+    X(num_height, "Height", "Höhe", "Hauteur", "Altura", "Magasság", "Výška", "Înălțime") \
+    X(num_method, "Method", "Methode", "Méthode", "Método", "Módszer", "Metóda", "Metodă") \
+    X(num_smooth_method, "Smooth", "Glatt", "Lisse", "Suave", "Sima", "Hladká", "Netedă") \
+    X(num_sharper, "Sharper", "Schärfer", "Plus net", "Más nítido", "Élesebb", "Ostrejšia", "Mai clară") \
+    X(num_pixel_art, "Pixel art", "Pixelgrafik", "Pixel art", "Pixel art", "Pixelgrafika", "Pixelová grafika", "Pixel art") \
+    X(num_new_area, "New area", "Neuer Bereich", "Nouvelle zone", "Área nueva", "Új terület", "Nová oblasť", "Zona nouă") \
+    X(num_see_through, "See-through", "Durchsichtig", "Transparent", "Transparente", "Átlátszó", "Priehľadná", "Transparentă") \
+    X(num_angle, "Angle", "Winkel", "Angle", "Ángulo", "Szög", "Uhol", "Unghi") \
+    X(num_direction, "Direction", "Richtung", "Sens", "Dirección", "Irány", "Smer", "Direcție") \
+    X(num_clockwise, "Clockwise", "Im Uhrzeigersinn", "Sens horaire", "En el sentido del reloj", "Az óramutató járásával", "V smere hodinových ručičiek", "În sensul acelor de ceasornic") \
+    X(num_counter, "Counter-clockwise", "Gegen den Uhrzeigersinn", "Sens antihoraire", "En sentido contrario al reloj", "Az óramutatóval ellentétesen", "Proti smeru hodinových ručičiek", "În sens invers acelor de ceasornic") \
+    X(num_by, "By", "Um", "De", "En", "Mérték", "O", "Cu") \
+    X(num_keep_at, "Keep the picture at", "Bild festhalten an", "Garder l’image à", "Mantener la imagen en", "A kép helye", "Ponechať obrázok na", "Păstrează imaginea la") \
+    X(num_now, "Now: {size}", "Jetzt: {size}", "Actuellement : {size}", "Ahora: {size}", "Most: {size}", "Teraz: {size}", "Acum: {size}") \
+    X(num_kept, "Proportions kept", "Proportionen beibehalten", "Proportions conservées", "Proporciones mantenidas", "Arányok megtartva", "Pomery zachované", "Proporții păstrate") \
+    X(num_free, "Proportions free", "Proportionen frei", "Proportions libres", "Proporciones libres", "Arányok szabadon", "Pomery voľné", "Proporții libere") \
+    X(num_vertical, "Vertical", "Senkrecht", "Vertical", "Vertical", "Függőleges", "Zvislé", "Vertical") \
+    X(num_horizontal, "Horizontal", "Waagerecht", "Horizontal", "Horizontal", "Vízszintes", "Vodorovné", "Orizontal") \
+    X(num_position, "Position", "Position", "Position", "Posición", "Pozíció", "Poloha", "Poziție") \
+    X(num_turn_step, "Turn", "Drehen", "Rotation", "Girar", "Forgatás", "Otočiť", "Rotire") \
+    X(num_change_selection, "Change selection", "Auswahl ändern", "Modifier la sélection", "Cambiar la selección", "Kijelölés módosítása", "Zmeniť výber", "Modifică selecția") \
     X(midtones, "Midtones", "Mitteltöne", "Tons moyens", "Medios tonos", "Középtónusok",          \
       "Stredné tóny", "Tonuri medii")                                                             \
     X(shadows, "Shadows", "Tiefen", "Ombres", "Sombras", "Árnyékok", "Tiene", "Umbre")            \

@@ -34,7 +34,8 @@ struct SubjectJobTicket;
 }
 namespace sheets {
 class Sheet;
-}
+struct NumCommandArgs;
+}  // namespace sheets
 
 struct CanvasShowState;
 std::shared_ptr<CanvasShowState> make_canvas_show_state();
@@ -629,6 +630,12 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void open_fill_sheet();
     // `main`: the main colour chip ("fg-chip"); else the second colour chip ("bg-chip").
     void open_color_sheet(bool main);
+    // The numeric entry sheet of a command (0 picture size … 10 move and turn by numbers); the
+    // selection changes refuse with "Select an area first." without a selection.
+    void open_num_sheet(std::uint8_t command);
+    // Apply of the numeric sheet: picture size, canvas size and turning run as step jobs
+    // ("Applying {step}…"); the others change the picture at once. One step, or a refusal.
+    void apply_num_command(sheets::NumCommandArgs args);
 
   private:
     void start_subject_job(bool remove_background);

@@ -4,6 +4,7 @@
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/fill_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
+#include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
 
 namespace corvel_app::editor {
@@ -34,6 +35,19 @@ void Editor::open_fill_sheet() {
 
 void Editor::open_color_sheet(bool main) {
     open_sheet(std::make_shared<sheets::ColorSheet>(weak_from_this(), main));
+}
+
+void Editor::open_num_sheet(std::uint8_t command) {
+    using sheets::NumCommand;
+    const raster::Document* shown = shown_document();
+    if (!shown || command >= sheets::num_command_count) return;
+    const auto c = NumCommand(command);
+    // The outline and the move by numbers are not offered yet.
+    if (c == NumCommand::stroke || c == NumCommand::numeric_transform) return;
+    if (c >= NumCommand::feather_selection && c <= NumCommand::stroke && !current_tab()->selection)
+        return show_refusal(ops::EditRefusal::select_area_first);
+    open_sheet(
+        std::make_shared<sheets::NumSheet>(weak_from_this(), c, shown->width, shown->height));
 }
 
 }  // namespace corvel_app::editor
