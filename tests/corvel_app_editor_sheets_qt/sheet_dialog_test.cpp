@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
+#include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "support/widgets_test_app.h"
@@ -60,6 +62,7 @@ const Opener openers[] = {
      },
      420},
     {"fill", [](Editor& e) { e.open_fill_sheet(); }, 560},
+    {"numeric", [](Editor& e) { e.open_num_sheet(1); }, 440},
 };
 
 TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
@@ -82,7 +85,8 @@ TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
 
 TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
     for (const Opener& o : openers) {
-        if (std::string_view(o.name) == "fill") continue;  // no preview to leave
+        const std::string_view name = o.name;
+        if (name == "fill" || name == "numeric") continue;  // no preview to leave
         QtRig r;
         QWidget* before = new QPushButton(r.window.get());
         before->show();
@@ -162,6 +166,35 @@ TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     r.click("colour-done");
     EXPECT_FALSE(r.editor->sheet);
     EXPECT_FALSE(r.dialog());
+}
+
+TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
+    QtRig r;
+    r.editor->open_num_sheet(0);  // picture size of the 8 x 8 picture, proportions kept
+    auto* sheet = r.open_sheet<NumSheet>();
+    ASSERT_TRUE(sheet);
+    // The field's input carries the field's id.
+    auto* width = r.find<QLineEdit>("size-w");
+    ASSERT_TRUE(width);
+    width->selectAll();
+    QTest::keyClicks(width, "20");
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(sheet->values(), (std::vector<double>{20, 20}));
+    auto* keep = r.find<QPushButton>("keep");
+    ASSERT_TRUE(keep);
+    EXPECT_EQ(keep->toolTip(), "Proportions kept");
+    r.click("keep");
+    EXPECT_FALSE(sheet->linked());
+    EXPECT_EQ(keep->toolTip(), "Proportions free");
+    r.editor->open_num_sheet(1);  // canvas size
+    auto* canvas = r.open_sheet<NumSheet>();
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(r.find<QPushButton>("anchor-4")->isChecked()) << "the centre at opening";
+    r.click("anchor-0");
+    EXPECT_EQ(canvas->anchor_col(), 0);
+    EXPECT_EQ(canvas->anchor_row(), 0);
+    EXPECT_TRUE(r.find<QPushButton>("anchor-0")->isChecked());
+    EXPECT_FALSE(r.find<QPushButton>("anchor-4")->isChecked());
 }
 
 }  // namespace

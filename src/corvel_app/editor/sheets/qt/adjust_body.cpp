@@ -186,6 +186,7 @@ void register_editor_sheet_bodies() {
     if (done) return;
     done = true;
     register_small_sheet_bodies();
+    register_num_sheet_body();
     register_sheet_body(SheetKind::adjustment, [](Sheet& s, QWidget* parent) -> SheetBody* {
         return new AdjustBody(static_cast<AdjustSheet&>(s), parent);
     });

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "l10n/base_texts.h"
 #include "shell/qt/commands.h"
@@ -208,6 +209,21 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
     dispatcher.on_widget(view, names::OpenFilter, [weak](const shell::qt::Command& c) {
         if (auto e = weak.lock()) e->open_filter_sheet(narrow_kind(c));
     });
+    // The numeric entry sheet's commands, each with its command number.
+    const std::pair<std::string_view, NumCommand> numeric[] = {
+        {names::ImageSize, NumCommand::image_size},
+        {names::CanvasSize, NumCommand::canvas_size},
+        {names::RotateArbitrary, NumCommand::rotate_arbitrary},
+        {names::FeatherSelection, NumCommand::feather_selection},
+        {names::ExpandSelection, NumCommand::expand_selection},
+        {names::ContractSelection, NumCommand::contract_selection},
+        {names::BorderSelection, NumCommand::border_selection},
+        {names::SmoothSelection, NumCommand::smooth_selection},
+        {names::NewGuide, NumCommand::new_guide}};
+    for (const auto& [name, command] : numeric)
+        dispatcher.on_widget(view, name, [weak, command = command](const shell::qt::Command&) {
+            if (auto e = weak.lock()) e->open_num_sheet(std::uint8_t(command));
+        });
     dispatcher.on_widget(view, names::Fill, [weak](const shell::qt::Command&) {
         if (auto e = weak.lock()) e->open_fill_sheet();
     });
