@@ -110,6 +110,13 @@
     X(num_position, "Position", "Position", "Position", "Posición", "Pozíció", "Poloha", "Poziție") \
     X(num_turn_step, "Turn", "Drehen", "Rotation", "Girar", "Forgatás", "Otočiť", "Rotire") \
     X(num_change_selection, "Change selection", "Auswahl ändern", "Modifier la sélection", "Cambiar la selección", "Kijelölés módosítása", "Zmeniť výber", "Modifică selecția") \
+    X(style_title, "Layer style", "Ebenenstil", "Style de calque", "Estilo de capa", "Rétegstílus", "Štýl vrstvy", "Stil de strat") \
+    X(style_opacity, "Opacity", "Deckkraft", "Opacité", "Opacidad", "Átlátszatlanság", "Krytie", "Opacitate") \
+    X(style_angle, "Angle", "Winkel", "Angle", "Ángulo", "Szög", "Uhol", "Unghi") \
+    X(style_distance, "Distance", "Abstand", "Distance", "Distancia", "Távolság", "Vzdialenosť", "Distanță") \
+    X(style_size, "Softness", "Weichheit", "Douceur", "Suavidad", "Lágyság", "Mäkkosť", "Moliciune") \
+    X(style_depth, "Depth", "Tiefe", "Profondeur", "Profundidad", "Mélység", "Hĺbka", "Adâncime") \
+    X(style_width, "Width", "Breite", "Largeur", "Anchura", "Szélesség", "Šírka", "Lățime") \
     X(midtones, "Midtones", "Mitteltöne", "Tons moyens", "Medios tonos", "Középtónusok",          \
       "Stredné tóny", "Tonuri medii")                                                             \
     X(shadows, "Shadows", "Tiefen", "Ombres", "Sombras", "Árnyékok", "Tiene", "Umbre")            \

@@ -13,6 +13,7 @@
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/style_sheet.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/slider.h"
@@ -42,7 +43,10 @@ struct QtRig : SheetRig {
     void click(const char* id) {
         auto* b = find<QAbstractButton>(id);
         ASSERT_TRUE(b) << id;
-        QTest::mouseClick(b, Qt::LeftButton);
+        // A check box takes clicks on its box and label only, at its left.
+        const QPoint at =
+            qobject_cast<QCheckBox*>(b) ? QPoint(6, b->height() / 2) : b->rect().center();
+        QTest::mouseClick(b, Qt::LeftButton, {}, at);
     }
 };
 
@@ -63,6 +67,7 @@ const Opener openers[] = {
      420},
     {"fill", [](Editor& e) { e.open_fill_sheet(); }, 560},
     {"numeric", [](Editor& e) { e.open_num_sheet(1); }, 440},
+    {"layer style", [](Editor& e) { e.open_style_sheet(); }, 440},
 };
 
 TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
@@ -195,6 +200,24 @@ TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
     EXPECT_EQ(canvas->anchor_row(), 0);
     EXPECT_TRUE(r.find<QPushButton>("anchor-0")->isChecked());
     EXPECT_FALSE(r.find<QPushButton>("anchor-4")->isChecked());
+}
+
+TEST(SheetDialog, TheShadowSwitchTurnsTheEffectOffAndOnWithItsStartingValues) {
+    QtRig r;
+    r.editor->open_style_sheet();
+    auto* sheet = r.open_sheet<StyleSheet>();
+    ASSERT_TRUE(sheet);
+    auto* opacity = r.find<ui::components::Slider>("fx-shadow-opacity");
+    ASSERT_TRUE(opacity);
+    opacity->propose(30);
+    EXPECT_FLOAT_EQ(sheet->effects().drop_shadow->opacity, 0.3f);
+    r.click("fx-shadow");
+    EXPECT_FALSE(sheet->effects().drop_shadow);
+    EXPECT_FALSE(opacity->isVisibleTo(r.dialog()));
+    r.click("fx-shadow");
+    ASSERT_TRUE(sheet->effects().drop_shadow);
+    EXPECT_FLOAT_EQ(sheet->effects().drop_shadow->opacity, 0.55f);
+    EXPECT_EQ(opacity->value(), 55);
 }
 
 }  // namespace

@@ -633,6 +633,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The numeric entry sheet of a command (0 picture size … 10 move and turn by numbers); the
     // selection changes refuse with "Select an area first." without a selection.
     void open_num_sheet(std::uint8_t command);
+    // The layer style sheet of the active layer, its drop shadow on.
+    void open_style_sheet();
     // Apply of the numeric sheet: picture size, canvas size and turning run as step jobs
     // ("Applying {step}…"); the others change the picture at once. One step, or a refusal.
     void apply_num_command(sheets::NumCommandArgs args);

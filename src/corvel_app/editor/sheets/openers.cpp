@@ -6,6 +6,7 @@
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
+#include "corvel_app/editor/sheets/style_sheet.h"
 
 namespace corvel_app::editor {
 
@@ -48,6 +49,11 @@ void Editor::open_num_sheet(std::uint8_t command) {
         return show_refusal(ops::EditRefusal::select_area_first);
     open_sheet(
         std::make_shared<sheets::NumSheet>(weak_from_this(), c, shown->width, shown->height));
+}
+
+void Editor::open_style_sheet() {
+    if (!current_tab()) return;
+    open_sheet(std::make_shared<sheets::StyleSheet>(weak_from_this()));
 }
 
 }  // namespace corvel_app::editor

@@ -137,6 +137,12 @@ class NumBody final : public SheetBody {
             cell->setObjectName(QStringLiteral("anchor-%1").arg(k));
             cell->setCheckable(true);
             cell->setFixedSize(28, 28);
+            // The kept cell is filled with the accent colour, the others plain.
+            cell->setStyleSheet(
+                QStringLiteral("QPushButton { border-radius: 4px; border: 1px solid palette(mid); "
+                               "background: palette(button); }"
+                               "QPushButton:checked { background: palette(highlight); "
+                               "border-color: palette(highlight); }"));
             connect(cell, &QPushButton::clicked, this,
                     [this, k] { sheet_.set_anchor(std::uint8_t(k % 3), std::uint8_t(k / 3)); });
             grid->addWidget(cell, k / 3, k % 3);

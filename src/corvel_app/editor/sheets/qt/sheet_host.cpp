@@ -224,6 +224,9 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
         dispatcher.on_widget(view, name, [weak, command = command](const shell::qt::Command&) {
             if (auto e = weak.lock()) e->open_num_sheet(std::uint8_t(command));
         });
+    dispatcher.on_widget(view, names::LayerStyle, [weak](const shell::qt::Command&) {
+        if (auto e = weak.lock()) e->open_style_sheet();
+    });
     dispatcher.on_widget(view, names::Fill, [weak](const shell::qt::Command&) {
         if (auto e = weak.lock()) e->open_fill_sheet();
     });

@@ -5,10 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QCheckBox>
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/fill_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/style_sheet.h"
 #include "l10n/sheet_texts.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/segmented.h"
@@ -147,9 +149,71 @@ class FillBody final : public SheetBody {
     ui::components::Slider* opacity_ = nullptr;
 };
 
+// One switch per effect ("fx-shadow" …) and its sliders ("fx-shadow-opacity" …), usable while
+// the effect is on.
+class StyleBody final : public SheetBody {
+  public:
+    StyleBody(StyleSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
+        setObjectName(QStringLiteral("style-sheet"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(6);
+        for (std::uint8_t k = 0; k < ops::style_effect_count; ++k) {
+            const auto which = ops::StyleEffect(k);
+            const QString id = text(style_effect_id(which));
+            auto* on = new QCheckBox(text(style_effect_name(which)), this);
+            on->setObjectName(id);
+            connect(on, &QCheckBox::clicked, this, [this, which] { sheet_.toggle(which); });
+            col->addWidget(on);
+            Effect e{which, on, {}};
+            const auto values = ops::style_values(which);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const auto& v = values[i];
+                auto* sl = new ui::components::Slider(id + QLatin1Char('-') + text(v.id), this);
+                const QString label = text(style_value_label(v.id));
+                sl->set_label([label] { return label; });
+                if (v.percent) sl->set_unit(QStringLiteral("%"));
+                sl->set_range(v.minimum, v.maximum, v.minimum, 1);
+                sl->set_decimals(0);
+                sl->set_on_change(
+                    [this, which, i](double value) { sheet_.set_value(which, i, value); });
+                col->addWidget(sl);
+                e.sliders.push_back(sl);
+            }
+            effects_.push_back(std::move(e));
+        }
+        refresh();
+    }
+
+    void refresh() override {
+        for (auto& e : effects_) {
+            const bool on = ops::style_effect_on(sheet_.effects(), e.which);
+            e.on->setChecked(on);
+            for (std::size_t i = 0; i < e.sliders.size(); ++i) {
+                e.sliders[i]->setVisible(on);
+                if (auto v = ops::style_value(sheet_.effects(), e.which, i);
+                    v && e.sliders[i]->value() != *v)
+                    e.sliders[i]->set_value(*v);
+            }
+        }
+    }
+
+  private:
+    struct Effect {
+        ops::StyleEffect which;
+        QCheckBox* on;
+        std::vector<ui::components::Slider*> sliders;
+    };
+    StyleSheet& sheet_;
+    std::vector<Effect> effects_;
+};
+
 }  // namespace
 
 void register_small_sheet_bodies() {
+    register_sheet_body(SheetKind::layer_style, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new StyleBody(static_cast<StyleSheet&>(s), parent);
+    });
     register_sheet_body(SheetKind::colour, [](Sheet& s, QWidget* parent) -> SheetBody* {
         return new ColourBody(static_cast<ColorSheet&>(s), parent);
     });
