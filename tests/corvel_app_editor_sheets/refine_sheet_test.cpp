@@ -68,8 +68,8 @@ TEST(RefineSheet, NeedsASelection) {
     r.picture();
     r.editor->open_refine_sheet();
     EXPECT_FALSE(r.editor->sheet);
-    ASSERT_EQ(r.toasts.shown.size(), 2u);
-    EXPECT_EQ(r.toasts.shown[1].text, "Select an area first.");
+    ASSERT_EQ(r.toasts.shown.size(), 1u) << "without a picture nothing is said";
+    EXPECT_EQ(r.toasts.shown[0].text, "Select an area first.");
 }
 
 TEST(RefineSheet, OnlyTheLatestRefinementIsOutlinedAndApplyIsOneStep) {

@@ -23,7 +23,10 @@ void Editor::open_filter_sheet(std::uint8_t filter_kind) {
 
 void Editor::open_refine_sheet() {
     Tab* tab = current_tab();
-    if (!tab || !tab->selection) return show_refusal(ops::EditRefusal::select_area_first);
+    // Without a picture a command does nothing, as every command does; without a selection
+    // the refusal says what is missing.
+    if (!tab) return;
+    if (!tab->selection) return show_refusal(ops::EditRefusal::select_area_first);
     const raster::Document& d = tab->document();
     open_sheet(std::make_shared<sheets::RefineSheet>(
         weak_from_this(), *tab->selection,
