@@ -36,11 +36,12 @@ struct SheetRig {
     }();
     std::uint32_t layer = 0;
 
-    // An 8 x 8 picture of one pixel layer in (0.2, 0.4, 0.6).
-    Editor::Tab& picture() {
-        raster::Document d = ops_test::document(8, 8);
+    // A picture (8 x 8 unless told) of one pixel layer in (0.2, 0.4, 0.6).
+    Editor::Tab& picture(std::int32_t side = 8) {
+        raster::Document d = ops_test::document(std::uint32_t(side), std::uint32_t(side));
         layer = ops_test::add_pixel_layer(
-            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0.2f, 0.4f, 0.6f, 1}));
+            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, side, side},
+                                    {0.2f, 0.4f, 0.6f, 1}));
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
         editor->current_tab()->active_layer = layer;
         return *editor->current_tab();

@@ -35,7 +35,8 @@ struct SubjectJobTicket;
 }
 namespace sheets {
 class Sheet;
-}
+struct NumCommandArgs;
+}  // namespace sheets
 
 struct CanvasShowState;
 std::shared_ptr<CanvasShowState> make_canvas_show_state();
@@ -661,6 +662,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The preview override of a sheet is `preview_document`; the selection a sheet shows in
     // place of the tab's (refine edge, select by colour) is this one.
     std::optional<Selection> preview_selection;
+    std::uint64_t preview_selection_serial = 0;  // raised by every change of it
     // Called when a sheet opened or closed, and when the open one changed (set by the host).
     std::function<void()> sheet_changed{};
     // The sheets' step jobs (Apply while a preview works), made at their first use.
@@ -674,6 +676,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void cancel_sheet();
     void set_preview_override(std::optional<raster::Document> document);
     void clear_preview_override();
+    // The canvas outlines `selection` instead of the tab's (none: the tab's again).
+    void set_preview_selection(std::optional<Selection> selection);
     // The openers: each checks what its command needs first and opens nothing when it fails.
     void open_adjustment_sheet(std::uint8_t choice);
     void open_filter_sheet(std::uint8_t filter_kind);
@@ -769,6 +773,20 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void rename_saved_selection(std::string_view row_id, std::string_view name);
     // Removes the chosen saved selection as one step and clears the choice.
     void delete_saved_selection(std::optional<std::size_t> index);
+    // Refuses with "Select an area first." without a selection.
+    void open_refine_sheet();
+    // Opens also without a picture; Apply then does nothing.
+    void open_fill_sheet();
+    // `main`: the main colour chip ("fg-chip"); else the second colour chip ("bg-chip").
+    void open_color_sheet(bool main);
+    // The numeric entry sheet of a command (0 picture size … 10 move and turn by numbers); the
+    // selection changes refuse with "Select an area first." without a selection.
+    void open_num_sheet(std::uint8_t command);
+    // The layer style sheet of the active layer, its drop shadow on.
+    void open_style_sheet();
+    // Apply of the numeric sheet: picture size, canvas size and turning run as step jobs
+    // ("Applying {step}…"); the others change the picture at once. One step, or a refusal.
+    void apply_num_command(sheets::NumCommandArgs args);
 
   private:
     void start_subject_job(bool remove_background);

@@ -218,7 +218,21 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
     const auto& tabs = editor.tabs;
     if (editor.active_tab && *editor.active_tab < tabs.size()) {
         const Editor::Tab& tab = tabs[*editor.active_tab];
-        if (!tab.quick_mask) o.selection_outline = cached_selection_outline(state.outline, tab);
+        if (editor.preview_selection) {
+            // A sheet's preview selection (refine edge, select by colour) is outlined instead,
+            // cached under a tab id no tab has.
+            constexpr std::uint32_t preview_id = 0xFFFFFFFF;
+            if (!state.outline.outline || state.outline.tab_id != preview_id ||
+                state.outline.change_count != editor.preview_selection_serial) {
+                state.outline.outline = std::make_shared<const SelectionOutline>(
+                    compute_selection_outline(*editor.preview_selection));
+                state.outline.tab_id = preview_id;
+                state.outline.change_count = editor.preview_selection_serial;
+            }
+            o.selection_outline = state.outline.outline;
+        } else if (!tab.quick_mask) {
+            o.selection_outline = cached_selection_outline(state.outline, tab);
+        }
     }
     add_tool_overlays(editor, o);
     return o;

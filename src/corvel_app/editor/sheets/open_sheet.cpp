@@ -19,6 +19,7 @@ void Editor::close_sheet() {
     const bool had_preview = preview_document || preview_selection;
     preview_document.reset();
     preview_selection.reset();
+    ++preview_selection_serial;
     if (had_preview) refresh_canvas(std::nullopt);
     closing.reset();  // a preview still working is dropped with its sheet
     if (sheet_changed) sheet_changed();
@@ -37,6 +38,12 @@ void Editor::cancel_sheet() {
 
 void Editor::set_preview_override(std::optional<raster::Document> document) {
     preview_document = std::move(document);
+    refresh_canvas(std::nullopt);
+}
+
+void Editor::set_preview_selection(std::optional<Selection> selection) {
+    preview_selection = std::move(selection);
+    ++preview_selection_serial;
     refresh_canvas(std::nullopt);
 }
 

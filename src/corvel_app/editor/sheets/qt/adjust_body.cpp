@@ -1,5 +1,6 @@
-// The adjustment and filter sheets' bodies: a slider per setting ("adj-sheet-<i>", "filter-<i>"),
-// a check box per switch ("adj-sheet-t<i>", "filter-t<i>"), the notes, and "As its own layer".
+// The adjustment, filter and refine edge sheets' bodies: a slider per setting ("adj-sheet-<i>",
+// "filter-<i>"), a check box per switch ("adj-sheet-t<i>", "filter-t<i>"), the notes, and "As its
+// own layer".
 #include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/refine_sheet.h"
 #include "l10n/sheet_texts.h"
 #include "ui/components/slider.h"
 
@@ -153,17 +155,46 @@ class FilterBody final : public SheetBody {
     QLabel* note_ = nullptr;
 };
 
+class RefineBody final : public SheetBody {
+  public:
+    RefineBody(RefineSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
+        setObjectName(QStringLiteral("refine-sheet"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(10);
+        const auto sliders = refine_sliders();
+        for (unsigned i = 0; i < sliders.size(); ++i) {
+            const RefineSlider& r = sliders[i];
+            auto* s = make_slider(this, QStringLiteral("refine-%1").arg(i), text(r.label), r.unit,
+                                  0, r.minimum, r.maximum, 0, sheet.values()[i]);
+            s->set_tip([label = std::string(r.label), tip = std::string(r.tip)] {
+                return ui::Tip{label, tip, std::nullopt, std::nullopt};
+            });
+            s->set_on_change([this, i](double v) { sheet_.set_value(i, v); });
+            col->addWidget(s);
+        }
+    }
+
+  private:
+    RefineSheet& sheet_;
+};
+
 }  // namespace
 
 void register_editor_sheet_bodies() {
     static bool done = false;
     if (done) return;
     done = true;
+    register_small_sheet_bodies();
+    register_num_sheet_body();
     register_sheet_body(SheetKind::adjustment, [](Sheet& s, QWidget* parent) -> SheetBody* {
         return new AdjustBody(static_cast<AdjustSheet&>(s), parent);
     });
     register_sheet_body(SheetKind::filter, [](Sheet& s, QWidget* parent) -> SheetBody* {
         return new FilterBody(static_cast<FilterSheet&>(s), parent);
+    });
+    register_sheet_body(SheetKind::refine_edge, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new RefineBody(static_cast<RefineSheet&>(s), parent);
     });
 }
 

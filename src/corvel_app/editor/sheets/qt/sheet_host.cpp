@@ -9,7 +9,10 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "common/log.h"
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "l10n/base_texts.h"
 #include "shell/qt/commands.h"
@@ -59,6 +62,7 @@ class SheetHost final : public QObject {
             // The editor closed this sheet (a button, or another sheet opened over it).
             QPointer<SheetDialog> d = dialog_;
             dialog_ = nullptr;
+            common::log_debug("editor::sheets", "closed");
             d->hide();
             d->deleteLater();
             restore_focus();
@@ -66,6 +70,8 @@ class SheetHost final : public QObject {
         if (!e->sheet) return;
         focus_before_ = QApplication::focusWidget();
         auto* d = new SheetDialog(e, e->sheet, view_->window());
+        common::log_debug("editor::sheets", "open " + std::to_string(int(e->sheet->kind())) + " " +
+                                                e->sheet->title());
         dialog_ = d;
         std::weak_ptr<Editor> weak = e;
         std::weak_ptr<Sheet> shown = e->sheet;
@@ -73,6 +79,7 @@ class SheetHost final : public QObject {
         connect(d, &QDialog::finished, this, [this, weak, shown, d](int) {
             if (dialog_ != d) return;
             dialog_ = nullptr;
+            common::log_debug("editor::sheets", "dismissed");
             d->deleteLater();
             auto editor = weak.lock();
             if (editor && editor->sheet && editor->sheet == shown.lock()) editor->close_sheet();
@@ -204,6 +211,35 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
         if (auto e = weak.lock()) e->open_filter_sheet(narrow_kind(c));
     });
     install_picture_sheet_commands(view, weak);
+    // The numeric entry sheet's commands, each with its command number.
+    const std::pair<std::string_view, NumCommand> numeric[] = {
+        {names::ImageSize, NumCommand::image_size},
+        {names::CanvasSize, NumCommand::canvas_size},
+        {names::RotateArbitrary, NumCommand::rotate_arbitrary},
+        {names::FeatherSelection, NumCommand::feather_selection},
+        {names::ExpandSelection, NumCommand::expand_selection},
+        {names::ContractSelection, NumCommand::contract_selection},
+        {names::BorderSelection, NumCommand::border_selection},
+        {names::SmoothSelection, NumCommand::smooth_selection},
+        {names::NewGuide, NumCommand::new_guide}};
+    for (const auto& [name, command] : numeric)
+        dispatcher.on_widget(view, name, [weak, command = command](const shell::qt::Command&) {
+            if (auto e = weak.lock()) e->open_num_sheet(std::uint8_t(command));
+        });
+    dispatcher.on_widget(view, names::LayerStyle, [weak](const shell::qt::Command&) {
+        if (auto e = weak.lock()) e->open_style_sheet();
+    });
+    dispatcher.on_widget(view, names::Fill, [weak](const shell::qt::Command&) {
+        if (auto e = weak.lock()) e->open_fill_sheet();
+    });
+    // The colour chips: 1 the main colour chip, 0 the second colour chip.
+    if (auto* chips = view->findChild<chrome::qt::ColourBlock*>(QStringLiteral("colours")))
+        chips->set_on_click([weak](int which) {
+            if (auto e = weak.lock()) e->open_color_sheet(which == 1);
+        });
+    dispatcher.on_widget(view, names::RefineEdge, [weak](const shell::qt::Command&) {
+        if (auto e = weak.lock()) e->open_refine_sheet();
+    });
 }
 
 SheetDialog* open_sheet_dialog(QWidget* view) {

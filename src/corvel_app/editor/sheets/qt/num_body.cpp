@@ -1,0 +1,172 @@
+// The numeric entry sheet's body: number fields ("size-w", "size-h", "rotate-deg",
+// "modify-amount", "guide-at"), the proportions button "keep", the anchor grid "anchor-0" to
+// "anchor-8" and the choice rows ("resample", "new-area", "rotate-dir", "guide-dir").
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "corvel_app/editor/sheets/num_sheet.h"
+#include "corvel_app/editor/sheets/qt/sheet_bodies.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/widgets/qt/form_rows.h"
+#include "corvel_app/editor/widgets/qt/num_field_view.h"
+#include "l10n/sheet_texts.h"
+#include "ui/components/segmented.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::sheets::qt {
+
+namespace {
+
+using widgets::qt::NumFieldView;
+
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+struct FieldSpec {
+    const char* id;
+    std::string_view label;
+    const char* unit;
+    unsigned decimals;
+};
+
+struct ChoiceSpec {
+    const char* id;
+    std::string_view label;
+    std::vector<std::string_view> segments;
+};
+
+class NumBody final : public SheetBody {
+  public:
+    NumBody(NumSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
+        setObjectName(QStringLiteral("num-sheet"));
+        col_ = new QVBoxLayout(this);
+        col_->setContentsMargins(0, 0, 0, 0);
+        col_->setSpacing(10);
+        const auto& t = l10n::sheets();
+        switch (sheet.command()) {
+            case NumCommand::image_size:
+            case NumCommand::canvas_size: {
+                auto* note = new QLabel(QString::fromStdString(sheet.size_note()), this);
+                note->setObjectName(QStringLiteral("size-now"));
+                style_note(note);
+                col_->addWidget(note);
+                add_field(0, {"size-w", t.num_width, "px", 0});
+                add_field(1, {"size-h", t.num_height, "px", 0});
+                keep_ = new QPushButton(this);
+                keep_->setObjectName(QStringLiteral("keep"));
+                keep_->setCheckable(true);
+                connect(keep_, &QPushButton::clicked, this, [this] { sheet_.toggle_linked(); });
+                col_->addWidget(keep_, 0, Qt::AlignLeft);
+                if (sheet.command() == NumCommand::image_size) {
+                    add_choice({"resample",
+                                t.num_method,
+                                {t.num_smooth_method, t.num_sharper, t.num_pixel_art}});
+                } else {
+                    add_anchor_grid();
+                    add_choice({"new-area", t.num_new_area, {t.num_see_through, t.fill_second}});
+                }
+                break;
+            }
+            case NumCommand::rotate_arbitrary:
+                add_field(0, {"rotate-deg", t.num_angle, "°", 1});
+                add_choice({"rotate-dir", t.num_direction, {t.num_clockwise, t.num_counter}});
+                break;
+            case NumCommand::new_guide:
+                add_choice({"guide-dir", t.num_direction, {t.num_vertical, t.num_horizontal}});
+                add_field(0, {"guide-at", t.num_position, "px", 0});
+                break;
+            default:
+                add_field(0, {"modify-amount", t.num_by, "px", 1});
+                break;
+        }
+        refresh();
+    }
+
+    void refresh() override {
+        const auto& v = sheet_.values();
+        for (auto& [i, f] : fields_) f->set_value(i < v.size() ? v[i] : 0.0);
+        for (auto* c : choices_) c->set_selected(sheet_.choice());
+        if (keep_) {
+            keep_->setChecked(sheet_.linked());
+            keep_->setText(QString::fromStdString(sheet_.keep_tip()));
+            keep_->setToolTip(QString::fromStdString(sheet_.keep_tip()));
+        }
+        for (int k = 0; k < int(anchors_.size()); ++k) {
+            const bool on = k % 3 == sheet_.anchor_col() && k / 3 == sheet_.anchor_row();
+            anchors_[std::size_t(k)]->setChecked(on);
+        }
+    }
+
+  private:
+    void add_field(std::size_t index, FieldSpec spec) {
+        auto* f = new NumFieldView(QString::fromLatin1(spec.id), this);
+        f->set_unit(QString::fromUtf8(spec.unit));
+        f->set_decimals(spec.decimals);
+        f->set_on_change([this, index](double v) { sheet_.set_value(index, v); });
+        const QString label = text(spec.label);
+        col_->addWidget(widgets::qt::sheet_form_row_1([label] { return label; }, f, this));
+        fields_.push_back({index, f});
+    }
+
+    void add_choice(ChoiceSpec spec) {
+        auto* c = new ui::components::SegmentedControl(QString::fromLatin1(spec.id), this);
+        std::vector<ui::components::SegmentOption> options;
+        for (std::string_view s : spec.segments) {
+            const QString label = text(s);
+            options.push_back({[label] { return label; }, std::nullopt, {}});
+        }
+        c->set_options(std::move(options));
+        c->set_on_change([this](std::size_t i) { sheet_.set_choice(unsigned(i)); });
+        const QString label = text(spec.label);
+        col_->addWidget(widgets::qt::sheet_form_row_2([label] { return label; }, c, this));
+        choices_.push_back(c);
+    }
+
+    void add_anchor_grid() {
+        auto* grid_holder = new QWidget(this);
+        grid_holder->setObjectName(QStringLiteral("anchor"));
+        grid_holder->setFixedWidth(96);
+        auto* grid = new QGridLayout(grid_holder);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(4);
+        for (int k = 0; k < 9; ++k) {
+            auto* cell = new QPushButton(grid_holder);
+            cell->setObjectName(QStringLiteral("anchor-%1").arg(k));
+            cell->setCheckable(true);
+            cell->setFixedSize(28, 28);
+            // The kept cell is filled with the accent colour, the others plain.
+            cell->setStyleSheet(
+                QStringLiteral("QPushButton { border-radius: 4px; border: 1px solid palette(mid); "
+                               "background: palette(button); }"
+                               "QPushButton:checked { background: palette(highlight); "
+                               "border-color: palette(highlight); }"));
+            connect(cell, &QPushButton::clicked, this,
+                    [this, k] { sheet_.set_anchor(std::uint8_t(k % 3), std::uint8_t(k / 3)); });
+            grid->addWidget(cell, k / 3, k % 3);
+            anchors_.push_back(cell);
+        }
+        const QString label = text(l10n::sheets().num_keep_at);
+        col_->addWidget(
+            widgets::qt::sheet_form_row_3([label] { return label; }, grid_holder, this));
+    }
+
+    NumSheet& sheet_;
+    QVBoxLayout* col_ = nullptr;
+    std::vector<std::pair<std::size_t, NumFieldView*>> fields_;
+    std::vector<ui::components::SegmentedControl*> choices_;
+    std::vector<QPushButton*> anchors_;
+    QPushButton* keep_ = nullptr;
+};
+
+}  // namespace
+
+void register_num_sheet_body() {
+    register_sheet_body(SheetKind::numeric, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new NumBody(static_cast<NumSheet&>(s), parent);
+    });
+}
+
+}  // namespace corvel_app::editor::sheets::qt

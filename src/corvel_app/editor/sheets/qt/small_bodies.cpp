@@ -1,0 +1,225 @@
+// The colour and fill sheets' bodies: the colour sheet's switch "colour-which", its swatch and
+// texts, the picker "colour-any", the grid "colour-swatches" and "colour-done"; the fill
+// sheet's segments "fill-content", its hint and the slider "fill-opacity".
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCheckBox>
+#include "corvel_app/editor/sheets/colour_sheet.h"
+#include "corvel_app/editor/sheets/fill_sheet.h"
+#include "corvel_app/editor/sheets/qt/sheet_bodies.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/style_sheet.h"
+#include "l10n/sheet_texts.h"
+#include "ui/color/custom_color.h"
+#include "ui/components/segmented.h"
+#include "ui/components/slider.h"
+#include "ui/components/swatch_grid.h"
+
+namespace corvel_app::editor::sheets::qt {
+
+namespace {
+
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QColor qcolour(ui::Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+class ColourBody final : public SheetBody {
+  public:
+    ColourBody(ColorSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
+        setObjectName(QStringLiteral("colour-sheet"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(12);
+        which_ = new ui::components::SegmentedControl(QStringLiteral("colour-which"), this);
+        const auto& t = l10n::sheets();
+        which_->set_options({{[] { return text(l10n::sheets().fill_main); }, std::nullopt, {}},
+                             {[] { return text(l10n::sheets().fill_second); }, std::nullopt, {}}});
+        which_->set_on_change([this](std::size_t i) { sheet_.set_edits_main(i == 0); });
+        col->addWidget(which_);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(12);
+        chip_ = new QLabel(this);
+        chip_->setObjectName(QStringLiteral("colour-current"));
+        chip_->setFixedSize(40, 40);
+        chip_->setAutoFillBackground(true);
+        row->addWidget(chip_);
+        auto* texts = new QVBoxLayout();
+        hex_ = new QLabel(this);
+        hex_->setObjectName(QStringLiteral("colour-hex"));
+        QFont hf = hex_->font();
+        hf.setPixelSize(13);
+        hex_->setFont(hf);
+        rgb_ = new QLabel(this);
+        rgb_->setObjectName(QStringLiteral("colour-rgb"));
+        style_note(rgb_);
+        texts->addWidget(hex_);
+        texts->addWidget(rgb_);
+        row->addLayout(texts, 1);
+        col->addLayout(row);
+        any_ = new ui::color::CustomColor(QStringLiteral("colour-any"), this);
+        any_->set_on_change([this](ui::Rgb c) { sheet_.set_colour(c); });
+        col->addWidget(any_);
+        grid_ = new ui::components::SwatchGrid(QStringLiteral("colour-swatches"), 8, this);
+        grid_->set_on_select([this](std::size_t i) { sheet_.choose_swatch(i); });
+        col->addWidget(grid_);
+        auto* done = new QPushButton(text(t.done), this);
+        done->setObjectName(QStringLiteral("colour-done"));
+        connect(done, &QPushButton::clicked, this, [this] {
+            if (auto e = sheet_.editor()) e->close_sheet();
+        });
+        col->addWidget(done, 0, Qt::AlignRight);
+        refresh();
+    }
+
+    void refresh() override {
+        which_->set_selected(sheet_.edits_main() ? 0 : 1);
+        const ui::Rgb c = sheet_.current();
+        QPalette p = chip_->palette();
+        p.setColor(QPalette::Window, qcolour(c));
+        chip_->setPalette(p);
+        hex_->setText(QString::fromStdString(sheet_.hex_text()));
+        rgb_->setText(QString::fromStdString(sheet_.rgb_text()));
+        any_->set_color(c);
+        std::vector<ui::components::Swatch> swatches;
+        for (const ui::Rgb& s : sheet_.swatches()) {
+            const QString name = qcolour(s).name(QColor::HexRgb).toUpper();
+            swatches.push_back({qcolour(s), [name] { return name; }});
+        }
+        grid_->set_swatches(std::move(swatches));
+        // Only the swatch equal to the colour is marked, so the grid's keys start from it.
+        grid_->set_selected(sheet_.selected_swatch());
+    }
+
+  private:
+    ColorSheet& sheet_;
+    ui::components::SegmentedControl* which_ = nullptr;
+    QLabel *chip_ = nullptr, *hex_ = nullptr, *rgb_ = nullptr;
+    ui::color::CustomColor* any_ = nullptr;
+    ui::components::SwatchGrid* grid_ = nullptr;
+};
+
+class FillBody final : public SheetBody {
+  public:
+    FillBody(FillSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
+        setObjectName(QStringLiteral("fill-sheet"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(10);
+        content_ = new ui::components::SegmentedControl(QStringLiteral("fill-content"), this);
+        std::vector<ui::components::SegmentOption> options;
+        for (unsigned i = 0; i < FillSheet::content_count; ++i)
+            options.push_back(
+                {[i] { return QString::fromStdString(FillSheet::content_labels()[i]); },
+                 std::nullopt,
+                 {}});
+        content_->set_options(std::move(options));
+        content_->set_on_change([this](std::size_t i) { sheet_.set_content(unsigned(i)); });
+        col->addWidget(content_);
+        hint_ = new QLabel(this);
+        hint_->setObjectName(QStringLiteral("fill-hint"));
+        style_note(hint_);
+        col->addWidget(hint_);
+        opacity_ = new ui::components::Slider(QStringLiteral("fill-opacity"), this);
+        opacity_->set_label([] { return text(l10n::sheets().opacity); });
+        opacity_->set_unit(QStringLiteral("%"));
+        opacity_->set_range(1, 100, 100, 1);
+        opacity_->set_decimals(0);
+        opacity_->set_value(sheet.opacity());
+        opacity_->set_on_change([this](double v) { sheet_.set_opacity(v); });
+        col->addWidget(opacity_);
+        refresh();
+    }
+
+    void refresh() override {
+        content_->set_selected(sheet_.content());
+        hint_->setText(QString::fromStdString(sheet_.hint()));
+        if (opacity_->value() != sheet_.opacity()) opacity_->set_value(sheet_.opacity());
+    }
+
+  private:
+    FillSheet& sheet_;
+    ui::components::SegmentedControl* content_ = nullptr;
+    QLabel* hint_ = nullptr;
+    ui::components::Slider* opacity_ = nullptr;
+};
+
+// One switch per effect ("fx-shadow" …) and its sliders ("fx-shadow-opacity" …), usable while
+// the effect is on.
+class StyleBody final : public SheetBody {
+  public:
+    StyleBody(StyleSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
+        setObjectName(QStringLiteral("style-sheet"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(6);
+        for (std::uint8_t k = 0; k < ops::style_effect_count; ++k) {
+            const auto which = ops::StyleEffect(k);
+            const QString id = text(style_effect_id(which));
+            auto* on = new QCheckBox(text(style_effect_name(which)), this);
+            on->setObjectName(id);
+            connect(on, &QCheckBox::clicked, this, [this, which] { sheet_.toggle(which); });
+            col->addWidget(on);
+            Effect e{which, on, {}};
+            const auto values = ops::style_values(which);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const auto& v = values[i];
+                auto* sl = new ui::components::Slider(id + QLatin1Char('-') + text(v.id), this);
+                const QString label = text(style_value_label(v.id));
+                sl->set_label([label] { return label; });
+                if (v.percent) sl->set_unit(QStringLiteral("%"));
+                sl->set_range(v.minimum, v.maximum, v.minimum, 1);
+                sl->set_decimals(0);
+                sl->set_on_change(
+                    [this, which, i](double value) { sheet_.set_value(which, i, value); });
+                col->addWidget(sl);
+                e.sliders.push_back(sl);
+            }
+            effects_.push_back(std::move(e));
+        }
+        refresh();
+    }
+
+    void refresh() override {
+        for (auto& e : effects_) {
+            const bool on = ops::style_effect_on(sheet_.effects(), e.which);
+            e.on->setChecked(on);
+            for (std::size_t i = 0; i < e.sliders.size(); ++i) {
+                e.sliders[i]->setVisible(on);
+                if (auto v = ops::style_value(sheet_.effects(), e.which, i);
+                    v && e.sliders[i]->value() != *v)
+                    e.sliders[i]->set_value(*v);
+            }
+        }
+    }
+
+  private:
+    struct Effect {
+        ops::StyleEffect which;
+        QCheckBox* on;
+        std::vector<ui::components::Slider*> sliders;
+    };
+    StyleSheet& sheet_;
+    std::vector<Effect> effects_;
+};
+
+}  // namespace
+
+void register_small_sheet_bodies() {
+    register_sheet_body(SheetKind::layer_style, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new StyleBody(static_cast<StyleSheet&>(s), parent);
+    });
+    register_sheet_body(SheetKind::colour, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new ColourBody(static_cast<ColorSheet&>(s), parent);
+    });
+    register_sheet_body(SheetKind::fill, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new FillBody(static_cast<FillSheet&>(s), parent);
+    });
+}
+
+}  // namespace corvel_app::editor::sheets::qt
