@@ -15,6 +15,7 @@
 #include "records/layer_extra.h"
 #include "shell/qt/main_window.h"
 #include "support/widgets_test_app.h"
+#include "ui/color/color_picker.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/section.h"
 
@@ -231,24 +232,18 @@ TEST(PropertiesView, FillSwatchAndGradientShapeWriteTheLayer) {
     ASSERT_TRUE(swatch->color());
     EXPECT_NEAR(swatch->color()->r, 128, 1);
     QTest::mouseClick(swatch, Qt::LeftButton);
-    QApplication::processEvents();
-    // The picker's hex field and Apply live in the swatch's popover.
-    QLineEdit* hex = nullptr;
-    QWidget* apply = nullptr;
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (w->objectName() == QStringLiteral("color-apply")) apply = w;
-        if (auto* e = qobject_cast<QLineEdit*>(w);
-            e && e->parentWidget() &&
-            e->parentWidget()->objectName() == QStringLiteral("color-hex"))
-            hex = e;
-    }
-    ASSERT_TRUE(hex && apply);
-    hex->setFocus();
-    hex->selectAll();
-    QTest::keyClicks(hex, QStringLiteral("FF0000"));
-    QTest::keyClick(hex, Qt::Key_Return);
-    if (apply->isVisible()) QTest::mouseClick(apply, Qt::LeftButton);
-    QApplication::processEvents();
+    // The popover fills its picker with the swatch's colour once it has opened; typing before
+    // that would be overwritten.
+    QTest::qWait(200);
+    // The swatch's popover holds the picker; what it applies is stored as the fill.
+    ui::color::ColorPicker* picker = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* p = dynamic_cast<ui::color::ColorPicker*>(w); p && p->isVisible()) picker = p;
+    ASSERT_NE(picker, nullptr);
+    picker->open_with(ui::Rgb{255, 0, 0});
+    picker->apply();
+    // The change is queued for after the click's own handling.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.tab().steps.back().label == "Change fill"; }, 2000));
     const auto& solid =
         std::get<raster::SolidFill>(*std::get<raster::FillContent>(r.active().kind).fill);
     ASSERT_EQ(solid.color.size(), 1u);

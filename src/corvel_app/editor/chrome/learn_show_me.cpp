@@ -47,11 +47,15 @@ std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_vie
 }
 
 void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
-                 std::function<void(const CoachMark&)> coach) {
+                 std::function<void(const CoachMark&)> coach,
+                 std::function<void(Editor&, std::string_view follow_up)> other) {
     std::string follow_up = action.follow_up;
-    editor.open_sample(action.sample_key, [follow_up, coach](Editor& e) {
-        if (std::optional<CoachMark> mark = apply_show_me_follow_up(e, follow_up); mark && coach)
-            coach(*mark);
+    editor.open_sample(action.sample_key, [follow_up, coach, other](Editor& e) {
+        if (std::optional<CoachMark> mark = apply_show_me_follow_up(e, follow_up)) {
+            if (coach) coach(*mark);
+        } else if (other) {
+            other(e, follow_up);
+        }
     });
 }
 

@@ -23,8 +23,10 @@ struct CoachMark {
 std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_view follow_up);
 
 // Opens the action's sample; once it shows, applies the follow-up and hands its coach mark to
-// `coach` (the window shows it a moment later, once the anchor is laid out).
+// `coach` (the window shows it a moment later, once the anchor is laid out). A follow-up with no
+// coach mark of its own (the save guide's, which opens the export sheet) goes to `other`.
 void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
-                 std::function<void(const CoachMark&)> coach = {});
+                 std::function<void(const CoachMark&)> coach = {},
+                 std::function<void(Editor&, std::string_view follow_up)> other = {});
 
 }  // namespace corvel_app::editor

@@ -1,9 +1,7 @@
 #include "corvel_app/editor/handlers/tool_bar_operations.h"
 
-#include "corvel_app/ops/tile_ops.h"
-#include "l10n/layer_edit_texts.h"
+#include "corvel_app/editor/handlers/path_handlers.h"
 #include "models/availability.h"
-#include "raster/selection_shapes.h"
 #include "shell/ml/store.h"
 
 namespace corvel_app::editor::handlers {
@@ -36,24 +34,9 @@ void run_tool_bar_action(Editor& editor, std::string_view id) {
         editor.cancel_liquify();
     else if (id == "liquify-reset")
         editor.reset_liquify();
-    else if (id == "path-select")
-        selection_from_path(editor);
-    else if (id == "path-fill" || id == "path-stroke")
-        editor.fill_or_stroke_path(id == "path-stroke");
-    else
+    else if (!run_path_control(editor, id))
         return;
     editor.refresh_window();
-}
-
-void selection_from_path(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab) return;
-    const auto path = editor.current_path_outline();
-    if (!path || path->empty()) return;
-    const raster::Document& doc = tab->document();
-    Selection mask = raster::mask_from_path(*path, doc.pool, ops::picture_rect(doc));
-    tab->replace_selection(std::string(l10n::layer_edit().select), std::move(mask), editor.now());
-    editor.refresh_canvas(std::nullopt);
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -11,12 +11,9 @@ namespace corvel_app::editor::handlers {
 
 tasks::ToolOperations program_tool_operations();
 
-// The bar's buttons without a command: "liquify-apply", "liquify-cancel", "liquify-reset",
-// "path-select", "path-fill", "path-stroke". Another id does nothing.
+// The bar's buttons without a command: "liquify-apply", "liquify-cancel", "liquify-reset" and
+// the path buttons ("path-select", "path-fill", "path-stroke", "path-shape": the path
+// handlers' `run_path_control`). Another id does nothing.
 void run_tool_bar_action(Editor& editor, std::string_view id);
-
-// The current path (the selected saved path, else the work path) filled as the selection, as the
-// step "Select"; nothing without a path or a tab.
-void selection_from_path(Editor& editor);
 
 }  // namespace corvel_app::editor::handlers

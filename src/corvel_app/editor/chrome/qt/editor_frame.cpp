@@ -335,11 +335,19 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
         shell::learn::set_show_me_handler([weak, tour](const shell::learn::LearnGuide& guide) {
             auto e = weak.lock();
             if (!e || !guide.action) return;
-            run_show_me(*e, *guide.action, [tour](const CoachMark& mark) {
-                QTimer::singleShot(350, tour, [tour, mark] {
-                    if (tour) tour->start({{mark.anchor, mark.title, mark.body}});
+            run_show_me(
+                *e, *guide.action,
+                [tour](const CoachMark& mark) {
+                    QTimer::singleShot(350, tour, [tour, mark] {
+                        if (tour) tour->start({{mark.anchor, mark.title, mark.body}});
+                    });
+                },
+                [](Editor&, std::string_view follow_up) {
+                    // The export sheet is the save guide's place; the window's sheet host opens it.
+                    if (follow_up == "save")
+                        shell::qt::CommandDispatcher::instance().dispatch(
+                            {std::string(commands::names::Export), std::nullopt});
                 });
-            });
         });
     }
     // ---- end Learn

@@ -302,7 +302,12 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         with_id([](Editor& e, std::uint32_t id) { e.toggle_layer_lock(id); }));
     list_->set_on_toggle_fold(
         with_id([](Editor& e, std::uint32_t id) { e.toggle_group_fold(id); }));
-    list_->set_on_effects(with_id([](Editor& e, std::uint32_t id) { e.set_active_layer(id); }));
+    // The effects badge opens the layer's style sheet (routed by the window's sheet host).
+    list_->set_on_effects(with_id([](Editor& e, std::uint32_t id) {
+        e.set_active_layer(id);
+        shell::qt::CommandDispatcher::instance().dispatch(
+            {std::string(commands::names::LayerStyle), std::nullopt});
+    }));
     list_->set_on_rename([this](const std::string& key, const std::string& name) {
         auto e = editor_.lock();
         if (const auto id = parse_row_id(key); e && id) e->rename_layer(*id, name);
