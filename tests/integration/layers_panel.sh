@@ -157,7 +157,7 @@ sleep 0.4
 xdotool mousemove "$name_x" "$(row 0)" click 1
 sleep 0.5
 echo "- open the fill's colour, type 00FF00 and apply"
-xdotool mousemove 931 380 click 1
+xdotool mousemove 931 420 click 1
 sleep 0.8
 import -window root "$artifacts/layers-properties.png"
 echo "  screenshot: $artifacts/layers-properties.png"
