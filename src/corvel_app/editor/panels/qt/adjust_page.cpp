@@ -11,6 +11,7 @@
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/histogram_view.h"
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/inspector_texts.h"
 #include "l10n/menu_texts.h"
 #include "shell/qt/commands.h"
@@ -21,13 +22,6 @@
 
 namespace corvel_app::editor::panels::qt {
 namespace {
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-QColor role(int r) {
-    return ui::to_qcolor(ui::current_ui_palette()[r]);
-}
 
 void dispatch(std::string_view name, std::optional<std::uint64_t> data = std::nullopt) {
     shell::qt::CommandDispatcher::instance().dispatch({std::string(name), data});

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "corvel_app/editor/handlers/path_handlers.h"
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/chrome_texts.h"
 #include "l10n/inspector_texts.h"
 #include "records/doc_extra.h"
@@ -21,30 +22,6 @@
 
 namespace corvel_app::editor::panels::qt {
 namespace {
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-QColor role(int r) {
-    return ui::to_qcolor(ui::current_ui_palette()[r]);
-}
-
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-// The editor's operation after the click, which may rebuild the list under the row.
-void later(QObject* context, std::weak_ptr<Editor> editor, std::function<void(Editor&)> f) {
-    QTimer::singleShot(0, context, [editor = std::move(editor), f = std::move(f)] {
-        if (auto e = editor.lock()) f(*e);
-    });
-}
 
 // A list row: its label, the chosen one on the selected background.
 class Row : public QWidget {

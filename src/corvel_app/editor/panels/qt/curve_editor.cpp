@@ -7,18 +7,12 @@
 #include <cmath>
 
 #include "corvel_app/editor/panels/adjust_settings.h"
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/text_panel_texts.h"
 #include "ui/chrome/title_bar.h"
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::panels::qt {
-namespace {
-
-QColor role(int r) {
-    return ui::to_qcolor(ui::current_ui_palette()[r]);
-}
-
-}  // namespace
 
 CurveEditor::CurveEditor(const QString& id, QWidget* parent) : QWidget(parent) {
     setObjectName(id);

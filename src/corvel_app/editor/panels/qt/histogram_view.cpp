@@ -9,6 +9,7 @@
 
 #include "canvas/qt/paint.h"
 #include "corvel_app/editor/panels/histogram_view_rules.h"
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 
@@ -17,9 +18,6 @@ namespace {
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
-}
-QColor role(int r) {
-    return ui::to_qcolor(ui::current_ui_palette()[r]);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "corvel_app/editor/panels/qt/flow_layout.h"
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/panels/step_labels.h"
 #include "l10n/inspector_texts.h"
 #include "picture_io/heic.h"
@@ -25,31 +26,6 @@
 
 namespace corvel_app::editor::panels::qt {
 namespace {
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-QColor role(int r) {
-    return ui::to_qcolor(ui::current_ui_palette()[r]);
-}
-
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-// The editor's operation after the click that asked for it: the operation may rebuild the
-// tab, which must not delete the clicked control under its own signal.
-void later(QObject* context, std::weak_ptr<Editor> editor, std::function<void(Editor&)> f) {
-    QTimer::singleShot(0, context, [editor = std::move(editor), f = std::move(f)] {
-        if (auto e = editor.lock()) f(*e);
-    });
-}
 
 // One history step: 32 px, the label cut with an ellipsis; the current row on the selected
 // background, undone rows in the faint text.

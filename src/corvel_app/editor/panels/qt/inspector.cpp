@@ -18,6 +18,7 @@
 #include "corvel_app/editor/panels/qt/channels_paths_view.h"
 #include "corvel_app/editor/panels/qt/history_page.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/inspector_texts.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -26,13 +27,6 @@
 
 namespace corvel_app::editor::panels::qt {
 namespace {
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-QColor role(int r) {
-    return ui::to_qcolor(ui::current_ui_palette()[r]);
-}
 
 std::vector<InspectorTab>& registered_tabs() {
     static std::vector<InspectorTab> tabs;

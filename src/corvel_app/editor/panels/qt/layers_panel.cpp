@@ -2,6 +2,7 @@
 
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/properties_panel.h"
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,13 +40,6 @@
 
 namespace corvel_app::editor::panels::qt {
 namespace {
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-QColor role(int r) {
-    return ui::to_qcolor(ui::current_ui_palette()[r]);
-}
 
 QString icon_path(LayerIcon icon) {
     switch (icon) {

@@ -12,6 +12,7 @@
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/properties_texts.h"
 #include "l10n/ui_texts.h"
 #include "shell/qt/commands.h"
@@ -24,10 +25,6 @@
 
 namespace corvel_app::editor::panels::qt {
 namespace {
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 ui::Rgb rgb(const Rgb8& c) {
     return ui::Rgb{c[0], c[1], c[2]};

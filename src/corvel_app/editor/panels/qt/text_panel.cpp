@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "l10n/text_panel_texts.h"
 #include "ui/chrome/title_bar.h"
@@ -19,10 +20,6 @@
 
 namespace corvel_app::editor::panels::qt {
 namespace {
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 constexpr int min_box_lines = 2, max_box_lines = 8;
 

@@ -1,0 +1,45 @@
+#pragma once
+// Small helpers every panel view shares: texts to QString, palette roles to colours, emptying a
+// layout, and running an editor operation after the click that asked for it.
+#include <QColor>
+#include <QLayout>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "corvel_app/editor/editor.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::panels::qt {
+
+inline QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+inline QColor role(int r) {
+    return ui::to_qcolor(ui::current_ui_palette()[r]);
+}
+
+// Takes every item out of the layout; its widgets go once the current event is done with them.
+inline void clear_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// The editor's operation after the click that asked for it: the operation may rebuild the view,
+// which must not delete the clicked control under its own signal.
+inline void later(QObject* context, std::weak_ptr<Editor> editor, std::function<void(Editor&)> f) {
+    QTimer::singleShot(0, context, [editor = std::move(editor), f = std::move(f)] {
+        if (auto e = editor.lock()) f(*e);
+    });
+}
+
+}  // namespace corvel_app::editor::panels::qt
