@@ -1,4 +1,5 @@
 // The editor's layer edits made in one go: copy and cut, fills and the automatic corrections.
+#include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/histogram_ops.h"
@@ -18,13 +19,6 @@ bool has_own_pixels(const raster::Layer& layer) {
     return std::holds_alternative<raster::PixelContent>(layer.kind) ||
            std::holds_alternative<raster::TextContent>(layer.kind) ||
            std::holds_alternative<raster::SmartContent>(layer.kind);
-}
-
-raster::Layer adjustment_layer(const records::Adjustment& a, std::string name) {
-    raster::AdjustmentContent content;
-    content.adjustment = std::make_shared<const records::Adjustment>(a);
-    content.kind = std::uint8_t(a.index());
-    return raster::Layer::make(0, std::move(name), raster::LayerKind(std::move(content)));
 }
 
 }  // namespace
@@ -109,7 +103,7 @@ void Editor::auto_adjust(AutoCorrection correction) {
     raster::Document changed = doc.shallow_clone();
     std::optional<std::uint32_t> above = tab->active_layer;
     for (const records::Adjustment& a : list)
-        above = ops::insert_layer(changed, above, adjustment_layer(a, label));
+        above = ops::insert_layer(changed, above, actions::make_adjustment_layer(a, label));
     commit_document(label, std::move(changed), {above, tab->selection}, std::nullopt);
     if (guide_step_done) guide_step_done("tone");
     std::weak_ptr<Editor> weak = weak_from_this();

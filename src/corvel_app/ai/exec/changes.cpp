@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "corvel_app/actions/image_operations.h"
+#include "corvel_app/actions/replay.h"
 #include "corvel_app/ai/exec/edit_frame.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/files.h"
@@ -55,13 +56,6 @@ constexpr std::array<std::string_view, 18> adjustment_answer_ids = {"brightness_
                                                                     "shadows_highlights",
                                                                     "replace_color",
                                                                     "desaturate"};
-
-raster::Layer adjustment_layer(const records::Adjustment& a, std::string name) {
-    raster::AdjustmentContent content;
-    content.adjustment = std::make_shared<const records::Adjustment>(a);
-    content.kind = std::uint8_t(a.index());
-    return raster::Layer::make(0, std::move(name), raster::LayerKind(std::move(content)));
-}
 
 common::Result<records::Adjustment, ToolError> adjustment_from(const AdjustArgs& a) {
     auto value = [](const std::optional<float>& v, float fallback) {
@@ -219,8 +213,8 @@ AiToolResult prepare_adjustment(Editor& ed, const AdjustArgs& a) {
         [adjustment, as_layer, name, answer](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
             raster::Document doc = tab.document().shallow_clone();
             if (as_layer) {
-                const std::uint32_t id =
-                    ops::insert_layer(doc, tab.active_layer, adjustment_layer(adjustment, name));
+                const std::uint32_t id = ops::insert_layer(
+                    doc, tab.active_layer, actions::make_adjustment_layer(adjustment, name));
                 commit_ai_step(ed, tab, name, std::move(doc), {id, tab.selection}, std::nullopt);
                 reply.send(output(answer));
                 return;
