@@ -14,7 +14,7 @@ set(LUMARA_OWN_ICONS
   sun-moon sun text-align-center text-align-end text-align-start trash triangle tv type undo-2
   unlink wand-sparkles wand x zoom-in)
 set(LUMARA_PACK_ICONS
-  bot check chevron-down chevron-up chevron-left chevron-right chevrons-up-down circle-alert copy
+  book-open bot check chevron-down chevron-up chevron-left chevron-right chevrons-up-down circle-alert circle-check copy
   ellipsis external-link eye folder
-  folder-open frame info minus moon palette plus redo-2 replace rotate-cw search square sun
+  folder-open frame info minus moon palette play plus redo-2 replace rotate-cw search square sun
   undo-2)
