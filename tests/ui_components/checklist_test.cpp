@@ -63,6 +63,45 @@ TEST(ChecklistCard, EnterOrSpaceOnCloseClosesButNotWithCtrl) {
     EXPECT_EQ(closed, 2);
 }
 
+TEST(ChecklistCard, StandsInTheAreasCornerAndFollowsItsMovesAndResizes) {
+    test_app();
+    QWidget window;
+    window.resize(1000, 700);
+    auto* area = new QWidget(&window);
+    area->setGeometry(60, 40, 800, 600);
+    window.show();
+    auto* card = new Checklist(QStringLiteral("guide"));
+    card->set_title(QStringLiteral("Remove a background"));
+    card->set_items({{"Open a photo", true}, {"Select the subject", false}});
+    card->follow(area);
+    ASSERT_EQ(card->parentWidget(), &window);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->geometry().topLeft(), QPoint(76, 56));
+    EXPECT_EQ(card->width(), 288);
+    EXPECT_GT(card->height(), 60);
+
+    area->setGeometry(100, 80, 250, 600);  // narrower than 288 + 32: the card narrows
+    EXPECT_EQ(card->geometry(), QRect(116, 96, 218, card->height()));
+    area->resize(150, 600);  // too narrow to read: no card
+    EXPECT_FALSE(card->isVisible());
+    area->resize(800, 120);  // low: the card is cut at the area's foot
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_LE(card->geometry().bottom(), area->geometry().bottom() - 16);
+    area->resize(800, 600);
+    card->set_wanted(false);
+    EXPECT_FALSE(card->isVisible());
+    card->set_wanted(true);
+    area->hide();
+    EXPECT_FALSE(card->isVisible());
+    area->show();
+    EXPECT_TRUE(card->isVisible());
+    // The Done button appearing grows the card in place.
+    const int before = card->height();
+    card->set_items({{"Open a photo", true}, {"Select the subject", true}});
+    EXPECT_GT(card->height(), before);
+    EXPECT_EQ(card->geometry().topLeft(), QPoint(116, 96));
+}
+
 TEST(ChecklistRules, TheCurrentStepIsTheFirstNotDone) {
     const std::vector<ChecklistItem> items = {{"a", true}, {"b", false}, {"c", true}, {"d", false}};
     EXPECT_EQ(ui::checklist_current(items), 1u);

@@ -1,11 +1,13 @@
 #include "ui/components/checklist.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
@@ -92,7 +94,7 @@ QLabel* marker(QWidget* parent, ChecklistMarker kind, std::size_t index) {
 
 Checklist::Checklist(const QString& id, QWidget* parent) : QWidget(parent) {
     setObjectName(id);
-    setFixedWidth(288);
+    setFixedWidth(int(checklist_width));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(14, 14, 14, 14);
     column_->setSpacing(6);
@@ -163,7 +165,64 @@ void Checklist::rebuild() {
         v->addLayout(footer);
     }
     column_->addWidget(rows_);
-    adjustSize();
+    rows_->show();  // now, not on the next turn of the event loop: place() measures it
+    if (area_)
+        place();
+    else
+        adjustSize();
+}
+
+void Checklist::follow(QWidget* area) {
+    if (area_) area_->removeEventFilter(this);
+    area_ = area;
+    if (!area) return;
+    setParent(area->parentWidget());
+    area->installEventFilter(this);
+    place();
+}
+
+void Checklist::set_wanted(bool wanted) {
+    wanted_ = wanted;
+    if (area_)
+        place();
+    else
+        setVisible(wanted);
+}
+
+void Checklist::place() {
+    if (!area_) return;
+    const std::optional<ChecklistPlace> at =
+        checklist_place(float(area_->width()), float(area_->height()));
+    if (!wanted_ || !at || area_->isHidden()) {
+        hide();
+        return;
+    }
+    const int w = int(at->width);
+    setFixedWidth(w);
+    // The wrapped rows decide the height; past the area's height the card is cut at its foot.
+    const int content =
+        layout()->hasHeightForWidth() ? layout()->heightForWidth(w) : sizeHint().height();
+    const int h = std::min(content, int(std::min(at->max_height, 1.0e6f)));
+    setFixedHeight(h);
+    move(area_->x() + int(at->left), area_->y() + int(at->top));
+    show();
+    raise();
+}
+
+bool Checklist::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == area_) {
+        switch (e->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+                place();
+                break;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void Checklist::paintEvent(QPaintEvent*) {

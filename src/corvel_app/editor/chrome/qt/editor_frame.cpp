@@ -2,6 +2,7 @@
 
 #include "corvel_app/editor/chrome/learn_show_me.h"
 #include "corvel_app/editor/chrome/qt/frame_parts.h"
+#include "corvel_app/editor/chrome/qt/guide_checklist.h"
 #include "shell/learn/panel.h"
 #include "shell/learn/qt/learn_view.h"
 #include "ui/components/tour.h"
@@ -431,6 +432,9 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     canvas->installEventFilter(this);
     canvas->setProperty("tour-anchor", QStringLiteral("canvas"));
     c->addWidget(canvas, 1);
+    // ---- Learn: the running guide's checklist stands over the canvas's top-left corner.
+    guide_checklist_ = new GuideChecklist(editor_, canvas);
+    // ---- end Learn
 
     auto* bar = new Panel("status-bar", ui::pal::window_background, Panel::Edge::top, centre);
     bar->setFixedHeight(28);
@@ -682,6 +686,7 @@ void EditorFrame::refresh() {
     inspector_->setVisible(panels_visible_ && !editor_->learn_panel_open);
     if (doc) refresh_status();
     if (doc) refresh_tool_bars();
+    if (guide_checklist_) guide_checklist_->refresh();  // Learn: the active tab may have changed
 }
 
 void EditorFrame::dragEnterEvent(QDragEnterEvent* e) {

@@ -150,6 +150,9 @@ class EditorFrame : public QWidget {
     QWidget* help_panel_ = nullptr;
     // The window's tour layer: the coach marks of the Learn guides' "Show me".
     ui::components::Tour* tour_layer_ = nullptr;
+    // ---- Learn: the running guide's checklist over the canvas.
+    QPointer<class GuideChecklist> guide_checklist_;
+    // ---- end Learn
     ui::components::OverflowRow* status_ = nullptr;
     ui::components::FitLabel* status_layer_ = nullptr;
     ui::components::FitLabel* status_message_ = nullptr;

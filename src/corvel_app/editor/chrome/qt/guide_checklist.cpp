@@ -1,0 +1,57 @@
+#include "corvel_app/editor/chrome/qt/guide_checklist.h"
+
+#include "ui/components/checklist.h"
+
+namespace corvel_app::editor::chrome::qt {
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+}  // namespace
+
+GuideChecklist::GuideChecklist(std::weak_ptr<Editor> editor, QWidget* canvas)
+    : QObject(canvas), editor_(std::move(editor)) {
+    card_ = new ui::components::Checklist(QStringLiteral("guide"));
+    card_->setProperty("tour-anchor", QStringLiteral("guide"));
+    card_->set_wanted(false);
+    card_->follow(canvas);
+    card_->set_on_close([] { shell::learn::lesson_progress().clear_active_guide(); });
+    QPointer<GuideChecklist> self(this);
+    watch_ = shell::learn::watch_lesson_progress([self] {
+        if (self) self->refresh();
+    });
+    refresh();
+}
+
+GuideChecklist::~GuideChecklist() {
+    // The card lives among the canvas's siblings; it goes with the canvas's owner, or here.
+    delete card_.data();
+}
+
+void GuideChecklist::refresh() {
+    if (!card_) return;
+    const shell::RunningGuide* guide = shell::learn::lesson_progress().running();
+    const std::shared_ptr<Editor> editor = editor_.lock();
+    const Editor::Tab* tab = editor ? editor->current_tab() : nullptr;
+    // A picture opened for no guide task has nothing of the guide to do: no card over it.
+    if (!guide || !tab || !tab->record.guide_task) {
+        card_->set_wanted(false);
+        return;
+    }
+    std::vector<ui::ChecklistItem> items;
+    items.reserve(guide->steps.size());
+    for (const shell::GuideStep& s : guide->steps)
+        items.push_back({s.label, guide->done.contains(s.name)});
+    card_->set_title(qs(guide->title));
+    if (items.size() != card_->items().size() ||
+        !std::equal(items.begin(), items.end(), card_->items().begin(),
+                    [](const ui::ChecklistItem& a, const ui::ChecklistItem& b) {
+                        return a.label == b.label && a.done == b.done;
+                    }))
+        card_->set_items(std::move(items));
+    card_->set_wanted(true);
+}
+
+}  // namespace corvel_app::editor::chrome::qt

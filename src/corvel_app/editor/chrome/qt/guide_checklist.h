@@ -1,0 +1,32 @@
+#pragma once
+// The running guide's checklist over the canvas: shown while a guide runs and the active
+// picture was opened for one of its tasks, one row per step, its close button (and its Done
+// button once every step is done) ending the guide.
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "corvel_app/editor/editor.h"
+#include "shell/learn/lesson_events.h"
+#include "ui/components/checklist.h"
+
+namespace corvel_app::editor::chrome::qt {
+
+class GuideChecklist : public QObject {
+  public:
+    // The card stands over `canvas`, a child of the canvas's parent, and follows it.
+    GuideChecklist(std::weak_ptr<Editor> editor, QWidget* canvas);
+    ~GuideChecklist() override;
+
+    // Reads the running guide and the active tab again; the frame calls it on every refresh,
+    // the guide's own changes call it too.
+    void refresh();
+    ui::components::Checklist* card() const { return card_; }
+
+  private:
+    std::weak_ptr<Editor> editor_;
+    QPointer<ui::components::Checklist> card_;
+    shell::learn::LessonWatch watch_;
+};
+
+}  // namespace corvel_app::editor::chrome::qt
