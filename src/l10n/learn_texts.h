@@ -47,7 +47,14 @@
     X(next, "Next", "Weiter", "Suivant", "Siguiente", "Következő", "Ďalší", "Următorul")           \
     X(good_to_know, "Good to know", "Gut zu wissen", "Bon à savoir", "Conviene saber", "Jó tudni", \
       "Dobré vedieť", "Bine de știut")                                                             \
-    X(panel_title, "Learn", "Lernen", "Apprendre", "Aprender", "Tanulás", "Učenie", "Învățare")
+    X(panel_title, "Learn", "Lernen", "Apprendre", "Aprender", "Tanulás", "Učenie", "Învățare")    \
+    X(show_me_hint, "Opens a file to practise on and shows where to begin.",                       \
+      "Öffnet eine Datei zum Üben und zeigt, wo Sie beginnen.",                                    \
+      "Ouvre un fichier pour vous exercer et montre par où commencer.",                            \
+      "Abre un archivo para practicar y muestra por dónde empezar.",                               \
+      "Megnyit egy gyakorló fájlt, és megmutatja, hol kezdje.",                                    \
+      "Otvorí súbor na precvičenie a ukáže, kde začať.",                                           \
+      "Deschide un fișier pentru exercițiu și arată de unde să începeți.")
 
 namespace l10n {
 L10N_DECLARE_GROUP(LearnTexts, L10N_LEARN_TEXTS);

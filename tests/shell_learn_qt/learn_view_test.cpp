@@ -134,6 +134,119 @@ TEST_F(LearnViewTest, TheFirstAndLastGuidesHaveOneNeighbourAndTheGridHasTwoColum
     }
 }
 
+// Where `id` stands in the grid that holds it: (row, column), or (-1, -1).
+std::pair<int, int> cell_of(QWidget& root, const char* id) {
+    QWidget* w = root.findChild<QWidget*>(QString::fromLatin1(id));
+    auto* grid = w ? qobject_cast<QGridLayout*>(w->parentWidget()->layout()) : nullptr;
+    if (!grid || grid->indexOf(w) < 0) return {-1, -1};
+    int row = -1, column = -1, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(w), &row, &column, &rs, &cs);
+    return {row, column};
+}
+
+TEST_F(LearnViewTest, TheLearnTabTakesColumnsAndNumberedCardsAtItsBreakpoints) {
+    LearnPanel panel;  // marks in memory only
+    LearnView view(panel, true);
+    view.resize(1100, 900);
+    using Cell = std::pair<int, int>;
+    struct Case {
+        float width;
+        Cell save;      // the fourth "Start here" guide
+        bool cards;     // the set drawn as numbered cards
+        Cell brighten;  // the second guide of the first group
+        bool narrow;    // the groups' rows with the small picture
+    } cases[] = {
+        // clang-format off
+        {415.9f,  {3, 0}, false, {1, 0}, false},
+        {416.0f,  {1, 1}, true,  {1, 0}, false},
+        {611.9f,  {1, 1}, true,  {1, 0}, false},
+        {612.0f,  {1, 1}, true,  {0, 1}, true},
+        {632.0f,  {1, 0}, true,  {0, 1}, true},
+        {691.9f,  {1, 0}, true,  {0, 1}, true},
+        {692.0f,  {1, 0}, true,  {0, 1}, false},
+        {848.0f,  {0, 3}, true,  {0, 1}, false},
+        {330.0f,  {3, 0}, false, {1, 0}, true},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        panel.width = c.width;
+        view.refresh();
+        EXPECT_EQ(cell_of(view, "save"), c.save) << c.width;
+        EXPECT_EQ(cell_of(view, "open"), Cell(0, 0)) << c.width;
+        EXPECT_EQ(cell_of(view, "brighten"), c.brighten) << c.width;
+        EXPECT_EQ(cell_of(view, "crop"), Cell(0, 0)) << c.width;
+        QWidget* save = find(view, "save");
+        ASSERT_TRUE(save);
+        auto* badge = save->findChild<QLabel*>("learn-badge");
+        EXPECT_EQ(badge != nullptr, c.cards) << c.width;
+        if (badge) {
+            EXPECT_EQ(badge->text(), "4");
+        }
+        EXPECT_EQ(find(view, "brighten")->property("narrow").toBool(), c.narrow) << c.width;
+        EXPECT_FALSE(find(view, "learn-search")) << "the start screen has the search field";
+    }
+
+    // A read guide's card trades its number for the check, and its meta line has no mark.
+    panel.width = 1000;
+    panel.open_guide("tools");
+    panel.close_guide();
+    settle();
+    QWidget* tools = find(view, "tools");
+    ASSERT_TRUE(tools && tools->findChild<QLabel*>("learn-badge"));
+    EXPECT_TRUE(tools->findChild<QLabel*>("learn-badge")->property("read").toBool());
+    EXPECT_TRUE(tools->findChild<QLabel*>("learn-badge")->text().isEmpty());
+    EXPECT_FALSE(tools->findChild<QWidget*>("learn-read"));
+    EXPECT_EQ(find<QLabel>(view, "learn-progress")->text(), "1 of 4 read");
+    // Results take the groups' columns.
+    panel.set_search_text("crop");
+    settle();
+    EXPECT_EQ(cell_of(view, "crop"), Cell(0, 0));
+    EXPECT_EQ(cell_of(view, "tools"), Cell(0, 1));
+    panel.width = 611;
+    view.refresh();
+    EXPECT_EQ(cell_of(view, "tools"), Cell(1, 0));
+}
+
+TEST_F(LearnViewTest, TheWideArticlePutsThePictureShowMeAndTheGroupBeside) {
+    LearnPanel panel;  // marks in memory only
+    LearnView view(panel, true);
+    view.resize(1100, 900);
+    panel.width = 760;
+    panel.open_guide("brighten");
+    settle();
+    QWidget* aside = find(view, "learn-aside");
+    ASSERT_TRUE(aside);
+    EXPECT_TRUE(find(view, "learn-main")->isAncestorOf(find(view, "learn-body")));
+    EXPECT_TRUE(find(view, "learn-main")->isAncestorOf(find(view, "learn-nav")));
+    EXPECT_TRUE(aside->isAncestorOf(find(view, "learn-show-me")));
+    EXPECT_TRUE(aside->isAncestorOf(find(view, "learn-group-list")));
+    EXPECT_EQ(find<QLabel>(view, "learn-show-me-hint")->text(),
+              "Opens a file to practise on and shows where to begin.");
+    // The group's guides in catalogue order, the open one marked; a line opens its guide.
+    for (const char* id : {"aside-crop", "aside-brighten", "aside-colour"})
+        EXPECT_TRUE(find(view, id)) << id;
+    EXPECT_FALSE(find(view, "aside-open"));
+    EXPECT_TRUE(find<shell::learn::qt::GuideLink>(view, "aside-brighten")->current);
+    EXPECT_FALSE(find<shell::learn::qt::GuideLink>(view, "aside-crop")->current);
+    find<QAbstractButton>(view, "aside-colour")->click();
+    settle();
+    EXPECT_EQ(panel.open_guide_id(), "colour");
+    EXPECT_TRUE(find<shell::learn::qt::GuideLink>(view, "aside-brighten")->read);
+
+    // Just under the breakpoint: one column, the group's list above the neighbours.
+    panel.width = 759.9f;
+    view.refresh();
+    EXPECT_FALSE(find(view, "learn-aside"));
+    EXPECT_TRUE(find(view, "learn-group-list"));
+    EXPECT_TRUE(find(view, "learn-show-me-hint"));
+    // Beside the editor: neither the hint nor the group's list.
+    LearnView side(panel, false);
+    EXPECT_TRUE(find(side, "learn-show-me"));
+    EXPECT_FALSE(find(side, "learn-show-me-hint"));
+    EXPECT_FALSE(find(side, "learn-group-list"));
+    EXPECT_FALSE(find(side, "learn-aside"));
+}
+
 TEST_F(LearnViewTest, EnterOrSpaceOpensAGuideOnlyWithoutModifiers) {
     LearnPanel panel;
     LearnView view(panel, false);

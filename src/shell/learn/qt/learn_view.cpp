@@ -18,6 +18,7 @@
 
 #include "l10n/learn_texts.h"
 #include "shell/learn/guide_search.h"
+#include "shell/learn/list_layout.h"
 #include "shell/learn/qt/rich_text.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
@@ -79,13 +80,16 @@ class Cover : public QWidget {
         fixed_ = true;
         setFixedSize(w, h);
     }
+    // At the top of a card: only the top corners are round, the card's own.
+    void round_top_only() { top_only_ = true; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius_, radius_);
+        clip.addRoundedRect(QRectF(0, 0, width(), height() + (top_only_ ? radius_ : 0)), radius_,
+                            radius_);
         p.setClipPath(clip);
         p.fillRect(rect(), pal(ui::pal::sunken_fill));
         if (!image_.isNull()) {
@@ -107,6 +111,7 @@ class Cover : public QWidget {
     QImage image_;
     int radius_;
     bool fixed_ = false;
+    bool top_only_ = false;
 };
 
 QWidget* meta_line(const LearnGuide& g, bool read, QWidget* parent) {
@@ -168,9 +173,17 @@ void GuideLink::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const qreal radius = look == Look::card ? 12 : 6;
     if (hasFocus()) {
         p.setPen(QPen(pal(ui::pal::focus_ring), 2));
-        p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 13, 13);
+        p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
+    }
+    if (look == Look::line) {
+        if (!current && !underMouse()) return;
+        p.setPen(current ? QPen(pal(ui::pal::divider), 1) : Qt::NoPen);
+        p.setBrush(current ? pal(ui::pal::raised_surface) : pal(ui::pal::hover_overlay));
+        p.drawRoundedRect(r, radius, radius);
+        return;
     }
     p.setPen(QPen(underMouse() ? pal(ui::pal::strong_border) : pal(ui::pal::divider), 1));
     p.setBrush(underMouse() ? pal(ui::pal::raised_surface).lighter(103)
@@ -318,17 +331,31 @@ QWidget* LearnView::build_list(const std::vector<LearnGuide>& guides) {
         col->addStretch(1);
         return root;
     }
-    auto grid = [&](int gap) {
-        auto* box = new QWidget(root);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(gap);
-        col->addWidget(box);
-        return std::pair{box, v};
+    // A grid of `columns` equal columns, filled row by row.
+    struct Grid {
+        QWidget* box;
+        QGridLayout* cells;
+        int columns;
+        int count = 0;
+        void add(QWidget* w) {
+            cells->addWidget(w, count / columns, count % columns);
+            ++count;
+        }
     };
+    auto grid = [&](int gap, int columns) {
+        auto* box = new QWidget(root);
+        auto* cells = new QGridLayout(box);
+        cells->setContentsMargins(0, 0, 0, 0);
+        cells->setSpacing(gap);
+        for (int c = 0; c < columns; ++c) cells->setColumnStretch(c, 1);
+        col->addWidget(box);
+        return Grid{box, cells, columns};
+    };
+    const GuideGrid layout = guide_grid(hosted_, panel_.width);
     if (!query.empty()) {
-        auto [box, v] = grid(12);
-        for (const LearnGuide* g : shown) v->addWidget(guide_row(*g, box));
+        Grid g = grid(12, layout.columns);
+        g.box->setObjectName(QStringLiteral("learn-results"));
+        for (const LearnGuide* guide : shown) g.add(guide_row(*guide, g.box, layout.narrow));
         col->addStretch(1);
         return root;
     }
@@ -347,8 +374,12 @@ QWidget* LearnView::build_list(const std::vector<LearnGuide>& guides) {
         progress->setObjectName(QStringLiteral("learn-progress"));
         col->addWidget(group_header(root, qs(t.start_here), progress, true));
         first = false;
-        auto [box, v] = grid(16);
-        for (const LearnGuide* g : start) v->addWidget(guide_row(*g, box));
+        const StartHereGrid here = start_here_grid(hosted_, panel_.width, start.size());
+        Grid g = grid(16, here.columns);
+        g.box->setObjectName(QStringLiteral("learn-start-here"));
+        for (std::size_t i = 0; i < start.size(); ++i)
+            g.add(here.cards ? numbered_card(*start[i], int(i + 1), g.box)
+                             : guide_row(*start[i], g.box, true));
     }
     std::vector<std::string> groups;
     for (const LearnGuide* g : shown)
@@ -358,23 +389,27 @@ QWidget* LearnView::build_list(const std::vector<LearnGuide>& guides) {
     for (const std::string& name : groups) {
         col->addWidget(group_header(root, qs(name), nullptr, first));
         first = false;
-        auto [box, v] = grid(12);
-        for (const LearnGuide* g : shown)
-            if (g->group == name) v->addWidget(guide_row(*g, box));
+        Grid g = grid(12, layout.columns);
+        for (const LearnGuide* guide : shown)
+            if (guide->group == name) g.add(guide_row(*guide, g.box, layout.narrow));
     }
     col->addStretch(1);
     return root;
 }
 
-QWidget* LearnView::guide_row(const LearnGuide& g, QWidget* parent) {
+QWidget* LearnView::guide_row(const LearnGuide& g, QWidget* parent, bool narrow) {
     auto* row = new GuideLink(qs(g.id), parent);
     row->setAccessibleName(qs(g.title));
     row->read = panel_.is_read(g.id);
+    row->setProperty("narrow", narrow);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(12, 12, 12, 12);
     h->setSpacing(14);
     auto* pic = new Cover(cover(g), 8, row);
-    pic->fix(72, 45);
+    if (narrow)
+        pic->fix(72, 45);
+    else
+        pic->fix(112, 70);
     h->addWidget(pic, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 2, 0, 2);
@@ -389,6 +424,92 @@ QWidget* LearnView::guide_row(const LearnGuide& g, QWidget* parent) {
     LearnPanel* panel = &panel_;
     QObject::connect(row, &QAbstractButton::clicked, row, [panel, id] { panel->open_guide(id); });
     return row;
+}
+
+QWidget* LearnView::numbered_card(const LearnGuide& g, int position, QWidget* parent) {
+    auto* card = new GuideLink(qs(g.id), parent);
+    card->setAccessibleName(qs(g.title));
+    card->setProperty("position", position);
+    const bool read = panel_.is_read(g.id);
+    auto* v = new QVBoxLayout(card);
+    // Inside the card's 2 px focus margin and its 1 px border.
+    v->setContentsMargins(3, 3, 3, 3);
+    v->setSpacing(0);
+    auto* pic = new Cover(cover(g), 10, card);
+    pic->round_top_only();
+    v->addWidget(pic);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(11, 11, 11, 11);
+    body->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto* badge = new QLabel(card);
+    badge->setObjectName(QStringLiteral("learn-badge"));
+    badge->setFixedSize(20, 20);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setProperty("read", read);
+    if (read) {
+        badge->setPixmap(ui::icon_pixmap(QStringLiteral("icons/circle-check.svg"),
+                                         pal(ui::pal::success), 18, card->devicePixelRatioF()));
+    } else {
+        badge->setText(QString::number(position));
+        badge->setFont(ui::ui_font(ui::type_styles::small_heading));
+        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                                 .arg(pal(ui::pal::pressed_overlay).name(QColor::HexArgb),
+                                      pal(ui::pal::secondary_text).name()));
+    }
+    top->addWidget(badge, 0, Qt::AlignTop);
+    top->addWidget(
+        text_label(card, qs(g.title), ui::type_styles::title, ui::pal::primary_text, true), 1);
+    body->addLayout(top);
+    body->addWidget(
+        text_label(card, qs(g.summary), ui::type_styles::small, ui::pal::secondary_text, true), 1,
+        Qt::AlignTop);
+    body->addWidget(meta_line(g, false, card));
+    v->addLayout(body, 1);
+    const std::string id = g.id;
+    LearnPanel* panel = &panel_;
+    QObject::connect(card, &QAbstractButton::clicked, card, [panel, id] { panel->open_guide(id); });
+    return card;
+}
+
+QWidget* LearnView::group_list(const LearnGuide& open, const std::vector<LearnGuide>& catalogue,
+                               QWidget* parent) {
+    const l10n::LearnTexts& t = l10n::learn();
+    auto* list = new QWidget(parent);
+    list->setObjectName(QStringLiteral("learn-group-list"));
+    auto* v = new QVBoxLayout(list);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    auto* heading = text_label(list, qs(open.group ? *open.group : std::string(t.start_here)),
+                               ui::type_styles::small_heading, ui::pal::secondary_text);
+    heading->setContentsMargins(8, 0, 8, 0);
+    v->addWidget(heading);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(2);
+    LearnPanel* panel = &panel_;
+    for (const LearnGuide& g : catalogue) {
+        if (g.group != open.group) continue;
+        auto* line = new GuideLink(QStringLiteral("aside-") + qs(g.id), list);
+        line->look = GuideLink::Look::line;
+        line->current = g.id == open.id;
+        line->read = panel_.is_read(g.id);
+        line->setAccessibleName(qs(g.title));
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(10, 8, 10, 8);
+        h->setSpacing(8);
+        h->addWidget(line->read ? icon_label(line, "icons/circle-check.svg", ui::pal::success, 14)
+                                : icon_label(line, "icons/circle.svg", ui::pal::tertiary_text, 14),
+                     0, Qt::AlignTop);
+        h->addWidget(
+            text_label(line, qs(g.title), ui::type_styles::body, ui::pal::primary_text, true), 1);
+        const std::string id = g.id;
+        QObject::connect(line, &QAbstractButton::clicked, line,
+                         [panel, id] { panel->open_guide(id); });
+        rows->addWidget(line);
+    }
+    v->addLayout(rows);
+    return list;
 }
 
 QWidget* LearnView::nav_card(const char* id, const LearnGuide& target, bool next, QWidget* parent) {
@@ -509,7 +630,14 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
     auto* root = new QWidget;
     auto* col = new QVBoxLayout(root);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(16);
+    col->setSpacing(hosted_ ? 20 : 16);
+    auto column = [](QWidget* parent, int gap) {
+        auto* w = new QWidget(parent);
+        auto* v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(gap);
+        return std::pair{w, v};
+    };
 
     std::size_t pos = 0;
     for (std::size_t i = 0; i < catalogue.size(); ++i)
@@ -517,11 +645,13 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
             pos = i;
             break;
         }
-    auto* header = new QHBoxLayout;
+    auto* header_box = new QWidget(root);
+    auto* header = new QHBoxLayout(header_box);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(8);
     auto* back = new ui::components::Button(QStringLiteral("learn-back"),
                                             ui::components::ButtonVariant::Ghost,
-                                            ui::components::ButtonSize::Small, root);
+                                            ui::components::ButtonSize::Small, header_box);
     back->set_label([] { return qs(l10n::learn().all_guides); });
     back->set_icon_path(QStringLiteral("icons/chevron-left.svg"));
     back->setAccessibleName(qs(t.all_guides));
@@ -530,51 +660,69 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
     header->addWidget(back);
     header->addStretch(1);
     auto* place = text_label(
-        root,
+        header_box,
         qs(ui::fill_placeholders(
             t.place, {{"n", std::to_string(pos + 1)}, {"all", std::to_string(catalogue.size())}})),
         ui::type_styles::small, ui::pal::secondary_text);
     place->setObjectName(QStringLiteral("learn-place"));
     header->addWidget(place);
-    col->addLayout(header);
 
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(8);
-    titles->addWidget(text_label(root, qs(g.group ? *g.group : std::string(t.start_here)),
+    auto [titles_box, titles] = column(root, 8);
+    titles->addWidget(text_label(titles_box, qs(g.group ? *g.group : std::string(t.start_here)),
                                  ui::type_styles::small_heading, ui::pal::secondary_text));
-    auto* title =
-        text_label(root, qs(g.title), ui::type_styles::large, ui::pal::primary_text, true);
+    auto* title = text_label(titles_box, qs(g.title),
+                             hosted_ ? ui::TypeStyle{22, 28, 650} : ui::type_styles::large,
+                             ui::pal::primary_text, true);
     title->setObjectName(QStringLiteral("learn-title"));
     titles->addWidget(title);
-    titles->addWidget(
-        text_label(root, qs(g.summary), ui::type_styles::reading, ui::pal::secondary_text, true));
-    QWidget* meta = meta_line(g, false, root);
+    titles->addWidget(text_label(titles_box, qs(g.summary), ui::type_styles::reading,
+                                 ui::pal::secondary_text, true));
+    QWidget* meta = meta_line(g, false, titles_box);
     meta->setContentsMargins(0, 4, 0, 0);
     titles->addWidget(meta);
-    col->addLayout(titles);
 
-    if (!g.picture.empty()) {
-        auto* pic = new Cover(cover(g, true), 12, root);
-        // Hosted on a wide page the picture keeps a reading size, so Show me stays in view.
-        if (hosted_) pic->fix(480, 300);
-        col->addWidget(pic, 0, Qt::AlignLeft);
+    // The picture and Show me, with its hint on the start screen's wide page.
+    const bool side = article_side_column(hosted_, panel_.width);
+    QWidget* action_box = nullptr;
+    if (!g.picture.empty() || g.action) {
+        auto [box, v] = column(root, 16);
+        action_box = box;
+        if (!g.picture.empty()) {
+            auto* pic = new Cover(cover(g, true), 12, box);
+            if (side) {
+                pic->fix(264, 165);
+            } else if (hosted_) {
+                // One column on the start screen: a reading size, so Show me stays in view.
+                const int w = std::clamp(int(panel_.width), 1, 480);
+                pic->fix(w, int(std::lround(w / 1.6)));
+            }
+            v->addWidget(pic, 0, Qt::AlignLeft);
+        }
+        if (g.action) {
+            auto [act, av] = column(box, 6);
+            auto* show = new ui::components::Button(QStringLiteral("learn-show-me"),
+                                                    ui::components::ButtonVariant::Primary,
+                                                    ui::components::ButtonSize::Medium, act);
+            show->set_label([] { return qs(l10n::learn().show_me); });
+            show->set_icon_path(QStringLiteral("icons/play.svg"));
+            QPointer<LearnView> weak(this);
+            const std::string id = g.id;
+            show->set_on_click([weak, id] {
+                if (!weak || !weak->show_me_) return;
+                const std::vector<LearnGuide> all = guide_catalogue();
+                if (const LearnGuide* guide = find_guide(all, id)) weak->show_me_(*guide);
+            });
+            av->addWidget(show, 0, Qt::AlignLeft);
+            if (hosted_) {
+                auto* hint = text_label(act, qs(t.show_me_hint), ui::type_styles::small,
+                                        ui::pal::secondary_text, true);
+                hint->setObjectName(QStringLiteral("learn-show-me-hint"));
+                av->addWidget(hint);
+            }
+            v->addWidget(act);
+        }
     }
-    if (g.action) {
-        auto* show = new ui::components::Button(QStringLiteral("learn-show-me"),
-                                                ui::components::ButtonVariant::Primary,
-                                                ui::components::ButtonSize::Medium, root);
-        show->set_label([] { return qs(l10n::learn().show_me); });
-        show->set_icon_path(QStringLiteral("icons/play.svg"));
-        QPointer<LearnView> weak(this);
-        const std::string id = g.id;
-        show->set_on_click([weak, id] {
-            if (!weak || !weak->show_me_) return;
-            const std::vector<LearnGuide> all = guide_catalogue();
-            if (const LearnGuide* guide = find_guide(all, id)) weak->show_me_(*guide);
-        });
-        col->addWidget(show, 0, Qt::AlignLeft);
-    }
-    col->addWidget(blocks(g, root));
+    QWidget* body = blocks(g, root);
 
     auto* nav = new QFrame(root);
     nav->setObjectName(QStringLiteral("learn-nav"));
@@ -583,7 +731,7 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
     auto* grid = new QGridLayout(nav);
     grid->setContentsMargins(0, 20, 0, 0);
     grid->setSpacing(12);
-    const int columns = panel_.width >= 420.0f ? 2 : 1;
+    const int columns = nav_columns(panel_.width);
     int cell = 0;
     auto place_cell = [&](QWidget* w) {
         if (w) grid->addWidget(w, cell / columns, cell % columns);
@@ -593,8 +741,48 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
     place_cell(pos + 1 < catalogue.size() ? nav_card("learn-next", catalogue[pos + 1], true, nav)
                                           : nullptr);
     for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-    col->addSpacing(16);
-    col->addWidget(nav);
+
+    col->addWidget(header_box);
+    if (!hosted_) {
+        col->addWidget(titles_box);
+        if (action_box) col->addWidget(action_box);
+        col->addWidget(body);
+        col->addSpacing(16);
+        col->addWidget(nav);
+    } else if (side) {
+        // The wide page: the text in a reading column, the picture and the group beside it.
+        auto* row_box = new QWidget(root);
+        row_box->setObjectName(QStringLiteral("learn-article-columns"));
+        auto* row = new QHBoxLayout(row_box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(40);
+        auto [main, mv] = column(row_box, 24);
+        main->setObjectName(QStringLiteral("learn-main"));
+        main->setMaximumWidth(640);
+        for (QWidget* w : {titles_box, body, static_cast<QWidget*>(nav)}) {
+            w->setParent(main);
+            mv->addWidget(w);
+        }
+        mv->addStretch(1);
+        auto [aside, sv] = column(row_box, 20);
+        aside->setObjectName(QStringLiteral("learn-aside"));
+        aside->setFixedWidth(264);
+        if (action_box) {
+            action_box->setParent(aside);
+            sv->addWidget(action_box);
+        }
+        sv->addWidget(group_list(g, catalogue, aside));
+        sv->addStretch(1);
+        row->addWidget(main, 1, Qt::AlignTop);
+        row->addWidget(aside, 0, Qt::AlignTop);
+        col->addWidget(row_box);
+    } else {
+        col->addWidget(titles_box);
+        if (action_box) col->addWidget(action_box);
+        col->addWidget(body);
+        col->addWidget(group_list(g, catalogue, root));
+        col->addWidget(nav);
+    }
     col->addStretch(1);
     return root;
 }

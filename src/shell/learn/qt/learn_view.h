@@ -24,6 +24,11 @@ class GuideLink : public QAbstractButton {
   public:
     GuideLink(const QString& id, QWidget* parent);
     bool read = false;  // draws the row's read mark
+    // A card (rows, numbered cards, the article's neighbours) or a flat line of the article's
+    // list of the group's guides, where `current` marks the open guide.
+    enum class Look : unsigned char { card, line };
+    Look look = Look::card;
+    bool current = false;
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -44,7 +49,10 @@ class LearnView : public QWidget {
   private:
     QWidget* build_list(const std::vector<LearnGuide>& guides);
     QWidget* build_article(const LearnGuide& guide, const std::vector<LearnGuide>& guides);
-    QWidget* guide_row(const LearnGuide& guide, QWidget* parent);
+    QWidget* guide_row(const LearnGuide& guide, QWidget* parent, bool narrow = true);
+    QWidget* numbered_card(const LearnGuide& guide, int position, QWidget* parent);
+    QWidget* group_list(const LearnGuide& open, const std::vector<LearnGuide>& catalogue,
+                        QWidget* parent);
     QWidget* nav_card(const char* id, const LearnGuide& target, bool next, QWidget* parent);
     QWidget* blocks(const LearnGuide& guide, QWidget* parent);
     QImage cover(const LearnGuide& guide, bool full = false);
