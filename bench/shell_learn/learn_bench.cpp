@@ -21,6 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The width the start screen gives its Learn tab in a 1200 px window: two columns, four cards.
+constexpr float learn_tab_width = 872;
+
 double ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -57,12 +60,14 @@ void BM_LearnTabFirstPaint(benchmark::State& state) {
     const auto guides = shell::learn::guide_catalogue();
     QImage ours_img(880, 1400, QImage::Format_ARGB32_Premultiplied);
     QImage base_img(880, 1400, QImage::Format_ARGB32_Premultiplied);
-    double ours = 0, base = 0;
+    double ours = 0, base = 0, built = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         shell::learn::LearnPanel panel;  // a fresh panel decodes all thirteen covers again
+        panel.width = learn_tab_width;
         shell::learn::qt::LearnView view(panel, true);
         view.resize(ours_img.size());
+        built += ms(t0, Clock::now());
         view.render(&ours_img);
         ours += ms(t0, Clock::now());
         base += bare_list_ms(guides, base_img);
@@ -71,9 +76,12 @@ void BM_LearnTabFirstPaint(benchmark::State& state) {
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = ours / n;
+    state.counters["built_ms"] = built / n;
     state.counters["bare_ms"] = base / n;
-    std::printf("Learn tab first paint: %.2f ms; bare list of labels: %.2f ms (goal <= 16 ms)\n",
-                ours / n, base / n);
+    std::printf(
+        "Learn tab first paint: %.2f ms (%.2f ms of it decoding and building); bare list of "
+        "labels: %.2f ms (goal <= 16 ms)\n",
+        ours / n, built / n, base / n);
 }
 BENCHMARK(BM_LearnTabFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -81,6 +89,7 @@ void BM_LearnSearchKeystroke(benchmark::State& state) {
     app();
     const auto guides = shell::learn::guide_catalogue();
     shell::learn::LearnPanel panel;
+    panel.width = learn_tab_width;
     shell::learn::qt::LearnView view(panel, true);
     QImage ours_img(880, 1400, QImage::Format_ARGB32_Premultiplied);
     QImage base_img(880, 1400, QImage::Format_ARGB32_Premultiplied);

@@ -78,16 +78,24 @@ grep -q '"advanced": false' "$folder/preferences.json" || fail "the simple mode 
 xdotool key Escape
 sleep 0.8
 
-echo "- Learn, then Crop and straighten: learned.json holds [\"crop\"]"
+echo "- Learn: numbered cards in a row of four, the groups in two columns"
 click 65 226 1.2
-click 600 670 1.5
+shot learn-tab.png
+page=$(pixel_at "$artifacts/learn-tab.png" 1180 780)
+for at in "1040 380" "1000 560"; do   # the fourth card, the second column's first row
+  [ "$(pixel_at "$artifacts/learn-tab.png" $at)" != "$page" ] || fail "no card at $at of the Learn tab"
+done
+[ "$(pixel_at "$artifacts/learn-tab.png" 709 530)" = "$page" ] || fail "no gap between the columns"
+
+echo "- Crop and straighten: learned.json holds [\"crop\"]"
+click 480 525 1.5
 for _ in $(seq 1 50); do [ -f "$folder/learned.json" ] && break; sleep 0.1; done
 [ "$(cat "$folder/learned.json")" = $'[\n  "crop"\n]' ] ||
   fail "learned.json holds $(cat "$folder/learned.json" 2>/dev/null)"
 shot learn-article.png
 
 echo "- Show me opens a copy of River valley.jpg with Crop selected and the coach card"
-click 328 663 3
+click 936 409 3     # Show me, in the wide article's side column
 shot learn-show-me.png
 ls "$folder/samples" 2>/dev/null | grep -q '^River valley' || fail "no copy of River valley.jpg"
 # The Crop button of the rail is drawn selected and the coach card lies beside it.

@@ -12,10 +12,12 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "common/pool.h"
 #include "l10n/learn_texts.h"
 #include "shell/learn/guide_search.h"
 #include "shell/learn/list_layout.h"
@@ -62,6 +64,101 @@ void set_text_colour(QWidget* w, int role) {
     w->setPalette(p);
 }
 
+// A wrapped plain text that remembers its height at each width it was asked about. The grids
+// of a guide list ask every text for its height at several widths while they settle; a QLabel
+// shapes its whole text again for each question, which made the first paint of the Learn tab
+// mostly text shaping.
+class WrapText : public QWidget {
+  public:
+    WrapText(const QString& text, const ui::TypeStyle& style, int role, QWidget* parent)
+        : QWidget(parent),
+          text_(text),
+          font_(ui::ui_font(style)),
+          line_(int(std::ceil(style.line_height))),
+          colour_(pal(role)) {
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+        layout_.setText(text_);
+        layout_.setFont(font_);
+        QTextOption o;
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout_.setTextOption(o);
+    }
+    const QString& text() const { return text_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        for (const auto& [width, height] : heights_)
+            if (width == w) return height;
+        const int h = lay_out(w);
+        if (heights_.size() >= 8) heights_.erase(heights_.begin());
+        heights_.emplace_back(w, h);
+        return h;
+    }
+    QSize sizeHint() const override {
+        if (natural_ < 0) {
+            lay_out(QWIDGETSIZE_MAX);
+            natural_ =
+                layout_.lineCount() > 0 ? int(std::ceil(layout_.lineAt(0).naturalTextWidth())) : 0;
+        }
+        return {natural_, heightForWidth(natural_)};
+    }
+    QSize minimumSizeHint() const override {
+        return {one_line_ ? sizeHint().width() : std::min(sizeHint().width(), 60), line_};
+    }
+    // Never wraps: the meta line's items.
+    WrapText* on_one_line() {
+        one_line_ = true;
+        return this;
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        lay_out(width());
+        QPainter p(this);
+        p.setPen(colour_);
+        layout_.draw(&p, QPointF(0, 0));
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+            heights_.clear();
+            laid_ = -1;
+        }
+        QWidget::changeEvent(e);
+    }
+
+  private:
+    // Lines at `w`, one line height apart; the lines stay for the next paint at that width.
+    int lay_out(int w) const {
+        if (w == laid_) return laid_height_;
+        const QFontMetricsF fm(font_);
+        const qreal lead = (line_ - fm.height()) / 2;
+        layout_.beginLayout();
+        int y = 0;
+        while (true) {
+            QTextLine l = layout_.createLine();
+            if (!l.isValid()) break;
+            l.setLineWidth(std::max(w, 1));
+            l.setPosition(QPointF(0, y + lead));
+            y += line_;
+        }
+        layout_.endLayout();
+        laid_ = w;
+        laid_height_ = std::max(y, line_);
+        return laid_height_;
+    }
+
+    QString text_;
+    QFont font_;
+    int line_;
+    QColor colour_;
+    mutable QTextLayout layout_;
+    mutable int laid_ = -1, laid_height_ = 0;
+    mutable int natural_ = -1;
+    mutable std::vector<std::pair<int, int>> heights_;
+    bool one_line_ = false;
+};
+
 // A picture box that keeps the aspect of 1.6 and crops the picture to fill it; a book icon
 // stands in for a missing one.
 class Cover : public QWidget {
@@ -91,15 +188,28 @@ class Cover : public QWidget {
         clip.addRoundedRect(QRectF(0, 0, width(), height() + (top_only_ ? radius_ : 0)), radius_,
                             radius_);
         p.setClipPath(clip);
-        p.fillRect(rect(), pal(ui::pal::sunken_fill));
         if (!image_.isNull()) {
-            const QSizeF target =
-                QSizeF(image_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF r((width() - target.width()) / 2, (height() - target.height()) / 2,
-                           target.width(), target.height());
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(r, image_);
+            // Scaled once per size, bilinear (the covers shrink by less than half): hovering a
+            // card repaints it, the picture need not be resampled each time.
+            const qreal dpr = devicePixelRatioF();
+            const QSize device = (QSizeF(size()) * dpr).toSize();
+            if (scaled_.isNull() || scaled_for_ != device) {
+                scaled_ = QImage(device, QImage::Format_RGB32);
+                const QSizeF target =
+                    QSizeF(image_.size()).scaled(QSizeF(device), Qt::KeepAspectRatioByExpanding);
+                QPainter s(&scaled_);
+                s.setRenderHint(QPainter::SmoothPixmapTransform);
+                s.drawImage(QRectF((device.width() - target.width()) / 2,
+                                   (device.height() - target.height()) / 2, target.width(),
+                                   target.height()),
+                            image_);
+                s.end();
+                scaled_.setDevicePixelRatio(dpr);
+                scaled_for_ = device;
+            }
+            p.drawImage(QPointF(0, 0), scaled_);
         } else {
+            p.fillRect(rect(), pal(ui::pal::sunken_fill));
             const QPixmap icon =
                 ui::icon_pixmap(QStringLiteral("icons/book-open.svg"), pal(ui::pal::tertiary_text),
                                 20, devicePixelRatioF());
@@ -109,6 +219,8 @@ class Cover : public QWidget {
 
   private:
     QImage image_;
+    QImage scaled_;
+    QSize scaled_for_;
     int radius_;
     bool fixed_ = false;
     bool top_only_ = false;
@@ -126,7 +238,8 @@ QWidget* meta_line(const LearnGuide& g, bool read, QWidget* parent) {
         bh->setContentsMargins(0, 0, 0, 0);
         bh->setSpacing(4);
         bh->addWidget(icon_label(box, icon, icon_role, 14));
-        bh->addWidget(text_label(box, qs(text), ui::type_styles::small, text_role));
+        bh->addWidget(
+            (new WrapText(qs(text), ui::type_styles::small, text_role, box))->on_one_line());
         h->addWidget(box);
         return box;
     };
@@ -164,6 +277,9 @@ QWidget* group_header(QWidget* parent, const QString& title, QWidget* trailing, 
 
 GuideLink::GuideLink(const QString& id, QWidget* parent) : QAbstractButton(parent) {
     setObjectName(id);
+    // A button keeps at least its size hint; a guide's card narrows with its column, its texts
+    // wrap.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -239,25 +355,58 @@ LearnView::~LearnView() {
     panel_.remove_observer(observer_);
 }
 
+namespace {
+
+// The cover picture's bytes decoded at `scaled` (the JPEG decoder scales as it reads, a
+// fraction of the work), or whole when `scaled` is empty; null when they do not decode.
+QImage decode_cover(const LearnGuide& g, QSize scaled) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(g.picture.data()),
+                                               qsizetype(g.picture.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    if (!scaled.isEmpty()) reader.setScaledSize(scaled);
+    return reader.read();
+}
+
+}  // namespace
+
+std::string LearnView::cover_key(const LearnGuide& g, bool full) const {
+    // Beside the editor rows draw 72 x 45; the start screen's cards and wide rows up to about
+    // 270 x 170; the article's picture is decoded whole. Each under its own key, once.
+    return g.id + (full ? "#full" : hosted_ ? "#320" : "");
+}
+
 QImage LearnView::cover(const LearnGuide& g, bool full) {
     if (g.picture.empty()) return {};
-    // Rows draw 72 x 45: the decoder scales the JPEG down as it reads (a quarter of the work);
-    // the article's large picture is decoded whole, once, under its own key.
-    const std::string key = full ? g.id + "#full" : g.id;
+    const std::string key = cover_key(g, full);
     auto it = panel_.pictures.find(key);
     if (it == panel_.pictures.end()) {
-        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(g.picture.data()),
-                                                   qsizetype(g.picture.size()));
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        if (!full) reader.setScaledSize(QSize(160, 100));
-        QImage image = reader.read();
+        QImage image = decode_cover(g, full      ? QSize()
+                                       : hosted_ ? QSize(320, 200)
+                                                 : QSize(160, 100));
         // A picture that does not decode is remembered as none and not tried again.
         std::shared_ptr<const void> cached;
         if (!image.isNull()) cached = std::make_shared<const QImage>(std::move(image));
         it = panel_.pictures.emplace(key, std::move(cached)).first;
     }
     return it->second ? *static_cast<const QImage*>(it->second.get()) : QImage();
+}
+
+void LearnView::decode_covers(const std::vector<LearnGuide>& guides) {
+    std::vector<const LearnGuide*> missing;
+    for (const LearnGuide& g : guides)
+        if (!g.picture.empty() && !panel_.pictures.contains(cover_key(g, false)))
+            missing.push_back(&g);
+    if (missing.size() < 2) return;  // one is decoded where it is drawn
+    const QSize size = hosted_ ? QSize(320, 200) : QSize(160, 100);
+    std::vector<QImage> images(missing.size());
+    common::parallel_for(missing.size(),
+                         [&](std::size_t i) { images[i] = decode_cover(*missing[i], size); });
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        std::shared_ptr<const void> cached;
+        if (!images[i].isNull()) cached = std::make_shared<const QImage>(std::move(images[i]));
+        panel_.pictures.emplace(cover_key(*missing[i], false), std::move(cached));
+    }
 }
 
 void LearnView::refresh() {
@@ -272,6 +421,7 @@ void LearnView::refresh() {
     }
     const bool had_focus = body_ && body_->isAncestorOf(QApplication::focusWidget());
     QString focused = had_focus ? QApplication::focusWidget()->objectName() : QString();
+    if (!open) decode_covers(guides);
     QWidget* next = open ? build_article(*open, guide_catalogue()) : build_list(guides);
     // The old body may hold the row whose click brought us here: it goes once that returns.
     auto retire = [](QWidget* old) {
@@ -414,10 +564,9 @@ QWidget* LearnView::guide_row(const LearnGuide& g, QWidget* parent, bool narrow)
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 2, 0, 2);
     text->setSpacing(4);
+    text->addWidget(new WrapText(qs(g.title), ui::type_styles::title, ui::pal::primary_text, row));
     text->addWidget(
-        text_label(row, qs(g.title), ui::type_styles::title, ui::pal::primary_text, true));
-    text->addWidget(
-        text_label(row, qs(g.summary), ui::type_styles::small, ui::pal::secondary_text, true));
+        new WrapText(qs(g.summary), ui::type_styles::small, ui::pal::secondary_text, row));
     text->addWidget(meta_line(g, row->read, row));
     h->addLayout(text, 1);
     const std::string id = g.id;
@@ -459,11 +608,11 @@ QWidget* LearnView::numbered_card(const LearnGuide& g, int position, QWidget* pa
                                       pal(ui::pal::secondary_text).name()));
     }
     top->addWidget(badge, 0, Qt::AlignTop);
-    top->addWidget(
-        text_label(card, qs(g.title), ui::type_styles::title, ui::pal::primary_text, true), 1);
+    top->addWidget(new WrapText(qs(g.title), ui::type_styles::title, ui::pal::primary_text, card),
+                   1);
     body->addLayout(top);
     body->addWidget(
-        text_label(card, qs(g.summary), ui::type_styles::small, ui::pal::secondary_text, true), 1,
+        new WrapText(qs(g.summary), ui::type_styles::small, ui::pal::secondary_text, card), 1,
         Qt::AlignTop);
     body->addWidget(meta_line(g, false, card));
     v->addLayout(body, 1);

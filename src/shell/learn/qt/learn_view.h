@@ -56,6 +56,9 @@ class LearnView : public QWidget {
     QWidget* nav_card(const char* id, const LearnGuide& target, bool next, QWidget* parent);
     QWidget* blocks(const LearnGuide& guide, QWidget* parent);
     QImage cover(const LearnGuide& guide, bool full = false);
+    // Decodes the covers of `guides` not decoded yet, side by side on the worker threads.
+    void decode_covers(const std::vector<LearnGuide>& guides);
+    std::string cover_key(const LearnGuide& guide, bool full) const;
 
     LearnPanel& panel_;
     bool hosted_;
