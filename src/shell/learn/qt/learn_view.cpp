@@ -924,6 +924,7 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
         sv->addStretch(1);
         row->addWidget(main, 1, Qt::AlignTop);
         row->addWidget(aside, 0, Qt::AlignTop);
+        row->addStretch(0);  // past the reading column's 640 px the room stays on the right
         col->addWidget(row_box);
     } else {
         col->addWidget(titles_box);
