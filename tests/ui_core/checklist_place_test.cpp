@@ -16,14 +16,20 @@ TEST(ChecklistPlace, StandsSixteenInAndNarrowsOrVanishesInSmallAreas) {
         bool shown;
         float width, max_height;
     } cases[] = {
+        // clang-format off
         {1200, 700, true, 288, 668},  // a roomy canvas: full width, 16 px in
         {320, 700, true, 288, 668},   // exactly 288 + 16 + 16
-        {319, 700, true, 287, 668},   // one pixel less narrows the card, never overlaps the edge
+        {319, 700, true, 287, 668},   // a pixel less narrows the card, never over the edge
         {192, 700, true, 160, 668},   // the narrowest readable card
-        {191, 700, false, 0, 0},     {1200, 104, true, 288, 72},  // the lowest area that still
-                                                                  // holds a row
-        {1200, 103, false, 0, 0},    {0, 0, false, 0, 0},        {-50, 400, false, 0, 0},
-        {nan, 400, false, 0, 0},     {800, nan, false, 0, 0},    {inf, inf, true, 288, inf},
+        {191, 700, false, 0, 0},
+        {1200, 104, true, 288, 72},   // the lowest area that still holds a row
+        {1200, 103, false, 0, 0},
+        {0, 0, false, 0, 0},
+        {-50, 400, false, 0, 0},
+        {nan, 400, false, 0, 0},
+        {800, nan, false, 0, 0},
+        {inf, inf, true, 288, inf},
+        // clang-format on
     };
     for (const Case& c : cases) {
         const auto place = ui::checklist_place(c.w, c.h);
