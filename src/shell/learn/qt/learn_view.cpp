@@ -79,6 +79,7 @@ class WrapText : public QWidget {
         QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
         p.setHeightForWidth(true);
         setSizePolicy(p);
+        setAccessibleName(text_);  // read out as a label would be
         layout_.setText(text_);
         layout_.setFont(font_);
         QTextOption o;
