@@ -1,9 +1,14 @@
 // The numeric entry sheet: kept proportions, the ranges every field is held to, and what Apply
-// does for the sizes (step jobs, recorded only once applied), the turn and the selection
-// changes.
+// does for the sizes (step jobs, recorded only once applied), the turn, the selection changes,
+// the outline (against a brute-force band) and the move and turn (against `transform_layer`).
 #include "corvel_app/editor/sheets/num_sheet.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "corvel_app/editor/handlers/sheet_steps.h"
+#include "corvel_app/ops/layer_tree.h"
 
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
@@ -164,6 +169,195 @@ TEST(NumCommand, TurnByAnAngleIsAStepJobRecordedOnceApplied) {
     EXPECT_GT(tab.document().width, 8u);
     ASSERT_EQ(r.editor->recording->size(), 1u);
     EXPECT_EQ(std::get<actions::step::Rotate>(r.editor->recording->front()).degrees, -15);
+}
+
+// A disc of radius 6 about (16, 16), hard-edged, in a 32 x 32 selection.
+Selection disc_selection() {
+    Selection s = raster::TiledImage::new_selection(ops_test::pool());
+    raster::FloatBuffer b = raster::FloatBuffer::filled(32, 32, 1, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
+            b.data[std::size_t(y) * 32 + std::size_t(x)] = dx * dx + dy * dy <= 36 ? 1.0f : 0.0f;
+        }
+    s.write_buffer(0, 0, b);
+    return s;
+}
+
+// How much of the band covers pixel (x, y), found by looking at every pixel of the selection:
+// the signed distance of the pixel from the edge, the band running from `lo` to `hi` of it.
+// `sel` holds the selection's 32 x 32 values; everything around them is unselected.
+float band_coverage(const raster::FloatBuffer& sel, int x, int y, float width, unsigned position) {
+    auto selected = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < 32 && py < 32 &&
+               sel.data[std::size_t(py) * 32 + std::size_t(px)] >= 0.5f;
+    };
+    const bool in = selected(x, y);
+    float nearest = 1e10f;  // to the nearest pixel on the other side of the edge
+    for (int py = -1; py <= 32; ++py)
+        for (int px = -1; px <= 32; ++px)
+            if (selected(px, py) != in)
+                nearest = std::min(nearest, std::hypot(float(px - x), float(py - y)));
+    const float s = in ? 0.5f - nearest : nearest - 0.5f;
+    const float lo = position == 0 ? -width : position == 1 ? -width / 2 : 0;
+    const float hi = position == 0 ? 0 : position == 1 ? width / 2 : width;
+    return std::min(std::clamp(hi - s + 0.5f, 0.0f, 1.0f), std::clamp(s - lo + 0.5f, 0.0f, 1.0f));
+}
+
+TEST(NumCommand, TheOutlinePaintsTheBandABruteForceSearchFinds) {
+    struct Case {
+        double width;
+        unsigned position;  // 0 inside, 1 centre, 2 outside
+    };
+    const Case cases[] = {{4, 1}, {3, 0}, {5, 2}, {1.5, 1}, {0, 1} /* at least 1 px */};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " px at " << c.position);
+        SheetRig r;
+        Editor::Tab& tab = r.picture(32);
+        tab.selection = disc_selection();
+        r.editor->main_colour = {1, 0, 0};
+        r.editor->open_num_sheet(std::uint8_t(NumCommand::stroke));
+        auto* s = r.open_sheet<NumSheet>();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->values(), std::vector<double>{4});
+        EXPECT_EQ(s->choice(), 1u) << "centred at opening";
+        s->set_value(0, c.width);
+        s->set_choice(c.position);
+        r.editor->confirm_sheet();
+        EXPECT_EQ(r.toasts.shown.back().text, "Applying Outline…");
+        r.settle();
+        ASSERT_EQ(tab.steps.size(), 2u);
+        EXPECT_EQ(tab.steps.back().label, "Outline");
+        ASSERT_TRUE(tab.selection) << "the selection stays";
+        const float w = float(std::max(c.width, 1.0));
+        const raster::Layer* l = raster::find_layer_by_id(tab.document(), r.layer);
+        const raster::FloatBuffer image =
+            std::get<raster::PixelContent>(l->kind).image.read_rect({0, 0, 32, 32});
+        const raster::FloatBuffer sel = tab.selection->read_rect({0, 0, 32, 32});
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const float o = band_coverage(sel, x, y, w, c.position);
+                const float* px = image.data.data() + (std::size_t(y) * 32 + std::size_t(x)) * 4;
+                ASSERT_NEAR(px[0], 0.2f + 0.8f * o, 1e-4f) << x << "," << y;
+                ASSERT_NEAR(px[1], 0.4f - 0.4f * o, 1e-4f) << x << "," << y;
+                ASSERT_NEAR(px[3], 1.0f, 1e-6f);
+            }
+        r.editor->undo_redo(true, r.clock.t);
+        EXPECT_FLOAT_EQ(r.tab_red(16, 10), 0.2f) << "one undo takes the whole outline away";
+    }
+}
+
+TEST(NumCommand, TheOutlineNeedsALayerItCanPaintAndASelectionInThePicture) {
+    SheetRig r;
+    Editor::Tab& tab = r.picture(16);
+    const NumCommandArgs outline{{4}, 1, NumCommand::stroke, 1, 1};
+    // No selection: the opener and the command both say what is missing.
+    r.editor->open_num_sheet(std::uint8_t(NumCommand::stroke));
+    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_EQ(r.toasts.shown.back().text, "Select an area first.");
+    // A selection wholly outside the picture: nothing to paint, no step.
+    tab.selection = ops_test::selection_with({40, 40, 50, 50}, 1.0f);
+    r.editor->apply_num_command(outline);
+    r.settle();
+    EXPECT_EQ(tab.steps.size(), 1u);
+    // No active layer: nothing happens and nothing is said.
+    tab.selection = ops_test::selection_with({4, 4, 12, 12}, 1.0f);
+    tab.active_layer.reset();
+    const std::size_t toasts = r.toasts.shown.size();
+    r.editor->apply_num_command(outline);
+    r.settle();
+    EXPECT_EQ(r.toasts.shown.size(), toasts);
+    EXPECT_EQ(tab.steps.size(), 1u);
+    // A group has no pixels to paint: its refusal is shown.
+    raster::Document d = tab.document().shallow_clone();
+    const std::uint32_t group = d.next_layer_id++;
+    d.layers.push_back(raster::Layer::make(group, "G", raster::GroupContent{}));
+    r.editor->commit_document("group", std::move(d), {group, tab.selection}, std::nullopt);
+    r.editor->apply_num_command(outline);
+    r.settle();
+    ASSERT_FALSE(r.notices.empty());
+    EXPECT_EQ(r.notices.back(), "A group has no pixels of its own. Choose a layer inside it.");
+    EXPECT_EQ(tab.steps.size(), 2u);
+}
+
+// The layer after ops::transform_layer with the map written out by hand.
+raster::Document transformed_by_hand(const raster::Document& before, std::uint32_t layer, double cx,
+                                     double cy, double dx, double dy, double sx, double sy,
+                                     double degrees) {
+    const double t = degrees * 3.14159265358979323846 / 180, c = std::cos(t), s = std::sin(t);
+    // x' = sx c (x - cx) - sy s (y - cy) + cx + dx; y' = sx s (x - cx) + sy c (y - cy) + cy + dy
+    const ops::Matrix3 m = {sx * c, -sy * s, -sx * c * cx + sy * s * cy + cx + dx,
+                            sx * s, sy * c,  -sx * s * cx - sy * c * cy + cy + dy,
+                            0,      0,       1};
+    raster::Document d = before.shallow_clone();
+    EXPECT_TRUE(ops::transform_layer(d, layer, m).ok());
+    return d;
+}
+
+TEST(NumCommand, MoveAndTurnMatchesTransformLayerAboutTheLayersMiddle) {
+    struct Case {
+        std::vector<double> values;  // as the sheet hands them over, maybe short
+        double dx, dy, sx, sy, degrees;
+    };
+    const Case cases[] = {
+        {{0, 0, 50, 50, 0}, 0, 0, 0.5, 0.5, 0},
+        {{3, 0, 100, 100, 0}, 3, 0, 1, 1, 0},
+        {{2, -1, 150, 80, 30}, 2, -1, 1.5, 0.8, 30},
+        {{0, 0, 100, 100, -90}, 0, 0, 1, 1, -90},
+        {{4}, 4, 0, 1, 1, 0},  // a missing scale is 100 %, not a collapse to nothing
+        {{0, 0, 0, 400, 720}, 0, 0, 0.001, 4, 360},  // 0 % is held to 0.1 %, 720° to 360°
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.dx << " " << c.dy << " " << c.sx << " " << c.sy << " " << c.degrees);
+        SheetRig r;
+        raster::Document d = ops_test::document(32, 32);
+        r.layer = ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {6, 8, 14, 20}, {1, 0, 0, 1}));
+        r.editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+        Editor::Tab& tab = *r.editor->current_tab();
+        tab.active_layer = r.layer;
+        tab.selection = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
+        const raster::Document expected =
+            transformed_by_hand(tab.document(), r.layer, 10, 14, c.dx, c.dy, c.sx, c.sy, c.degrees);
+        r.editor->apply_num_command({c.values, 0, NumCommand::numeric_transform, 1, 1});
+        r.settle();
+        ASSERT_EQ(tab.steps.size(), 2u);
+        EXPECT_EQ(tab.steps.back().label, "Transform");
+        ASSERT_TRUE(tab.selection) << "the selection stays";
+        const auto& got = raster::find_layer_by_id(tab.document(), r.layer)
+                              ->content_image()
+                              ->read_rect({-8, -8, 40, 40});
+        const auto& want = raster::find_layer_by_id(expected, r.layer)
+                               ->content_image()
+                               ->read_rect({-8, -8, 40, 40});
+        ASSERT_EQ(got.data.size(), want.data.size());
+        for (std::size_t i = 0; i < got.data.size(); ++i)
+            ASSERT_NEAR(got.data[i], want.data[i], 1e-5f) << i;
+        r.editor->undo_redo(true, r.clock.t);
+        EXPECT_FLOAT_EQ(r.tab_red(6, 8), 1.0f) << "one undo puts the layer back";
+    }
+}
+
+TEST(NumCommand, MoveAndTurnTurnsALayerWithoutPixelsAboutTheCanvasMiddle) {
+    raster::Document d = ops_test::document(40, 30);
+    const std::uint32_t empty = ops_test::add_pixel_layer(
+        d, raster::TiledImage::new_layer_image(ops_test::pool(), raster::ColourMode::rgb,
+                                               raster::SampleDepth::f32));
+    const std::uint32_t group = d.next_layer_id++;
+    d.layers.push_back(raster::Layer::make(group, "G", raster::GroupContent{}));
+    using Centre = std::array<double, 2>;
+    EXPECT_EQ(handlers::move_and_turn_centre(d, empty), (Centre{20, 15}));
+    EXPECT_EQ(handlers::move_and_turn_centre(d, group), (Centre{20, 15}));
+    EXPECT_EQ(handlers::move_and_turn_centre(d, 99), (Centre{20, 15}));
+    // Without an active layer the command does nothing.
+    SheetRig r;
+    Editor::Tab& tab = r.picture();
+    tab.active_layer.reset();
+    r.editor->apply_num_command({{5, 5, 100, 100, 0}, 0, NumCommand::numeric_transform, 1, 1});
+    r.settle();
+    EXPECT_EQ(tab.steps.size(), 1u);
+    EXPECT_TRUE(r.toasts.shown.empty());
 }
 
 }  // namespace

@@ -83,5 +83,103 @@ TEST(StyleSheet, AllEffectsOffIsRefusedOnceAndEscapeLeavesNothing) {
     EXPECT_EQ(tab.steps.size(), 1u);
 }
 
+TEST(StyleSheet, EachSectionHasItsColoursLabelsAndResetValues) {
+    using E = StyleEffect;
+    EXPECT_EQ(std::vector<E>(style_section_order().begin(), style_section_order().end()),
+              (std::vector<E>{E::drop_shadow, E::inner_shadow, E::outer_glow, E::outline,
+                              E::raised_edge, E::colour_over, E::gradient_over}));
+    struct Case {
+        E which;
+        std::vector<std::string> colours;
+        std::vector<std::string> labels;
+        std::vector<float> resets;
+    };
+    const Case cases[] = {
+        {E::drop_shadow,
+         {"fx-shadow-colour"},
+         {"Opacity", "Angle", "Distance", "Softness"},
+         {55, 120, 12, 16}},
+        {E::inner_shadow,
+         {"fx-inner-colour"},
+         {"Opacity", "Angle", "Distance", "Softness"},
+         {50, 120, 6, 10}},
+        {E::outer_glow, {"fx-glow-colour"}, {"Opacity", "Size"}, {80, 20}},
+        {E::outline, {"fx-outline-colour"}, {"Width"}, {6}},
+        {E::raised_edge, {}, {"Size", "Depth", "Angle"}, {10, 60, 120}},
+        {E::colour_over, {"fx-colour-colour"}, {"Opacity"}, {100}},
+        {E::gradient_over, {"fx-gradient-a", "fx-gradient-b"}, {"Angle", "Opacity"}, {90, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(style_effect_id(c.which));
+        std::vector<std::string> colours;
+        for (const StyleColourControl& cc : style_colour_controls(c.which))
+            colours.emplace_back(cc.id);
+        EXPECT_EQ(colours, c.colours);
+        std::vector<std::string> labels;
+        std::vector<float> resets;
+        for (std::size_t i = 0; i < ops::style_values(c.which).size(); ++i) {
+            labels.emplace_back(style_value_label(c.which, i));
+            resets.push_back(style_reset_value(c.which, i));
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(resets, c.resets);
+    }
+}
+
+TEST(StyleSheet, AChosenColourIsPreviewedAndAppliedInOneStep) {
+    SheetRig r;
+    Editor::Tab& tab = square_picture(r);
+    r.editor->open_style_sheet();
+    auto* s = r.open_sheet<StyleSheet>();
+    ASSERT_TRUE(s);
+    r.settle();
+    EXPECT_EQ(s->colour(StyleEffect::drop_shadow), (ui::Rgb{0, 0, 0}));
+    EXPECT_EQ(s->colour(StyleEffect::outer_glow), std::nullopt) << "off: no colour to show";
+    s->choose_colour(StyleEffect::outer_glow, {1, 2, 3});
+    EXPECT_FALSE(s->effects().outer_glow) << "an effect that is off takes no colour";
+    s->choose_colour(StyleEffect::drop_shadow, {0, 0, 255});
+    EXPECT_EQ(s->effects().drop_shadow->colour, (ops::Rgb{0, 0, 1}));
+    EXPECT_TRUE(s->working());
+    EXPECT_EQ(s->note(), "Working out the preview…");
+    r.settle();
+    EXPECT_EQ(s->note(),
+              "Each effect is added as a layer next to this one, so you can change or remove it "
+              "later.");
+    // The shadow falls down and to the left of the square (120°, 12 px): blue there now.
+    ASSERT_TRUE(r.editor->preview_document);
+    const raster::Layer& shadow = r.editor->preview_document->layers.front();
+    float blue = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const auto px =
+                ops_test::pixel(std::get<raster::PixelContent>(shadow.kind).image, x, y);
+            if (px[3] > 0.01f) {
+                EXPECT_LT(px[0], 0.01f) << x << "," << y;
+                blue = std::max(blue, px[2]);
+            }
+        }
+    EXPECT_GT(blue, 0.99f);
+    // The gradient's two colours are set apart; a float colour shows as its nearest byte.
+    s->toggle(StyleEffect::gradient_over);
+    s->choose_colour(StyleEffect::gradient_over, {10, 20, 30}, true);
+    EXPECT_EQ(s->colour(StyleEffect::gradient_over, true), (ui::Rgb{10, 20, 30}));
+    EXPECT_EQ(s->colour(StyleEffect::gradient_over, false), (ui::Rgb{255, 199, 115}));
+    s->toggle(StyleEffect::gradient_over);
+    r.settle();
+    r.editor->confirm_sheet();
+    r.settle();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    const auto& applied = std::get<raster::PixelContent>(tab.document().layers.front().kind).image;
+    EXPECT_EQ(tab.document().layers.front().name, "Drop shadow (Layer)");
+    bool any_blue = false;
+    for (int y = 0; y < 32 && !any_blue; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (const auto px = ops_test::pixel(applied, x, y); px[3] > 0.01f && px[2] > 0.99f)
+                any_blue = true;
+    EXPECT_TRUE(any_blue) << "the applied shadow has the chosen colour";
+    r.editor->undo_redo(true, r.clock.t);
+    EXPECT_EQ(tab.document().layers.size(), 1u) << "one undo takes the styled shadow away";
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::sheets

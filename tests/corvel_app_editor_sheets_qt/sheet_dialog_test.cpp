@@ -5,17 +5,27 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
+#include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/style_sheet.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "shell/keymap/command.h"
+#include "shell/qt/commands.h"
 #include "support/widgets_test_app.h"
+#include "ui/color/color_picker.h"
+#include "ui/color/custom_color.h"
+#include "ui/components/popover.h"
+#include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/swatch_grid.h"
 
@@ -218,6 +228,143 @@ TEST(SheetDialog, TheShadowSwitchTurnsTheEffectOffAndOnWithItsStartingValues) {
     ASSERT_TRUE(sheet->effects().drop_shadow);
     EXPECT_FLOAT_EQ(sheet->effects().drop_shadow->opacity, 0.55f);
     EXPECT_EQ(opacity->value(), 55);
+}
+
+// Types `typed` into the number field `id` and confirms it with Return.
+void type_into(QtRig& r, const char* id, const char* typed) {
+    auto* field = r.find<QLineEdit>(id);
+    ASSERT_TRUE(field) << id;
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+TEST(SheetDialog, TheOutlineSheetOpensFromItsCommandAndPaintsOnApply) {
+    QtRig r;
+    Editor::Tab& tab = *r.editor->current_tab();
+    tab.selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
+    r.editor->main_colour = {1, 0, 0};
+    // Edit ▸ Outline the selection… raises the command the host routes to the sheet.
+    shell::qt::CommandDispatcher::instance().dispatch(
+        shell::keymap::command(commands::names::Stroke), r.window.get());
+    auto* sheet = r.open_sheet<NumSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->command(), NumCommand::stroke);
+    EXPECT_EQ(r.find<QLabel>("sheet-title")->text(), "Outline the selection");
+    type_into(r, "stroke-width", "2");
+    EXPECT_EQ(sheet->values(), std::vector<double>{2});
+    type_into(r, "stroke-width", "5000");
+    EXPECT_EQ(sheet->values(), std::vector<double>{1000}) << "held to 1000 px";
+    type_into(r, "stroke-width", "1");
+    auto* position = r.find<ui::components::SegmentedControl>("stroke-pos");
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->count(), 3u);
+    EXPECT_EQ(position->selected(), 1u) << "centred at opening";
+    QTest::mouseClick(position->segment(0), Qt::LeftButton);
+    EXPECT_EQ(sheet->choice(), 0u);
+    r.click("sheet-ok");
+    r.settle();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps.back().label, "Outline");
+    EXPECT_FLOAT_EQ(r.tab_red(2, 3), 1.0f) << "a 1 px band just inside the edge";
+    EXPECT_FLOAT_EQ(r.tab_red(3, 3), 0.2f);
+    EXPECT_FLOAT_EQ(r.tab_red(1, 3), 0.2f);
+}
+
+TEST(SheetDialog, TheMoveAndTurnSheetKeepsItsPercentagesTogether) {
+    QtRig r;
+    Editor::Tab& tab = *r.editor->current_tab();
+    shell::qt::CommandDispatcher::instance().dispatch(
+        shell::keymap::command(commands::names::NumericTransform), r.window.get());
+    auto* sheet = r.open_sheet<NumSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->command(), NumCommand::numeric_transform);
+    for (const char* id : {"num-x", "num-y", "num-w", "num-h", "num-r", "keep"})
+        EXPECT_TRUE(r.find<QWidget>(id)) << id;
+    type_into(r, "num-w", "50");
+    EXPECT_EQ(sheet->values(), (std::vector<double>{0, 0, 50, 50, 0})) << "kept together";
+    r.click("keep");
+    type_into(r, "num-h", "0");
+    EXPECT_EQ(sheet->values(), (std::vector<double>{0, 0, 50, 0.1, 0}))
+        << "free now, and never a scale of nothing";
+    type_into(r, "num-r", "1000");
+    type_into(r, "num-x", "-999999");
+    EXPECT_EQ(sheet->values(), (std::vector<double>{-300'000, 0, 50, 0.1, 360}));
+    r.click("sheet-cancel");
+    r.settle();
+    EXPECT_EQ(tab.steps.size(), 1u) << "Cancel changes nothing";
+    r.editor->open_num_sheet(std::uint8_t(NumCommand::numeric_transform));
+    type_into(r, "num-x", "2");
+    r.click("sheet-ok");
+    r.settle();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps.back().label, "Transform");
+    EXPECT_FLOAT_EQ(r.tab_red(1, 0), 0.0f) << "moved 2 px to the right";
+    EXPECT_FLOAT_EQ(r.tab_red(2, 0), 0.2f);
+}
+
+TEST(SheetDialog, TheShadowColourChipOpensThePickerAndItsColourIsApplied) {
+    QtRig r;
+    r.editor->open_style_sheet();
+    auto* sheet = r.open_sheet<StyleSheet>();
+    ASSERT_TRUE(sheet);
+    auto* control = r.find<ui::color::CustomColor>("fx-shadow-colour-control");
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->isVisibleTo(r.dialog()));
+    EXPECT_EQ(control->trigger()->color(), std::optional(ui::Rgb{0, 0, 0}));
+    EXPECT_FALSE(r.find<QWidget>("fx-glow-colour")->isVisibleTo(r.dialog())) << "glow is off";
+    EXPECT_TRUE(r.find<QScrollArea>("style-body"));
+    r.click("fx-shadow-colour");
+    ASSERT_TRUE(control->popover()->isVisible()) << "the chip opens the picker";
+    control->picker()->model().set_rgb({0x20, 0x40, 0xE0});
+    control->picker()->apply();
+    ASSERT_TRUE(sheet->effects().drop_shadow);
+    EXPECT_FLOAT_EQ(sheet->effects().drop_shadow->colour[2], 0xE0 / 255.0f);
+    EXPECT_EQ(control->trigger()->color(), std::optional(ui::Rgb{0x20, 0x40, 0xE0}));
+    r.settle();
+    ASSERT_TRUE(r.editor->preview_document) << "the new colour is previewed";
+    r.click("fx-glow");
+    EXPECT_TRUE(r.find<QWidget>("fx-glow-colour")->isVisibleTo(r.dialog()));
+    r.click("fx-glow");
+    r.click("sheet-ok");
+    r.settle();
+    Editor::Tab& tab = *r.editor->current_tab();
+    ASSERT_EQ(tab.steps.size(), 2u);
+    EXPECT_EQ(tab.steps.back().label, "Layer style");
+}
+
+TEST(SheetDialog, TheCurvesSheetShowsTheCurveEditorAndItsDragsReachTheAdjustment) {
+    QtRig r;
+    r.editor->open_adjustment_sheet(2);  // Curves
+    auto* sheet = r.open_sheet<AdjustSheet>();
+    ASSERT_TRUE(sheet);
+    auto* curve = r.find<panels::qt::CurveEditor>("sheet-curve");
+    ASSERT_TRUE(curve);
+    EXPECT_FALSE(r.find<QWidget>("adj-sheet-none")) << "the curve is its setting";
+    EXPECT_EQ(curve->points().size(), 2u) << "the straight line";
+    // Press in the middle (adds a point), drag it up, let go.
+    const QPointF mid = curve->to_widget({0.5f, 0.5f});
+    const QPointF up = curve->to_widget({0.5f, 0.75f});
+    QTest::mousePress(curve, Qt::LeftButton, {}, mid.toPoint());
+    QMouseEvent move(QEvent::MouseMove, up, curve->mapToGlobal(up), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(curve, &move);
+    QTest::mouseRelease(curve, Qt::LeftButton, {}, up.toPoint());
+    const auto points = sheet->curve_points();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[1].x, 0.5f, 0.02f);
+    EXPECT_NEAR(points[1].y, 0.75f, 0.02f);
+    r.settle();
+    ASSERT_TRUE(r.editor->preview_document);
+    r.click("as-layer");
+    r.settle();
+    EXPECT_GT(r.shown_red(), 0.2f) << "the raised curve brightens the preview";
+    r.click("sheet-ok");
+    r.settle();
+    EXPECT_GT(r.tab_red(), 0.2f);
+    EXPECT_EQ(r.editor->current_tab()->steps.size(), 2u);
+    r.editor->open_adjustment_sheet(1);  // Levels has no curve
+    EXPECT_FALSE(r.find<QWidget>("sheet-curve"));
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 # The modal sheets in the real program under Xvfb: `lumara pic.png`; ctrl-l opens Levels, ten
 # shift-right presses raise "Darkest input" to 100 and Return applies it: a canvas pixel darkens
 # (ImageMagick reads both screenshots). Filter ▸ Blur ▸ Blur, opened by menu keys, shows its
-# sheet; Escape dismisses it and the pixel is the one before. Screenshots in test-artifacts/.
+# sheet; Escape dismisses it and the pixel is the one before. Edit ▸ Undo, Select ▸ Select All and
+# Edit ▸ Outline the selection… by menu keys, 4 px centred, Apply: the saved r.psd (ag-psd) has
+# the two outermost columns in the main colour and the third as before. Layer ▸ Layer style…,
+# the shadow's colour chip opened by keys and #2040E0 typed into the picker, Apply: the saved
+# "Drop shadow (Background)" layer is #2040E0 wherever it shows. Screenshots in test-artifacts/.
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -102,4 +106,111 @@ import -window root "$artifacts/sheets-after-escape.png"
 after=$(pixel_at "$artifacts/sheets-after-escape.png" $px $py)
 echo "  after Escape $after"
 [ "$after" = "$applied" ] || fail "the pixel changed from $applied to $after"
+
+# The window's menu button, then by keys: Down to the menu's entry, Right into its submenu,
+# Down to the row, Return.
+menu() {
+  xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+  sleep 0.6
+  local i
+  for i in $(seq 1 "$1"); do xdotool key --clearmodifiers Down; sleep 0.1; done
+  xdotool key --clearmodifiers Right; sleep 0.3
+  for i in $(seq 2 "$2"); do xdotool key --clearmodifiers Down; sleep 0.1; done
+  [ -z "${3:-}" ] || import -window root "$artifacts/$3"
+  key Return
+}
+
+echo "- Edit ▸ Undo takes the Levels layer away; Select ▸ Select All"
+menu 2 1
+menu 5 1
+sleep 0.5
+echo "- Edit ▸ Outline the selection… by menu keys: 4 px, Apply"
+menu 2 10 sheets-edit-menu.png
+wait_for "$log" "Outline the selection" 10
+sleep 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "4"
+sleep 0.3
+import -window root "$artifacts/sheets-outline.png"
+closed=$(count_of "$log" "[DEBUG editor::sheets] closed")
+# Return in the field takes the number; Tab leaves it, and Return there is the sheet's Apply.
+key Return
+key Tab
+key Return
+sleep 1
+[ "$(count_of "$log" "[DEBUG editor::sheets] closed")" -gt "$closed" ] || fail "Apply did not close the sheet"
+sleep 1.5
+
+windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
+# File ▸ Save As…, then the path typed into its dialog.
+save_as() {
+  local before deadline
+  before=$(windows)
+  menu 1 7
+  deadline=$(( $(date +%s) + 15 ))
+  until [ "$(windows)" -gt "$before" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog after File ▸ Save As…"
+    sleep 0.2
+  done
+  sleep 1
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$1"
+  sleep 0.3
+  key Return
+  wait_for "$log" "[INFO corvel_app::editor] saved $1" 30
+}
+modules=$root/.deps/node-psd/node_modules
+[ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
+# "r g b a" of pixel (x, y) of the n-th pixel layer ag-psd read, bottom first, in layer space.
+psd_pixel() {
+  node -e 'const t = require(process.argv[1] + "/tree.json"); const n = +process.argv[2];
+    const find = ls => ls.flatMap(l => l.children ? find(l.children) : [l]);
+    const l = find(t.layers).find(l => l.pixels === n);
+    const b = require("fs").readFileSync(process.argv[1] + "/layer_" + n + ".rgba");
+    const w = l.right - l.left, i = 4 * ((+process.argv[4] - l.top) * w + (+process.argv[3] - l.left));
+    console.log([b[i], b[i + 1], b[i + 2], b[i + 3]].join(" "));' "$@"
+}
+import -window root "$artifacts/sheets-outlined.png"
+save_as "$work/files/r.psd"
+mkdir -p "$work/psd1"
+node "$root/tests/psd/write/agpsd_read.js" "$modules" "$work/files/r.psd" "$work/psd1"
+edge=$(psd_pixel "$work/psd1" 0 0 150) inner=$(psd_pixel "$work/psd1" 0 1 150) past=$(psd_pixel "$work/psd1" 0 2 150)
+echo "  saved columns 0, 1, 2 at row 150: $edge / $inner / $past"
+[ "$edge" = "0 0 0 255" ] && [ "$inner" = "0 0 0 255" ] || fail "no 4 px black outline at the edge: $edge, $inner"
+[ "$past" = "120 160 200 255" ] || fail "the outline reaches past 2 px inside: $past"
+
+echo "- Layer ▸ Layer style…; the shadow's colour chip, #2040E0 typed into the picker, Apply"
+menu 4 8
+wait_for "$log" "[DEBUG editor::sheets] open 2 Layer style" 10
+sleep 1
+# The first Tab reaches the "Drop shadow" switch, the second its colour chip; Space opens it.
+key Tab
+key Tab
+key space
+sleep 1
+import -window root "$artifacts/sheets-style.png"
+# In the picker, Tab reaches its hex box; Return there applies the colour to the shadow.
+key Tab
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "2040E0"
+key Return
+sleep 1.5
+import -window root "$artifacts/sheets-style-blue.png"
+closed=$(count_of "$log" "[DEBUG editor::sheets] closed")
+key Return
+sleep 2
+[ "$(count_of "$log" "[DEBUG editor::sheets] closed")" -gt "$closed" ] || fail "Apply did not close the style sheet"
+save_as "$work/files/styled.psd"
+mkdir -p "$work/psd2"
+node "$root/tests/psd/write/agpsd_read.js" "$modules" "$work/files/styled.psd" "$work/psd2"
+# The shadow layer's colour where it shows at all, and its name.
+shadow=$(node -e 'const t = require(process.argv[1] + "/tree.json");
+  const l = t.layers.find(l => l.name === "Drop shadow (Background)");
+  if (!l) { console.log("none: " + t.layers.map(l => l.name).join(", ")); process.exit(0); }
+  const b = require("fs").readFileSync(process.argv[1] + "/layer_" + l.pixels + ".rgba");
+  const seen = new Set();
+  for (let i = 0; i < b.length; i += 4) if (b[i + 3] > 8) seen.add([b[i], b[i + 1], b[i + 2]].join(" "));
+  console.log([...seen].join(", "));' "$work/psd2")
+echo "  the shadow's colours: $shadow"
+[ "$shadow" = "32 64 224" ] || fail "the saved shadow is not #2040E0: $shadow"
 echo "PASS: sheets"

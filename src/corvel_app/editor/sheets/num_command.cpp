@@ -5,6 +5,7 @@
 
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
+#include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/masks.h"
@@ -64,8 +65,10 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
     Tab* tab = current_tab();
     const auto& t = l10n::sheets();
     const std::string label = sheets::num_command_label(a.command);
-    // Turning and resizing change the whole picture: the view fits it again afterwards.
-    auto launch = [&](tasks::StepOperation op, std::function<void(Editor&)> committed) {
+    // Turning and resizing change the whole picture: the view fits it again afterwards; an
+    // outline or a moved layer leaves the view where the user put it.
+    auto launch = [&](tasks::StepOperation op, std::function<void(Editor&)> committed,
+                      bool fit = true) {
         tasks::StepJobs* jobs = sheets::sheet_step_jobs(*this);
         if (!jobs) return;
         show_toast(ToastRequest{
@@ -74,10 +77,10 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
             {},
             {}});
         std::weak_ptr<Editor> weak = weak_from_this();
-        jobs->launch(tab->id, label, std::move(op), [weak, committed] {
+        jobs->launch(tab->id, label, std::move(op), [weak, committed, fit] {
             if (auto e = weak.lock()) {
                 if (committed) committed(*e);
-                e->fit_on_screen(std::nullopt);
+                if (fit) e->fit_on_screen(std::nullopt);
             }
         });
     };
@@ -190,9 +193,26 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
         }
         case NumCommand::new_guide:
             return add_guide(a.choice == 0, value_of(a, 0));
-        case NumCommand::stroke:
-        case NumCommand::numeric_transform:
-            return;  // not offered yet (the opener opens no sheet for them)
+        case NumCommand::stroke: {
+            // Without a layer there is nothing to paint on, and nothing to say about it.
+            if (!tab || !tab->active_layer) return;
+            if (!tab->selection) return show_refusal(ops::EditRefusal::select_area_first);
+            std::vector<float> colour = mode_colours().first;
+            colour.push_back(1.0f);
+            const auto position = raster::StrokePosition(std::min(a.choice, 2u));
+            return launch(handlers::stroke_step_operation(float(value_of(a, 0)), position,
+                                                          std::move(colour), tab->mask_editing),
+                          {}, false);
+        }
+        case NumCommand::numeric_transform: {
+            if (!tab || !tab->active_layer) return;
+            const raster::Document* shown = shown_document();
+            const auto [cx, cy] = handlers::move_and_turn_centre(*shown, *tab->active_layer);
+            return launch(handlers::transform_step_operation(handlers::move_and_turn_matrix(
+                              cx, cy, value_of(a, 0), value_of(a, 1), value_of(a, 2) / 100,
+                              value_of(a, 3) / 100, value_of(a, 4))),
+                          {}, false);
+        }
     }
 }
 

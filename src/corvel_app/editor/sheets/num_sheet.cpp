@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "l10n/canvas_tool_texts.h"
 #include "l10n/l10n.h"
+#include "l10n/sheet_body_texts.h"
 #include "l10n/sheet_texts.h"
 
 namespace corvel_app::editor::sheets {
@@ -46,6 +48,10 @@ std::string num_command_label(NumCommand command) {
             return std::string(t.num_canvas_size);
         case NumCommand::rotate_arbitrary:
             return std::string(t.num_turn_step);
+        case NumCommand::stroke:
+            return std::string(l10n::sheet_bodies().outline_step);
+        case NumCommand::numeric_transform:
+            return std::string(l10n::canvas_tools().step_transform);
         default:
             return std::string(t.num_change_selection);
     }

@@ -46,8 +46,6 @@ void Editor::open_num_sheet(std::uint8_t command) {
     const raster::Document* shown = shown_document();
     if (!shown || command >= sheets::num_command_count) return;
     const auto c = NumCommand(command);
-    // The outline and the move by numbers are not offered yet.
-    if (c == NumCommand::stroke || c == NumCommand::numeric_transform) return;
     if (c >= NumCommand::feather_selection && c <= NumCommand::stroke && !current_tab()->selection)
         return show_refusal(ops::EditRefusal::select_area_first);
     open_sheet(

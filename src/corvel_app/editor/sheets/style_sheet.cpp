@@ -1,10 +1,12 @@
 #include "corvel_app/editor/sheets/style_sheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "l10n/adjust_row_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/live_texts.h"
+#include "l10n/sheet_body_texts.h"
 #include "l10n/sheet_texts.h"
 
 namespace corvel_app::editor::sheets {
@@ -33,6 +35,56 @@ std::string_view style_value_label(std::string_view id) {
     return t.style_size;
 }
 
+std::string_view style_value_label(ops::StyleEffect which, std::size_t index) {
+    const auto values = ops::style_values(which);
+    if (index >= values.size()) return {};
+    const bool shadow =
+        which == ops::StyleEffect::drop_shadow || which == ops::StyleEffect::inner_shadow;
+    if (values[index].id == "size" && !shadow) return l10n::sheet_bodies().effect_size;
+    return style_value_label(values[index].id);
+}
+
+float style_reset_value(ops::StyleEffect which, std::size_t index) {
+    ops::StyleEffects fresh;
+    ops::toggle_style_effect(fresh, which);
+    // Every starting value is whole on its slider; 0.6 × 100 is not quite 60 in floats.
+    return std::round(ops::style_value(fresh, which, index).value_or(0.0f));
+}
+
+std::span<const ops::StyleEffect> style_section_order() {
+    using E = ops::StyleEffect;
+    static constexpr E order[] = {E::drop_shadow, E::inner_shadow, E::outer_glow,   E::outline,
+                                  E::raised_edge, E::colour_over,  E::gradient_over};
+    return order;
+}
+
+std::span<const StyleColourControl> style_colour_controls(ops::StyleEffect which) {
+    static constexpr StyleColourControl shadow[] = {{"fx-shadow-colour"}};
+    static constexpr StyleColourControl inner[] = {{"fx-inner-colour"}};
+    static constexpr StyleColourControl glow[] = {{"fx-glow-colour"}};
+    static constexpr StyleColourControl outline[] = {{"fx-outline-colour"}};
+    static constexpr StyleColourControl over[] = {{"fx-colour-colour"}};
+    static constexpr StyleColourControl gradient[] = {{"fx-gradient-a", false},
+                                                      {"fx-gradient-b", true}};
+    switch (which) {
+        case ops::StyleEffect::drop_shadow:
+            return shadow;
+        case ops::StyleEffect::inner_shadow:
+            return inner;
+        case ops::StyleEffect::outer_glow:
+            return glow;
+        case ops::StyleEffect::outline:
+            return outline;
+        case ops::StyleEffect::colour_over:
+            return over;
+        case ops::StyleEffect::gradient_over:
+            return gradient;
+        case ops::StyleEffect::raised_edge:
+            break;
+    }
+    return {};
+}
+
 StyleSheet::StyleSheet(std::weak_ptr<Editor> editor) : Sheet(std::move(editor)), preview_(*this) {}
 
 std::string StyleSheet::title() const {
@@ -56,6 +108,48 @@ void StyleSheet::set_colour(ops::StyleEffect which, ops::Rgb colour, bool second
     ops::set_style_colour(effects_, which, colour, second);
     refresh_preview();
     changed();
+}
+
+std::optional<ui::Rgb> StyleSheet::colour(ops::StyleEffect which, bool second) const {
+    const ops::Rgb* c = nullptr;
+    const ops::StyleEffects& e = effects_;
+    switch (which) {
+        case ops::StyleEffect::drop_shadow:
+            if (e.drop_shadow && !second) c = &e.drop_shadow->colour;
+            break;
+        case ops::StyleEffect::inner_shadow:
+            if (e.inner_shadow && !second) c = &e.inner_shadow->colour;
+            break;
+        case ops::StyleEffect::outer_glow:
+            if (e.outer_glow && !second) c = &e.outer_glow->colour;
+            break;
+        case ops::StyleEffect::outline:
+            if (e.outline && !second) c = &e.outline->colour;
+            break;
+        case ops::StyleEffect::colour_over:
+            if (e.colour_over && !second) c = &e.colour_over->colour;
+            break;
+        case ops::StyleEffect::gradient_over:
+            if (e.gradient_over) c = second ? &e.gradient_over->b : &e.gradient_over->a;
+            break;
+        case ops::StyleEffect::raised_edge:
+            break;
+    }
+    if (!c) return std::nullopt;
+    auto byte = [](float v) {
+        // A NaN counts as 0, as the clamp below would otherwise pass it on.
+        return std::uint8_t(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255));
+    };
+    return ui::Rgb{byte((*c)[0]), byte((*c)[1]), byte((*c)[2])};
+}
+
+void StyleSheet::choose_colour(ops::StyleEffect which, ui::Rgb colour, bool second) {
+    set_colour(which, {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f}, second);
+}
+
+std::string StyleSheet::note() const {
+    return std::string(working() ? l10n::sheets().working_preview
+                                 : l10n::sheet_bodies().style_note);
 }
 
 tasks::StepOperation StyleSheet::operation() const {

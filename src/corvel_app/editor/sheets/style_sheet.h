@@ -1,8 +1,12 @@
 #pragma once
 // The layer style sheet: seven effects of the active layer, previewed in the background after
 // every change and applied as layers of their own (one step) on Apply.
+#include <optional>
+#include <span>
 #include "corvel_app/editor/sheets/sheet.h"
+
 #include "corvel_app/ops_live/layer_style_settings.h"
+#include "ui/core/color_value.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -13,6 +17,22 @@ std::string_view style_effect_id(ops::StyleEffect which);
 std::string_view style_effect_name(ops::StyleEffect which);
 // The label of a value of `style_values` ("opacity" → "Opacity" …).
 std::string_view style_value_label(std::string_view id);
+// The label of value `index` of the effect: a shadow's size is its "Softness", a glow's and a
+// raised edge's their "Size".
+std::string_view style_value_label(ops::StyleEffect which, std::size_t index);
+// What value `index`'s slider resets to: the value the effect starts from when turned on.
+float style_reset_value(ops::StyleEffect which, std::size_t index);
+// The sections in the order the sheet shows them: drop shadow, inner shadow, outer glow,
+// outline, raised edge, colour over, gradient over.
+std::span<const ops::StyleEffect> style_section_order();
+
+// A colour control of an effect: its id and whether it sets the gradient's second colour.
+struct StyleColourControl {
+    std::string_view id;
+    bool second = false;
+};
+// None for the raised edge, two for the gradient ("fx-gradient-a", "fx-gradient-b").
+std::span<const StyleColourControl> style_colour_controls(ops::StyleEffect which);
 
 class StyleSheet final : public Sheet {
   public:
@@ -28,6 +48,13 @@ class StyleSheet final : public Sheet {
     void toggle(ops::StyleEffect which);
     void set_value(ops::StyleEffect which, std::size_t index, double value);
     void set_colour(ops::StyleEffect which, ops::Rgb colour, bool second = false);
+    // The effect's colour as three bytes (each channel held to 0 to 1, times 255, rounded);
+    // none while the effect is off or has no such colour.
+    std::optional<ui::Rgb> colour(ops::StyleEffect which, bool second = false) const;
+    // A colour picked as bytes: each becomes byte / 255, while the effect is on.
+    void choose_colour(ops::StyleEffect which, ui::Rgb colour, bool second = false);
+    // "Working out the preview…" while a preview is computed, else what Apply makes.
+    std::string note() const;
 
   private:
     void refresh_preview();

@@ -1,11 +1,12 @@
-// The adjustment, filter and refine edge sheets' bodies: a slider per setting ("adj-sheet-<i>",
-// "filter-<i>"), a check box per switch ("adj-sheet-t<i>", "filter-t<i>"), the notes, and "As its
-// own layer".
+// The adjustment, filter and refine edge sheets' bodies: the curve editor of Curves
+// ("sheet-curve"), a slider per setting ("adj-sheet-<i>", "filter-<i>"), a check box per switch
+// ("adj-sheet-t<i>", "filter-t<i>"), the notes, and "As its own layer".
 #include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <vector>
 
+#include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
@@ -41,6 +42,13 @@ class AdjustBody final : public SheetBody {
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(10);
+        if (sheet.is_curves()) {
+            // The panels' own curve editor: the sheet draws and drags the curve the same way.
+            curve_ = new panels::qt::CurveEditor(QStringLiteral("sheet-curve"), this);
+            curve_->set_points(sheet.curve_points());
+            curve_->set_on_change([this](const panels::CurvePoints& p) { sheet_.set_curve(p); });
+            col->addWidget(curve_);
+        }
         const auto rows = sheet.rows();
         for (unsigned i = 0; i < rows.size(); ++i) {
             const auto& row = rows[i];
@@ -96,6 +104,8 @@ class AdjustBody final : public SheetBody {
             if (i < rows.size()) c->setChecked(rows[i].value > 0.5f);
         as_layer_->setChecked(sheet_.as_layer());
         working_->setVisible(sheet_.working());
+        // Ignored while the user holds a point: the drag's own list is the newer one.
+        if (curve_) curve_->set_points(sheet_.curve_points());
     }
 
   private:
@@ -104,6 +114,7 @@ class AdjustBody final : public SheetBody {
     std::vector<std::pair<unsigned, QCheckBox*>> checks_;
     QCheckBox* as_layer_ = nullptr;
     QLabel* working_ = nullptr;
+    panels::qt::CurveEditor* curve_ = nullptr;
 };
 
 class FilterBody final : public SheetBody {

@@ -1,6 +1,7 @@
 // The numeric entry sheet's body: number fields ("size-w", "size-h", "rotate-deg",
-// "modify-amount", "guide-at"), the proportions button "keep", the anchor grid "anchor-0" to
-// "anchor-8" and the choice rows ("resample", "new-area", "rotate-dir", "guide-dir").
+// "modify-amount", "stroke-width", "guide-at", "num-x", "num-y", "num-w", "num-h", "num-r"), the
+// proportions button "keep", the anchor grid "anchor-0" to "anchor-8" and the choice rows
+// ("resample", "new-area", "rotate-dir", "stroke-pos", "guide-dir").
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/widgets/qt/form_rows.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
+#include "l10n/sheet_body_texts.h"
 #include "l10n/sheet_texts.h"
 #include "ui/components/segmented.h"
 #include "ui/components/theme.h"
@@ -55,11 +57,7 @@ class NumBody final : public SheetBody {
                 col_->addWidget(note);
                 add_field(0, {"size-w", t.num_width, "px", 0});
                 add_field(1, {"size-h", t.num_height, "px", 0});
-                keep_ = new QPushButton(this);
-                keep_->setObjectName(QStringLiteral("keep"));
-                keep_->setCheckable(true);
-                connect(keep_, &QPushButton::clicked, this, [this] { sheet_.toggle_linked(); });
-                col_->addWidget(keep_, 0, Qt::AlignLeft);
+                add_keep();
                 if (sheet.command() == NumCommand::image_size) {
                     add_choice({"resample",
                                 t.num_method,
@@ -74,6 +72,24 @@ class NumBody final : public SheetBody {
                 add_field(0, {"rotate-deg", t.num_angle, "°", 1});
                 add_choice({"rotate-dir", t.num_direction, {t.num_clockwise, t.num_counter}});
                 break;
+            case NumCommand::stroke: {
+                const auto& b = l10n::sheet_bodies();
+                add_field(0, {"stroke-width", t.num_width, "px", 0});
+                add_choice({"stroke-pos",
+                            t.num_position,
+                            {b.stroke_inside, b.stroke_centre, b.stroke_outside}});
+                break;
+            }
+            case NumCommand::numeric_transform: {
+                const auto& b = l10n::sheet_bodies();
+                add_field(0, {"num-x", b.move_right, "px", 0});
+                add_field(1, {"num-y", b.move_down, "px", 0});
+                add_field(2, {"num-w", t.num_width, "%", 1});
+                add_field(3, {"num-h", t.num_height, "%", 1});
+                add_keep();
+                add_field(4, {"num-r", t.num_angle, "°", 1});
+                break;
+            }
             case NumCommand::new_guide:
                 add_choice({"guide-dir", t.num_direction, {t.num_vertical, t.num_horizontal}});
                 add_field(0, {"guide-at", t.num_position, "px", 0});
@@ -109,6 +125,15 @@ class NumBody final : public SheetBody {
         const QString label = text(spec.label);
         col_->addWidget(widgets::qt::sheet_form_row_1([label] { return label; }, f, this));
         fields_.push_back({index, f});
+    }
+
+    // The proportions button, on a line of its own.
+    void add_keep() {
+        keep_ = new QPushButton(this);
+        keep_->setObjectName(QStringLiteral("keep"));
+        keep_->setCheckable(true);
+        connect(keep_, &QPushButton::clicked, this, [this] { sheet_.toggle_linked(); });
+        col_->addWidget(keep_, 0, Qt::AlignLeft);
     }
 
     void add_choice(ChoiceSpec spec) {

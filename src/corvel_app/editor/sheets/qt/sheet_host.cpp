@@ -221,7 +221,9 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
         {names::ContractSelection, NumCommand::contract_selection},
         {names::BorderSelection, NumCommand::border_selection},
         {names::SmoothSelection, NumCommand::smooth_selection},
-        {names::NewGuide, NumCommand::new_guide}};
+        {names::Stroke, NumCommand::stroke},
+        {names::NewGuide, NumCommand::new_guide},
+        {names::NumericTransform, NumCommand::numeric_transform}};
     for (const auto& [name, command] : numeric)
         dispatcher.on_widget(view, name, [weak, command = command](const shell::qt::Command&) {
             if (auto e = weak.lock()) e->open_num_sheet(std::uint8_t(command));

@@ -1,11 +1,14 @@
-// The colour and fill sheets' bodies: the colour sheet's switch "colour-which", its swatch and
-// texts, the picker "colour-any", the grid "colour-swatches" and "colour-done"; the fill
-// sheet's segments "fill-content", its hint and the slider "fill-opacity".
+// The colour, fill and layer style sheets' bodies: the colour sheet's switch "colour-which", its
+// swatch and texts, the picker "colour-any", the grid "colour-swatches" and "colour-done"; the
+// fill sheet's segments "fill-content", its hint and the slider "fill-opacity"; the style
+// sheet's effect switches, colour chips and sliders.
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include <QCheckBox>
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/fill_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
@@ -149,31 +152,49 @@ class FillBody final : public SheetBody {
     ui::components::Slider* opacity_ = nullptr;
 };
 
-// One switch per effect ("fx-shadow" …) and its sliders ("fx-shadow-opacity" …), usable while
-// the effect is on.
+// One switch per effect ("fx-shadow" …) and, while the effect is on, its colour chips
+// ("fx-shadow-colour" …, each opening the colour picker) and sliders ("fx-shadow-opacity" …),
+// in a column ("style-body") that scrolls once seven open effects outgrow 560 px.
 class StyleBody final : public SheetBody {
   public:
     StyleBody(StyleSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("style-sheet"));
-        auto* col = new QVBoxLayout(this);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("style-body"));
+        scroll_->setWidgetResizable(true);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* inside = new QWidget(scroll_);
+        auto* col = new QVBoxLayout(inside);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(6);
-        for (std::uint8_t k = 0; k < ops::style_effect_count; ++k) {
-            const auto which = ops::StyleEffect(k);
+        col->setSpacing(8);
+        for (const ops::StyleEffect which : style_section_order()) {
             const QString id = text(style_effect_id(which));
-            auto* on = new QCheckBox(text(style_effect_name(which)), this);
+            auto* on = new QCheckBox(text(style_effect_name(which)), inside);
             on->setObjectName(id);
             connect(on, &QCheckBox::clicked, this, [this, which] { sheet_.toggle(which); });
             col->addWidget(on);
-            Effect e{which, on, {}};
+            Effect e{which, on, {}, {}};
+            for (const StyleColourControl& cc : style_colour_controls(which)) {
+                auto* colour = new ui::color::CustomColor(text(cc.id), inside);
+                colour->set_on_change([this, which, second = cc.second](ui::Rgb c) {
+                    sheet_.choose_colour(which, c, second);
+                });
+                col->addWidget(colour);
+                e.colours.push_back({colour, cc.second});
+            }
             const auto values = ops::style_values(which);
             for (std::size_t i = 0; i < values.size(); ++i) {
                 const auto& v = values[i];
-                auto* sl = new ui::components::Slider(id + QLatin1Char('-') + text(v.id), this);
-                const QString label = text(style_value_label(v.id));
+                auto* sl = new ui::components::Slider(id + QLatin1Char('-') + text(v.id), inside);
+                const QString label = text(style_value_label(which, i));
                 sl->set_label([label] { return label; });
-                if (v.percent) sl->set_unit(QStringLiteral("%"));
-                sl->set_range(v.minimum, v.maximum, v.minimum, 1);
+                sl->set_unit(v.percent         ? QStringLiteral("%")
+                             : v.id == "angle" ? QStringLiteral("°")
+                                               : QStringLiteral("px"));
+                sl->set_range(v.minimum, v.maximum, style_reset_value(which, i), 1);
                 sl->set_decimals(0);
                 sl->set_on_change(
                     [this, which, i](double value) { sheet_.set_value(which, i, value); });
@@ -182,6 +203,13 @@ class StyleBody final : public SheetBody {
             }
             effects_.push_back(std::move(e));
         }
+        note_ = new QLabel(inside);
+        note_->setObjectName(QStringLiteral("sheet-working"));
+        style_note(note_);
+        col->addWidget(note_);
+        col->addStretch(1);
+        scroll_->setWidget(inside);
+        outer->addWidget(scroll_);
         refresh();
     }
 
@@ -189,6 +217,10 @@ class StyleBody final : public SheetBody {
         for (auto& e : effects_) {
             const bool on = ops::style_effect_on(sheet_.effects(), e.which);
             e.on->setChecked(on);
+            for (auto& [control, second] : e.colours) {
+                control->setVisible(on);
+                if (auto c = sheet_.colour(e.which, second)) control->set_color(*c);
+            }
             for (std::size_t i = 0; i < e.sliders.size(); ++i) {
                 e.sliders[i]->setVisible(on);
                 if (auto v = ops::style_value(sheet_.effects(), e.which, i);
@@ -196,15 +228,24 @@ class StyleBody final : public SheetBody {
                     e.sliders[i]->set_value(*v);
             }
         }
+        note_->setText(QString::fromStdString(sheet_.note()));
+        // As tall as the open sections, up to 560 px; beyond that the column scrolls.
+        if (QWidget* inside = scroll_->widget()) {
+            inside->adjustSize();
+            scroll_->setFixedHeight(std::min(inside->sizeHint().height(), 560));
+        }
     }
 
   private:
     struct Effect {
         ops::StyleEffect which;
         QCheckBox* on;
+        std::vector<std::pair<ui::color::CustomColor*, bool>> colours;
         std::vector<ui::components::Slider*> sliders;
     };
     StyleSheet& sheet_;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* note_ = nullptr;
     std::vector<Effect> effects_;
 };
 
