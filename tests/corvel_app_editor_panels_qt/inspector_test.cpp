@@ -19,6 +19,7 @@
 #include "records/saved_channels.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/button.h"
+#include "ui/components/section.h"
 #include "ui/components/segmented.h"
 
 namespace corvel_app::editor::panels::qt {
@@ -237,6 +238,37 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     QTest::mouseDClick(name, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(r.editor->action_rename, 0u);
+}
+
+TEST(InspectorHistory, TheActionsFoldIsAPreference) {
+    Rig r;
+    r.editor->select_inspector_tab(2);
+    auto* actions = r.find<ui::components::Section>(QStringLiteral("actions"));
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->is_open());
+    const std::uint32_t others = 1u << 5;  // another section's fold stays as it is
+    r.editor->preferences.folded = others;
+    QTest::mouseClick(actions->header(), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->preferences.folded, others | (1u << 6));
+    EXPECT_EQ(r.preference_writes, 1);
+    EXPECT_FALSE(actions->is_open());
+    EXPECT_FALSE(actions->body()->isVisible());
+
+    // A window built afterwards (as at the next start) shows it folded.
+    Inspector second(r.editor);
+    second.resize(304, 800);
+    second.show();
+    second.refresh();
+    Rig::settle();
+    auto* again = second.findChild<ui::components::Section*>(QStringLiteral("actions"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->is_open());
+
+    QTest::mouseClick(actions->header(), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->preferences.folded, others);
+    EXPECT_TRUE(actions->is_open());
 }
 
 TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
