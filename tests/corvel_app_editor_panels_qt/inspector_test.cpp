@@ -380,8 +380,13 @@ TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {
     Rig r;
     Editor::Tab& tab = *r.editor->current_tab();
     const auto extra = [&tab] { return records::doc_extra(tab.document()); };
-    r.editor->layers_view = 2;
-    r.view->refresh();
+    r.editor->select_inspector_tab(1);
+    // The layers panel's switch shows the view at once, without a redraw of the editor.
+    auto* views = r.find(QStringLiteral("layers-view"));
+    ASSERT_NE(views, nullptr);
+    QTest::mouseClick(views->findChild<QWidget*>(QStringLiteral("segment-2")), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->layers_view, 2);
     // Without a path only the empty state shows.
     EXPECT_TRUE(r.find(QStringLiteral("no-paths"))->isVisible());
     EXPECT_FALSE(r.find(QStringLiteral("paths-toolbar"))->isVisible());

@@ -40,6 +40,7 @@ class Row : public QWidget {
         setAttribute(Qt::WA_Hover);
         setFont(ui::ui_font(ui::type_styles::body));
         setProperty("selected", chosen);
+        setProperty("label", label);
     }
 
   protected:
