@@ -5,7 +5,10 @@
 
 #include <map>
 
+#include "common/pool.h"
+
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
+#include "corvel_app/ops/histogram_ops.h"
 #include "raster/composite.h"
 #include "raster/tile_pool.h"
 #include "support/noisy_picture.h"
@@ -84,6 +87,26 @@ void BM_HistogramJob(benchmark::State& state) {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
 }
 BENCHMARK(BM_HistogramJob)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The counting alone, on the merged picture the job counts: the part this job adds to the
+// composite; on all workers, and on one for the cost per pixel.
+void BM_CountMerged(benchmark::State& state) {
+    const raster::Document& d = cached(std::size_t(state.range(0)));
+    const raster::TiledImage merged = raster::composite_all(d);
+    common::set_worker_count(std::size_t(state.range(1)));
+    for (auto _ : state) {
+        raster::Histograms h = corvel_app::ops::histogram_of_image(merged, d.mode);
+        benchmark::DoNotOptimize(h.luminosity.data());
+    }
+    common::set_worker_count(0);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
+}
+BENCHMARK(BM_CountMerged)
+    ->Args({24, 0})
+    ->Args({100, 0})
+    ->Args({24, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

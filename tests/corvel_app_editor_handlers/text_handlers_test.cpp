@@ -263,6 +263,43 @@ TEST(TextInput, AHistoryMoveDropsTheKeptBox) {
     EXPECT_FALSE(r.editor->text_input) << "undo makes it again from the layer";
 }
 
+TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {
+    Rig r;
+    raster::Document d = r.tab().document().shallow_clone();
+    records::ShapeSpec spec;
+    spec.x0 = 2, spec.y0 = 2, spec.x1 = 40, spec.y1 = 30;
+    spec.fill = records::Rgb{1, 1, 1};
+    const std::uint32_t shape = ops::add_shape_layer(d, std::nullopt, spec);
+    r.editor->commit_document("Shape", std::move(d), {shape, std::nullopt}, std::nullopt);
+    const auto shape_spec = [&] {
+        const raster::Layer* l = find_layer_by_id(r.tab().document(), shape);
+        return *records::read_layer_extra(l->kept_blocks)->shape;
+    };
+    const std::size_t before = r.steps();
+
+    // Nothing changes until the queue is worked through, then each chip is its own step.
+    r.editor->set_shape_colour(shape, 0, 255, 0, 51);
+    r.editor->set_shape_colour(shape, 1, 0, 0, 255);
+    EXPECT_EQ(r.steps(), before);
+    EXPECT_EQ(r.editor->pending_layer_ops.size(), 2u);
+    r.editor->apply_layer_ops();
+    EXPECT_EQ(r.steps(), before + 2);
+    EXPECT_EQ(r.tab().current_history_step().label, "Change shape");
+    EXPECT_EQ(shape_spec().fill, (records::Rgb{1.0f, 0.0f, 0.2f}));
+    EXPECT_EQ(shape_spec().stroke, (records::Rgb{0.0f, 0.0f, 1.0f}));
+    EXPECT_GT(shape_spec().stroke_width, 0) << "a new outline is drawn at a visible width";
+
+    // A text or pixel layer's id is refused, and no step is made.
+    for (const std::uint32_t other : {r.text, r.pixels}) {
+        r.toasts.shown.clear();
+        r.editor->set_shape_colour(other, 0, 10, 20, 30);
+        r.editor->apply_layer_ops();
+        EXPECT_EQ(r.steps(), before + 2);
+        ASSERT_EQ(r.toasts.shown.size(), 1u) << other;
+        EXPECT_EQ(r.toasts.shown[0].text, choose_text);
+    }
+}
+
 }  // namespace
 }  // namespace corvel_app::editor
 

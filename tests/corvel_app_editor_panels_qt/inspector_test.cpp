@@ -15,9 +15,11 @@
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/heic.h"
+#include "records/doc_extra.h"
 #include "records/saved_channels.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/button.h"
+#include "ui/components/section.h"
 #include "ui/components/segmented.h"
 
 namespace corvel_app::editor::panels::qt {
@@ -238,6 +240,37 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     EXPECT_EQ(r.editor->action_rename, 0u);
 }
 
+TEST(InspectorHistory, TheActionsFoldIsAPreference) {
+    Rig r;
+    r.editor->select_inspector_tab(2);
+    auto* actions = r.find<ui::components::Section>(QStringLiteral("actions"));
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->is_open());
+    const std::uint32_t others = 1u << 5;  // another section's fold stays as it is
+    r.editor->preferences.folded = others;
+    QTest::mouseClick(actions->header(), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->preferences.folded, others | (1u << 6));
+    EXPECT_EQ(r.preference_writes, 1);
+    EXPECT_FALSE(actions->is_open());
+    EXPECT_FALSE(actions->body()->isVisible());
+
+    // A window built afterwards (as at the next start) shows it folded.
+    Inspector second(r.editor);
+    second.resize(304, 800);
+    second.show();
+    second.refresh();
+    Rig::settle();
+    auto* again = second.findChild<ui::components::Section*>(QStringLiteral("actions"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->is_open());
+
+    QTest::mouseClick(actions->header(), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->preferences.folded, others);
+    EXPECT_TRUE(actions->is_open());
+}
+
 TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     Rig r;
     r.editor->select_inspector_tab(2);
@@ -341,6 +374,78 @@ TEST(InspectorChannels, NoPathsOffersThePen) {
     QTest::mouseClick(action, Qt::LeftButton);
     Rig::settle();
     EXPECT_EQ(r.editor->tool, Tool::pen);
+}
+
+TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {
+    Rig r;
+    Editor::Tab& tab = *r.editor->current_tab();
+    const auto extra = [&tab] { return records::doc_extra(tab.document()); };
+    r.editor->select_inspector_tab(1);
+    // The layers panel's switch shows the view at once, without a redraw of the editor.
+    auto* views = r.find(QStringLiteral("layers-view"));
+    ASSERT_NE(views, nullptr);
+    QTest::mouseClick(views->findChild<QWidget*>(QStringLiteral("segment-2")), Qt::LeftButton);
+    Rig::settle();
+    EXPECT_EQ(r.editor->layers_view, 2);
+    // Without a path only the empty state shows.
+    EXPECT_TRUE(r.find(QStringLiteral("no-paths"))->isVisible());
+    EXPECT_FALSE(r.find(QStringLiteral("paths-toolbar"))->isVisible());
+    EXPECT_FALSE(r.find(QStringLiteral("paths-actions"))->isVisible());
+
+    raster::Document d = tab.document().shallow_clone();
+    records::DocExtra e;
+    e.work_path = "M2,2 L12,2 L12,12 Z";
+    ASSERT_TRUE(records::store_doc_extra(d, e));
+    r.editor->commit_document("Draw", std::move(d), {tab.active_layer, tab.selection},
+                              std::nullopt);
+    r.view->refresh();
+    EXPECT_FALSE(r.find(QStringLiteral("no-paths"))->isVisible());
+    ASSERT_NE(r.find(QStringLiteral("paths-work")), nullptr);
+    EXPECT_TRUE(r.find(QStringLiteral("paths-work"))->property("selected").toBool());
+    EXPECT_TRUE(r.find<QAbstractButton>(QStringLiteral("paths-select"))->isEnabled());
+    EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("paths-from-selection"))->isEnabled());
+    const auto click = [&r](const char* id) {
+        auto* b = r.find<QAbstractButton>(QLatin1String(id));
+        ASSERT_NE(b, nullptr) << id;
+        ASSERT_TRUE(b->isEnabled()) << id;
+        QTest::mouseClick(b, Qt::LeftButton);
+        Rig::settle();
+    };
+
+    click("path-save");
+    ASSERT_EQ(extra().paths.size(), 1u);
+    EXPECT_FALSE(extra().work_path);
+    EXPECT_EQ(tab.current_history_step().label, "Save path");
+    EXPECT_EQ(r.find(QStringLiteral("paths-work")), nullptr);
+    EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("path-save"))->isEnabled());
+
+    QTest::mouseDClick(r.find(QStringLiteral("paths-p0")), Qt::LeftButton);
+    auto* field = r.find<QLineEdit>(QStringLiteral("channels-renaming"));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Outline of the roof"));
+    QTest::keyClick(field, Qt::Key_Return);
+    Rig::settle();
+    ASSERT_EQ(extra().paths.size(), 1u);
+    EXPECT_EQ(extra().paths[0].name, "Outline of the roof");
+    EXPECT_EQ(tab.current_history_step().label, "Rename path");
+
+    click("path-new");
+    ASSERT_EQ(extra().paths.size(), 2u);
+    EXPECT_EQ(tab.current_history_step().label, "New path");
+
+    // Delete takes the chosen saved path; undo brings it back.
+    QTest::mouseClick(r.find(QStringLiteral("paths-p0")), Qt::LeftButton);
+    Rig::settle();
+    click("path-delete");
+    ASSERT_EQ(extra().paths.size(), 1u);
+    EXPECT_NE(extra().paths[0].name, "Outline of the roof");
+    EXPECT_EQ(tab.current_history_step().label, "Delete path");
+    r.editor->undo_redo(true, r.editor->now());
+    r.view->refresh();
+    ASSERT_EQ(extra().paths.size(), 2u);
+    EXPECT_EQ(extra().paths[0].name, "Outline of the roof");
+    ASSERT_NE(r.find(QStringLiteral("paths-p1")), nullptr);
 }
 
 }  // namespace

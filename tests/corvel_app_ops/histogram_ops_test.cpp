@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+
+#include "common/pool.h"
 
 #include "fixtures.h"
 
@@ -134,4 +137,118 @@ TEST(AutoCorrections, ColourGammasMoveMediansTowardTheMean) {
     for (auto& c : e.channels) c[0] = 1, c[128] = 50, c[200] = 1;
     const auto eq = auto_adjustment_from_histogram(e, AutoCorrection::colour);
     for (const auto& r : levels(eq[0]).channels) EXPECT_EQ(r.gamma, 1.0f);
+}
+
+namespace {
+
+// The histogram the straightforward way: every stored tile read as floats, counted by the
+// buffer counter, the counts added up.
+raster::Histograms reference_histogram(const raster::TiledImage& img, ColourMode mode) {
+    raster::Histograms sum;
+    sum.channels.assign(raster::colour_channels(mode), raster::Histograms::Bins{});
+    for (const raster::TileKey key : img.tile_coords()) {
+        const raster::Histograms h = raster::histogram_of_buffer(img.read_rect(key.rect()), mode);
+        for (std::size_t c = 0; c < sum.channels.size(); ++c)
+            for (std::size_t b = 0; b < 256; ++b) sum.channels[c][b] += h.channels[c][b];
+        for (std::size_t b = 0; b < 256; ++b) sum.luminosity[b] += h.luminosity[b];
+    }
+    return sum;
+}
+
+struct Picture {
+    const char* name;
+    ColourMode mode;
+    raster::SampleDepth depth;
+    std::uint8_t extra;  // alpha first
+    float default_value;
+    // Written areas; the tiles between them stay absent, and areas that start inside a fresh
+    // tile leave part tiles.
+    std::vector<raster::Rect> areas;
+};
+
+// Noise over the whole range with every tenth alpha zero, some samples just around a bin's
+// edge and a few outside 0..1 (which only floats keep).
+raster::TiledImage noisy_image(const Picture& p, std::uint32_t seed) {
+    raster::TiledImage img(pool(), p.mode, p.depth, p.extra, p.default_value);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const unsigned spp = img.samples_per_pixel();
+    const unsigned cc = raster::colour_channels(p.mode);
+    for (const raster::Rect& r : p.areas) {
+        raster::FloatBuffer b = raster::FloatBuffer::filled(r.width(), r.height(), spp, 0);
+        for (std::size_t i = 0; i < b.width * b.height; ++i) {
+            float* px = b.data.data() + i * spp;
+            for (unsigned c = 0; c < spp; ++c) {
+                const std::uint32_t pick = rng() % 20;
+                px[c] = pick == 0   ? (float(rng() % 256) + 0.5f) / 255.0f
+                        : pick == 1 ? -0.25f
+                        : pick == 2 ? 1.5f
+                                    : unit(rng);
+            }
+            if (p.extra > 0 && i % 10 == 0) px[cc] = 0.0f;
+        }
+        img.write_buffer(r.x0, r.y0, b);
+    }
+    return img;
+}
+
+}  // namespace
+
+TEST(Histogram, StoredSamplesCountAsTheirFloats) {
+    using raster::SampleDepth;
+    const std::vector<raster::Rect> spread{{0, 0, 300, 260}, {700, 40, 900, 300}};
+    const std::vector<raster::Rect> corner{{-40, -30, 20, 10}, {517, 259, 530, 270}};
+    const std::vector<Picture> pictures{
+        {"rgb 8", ColourMode::rgb, SampleDepth::u8, 1, 0.0f, spread},
+        {"rgb 8 part tiles", ColourMode::rgb, SampleDepth::u8, 1, 0.0f, corner},
+        {"rgb 16", ColourMode::rgb, SampleDepth::u16, 1, 0.0f, spread},
+        {"rgb half", ColourMode::rgb, SampleDepth::f16, 1, 0.0f, spread},
+        {"rgb float", ColourMode::rgb, SampleDepth::f32, 1, 0.0f, spread},
+        {"rgb 8 opaque", ColourMode::rgb, SampleDepth::u8, 0, 0.0f, spread},
+        {"rgb 16 opaque grey default", ColourMode::rgb, SampleDepth::u16, 0, 0.5f, corner},
+        {"grey 8", ColourMode::gray, SampleDepth::u8, 1, 0.0f, spread},
+        {"grey 16 opaque", ColourMode::gray, SampleDepth::u16, 0, 0.0f, corner},
+        {"cmyk 8", ColourMode::cmyk, SampleDepth::u8, 1, 0.0f, spread},
+        {"cmyk 16 spot", ColourMode::cmyk, SampleDepth::u16, 2, 0.0f, corner},
+        {"lab 8", ColourMode::lab, SampleDepth::u8, 1, 0.0f, spread},
+        {"lab 16", ColourMode::lab, SampleDepth::u16, 1, 0.0f, corner},
+        {"nothing stored", ColourMode::rgb, SampleDepth::u8, 1, 0.0f, {}},
+    };
+    std::uint32_t seed = 1;
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        const raster::TiledImage img = noisy_image(p, seed++);
+        const raster::Histograms want = reference_histogram(img, p.mode);
+        const raster::Histograms got = histogram_of_image(img, p.mode);
+        EXPECT_EQ(got.channels, want.channels);
+        EXPECT_EQ(got.luminosity, want.luminosity);
+        // One worker sums the same counts as many.
+        common::set_worker_count(1);
+        const raster::Histograms one = histogram_of_image(img, p.mode);
+        common::set_worker_count(0);
+        EXPECT_EQ(one.channels, want.channels);
+        EXPECT_EQ(one.luminosity, want.luminosity);
+    }
+}
+
+TEST(Histogram, EveryEightBitColourMatchesTheFloatPath) {
+    // All 256 levels in each channel against every other, so that every luminosity rounding
+    // the table path takes is checked once.
+    raster::TiledImage img =
+        raster::TiledImage::new_layer_image(pool(), ColourMode::rgb, raster::SampleDepth::u8);
+    for (std::int32_t band = 0; band < 4096; band += 256) {
+        raster::FloatBuffer b = raster::FloatBuffer::filled(4096, 256, 4, 1.0f);
+        for (std::size_t j = 0; j < 4096 * 256; ++j) {
+            const std::size_t i = std::size_t(band) * 4096 + j;
+            float* px = b.data.data() + j * 4;
+            px[0] = float(i & 255) / 255.0f;
+            px[1] = float((i >> 8) & 255) / 255.0f;
+            px[2] = float((i >> 16) & 255) / 255.0f;
+        }
+        img.write_buffer(0, band, b);
+    }
+    const raster::Histograms want = reference_histogram(img, ColourMode::rgb);
+    const raster::Histograms got = histogram_of_image(img, ColourMode::rgb);
+    EXPECT_EQ(got.luminosity, want.luminosity);
+    EXPECT_EQ(got.channels, want.channels);
 }

@@ -2,7 +2,9 @@
 # The inspector in the real program under Xvfb: a PNG is opened, the History tab records Auto
 # tone as an action and stops; "actions.json" (read with python3 -m json.tool) holds "Action 1"
 # with its step; a second picture, handed to the running program, gets the action played as one
-# step; the Adjust tab with the second picture's histogram is shot to test-artifacts/inspector.png.
+# step; the Pen draws a path by mouse, which the Paths view keeps under a name, renames and
+# deletes (shot to test-artifacts/inspector-paths.png with the saved path); the Adjust tab with
+# the second picture's histogram is shot to test-artifacts/inspector.png.
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +20,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
+# LUMARA_FAIL_SHOT names a screenshot taken when a step fails.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${LUMARA_FAIL_SHOT:-}" ] && import -window root "$LUMARA_FAIL_SHOT"
+  [ -f "${log:-}" ] && tail -n 20 "$log" >&2
+  exit 1
+}
 wait_for() {
   local deadline=$(( $(date +%s) + $3 ))
   until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
@@ -124,6 +132,49 @@ wait_for_new history-0 0
 rows=$(count_of history-1)
 click action-play-0
 wait_for_new history-1 "$rows"
+
+echo "- the Pen draws a path by mouse; the Paths view keeps, renames and deletes it"
+# Three clicks around the middle of the canvas (between the tool rail and the side panel, below
+# the bars) and a fourth on the first point, which closes the path into the work path.
+read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
+  paste -sd' ')
+cx=$(( gx + 80 + (${screen%x*} - 80 - 304) / 2 ))
+cy=$(( gy + 90 + (${screen#*x} - 130) / 2 ))
+click inspector-tabs-1
+wait_for "$log" "] control layers-view/segment-2 " 20
+click layers-view/segment-2
+wait_for "$log" "] control no-paths-action " 20
+# The empty view's "Draw a path" chooses the Pen, once the page has settled where it stands.
+sleep 1
+click no-paths-action
+sleep 0.3
+for point in "-60 -40" "60 -40" "0 50" "-60 -40"; do
+  read -r dx dy <<<"$point"
+  xdotool mousemove --sync $(( cx + dx )) $(( cy + dy )) click 1
+  sleep 0.3
+done
+wait_for "$log" "] control paths-work " 20
+wait_for "$log" "] control paths-select " 20
+kept=$(count_of paths-p0)
+click path-save
+wait_for_new paths-p0 "$kept"
+read -r x y < <(centre_of paths-p0)
+xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 40 "Roof line"
+xdotool key --clearmodifiers Return
+wait_for "$log" "label paths-p0 Roof line" 20
+echo "  saved and renamed: $(grep -F "label paths-p0 " "$log" | tail -1)"
+sleep 1
+paths_shot=$artifacts/${LUMARA_PATHS_SHOT:-inspector-paths.png}
+import -window root "$paths_shot"
+echo "  screenshot: $paths_shot"
+click paths-p0
+empty=$(count_of no-paths-action)
+click path-delete
+wait_for_new no-paths-action "$empty"
+echo "  deleted: the Paths view offers the Pen again"
 
 echo "- the Adjust tab shows the second picture's histogram"
 click inspector-tabs-0

@@ -35,6 +35,7 @@
 #include "l10n/menu_texts.h"
 #include "l10n/models_texts.h"
 #include "l10n/options_texts.h"
+#include "l10n/paths_view_texts.h"
 #include "l10n/picture_io_texts.h"
 #include "l10n/properties_texts.h"
 #include "l10n/recovery_texts.h"
@@ -109,6 +110,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("options", l10n::options_table);
     check_table("picture_io", l10n::picture_io_table);
     check_table("properties", l10n::properties_table);
+    check_table("paths_view", l10n::paths_view_table);
     check_table("recovery", l10n::recovery_table);
     check_table("settings", l10n::settings_table);
     check_table("shell", l10n::shell_table);

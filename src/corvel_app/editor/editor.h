@@ -392,6 +392,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void set_text_tracking(std::uint32_t layer_id, double value);
     void set_text_leading(std::uint32_t layer_id, double value);
     void set_text_box_width(std::uint32_t layer_id, double value);
+    // A shape layer's colour chip: its fill (slot 0) or outline (any other slot) becomes the
+    // 8-bit colour, queued for the next pass over the pending layer changes ("Change shape").
+    void set_shape_colour(std::uint32_t layer_id, std::uint64_t slot, std::uint8_t r,
+                          std::uint8_t g, std::uint8_t b);
 
     // ---- Layers panel: the rows' and controls' handlers (editor/handlers/layer_handlers.cpp)
     // Each changes the shown tab's layer `id` as one step, refuses with "Choose a layer first."

@@ -1,7 +1,13 @@
 #include "corvel_app/ops/histogram_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+
+#include "common/luma.h"
 
 #include "corvel_app/ops/tile_ops.h"
 #include "raster/composite.h"
@@ -10,18 +16,236 @@ namespace corvel_app::ops {
 
 using raster::Histograms;
 
+namespace {
+
+using Bins = Histograms::Bins;
+
+// The bin of one float sample; the same rule as raster::histogram_bin, inlined because the
+// counting loops call it once per pixel. The rounded value is positive there, so truncating
+// is the floor, without a call into the maths library.
+inline std::size_t bin_of(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    return std::size_t(int(std::min(v, 1.0f) * 255 + 0.5f));
+}
+
+// Per stored integer sample: the bin of its value as the float path reads it.
+template <class S>
+struct SampleTables {
+    static constexpr std::size_t size = std::size_t(std::numeric_limits<S>::max()) + 1;
+    std::vector<std::uint8_t> bin = std::vector<std::uint8_t>(size);
+    SampleTables() {
+        for (std::size_t s = 0; s < size; ++s)
+            bin[s] = std::uint8_t(bin_of(sizeof(S) == 1 ? raster::u8_to_float(std::uint8_t(s))
+                                                        : raster::u16_to_float(std::uint16_t(s))));
+    }
+};
+
+template <class S>
+const SampleTables<S>& tables() {
+    static const SampleTables<S> t;
+    return t;
+}
+
+// How a tile's pixels are laid out: `spp` samples each, the first `cc` colour, then alpha when
+// `alpha`; the luminosity weighs the first three samples when `weighted`.
+struct Layout {
+    unsigned spp = 0, cc = 0;
+    bool alpha = false, weighted = false;
+};
+
+// The counts one worker gathers over its tiles, summed into the result once it is done.
+struct Counts {
+    std::vector<Bins> channels;
+    Bins luminosity{};
+    explicit Counts(unsigned cc) : channels(cc, Bins{}) {}
+    void add_to(Histograms& sum) const {
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            for (std::size_t b = 0; b < 256; ++b) sum.channels[c][b] += channels[c][b];
+        for (std::size_t b = 0; b < 256; ++b) sum.luminosity[b] += luminosity[b];
+    }
+};
+
+// One tile's counts in four lanes, pixel i counting in lane i % 4: neighbouring pixels of a
+// photo often fall into the same bin, and four lanes let those increments overlap instead of
+// each waiting for the one before. Slot 4 is the luminosity; a tile's 65,536 pixels fit the
+// 32-bit counters.
+struct LaneCounts {
+    std::array<std::array<std::array<std::uint32_t, 256>, 4>, 5> bins;
+    void clear() {
+        for (auto& slot : bins)
+            for (auto& lane : slot) lane.fill(0);
+    }
+    void add_to(Counts& out) const {
+        for (std::size_t c = 0; c <= out.channels.size() && c < 5; ++c) {
+            Bins& to = c == out.channels.size() ? out.luminosity : out.channels[c];
+            const auto& from = bins[c == out.channels.size() ? 4 : c];
+            for (std::size_t b = 0; b < 256; ++b)
+                to[b] += std::uint64_t(from[0][b]) + from[1][b] + from[2][b] + from[3][b];
+        }
+    }
+};
+
+// The luminosity bins of `n` weighted pixels, blended from the same floats the float path
+// reads. A loop of its own, without table reads or counting, so the compiler can run it on
+// several pixels at once; the counting loop then only reads the bins back.
+// 8-bit red and green weighted and added, for every pair: the first half of the blend,
+// exactly as the float path sums it, read in one go.
+struct RedGreenTable {
+    std::vector<float> sum = std::vector<float>(65536);
+    RedGreenTable() {
+        for (std::size_t r = 0; r < 256; ++r)
+            for (std::size_t g = 0; g < 256; ++g)
+                sum[r * 256 + g] = common::blend_luma(raster::u8_to_float(std::uint8_t(r)),
+                                                      raster::u8_to_float(std::uint8_t(g)), 0.0f);
+    }
+};
+
+template <unsigned SPP, class S>
+void weighted_bins(const S* s, std::size_t n, std::uint8_t* out) {
+    const auto finish = [](float v) {
+        // Never negative nor NaN here, so the zero test of bin_of is not needed: 0 rounds to 0.
+        return std::uint8_t(int((v < 1.0f ? v : 1.0f) * 255 + 0.5f));
+    };
+    if constexpr (sizeof(S) == 1) {
+        static const RedGreenTable table;
+        const float* rg = table.sum.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const S* p = s + i * SPP;
+            // Blue's term alone is (0 + 0) + w * b, the same product the blend adds last.
+            out[i] = finish(rg[std::size_t(p[0]) * 256 + p[1]] +
+                            common::blend_luma(0.0f, 0.0f, raster::u8_to_float(p[2])));
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const S* p = s + i * SPP;
+            out[i] =
+                finish(common::blend_luma(raster::u16_to_float(p[0]), raster::u16_to_float(p[1]),
+                                          raster::u16_to_float(p[2])));
+        }
+    }
+}
+
+// Integer samples counted where they are stored: the bin of every possible sample comes from
+// a table of the float path's bins.
+template <unsigned CC, unsigned SPP, class S>
+void count_integer_n(const S* s, const Layout& l, LaneCounts& lanes) {
+    const std::uint8_t* bin = tables<S>().bin.data();
+    constexpr bool alpha = SPP > CC;
+    const bool weighted = l.weighted;
+    auto& b = lanes.bins;
+    constexpr std::size_t row = std::size_t(raster::tile_size);
+    std::array<std::uint8_t, row> luma;
+    for (std::size_t y = 0; y < row; ++y, s += row * SPP) {
+        if (weighted) weighted_bins<SPP>(s, row, luma.data());
+        const S* p = s;
+        for (std::size_t x = 0; x < row; ++x, p += SPP) {
+            if (alpha && p[CC] == 0) continue;
+            const std::size_t lane = x & 3;
+            for (unsigned c = 0; c < CC; ++c) ++b[c][lane][bin[p[c]]];
+            ++b[4][lane][weighted ? luma[x] : bin[p[0]]];
+        }
+    }
+}
+
+// False for a layout without its own loop (extra channels beside alpha).
+template <class S>
+bool count_integer(const S* s, const Layout& l, LaneCounts& lanes, Counts& out) {
+    lanes.clear();
+    // The layouts pictures come in: grey, colour and CMYK, each with or without alpha.
+    switch (l.spp * 8 + l.cc) {
+        case 1 * 8 + 1:
+            count_integer_n<1, 1>(s, l, lanes);
+            break;
+        case 2 * 8 + 1:
+            count_integer_n<1, 2>(s, l, lanes);
+            break;
+        case 3 * 8 + 3:
+            count_integer_n<3, 3>(s, l, lanes);
+            break;
+        case 4 * 8 + 3:
+            count_integer_n<3, 4>(s, l, lanes);
+            break;
+        case 4 * 8 + 4:
+            count_integer_n<4, 4>(s, l, lanes);
+            break;
+        case 5 * 8 + 4:
+            count_integer_n<4, 5>(s, l, lanes);
+            break;
+        default:
+            return false;
+    }
+    lanes.add_to(out);
+    return true;
+}
+
+void count_floats(const float* p, std::size_t pixels, const Layout& l, Counts& out) {
+    for (std::size_t i = 0; i < pixels; ++i, p += l.spp) {
+        if (l.alpha && !(p[l.cc] > 0)) continue;
+        for (unsigned c = 0; c < l.cc; ++c) ++out.channels[c][bin_of(p[c])];
+        ++out.luminosity[bin_of(l.weighted ? common::blend_luma(p[0], p[1], p[2]) : p[0])];
+    }
+}
+
+// One stored tile. Whole squares at 8, 16 or 32 bits are read as they are stored; half floats,
+// short blocks and tiles cut by the coordinate limit go through a float copy of the tile.
+void count_tile(const raster::TiledImage& image, TileKey key, const Layout& l, LaneCounts& lanes,
+                Counts& out) {
+    const raster::TileRef tile = image.tile(key);
+    if (!tile) return;
+    const Rect r = key.rect();
+    const std::size_t pixels = raster::tile_pixels;
+    if (r.width() == std::uint32_t(raster::tile_size) &&
+        r.height() == std::uint32_t(raster::tile_size)) {
+        const auto samples = tile->load();
+        if (samples->size() == pixels * l.spp) {
+            switch (samples->depth()) {
+                case raster::SampleDepth::u8:
+                    if (count_integer(samples->u8().data(), l, lanes, out)) return;
+                    break;
+                case raster::SampleDepth::u16:
+                    if (count_integer(samples->u16().data(), l, lanes, out)) return;
+                    break;
+                case raster::SampleDepth::f32:
+                    return count_floats(samples->f32().data(), pixels, l, out);
+                case raster::SampleDepth::f16:
+                    break;
+            }
+        }
+    }
+    const FloatBuffer b = read_tile(image, key);
+    count_floats(b.data.data(), b.width * b.height, l, out);
+}
+
+}  // namespace
+
 raster::Histograms histogram_of_image(const raster::TiledImage& image, raster::ColourMode mode) {
+    const unsigned cc = raster::colour_channels(mode);
     Histograms sum;
-    sum.channels.assign(raster::colour_channels(mode), Histograms::Bins{});
+    sum.channels.assign(cc, Bins{});
+    Layout layout;
+    layout.spp = image.samples_per_pixel();
+    if (layout.spp < cc) return sum;
+    layout.cc = cc;
+    layout.alpha = layout.spp > cc;
+    layout.weighted =
+        (mode == raster::ColourMode::rgb || mode == raster::ColourMode::cmyk) && cc >= 3;
     const std::vector<TileKey> keys = image.tile_coords();
-    run_in_batches<Histograms>(
-        keys.size(),
-        [&](std::size_t i) { return raster::histogram_of_buffer(read_tile(image, keys[i]), mode); },
-        [&](std::size_t, Histograms&& h) {
-            for (std::size_t c = 0; c < sum.channels.size() && c < h.channels.size(); ++c)
-                for (int b = 0; b < 256; ++b) sum.channels[c][b] += h.channels[c][b];
-            for (int b = 0; b < 256; ++b) sum.luminosity[b] += h.luminosity[b];
+    std::mutex sum_lock;
+    // A batch at a time, so that tiles read back from the scratch file go out again between
+    // batches instead of all staying resident.
+    const std::size_t batch = tile_batch_size();
+    for (std::size_t first = 0; first < keys.size(); first += batch) {
+        const std::size_t n = std::min(batch, keys.size() - first);
+        common::parallel_for_chunks(n, [&](std::size_t b, std::size_t e) {
+            Counts counts(cc);
+            auto lanes = std::make_unique<LaneCounts>();
+            for (std::size_t i = b; i < e; ++i)
+                count_tile(image, keys[first + i], layout, *lanes, counts);
+            std::lock_guard g(sum_lock);
+            counts.add_to(sum);
         });
+        if (n > 4 && image.pool()) image.pool()->evict_tiles_to_scratch();
+    }
     return sum;
 }
 

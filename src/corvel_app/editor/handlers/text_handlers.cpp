@@ -2,6 +2,7 @@
 // the layer again and commits one step (merged per layer and field while a slider is dragged or
 // the box typed into), or refuses with one sticky message.
 #include <algorithm>
+#include <array>
 
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "l10n/text_panel_texts.h"
@@ -88,6 +89,14 @@ void Editor::set_text_box_width(std::uint32_t layer_id, double value) {
                 s.width.reset();
         },
         control::box_width, style_label());
+}
+
+void Editor::set_shape_colour(std::uint32_t layer_id, std::uint64_t slot, std::uint8_t r,
+                              std::uint8_t g, std::uint8_t b) {
+    // Queued rather than applied here: the chip's picker may send several colours within one
+    // frame, and the queue applies them in order after it.
+    queue_layer_op(layer_op::SetShapeColour{
+        layer_id, slot, std::array<float, 3>{r / 255.0f, g / 255.0f, b / 255.0f}});
 }
 
 }  // namespace corvel_app::editor

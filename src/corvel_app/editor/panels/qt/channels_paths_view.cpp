@@ -10,11 +10,16 @@
 #include <QVBoxLayout>
 
 #include "corvel_app/editor/handlers/path_handlers.h"
+#include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/chrome_texts.h"
+#include "l10n/draw_tool_texts.h"
 #include "l10n/inspector_texts.h"
+#include "l10n/options_texts.h"
+#include "l10n/paths_view_texts.h"
 #include "records/doc_extra.h"
 #include "records/saved_channels.h"
+#include "ui/components/button.h"
 #include "ui/components/section.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -35,6 +40,7 @@ class Row : public QWidget {
         setAttribute(Qt::WA_Hover);
         setFont(ui::ui_font(ui::type_styles::body));
         setProperty("selected", chosen);
+        setProperty("label", label);
     }
 
   protected:
@@ -196,16 +202,77 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     auto* pc = new QVBoxLayout(paths_);
     pc->setContentsMargins(0, 0, 0, 0);
     pc->setSpacing(2);
-    auto* path_list = new QWidget(paths_);
-    path_list->setObjectName(QStringLiteral("paths"));
-    path_rows_ = new QVBoxLayout(path_list);
+    // Toolbar over the list; every button runs the path control of the same id.
+    path_bar_ = new QWidget(paths_);
+    path_bar_->setObjectName(QStringLiteral("paths-toolbar"));
+    auto* pbl = new QHBoxLayout(path_bar_);
+    pbl->setContentsMargins(0, 0, 0, 4);
+    pbl->setSpacing(2);
+    const auto path_button = [this, weak](const char* id, const char* icon,
+                                          std::function<QString()> tip) {
+        auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), path_bar_);
+        b->set_tooltip_text(std::move(tip));
+        b->set_on_click([this, weak, id = std::string(id)] {
+            later(this, weak, [id](Editor& e) { handlers::run_path_control(e, id); });
+        });
+        return b;
+    };
+    path_new_ = path_button("path-new", "icons/plus.svg",
+                            [] { return qs(l10n::draw_tools().step_new_path); });
+    path_save_ = path_button("path-save", "icons/save.svg",
+                             [] { return qs(l10n::paths_view().keep_work_path_tip); });
+    path_delete_ = path_button("path-delete", "icons/trash.svg",
+                               [] { return qs(l10n::draw_tools().step_delete_path); });
+    pbl->addWidget(path_new_);
+    pbl->addWidget(path_save_);
+    pbl->addStretch(1);
+    pbl->addWidget(path_delete_);
+    pc->addWidget(path_bar_);
+
+    path_list_ = new QWidget(paths_);
+    path_list_->setObjectName(QStringLiteral("paths"));
+    path_rows_ = new QVBoxLayout(path_list_);
     path_rows_->setContentsMargins(0, 0, 0, 0);
     path_rows_->setSpacing(2);
-    pc->addWidget(path_list);
+    pc->addWidget(path_list_);
+
+    // What the current path or the selection can become.
+    path_actions_ = new QWidget(paths_);
+    path_actions_->setObjectName(QStringLiteral("paths-actions"));
+    auto* flow = new FlowLayout(path_actions_, 6);
+    flow->setContentsMargins(0, 6, 0, 4);
+    const auto action = [this, weak, flow](const char* id, std::function<QString()> label) {
+        auto* b =
+            new ui::components::Button(QLatin1String(id), ui::components::ButtonVariant::Secondary,
+                                       ui::components::ButtonSize::Small, path_actions_);
+        b->set_label(std::move(label));
+        b->set_on_click([this, weak, id = std::string(id)] {
+            later(this, weak, [id](Editor& e) { handlers::run_path_control(e, id); });
+        });
+        flow->addWidget(b);
+        return b;
+    };
+    outline_buttons_ = {
+        action("paths-select", [] { return qs(l10n::options().make_selection); }),
+        action("paths-fill", [] { return qs(l10n::options().fill); }),
+        action("paths-stroke", [] { return qs(l10n::options().outline); }),
+    };
+    from_selection_ = action("paths-from-selection",
+                             [] { return qs(l10n::draw_tools().step_path_from_selection); });
+    from_selection_->set_tip([] {
+        const auto& t = l10n::paths_view();
+        ui::Tip tip;
+        tip.title = std::string(l10n::draw_tools().step_path_from_selection);
+        tip.description = std::string(t.path_from_selection_tip);
+        tip.also_called = std::string(t.make_work_path);
+        return tip;
+    });
+    pc->addWidget(path_actions_);
+
     no_paths_ = new ui::components::EmptyState(QStringLiteral("no-paths"),
                                                QStringLiteral("icons/pen-tool.svg"), paths_);
     no_paths_->set_texts([] { return qs(l10n::inspector().no_paths_title); },
-                         [] { return qs(l10n::inspector().no_paths_text); });
+                         [] { return qs(l10n::paths_view().no_paths_description); });
     no_paths_->set_action(
         [] { return qs(l10n::inspector().draw_a_path); },
         [this, weak] { later(this, weak, [](Editor& e) { handlers::draw_a_path(e); }); });
@@ -252,19 +319,32 @@ void ChannelsPathsView::rebuild_paths(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     if (!tab) return;
     const records::DocExtra extra = records::doc_extra(tab->document());
-    no_paths_->setVisible(extra.paths.empty() && !extra.work_path);
+    const bool none = extra.paths.empty() && !extra.work_path;
+    // Without any path the empty state stands alone.
+    no_paths_->setVisible(none);
+    for (QWidget* w : {path_bar_, path_list_, path_actions_}) w->setVisible(!none);
     const auto [valid, chosen] = e.selected_path_index();
     const auto row = [this](const std::string& key, const QString& label, bool on) {
-        path_rows_->addWidget(new Row(
+        auto* r = new Row(
             QStringLiteral("paths-") + qs(key), label, on,
             [this, key] {
                 later(this, editor_, [key](Editor& ed) { handlers::select_path_row(ed, key); });
             },
-            path_rows_->parentWidget()));
+            path_rows_->parentWidget());
+        path_rows_->addWidget(r);
+        return r;
     };
-    if (extra.work_path) row("work", qs(l10n::inspector().work_path), !valid);
-    for (std::size_t i = 0; i < extra.paths.size(); ++i)
-        row("p" + std::to_string(i), qs(extra.paths[i].name), valid && chosen == i);
+    if (extra.work_path) row("work", qs(l10n::paths_view().work_path_row), !valid);
+    for (std::size_t i = 0; i < extra.paths.size(); ++i) {
+        const std::string key = "p" + std::to_string(i);
+        row(key, qs(extra.paths[i].name), valid && chosen == i)
+            ->set_rename([this, key](QString name) {
+                later(this, editor_, [key, name = name.trimmed().toStdString()](Editor& ed) {
+                    // An emptied name keeps the old one.
+                    if (!name.empty()) handlers::rename_path(ed, key, name);
+                });
+            });
+    }
 }
 
 void ChannelsPathsView::refresh() {
@@ -290,6 +370,16 @@ void ChannelsPathsView::refresh() {
         rebuild_paths(*e);
     }
     load_->setEnabled(load_choice(*tab).has_value());
+    if (view == 2) {
+        // The pen's path in progress and the selection change without a new step.
+        path_save_->setEnabled(records::doc_extra(tab->document()).work_path.has_value());
+        const bool outline = e->current_path_outline().has_value();
+        for (auto* b : outline_buttons_) b->setEnabled(outline);
+        from_selection_->setEnabled(tab->selection.has_value());
+        for (auto* b : {path_new_, path_save_, path_delete_}) b->refresh();
+        for (auto* b : outline_buttons_) b->refresh();
+        from_selection_->refresh();
+    }
     delete_->setEnabled(tab->selected_saved_channel.has_value());
     no_paths_->refresh();
 }

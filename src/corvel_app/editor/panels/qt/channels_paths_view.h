@@ -2,11 +2,15 @@
 // The layers panel's Channels and Paths views, shown under its header while its view switcher
 // chooses them. Channels: rows "channels-all" (colour pictures), "channels-c<n>" and
 // "channels-a<n>" (saved selections), the buttons "channel-load" (off on the composite),
-// "channel-save" and "channel-delete". Paths: "paths-work" and "paths-p<n>", or the empty
-// state "no-paths" whose action chooses the Pen.
+// "channel-save" and "channel-delete". Paths: the buttons "path-new", "path-save" (off without
+// a work path) and "path-delete", the rows "paths-work" and "paths-p<n>" (saved paths rename in
+// place), and "paths-select", "paths-fill", "paths-stroke" (off without a path) and
+// "paths-from-selection" (off without a selection); or only the empty state "no-paths", whose
+// action chooses the Pen.
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "corvel_app/editor/editor.h"
 
@@ -16,8 +20,9 @@ namespace ui::widgets {
 class IconButton;
 }
 namespace ui::components {
+class Button;
 class EmptyState;
-}
+}  // namespace ui::components
 
 namespace corvel_app::editor::panels::qt {
 
@@ -35,6 +40,10 @@ class ChannelsPathsView : public QWidget {
     ui::widgets::IconButton *load_ = nullptr, *save_ = nullptr, *delete_ = nullptr;
     QWidget* paths_ = nullptr;
     QVBoxLayout* path_rows_ = nullptr;
+    QWidget *path_bar_ = nullptr, *path_list_ = nullptr, *path_actions_ = nullptr;
+    ui::widgets::IconButton *path_new_ = nullptr, *path_save_ = nullptr, *path_delete_ = nullptr;
+    std::vector<ui::components::Button*> outline_buttons_;
+    ui::components::Button* from_selection_ = nullptr;
     ui::components::EmptyState* no_paths_ = nullptr;
     std::string channels_key_, paths_key_;
 };

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/panels/step_labels.h"
@@ -183,6 +184,15 @@ HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
     actions_column_->setContentsMargins(0, 0, 0, 4);  // the section pads its body
     actions_column_->setSpacing(8);
     actions_->add_child(actions_body_);
+    // Folding is remembered in the preferences, so the section opens as it was left, also after
+    // a restart. The change waits for the click to finish: applying preferences re-texts every
+    // widget of the application, which must not run inside the header's mouse event.
+    if (const auto mask = section_fold_mask("actions"))
+        actions_->set_on_toggle([this, m = *mask](bool open) {
+            QTimer::singleShot(0, this, [this, m, open] {
+                if (auto e = editor_.lock()) e->toggle_panel_section_fold(m, open);
+            });
+        });
     col->addWidget(actions_);
     col->addStretch(1);
     refresh();
@@ -378,6 +388,11 @@ void HistoryPage::refresh() {
         rebuild_rows(*editor);
     }
     actions_->setVisible(tab != nullptr);
+    if (const auto open = section_open(editor->preferences.folded, "actions");
+        open != actions_open_) {
+        actions_open_ = open;
+        actions_->set_open(open);
+    }
     std::string key = std::to_string(l10n::current_index()) + '|' +
                       std::to_string(editor->batch_format) + '|' +
                       (editor->recording ? std::to_string(editor->recording->size()) : "-") + '|' +

@@ -6,6 +6,7 @@
 // "action-delete-<i>", and the "batch-format" row). Rebuilt only when what it shows changed.
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "corvel_app/editor/editor.h"
@@ -33,6 +34,7 @@ class HistoryPage : public QWidget {
     QWidget* actions_body_ = nullptr;
     QVBoxLayout* actions_column_ = nullptr;
     std::string rows_key_, actions_key_;
+    std::optional<bool> actions_open_;  // as last shown, from the preferences
 };
 
 }  // namespace corvel_app::editor::panels::qt

@@ -139,6 +139,24 @@ QScrollArea* scroller(QWidget* content, QWidget* parent) {
     return s;
 }
 
+// The layers panel switches between its views by itself; the Channels and Paths view beside it
+// follows once the click or key that switched is done.
+class FollowViewSwitch : public QObject {
+  public:
+    FollowViewSwitch(QObject* parent, std::function<void()> follow)
+        : QObject(parent), follow_(std::move(follow)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::KeyRelease)
+            QTimer::singleShot(0, this, follow_);
+        return false;
+    }
+
+  private:
+    std::function<void()> follow_;
+};
+
 }  // namespace
 
 void register_inspector_tab(InspectorTab tab) {
@@ -188,9 +206,18 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     layers.mounted.emplace_back(channels, [column = layers.column, panel = layers_](QWidget* w) {
         static_cast<ChannelsPathsView*>(w)->refresh();
         const bool shown = !w->isHidden();
+        if (column->stretch(column->indexOf(w)) == (shown ? 1 : 0)) return;
         column->setStretchFactor(panel, shown ? 0 : 1);
         column->setStretchFactor(w, shown ? 1 : 0);
+        // Laid out at once, so that the controls' places traced after this refresh are final.
+        column->activate();
     });
+    if (auto* views = layers_->findChild<QWidget*>(QStringLiteral("layers-view"))) {
+        auto* follow = new FollowViewSwitch(this, [this] { refresh(); });
+        views->installEventFilter(follow);
+        for (QWidget* segment : views->findChildren<QWidget*>())
+            segment->installEventFilter(follow);
+    }
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
@@ -286,7 +313,9 @@ void Inspector::refresh() {
     if (!trace_queued_) {
         trace_queued_ = true;
         QPointer<Inspector> self(this);
-        QTimer::singleShot(0, this, [self] {
+        // A moment after the refresh: a view shown by it lays out its children in turns of
+        // the event loop of their own.
+        QTimer::singleShot(100, this, [self] {
             if (self) self->trace_controls();
         });
     }
@@ -294,15 +323,26 @@ void Inspector::refresh() {
 
 void Inspector::trace_controls() {
     trace_queued_ = false;
-    static const QString prefixes[] = {
-        QStringLiteral("inspector-tabs-"), QStringLiteral("panel-edge"), QStringLiteral("action-"),
-        QStringLiteral("history-"),        QStringLiteral("adj-"),       QStringLiteral("auto-"),
-        QStringLiteral("batch-format"),    QStringLiteral("histogram-")};
+    static const QString prefixes[] = {QStringLiteral("inspector-tabs-"),
+                                       QStringLiteral("panel-edge"),
+                                       QStringLiteral("action-"),
+                                       QStringLiteral("history-"),
+                                       QStringLiteral("adj-"),
+                                       QStringLiteral("auto-"),
+                                       QStringLiteral("batch-format"),
+                                       QStringLiteral("histogram-"),
+                                       QStringLiteral("path-"),
+                                       QStringLiteral("paths-"),
+                                       QStringLiteral("no-paths"),
+                                       QStringLiteral("layers-view")};
     const QWidget* top = window();
     std::string lines;
     for (const QWidget* w : findChildren<QWidget*>()) {
-        const QString id = w->objectName();
+        QString id = w->objectName();
         if (!w->isVisible() || id.isEmpty()) continue;
+        // A segment is named by its control: "layers-view/segment-2".
+        if (id.startsWith(QStringLiteral("segment-")) && w->parentWidget())
+            id = w->parentWidget()->objectName() + QLatin1Char('/') + id;
         if (std::none_of(std::begin(prefixes), std::end(prefixes),
                          [&id](const QString& p) { return id.startsWith(p); }))
             continue;
@@ -310,6 +350,9 @@ void Inspector::trace_controls() {
         lines += "control " + id.toStdString() + " " + std::to_string(at.x()) + " " +
                  std::to_string(at.y()) + " " + std::to_string(w->width()) + " " +
                  std::to_string(w->height()) + "\n";
+        // List rows also say what they read, so a script can follow a rename.
+        if (const QVariant label = w->property("label"); label.isValid())
+            lines += "label " + id.toStdString() + " " + label.toString().toStdString() + "\n";
     }
     if (lines == traced_) return;
     traced_ = lines;
