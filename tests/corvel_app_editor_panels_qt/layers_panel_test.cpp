@@ -1,5 +1,6 @@
 // The layers panel and the document tabs by object name: renaming in place, the row toggles,
-// the mix mode menu, Simple and Advanced controls, a refused clip, and closing an inactive tab.
+// the mix mode menu, Simple and Advanced controls, a refused clip, the effects badge's sheet,
+// and closing an inactive tab.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,8 +10,11 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
+#include "records/layer_extra.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
@@ -228,6 +232,55 @@ TEST(TabStripView, CloseOfAnInactiveTabClosesWithoutSelecting) {
     QTest::mouseClick(strip.findChild<QWidget*>(QStringLiteral("doc-tabs-doc-2")), Qt::LeftButton,
                       {}, QPoint(20, 15));
     EXPECT_EQ(selected, std::vector<std::size_t>{1});
+}
+
+// The badge goes through the window's command routing to its sheet host, as in the program:
+// the style sheet opens for the badge's layer, not the one active before, even while the focus
+// sits in another window.
+TEST(LayersPanelView, EffectsBadgeOpensTheStyleSheetForItsLayer) {
+    QApplication& app = test_app();
+    (void)app;
+    auto editor = Editor::create({});
+    raster::Document d = ops_test::document(32, 32);
+    d.layers.push_back(pixel(3));  // bottom to top: 3, 1, and 2 carrying 1's effect
+    d.layers.push_back(pixel(1));
+    raster::Layer fx = pixel(2);
+    records::LayerExtra extra;
+    extra.other["effect"] = true;
+    ASSERT_TRUE(records::write_layer_extra(fx, extra));
+    fx.clipped = true;
+    d.layers.push_back(std::move(fx));
+    d.next_layer_id = 4;
+    editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    editor->set_active_layer(3);
+
+    QWidget window;
+    window.resize(1200, 800);
+    auto* panel = new LayersPanel(editor, &window);
+    panel->setGeometry(896, 0, 304, 800);
+    sheets::qt::install_sheet_host(&window, editor);
+    window.show();
+    panel->refresh();
+    QApplication::processEvents();
+    QLineEdit elsewhere;  // another window, holding the focus when the badge is clicked
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &elsewhere);
+
+    EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("layers-3-effects"))->isVisible());
+    auto* badge = panel->findChild<QWidget*>(QStringLiteral("layers-1-effects"));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(badge->isVisible());
+    QTest::mouseClick(badge, Qt::LeftButton, {}, badge->rect().center());
+    QApplication::processEvents();
+
+    ASSERT_NE(editor->sheet, nullptr);
+    EXPECT_EQ(editor->sheet->kind(), sheets::SheetKind::layer_style);
+    EXPECT_EQ(editor->current_tab()->active_layer, 1u);
+    EXPECT_NE(sheets::qt::open_sheet_dialog(&window), nullptr);
+    editor->cancel_sheet();
 }
 
 }  // namespace

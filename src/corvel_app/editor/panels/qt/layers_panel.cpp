@@ -296,11 +296,12 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         with_id([](Editor& e, std::uint32_t id) { e.toggle_layer_lock(id); }));
     list_->set_on_toggle_fold(
         with_id([](Editor& e, std::uint32_t id) { e.toggle_group_fold(id); }));
-    // The effects badge opens the layer's style sheet (routed by the window's sheet host).
-    list_->set_on_effects(with_id([](Editor& e, std::uint32_t id) {
+    // The effects badge opens the layer's style sheet, routed by the window's sheet host from
+    // this panel: the badge takes no focus, and the focus may sit in another window (a popover).
+    list_->set_on_effects(with_id([this](Editor& e, std::uint32_t id) {
         e.set_active_layer(id);
         shell::qt::CommandDispatcher::instance().dispatch(
-            {std::string(commands::names::LayerStyle), std::nullopt});
+            {std::string(commands::names::LayerStyle), std::nullopt}, this);
     }));
     list_->set_on_rename([this](const std::string& key, const std::string& name) {
         auto e = editor_.lock();
