@@ -1,9 +1,10 @@
 // The layers panel and the document tabs by object name: renaming in place, the row toggles,
 // the mix mode menu, Simple and Advanced controls, a refused clip, the effects badge's sheet,
-// and closing an inactive tab.
+// the picture's section, and closing an inactive tab.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "support/widgets_test_app.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
+#include "ui/components/section.h"
 #include "ui/components/slider.h"
 #include "ui/components/tabs.h"
 
@@ -125,12 +127,15 @@ TEST(LayersPanelView, TogglesShowOnHoverAndAnswerEnterNotShiftEnter) {
     QTest::keyClick(r.find(QStringLiteral("lock"), r.find(QStringLiteral("layers-1"))),
                     Qt::Key_Space);
     EXPECT_TRUE(find_layer_by_id(r.tab().document(), 1)->locks.all);
-    // A hidden row shows its eye at all times.
+    // A hidden row shows its closed eye at all times, a locked one its closed lock.
     QEvent leave(QEvent::HoverLeave);
     QApplication::sendEvent(r.find(QStringLiteral("layers-1")), &leave);
-    EXPECT_TRUE(r.find(QStringLiteral("visible"), r.find(QStringLiteral("layers-1")))
-                    ->property("drawn")
-                    .toBool());
+    QWidget* hidden_eye = r.find(QStringLiteral("visible"), r.find(QStringLiteral("layers-1")));
+    EXPECT_TRUE(hidden_eye->property("drawn").toBool());
+    EXPECT_EQ(hidden_eye->property("icon").toString(), QStringLiteral("icons/eye-off.svg"));
+    QWidget* closed = r.find(QStringLiteral("lock"), r.find(QStringLiteral("layers-1")));
+    EXPECT_TRUE(closed->property("drawn").toBool());
+    EXPECT_EQ(closed->property("icon").toString(), QStringLiteral("icons/lock.svg"));
 }
 
 std::size_t blend_menu_items(Rig& r) {
@@ -281,6 +286,36 @@ TEST(LayersPanelView, EffectsBadgeOpensTheStyleSheetForItsLayer) {
     EXPECT_EQ(editor->current_tab()->active_layer, 1u);
     EXPECT_NE(sheets::qt::open_sheet_dialog(&window), nullptr);
     editor->cancel_sheet();
+}
+
+// Without an active layer the picture's section shows its size, folded in bit 0 of the
+// preferences; with no picture open the Layers view shows nothing, not even its switcher, while
+// the Channels view keeps it.
+TEST(LayersPanelView, PictureSectionFoldsInBit0AndNoPictureShowsNothing) {
+    Rig r;
+    r.tab().active_layer.reset();
+    r.panel->refresh();
+    auto* picture = r.find<ui::components::Section>(QStringLiteral("document"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_FALSE(r.find(QStringLiteral("layer-controls"))->isVisible());
+    auto* size = r.find<QLabel>(QStringLiteral("picture-size"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->isVisible());
+    EXPECT_TRUE(size->text().startsWith(QStringLiteral("32"))) << size->text().toStdString();
+    QTest::mouseClick(picture->header(), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(r.editor->preferences.folded, 1u);
+    r.panel->refresh();
+    EXPECT_FALSE(picture->is_open());
+    EXPECT_FALSE(size->isVisible());
+
+    r.editor->close_document_tab(0);
+    r.panel->refresh();
+    EXPECT_FALSE(r.find(QStringLiteral("layers-view"))->isVisible());
+    r.editor->layers_view = 1;
+    r.panel->refresh();
+    EXPECT_TRUE(r.find(QStringLiteral("layers-view"))->isVisible());
 }
 
 }  // namespace

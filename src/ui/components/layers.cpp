@@ -60,14 +60,15 @@ class RowButton : public QWidget {
     bool on = false;     // toggles: drawn at all times while on
     bool always = true;  // not a toggle: always drawn
     bool row_hovered = false;
-    bool crossed = false;  // the eye of a hidden row
+    bool filled = false;  // a tinted box also at rest (the effects badge)
     std::function<void()> action;
 
     // Whether the control is drawn now (an off toggle only while the pointer is over its row);
-    // kept as the property "drawn" for tests and assistive tools.
+    // kept as the property "drawn", and the icon as "icon", for tests and assistive tools.
     bool drawn() const { return always || on || row_hovered || hasFocus(); }
     void refresh() {
         setProperty("drawn", drawn());
+        setProperty("icon", icon);
         update();
     }
 
@@ -77,25 +78,19 @@ class RowButton : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool hot = underMouse();
-        if (hot) {
+        if (hot || filled) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 4, 4);
-            p.fillPath(path, role(pal::pressed_overlay));
+            p.fillPath(path, role(hot ? pal::pressed_overlay : pal::hover_overlay));
         }
         if (hasFocus()) {
             p.setPen(QPen(role(pal::focus_ring), 2));
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
         }
         const QColor ink = role(hot ? pal::primary_text : pal::secondary_text);
-        const int s = width() <= 16 ? 12 : 14;
+        const int s = height() <= 20 ? 12 : 14;
         const QPixmap pm = icon_pixmap(icon, ink, s, devicePixelRatioF());
         p.drawPixmap((width() - s) / 2, (height() - s) / 2, pm);
-        if (crossed) {
-            // The eye struck through: the icon set has no closed eye of its own.
-            p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(width() / 2.0 - 6, height() / 2.0 - 6),
-                       QPointF(width() / 2.0 + 6, height() / 2.0 + 6));
-        }
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
@@ -150,8 +145,9 @@ class LayerRowWidget : public QWidget {
         auto* na = new QHBoxLayout(name_area_);
         na->setContentsMargins(0, 0, 0, 0);
         row->addWidget(name_area_, 1);
-        effects_ = new RowButton(base + QStringLiteral("-effects"), 20, false, this);
+        effects_ = new RowButton(base + QStringLiteral("-effects"), 22, false, this);
         effects_->icon = QStringLiteral("icons/blend.svg");
+        effects_->filled = true;
         effects_->action = [this] {
             if (list_->on_effects_) list_->on_effects_(key_);
         };
@@ -192,8 +188,8 @@ class LayerRowWidget : public QWidget {
         effects_->setToolTip(qs(l10n::ui().effects_hint));
         visible_->setVisible(bool(list_->on_visible_));
         visible_->on = !r.visible;
-        visible_->crossed = !r.visible;
-        visible_->icon = QStringLiteral("icons/eye.svg");
+        visible_->icon =
+            r.visible ? QStringLiteral("icons/eye.svg") : QStringLiteral("icons/eye-off.svg");
         const QString hide = qs(r.visible ? l10n::ui().hide : l10n::ui().show);
         visible_->setAccessibleName(hide + QStringLiteral(": ") + name);
         visible_->setToolTip(hide);

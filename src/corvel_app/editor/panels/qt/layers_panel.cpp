@@ -19,6 +19,7 @@
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/layer_rows.h"
+#include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/editor/panels/qt/text_panel.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "l10n/home_texts.h"
@@ -30,6 +31,7 @@
 #include "ui/components/layers.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
+#include "ui/components/section.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/text_measure.h"
@@ -259,24 +261,29 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     text_ = new TextPanel(editor_, inner);
     il->addWidget(text_);
 
-    picture_ = new QWidget(inner);
-    picture_->setObjectName(QStringLiteral("document"));
-    auto* pl = new QVBoxLayout(picture_);
-    pl->setContentsMargins(4, 8, 4, 8);
-    pl->setSpacing(4);
-    auto* title = new QLabel(qs(l10n::layers_panel().picture), picture_);
-    title->setFont(ui::ui_font(ui::type_styles::title));
-    picture_size_ = new QLabel(picture_);
+    // Without an active layer: the picture's size, in a section whose folding the
+    // preferences remember.
+    picture_ = new ui::components::Section(QStringLiteral("document"), inner);
+    picture_->set_title([] { return qs(l10n::layers_panel().picture); });
+    if (const auto mask = section_fold_mask("document"))
+        // After the header's click: a preference change re-texts every widget of the
+        // application, which must not run inside the header's mouse event.
+        picture_->set_on_toggle([this, m = *mask](bool open) {
+            QTimer::singleShot(0, this, [this, m, open] {
+                if (auto e = editor_.lock()) e->toggle_panel_section_fold(m, open);
+            });
+        });
+    picture_size_ = new QLabel(picture_->body());
+    picture_size_->setObjectName(QStringLiteral("picture-size"));
     picture_size_->setFont(ui::ui_font(ui::type_styles::body));
-    auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_);
+    auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_->body());
     none->setWordWrap(true);
     none->setFont(ui::ui_font(ui::type_styles::small));
     QPalette np = none->palette();
     np.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
     none->setPalette(np);
-    pl->addWidget(title);
-    pl->addWidget(picture_size_);
-    pl->addWidget(none);
+    picture_->add_child(picture_size_);
+    picture_->add_child(none);
     il->addWidget(picture_);
     il->addStretch(1);
     scroll->setWidget(inner);
@@ -432,6 +439,8 @@ void LayersPanel::refresh() {
     Editor::Tab* tab = e->current_tab();
     view_->set_selected(e->layers_view <= 2 ? e->layers_view : 0);
     const bool layers_view = e->layers_view == 0 || e->layers_view > 2;
+    // With no picture open the Layers view shows nothing at all, not even the switcher.
+    view_->parentWidget()->setVisible(tab || !layers_view);
     body_->setVisible(tab && layers_view);
     if (!tab || !layers_view) return;
 
@@ -488,6 +497,7 @@ void LayersPanel::refresh() {
     properties_->extras().sweep();
     text_->refresh(active);
     picture_->setVisible(!active);
+    picture_->set_open(section_open(e->preferences.folded, "document"));
     const raster::Document& shown = e->preview_document ? *e->preview_document : doc;
     picture_size_->setText(qs(l10n::fill_placeholders(
         l10n::home().sample_size,
