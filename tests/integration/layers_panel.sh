@@ -85,9 +85,9 @@ sleep 1
 # layer chosen the rows begin under the mix mode, opacity and toolbar blocks, 41 px apart, top
 # first.
 name_x=1000 eye_x=1142
-# The colour picker opens in a popover by the swatch, too tall for either side of it at 800 px:
-# kept whole inside the window from its top. Its hex field and Apply button.
-hex_x=1076 hex_y=211 apply_x=1137 apply_y=447
+# The colour picker opens in a popover by the swatch, too tall for under or over it at 800 px:
+# beside it on the left, kept whole inside the window. Its hex field and Apply button.
+hex_x=810 hex_y=534 apply_x=874 apply_y=770
 row() { echo $(( 302 + 41 * $1 )); }
 
 echo "- double-click the middle row, type Sky, Enter"

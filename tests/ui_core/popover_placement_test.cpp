@@ -1,5 +1,5 @@
-// Where a popover's card opens: under or over its trigger, and never cut off by the window or
-// the screen on any side.
+// Where a popover's card opens: under, over or beside its trigger, and never cut off by the
+// window or the screen on any side.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,61 +21,84 @@ struct Case {
 TEST(PopoverPlacement, OpensWhereItFitsAndStaysInside) {
     const PlacementRect screen{0, 0, 1920, 1080};
     const PlacementRect window{100, 50, 1200, 800};  // x 100..1300, y 50..850
+    using S = PopoverSide;
     const std::vector<Case> cases = {
-        {"room below: under the trigger", {200, 100, 40, 20}, 300, 400, window, {200, 124, false}},
-        {"no room below: over the trigger", {200, 700, 40, 20}, 300, 400, window, {200, 296, true}},
-        {"exactly fits below", {200, 526, 40, 20}, 300, 300, window, {200, 550, false}},
+        {"room below: under the trigger",
+         {200, 100, 40, 20},
+         300,
+         400,
+         window,
+         {200, 124, S::below}},
+        {"no room below: over the trigger",
+         {200, 700, 40, 20},
+         300,
+         400,
+         window,
+         {200, 296, S::above}},
+        {"exactly fits below", {200, 526, 40, 20}, 300, 300, window, {200, 550, S::below}},
         {"one pixel short below, fits above",
          {200, 527, 40, 20},
          300,
          300,
          window,
-         {200, 223, true}},
-        // Neither side: the roomier side, pushed back inside the window.
-        {"tall card near the top goes below, moved up",
-         {200, 200, 40, 20},
-         300,
-         700,
-         window,
-         {200, 150, false}},
-        {"tall card near the bottom goes above, moved down",
+         {200, 223, S::above}},
+        // Too tall for above and below: beside the trigger, right first, pushed inside.
+        {"tall card: to the right, moved up",
          {200, 600, 40, 20},
          300,
          700,
          window,
-         {200, 50, true}},
-        {"right edge: moved left", {1250, 100, 40, 20}, 300, 200, window, {1000, 124, false}},
-        {"left of the window: moved right", {60, 100, 40, 20}, 300, 200, window, {100, 124, false}},
+         {244, 150, S::right}},
+        {"tall card by the right edge: to the left",
+         {1200, 600, 40, 20},
+         300,
+         700,
+         window,
+         {896, 150, S::left}},
+        {"tall card, no room beside: the roomier of below and above, over the trigger",
+         {150, 200, 1100, 20},
+         300,
+         700,
+         window,
+         {150, 150, S::below}},
+        {"right edge: moved left", {1250, 100, 40, 20}, 300, 200, window, {1000, 124, S::below}},
+        {"left of the window: moved right",
+         {60, 100, 40, 20},
+         300,
+         200,
+         window,
+         {100, 124, S::below}},
         // Larger than the window: bounded by the screen in that direction only.
         {"taller than the window: the screen's height",
          {200, 700, 40, 20},
          300,
          900,
          window,
-         {200, 0, true}},
+         {244, 180, S::right}},
         {"wider than the window: the screen's width",
          {1250, 100, 40, 20},
          1500,
          200,
          window,
-         {420, 124, false}},
+         {420, 124, S::below}},
         {"larger than the screen: top left kept on it",
          {200, 700, 40, 20},
          2000,
          1200,
          window,
-         {0, 0, true}},
-        {"no window: the screen", {1800, 1000, 40, 20}, 300, 200, {}, {1620, 796, true}},
+         {0, 0, S::above}},
+        {"no window: the screen", {1800, 1000, 40, 20}, 300, 200, {}, {1620, 796, S::above}},
         {"window partly off the screen: only the visible part",
          {200, 100, 40, 20},
          300,
          200,
          {-400, -100, 1200, 800},
-         {200, 124, false}},
+         {200, 124, S::below}},
     };
     for (const Case& c : cases) {
         const PopoverPlacement got = place_popover(c.trigger, c.w, c.h, c.window, screen, 4);
-        EXPECT_EQ(got, c.want) << c.what << ": got " << got.x << "," << got.y;
+        EXPECT_EQ(got, c.want) << c.what << ": got " << got.x << "," << got.y << " side "
+                               << int(got.side);
         // Whatever the case, a card that fits the screen is never cut off by it.
         if (c.w <= screen.width && c.h <= screen.height) {
             EXPECT_GE(got.x, 0) << c.what;

@@ -29,22 +29,29 @@ PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int
     const PlacementRect& down = card_height <= inside.height ? inside : screen;
 
     PopoverPlacement p;
-    p.x = keep_inside(trigger.x, card_width, across.x, across.right());
-
     const int below_at = trigger.bottom() + gap;
     const int above_at = trigger.y - gap - card_height;
     const int room_below = down.bottom() - below_at;
     const int room_above = trigger.y - gap - down.y;
-    if (card_height <= room_below) {
-        p.y = below_at;
-    } else if (card_height <= room_above) {
-        p.y = above_at;
-        p.above = true;
+    const int right_at = trigger.right() + gap;
+    const int left_at = trigger.x - gap - card_width;
+    const bool fits_right = card_width <= across.right() - right_at;
+    const bool fits_left = card_width <= trigger.x - gap - across.x;
+    if (card_height <= room_below || card_height <= room_above) {
+        p.side = card_height <= room_below ? PopoverSide::below : PopoverSide::above;
+        p.y = p.side == PopoverSide::below ? below_at : above_at;
+        p.x = keep_inside(trigger.x, card_width, across.x, across.right());
+    } else if (fits_right || fits_left) {
+        // Too tall for either side of the trigger: beside it, level with its top as far as the
+        // bounds allow.
+        p.side = fits_right ? PopoverSide::right : PopoverSide::left;
+        p.x = fits_right ? right_at : left_at;
+        p.y = keep_inside(trigger.y, card_height, down.y, down.bottom());
     } else {
-        // Neither side holds it whole: the roomier side, then pushed back inside, over the
-        // trigger if need be, so that no edge of the card is cut off.
-        p.above = room_above > room_below;
-        p.y = keep_inside(p.above ? above_at : below_at, card_height, down.y, down.bottom());
+        p.side = room_above > room_below ? PopoverSide::above : PopoverSide::below;
+        p.y = keep_inside(p.side == PopoverSide::above ? above_at : below_at, card_height, down.y,
+                          down.bottom());
+        p.x = keep_inside(trigger.x, card_width, across.x, across.right());
     }
     return p;
 }
