@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "ui/components/section.h"
 #include "ui/components/slider.h"
 #include "ui/components/tabs.h"
+#include "ui/components/tooltip.h"
 
 namespace corvel_app::editor::panels::qt {
 namespace {
@@ -168,6 +170,33 @@ TEST(LayersPanelView, SimpleModeShowsOnlyMixModeAndOpacity) {
         EXPECT_TRUE(r.find(QStringLiteral("layer-opacity"))->isVisible());
         for (const char* id : {"layer-fill", "clip", "lock-pixels", "lock-position"})
             EXPECT_EQ(r.find(QLatin1String(id))->isVisible(), advanced) << id;
+    }
+}
+
+// The controls block's tip cards: a title and an explanation each.
+TEST(LayersPanelView, ControlsCarryTipCardsWithTheirExplanations) {
+    Rig r(true);
+    const struct {
+        const char* id;
+        const char* title;
+        const char* starts;
+    } cases[] = {
+        {"blend-trigger", "Mix mode", "How this layer combines"},
+        {"clip", "Show only inside the layer below", "The layer shows only where"},
+        {"lock-pixels", "Lock pixels", "Brushes and filters leave"},
+        {"lock-position", "Lock position", "The layer cannot be moved"},
+    };
+    for (const auto& c : cases) {
+        QWidget* w = r.find(QLatin1String(c.id));
+        ASSERT_NE(w, nullptr) << c.id;
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), w->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(w, &help);
+        auto* view = dynamic_cast<ui::components::TipView*>(ui::components::shown_tip());
+        ASSERT_NE(view, nullptr) << c.id;
+        EXPECT_EQ(view->tip().title, c.title) << c.id;
+        ASSERT_TRUE(view->tip().description) << c.id;
+        EXPECT_TRUE(view->tip().description->starts_with(c.starts)) << c.id;
+        view->close();
     }
 }
 

@@ -18,5 +18,5 @@ set(LUMARA_PACK_ICONS
   ellipsis external-link eye folder
   folder-open frame info minus moon palette plus redo-2 replace rotate-cw search square sun
   undo-2)
-# The layer list's eye of a hidden row.
-list(APPEND LUMARA_OWN_ICONS eye-off)
+# The toolkit pack's closed eye, for the layer list's hidden rows.
+list(APPEND LUMARA_PACK_ICONS eye-off)

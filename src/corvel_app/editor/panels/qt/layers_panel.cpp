@@ -36,6 +36,7 @@
 #include "ui/components/slider.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 #include "ui/core/menu_model.h"
 #include "ui/core/text_format.h"
 #include "ui/widgets/icon_button.h"
@@ -341,8 +342,12 @@ void LayersPanel::build_controls(QWidget* parent) {
     mode_label->setFont(ui::ui_font(ui::type_styles::small));
     ml->addWidget(mode_label);
     blend_ = new BlendTrigger(mode_row);
-    blend_->setToolTip(qs(l10n::layers_panel().mix_mode) + QStringLiteral("\n") +
-                       qs(l10n::layers_panel().mix_mode_hint));
+    ui::components::set_tip(blend_, [] {
+        return ui::Tip{std::string(l10n::layers_panel().mix_mode),
+                       std::string(l10n::layers_panel().mix_mode_hint),
+                       {},
+                       {}};
+    });
     blend_->on_open = [this] { open_blend_menu(); };
     ml->addWidget(blend_, 1);
     blend_menu_ = new ui::components::Popover(QStringLiteral("blend-menu"), blend_);
@@ -380,11 +385,14 @@ void LayersPanel::build_controls(QWidget* parent) {
     auto* kl = new QVBoxLayout(checks_);
     kl->setContentsMargins(0, 0, 0, 0);
     kl->setSpacing(6);
-    const auto check = [&](const char* id, std::string_view label, std::string_view hint,
-                           LayerOp op) {
+    using Text = std::string_view l10n::LayersPanelTexts::*;
+    const auto check = [&](const char* id, Text label, Text hint, LayerOp op) {
         auto* c = new CheckRow(QLatin1String(id), checks_);
-        c->label = qs(label);
-        c->setToolTip(qs(label) + QStringLiteral("\n") + qs(hint));
+        c->label = qs(l10n::layers_panel().*label);
+        ui::components::set_tip(c, [label, hint] {
+            const auto& texts = l10n::layers_panel();
+            return ui::Tip{std::string(texts.*label), std::string(texts.*hint), {}, {}};
+        });
         c->on_click = [this, op] {
             if (auto e = editor_.lock()) e->queue_layer_op(op);
             refresh();
@@ -392,11 +400,11 @@ void LayersPanel::build_controls(QWidget* parent) {
         kl->addWidget(c);
         return c;
     };
-    const auto& t = l10n::layers_panel();
-    clip_ = check("clip", t.clip, t.clip_hint, layer_op::ToggleClip{});
+    using T = l10n::LayersPanelTexts;
+    clip_ = check("clip", &T::clip, &T::clip_hint, layer_op::ToggleClip{});
     lock_pixels_ =
-        check("lock-pixels", t.lock_pixels, t.lock_pixels_hint, layer_op::TogglePaintLock{});
-    lock_position_ = check("lock-position", t.lock_position, t.lock_position_hint,
+        check("lock-pixels", &T::lock_pixels, &T::lock_pixels_hint, layer_op::TogglePaintLock{});
+    lock_position_ = check("lock-position", &T::lock_position, &T::lock_position_hint,
                            layer_op::TogglePositionLock{});
     cl->addWidget(checks_);
     parent->layout()->addWidget(controls_);
