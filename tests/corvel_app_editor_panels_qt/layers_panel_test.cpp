@@ -18,6 +18,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
 #include "support/widgets_test_app.h"
+#include "ui/components/layers.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
 #include "ui/components/section.h"
@@ -171,6 +172,23 @@ TEST(LayersPanelView, SimpleModeShowsOnlyMixModeAndOpacity) {
         for (const char* id : {"layer-fill", "clip", "lock-pixels", "lock-position"})
             EXPECT_EQ(r.find(QLatin1String(id))->isVisible(), advanced) << id;
     }
+}
+
+// The list's focus ring shows while it has the focus after a key, not after a click.
+TEST(LayersPanelView, TheListShowsItsFocusRingAfterKeysNotClicks) {
+    Rig r;
+    auto* list = r.find<ui::components::LayerList>(QStringLiteral("layers"));
+    ASSERT_NE(list, nullptr);
+    r.panel->activateWindow();
+    list->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(list->focus_ring_shown());
+    EXPECT_EQ(*r.tab().active_layer, 1u) << "Down chose the row below";
+    QTest::mouseClick(r.find(QStringLiteral("layers-2")), Qt::LeftButton, {}, QPoint(120, 20));
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->focus_ring_shown());
 }
 
 // The controls block's tip cards: a title and an explanation each.

@@ -13,6 +13,7 @@
 
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/core/list_keys.h"
@@ -348,6 +349,29 @@ class LayerRowWidget : public QWidget {
     QWidget* name_area_ = nullptr;
 };
 
+// The list's keyboard focus ring, drawn over the rows (which would hide a ring painted by the
+// list itself) and transparent to the pointer.
+class ListFocusRing : public QWidget {
+  public:
+    explicit ListFocusRing(LayerList* list) : QWidget(list), list_(list) {
+        setObjectName(list->objectName() + QStringLiteral("-focus-ring"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    bool shown() const { return focus_visible(list_); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!shown()) return;
+        QPainter p(this);
+        // Inside the list's own box: 2 px of panel colour, then 4 px of the ring colour.
+        paint_focus_ring(p, QRectF(rect()).adjusted(6, 6, -6, -6), 2);
+    }
+
+  private:
+    LayerList* list_;
+};
+
 LayerList::LayerList(const QString& id, QWidget* parent) : QWidget(parent) {
     setObjectName(id);
     setFocusPolicy(Qt::StrongFocus);
@@ -356,6 +380,28 @@ LayerList::LayerList(const QString& id, QWidget* parent) : QWidget(parent) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(1);
     col->setAlignment(Qt::AlignTop);
+    ring_ = new ListFocusRing(this);
+    track_input_kind();
+}
+
+bool LayerList::focus_ring_shown() const {
+    return ring_->shown();
+}
+
+void LayerList::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ring_->setGeometry(rect());
+}
+
+void LayerList::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    ring_->raise();
+    ring_->update();
+}
+
+void LayerList::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    ring_->update();
 }
 
 void LayerList::set_rows(std::vector<LayerRow> rows, std::optional<std::string> selected) {
@@ -388,6 +434,7 @@ void LayerList::set_rows(std::vector<LayerRow> rows, std::optional<std::string> 
         w->deleteLater();
     }
     widgets_ = std::move(kept);
+    ring_->raise();
 }
 
 void LayerList::begin_rename(const std::string& key) {
