@@ -1,5 +1,5 @@
-// Layer thumbnails: sizes, nearest samples over a light checker, no picture for groups and
-// adjustments, one job per change of the picture, and results for closed tabs dropped.
+// Layer thumbnails: sizes, nearest samples over a light checker, no picture for groups,
+// adjustments and fills, one job per change of the picture, and results for closed tabs dropped.
 #include <gtest/gtest.h>
 
 #include "corvel_app/actions/replay.h"
@@ -8,6 +8,7 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
+#include "raster/fill.h"
 
 namespace corvel_app::editor::tasks {
 namespace {
@@ -38,10 +39,16 @@ TEST(Thumbnails, PixelsOverTheCheckerGroupsAndAdjustmentsNone) {
         d, std::nullopt, actions::make_adjustment_layer(adjustment_default_for_kind(10), "I"));
     d.layers.push_back(raster::Layer::make(d.next_layer_id++, "G", raster::GroupContent{}));
     const std::uint32_t group = d.layers.back().id;
+    // A fill layer shows its kind's icon, not a picture.
+    d.layers.push_back(raster::Layer::make(
+        d.next_layer_id++, "F",
+        raster::FillContent{std::make_shared<const raster::Fill>(raster::SolidFill{{1, 0, 0}})}));
+    const std::uint32_t fill = d.layers.back().id;
 
     const ThumbnailMap map = render_layer_thumbnails(d);
     EXPECT_FALSE(map.contains(adjustment));
     EXPECT_FALSE(map.contains(group));
+    EXPECT_FALSE(map.contains(fill));
     ASSERT_TRUE(map.contains(red) && map.contains(empty));
     const LayerThumbnail& r = *map.at(red);
     EXPECT_EQ(r.width, 56u);

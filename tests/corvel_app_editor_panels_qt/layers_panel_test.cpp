@@ -1,21 +1,30 @@
 // The layers panel and the document tabs by object name: renaming in place, the row toggles,
-// the mix mode menu, Simple and Advanced controls, a refused clip, and closing an inactive tab.
+// the mix mode menu, Simple and Advanced controls, a refused clip, the effects badge's sheet,
+// the picture's section, and closing an inactive tab.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
+#include "records/layer_extra.h"
 #include "support/widgets_test_app.h"
+#include "ui/components/layers.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
+#include "ui/components/section.h"
 #include "ui/components/slider.h"
 #include "ui/components/tabs.h"
+#include "ui/components/tooltip.h"
 
 namespace corvel_app::editor::panels::qt {
 namespace {
@@ -121,12 +130,15 @@ TEST(LayersPanelView, TogglesShowOnHoverAndAnswerEnterNotShiftEnter) {
     QTest::keyClick(r.find(QStringLiteral("lock"), r.find(QStringLiteral("layers-1"))),
                     Qt::Key_Space);
     EXPECT_TRUE(find_layer_by_id(r.tab().document(), 1)->locks.all);
-    // A hidden row shows its eye at all times.
+    // A hidden row shows its closed eye at all times, a locked one its closed lock.
     QEvent leave(QEvent::HoverLeave);
     QApplication::sendEvent(r.find(QStringLiteral("layers-1")), &leave);
-    EXPECT_TRUE(r.find(QStringLiteral("visible"), r.find(QStringLiteral("layers-1")))
-                    ->property("drawn")
-                    .toBool());
+    QWidget* hidden_eye = r.find(QStringLiteral("visible"), r.find(QStringLiteral("layers-1")));
+    EXPECT_TRUE(hidden_eye->property("drawn").toBool());
+    EXPECT_EQ(hidden_eye->property("icon").toString(), QStringLiteral("icons/eye-off.svg"));
+    QWidget* closed = r.find(QStringLiteral("lock"), r.find(QStringLiteral("layers-1")));
+    EXPECT_TRUE(closed->property("drawn").toBool());
+    EXPECT_EQ(closed->property("icon").toString(), QStringLiteral("icons/lock.svg"));
 }
 
 std::size_t blend_menu_items(Rig& r) {
@@ -159,6 +171,50 @@ TEST(LayersPanelView, SimpleModeShowsOnlyMixModeAndOpacity) {
         EXPECT_TRUE(r.find(QStringLiteral("layer-opacity"))->isVisible());
         for (const char* id : {"layer-fill", "clip", "lock-pixels", "lock-position"})
             EXPECT_EQ(r.find(QLatin1String(id))->isVisible(), advanced) << id;
+    }
+}
+
+// The list's focus ring shows while it has the focus after a key, not after a click.
+TEST(LayersPanelView, TheListShowsItsFocusRingAfterKeysNotClicks) {
+    Rig r;
+    auto* list = r.find<ui::components::LayerList>(QStringLiteral("layers"));
+    ASSERT_NE(list, nullptr);
+    r.panel->activateWindow();
+    list->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(list->focus_ring_shown());
+    EXPECT_EQ(*r.tab().active_layer, 1u) << "Down chose the row below";
+    QTest::mouseClick(r.find(QStringLiteral("layers-2")), Qt::LeftButton, {}, QPoint(120, 20));
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->focus_ring_shown());
+}
+
+// The controls block's tip cards: a title and an explanation each.
+TEST(LayersPanelView, ControlsCarryTipCardsWithTheirExplanations) {
+    Rig r(true);
+    const struct {
+        const char* id;
+        const char* title;
+        const char* starts;
+    } cases[] = {
+        {"blend-trigger", "Mix mode", "How this layer combines"},
+        {"clip", "Show only inside the layer below", "The layer shows only where"},
+        {"lock-pixels", "Lock pixels", "Brushes and filters leave"},
+        {"lock-position", "Lock position", "The layer cannot be moved"},
+    };
+    for (const auto& c : cases) {
+        QWidget* w = r.find(QLatin1String(c.id));
+        ASSERT_NE(w, nullptr) << c.id;
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), w->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(w, &help);
+        auto* view = dynamic_cast<ui::components::TipView*>(ui::components::shown_tip());
+        ASSERT_NE(view, nullptr) << c.id;
+        EXPECT_EQ(view->tip().title, c.title) << c.id;
+        ASSERT_TRUE(view->tip().description) << c.id;
+        EXPECT_TRUE(view->tip().description->starts_with(c.starts)) << c.id;
+        view->close();
     }
 }
 
@@ -228,6 +284,85 @@ TEST(TabStripView, CloseOfAnInactiveTabClosesWithoutSelecting) {
     QTest::mouseClick(strip.findChild<QWidget*>(QStringLiteral("doc-tabs-doc-2")), Qt::LeftButton,
                       {}, QPoint(20, 15));
     EXPECT_EQ(selected, std::vector<std::size_t>{1});
+}
+
+// The badge goes through the window's command routing to its sheet host, as in the program:
+// the style sheet opens for the badge's layer, not the one active before, even while the focus
+// sits in another window.
+TEST(LayersPanelView, EffectsBadgeOpensTheStyleSheetForItsLayer) {
+    QApplication& app = test_app();
+    (void)app;
+    auto editor = Editor::create({});
+    raster::Document d = ops_test::document(32, 32);
+    d.layers.push_back(pixel(3));  // bottom to top: 3, 1, and 2 carrying 1's effect
+    d.layers.push_back(pixel(1));
+    raster::Layer fx = pixel(2);
+    records::LayerExtra extra;
+    extra.other["effect"] = true;
+    ASSERT_TRUE(records::write_layer_extra(fx, extra));
+    fx.clipped = true;
+    d.layers.push_back(std::move(fx));
+    d.next_layer_id = 4;
+    editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
+    editor->set_active_layer(3);
+
+    QWidget window;
+    window.resize(1200, 800);
+    auto* panel = new LayersPanel(editor, &window);
+    panel->setGeometry(896, 0, 304, 800);
+    sheets::qt::install_sheet_host(&window, editor);
+    window.show();
+    panel->refresh();
+    QApplication::processEvents();
+    QLineEdit elsewhere;  // another window, holding the focus when the badge is clicked
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &elsewhere);
+
+    EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("layers-3-effects"))->isVisible());
+    auto* badge = panel->findChild<QWidget*>(QStringLiteral("layers-1-effects"));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(badge->isVisible());
+    QTest::mouseClick(badge, Qt::LeftButton, {}, badge->rect().center());
+    QApplication::processEvents();
+
+    ASSERT_NE(editor->sheet, nullptr);
+    EXPECT_EQ(editor->sheet->kind(), sheets::SheetKind::layer_style);
+    EXPECT_EQ(editor->current_tab()->active_layer, 1u);
+    EXPECT_NE(sheets::qt::open_sheet_dialog(&window), nullptr);
+    editor->cancel_sheet();
+}
+
+// Without an active layer the picture's section shows its size, folded in bit 0 of the
+// preferences; with no picture open the Layers view shows nothing, not even its switcher, while
+// the Channels view keeps it.
+TEST(LayersPanelView, PictureSectionFoldsInBit0AndNoPictureShowsNothing) {
+    Rig r;
+    r.tab().active_layer.reset();
+    r.panel->refresh();
+    auto* picture = r.find<ui::components::Section>(QStringLiteral("document"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_FALSE(r.find(QStringLiteral("layer-controls"))->isVisible());
+    auto* size = r.find<QLabel>(QStringLiteral("picture-size"));
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->isVisible());
+    EXPECT_TRUE(size->text().startsWith(QStringLiteral("32"))) << size->text().toStdString();
+    QTest::mouseClick(picture->header(), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(r.editor->preferences.folded, 1u);
+    r.panel->refresh();
+    EXPECT_FALSE(picture->is_open());
+    EXPECT_FALSE(size->isVisible());
+
+    r.editor->close_document_tab(0);
+    r.panel->refresh();
+    EXPECT_FALSE(r.find(QStringLiteral("layers-view"))->isVisible());
+    r.editor->layers_view = 1;
+    r.panel->refresh();
+    EXPECT_TRUE(r.find(QStringLiteral("layers-view"))->isVisible());
 }
 
 }  // namespace

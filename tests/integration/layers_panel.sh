@@ -5,7 +5,12 @@
 # names, the hidden flag and the opacity. Then a PSD with a solid colour fill layer is opened; the
 # pointer chooses the fill layer, opens its colour from the properties under the list, types a new
 # colour into the picker and applies it; ctrl-s saves and ag-psd reads back the fill's colour.
-# Screenshots: test-artifacts/layers-panel.png, test-artifacts/layers-properties.png.
+# Last, a PSD whose photo layer has a drop shadow layer (marked as this program marks the layers
+# its layer style makes) is opened; the paper is chosen, the photo row's effects badge is clicked
+# and the layer style sheet opens for the photo; its Apply adds a second shadow of the photo,
+# which ag-psd reads back after ctrl-s.
+# Screenshots: test-artifacts/layers-panel.png, test-artifacts/layers-properties.png,
+# test-artifacts/layers-effects.png.
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,8 +85,9 @@ sleep 1
 # layer chosen the rows begin under the mix mode, opacity and toolbar blocks, 41 px apart, top
 # first.
 name_x=1000 eye_x=1142
-# The colour picker opens in a popover by the swatch: its hex field and Apply button.
-hex_x=1076 hex_y=139 apply_x=1137 apply_y=375
+# The colour picker opens in a popover by the swatch, too tall for under or over it at 800 px:
+# beside it on the left, kept whole inside the window. Its hex field and Apply button.
+hex_x=810 hex_y=534 apply_x=874 apply_y=770
 row() { echo $(( 302 + 41 * $1 )); }
 
 echo "- double-click the middle row, type Sky, Enter"
@@ -187,4 +193,78 @@ console.log(c ? [c.r, c.g, c.b].map(Math.round).join(",") : "none");
 ' "$modules" "$files/fill.psd")
 echo "  fill colour: $colour"
 [ "$colour" = "0,255,0" ] || fail "unexpected fill colour: $colour"
+
+echo "- ag-psd writes Paper, Drop shadow (Photo) marked as an effect layer, and Photo"
+kill -TERM "${pids[-1]}" 2>/dev/null || true
+wait "${pids[-1]}" 2>/dev/null || true
+node -e '
+const path = require("path"), fs = require("fs");
+const modules = process.argv[1];
+const agpsd = require(path.join(modules, "ag-psd"));
+// The layers this program makes for a layer style carry a JSON record in their own block
+// "qvlx"; ag-psd writes it through a handler of its own kind of layer block.
+const info = require(path.join(modules, "ag-psd/dist/additionalInfo"));
+const { writeBytes } = require(path.join(modules, "ag-psd/dist/psdWriter"));
+const { readBytes } = require(path.join(modules, "ag-psd/dist/psdReader"));
+const qvlx = { key: "qvlx", has: t => t.qvlx !== undefined,
+  read: (r, t, left) => { t.qvlx = Buffer.from(readBytes(r, left())).toString(); },
+  write: (w, t) => writeBytes(w, Buffer.from(t.qvlx)) };
+info.infoHandlers.push(qvlx);
+info.infoHandlersMap.qvlx = qvlx;
+const W = 200, H = 150;
+function px(f) {
+  const data = new Uint8ClampedArray(W * H * 4);
+  for (let y = 0; y < H; ++y) for (let x = 0; x < W; ++x) data.set(f(x, y), (y * W + x) * 4);
+  return { width: W, height: H, data };
+}
+const square = (x, y) => x >= 50 && x < 130 && y >= 30 && y < 110;
+const white = px(() => [255, 255, 255, 255]);
+const layer = (name, imageData, more) =>
+  Object.assign({ name, left: 0, top: 0, right: W, bottom: H, imageData }, more || {});
+const psd = { width: W, height: H, imageData: white, children: [
+  layer("Paper", white),
+  layer("Drop shadow (Photo)", px((x, y) => square(x - 6, y - 10) ? [0, 0, 0, 140] : [0, 0, 0, 0]),
+        { blendMode: "multiply", qvlx: JSON.stringify({ effect: true }) }),
+  layer("Photo", px((x, y) => square(x, y) ? [40, 90, 200, 255] : [0, 0, 0, 0])) ] };
+fs.writeFileSync(process.argv[2], Buffer.from(agpsd.writePsdBuffer(psd, { generateThumbnail: false })));
+' "$modules" "$files/effects.psd"
+HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/effects.psd" \
+  >>"$work/editor.err" 2>&1 &
+pids+=("$!")
+wait_for "$log" "[INFO corvel_app::editor] opened $files/effects.psd" 60
+win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
+[ -n "$win" ] || fail "no window titled Orvane Lumara"
+xdotool windowsize --sync "$win" 1200 800 2>/dev/null || true
+xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 1
+
+# Rows top first: Photo (with the badge left of its eye), the shadow, Paper.
+badge_x=1112
+echo "- choose Paper, then click the effects badge of the Photo row"
+xdotool mousemove "$name_x" "$(row 2)" click 1
+sleep 0.4
+xdotool mousemove "$name_x" "$(row 0)"
+sleep 0.3
+xdotool mousemove "$badge_x" "$(row 0)" click 1
+sleep 1.5
+import -window root "$artifacts/layers-effects.png"
+echo "  screenshot: $artifacts/layers-effects.png"
+echo "- the layer style sheet's Apply adds a drop shadow of the photo; ctrl-s saves"
+xdotool mousemove 758 632 click 1
+sleep 1.5
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool mousemove 500 700 click 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+s
+wait_for "$log" "[INFO corvel_app::editor] saved $files/effects.psd" 30
+names=$(node -e '
+const path = require("path"), fs = require("fs");
+const agpsd = require(path.join(process.argv[1], "ag-psd"));
+const psd = agpsd.readPsd(fs.readFileSync(process.argv[2]), { skipLayerImageData: true, skipCompositeImageData: true, skipThumbnail: true });
+console.log(psd.children.map(c => c.name).join(" | "));
+' "$modules" "$files/effects.psd")
+echo "  layers bottom first: $names"
+[ "$names" = "Paper | Drop shadow (Photo) | Drop shadow (Photo) | Photo" ] ||
+  fail "the style sheet did not style the badge's layer: $names"
 echo "OK"

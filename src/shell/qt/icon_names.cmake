@@ -18,3 +18,5 @@ set(LUMARA_PACK_ICONS
   ellipsis external-link eye folder
   folder-open frame info minus moon palette play plus redo-2 replace rotate-cw search square sun
   undo-2)
+# The toolkit pack's closed eye, for the layer list's hidden rows.
+list(APPEND LUMARA_PACK_ICONS eye-off)

@@ -13,6 +13,7 @@
 
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/core/list_keys.h"
@@ -60,14 +61,15 @@ class RowButton : public QWidget {
     bool on = false;     // toggles: drawn at all times while on
     bool always = true;  // not a toggle: always drawn
     bool row_hovered = false;
-    bool crossed = false;  // the eye of a hidden row
+    bool filled = false;  // a tinted box also at rest (the effects badge)
     std::function<void()> action;
 
     // Whether the control is drawn now (an off toggle only while the pointer is over its row);
-    // kept as the property "drawn" for tests and assistive tools.
+    // kept as the property "drawn", and the icon as "icon", for tests and assistive tools.
     bool drawn() const { return always || on || row_hovered || hasFocus(); }
     void refresh() {
         setProperty("drawn", drawn());
+        setProperty("icon", icon);
         update();
     }
 
@@ -77,25 +79,19 @@ class RowButton : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool hot = underMouse();
-        if (hot) {
+        if (hot || filled) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 4, 4);
-            p.fillPath(path, role(pal::pressed_overlay));
+            p.fillPath(path, role(hot ? pal::pressed_overlay : pal::hover_overlay));
         }
         if (hasFocus()) {
             p.setPen(QPen(role(pal::focus_ring), 2));
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
         }
         const QColor ink = role(hot ? pal::primary_text : pal::secondary_text);
-        const int s = width() <= 16 ? 12 : 14;
+        const int s = height() <= 20 ? 12 : 14;
         const QPixmap pm = icon_pixmap(icon, ink, s, devicePixelRatioF());
         p.drawPixmap((width() - s) / 2, (height() - s) / 2, pm);
-        if (crossed) {
-            // The eye struck through: the icon set has no closed eye of its own.
-            p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(width() / 2.0 - 6, height() / 2.0 - 6),
-                       QPointF(width() / 2.0 + 6, height() / 2.0 + 6));
-        }
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
@@ -150,8 +146,9 @@ class LayerRowWidget : public QWidget {
         auto* na = new QHBoxLayout(name_area_);
         na->setContentsMargins(0, 0, 0, 0);
         row->addWidget(name_area_, 1);
-        effects_ = new RowButton(base + QStringLiteral("-effects"), 20, false, this);
+        effects_ = new RowButton(base + QStringLiteral("-effects"), 22, false, this);
         effects_->icon = QStringLiteral("icons/blend.svg");
+        effects_->filled = true;
         effects_->action = [this] {
             if (list_->on_effects_) list_->on_effects_(key_);
         };
@@ -192,8 +189,8 @@ class LayerRowWidget : public QWidget {
         effects_->setToolTip(qs(l10n::ui().effects_hint));
         visible_->setVisible(bool(list_->on_visible_));
         visible_->on = !r.visible;
-        visible_->crossed = !r.visible;
-        visible_->icon = QStringLiteral("icons/eye.svg");
+        visible_->icon =
+            r.visible ? QStringLiteral("icons/eye.svg") : QStringLiteral("icons/eye-off.svg");
         const QString hide = qs(r.visible ? l10n::ui().hide : l10n::ui().show);
         visible_->setAccessibleName(hide + QStringLiteral(": ") + name);
         visible_->setToolTip(hide);
@@ -352,6 +349,29 @@ class LayerRowWidget : public QWidget {
     QWidget* name_area_ = nullptr;
 };
 
+// The list's keyboard focus ring, drawn over the rows (which would hide a ring painted by the
+// list itself) and transparent to the pointer.
+class ListFocusRing : public QWidget {
+  public:
+    explicit ListFocusRing(LayerList* list) : QWidget(list), list_(list) {
+        setObjectName(list->objectName() + QStringLiteral("-focus-ring"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    bool shown() const { return focus_visible(list_); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!shown()) return;
+        QPainter p(this);
+        // Inside the list's own box: 2 px of panel colour, then 4 px of the ring colour.
+        paint_focus_ring(p, QRectF(rect()).adjusted(6, 6, -6, -6), 2);
+    }
+
+  private:
+    LayerList* list_;
+};
+
 LayerList::LayerList(const QString& id, QWidget* parent) : QWidget(parent) {
     setObjectName(id);
     setFocusPolicy(Qt::StrongFocus);
@@ -360,6 +380,28 @@ LayerList::LayerList(const QString& id, QWidget* parent) : QWidget(parent) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(1);
     col->setAlignment(Qt::AlignTop);
+    ring_ = new ListFocusRing(this);
+    track_input_kind();
+}
+
+bool LayerList::focus_ring_shown() const {
+    return ring_->shown();
+}
+
+void LayerList::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ring_->setGeometry(rect());
+}
+
+void LayerList::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    ring_->raise();
+    ring_->update();
+}
+
+void LayerList::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    ring_->update();
 }
 
 void LayerList::set_rows(std::vector<LayerRow> rows, std::optional<std::string> selected) {
@@ -392,6 +434,7 @@ void LayerList::set_rows(std::vector<LayerRow> rows, std::optional<std::string> 
         w->deleteLater();
     }
     widgets_ = std::move(kept);
+    ring_->raise();
 }
 
 void LayerList::begin_rename(const std::string& key) {

@@ -40,6 +40,7 @@ QByteArray encode_dragged_row(const DraggedRow& row);
 std::optional<DraggedRow> decode_dragged_row(const QByteArray& bytes);
 
 class LayerRowWidget;
+class ListFocusRing;
 
 class LayerList : public QWidget {
   public:
@@ -62,9 +63,14 @@ class LayerList : public QWidget {
     // The rename in progress: its row's key.
     std::optional<std::string> renaming() const { return renaming_; }
     void begin_rename(const std::string& key);
+    // Whether the keyboard focus ring shows around the list now.
+    bool focus_ring_shown() const;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
@@ -76,6 +82,7 @@ class LayerList : public QWidget {
     std::map<std::string, LayerRowWidget*> widgets_;
     std::optional<std::string> renaming_;
     QLineEdit* input_ = nullptr;
+    ListFocusRing* ring_ = nullptr;
     KeyCallback on_select_, on_visible_, on_lock_, on_fold_, on_effects_;
     std::function<void(const std::string&, const std::string&)> on_rename_;
     std::function<void(std::size_t, std::size_t)> on_move_;

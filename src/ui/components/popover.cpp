@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/theme.h"
+#include "ui/core/popover_placement.h"
 
 namespace ui::components {
 
@@ -49,19 +50,29 @@ void Popover::request_open() {
     show_under_trigger();
 }
 
+namespace {
+
+PlacementRect placement_rect(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+}  // namespace
+
 void Popover::show_under_trigger() {
     adjustSize();
     if (trigger_) {
-        QPoint at = trigger_->mapToGlobal(QPoint(0, trigger_->height() + 4));
-        at -= QPoint(shadow_room, shadow_room);
-        if (QScreen* s = trigger_->screen()) {
-            const QRect avail = s->availableGeometry();
-            if (at.x() + width() > avail.right()) at.setX(avail.right() - width());
-            if (at.y() + height() > avail.bottom())
-                at.setY(trigger_->mapToGlobal(QPoint(0, 0)).y() - height() - 4 + shadow_room);
-            at.setX(std::max(at.x(), avail.left()));
-        }
-        move(at);
+        // The card without its shadow is what must stay whole inside the window.
+        const QRect trigger(trigger_->mapToGlobal(QPoint(0, 0)), trigger_->size());
+        QWidget* window = trigger_->window();
+        const QRect window_area = window && window != this
+                                      ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
+                                      : QRect();
+        QScreen* s = trigger_->screen();
+        const QRect screen = s ? s->availableGeometry() : window_area;
+        const PopoverPlacement at = place_popover(
+            placement_rect(trigger), width() - 2 * shadow_room, height() - 2 * shadow_room,
+            placement_rect(window_area), placement_rect(screen), 4);
+        move(at.x - shadow_room, at.y - shadow_room);
     }
     show();
     if (content_) content_->setFocus(Qt::PopupFocusReason);

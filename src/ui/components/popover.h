@@ -1,7 +1,7 @@
 #pragma once
-// The library's one popover: a floating card under its trigger, closed by a click outside or
-// Escape. An owner that forces the open state hears "close" and decides; the popover never
-// reopens itself.
+// The library's one popover: a floating card under its trigger (over it when only that fits,
+// always whole inside the window), closed by a click outside or Escape. An owner that forces the
+// open state hears "close" and decides; the popover never reopens itself.
 #include <QPointer>
 #include <QWidget>
 #include <functional>

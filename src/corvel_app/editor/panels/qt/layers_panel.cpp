@@ -19,6 +19,7 @@
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/layer_rows.h"
+#include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/editor/panels/qt/text_panel.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "l10n/home_texts.h"
@@ -30,10 +31,12 @@
 #include "ui/components/layers.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
+#include "ui/components/section.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 #include "ui/core/menu_model.h"
 #include "ui/core/text_format.h"
 #include "ui/widgets/icon_button.h"
@@ -259,24 +262,29 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     text_ = new TextPanel(editor_, inner);
     il->addWidget(text_);
 
-    picture_ = new QWidget(inner);
-    picture_->setObjectName(QStringLiteral("document"));
-    auto* pl = new QVBoxLayout(picture_);
-    pl->setContentsMargins(4, 8, 4, 8);
-    pl->setSpacing(4);
-    auto* title = new QLabel(qs(l10n::layers_panel().picture), picture_);
-    title->setFont(ui::ui_font(ui::type_styles::title));
-    picture_size_ = new QLabel(picture_);
+    // Without an active layer: the picture's size, in a section whose folding the
+    // preferences remember.
+    picture_ = new ui::components::Section(QStringLiteral("document"), inner);
+    picture_->set_title([] { return qs(l10n::layers_panel().picture); });
+    if (const auto mask = section_fold_mask("document"))
+        // After the header's click: a preference change re-texts every widget of the
+        // application, which must not run inside the header's mouse event.
+        picture_->set_on_toggle([this, m = *mask](bool open) {
+            QTimer::singleShot(0, this, [this, m, open] {
+                if (auto e = editor_.lock()) e->toggle_panel_section_fold(m, open);
+            });
+        });
+    picture_size_ = new QLabel(picture_->body());
+    picture_size_->setObjectName(QStringLiteral("picture-size"));
     picture_size_->setFont(ui::ui_font(ui::type_styles::body));
-    auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_);
+    auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_->body());
     none->setWordWrap(true);
     none->setFont(ui::ui_font(ui::type_styles::small));
     QPalette np = none->palette();
     np.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
     none->setPalette(np);
-    pl->addWidget(title);
-    pl->addWidget(picture_size_);
-    pl->addWidget(none);
+    picture_->add_child(picture_size_);
+    picture_->add_child(none);
     il->addWidget(picture_);
     il->addStretch(1);
     scroll->setWidget(inner);
@@ -296,11 +304,12 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         with_id([](Editor& e, std::uint32_t id) { e.toggle_layer_lock(id); }));
     list_->set_on_toggle_fold(
         with_id([](Editor& e, std::uint32_t id) { e.toggle_group_fold(id); }));
-    // The effects badge opens the layer's style sheet (routed by the window's sheet host).
-    list_->set_on_effects(with_id([](Editor& e, std::uint32_t id) {
+    // The effects badge opens the layer's style sheet, routed by the window's sheet host from
+    // this panel: the badge takes no focus, and the focus may sit in another window (a popover).
+    list_->set_on_effects(with_id([this](Editor& e, std::uint32_t id) {
         e.set_active_layer(id);
         shell::qt::CommandDispatcher::instance().dispatch(
-            {std::string(commands::names::LayerStyle), std::nullopt});
+            {std::string(commands::names::LayerStyle), std::nullopt}, this);
     }));
     list_->set_on_rename([this](const std::string& key, const std::string& name) {
         auto e = editor_.lock();
@@ -333,8 +342,12 @@ void LayersPanel::build_controls(QWidget* parent) {
     mode_label->setFont(ui::ui_font(ui::type_styles::small));
     ml->addWidget(mode_label);
     blend_ = new BlendTrigger(mode_row);
-    blend_->setToolTip(qs(l10n::layers_panel().mix_mode) + QStringLiteral("\n") +
-                       qs(l10n::layers_panel().mix_mode_hint));
+    ui::components::set_tip(blend_, [] {
+        return ui::Tip{std::string(l10n::layers_panel().mix_mode),
+                       std::string(l10n::layers_panel().mix_mode_hint),
+                       {},
+                       {}};
+    });
     blend_->on_open = [this] { open_blend_menu(); };
     ml->addWidget(blend_, 1);
     blend_menu_ = new ui::components::Popover(QStringLiteral("blend-menu"), blend_);
@@ -372,11 +385,14 @@ void LayersPanel::build_controls(QWidget* parent) {
     auto* kl = new QVBoxLayout(checks_);
     kl->setContentsMargins(0, 0, 0, 0);
     kl->setSpacing(6);
-    const auto check = [&](const char* id, std::string_view label, std::string_view hint,
-                           LayerOp op) {
+    using Text = std::string_view l10n::LayersPanelTexts::*;
+    const auto check = [&](const char* id, Text label, Text hint, LayerOp op) {
         auto* c = new CheckRow(QLatin1String(id), checks_);
-        c->label = qs(label);
-        c->setToolTip(qs(label) + QStringLiteral("\n") + qs(hint));
+        c->label = qs(l10n::layers_panel().*label);
+        ui::components::set_tip(c, [label, hint] {
+            const auto& texts = l10n::layers_panel();
+            return ui::Tip{std::string(texts.*label), std::string(texts.*hint), {}, {}};
+        });
         c->on_click = [this, op] {
             if (auto e = editor_.lock()) e->queue_layer_op(op);
             refresh();
@@ -384,11 +400,11 @@ void LayersPanel::build_controls(QWidget* parent) {
         kl->addWidget(c);
         return c;
     };
-    const auto& t = l10n::layers_panel();
-    clip_ = check("clip", t.clip, t.clip_hint, layer_op::ToggleClip{});
+    using T = l10n::LayersPanelTexts;
+    clip_ = check("clip", &T::clip, &T::clip_hint, layer_op::ToggleClip{});
     lock_pixels_ =
-        check("lock-pixels", t.lock_pixels, t.lock_pixels_hint, layer_op::TogglePaintLock{});
-    lock_position_ = check("lock-position", t.lock_position, t.lock_position_hint,
+        check("lock-pixels", &T::lock_pixels, &T::lock_pixels_hint, layer_op::TogglePaintLock{});
+    lock_position_ = check("lock-position", &T::lock_position, &T::lock_position_hint,
                            layer_op::TogglePositionLock{});
     cl->addWidget(checks_);
     parent->layout()->addWidget(controls_);
@@ -431,6 +447,8 @@ void LayersPanel::refresh() {
     Editor::Tab* tab = e->current_tab();
     view_->set_selected(e->layers_view <= 2 ? e->layers_view : 0);
     const bool layers_view = e->layers_view == 0 || e->layers_view > 2;
+    // With no picture open the Layers view shows nothing at all, not even the switcher.
+    view_->parentWidget()->setVisible(tab || !layers_view);
     body_->setVisible(tab && layers_view);
     if (!tab || !layers_view) return;
 
@@ -487,6 +505,7 @@ void LayersPanel::refresh() {
     properties_->extras().sweep();
     text_->refresh(active);
     picture_->setVisible(!active);
+    picture_->set_open(section_open(e->preferences.folded, "document"));
     const raster::Document& shown = e->preview_document ? *e->preview_document : doc;
     picture_size_->setText(qs(l10n::fill_placeholders(
         l10n::home().sample_size,

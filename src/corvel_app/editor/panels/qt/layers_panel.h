@@ -18,6 +18,7 @@ class LayerList;
 class SegmentedControl;
 class Slider;
 class Popover;
+class Section;
 }  // namespace ui::components
 
 namespace corvel_app::editor::panels::qt {
@@ -50,7 +51,7 @@ class LayersPanel : public QWidget {
     QWidget* checks_ = nullptr;
     CheckRow *clip_ = nullptr, *lock_pixels_ = nullptr, *lock_position_ = nullptr;
     ui::components::LayerList* list_ = nullptr;
-    QWidget* picture_ = nullptr;
+    ui::components::Section* picture_ = nullptr;
     PropertiesPanel* properties_ = nullptr;
     TextPanel* text_ = nullptr;  // the text properties of a text layer
     QLabel* picture_size_ = nullptr;

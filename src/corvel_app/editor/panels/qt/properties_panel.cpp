@@ -22,6 +22,7 @@
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace corvel_app::editor::panels::qt {
 namespace {
@@ -408,8 +409,12 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
     s->add_child(mask_note_);
     mask_edit_ = new CheckRow(QStringLiteral("mask-edit"), body);
     mask_edit_->label = qs(l10n::properties().paint_mask);
-    mask_edit_->setToolTip(qs(l10n::properties().paint_mask) + QStringLiteral("\n") +
-                           qs(l10n::properties().paint_mask_hint));
+    ui::components::set_tip(mask_edit_, [] {
+        return ui::Tip{std::string(l10n::properties().paint_mask),
+                       std::string(l10n::properties().paint_mask_hint),
+                       {},
+                       {}};
+    });
     mask_edit_->on_click = [this] { queue(layer_op::ToggleMaskEditing{}); };
     s->add_child(mask_edit_);
     mask_on_ = new CheckRow(QStringLiteral("mask-on"), body);

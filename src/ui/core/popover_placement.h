@@ -1,0 +1,32 @@
+#pragma once
+// Where a floating card opens by its trigger: under it when it fits there, over it when only
+// that fits, else beside it (right, then left) so the trigger stays in view, and always inside
+// the window (or, for a card bigger than the window, the screen) on every side. Rectangles are
+// in one coordinate space, edges half-open.
+namespace ui {
+
+struct PlacementRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    friend bool operator==(const PlacementRect&, const PlacementRect&) = default;
+};
+
+enum class PopoverSide { below, above, right, left };
+
+struct PopoverPlacement {
+    int x = 0, y = 0;  // the card's top left corner
+    PopoverSide side = PopoverSide::below;
+    friend bool operator==(const PopoverPlacement&, const PopoverPlacement&) = default;
+};
+
+// `card_width` by `card_height` is the card itself (without its shadow); `gap` the space kept
+// between the trigger and the card. A card that fits neither under nor over the trigger, nor
+// beside it, takes the roomier of under and over and is pushed back inside, over the trigger. The
+// window bounds the card in each direction it fits in; a card larger than the window in one
+// direction is bounded there by the screen, and one larger than the screen keeps its top left
+// corner on it. An empty window counts as the screen.
+PopoverPlacement place_popover(const PlacementRect& trigger, int card_width, int card_height,
+                               const PlacementRect& window, const PlacementRect& screen, int gap);
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+// The popover's card as a window: wherever its trigger stands in the window, the card (without
+// its shadow) opens whole inside the window, under the trigger when there is room.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "support/widgets_test_app.h"
+#include "ui/components/popover.h"
+
+namespace {
+
+using ui::components::Popover;
+
+TEST(PopoverView, TheCardOpensWholeInsideTheWindowWhereverItsTriggerIs) {
+    test_app();
+    QWidget window;
+    window.setGeometry(20, 20, 500, 400);
+    window.show();
+    struct Case {
+        const char* what;
+        QPoint trigger;
+        QSize card;
+        bool under;
+    };
+    const Case cases[] = {
+        {"top left: under", {10, 10}, {200, 150}, true},
+        {"bottom: over", {10, 360}, {200, 150}, false},
+        {"bottom right: over, moved left", {470, 360}, {200, 150}, false},
+        {"middle, too tall for either side", {240, 190}, {200, 300}, false},
+    };
+    for (const Case& c : cases) {
+        auto* trigger = new QWidget(&window);
+        trigger->setGeometry(QRect(c.trigger, QSize(24, 24)));
+        trigger->show();
+        auto* pop = new Popover(QStringLiteral("test-popover"), trigger);
+        auto* content = new QWidget;
+        // The card is the content and the popover's 12 px padding on each side.
+        content->setFixedSize(c.card - QSize(24, 24));
+        pop->set_content(content);
+        pop->request_open();
+        QApplication::processEvents();
+        ASSERT_TRUE(pop->is_open()) << c.what;
+        const int s = Popover::shadow_room;
+        const QRect card = pop->geometry().adjusted(s, s, -s, -s);
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        EXPECT_EQ(card.size(), c.card) << c.what;
+        EXPECT_TRUE(inside.contains(card)) << c.what;
+        const QRect at(trigger->mapToGlobal(QPoint(0, 0)), trigger->size());
+        if (c.under) {
+            EXPECT_GE(card.top(), at.bottom()) << c.what;
+        }
+        pop->close();
+        delete trigger;
+    }
+}
+
+}  // namespace

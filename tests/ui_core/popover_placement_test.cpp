@@ -1,0 +1,113 @@
+// Where a popover's card opens: under, over or beside its trigger, and never cut off by the
+// window or the screen on any side.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/core/popover_placement.h"
+
+namespace ui {
+namespace {
+
+struct Case {
+    std::string what;
+    PlacementRect trigger;
+    int w, h;
+    PlacementRect window;
+    PopoverPlacement want;
+};
+
+TEST(PopoverPlacement, OpensWhereItFitsAndStaysInside) {
+    const PlacementRect screen{0, 0, 1920, 1080};
+    const PlacementRect window{100, 50, 1200, 800};  // x 100..1300, y 50..850
+    using S = PopoverSide;
+    const std::vector<Case> cases = {
+        {"room below: under the trigger",
+         {200, 100, 40, 20},
+         300,
+         400,
+         window,
+         {200, 124, S::below}},
+        {"no room below: over the trigger",
+         {200, 700, 40, 20},
+         300,
+         400,
+         window,
+         {200, 296, S::above}},
+        {"exactly fits below", {200, 526, 40, 20}, 300, 300, window, {200, 550, S::below}},
+        {"one pixel short below, fits above",
+         {200, 527, 40, 20},
+         300,
+         300,
+         window,
+         {200, 223, S::above}},
+        // Too tall for above and below: beside the trigger, right first, pushed inside.
+        {"tall card: to the right, moved up",
+         {200, 600, 40, 20},
+         300,
+         700,
+         window,
+         {244, 150, S::right}},
+        {"tall card by the right edge: to the left",
+         {1200, 600, 40, 20},
+         300,
+         700,
+         window,
+         {896, 150, S::left}},
+        {"tall card, no room beside: the roomier of below and above, over the trigger",
+         {150, 200, 1100, 20},
+         300,
+         700,
+         window,
+         {150, 150, S::below}},
+        {"right edge: moved left", {1250, 100, 40, 20}, 300, 200, window, {1000, 124, S::below}},
+        {"left of the window: moved right",
+         {60, 100, 40, 20},
+         300,
+         200,
+         window,
+         {100, 124, S::below}},
+        // Larger than the window: bounded by the screen in that direction only.
+        {"taller than the window: the screen's height",
+         {200, 700, 40, 20},
+         300,
+         900,
+         window,
+         {244, 180, S::right}},
+        {"wider than the window: the screen's width",
+         {1250, 100, 40, 20},
+         1500,
+         200,
+         window,
+         {420, 124, S::below}},
+        {"larger than the screen: top left kept on it",
+         {200, 700, 40, 20},
+         2000,
+         1200,
+         window,
+         {0, 0, S::above}},
+        {"no window: the screen", {1800, 1000, 40, 20}, 300, 200, {}, {1620, 796, S::above}},
+        {"window partly off the screen: only the visible part",
+         {200, 100, 40, 20},
+         300,
+         200,
+         {-400, -100, 1200, 800},
+         {200, 124, S::below}},
+    };
+    for (const Case& c : cases) {
+        const PopoverPlacement got = place_popover(c.trigger, c.w, c.h, c.window, screen, 4);
+        EXPECT_EQ(got, c.want) << c.what << ": got " << got.x << "," << got.y << " side "
+                               << int(got.side);
+        // Whatever the case, a card that fits the screen is never cut off by it.
+        if (c.w <= screen.width && c.h <= screen.height) {
+            EXPECT_GE(got.x, 0) << c.what;
+            EXPECT_GE(got.y, 0) << c.what;
+            EXPECT_LE(got.x + c.w, screen.right()) << c.what;
+            EXPECT_LE(got.y + c.h, screen.bottom()) << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ui
