@@ -173,11 +173,13 @@ void BM_SizeDrag20(benchmark::State& state) {
     });
 }
 
-// The baseline of the drag's peak: one bare JPEG encode of the same picture.
+// The baseline of the drag's peak: one bare JPEG encode of the same picture at the largest size
+// the drag asks for (99 %, so with the scaled copy an estimate makes too).
 void BM_OneEncodePeak(benchmark::State& state) {
     const raster::Document& doc = rig().editor->current_tab()->document();
     psd::ExportSettings s;
     s.quality = 85;
+    s.scale = 0.99f;
     s.format = picture_io::ExportFormat::jpeg;
     double rise = 0;
     for (auto _ : state)
@@ -186,7 +188,7 @@ void BM_OneEncodePeak(benchmark::State& state) {
             benchmark::DoNotOptimize(bytes);
         });
     state.counters["peak_rise_mib"] = rise;
-    state.SetLabel("JPEG (baseline)");
+    state.SetLabel("JPEG at 99 % (baseline)");
 }
 
 void BM_FamilyNames(benchmark::State& state) {
