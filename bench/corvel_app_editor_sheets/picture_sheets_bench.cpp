@@ -1,12 +1,15 @@
 // The picture sheets' background work beside what it wraps, on a 24-megapixel picture
 // (6000 x 4000, RGB, 8 bits, one layer): the export sheet's estimate per format beside a bare
-// encode_document_file, with the encodes a 20-step Size drag starts; the first font sheet
+// encode_document_file, with the encodes a 20-step Size drag starts and the drag's peak memory
+// beside one encode's (peak resident size above the start, from /proc); the first font sheet
 // (enumerate, sort, 200 rows) beside family_names() alone; and a select-by-colour preview
 // beside composite_all + colour_range_selection.
 #include <benchmark/benchmark.h>
 
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
@@ -41,6 +44,28 @@ raster::Document make_document() {
     d.layers.push_back(raster::Layer::make(1, "Photo", raster::PixelContent{std::move(img)}));
     d.next_layer_id = 2;
     return d;
+}
+
+// The peak resident size since the last reset, and the size now, in MiB (Linux: writing 5 to
+// clear_refs starts the peak again from the present size).
+void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double status_mib(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::string(field).size())) / 1024;
+    return 0;
+}
+// Runs `work` and answers how far the resident size rose above where it started.
+template <class Work>
+double peak_rise_mib(Work&& work) {
+    reset_peak();
+    const double start = status_mib("VmRSS:");
+    work();
+    return status_mib("VmHWM:") - start;
 }
 
 // Background work waits in a line and runs when asked; UI-thread work runs at once.
@@ -132,6 +157,38 @@ void BM_SizeDrag20(benchmark::State& state) {
         r.ex.drain();
     }
     state.counters["encodes"] = double(encodes);
+    // The same drag once more for its peak memory: the encodes run one after another, so it
+    // stays that of one encode (BM_OneEncodePeak).
+    state.counters["peak_rise_mib"] = peak_rise_mib([&] {
+        sheet.request_estimate();
+        for (int step = 0; step < 20; ++step) {
+            sheet.set_scale_percent(80 + step);
+            if (step == 0 && !r.ex.line.empty()) {
+                auto running = std::move(r.ex.line.front());
+                r.ex.line.pop_front();
+                running();
+            }
+        }
+        r.ex.drain();
+    });
+}
+
+// The baseline of the drag's peak: one bare JPEG encode of the same picture at the largest size
+// the drag asks for (99 %, so with the scaled copy an estimate makes too).
+void BM_OneEncodePeak(benchmark::State& state) {
+    const raster::Document& doc = rig().editor->current_tab()->document();
+    psd::ExportSettings s;
+    s.quality = 85;
+    s.scale = 0.99f;
+    s.format = picture_io::ExportFormat::jpeg;
+    double rise = 0;
+    for (auto _ : state)
+        rise = peak_rise_mib([&] {
+            auto bytes = psd::encode_document_file(doc, s);
+            benchmark::DoNotOptimize(bytes);
+        });
+    state.counters["peak_rise_mib"] = rise;
+    state.SetLabel("JPEG at 99 % (baseline)");
 }
 
 void BM_FamilyNames(benchmark::State& state) {
@@ -182,6 +239,7 @@ void BM_ColourRangePreview(benchmark::State& state) {
 
 BENCHMARK(BM_BareEncode)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetEstimate)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneEncodePeak)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SizeDrag20)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FamilyNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFontSheet)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The sheets' previews beside a baseline measured in the same run: a blur preview's round trip
 // on a 24-megapixel layer (request, the filter on the snapshot off the UI thread, the result
 // shown as the preview override) against the bare filter on the same picture (goal: within
-// 1.1 times; the counter ui_ms is the longest the UI thread was held by one half), and a refine
+// 1.1 times; the counter ui_ms is the longest the UI thread was held by one of its tasks, beside
+// ui_goal_ms, 16 ms: one frame), and a refine
 // edge step (soft edge 4 px, crisper 50 %) against one feather of the same radius (goal: within
 // 1.5 times).
 #include <benchmark/benchmark.h>
@@ -107,6 +108,7 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
         benchmark::DoNotOptimize(e->preview_document);
     }
     state.counters["ui_ms"] = ui_ms;
+    state.counters["ui_goal_ms"] = 16;
     e->close_sheet();
 }
 BENCHMARK(BM_BlurPreviewRoundTrip24)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -138,6 +138,27 @@ TEST(SavedSelections, TheFiftySeventhIsRefused) {
     EXPECT_EQ(r.saved().size(), 56u);
 }
 
+TEST(SavedSelections, TheToastNamesTheSelectionOfTheTabItWasSavedIn) {
+    Rig r(true);
+    const std::uint32_t first = r.picture(raster::ColourMode::rgb, {square("Saved selection 1"),
+                                                                    square("Saved selection 2")})
+                                    .id;
+    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+    r.editor->save_selection();
+    // Another picture, with no saved selection, is shown by the time the save commits.
+    r.picture(raster::ColourMode::rgb);
+    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 2, 2}, 1));
+    r.executor.drain();
+    const auto kept =
+        records::read_saved_channels(r.editor->tab_by_id(first)->document().kept_resources);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[2].name, "Saved selection 3");
+    EXPECT_EQ(r.toasts.last(),
+              "Selection saved as Saved selection 3. Find it under Layers, Channels.");
+    EXPECT_FALSE(r.toasts.shown.back().sticky);
+    EXPECT_TRUE(r.saved().empty());
+}
+
 TEST(SavedSelections, LoadingCombinesAndADamagedOneIsSaidAsSuch) {
     Rig r;
     records::SavedChannel damaged = square("Broken");

@@ -1,5 +1,5 @@
 // The editor's Qt ports that talk to the desktop: the clipboard carries encoded pictures and
-// file lists.
+// file lists; a toast request reaches the window's toast with its duration.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include "corvel_app/editor/qt/ports_qt.h"
 #include "shell_qt/qt_app.h"
 #include "support/temp_folder.h"
+#include "ui/components/toast_view.h"
 
 namespace corvel_app::editor::qt {
 namespace {
@@ -49,6 +50,23 @@ TEST(EditorClipboard, PicturesGoAsTheirBytesAndComeBackWithFileLists) {
     back = clipboard.read();
     EXPECT_FALSE(back.picture);
     EXPECT_TRUE(back.files.empty());
+}
+
+TEST(EditorToasts, TheRequestsDurationTimesTheWindowsToast) {
+    test_support::qt_app();
+    std::vector<std::chrono::milliseconds> scheduled;
+    ui::components::set_toast_scheduler(
+        [&](std::chrono::milliseconds d, std::function<void()>) { scheduled.push_back(d); });
+    QtToasts toasts;
+    toasts.show(timed_toast("Exported a.png."));
+    toasts.show(timed_toast("Applying Blur\u2026", std::chrono::seconds(3)));
+    toasts.show(ToastRequest{"The export failed: no room", true, {}, {}});
+    ASSERT_TRUE(ui::components::toasts().current());
+    EXPECT_TRUE(ui::components::toasts().current()->sticky);
+    EXPECT_EQ(scheduled, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(8),
+                                                                 std::chrono::seconds(3)}));
+    ui::components::dismiss_toast();
+    ui::components::set_toast_scheduler({});
 }
 
 }  // namespace

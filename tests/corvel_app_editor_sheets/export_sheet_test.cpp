@@ -1,12 +1,19 @@
 // The export sheet's model: the offered formats and controls, the size line, and the estimate
-// line (one encode at a time, the newest request waiting, older answers ignored).
+// line (one encode at a time, the newest request waiting, older answers ignored), and an export
+// into a folder that may not be written.
 #include "corvel_app/editor/sheets/export_sheet.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "corvel_app/editor/handlers/task_files.h"
+#include "corvel_app/editor/sheets/list_sheets.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_editor_handlers/canvas_rig.h"
 #include "psd/export/encode_steps.h"
+#include "support/temp_folder.h"
 
 namespace corvel_app::editor::sheets {
 namespace {
@@ -176,6 +183,59 @@ TEST(ExportSheet, MatteRestartsOnlyJpegAndClosingDropsTheWaitingRequest) {
     const std::size_t before = g.encoded.size();
     g.ex.drain();
     EXPECT_EQ(g.encoded.size(), before + 1);
+}
+
+// Answers the save dialog with one path; the other dialogs are never asked here.
+struct OnePathDialogs : FileDialogs {
+    std::filesystem::path answer;
+    int asked = 0;
+    void choose_files_to_open(std::function<void(std::vector<std::filesystem::path>)>) override {}
+    void choose_save_path(std::optional<std::filesystem::path>, std::string, std::string,
+                          std::function<void(std::optional<std::filesystem::path>)> done) override {
+        ++asked;
+        done(answer);
+    }
+    void choose_folder(std::string,
+                       std::function<void(std::optional<std::filesystem::path>)>) override {}
+};
+
+// "Export…" into a folder the user may not write: the sticky failure with its reason, and no
+// file left there, not even a temporary one. A user who may write anywhere (root) cannot be
+// refused, which access(2) tells; the test then says so and skips.
+TEST(ExportSheet, IntoAReadOnlyFolderTheFailureIsToldAndNothingIsWritten) {
+    namespace fs = std::filesystem;
+    test_support::TempFolder dir;
+    const fs::path locked = dir.path / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec,
+                    fs::perm_options::replace);
+    struct Unlock {
+        fs::path p;
+        ~Unlock() { fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace); }
+    } unlock{locked};
+    if (::access(locked.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "this user may write into a read-only folder (root?), so nothing refuses";
+    test::CanvasRig r;
+    r.white(40, 30);
+    tasks::ManualExecutor ex;
+    handlers::BackgroundFileTasks files{ex, raster::TilePool::create(raster::TilePool::unlimited)};
+    OnePathDialogs dialogs;
+    dialogs.answer = locked / "copy.jpg";
+    std::vector<FileNotice> notices;
+    r.editor->file_services.tasks = &files;
+    r.editor->file_services.dialogs = &dialogs;
+    r.editor->file_services.notice = [&](FileNotice n) { notices.push_back(std::move(n)); };
+    ExportSheet sheet(r.editor, &ex, export_estimate_encoder(), false);
+    sheet.settings.format = ExportFormat::jpeg;
+    sheet.confirm(*r.editor);
+    ex.drain();
+    EXPECT_EQ(dialogs.asked, 1);
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string lead = "The export failed: ";
+    EXPECT_EQ(notices[0].text.rfind(lead, 0), 0u) << notices[0].text;
+    EXPECT_GT(notices[0].text.size(), lead.size()) << "the reason is told";
+    EXPECT_TRUE(notices[0].sticky);
+    EXPECT_TRUE(fs::is_empty(locked));
 }
 
 }  // namespace

@@ -78,12 +78,15 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     r.editor->apply_num_command({{40'000, 25'001}, 0, NumCommand::image_size, 1, 1});
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.");
+    EXPECT_TRUE(r.toasts.shown.back().sticky);
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.editor->recording->empty()) << "a refused size is not recorded";
     // One billion pixels is allowed: the job is queued (and not run here).
     r.editor->apply_num_command({{40'000, 25'000}, 0, NumCommand::image_size, 1, 1});
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Picture size…");
+    EXPECT_FALSE(r.toasts.shown.back().sticky);
+    EXPECT_EQ(r.toasts.shown.back().duration, std::chrono::seconds(8)) << "progress goes by itself";
     EXPECT_EQ(sheet_step_jobs(*r.editor)->pending(tab.id), 1u);
     EXPECT_TRUE(r.editor->recording->empty()) << "not before it applied";
 }

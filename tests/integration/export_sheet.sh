@@ -2,8 +2,10 @@
 # The export and new-picture sheets in the real program under Xvfb: a layered PSD opens;
 # ctrl-shift-e opens "Export a copy"; JPEG, quality 70 and Size 50 % are chosen; "Export…" asks
 # for a path in the save dialog; ImageMagick reads a JPEG of half the picture's size whose byte
-# length equals the sheet's last estimate (from the trace log). Then ctrl-n, "A4 print (300 ppi)"
-# and "Create" give a tab titled "Untitled.psd". Screenshots in test-artifacts/.
+# length equals the sheet's last estimate (from the trace log); the toast "Exported half.jpg." is
+# on screen within 8 s and gone after them (the window's bottom band, compared). Then ctrl-n,
+# "A4 print (300 ppi)" and "Create" give a tab titled "Untitled.psd". Screenshots in
+# test-artifacts/.
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -104,12 +106,41 @@ xdotool type --delay 20 "$files/half.jpg"
 sleep 0.3
 xdotool key --clearmodifiers Return
 wait_for "$log" "[INFO corvel_app::editor] exported $files/half.jpg" 60
+exported_at=$(date +%s.%N)  # the toast "Exported half.jpg." shows from here on
 read -r kind w h < <(identify -format '%m %w %h\n' "$files/half.jpg")
 bytes=$(stat -c %s "$files/half.jpg")
 echo "  $kind ${w}x$h, $bytes bytes, estimate $estimate"
 [ "$kind" = JPEG ] || fail "the export is $kind, not JPEG"
 [ "$w" = $(( (pw + 1) / 2 )) ] && [ "$h" = $(( (ph + 1) / 2 )) ] || fail "${w}x$h is not half of ${pw}x$ph"
 [ "$bytes" = "$estimate" ] || fail "the file holds $bytes bytes, the sheet said $estimate"
+
+echo "- the toast \"Exported half.jpg.\" shows within 8 s and is gone after them"
+# The toast sits centred 20 px above the window's bottom edge, at most 560 px wide: the band
+# below holds it and nothing else that changes while the program waits.
+toast_band() {
+  import -window "$win" "$work/window.png"
+  cp "$work/window.png" "$artifacts/$2"
+  convert "$work/window.png" -gravity South -crop 560x110+0+10 +repage "$work/$1"
+}
+# compare exits 1 when the pictures differ, which is what the first pair must do.
+differing() { { compare -metric AE -fuzz 3% "$work/$1" "$work/$2" null: 2>&1 || true; } | awk '{printf "%d\n", $1}'; }
+seconds_since() { awk -v t0="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f\n", now - t0 }'; }
+sleep_until() { local s; s=$(awk -v t0="$1" -v at="$2" -v now="$(date +%s.%N)" 'BEGIN { d = t0 + at - now; printf "%.2f\n", (d > 0 ? d : 0) }'); sleep "$s"; }
+sleep_until "$exported_at" 1.5  # past the toast's entrance
+toast_band toast-shown.png "export-toast-$size.png"
+shown_at=$(seconds_since "$exported_at")
+echo "  screenshot ${shown_at} s after the export: $artifacts/export-toast-$size.png"
+awk -v s="$shown_at" 'BEGIN { exit !(s < 7) }' || fail "the first screenshot came too late (${shown_at} s)"
+sleep_until "$exported_at" 9.5
+toast_band toast-gone.png "export-toast-gone-$size.png"
+echo "  screenshot $(seconds_since "$exported_at") s after the export: $artifacts/export-toast-gone-$size.png"
+sleep 1.5
+toast_band toast-later.png "export-toast-later-$size.png"
+gone=$(differing toast-shown.png toast-gone.png)
+still=$(differing toast-gone.png toast-later.png)
+echo "  the band changed in $gone pixels when the toast went, in $still afterwards"
+[ "$gone" -gt 2000 ] || fail "no toast to be seen within 8 s, or it was still there after ($gone pixels)"
+[ "$still" -lt 200 ] || fail "the band still changed after 9.5 s ($still pixels)"
 
 echo "- ctrl-n, A4 print (300 ppi), Create"
 xdotool windowactivate --sync "$win" 2>/dev/null || true

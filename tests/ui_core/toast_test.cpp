@@ -53,6 +53,34 @@ TEST(Toasts, ReplaceAndExpireEightSecondsAfterTheirOwnShow) {
     EXPECT_EQ(redraws, 3);
 }
 
+TEST(Toasts, ATimedToastGoesAfterItsOwnDuration) {
+    struct Case {
+        std::chrono::milliseconds duration, stays_until;
+    };
+    // No duration above zero falls back to the usual 8 s rather than closing at once.
+    for (const Case c :
+         {Case{8s, 8s}, Case{3s, 3s}, Case{20s, 20s}, Case{0ms, 8s}, Case{-5s, 8s}}) {
+        FakeClock clock;
+        ToastState s(clock.scheduler(), nullptr);
+        Toast t = timed("Exported a.png.");
+        t.duration = c.duration;
+        s.show(t);
+        clock.advance(c.stays_until - 1ms);
+        EXPECT_TRUE(s.current()) << c.duration.count();
+        clock.advance(1ms);
+        EXPECT_FALSE(s.current()) << c.duration.count();
+    }
+    // A toast left without a duration takes 8 s, and a sticky one ignores its duration.
+    EXPECT_EQ(timed("x").duration, 8s);
+    FakeClock clock;
+    ToastState s(clock.scheduler(), nullptr);
+    Toast kept = sticky("The export failed: no room");
+    kept.duration = 1s;
+    s.show(kept);
+    clock.advance(60s);
+    EXPECT_TRUE(s.current());
+}
+
 TEST(Toasts, StickyStaysAndTimersOfReplacedToastsDoNothing) {
     FakeClock clock;
     ToastState s(clock.scheduler(), nullptr);

@@ -583,6 +583,25 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The openers: each checks what its command needs first and opens nothing when it fails.
     void open_adjustment_sheet(std::uint8_t choice);
     void open_filter_sheet(std::uint8_t filter_kind);
+    // ---- Sheet confirm and cancel bodies, and the previews' release
+    //      (editor/sheets/confirm_bodies.cpp, editor/sheets/open_sheet.cpp) ----
+    // A new picture in a new tab: background 0 white, 1 black, 2 see-through ("Layer 1"), 3 the
+    // second colour as it is now; `ppi` kept; the name cleaned (blank: "Untitled") and ".psd".
+    void create_from_new_sheet(std::uint8_t background, std::uint32_t width, std::uint32_t height,
+                               double ppi, std::string_view name);
+    // The filter and style sheets' cancel: the previewed picture goes, the canvas redraws.
+    void cancel_sheet_preview();
+    void export_from_sheet(const ExportOptions& options);
+    // Fills the selected area of the active layer with `content` at `percent` opacity.
+    void fill_from_sheet(FillSource content, double percent);
+    // The previewed mask goes and the computed selection becomes the tab's as one step,
+    // "Select" (by colour) or "Refine edge".
+    void apply_colour_range_selection(std::optional<Selection> selection);
+    void apply_refined_selection(std::optional<Selection> selection);
+    // Take the preview off the editor; its tiles are freed on a background thread, since
+    // freeing a large picture's tiles holds the UI thread for tens of milliseconds.
+    void release_preview_document();
+    void release_preview_selection();
     // ---- Inspector: its tabs, the edge drag, the Learn panel and the adjustment buttons
     //      (editor/handlers/inspector_handlers.cpp) ----
     struct PanelResize {

@@ -57,12 +57,21 @@ ClockPort& system_clock();
 
 // ---- toasts ----
 
+// Confirmations and progress texts ("Applying {step}…", "Exported {name}.") go after this.
+inline constexpr std::chrono::milliseconds timed_toast_duration{8000};
+
 struct ToastRequest {
     std::string text;
     bool sticky = false;  // refusals and failures stay until replaced or closed
     std::string action_label;
     std::function<void()> action;
+    std::chrono::milliseconds duration = timed_toast_duration;  // when not sticky
 };
+// A toast without an action that goes by itself after `duration`.
+inline ToastRequest timed_toast(std::string text,
+                                std::chrono::milliseconds duration = timed_toast_duration) {
+    return ToastRequest{std::move(text), false, {}, {}, duration};
+}
 class ToastPort {
   public:
     virtual ~ToastPort() = default;

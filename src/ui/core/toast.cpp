@@ -7,12 +7,14 @@ namespace ui {
 std::uint64_t ToastState::show(Toast t) {
     ++last_id_;
     const bool sticky = t.sticky;
+    const std::chrono::milliseconds after =
+        t.duration > std::chrono::milliseconds::zero() ? t.duration : toast_timeout;
     current_ = std::move(t);
     const std::uint64_t id = last_id_;
     if (redraw_) redraw_();
     if (!sticky && scheduler_) {
         std::weak_ptr<int> alive = alive_;
-        scheduler_(toast_timeout, [this, alive, id] {
+        scheduler_(after, [this, alive, id] {
             if (alive.expired()) return;
             if (last_id_ == id) dismiss();
         });

@@ -1,6 +1,7 @@
 #pragma once
-// The one toast of the application: showing replaces, a timed toast closes itself 8 s after it
-// was shown unless a newer one took its place, a sticky one stays until closed. The timer is
+// The one toast of the application: showing replaces, a timed toast closes itself its duration
+// (8 s unless it says otherwise) after it was shown unless a newer one took its place, a sticky
+// one stays until closed. The timer is
 // handed to a scheduler so tests run it on a fake clock.
 #include <chrono>
 #include <cstdint>
@@ -17,13 +18,15 @@ struct ToastAction {
     std::shared_ptr<const std::function<void()>> callback;
 };
 
+inline constexpr std::chrono::milliseconds toast_timeout{8000};
+
 struct Toast {
     std::string text;
     std::optional<ToastAction> action;
     bool sticky = false;
+    // How long a timed toast stays; none above zero counts as the usual 8 s.
+    std::chrono::milliseconds duration = toast_timeout;
 };
-
-inline constexpr std::chrono::milliseconds toast_timeout{8000};
 
 class ToastState {
   public:

@@ -40,9 +40,17 @@ EditorSettingsRow dropdown_row(std::string id, l10n::Text title, l10n::Text hint
 }
 }  // namespace
 
+std::string_view settings_page_title_canvas() {
+    return l10n::settings_texts().canvas_page;
+}
+
+std::string_view settings_page_title_performance() {
+    return l10n::settings_texts().performance_page;
+}
+
 std::vector<EditorSettingsPage> editor_settings_pages() {
-    return {{"Canvas", [] { return s(l10n::settings_texts().canvas_page); }, "icons/frame.svg"},
-            {"Performance", [] { return s(l10n::settings_texts().performance_page); },
+    return {{"Canvas", [] { return std::string(settings_page_title_canvas()); }, "icons/frame.svg"},
+            {"Performance", [] { return std::string(settings_page_title_performance()); },
              "icons/gauge.svg"}};
 }
 

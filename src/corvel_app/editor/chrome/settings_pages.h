@@ -19,6 +19,10 @@ struct EditorSettingsPage {
 };
 // Canvas, then Performance.
 std::vector<EditorSettingsPage> editor_settings_pages();
+// The pages' titles in the UI language of the moment they are asked; the texts live as long as
+// the program.
+std::string_view settings_page_title_canvas();
+std::string_view settings_page_title_performance();
 
 enum class RowControl : std::uint8_t { Switch, Dropdown };
 

@@ -1,10 +1,10 @@
 // The Select menu's selection changes, the saved selections and the quick mask.
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/ops/masks.h"
 #include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
@@ -12,7 +12,6 @@
 #include "l10n/menu_texts.h"
 #include "raster/morphology.h"
 #include "raster/selection_shapes.h"
-#include "records/saved_channels.h"
 
 namespace corvel_app::editor::commands {
 
@@ -59,31 +58,6 @@ void toggle_quick_mask(Editor& e) {
     e.refresh_window();
 }
 
-// The name stem, a space and the smallest number not yet taken.
-std::string next_saved_name(const std::vector<records::SavedChannel>& channels) {
-    std::set<std::string> taken;
-    for (const auto& c : channels) taken.insert(c.name);
-    const std::string stem(l10n::command_extra().saved_selection_stem);
-    for (std::size_t n = 1;; ++n)
-        if (std::string name = stem + " " + std::to_string(n); !taken.contains(name)) return name;
-}
-
-// The selection over the picture as one byte a pixel, read a band of rows at a time.
-std::vector<std::uint8_t> selection_bytes(const Selection& selection, std::uint32_t width,
-                                          std::uint32_t height) {
-    std::vector<std::uint8_t> out(std::size_t(width) * height);
-    constexpr std::uint32_t band = 256;
-    for (std::uint32_t y0 = 0; y0 < height; y0 += band) {
-        const std::uint32_t y1 = std::min(height, y0 + band);
-        const raster::FloatBuffer rows =
-            selection.read_rect({0, std::int32_t(y0), std::int32_t(width), std::int32_t(y1)});
-        for (std::size_t i = 0; i < rows.data.size(); ++i)
-            out[std::size_t(y0) * width + i] =
-                std::uint8_t(std::lround(std::clamp(rows.data[i], 0.0f, 1.0f) * 255.0f));
-    }
-    return out;
-}
-
 void save_selection(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     const auto& t = l10n::command_extra();
@@ -93,43 +67,16 @@ void save_selection(Editor& e) {
         return;
     }
     if (!e.services().executor) return;
-    auto op = std::make_shared<const tasks::StepFunction>(
-        [](raster::Document& d,
-           const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
-            if (!context.selection) return common::err(EditRefusal::select_area_first);
-            std::vector<records::SavedChannel> channels =
-                records::read_saved_channels(d.kept_resources);
-            // A picture whose bytes the block cannot hold is refused rather than cut short.
-            constexpr std::uint64_t most_samples = std::uint64_t(1) << 29;
-            if (channels.size() >= records::kMaxSavedChannels ||
-                std::uint64_t(d.width) * d.height > most_samples || d.width == 0 || d.height == 0)
-                return common::err(EditRefusal::too_large);
-            std::string name = next_saved_name(channels);
-            channels.push_back(records::make_saved_channel(
-                std::move(name), d.width, d.height,
-                selection_bytes(*context.selection, d.width, d.height)));
-            if (!records::write_saved_channels(d, channels))
-                return common::err(EditRefusal::too_large);
-            tasks::StepOutcome out;
-            out.changed = IntRect{0, 0, 1, 1};
-            return out;
-        });
+    auto saved_name = std::make_shared<tasks::SavedName>();
+    auto op = tasks::save_selection_step_operation(std::string(t.saved_selection_stem), saved_name);
     std::weak_ptr<Editor> weak = e.weak_from_this();
-    const std::uint32_t tab_id = tab->id;
     command_step_jobs(e).launch(
-        tab_id, std::string(t.save_selection), std::move(op), [weak, tab_id] {
+        tab->id, std::string(t.save_selection), std::move(op), [weak, saved_name] {
             auto editor = weak.lock();
             if (!editor) return;
-            Editor::Tab* saved = editor->tab_by_id(tab_id);
-            if (!saved) return;
-            const auto channels = records::read_saved_channels(saved->document().kept_resources);
-            if (channels.empty()) return;
-            editor->show_toast(
-                ToastRequest{l10n::fill_placeholders(l10n::command_extra().selection_saved,
-                                                     {{"name", channels.back().name}}),
-                             false,
-                             {},
-                             {}});
+            editor->show_toast(timed_toast(l10n::fill_placeholders(
+                l10n::command_extra().selection_saved, {{"name", saved_name->get()}})));
+            editor->refresh_window();
         });
 }
 

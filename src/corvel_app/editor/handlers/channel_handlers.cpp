@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/channel_rows.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
+#include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/refusal.h"
 #include "l10n/adjust_row_texts.h"
@@ -20,9 +20,6 @@
 
 namespace corvel_app::editor {
 namespace {
-
-constexpr std::size_t max_saved_selections = 56;
-constexpr std::size_t max_saved_name_chars = 200;
 
 unsigned channel_count(raster::ColourMode mode) {
     switch (mode) {
@@ -38,42 +35,6 @@ unsigned channel_count(raster::ColourMode mode) {
 void refuse(Editor& e, std::string_view text) {
     e.show_toast(ToastRequest{std::string(text), true, {}, {}});
     e.refresh_window();
-}
-
-// "Saved selection N": the smallest N from 1 whose name no saved selection uses.
-std::string free_saved_name(const std::vector<records::SavedChannel>& channels) {
-    const std::string stem(l10n::inspector().saved_selection_stem);
-    std::set<std::string> used;
-    for (const auto& c : channels) used.insert(c.name);
-    for (std::size_t n = 1;; ++n)
-        if (std::string name = stem + " " + std::to_string(n); !used.contains(name)) return name;
-}
-
-// The save's operation on a snapshot: the selection as bytes over the picture, kept as a new
-// saved selection; refused at the limit.
-tasks::StepOperation save_selection_operation(std::shared_ptr<const Selection> selection) {
-    return std::make_shared<const tasks::StepFunction>(
-        [selection](raster::Document& doc,
-                    const tasks::StepContext&) -> ops::EditResult<tasks::StepOutcome> {
-            std::vector<records::SavedChannel> channels =
-                records::read_saved_channels(doc.kept_resources);
-            if (channels.size() >= max_saved_selections)
-                return common::err(ops::EditRefusal::too_large);
-            const raster::FloatBuffer b =
-                selection->read_rect({0, 0, std::int32_t(doc.width), std::int32_t(doc.height)});
-            std::vector<std::uint8_t> bytes(std::size_t(doc.width) * doc.height);
-            for (std::size_t i = 0; i < bytes.size() && i < b.data.size(); ++i) {
-                const float v = std::isfinite(b.data[i]) ? std::clamp(b.data[i], 0.0f, 1.0f) : 0;
-                bytes[i] = std::uint8_t(std::lround(v * 255.0f));
-            }
-            channels.push_back(records::make_saved_channel(free_saved_name(channels), doc.width,
-                                                           doc.height, bytes));
-            if (!records::write_saved_channels(doc, channels))
-                return common::err(ops::EditRefusal::too_large);
-            tasks::StepOutcome outcome;
-            outcome.changed = IntRect{0, 0, 1, 1};
-            return outcome;
-        });
 }
 
 // Edits the saved selections of a copy of the shown picture and commits it as one step; an
@@ -158,21 +119,19 @@ void Editor::save_selection() {
         return;
     }
     const std::string label(l10n::inspector().save_selection_step);
-    auto op = save_selection_operation(std::make_shared<const Selection>(*tab->selection));
+    auto saved_name = std::make_shared<tasks::SavedName>();
+    auto op = tasks::save_selection_step_operation(
+        std::string(l10n::inspector().saved_selection_stem), saved_name);
     preview_document.reset();
     refresh_canvas(std::nullopt);
     std::weak_ptr<Editor> weak = weak_from_this();
-    const auto saved = [weak] {
+    // The name the committed run gave: the toast names the selection of the tab it was saved
+    // in, also when another tab is shown by then.
+    const auto saved = [weak, saved_name] {
         auto e = weak.lock();
-        Tab* t = e ? e->current_tab() : nullptr;
-        if (!t) return;
-        const auto channels = records::read_saved_channels(t->document().kept_resources);
-        if (channels.empty()) return;
-        e->show_toast(ToastRequest{l10n::fill_placeholders(l10n::inspector().selection_saved_as,
-                                                           {{"name", channels.back().name}}),
-                                   false,
-                                   {},
-                                   {}});
+        if (!e) return;
+        e->show_toast(timed_toast(l10n::fill_placeholders(l10n::inspector().selection_saved_as,
+                                                          {{"name", saved_name->get()}})));
         e->refresh_window();
     };
     if (!services().executor) {
@@ -226,14 +185,14 @@ void Editor::load_saved_selection(bool saved, std::size_t index, std::uint8_t co
 void Editor::rename_saved_selection(std::string_view row_id, std::string_view name) {
     const panels::ChannelRow row = panels::parse_channel_row(row_id);
     if (row.kind != panels::ChannelRow::Kind::saved) return;
-    if (row.index >= max_saved_selections) {
+    if (row.index >= tasks::max_saved_selections) {
         refuse(*this, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
         return;
     }
     edit_saved_channels(
         *this, std::size_t(row.index), std::string(l10n::inspector().rename_saved_selection_step),
         [&](std::vector<records::SavedChannel>& channels) {
-            channels[row.index].name = actions::cut_to_chars(name, max_saved_name_chars);
+            channels[row.index].name = actions::cut_to_chars(name, tasks::max_saved_selection_name);
         });
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Step operations the sheets share with the commands: a filter on the active layer of a
 // snapshot (the filter sheet's preview and Apply, Repeat Last Filter) and the snapshot's
-// selection stored as a new saved selection. Each touches only the document it is given.
+// selection stored as a new saved selection (tasks/saved_selection_step.h, where the Select
+// menu reaches it too). Each touches only the document it is given.
 #include <string>
 
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"

@@ -18,6 +18,7 @@ void QtToasts::show(ToastRequest t) {
     ui::Toast toast;
     toast.text = std::move(t.text);
     toast.sticky = t.sticky;
+    toast.duration = t.duration;
     if (t.action)
         toast.action =
             ui::ToastAction{std::move(t.action_label),

@@ -260,7 +260,7 @@ std::optional<std::string> ExportSheet::size_line() const {
 }
 
 void ExportSheet::confirm(Editor& editor) {
-    editor.export_document(settings);
+    editor.export_from_sheet(settings);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -36,7 +36,7 @@ void FillSheet::set_opacity(double percent) {
 }
 
 void FillSheet::confirm(Editor& editor) {
-    editor.fill_selection(FillSource(content_), float(opacity_ / 100));
+    editor.fill_from_sheet(FillSource(content_), opacity_);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -87,10 +87,7 @@ void FilterSheet::confirm(Editor& editor) {
         {kind_, values_}, handlers::filter_colours(editor, tab->document()), tab->mask_editing);
     editor.clear_preview_override();
     editor.show_toast(
-        ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
-                     false,
-                     {},
-                     {}});
+        timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     jobs->launch(tab->id, label, std::move(op), [weak, noise] {
         if (auto e = weak.lock(); e && noise && e->guide_step_done) e->guide_step_done("noise");

@@ -213,22 +213,7 @@ std::optional<std::size_t> NewSheet::highlighted_preset() const {
 }
 
 void NewSheet::create(Editor& editor, std::string_view typed_name) const {
-    std::optional<RgbColour> fill;
-    switch (background) {
-        case 0:
-            fill = RgbColour{1, 1, 1};
-            break;
-        case 1:
-            fill = RgbColour{0, 0, 0};
-            break;
-        case 3:
-            fill = editor.second_colour;
-            break;
-        default:
-            break;
-    }
-    editor.add_document_tab(create_new_picture(editor.tile_pool, width, height, ppi, fill),
-                            new_picture_name(typed_name) + ".psd", std::nullopt);
+    editor.create_from_new_sheet(background, width, height, ppi, typed_name);
 }
 
 }  // namespace corvel_app::editor::sheets

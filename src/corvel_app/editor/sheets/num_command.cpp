@@ -71,11 +71,8 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
                       bool fit = true) {
         tasks::StepJobs* jobs = sheets::sheet_step_jobs(*this);
         if (!jobs) return;
-        show_toast(ToastRequest{
-            l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
-            false,
-            {},
-            {}});
+        show_toast(timed_toast(
+            l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
         std::weak_ptr<Editor> weak = weak_from_this();
         jobs->launch(tab->id, label, std::move(op), [weak, committed, fit] {
             if (auto e = weak.lock()) {

@@ -4,6 +4,31 @@
 
 namespace corvel_app::editor {
 
+namespace {
+// The value leaves `slot` now; whatever only it held is freed where the background work runs.
+template <class T>
+void release_in_background(ExecutorPort* executor, std::optional<T>& slot) {
+    if (!slot) return;
+    if (!executor) {
+        slot.reset();
+        return;
+    }
+    auto leaving = std::make_shared<std::optional<T>>(std::move(slot));
+    slot.reset();
+    executor->background([leaving] { leaving->reset(); });
+}
+}  // namespace
+
+void Editor::release_preview_document() {
+    release_in_background(services().executor, preview_document);
+}
+
+void Editor::release_preview_selection() {
+    if (!preview_selection) return;
+    release_in_background(services().executor, preview_selection);
+    ++preview_selection_serial;
+}
+
 void Editor::open_sheet(std::shared_ptr<sheets::Sheet> opened) {
     if (!opened) return;
     if (sheet) close_sheet();
@@ -17,8 +42,8 @@ void Editor::close_sheet() {
     std::shared_ptr<sheets::Sheet> closing = std::move(sheet);
     sheet.reset();
     const bool had_preview = preview_document || preview_selection;
-    preview_document.reset();
-    preview_selection.reset();
+    release_preview_document();
+    release_preview_selection();
     ++preview_selection_serial;
     if (had_preview) refresh_canvas(std::nullopt);
     closing.reset();  // a preview still working is dropped with its sheet
@@ -37,11 +62,13 @@ void Editor::cancel_sheet() {
 }
 
 void Editor::set_preview_override(std::optional<raster::Document> document) {
+    release_preview_document();
     preview_document = std::move(document);
     refresh_canvas(std::nullopt);
 }
 
 void Editor::set_preview_selection(std::optional<Selection> selection) {
+    release_preview_selection();
     preview_selection = std::move(selection);
     ++preview_selection_serial;
     refresh_canvas(std::nullopt);
@@ -49,7 +76,7 @@ void Editor::set_preview_selection(std::optional<Selection> selection) {
 
 void Editor::clear_preview_override() {
     if (!preview_document) return;
-    preview_document.reset();
+    release_preview_document();
     refresh_canvas(std::nullopt);
 }
 

@@ -74,11 +74,13 @@ void RefineSheet::request_preview() {
 
 void RefineSheet::confirm(Editor& editor) {
     auto refined = refine_selection(start_, values_, canvas_);
-    editor.set_preview_selection(std::nullopt);
-    if (!refined.ok()) return editor.show_refusal(ops::EditRefusal::too_large);
-    if (!editor.current_tab()) return;
-    editor.apply_selection_change(std::string(l10n::sheets().refine_title),
-                                  std::move(refined.value()));
+    if (!refined.ok()) {
+        editor.release_preview_selection();
+        editor.refresh_canvas(std::nullopt);
+        return editor.show_refusal(ops::EditRefusal::too_large);
+    }
+    if (!editor.current_tab()) return editor.release_preview_selection();
+    editor.apply_refined_selection(std::move(refined.value()));
     if (editor.guide_step_done) editor.guide_step_done("refine");
 }
 

@@ -140,9 +140,7 @@ void RangeSheet::apply(Editor& editor) {
     preview_.reset();
     kept_.reset();
     ++generation_;
-    editor.preview_selection.reset();
-    editor.apply_selection_change(std::string(l10n::canvas_tools().step_select),
-                                  std::move(selection));
+    editor.apply_colour_range_selection(std::move(selection));
 }
 
 void RangeSheet::cancel(Editor& editor) {

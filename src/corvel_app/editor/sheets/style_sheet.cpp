@@ -179,10 +179,7 @@ void StyleSheet::confirm(Editor& editor) {
         return;
     editor.clear_preview_override();
     editor.show_toast(
-        ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
-                     false,
-                     {},
-                     {}});
+        timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
     jobs->launch(tab->id, label, operation());
 }
 
