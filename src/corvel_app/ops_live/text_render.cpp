@@ -373,14 +373,15 @@ std::span<const PathElement> glyph_path(const GlyphOutlines& o, std::size_t g) {
     return std::span(o.path).subspan(o.starts[g], end - o.starts[g]);
 }
 
-// The mask of glyph `g`, made when missing; none when it would be too large to keep.
-std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g) {
+// The mask of glyph `g`, made when missing (if `make`); none when it would be too large to keep.
+std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g, bool make) {
     const GlyphOutlines::Source& src = o.sources[g];
     const double ix = std::floor(src.x), iy = std::floor(src.y);
     if (!(std::abs(ix) < 1e9 && std::abs(iy) < 1e9)) return nullptr;
     const GlyphKey key{src.face_id, src.glyph, src.a, src.c, src.d, src.x - ix, src.y - iy};
     auto& cache = GlyphMaskCache::instance();
     if (auto hit = cache.find(key)) return hit;
+    if (!make) return nullptr;
     std::vector<PathElement> local(glyph_path(o, g).begin(), glyph_path(o, g).end());
     for (PathElement& e : local)
         for (raster::PointF& pt : e.pts) pt.x -= ix, pt.y -= iy;
@@ -423,10 +424,21 @@ raster::FloatBuffer text_coverage(const GlyphOutlines& o, const Rect& rect) {
     std::vector<Rect> areas(clusters.size());
     std::vector<raster::FloatBuffer> parts(clusters.size());
     std::vector<std::shared_ptr<const GlyphMask>> masks(clusters.size());
-    common::parallel_for(clusters.size(), [&](std::size_t k) {
+    // Kept masks first, on this thread (a look-up costs less than handing it to a worker);
+    // then what is left on the workers.
+    std::vector<std::size_t> left;
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
         areas[k] = pixels_of(clusters[k].box, rect);
-        if (areas[k].empty()) return;
-        if (clusters[k].glyphs.size() == 1 && (masks[k] = glyph_mask(o, clusters[k].glyphs[0])))
+        if (areas[k].empty()) continue;
+        if (clusters[k].glyphs.size() == 1 &&
+            (masks[k] = glyph_mask(o, clusters[k].glyphs[0], false)))
+            continue;
+        left.push_back(k);
+    }
+    common::parallel_for(left.size(), [&](std::size_t i) {
+        const std::size_t k = left[i];
+        if (clusters[k].glyphs.size() == 1 &&
+            (masks[k] = glyph_mask(o, clusters[k].glyphs[0], true)))
             return;
         std::vector<PathElement> path;
         for (std::size_t g : clusters[k].glyphs) {
