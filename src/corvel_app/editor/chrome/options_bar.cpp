@@ -480,13 +480,30 @@ double option_width_sample(double min, double max, double value, unsigned decima
         if (n == 2 && buf[0] == '-' && buf[1] == '0') n = 1;
         return std::size_t(n);
     };
-    // Candidates in the order that wins a tie.
-    const std::array<double, 4> order{value, max - 0.1, max, min};
-    double best = order[0];
-    std::size_t best_len = len(best);
-    for (std::size_t i = 1; i < order.size(); ++i)
-        if (const std::size_t l = len(order[i]); l > best_len) best = order[i], best_len = l;
-    return best;
+    // Candidates in the order that wins a tie: the value, then the first of the range's three
+    // with the longest text. The range's winner is kept for the last few ranges asked about, so
+    // a refresh that moves a value formats that value alone.
+    struct Range {
+        double min = 0, max = 0;
+        unsigned decimals = ~0u;
+        double best = 0;
+        std::size_t len = 0;
+    };
+    thread_local std::array<Range, 8> ranges;
+    thread_local std::size_t next = 0;
+    const Range* range = nullptr;
+    for (const Range& r : ranges)
+        if (r.decimals == decimals && r.min == min && r.max == max) range = &r;
+    if (!range) {
+        Range r{min, max, decimals, max - 0.1, 0};
+        r.len = len(r.best);
+        for (double v : {max, min})
+            if (const std::size_t l = len(v); l > r.len) r.best = v, r.len = l;
+        ranges[next] = r;
+        range = &ranges[next];
+        next = (next + 1) % ranges.size();
+    }
+    return len(value) >= range->len ? value : range->best;
 }
 
 std::vector<OptionControl> options_bar(const Editor& e, bool advanced) {
