@@ -1,13 +1,18 @@
 // A drag of the text properties' Size field on a 2,000-character text layer, per event (spec
 // changed, layer rendered again, merged step committed, canvas told), beside one
 // rerender_text_layer of the same layer alone in the same run. The drag may cost little more
-// than the render itself.
+// than the render itself. Also the render at sizes never seen before, and the fill of the whole
+// outline path in one go that the glyph-by-glyph fill replaced.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/ops_live/colour.h"
+#include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/live_layers.h"
+#include "corvel_app/ops_live/render.h"
+#include "raster/coverage.h"
 #include "raster/tile_pool.h"
 
 namespace {
@@ -53,6 +58,42 @@ void BM_RerenderTextLayerAlone(benchmark::State& state) {
     state.SetLabel("baseline");
 }
 BENCHMARK(BM_RerenderTextLayerAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sizes the layer never had: no kept glyph mask fits, every glyph is filled anew.
+void BM_RerenderTextLayerNewSizes(benchmark::State& state) {
+    std::uint32_t id = 0;
+    raster::Document doc = picture(id);
+    records::TextSpec spec = spec_of_2000_chars();
+    int k = 0;
+    for (auto _ : state) {
+        spec.size = 40.0f + float(k++) * 0.01f;
+        auto done = ops::rerender_text_layer(doc, id, spec);
+        benchmark::DoNotOptimize(done);
+    }
+}
+BENCHMARK(BM_RerenderTextLayerNewSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same layer laid out and filled as one outline path over its whole rect, as the renderer
+// did before it filled glyphs apart: the rasteriser's own cost for the same pixels.
+void BM_WholePathFillBaseline(benchmark::State& state) {
+    std::uint32_t id = 0;
+    raster::Document doc = picture(id);
+    records::TextSpec spec = spec_of_2000_chars();
+    int k = 0;
+    for (auto _ : state) {
+        spec.size = float(24 + (k++ % 8));
+        const auto path = ops::text_outline_path(spec);
+        const auto b = ops::path_bounds(path);
+        const raster::Rect rect = ops::live_pixel_rect(doc, b->x0, b->y0, b->x1, b->y1, 2);
+        auto image = raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
+        std::vector<float> colour = ops::live_mode_colour(doc, spec.color);
+        colour.push_back(1.0f);
+        ops::fill_with_coverage(image, rect, colour, raster::path_coverage(path, rect));
+        benchmark::DoNotOptimize(image);
+    }
+    state.SetLabel("baseline");
+}
+BENCHMARK(BM_WholePathFillBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextSizeDragPerEvent(benchmark::State& state) {
     std::uint32_t id = 0;

@@ -143,7 +143,7 @@ TEST(OptionsBar, StatesThatReplaceTheToolsSet) {
         {"liquify over a transform",
          [](Fixture& f) {
              f.liquify = tasks::LiquifyBrush{};
-             f.transform = tasks::TransformBox{};
+             f.transform = tasks::TransformBox{{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, false};
          },
          Tool::move,
          "liquify-mode | liquify-size liquify-pressure | liquify-reset liquify-cancel "
@@ -276,6 +276,67 @@ TEST(OptionsBar, TextsFollowTheLanguage) {
     l10n::set_ui_language(0);
     EXPECT_EQ(find(bar, "opacity").label, "Deckkraft");
     EXPECT_EQ(bar[0].label, "Pinsel");
+}
+
+TEST(OptionsBar, UpdatingInPlaceGivesTheFreshBarAndNamesWhatChanged) {
+    // One kept list walked through every tool in both modes, then through a transform, liquify
+    // and a path: after each step it equals a bar built afresh, and the set is reported changed
+    // exactly when the set key moves.
+    Fixture f;
+    Editor& e = *f.editor;
+    std::vector<OptionControl> kept;
+    OptionsBarChanges changes;
+    std::string key;
+    const auto step = [&](bool advanced, const std::string& what) {
+        SCOPED_TRACE(what);
+        update_options_bar(e, advanced, kept, changes);
+        const auto fresh = options_bar(e, advanced);
+        EXPECT_EQ(kept, fresh);
+        ASSERT_EQ(changes.changed.size(), kept.size());
+        const std::string now = options_bar_set_key(fresh, Tool(0));
+        EXPECT_EQ(changes.set_changed, now != key);
+        key = now;
+    };
+    for (bool advanced : {false, true})
+        for (std::uint8_t t = 0; t < tool_count; ++t) {
+            e.tool = Tool(t);
+            step(advanced, std::string(tool_info(e.tool).name) + (advanced ? " advanced" : ""));
+        }
+    e.tool = Tool::shapes;
+    for (std::uint8_t kind : {1, 3, 0}) {
+        e.shape_kind = kind;
+        step(false, "shape kind " + std::to_string(kind));
+    }
+    e.tool = Tool::move;
+    f.transform = tasks::TransformBox{{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, false};
+    step(false, "transform");
+    f.transform.reset();
+    f.liquify = tasks::LiquifyBrush{};
+    step(false, "liquify");
+    f.liquify.reset();
+    e.tool = Tool::pen;
+    f.path = true;
+    step(false, "path");
+    f.path = false;
+    step(false, "no path");
+
+    // Values alone: only their records are marked, and the set stays.
+    e.tool = Tool::brush;
+    step(true, "brush");
+    e.brush_size = 321;
+    e.brush_blend_mode = 3;
+    step(true, "brush values");
+    EXPECT_FALSE(changes.set_changed);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(changes.changed[i], kept[i].id == "size" || kept[i].id == "brush-blend")
+            << kept[i].id;
+    step(true, "nothing");
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_FALSE(changes.changed[i]) << kept[i].id;
+    // A language switch re-texts every record that shows a text.
+    l10n::set_ui_language(1);
+    step(true, "German");
+    l10n::set_ui_language(0);
+    EXPECT_TRUE(changes.changed[0]) << "the title";
 }
 
 }  // namespace

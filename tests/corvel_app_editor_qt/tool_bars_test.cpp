@@ -145,6 +145,35 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     EXPECT_EQ(box->text(), typed);
 }
 
+TEST(ToolBars, AToolSwitchKeepsTheControlsBothToolsShareAndBindsTheRestAnew) {
+    // Brush to eraser: the size, hardness and opacity fields stay the same widgets; the mix
+    // mode goes. Eraser to red eye: "size" has another range there, so it is built anew and
+    // clamps to that range.
+    Window w(false);
+    w.tool(Tool::brush);
+    QPointer<QLineEdit> size = w.find<QLineEdit>("size");
+    QPointer<QLineEdit> opacity = w.find<QLineEdit>("opacity");
+    QPointer<QWidget> blend = w.find("brush-blend");
+    ASSERT_TRUE(size && opacity && blend);
+    const int builds = w.bar()->builds();
+    w.tool(Tool::eraser);
+    EXPECT_EQ(w.bar()->builds(), builds + 1);
+    EXPECT_EQ(w.find<QLineEdit>("size"), size.data());
+    EXPECT_EQ(w.find<QLineEdit>("opacity"), opacity.data());
+    EXPECT_FALSE(blend) << "a control the new tool lacks is deleted";
+    EXPECT_EQ(w.find<QLabel>("options-title")->text(),
+              QString::fromUtf8(tool_info(Tool::eraser).name.data()));
+    Window::type(opacity, QStringLiteral("30"));
+    EXPECT_FLOAT_EQ(w.editor().brush_opacity, 0.3f) << "a kept field still writes";
+
+    w.tool(Tool::red_eye);
+    auto* red_eye_size = w.find<QLineEdit>("size");
+    ASSERT_TRUE(red_eye_size);
+    EXPECT_FALSE(size) << "another range: built anew";
+    Window::type(red_eye_size, QStringLiteral("900"));
+    EXPECT_FLOAT_EQ(w.editor().brush_size, 500.0f);
+}
+
 TEST(ToolBars, EnterOnTheSameTextSizeThenFocusLossMakesNoStyleStep) {
     Window w(false);
     // With a text layer active a real change of the option restyles it as a step, which the

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "corvel_app/editor/widgets/num_field.h"
+#include "ui/core/text_format.h"
 
 using namespace corvel_app::editor::widgets;
 
@@ -172,6 +174,16 @@ TEST(NumFieldFormat, TrimmedDecimals) {
     } rows[] = {{-0.04, 1, "0"}, {2.50, 1, "2.5"}, {-0.0, 0, "0"}, {-1.25, 1, "-1.2"},
                 {100, 0, "100"}, {1.5, 3, "1.5"},  {-0.4, 0, "0"}};
     for (const auto& r : rows) EXPECT_EQ(format_number_trimmed(r.v, r.decimals), r.want) << r.v;
+    // The formatting on the stack agrees with the shared trimmed formatter everywhere, from the
+    // largest double to many decimals.
+    for (double v : {0.0, -0.0, 1e-7, 0.05, 0.15, 1234.5678, -99.95, 1e15, 4999.9, -1e300,
+                     1.7976931348623157e308, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        for (unsigned d : {0u, 1u, 2u, 3u, 6u, 20u, 21u, 30u}) {
+            std::string want = ui::format_decimal_trimmed(v, d);
+            if (want == "-0") want = "0";
+            EXPECT_EQ(format_number_trimmed(v, d), want) << v << " " << d;
+        }
 }
 
 TEST(NumFieldWidth, SumOfParts) {

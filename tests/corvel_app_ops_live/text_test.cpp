@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <thread>
 
+#include "common/pool.h"
+#include "corvel_app/ops_live/colour.h"
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/render.h"
 #include "fixtures.h"
+#include "raster/coverage.h"
 
 namespace {
 
@@ -164,6 +169,109 @@ TEST(TextRender, SyntheticSlantLeansRight) {
     const auto b_top = ink_columns(b, 0, 400, 110, 120), b_foot = ink_columns(b, 0, 400, 170, 178);
     EXPECT_NEAR(a_top.first, a_foot.first, 2);
     EXPECT_GT(b_top.first - b_foot.first, 5);
+}
+
+// The text filled as one outline path over its whole rect: what the renderer drew before it
+// filled glyphs apart and kept their masks, and the oracle for it now.
+raster::TiledImage whole_path_fill(const raster::Document& doc, const TextSpec& spec) {
+    const auto path = text_outline_path(spec);
+    corvel_app::ops::BoundsF b{spec.x, spec.y, spec.x + 0.6 * spec.size, spec.y + spec.size};
+    if (auto pb = path_bounds(path)) b = *pb;
+    const Rect rect = corvel_app::ops::live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
+    raster::TiledImage image = raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
+    if (rect.empty() || path.empty()) return image;
+    std::vector<float> colour = corvel_app::ops::live_mode_colour(doc, spec.color);
+    colour.push_back(1.0f);
+    corvel_app::ops::fill_with_coverage(image, rect, colour, raster::path_coverage(path, rect));
+    return image;
+}
+
+// Largest difference of any sample, in 8-bit steps, and how many samples differ.
+std::pair<int, std::size_t> steps_apart(const raster::TiledImage& a, const raster::TiledImage& b,
+                                        const Rect& r) {
+    const auto x = a.read_rect(r), y = b.read_rect(r);
+    int worst = 0;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < x.data.size(); ++i) {
+        const int d = int(std::lround(std::abs(x.data[i] - y.data[i]) * 255));
+        worst = std::max(worst, d);
+        differ += d > 0;
+    }
+    return {worst, differ};
+}
+
+TEST(TextRender, GlyphByGlyphFillMatchesTheWholePathFill) {
+    // Glyphs are filled apart (those whose outlines may overlap together) and their masks kept
+    // for the next render. Both must give what one fill of the whole outline gives: exactly,
+    // up to the rounding of a mask moved by whole pixels, which may move a sample one step.
+    struct Row {
+        const char* text;
+        const char* font;
+        float size;
+        bool bold, italic;
+        float tracking;
+        std::optional<double> width;
+        TextAlign align;
+    } rows[] = {
+        {"Hamburgefonstiv 0123", "DejaVu Sans", 24, false, false, 0, std::nullopt, TextAlign::left},
+        {"office affluent fjord Type AVA", "Liberation Serif", 31.5f, false, true, 0, 320,
+         TextAlign::left},
+        {"Wave To.  tight", "DejaVu Sans", 40, true, false, -120, std::nullopt,
+         TextAlign::center},  // negative tracking: glyphs overlap
+        {"e\xCC\x81 a\xCC\x8A n\xCC\x83 \xC5\x90\xC5\xB1", "DejaVu Serif", 18.3f, false, false, 0,
+         std::nullopt, TextAlign::left},  // combining marks over their bases
+        {"small print, many lines of it to wrap", "Liberation Sans", 9.7f, false, false, 0, 90,
+         TextAlign::right},
+        {"Big", "DejaVu Sans", 300, false, false, 0, std::nullopt, TextAlign::left},
+        {"slanted l", "Droid Sans Fallback", 50, false, true, 0, std::nullopt, TextAlign::left},
+    };
+    const auto doc = make_doc(700, 500);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.text) + " " + r.font + " " + std::to_string(r.size));
+        TextSpec t = text(r.text, 60.25, 70.6, r.size);
+        t.font = r.font;
+        t.bold = r.bold, t.italic = r.italic, t.tracking = r.tracking;
+        t.width = r.width;
+        t.align = r.align;
+        t.color = {0.78f, 0.16f, 0.35f};
+        const auto want = whole_path_fill(doc, t);
+        const Rect area = want.content_bounds();
+        ASSERT_FALSE(area.empty());
+        for (int pass = 0; pass < 2; ++pass) {  // the second finds every mask kept
+            const auto got = render_text_layer_pixels(doc, t);
+            EXPECT_EQ(got.content_bounds(), area) << "pass " << pass;
+            const auto [worst, differ] = steps_apart(got, want, area);
+            EXPECT_LE(worst, 1) << "pass " << pass;
+            EXPECT_LE(differ, std::size_t(area.width()) * area.height() / 500) << "pass " << pass;
+        }
+    }
+}
+
+TEST(TextRender, SeveralRendersAtOnceAgreeWithOne) {
+    // Renders on several threads share the kept glyph masks; each must still give the picture
+    // one render alone gives, whatever the number of workers.
+    const auto doc = make_doc(600, 300);
+    std::vector<TextSpec> specs;
+    for (float size : {13.0f, 17.5f, 22.25f, 29.0f}) {
+        TextSpec t = text("The quick brown fox jumps over the lazy dog. ", 10.5, 12.3, size);
+        t.text += t.text;
+        t.width = 560;
+        specs.push_back(t);
+    }
+    std::vector<raster::TiledImage> alone;
+    common::set_worker_count(1);
+    for (const auto& t : specs) alone.push_back(render_text_layer_pixels(doc, t));
+    common::set_worker_count(0);
+    std::vector<std::optional<raster::TiledImage>> shared(specs.size() * 3);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < shared.size(); ++i)
+        threads.emplace_back(
+            [&, i] { shared[i] = render_text_layer_pixels(doc, specs[i % specs.size()]); });
+    for (auto& th : threads) th.join();
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        const Rect r{0, 0, 600, 300};
+        EXPECT_EQ(steps_apart(*shared[i], alone[i % specs.size()], r).first, 0) << i;
+    }
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <unordered_map>
+
+#include "common/pool.h"
 
 #include "corvel_app/ops_live/colour.h"
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/render.h"
 #include "raster/coverage.h"
+#include "raster/tiled_image.h"
 #include "text_engine/font_context.h"
 #include "text_engine/layout.h"
 
@@ -137,7 +144,25 @@ void append_converted(std::vector<PathElement>& out, const text_engine::Path& pa
 
 }  // namespace
 
-std::vector<PathElement> text_outline_path(const records::TextSpec& spec) {
+namespace {
+
+// The outlines of every glyph in picture pixels, one after another, with where each glyph's
+// elements begin: the renderer fills glyphs apart, the outline path is their concatenation.
+struct GlyphOutlines {
+    std::vector<PathElement> path;
+    std::vector<std::size_t> starts;
+    // What each glyph's coverage depends on: its face, glyph, the font-units-to-pixels map and
+    // its origin.
+    struct Source {
+        std::weak_ptr<text_engine::FontData> face;
+        const text_engine::FontData* face_id = nullptr;
+        std::uint32_t glyph = 0;
+        double a = 0, c = 0, d = 0, x = 0, y = 0;
+    };
+    std::vector<Source> sources;
+};
+
+GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
     text_engine::FontContextLease ctx;
     const bool point = !spec.width.has_value();
     std::vector<text_engine::Paragraph> paras;
@@ -165,7 +190,7 @@ std::vector<PathElement> text_outline_path(const records::TextSpec& spec) {
     // Outlines at the face's default instance without emboldening; only a synthetic slant is
     // drawn, by the map below.
     std::map<const text_engine::FontInstance*, text_engine::FontRef> plain;
-    std::vector<PathElement> path;
+    GlyphOutlines out;
     for (const text_engine::LayoutLine& line : layout.lines)
         for (const text_engine::GlyphRun& run : line.runs) {
             if (!run.font || !run.font->face) continue;
@@ -185,34 +210,315 @@ std::vector<PathElement> text_outline_path(const records::TextSpec& spec) {
                 // leaning right for a positive slant as the engine's own outlines do.
                 pen.a = s * h, pen.c = s * t, pen.e = g.x;
                 pen.b = 0, pen.d = -s, pen.f = g.y;
-                if (text_engine::draw_glyph_outline(*inst, g.glyph_id, pen))
-                    append_converted(path, pen.path);
+                if (text_engine::draw_glyph_outline(*inst, g.glyph_id, pen) && !pen.path.empty()) {
+                    out.starts.push_back(out.path.size());
+                    append_converted(out.path, pen.path);
+                    out.sources.push_back({run.font->face, run.font->face.get(), g.glyph_id, pen.a,
+                                           pen.c, pen.d, pen.e, pen.f});
+                }
             }
         }
-    return path;
+    return out;
+}
+
+}  // namespace
+
+std::vector<PathElement> text_outline_path(const records::TextSpec& spec) {
+    return glyph_outlines(spec).path;
 }
 
 namespace {
+
 struct TextPlacement {
-    std::vector<PathElement> path;
+    GlyphOutlines outlines;
     Rect rect;
 };
+
 TextPlacement place_text(const raster::Document& doc, const records::TextSpec& spec) {
-    TextPlacement p{text_outline_path(spec), {}};
+    TextPlacement p{glyph_outlines(spec), {}};
     BoundsF b{spec.x, spec.y, spec.x + 0.6 * spec.size, spec.y + spec.size};
-    if (auto pb = path_bounds(p.path)) b = *pb;
+    if (auto pb = path_bounds(p.outlines.path)) b = *pb;
     p.rect = live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
     return p;
 }
+
+// Glyphs whose outline boxes overlap, filled together. Glyphs apart from each other cover
+// disjoint areas, so the coverage of the whole text is the sum of their coverages; only where
+// outlines may overlap (a kerned pair, a mark on its base) does the nonzero rule need them in
+// one fill.
+struct GlyphCluster {
+    std::vector<std::size_t> glyphs;  // in text order
+    BoundsF box;
+};
+
+std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
+    const std::size_t n = o.starts.size();
+    std::vector<BoundsF> boxes(n);
+    std::vector<bool> inked(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t end = i + 1 < n ? o.starts[i + 1] : o.path.size();
+        if (auto b = path_bounds(std::span(o.path).subspan(o.starts[i], end - o.starts[i])))
+            boxes[i] = *b, inked[i] = true;
+    }
+    std::vector<std::size_t> parent(n);
+    for (std::size_t i = 0; i < n; ++i) parent[i] = i;
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    // A sweep from left to right: only boxes still open at a glyph's left edge can meet it.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < n; ++i)
+        if (inked[i]) order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return boxes[a].x0 < boxes[b].x0; });
+    std::vector<std::size_t> open;
+    for (std::size_t i : order) {
+        const BoundsF& b = boxes[i];
+        std::erase_if(open, [&](std::size_t j) { return !(boxes[j].x1 > b.x0); });
+        for (std::size_t j : open)
+            if (boxes[j].y0 < b.y1 && b.y0 < boxes[j].y1) parent[root(i)] = root(j);
+        open.push_back(i);
+    }
+    std::vector<GlyphCluster> clusters;
+    std::vector<std::size_t> slot(n, std::size_t(-1));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!inked[i]) continue;
+        const std::size_t r = root(i);
+        if (slot[r] == std::size_t(-1)) {
+            slot[r] = clusters.size();
+            clusters.push_back({{}, boxes[i]});
+        }
+        GlyphCluster& c = clusters[slot[r]];
+        c.glyphs.push_back(i);
+        c.box.x0 = std::min(c.box.x0, boxes[i].x0), c.box.y0 = std::min(c.box.y0, boxes[i].y0);
+        c.box.x1 = std::max(c.box.x1, boxes[i].x1), c.box.y1 = std::max(c.box.y1, boxes[i].y1);
+    }
+    return clusters;
+}
+
+// The pixels a box touches, within `clip`.
+Rect pixels_of(const BoundsF& b, const Rect& clip) {
+    const auto at = [](double v, std::int32_t lo, std::int32_t hi) {
+        return std::int32_t(std::clamp(v, double(lo), double(hi)));
+    };
+    return Rect{at(std::floor(b.x0), clip.x0, clip.x1), at(std::floor(b.y0), clip.y0, clip.y1),
+                at(std::ceil(b.x1), clip.x0, clip.x1), at(std::ceil(b.y1), clip.y0, clip.y1)};
+}
+
+// Coverage of single glyphs, kept across renders: a text drawn again at a size it had moments
+// ago (a size dragged back and forth, a colour or an alignment changed) fills no glyph anew.
+// A mask is the glyph's coverage with its outline moved by whole pixels to the origin, so it
+// stands for every place of the glyph with the same fraction of a pixel; it matches a fill in
+// place up to the rounding of that move. Bounded in bytes; shared by renders on any thread.
+struct GlyphKey {
+    const text_engine::FontData* face;
+    std::uint32_t glyph;
+    double a, c, d, fx, fy;
+    bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& k) const {
+        std::size_t h =
+            std::hash<const void*>()(k.face) ^ (std::size_t(k.glyph) * 0x9e3779b97f4a7c15u);
+        for (double v : {k.a, k.c, k.d, k.fx, k.fy})
+            h = (h ^ std::hash<double>()(v)) * 0x100000001b3u;
+        return h;
+    }
+};
+struct GlyphMask {
+    std::weak_ptr<text_engine::FontData> face;  // expired: the key's face is gone
+    std::int32_t x0 = 0, y0 = 0;                // the mask's top left from the glyph's whole pixel
+    raster::FloatBuffer coverage;
+};
+
+class GlyphMaskCache {
+  public:
+    static GlyphMaskCache& instance() {
+        static GlyphMaskCache cache;
+        return cache;
+    }
+    std::shared_ptr<const GlyphMask> find(const GlyphKey& key) {
+        std::lock_guard lock(mutex_);
+        const auto it = masks_.find(key);
+        if (it == masks_.end() || it->second->face.expired()) return nullptr;
+        return it->second;
+    }
+    void keep(const GlyphKey& key, std::shared_ptr<const GlyphMask> mask) {
+        const std::size_t bytes = mask->coverage.data.size() * sizeof(float) + 128;
+        std::lock_guard lock(mutex_);
+        // Full: start again rather than track ages; a drag refills what it uses in one render.
+        if (bytes_ + bytes > limit) masks_.clear(), bytes_ = 0;
+        auto [it, added] = masks_.try_emplace(key, mask);
+        if (!added) {
+            bytes_ -= it->second->coverage.data.size() * sizeof(float) + 128;
+            it->second = std::move(mask);
+        }
+        bytes_ += bytes;
+    }
+
+    static constexpr std::size_t limit = std::size_t(64) << 20;
+    // Larger glyphs are filled in place: few of them fit a line, and their masks would crowd
+    // out the rest.
+    static constexpr std::size_t largest_mask = 256 * 256;
+
+  private:
+    std::mutex mutex_;
+    std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash> masks_;
+    std::size_t bytes_ = 0;
+};
+
+std::span<const PathElement> glyph_path(const GlyphOutlines& o, std::size_t g) {
+    const std::size_t end = g + 1 < o.starts.size() ? o.starts[g + 1] : o.path.size();
+    return std::span(o.path).subspan(o.starts[g], end - o.starts[g]);
+}
+
+// The mask of glyph `g`, made when missing (if `make`); none when it would be too large to keep.
+std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g, bool make) {
+    const GlyphOutlines::Source& src = o.sources[g];
+    const double ix = std::floor(src.x), iy = std::floor(src.y);
+    if (!(std::abs(ix) < 1e9 && std::abs(iy) < 1e9)) return nullptr;
+    const GlyphKey key{src.face_id, src.glyph, src.a, src.c, src.d, src.x - ix, src.y - iy};
+    auto& cache = GlyphMaskCache::instance();
+    if (auto hit = cache.find(key)) return hit;
+    if (!make) return nullptr;
+    std::vector<PathElement> local(glyph_path(o, g).begin(), glyph_path(o, g).end());
+    for (PathElement& e : local)
+        for (raster::PointF& pt : e.pts) pt.x -= ix, pt.y -= iy;
+    const auto b = path_bounds(local);
+    if (!b || !(std::abs(b->x0) < 1e5 && std::abs(b->x1) < 1e5 && std::abs(b->y0) < 1e5 &&
+                std::abs(b->y1) < 1e5))
+        return nullptr;
+    const Rect area{std::int32_t(std::floor(b->x0)), std::int32_t(std::floor(b->y0)),
+                    std::int32_t(std::ceil(b->x1)), std::int32_t(std::ceil(b->y1))};
+    if (std::size_t(area.width()) * area.height() > GlyphMaskCache::largest_mask) return nullptr;
+    auto mask = std::make_shared<GlyphMask>();
+    mask->face = src.face;
+    mask->x0 = area.x0, mask->y0 = area.y0;
+    mask->coverage = raster::path_coverage(local, area);
+    cache.keep(key, mask);
+    return mask;
+}
+
+// Adds `part`, whose top left pixel is (x0, y0), into the plane over `rect`, within the rect.
+void add_coverage(raster::FloatBuffer& plane, const Rect& rect, const raster::FloatBuffer& part,
+                  std::int64_t x0, std::int64_t y0) {
+    const std::int64_t ax0 = std::max<std::int64_t>(x0, rect.x0),
+                       ay0 = std::max<std::int64_t>(y0, rect.y0);
+    const std::int64_t ax1 = std::min<std::int64_t>(x0 + std::int64_t(part.width), rect.x1),
+                       ay1 = std::min<std::int64_t>(y0 + std::int64_t(part.height), rect.y1);
+    for (std::int64_t y = ay0; y < ay1; ++y) {
+        const float* src = part.pixel(std::size_t(ax0 - x0), std::size_t(y - y0));
+        float* dst = plane.pixel(std::size_t(ax0 - rect.x0), std::size_t(y - rect.y0));
+        for (std::int64_t x = 0; x < ax1 - ax0; ++x)
+            if (src[x] > 0) dst[x] = std::min(dst[x] + src[x], 1.0f);
+    }
+}
+
+// The text's coverage over `rect`: every cluster filled over its own pixels only (the edges of
+// other glyphs never enter its scanlines), side by side on the workers, then added up in
+// cluster order, so the result does not depend on the number of threads.
+raster::FloatBuffer text_coverage(const GlyphOutlines& o, const Rect& rect) {
+    raster::FloatBuffer plane = raster::FloatBuffer::filled(rect.width(), rect.height(), 1, 0.0f);
+    const std::vector<GlyphCluster> clusters = glyph_clusters(o);
+    std::vector<Rect> areas(clusters.size());
+    std::vector<raster::FloatBuffer> parts(clusters.size());
+    std::vector<std::shared_ptr<const GlyphMask>> masks(clusters.size());
+    // Kept masks first, on this thread (a look-up costs less than handing it to a worker);
+    // then what is left on the workers.
+    std::vector<std::size_t> left;
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        areas[k] = pixels_of(clusters[k].box, rect);
+        if (areas[k].empty()) continue;
+        if (clusters[k].glyphs.size() == 1 &&
+            (masks[k] = glyph_mask(o, clusters[k].glyphs[0], false)))
+            continue;
+        left.push_back(k);
+    }
+    common::parallel_for(left.size(), [&](std::size_t i) {
+        const std::size_t k = left[i];
+        if (clusters[k].glyphs.size() == 1 &&
+            (masks[k] = glyph_mask(o, clusters[k].glyphs[0], true)))
+            return;
+        std::vector<PathElement> path;
+        for (std::size_t g : clusters[k].glyphs) {
+            const auto gp = glyph_path(o, g);
+            path.insert(path.end(), gp.begin(), gp.end());
+        }
+        parts[k] = raster::path_coverage(path, areas[k]);
+    });
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        if (areas[k].empty()) continue;
+        if (const GlyphMask* m = masks[k].get()) {
+            const auto& src = o.sources[clusters[k].glyphs[0]];
+            add_coverage(plane, rect, m->coverage, std::int64_t(std::floor(src.x)) + m->x0,
+                         std::int64_t(std::floor(src.y)) + m->y0);
+        } else {
+            add_coverage(plane, rect, parts[k], areas[k].x0, areas[k].y0);
+        }
+    }
+    return plane;
+}
+
+// The colour laid over a layer image through `coverage` (as fill_rect_with_colour blends it),
+// only the tiles the coverage reaches being read and written, those side by side.
+void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const float> colour,
+                        const raster::FloatBuffer& coverage) {
+    const unsigned n = raster::colour_channels(image.mode());
+    const bool alpha = image.extra_channels() > 0;
+    float col[4] = {0, 0, 0, 0};
+    for (unsigned c = 0; c < n && c < 4; ++c) col[c] = c < colour.size() ? colour[c] : 0.0f;
+    const std::size_t rw = rect.width();
+    std::vector<raster::TileKey> keys;
+    for (const raster::TileKey key : TiledImage::tiles_in_rect(rect)) {
+        const Rect part = key.rect().intersect(rect);
+        bool any = false;
+        for (std::int32_t y = part.y0; y < part.y1 && !any; ++y) {
+            const float* row = coverage.data.data() + std::size_t(y - rect.y0) * rw;
+            for (std::int32_t x = part.x0; x < part.x1; ++x)
+                if (row[x - rect.x0] > 0) {
+                    any = true;
+                    break;
+                }
+        }
+        if (any) keys.push_back(key);
+    }
+    std::vector<raster::TileRef> made(keys.size());
+    common::parallel_for(keys.size(), [&](std::size_t k) {
+        const Rect tr = keys[k].rect();
+        const Rect part = tr.intersect(rect);
+        raster::FloatBuffer tile = image.read_rect(tr);
+        for (std::int32_t y = part.y0; y < part.y1; ++y)
+            for (std::int32_t x = part.x0; x < part.x1; ++x) {
+                const float o =
+                    coverage.data[std::size_t(y - rect.y0) * rw + std::size_t(x - rect.x0)];
+                if (!(o > 0)) continue;
+                float* p = tile.pixel(std::size_t(x - tr.x0), std::size_t(y - tr.y0));
+                if (!alpha) {
+                    for (unsigned c = 0; c < n; ++c) p[c] = p[c] + (col[c] - p[c]) * o;
+                    continue;
+                }
+                const float a = p[n];
+                const float S = (1 - o) * a + o;
+                for (unsigned c = 0; c < n; ++c)
+                    p[c] = S > 0 ? (p[c] * a * (1 - o) + col[c] * o) / S : col[c];
+                p[n] = S;
+            }
+        made[k] = image.make_tile(tile.data);
+    });
+    for (std::size_t k = 0; k < keys.size(); ++k) image.set_tile(keys[k], std::move(made[k]));
+}
+
 TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
                      const TextPlacement& p) {
     TiledImage image = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-    if (p.rect.empty() || p.path.empty()) return image;
+    if (p.rect.empty() || p.outlines.path.empty()) return image;
     std::vector<float> colour = live_mode_colour(doc, spec.color);
     colour.push_back(1.0f);
-    fill_with_coverage(image, p.rect, colour, raster::path_coverage(p.path, p.rect));
+    fill_covered_tiles(image, p.rect, colour, text_coverage(p.outlines, p.rect));
     return image;
 }
+
 }  // namespace
 
 TiledImage render_text_layer_pixels(const raster::Document& doc, const records::TextSpec& spec) {

@@ -18,7 +18,7 @@ class ContextBar : public QWidget {
   public:
     explicit ContextBar(QWidget* parent = nullptr);
 
-    // The bar takes the controls; those given before are deleted.
+    // The bar takes the controls; those given before and not given again are deleted.
     void set_controls(std::vector<QWidget*> controls);
     // Fresh copies of all controls in the same order, for the More panel.
     void set_rebuild(std::function<std::vector<QWidget*>()> f);

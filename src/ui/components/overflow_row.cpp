@@ -77,7 +77,10 @@ OverflowRow::OverflowRow(const QString& id, QWidget* parent) : QWidget(parent) {
 }
 
 void OverflowRow::set_items(std::vector<OverflowItem> items) {
-    for (auto& it : items_) delete it.element;
+    for (auto& it : items_)
+        if (std::none_of(items.begin(), items.end(),
+                         [&](const OverflowItem& n) { return n.element == it.element; }))
+            delete it.element;
     items_ = std::move(items);
     for (auto& it : items_) {
         it.element->setParent(group_);

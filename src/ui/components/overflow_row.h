@@ -23,7 +23,8 @@ class OverflowRow : public QWidget {
   public:
     OverflowRow(const QString& id, QWidget* parent = nullptr);
 
-    // The row takes the elements; items given before are deleted.
+    // The row takes the elements; items given before and not given again are deleted (a
+    // caller may keep a control across a change of its row).
     void set_items(std::vector<OverflowItem> items);
     void set_gap(int px);
     // Packed at the start, items leave from the last; else packed at the end, from the first.

@@ -72,6 +72,20 @@ std::vector<std::string> blend_menu_names();
 // The bar for the editor as it is now. `advanced` is the shell's advanced mode.
 std::vector<OptionControl> options_bar(const Editor& e, bool advanced);
 
+// What `update_options_bar` did to the records it was given.
+struct OptionsBarChanges {
+    // One flag per record: its content differs from what the record held before.
+    std::vector<bool> changed;
+    // A record came, went or changed its kind, id or segment count: the row's set changed.
+    bool set_changed = false;
+};
+
+// Brings `records` to what `options_bar` gives for the editor now, in place: a record that
+// stays the same is compared field by field and left alone, so a refresh that moves one value
+// builds no strings and reports one changed record.
+void update_options_bar(const Editor& e, bool advanced, std::vector<OptionControl>& records,
+                        OptionsBarChanges& changes);
+
 // What decides whether the row must be built again: the kinds, ids and segment counts in order
 // (a new tool, liquify or a transform begun or ended, the advanced mode, the shape kind, a path
 // present, the mask painted). Values, titles and labels are not part of it.

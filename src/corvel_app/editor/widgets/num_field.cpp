@@ -1,7 +1,9 @@
 #include "corvel_app/editor/widgets/num_field.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/core/number_entry.h"
 #include "ui/core/text_format.h"
@@ -10,6 +12,21 @@ namespace corvel_app::editor::widgets {
 
 std::string format_number_trimmed(double value, unsigned decimals) {
     if (decimals > 65535) std::abort();
+    // The usual few decimals on the stack: a field formats its number at every value refresh.
+    if (decimals <= 20) {
+        char buf[420];  // the longest double in fixed notation, a sign, a point and 20 decimals
+        const auto r =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, int(decimals));
+        if (r.ec == std::errc()) {
+            auto n = std::size_t(r.ptr - buf);
+            if (std::memchr(buf, '.', n)) {
+                while (n > 0 && buf[n - 1] == '0') --n;
+                while (n > 0 && buf[n - 1] == '.') --n;
+            }
+            if (n == 2 && buf[0] == '-' && buf[1] == '0') return "0";
+            return std::string(buf, n);
+        }
+    }
     std::string s = ui::format_decimal_trimmed(value, decimals);
     return s == "-0" ? "0" : s;
 }

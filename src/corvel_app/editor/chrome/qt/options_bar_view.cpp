@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 #include "common/log.h"
 #include "corvel_app/editor/chrome/frame_model.h"
@@ -48,6 +49,31 @@ QColor colour(int entry) {
 // What a built control stands for: a copy is refreshed only from a record of its own kind and id.
 QString option_key(const OptionControl& c) {
     return QString::number(int(c.kind)) + QLatin1Char(':') + qs(c.id);
+}
+
+// Which built control may stand for a record of another row: the same kind and id, and the
+// same of what the control took when it was built (a field's range and decimals go into its
+// binding, a button's command and look into the button).
+std::string reuse_key(const OptionControl& c) {
+    std::string key(1, char('a' + int(c.kind)));
+    key += c.id;
+    switch (c.kind) {
+        case OptionKind::number: {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "|%.17g|%.17g|%u", c.min, c.max, c.decimals);
+            key += buf;
+            break;
+        }
+        case OptionKind::button:
+            key += '|' + c.command + '|' + char('0' + int(c.variant));
+            break;
+        case OptionKind::icon_button:
+            key += '|' + c.icon + '|' + c.command;
+            break;
+        default:
+            break;
+    }
+    return key;
 }
 
 std::optional<ui::Tip> tip_of(const OptionControl& c) {
@@ -461,30 +487,60 @@ void OptionsBarView::update_control(QWidget* w, const OptionControl& c,
     }
 }
 
+void OptionsBarView::rebuild_row() {
+    std::vector<std::string> old_keys;
+    for (const auto& c : applied_) old_keys.push_back(reuse_key(c));
+    std::vector<bool> taken(controls_.size(), false);
+    std::vector<QWidget*> all;
+    std::vector<QPointer<QWidget>> controls;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const std::string key = reuse_key(records_[i]);
+        QWidget* w = nullptr;
+        for (std::size_t j = 0; j < controls_.size() && j < old_keys.size(); ++j)
+            if (!taken[j] && controls_[j] && old_keys[j] == key) {
+                taken[j] = true;
+                w = controls_[j];
+                update_control(w, records_[i], &applied_[j]);
+                break;
+            }
+        if (!w) {
+            w = build(i);
+            w->setProperty("option-key", option_key(records_[i]));
+            update_control(w, records_[i], nullptr);
+        }
+        all.push_back(w);
+        controls.emplace_back(w);
+    }
+    controls_ = std::move(controls);
+    applied_ = records_;
+    set_controls(std::move(all));
+}
+
 void OptionsBarView::refresh() {
     const auto e = editor_.lock();
     if (!e) return;
-    records_ = options_bar(*e, ui::Appearance::instance().advanced().value());
-    const std::string key = options_bar_set_key(records_, e->tool);
-    if (key != key_) {
-        key_ = key;
+    update_options_bar(*e, ui::Appearance::instance().advanced().value(), records_, changes_);
+    const bool rebuilt = changes_.set_changed || tool_ != e->tool;
+    if (rebuilt) {
+        tool_ = e->tool;
         ++builds_;
         building_copies_ = false;
-        auto all = build_all();
-        controls_.assign(all.begin(), all.end());
-        applied_ = records_;
-        set_controls(std::move(all));
+        rebuild_row();
         QPointer<OptionsBarView> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self) self->trace();
         });
     } else {
+        // Only the records this refresh changed reach their controls.
         for (std::size_t i = 0; i < controls_.size() && i < records_.size(); ++i)
-            if (controls_[i]) update_control(controls_[i], records_[i], &applied_[i]);
-        applied_ = records_;
+            if (changes_.changed[i] && controls_[i]) {
+                update_control(controls_[i], records_[i], &applied_[i]);
+                applied_[i] = records_[i];
+            }
     }
     for (auto& copy : copies_)
         if (copy.widget && copy.index < records_.size() &&
+            (rebuilt || changes_.changed[copy.index]) &&
             copy.widget->property("option-key") == option_key(records_[copy.index])) {
             update_control(copy.widget, records_[copy.index], &copy.applied);
             copy.applied = records_[copy.index];

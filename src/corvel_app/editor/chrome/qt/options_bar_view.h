@@ -58,13 +58,18 @@ class OptionsBarView : public ui::components::ContextBar {
     // `before`: what the control shows now; none for a control just built.
     void update_control(QWidget* w, const OptionControl& c, const OptionControl* before);
     std::vector<QWidget*> build_all();
+    // The row for the new set: a control of the old row whose kind, id and binding match a
+    // record is kept and brought up to date, the rest are built; the others go.
+    void rebuild_row();
     void trace() const;
 
     std::weak_ptr<Editor> editor_;
+    // Kept across refreshes and brought up to date in place, with what each refresh changed.
     std::vector<OptionControl> records_;
+    OptionsBarChanges changes_;
     std::vector<OptionControl> applied_;  // what each control of the row shows
     std::optional<std::string> hint_;
-    std::string key_;
+    std::optional<Tool> tool_;  // the tool the row was built for; none before the first build
     std::vector<QPointer<QWidget>> controls_;
     // The More panel's copies with the record each stands for and what it shows.
     struct Copy {

@@ -24,7 +24,12 @@ NumFieldView::NumFieldView(const QString& id, QWidget* parent) : QWidget(parent)
     label_view_->hide();
     input_ = new QLineEdit(this);
     input_->setObjectName(id);
-    input_->setFont(ui::ui_font(ui::TypeStyle{14, 19, 400}));
+    // A number needs no shaping, and the box is rewritten at every value refresh (a drag of a
+    // slider beside it rewrites it at every move): the plain layout is several times faster.
+    QFont box_font = ui::ui_font(ui::TypeStyle{14, 19, 400});
+    box_font.setStyleStrategy(
+        QFont::StyleStrategy(box_font.styleStrategy() | QFont::PreferNoShaping));
+    input_->setFont(box_font);
     input_->installEventFilter(this);
     unit_view_ = new QLabel(this);
     unit_view_->setFont(ui::ui_font(ui::type_styles::small));
