@@ -96,13 +96,15 @@ echo "- Select ▸ Select layer pixels, Change selection ▸ Grow by 10 px, Save
 echo "  Layer ▸ Mask ▸ From selection"
 menu 5 12
 menu 5 13 2
-# The sheet opens with its amount field focused: replace the amount, commit it, then the
-# sheet's own Return applies it.
+# The sheet opens with its amount field focused: replace the amount and commit it with Return
+# (the field keeps that key), then Tab past Cancel to Apply and press it.
 sleep 0.5
 key ctrl+a 0.2
 xdotool type --delay 40 "10"
 key Return 0.4
-key Return 1.5
+key Tab 0.2
+key Tab 0.2
+key space 1.5
 grep -qF "[DEBUG editor::sheets] closed" "$log" || fail "the Grow sheet did not close"
 menu 5 5
 sleep 1.5
