@@ -62,9 +62,9 @@ bool find_path(const LayerList& layers, std::uint32_t id, LayerPath& path) {
             path.push_back(i);
             return true;
         }
-        if (const auto* ch = l.children()) {
+        if (const auto* g = std::get_if<GroupContent>(&l.kind)) {
             path.push_back(i);
-            if (find_path(*ch, id, path)) return true;
+            if (find_path(g->children, id, path)) return true;
             path.pop_back();
         }
     }
@@ -129,7 +129,7 @@ void append_layer_ids(const LayerList& layers, std::vector<std::uint32_t>& out) 
 std::size_t layer_count(const LayerList& layers) {
     std::size_t n = layers.size();
     for (const auto& l : layers)
-        if (const auto* ch = l.children()) n += layer_count(*ch);
+        if (const auto* g = std::get_if<GroupContent>(&l.kind)) n += layer_count(g->children);
     return n;
 }
 
