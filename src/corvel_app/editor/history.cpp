@@ -72,9 +72,16 @@ std::uint64_t layers_cost(const raster::LayerList& layers, const raster::LayerLi
                           PreviousLayers& previous) {
     std::uint64_t sum = 0;
     std::size_t at = 0;
-    for (const Layer& l : layers) {
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        // The very record of the state before at the place looked at first costs nothing,
+        // children and all; the handles tell without reading the record.
+        if (old_list && at < old_list->size() && layers.shares_record(i, *old_list, at)) {
+            ++at;
+            continue;
+        }
+        const Layer& l = layers[i];
         const Layer* old = previous.find(l, old_list, at);
-        if (old == &l) continue;  // the very record of the state before, children and all
+        if (old == &l) continue;
         if (const TiledImage* image = l.content_image())
             sum += image_cost(*image, old ? old->content_image() : nullptr);
         if (l.mask)
