@@ -76,7 +76,7 @@ void BM_FiveStepsOverTwentyPictures(benchmark::State& state) {
             raster::Document d = src.shallow_clone();
             auto r = apply_recorded_step(d, std::nullopt, action(), colours, ops);
             if (!r.ok()) state.SkipWithError("a step refused");
-            benchmark::DoNotOptimize(d.layers.data());
+            benchmark::DoNotOptimize(d.layers);
         }
         total += std::chrono::duration<double>(Clock::now() - t0).count();
     }

@@ -43,7 +43,7 @@ raster::Document many_layers() {
                                                      raster::SampleDepth::u8);
     image.write_buffer(0, 0, raster::FloatBuffer::filled(512, 512, 4, 0.5f));
     for (int g = 0; g < 100; ++g) {
-        std::vector<raster::Layer> children;
+        raster::LayerList children;
         for (int i = 0; i < 9; ++i) children.push_back(pixel(d.next_layer_id++, image));
         d.layers.push_back(raster::Layer::make(d.next_layer_id++, "Group",
                                                raster::GroupContent{std::move(children), true}));

@@ -164,7 +164,7 @@ OpenRun open_once(const Bytes& file, std::uint64_t budget) {
         if (!doc.ok()) {
             run.error = doc.error().message;
         } else {
-            std::function<void(const std::vector<raster::Layer>&)> count = [&](const auto& list) {
+            std::function<void(const raster::LayerList&)> count = [&](const auto& list) {
                 for (const raster::Layer& L : list) {
                     if (L.children()) count(*L.children());
                     if (const raster::TiledImage* img = L.content_image())

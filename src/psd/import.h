@@ -50,9 +50,9 @@ struct LayerEntry {
 
 // Record and group structure; fails with "groups are nested too deeply".
 ReadResult<std::vector<LayerEntry>> match_layer_entries(const PsdFile& file);
-ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file,
-                                                             const std::vector<LayerEntry>& entries,
-                                                             raster::Document& doc);
+ReadResult<raster::LayerList> build_layers_from_psd(const PsdFile& file,
+                                                    const std::vector<LayerEntry>& entries,
+                                                    raster::Document& doc);
 
 // The profile of the metadata's ICC block when it parses and matches the mode; otherwise none,
 // and the block is removed.

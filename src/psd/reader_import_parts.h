@@ -16,6 +16,6 @@ raster::SharedBytes share(Bytes b);
 // Decodes the pixels and masks of every layer of the built tree (`layers`, matching `entries`)
 // from the file's planes, side by side on the worker pool (reader_planes.cpp).
 ReadStatus decode_layer_planes(const PsdFile& file, const std::vector<LayerEntry>& entries,
-                               std::vector<raster::Layer>& layers, raster::ColourMode mode);
+                               raster::LayerList& layers, raster::ColourMode mode);
 
 }  // namespace psd

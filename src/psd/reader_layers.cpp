@@ -165,10 +165,10 @@ bool is_unkept(const Key& k) {
 }
 
 // The layer tree with empty images; their planes are decoded afterwards, all together.
-ReadResult<std::vector<raster::Layer>> build_layer_tree(const PsdFile& file,
-                                                        const std::vector<LayerEntry>& entries,
-                                                        raster::Document& doc) {
-    std::vector<raster::Layer> out;
+ReadResult<raster::LayerList> build_layer_tree(const PsdFile& file,
+                                               const std::vector<LayerEntry>& entries,
+                                               raster::Document& doc) {
+    raster::LayerList out;
     out.reserve(entries.size());
     for (const LayerEntry& e : entries) {
         const PsdLayer& rec = file.layers[e.record];
@@ -263,10 +263,10 @@ ReadResult<std::vector<raster::Layer>> build_layer_tree(const PsdFile& file,
 
 }  // namespace
 
-ReadResult<std::vector<raster::Layer>> build_layers_from_psd(const PsdFile& file,
-                                                             const std::vector<LayerEntry>& entries,
-                                                             raster::Document& doc) {
-    std::vector<raster::Layer> layers = LUMARA_TRY(build_layer_tree(file, entries, doc));
+ReadResult<raster::LayerList> build_layers_from_psd(const PsdFile& file,
+                                                    const std::vector<LayerEntry>& entries,
+                                                    raster::Document& doc) {
+    raster::LayerList layers = LUMARA_TRY(build_layer_tree(file, entries, doc));
     LUMARA_TRY(decode_layer_planes(file, entries, layers, doc.mode));
     return layers;
 }

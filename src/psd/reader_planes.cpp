@@ -345,7 +345,7 @@ ReadStatus decode_channel_jobs(const PsdFile& file,
 
 // The decoding each layer of the built tree needs: its pixels, then its mask, in tree order.
 void gather_channel_jobs(const PsdFile& file, const std::vector<LayerEntry>& entries,
-                         std::vector<raster::Layer>& layers, raster::ColourMode mode,
+                         raster::LayerList& layers, raster::ColourMode mode,
                          std::vector<std::unique_ptr<ChannelJob>>& jobs) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const LayerEntry& e = entries[k];
@@ -389,7 +389,7 @@ ReadStatus read_layer_channels(const PsdFile& file, std::size_t index,
 }
 
 ReadStatus decode_layer_planes(const PsdFile& file, const std::vector<LayerEntry>& entries,
-                               std::vector<raster::Layer>& layers, raster::ColourMode mode) {
+                               raster::LayerList& layers, raster::ColourMode mode) {
     std::vector<std::unique_ptr<ChannelJob>> jobs;
     gather_channel_jobs(file, entries, layers, mode, jobs);
     return decode_channel_jobs(file, jobs);

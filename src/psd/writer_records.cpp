@@ -119,7 +119,7 @@ class Builder {
   public:
     Builder(const raster::Document& doc, PsdRecordsAndPlanes& out) : doc_(doc), out_(out) {}
 
-    void list(const std::vector<raster::Layer>& layers, bool top_level) {
+    void list(const raster::LayerList& layers, bool top_level) {
         for (std::size_t i = 0; i < layers.size(); ++i) layer(layers[i], top_level, i);
     }
 

@@ -173,7 +173,7 @@ struct ModeChange {
         return out;
     }
 
-    common::Status<ImageWriteError> layers(std::vector<Layer>& list) const {
+    common::Status<ImageWriteError> layers(raster::LayerList& list) const {
         for (Layer& layer : list) {
             if (TiledImage* img = layer.content_image()) *img = LUMARA_TRY(image(*img));
             if (auto* g = std::get_if<GroupContent>(&layer.kind)) LUMARA_TRY(layers(g->children));

@@ -115,7 +115,7 @@ struct Run {
     std::size_t end;   // one past the last clipped layer
 };
 
-std::vector<Run> split_runs(std::span<const Layer> layers) {
+std::vector<Run> split_runs(LayerSpan layers) {
     std::vector<Run> runs;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         if (i == 0 || !layers[i].clipped)
@@ -215,7 +215,7 @@ void lay_straight_normal(const FloatBuffer& content, const Deferred& deferred,
 
 class LevelCompositor {
   public:
-    LevelCompositor(const Document& doc, std::span<const Layer> layers, const Rect& rect,
+    LevelCompositor(const Document& doc, LayerSpan layers, const Rect& rect,
                     const BackdropSource& source)
         : doc_(doc), layers_(layers), rect_(rect), source_(source) {}
 
@@ -229,7 +229,7 @@ class LevelCompositor {
     }
 
     const Document& doc_;
-    std::span<const Layer> layers_;
+    LayerSpan layers_;
     Rect rect_;
     const BackdropSource& source_;
     std::size_t current_base_ = 0;
@@ -340,7 +340,7 @@ BackdropSource transparent_backdrop(const Document& doc) {
     return [cc](const Rect& r) { return zero_buffer(r, cc); };
 }
 
-void composite_layers(FloatBuffer& backdrop, const Document& doc, std::span<const Layer> layers,
+void composite_layers(FloatBuffer& backdrop, const Document& doc, LayerSpan layers,
                       const BackdropSource& source, const Rect& rect) {
     if (rect.empty() || layers.empty()) return;
     LevelCompositor(doc, layers, rect, source).run(backdrop);
@@ -420,7 +420,7 @@ std::optional<FloatBuffer> render_content(const Document& doc, const Layer& laye
 }  // namespace
 
 void composite_clip_run(FloatBuffer& content, const Document& doc, const Layer& base,
-                        std::span<const Layer> clipped, const Rect& rect) {
+                        LayerSpan clipped, const Rect& rect) {
     const ColourMode mode = doc.mode;
     const std::size_t count = std::size_t(rect.width()) * rect.height();
     for (std::size_t li = 0; li < clipped.size(); ++li) {
@@ -468,7 +468,7 @@ void apply_adjustment_layer(FloatBuffer& backdrop, const BackdropSource& source,
                         c ? c->data() : nullptr, count, t, layer.blend, mode);
 }
 
-std::int32_t layer_render_margin(std::span<const Layer> layers) {
+std::int32_t layer_render_margin(LayerSpan layers) {
     std::int64_t sum = 0;
     for (const Layer& l : layers) {
         if (l.clipped || !l.visible) continue;
@@ -579,10 +579,10 @@ TiledImage composite_all(const Document& doc) {
 bool merge_layer_pair(Document& doc, std::uint32_t id) {
     const auto path = find_layer_path(doc.layers, id);
     if (!path || path->empty() || path->back() == 0) return false;
-    std::vector<Layer>* list = &doc.layers;
+    raster::LayerList* list = &doc.layers;
     for (std::size_t i = 0; i + 1 < path->size(); ++i) {
         if ((*path)[i] >= list->size()) return false;
-        std::vector<Layer>* ch = (*list)[(*path)[i]].children();
+        raster::LayerList* ch = (*list)[(*path)[i]].children();
         if (!ch) return false;
         list = ch;
     }

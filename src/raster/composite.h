@@ -25,7 +25,7 @@ FloatBuffer composite_rect(const Document& doc, const Rect& rect);
 TiledImage composite_all(const Document& doc);
 
 // Lays `layers` (bottom first) onto `backdrop`, a buffer of `rect`.
-void composite_layers(FloatBuffer& backdrop, const Document& doc, std::span<const Layer> layers,
+void composite_layers(FloatBuffer& backdrop, const Document& doc, LayerSpan layers,
                       const BackdropSource& source, const Rect& rect);
 // The layer's own pixels over `rect`, premultiplied and weighted by its masks; none when it has
 // nothing there.
@@ -33,13 +33,13 @@ std::optional<FloatBuffer> render_layer_content(const Document& doc, const Layer
                                                 const Rect& rect);
 // Lays the clipped layers onto the base's content (source-atop: the content's alpha stays).
 void composite_clip_run(FloatBuffer& content, const Document& doc, const Layer& base,
-                        std::span<const Layer> clipped, const Rect& rect);
+                        LayerSpan clipped, const Rect& rect);
 void apply_adjustment_layer(FloatBuffer& backdrop, const BackdropSource& source, const Layer& layer,
                             const records::Adjustment& adjustment, const Rect& rect,
                             ColourMode mode);
 
 // The margin the compositor composites around a rect for this layer list.
-std::int32_t layer_render_margin(std::span<const Layer> layers);
+std::int32_t layer_render_margin(LayerSpan layers);
 
 // Merge Down: the layer with `id` into the pixel layer just below it in the same list.
 bool merge_layer_pair(Document& doc, std::uint32_t id);

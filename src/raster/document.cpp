@@ -22,11 +22,11 @@ Layer Layer::make(std::uint32_t id, std::string name, LayerKind kind) {
     return l;
 }
 
-std::vector<Layer>* Layer::children() {
+LayerList* Layer::children() {
     auto* g = std::get_if<GroupContent>(&kind);
     return g ? &g->children : nullptr;
 }
-const std::vector<Layer>* Layer::children() const {
+const LayerList* Layer::children() const {
     auto* g = std::get_if<GroupContent>(&kind);
     return g ? &g->children : nullptr;
 }
@@ -52,33 +52,42 @@ bool Layer::holds_lost_tile() const {
 
 namespace {
 
-bool find_path(const std::vector<Layer>& layers, std::uint32_t id, LayerPath& path) {
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        path.push_back(i);
-        if (layers[i].id == id) return true;
-        if (const auto* ch = layers[i].children(); ch && find_path(*ch, id, path)) return true;
-        path.pop_back();
+// Depth first, a group before its children (with duplicate ids from a damaged file, the first
+// in that order wins); the index goes on the path only where the search goes down.
+bool find_path(const LayerList& layers, std::uint32_t id, LayerPath& path) {
+    const std::size_t n = layers.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Layer& l = layers[i];
+        if (l.id == id) {
+            path.push_back(i);
+            return true;
+        }
+        if (const auto* g = std::get_if<GroupContent>(&l.kind)) {
+            path.push_back(i);
+            if (find_path(g->children, id, path)) return true;
+            path.pop_back();
+        }
     }
     return false;
 }
 
 // The list holding the layer at `path` (everything but the last index).
-std::vector<Layer>* parent_list(std::vector<Layer>& layers, const LayerPath& path) {
-    std::vector<Layer>* list = &layers;
+LayerList* parent_list(LayerList& layers, const LayerPath& path) {
+    LayerList* list = &layers;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) list = (*list)[path[i]].children();
     return list;
 }
 
 }  // namespace
 
-std::optional<LayerPath> find_layer_path(const std::vector<Layer>& layers, std::uint32_t id) {
+std::optional<LayerPath> find_layer_path(const LayerList& layers, std::uint32_t id) {
     LayerPath p;
     if (find_path(layers, id, p)) return p;
     return std::nullopt;
 }
 
-const Layer* layer_at_path(const std::vector<Layer>& layers, const LayerPath& path) {
-    const std::vector<Layer>* list = &layers;
+const Layer* layer_at_path(const LayerList& layers, const LayerPath& path) {
+    const LayerList* list = &layers;
     const Layer* l = nullptr;
     for (std::size_t idx : path) {
         if (!list || idx >= list->size()) return nullptr;
@@ -87,8 +96,17 @@ const Layer* layer_at_path(const std::vector<Layer>& layers, const LayerPath& pa
     }
     return l;
 }
-Layer* layer_at_path(std::vector<Layer>& layers, const LayerPath& path) {
-    return const_cast<Layer*>(layer_at_path(std::as_const(layers), path));
+// Writing through the path copies each record on it that another list shares, so the walk
+// itself must be the writing one.
+Layer* layer_at_path(LayerList& layers, const LayerPath& path) {
+    if (!layer_at_path(std::as_const(layers), path)) return nullptr;
+    LayerList* list = &layers;
+    Layer* l = nullptr;
+    for (std::size_t idx : path) {
+        l = &(*list)[idx];
+        list = l->children();
+    }
+    return l;
 }
 
 const Layer* find_layer_by_id(const Document& doc, std::uint32_t id) {
@@ -101,14 +119,21 @@ Layer* Document::layer_by_id_mut(std::uint32_t id) {
     return p ? layer_at_path(layers, *p) : nullptr;
 }
 
-void append_layer_ids(const std::vector<Layer>& layers, std::vector<std::uint32_t>& out) {
+void append_layer_ids(const LayerList& layers, std::vector<std::uint32_t>& out) {
     for (const auto& l : layers) {
         out.push_back(l.id);
         if (const auto* ch = l.children()) append_layer_ids(*ch, out);
     }
 }
 
-std::uint32_t max_layer_id(const std::vector<Layer>& layers, std::uint32_t running) {
+std::size_t layer_count(const LayerList& layers) {
+    std::size_t n = layers.size();
+    for (const auto& l : layers)
+        if (const auto* g = std::get_if<GroupContent>(&l.kind)) n += layer_count(g->children);
+    return n;
+}
+
+std::uint32_t max_layer_id(const LayerList& layers, std::uint32_t running) {
     for (const auto& l : layers) {
         running = std::max(running, l.id);
         if (const auto* ch = l.children()) running = max_layer_id(*ch, running);
@@ -116,7 +141,7 @@ std::uint32_t max_layer_id(const std::vector<Layer>& layers, std::uint32_t runni
     return running;
 }
 
-std::uint32_t adjustment_render_margin(const std::vector<Layer>& layers, std::uint32_t running) {
+std::uint32_t adjustment_render_margin(const LayerList& layers, std::uint32_t running) {
     constexpr std::uint32_t margin = 91;
     for (const auto& l : layers) {
         if (auto* a = std::get_if<AdjustmentContent>(&l.kind);
@@ -130,7 +155,7 @@ std::uint32_t adjustment_render_margin(const std::vector<Layer>& layers, std::ui
     return std::min<std::uint32_t>(running, std::numeric_limits<std::int32_t>::max());
 }
 
-void renumber_layer_ids(std::vector<Layer>& layers, std::uint32_t& counter) {
+void renumber_layer_ids(LayerList& layers, std::uint32_t& counter) {
     for (auto& l : layers) {
         l.id = counter++;
         if (auto* ch = l.children()) renumber_layer_ids(*ch, counter);
@@ -146,7 +171,7 @@ void Document::refresh_next_layer_id() {
 bool Document::move_layer(std::uint32_t id, std::int64_t delta) {
     auto path = find_layer_path(layers, id);
     if (!path) return false;
-    std::vector<Layer>& list = *parent_list(layers, *path);
+    LayerList& list = *parent_list(layers, *path);
     const std::int64_t old = std::int64_t(path->back());
     const std::int64_t count = std::int64_t(list.size());
     std::int64_t target;
@@ -161,7 +186,7 @@ bool Document::move_layer(std::uint32_t id, std::int64_t delta) {
 
 bool Document::insert_layer_at(bool into_group, std::uint32_t group_id, std::size_t index,
                                Layer layer) {
-    std::vector<Layer>* list = &layers;
+    LayerList* list = &layers;
     if (into_group) {
         Layer* g = layer_by_id_mut(group_id);
         if (!g || !g->children()) return false;
@@ -174,14 +199,13 @@ bool Document::insert_layer_at(bool into_group, std::uint32_t group_id, std::siz
 std::optional<Layer> Document::remove_layer(std::uint32_t id) {
     auto path = find_layer_path(layers, id);
     if (!path) return std::nullopt;
-    std::vector<Layer>& list = *parent_list(layers, *path);
+    LayerList& list = *parent_list(layers, *path);
     Layer l = std::move(list[path->back()]);
     list.erase(list.begin() + std::ptrdiff_t(path->back()));
     return l;
 }
 
-void visit_layer_stores(std::vector<Layer>& layers, const StoreOp& store,
-                        const VectorMaskOp& vector_mask) {
+void visit_layer_stores(LayerList& layers, const StoreOp& store, const VectorMaskOp& vector_mask) {
     for (auto& l : layers) {
         if (TiledImage* img = l.content_image()) *img = store(*img);
         if (l.mask) l.mask->image = store(l.mask->image);
@@ -245,7 +269,7 @@ FloatBuffer Document::blank_rect_buffer(const Rect& rect) const {
 Document Document::shallow_clone() const {
     Document d;
     d.metadata = metadata;
-    d.layers = layers;                  // layer records copied; images share their tile maps
+    d.layers = layers;                  // layer records shared until one of the two writes one
     d.kept_resources = kept_resources;  // immutable bytes: sharing them is copying them
     d.pool = pool;
     d.profile = profile;
@@ -290,7 +314,7 @@ TiledImage clear_outside_rect(const TiledImage& store, const Rect& rect) {
 
 namespace {
 
-void collect_lost(const std::vector<Layer>& layers, std::vector<std::string>& names) {
+void collect_lost(const LayerList& layers, std::vector<std::string>& names) {
     for (const auto& l : layers) {
         if (l.holds_lost_tile()) names.push_back(l.name);
         if (const auto* ch = l.children()) collect_lost(*ch, names);

@@ -2,11 +2,16 @@
 // One picture in memory: canvas, mode and depth, profile and metadata, and the layer tree whose
 // planes live in one tile pool. A Document is a value; copying it shares the layer images.
 #include <array>
+#include <atomic>
+#include <compare>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -113,11 +118,164 @@ struct LayerLocks {
 
 struct Layer;
 
+// One list of layers (the top level, or a group's children), index 0 the lowest. It reads like a
+// LayerList, but a copy shares every layer record with the original: a record is copied
+// only when it is reached for writing (non-const access) through a list that shares it. So a
+// history step that adds one layer to a thousand copies the thousand handles and one record,
+// not the thousand records. Writing goes through the list, so a reference taken for writing
+// belongs to one list only until that list is copied: take it again after a copy.
+class LayerList {
+    using Slot = std::shared_ptr<Layer>;
+
+  public:
+    template <bool Const>
+    class Iter {
+        using SlotPtr = std::conditional_t<Const, const Slot*, Slot*>;
+
+      public:
+        using iterator_category = std::random_access_iterator_tag;
+        using iterator_concept = std::random_access_iterator_tag;
+        using value_type = Layer;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::conditional_t<Const, const Layer&, Layer&>;
+        using pointer = std::conditional_t<Const, const Layer*, Layer*>;
+
+        Iter() = default;
+        explicit Iter(SlotPtr p) : p_(p) {}
+        operator Iter<true>() const requires(!Const) { return Iter<true>(p_); }
+        reference operator*() const {
+            if constexpr (Const)
+                return **p_;
+            else
+                return LayerList::own(*p_);
+        }
+        pointer operator->() const { return &**this; }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        Iter& operator++() {
+            ++p_;
+            return *this;
+        }
+        Iter operator++(int) { return Iter(p_++); }
+        Iter& operator--() {
+            --p_;
+            return *this;
+        }
+        Iter operator--(int) { return Iter(p_--); }
+        Iter& operator+=(difference_type n) {
+            p_ += n;
+            return *this;
+        }
+        Iter& operator-=(difference_type n) {
+            p_ -= n;
+            return *this;
+        }
+        friend Iter operator+(Iter it, difference_type n) { return it += n; }
+        friend Iter operator+(difference_type n, Iter it) { return it += n; }
+        friend Iter operator-(Iter it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const Iter& a, const Iter& b) { return a.p_ - b.p_; }
+        friend bool operator==(const Iter& a, const Iter& b) { return a.p_ == b.p_; }
+        friend auto operator<=>(const Iter& a, const Iter& b) { return a.p_ <=> b.p_; }
+
+      private:
+        friend class LayerList;
+        SlotPtr p_ = nullptr;
+    };
+    using value_type = Layer;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = Layer&;
+    using const_reference = const Layer&;
+    using iterator = Iter<false>;
+    using const_iterator = Iter<true>;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    LayerList() = default;
+    LayerList(std::initializer_list<Layer> layers);
+    LayerList(std::vector<Layer> layers);
+    template <std::input_iterator It>
+    LayerList(It first, It last) {
+        insert(end(), first, last);
+    }
+
+    std::size_t size() const { return slots_.size(); }
+    bool empty() const { return slots_.empty(); }
+    void reserve(std::size_t n) { slots_.reserve(n); }
+    void clear() { slots_.clear(); }
+    void resize(std::size_t n);
+
+    const Layer& operator[](std::size_t i) const { return *slots_[i]; }
+    Layer& operator[](std::size_t i) { return own(slots_[i]); }
+    const Layer& at(std::size_t i) const { return *slots_.at(i); }
+    Layer& at(std::size_t i) { return own(slots_.at(i)); }
+    const Layer& front() const { return *slots_.front(); }
+    Layer& front() { return own(slots_.front()); }
+    const Layer& back() const { return *slots_.back(); }
+    Layer& back() { return own(slots_.back()); }
+
+    const_iterator begin() const { return const_iterator(slots_.data()); }
+    const_iterator end() const { return const_iterator(slots_.data() + slots_.size()); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    iterator begin() { return iterator(slots_.data()); }
+    iterator end() { return iterator(slots_.data() + slots_.size()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+
+    void push_back(Layer layer);
+    template <typename... Args>
+    Layer& emplace_back(Args&&... args) {
+        return *slots_.emplace_back(std::make_shared<Layer>(std::forward<Args>(args)...));
+    }
+    void pop_back() { slots_.pop_back(); }
+    iterator insert(const_iterator pos, Layer layer);
+    template <std::input_iterator It>
+    iterator insert(const_iterator pos, It first, It last) {
+        const std::ptrdiff_t at = index_of(pos);
+        std::vector<Slot> added;
+        if constexpr (std::is_same_v<It, const_iterator> || std::is_same_v<It, iterator>)
+            added.assign(first.p_, last.p_);  // another list's records: shared, not copied
+        else
+            for (; first != last; ++first) added.push_back(std::make_shared<Layer>(*first));
+        slots_.insert(slots_.begin() + at, std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
+        return begin() + at;
+    }
+    template <std::input_iterator It>
+    void assign(It first, It last) {
+        LayerList fresh;
+        fresh.insert(fresh.end(), first, last);
+        *this = std::move(fresh);
+    }
+    iterator erase(const_iterator pos);
+    iterator erase(const_iterator first, const_iterator last);
+    // Removes every layer `pred` holds true for; the number removed.
+    template <typename Pred>
+    std::size_t erase_if(Pred pred) {
+        const std::size_t before = slots_.size();
+        std::erase_if(slots_, [&](const Slot& s) { return pred(std::as_const(*s)); });
+        return before - slots_.size();
+    }
+    // Whether the record at `i` is the very record `other` holds at `j` (not merely an equal one).
+    bool shares_record(std::size_t i, const LayerList& other, std::size_t j) const {
+        return slots_[i] == other.slots_[j];
+    }
+
+  private:
+    // The record of `slot`, copied first when another list shares it.
+    static Layer& own(Slot& slot);
+    std::ptrdiff_t index_of(const_iterator pos) const { return pos.p_ - slots_.data(); }
+
+    std::vector<Slot> slots_;
+};
+
 struct PixelContent {
     TiledImage image;
 };
 struct GroupContent {
-    std::vector<Layer> children;  // index 0 the lowest
+    LayerList children;  // index 0 the lowest
     bool open = true;
 };
 struct AdjustmentContent {
@@ -174,13 +332,81 @@ struct Layer {
     Layer clone() const { return *this; }
 
     bool is_group() const { return std::holds_alternative<GroupContent>(kind); }
-    std::vector<Layer>* children();
-    const std::vector<Layer>* children() const;
+    LayerList* children();
+    const LayerList* children() const;
     // The image of a Pixel, Text or Smart layer.
     TiledImage* content_image();
     const TiledImage* content_image() const;
     // Whether a tile of any image this layer holds itself (not its children) is lost.
     bool holds_lost_tile() const;
+};
+
+inline LayerList::LayerList(std::initializer_list<Layer> layers) {
+    insert(end(), layers.begin(), layers.end());
+}
+inline LayerList::LayerList(std::vector<Layer> layers) {
+    slots_.reserve(layers.size());
+    for (Layer& l : layers) slots_.push_back(std::make_shared<Layer>(std::move(l)));
+}
+inline void LayerList::resize(std::size_t n) {
+    if (n <= slots_.size()) {
+        slots_.resize(n);
+        return;
+    }
+    slots_.reserve(n);
+    while (slots_.size() < n) slots_.push_back(std::make_shared<Layer>());
+}
+inline void LayerList::push_back(Layer layer) {
+    slots_.push_back(std::make_shared<Layer>(std::move(layer)));
+}
+inline LayerList::iterator LayerList::insert(const_iterator pos, Layer layer) {
+    const std::ptrdiff_t at = index_of(pos);
+    slots_.insert(slots_.begin() + at, std::make_shared<Layer>(std::move(layer)));
+    return begin() + at;
+}
+inline LayerList::iterator LayerList::erase(const_iterator pos) {
+    const std::ptrdiff_t at = index_of(pos);
+    slots_.erase(slots_.begin() + at);
+    return begin() + at;
+}
+inline LayerList::iterator LayerList::erase(const_iterator first, const_iterator last) {
+    const std::ptrdiff_t at = index_of(first);
+    slots_.erase(slots_.begin() + at, slots_.begin() + index_of(last));
+    return begin() + at;
+}
+inline Layer& LayerList::own(Slot& slot) {
+    if (slot.use_count() != 1) slot = std::make_shared<Layer>(*slot);
+    // The other holders' reads of the record happen before this list writes it.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *slot;
+}
+
+// Consecutive layers of one list, read only: what std::span<const Layer> is to a vector.
+class LayerSpan {
+  public:
+    using const_iterator = LayerList::const_iterator;
+    using iterator = const_iterator;
+    LayerSpan() = default;
+    LayerSpan(const LayerList& list) : begin_(list.begin()), size_(list.size()) {}
+    LayerSpan(const_iterator first, std::size_t count) : begin_(first), size_(count) {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Layer& operator[](std::size_t i) const { return begin_[std::ptrdiff_t(i)]; }
+    const Layer& front() const { return *begin_; }
+    const Layer& back() const { return begin_[std::ptrdiff_t(size_) - 1]; }
+    const_iterator begin() const { return begin_; }
+    const_iterator end() const { return begin_ + std::ptrdiff_t(size_); }
+    LayerSpan first(std::size_t count) const { return LayerSpan(begin_, count); }
+    LayerSpan last(std::size_t count) const {
+        return LayerSpan(begin_ + std::ptrdiff_t(size_ - count), count);
+    }
+    LayerSpan subspan(std::size_t offset, std::size_t count) const {
+        return LayerSpan(begin_ + std::ptrdiff_t(offset), count);
+    }
+
+  private:
+    const_iterator begin_;
+    std::size_t size_ = 0;
 };
 
 using LayerPath = std::vector<std::size_t>;
@@ -192,7 +418,7 @@ struct ImageResource {
 
 struct Document {
     PictureMetadata metadata;
-    std::vector<Layer> layers;  // top level, index 0 the lowest
+    LayerList layers;  // top level, index 0 the lowest
     std::vector<ImageResource> kept_resources;
     std::shared_ptr<TilePool> pool;
     std::shared_ptr<const picture_io::colour::ColourProfile>
@@ -225,25 +451,25 @@ bool is_geometry_resource(std::uint16_t id);
 // removed space, rounded half away from zero, saturating in 32 bits.
 std::int32_t anchor_offset(float anchor, std::uint32_t new_size, std::uint32_t old_size);
 
-std::optional<LayerPath> find_layer_path(const std::vector<Layer>& layers, std::uint32_t id);
-inline std::optional<LayerPath> layer_path_by_id(const std::vector<Layer>& layers,
-                                                 std::uint32_t id) {
+std::optional<LayerPath> find_layer_path(const LayerList& layers, std::uint32_t id);
+inline std::optional<LayerPath> layer_path_by_id(const LayerList& layers, std::uint32_t id) {
     return find_layer_path(layers, id);
 }
 const Layer* find_layer_by_id(const Document& doc, std::uint32_t id);
-const Layer* layer_at_path(const std::vector<Layer>& layers, const LayerPath& path);
-Layer* layer_at_path(std::vector<Layer>& layers, const LayerPath& path);
-void append_layer_ids(const std::vector<Layer>& layers, std::vector<std::uint32_t>& out);
-std::uint32_t max_layer_id(const std::vector<Layer>& layers, std::uint32_t running = 0);
-std::uint32_t adjustment_render_margin(const std::vector<Layer>& layers, std::uint32_t running = 0);
-void renumber_layer_ids(std::vector<Layer>& layers, std::uint32_t& counter);
+const Layer* layer_at_path(const LayerList& layers, const LayerPath& path);
+Layer* layer_at_path(LayerList& layers, const LayerPath& path);
+void append_layer_ids(const LayerList& layers, std::vector<std::uint32_t>& out);
+// Every layer of the tree, groups and their children alike.
+std::size_t layer_count(const LayerList& layers);
+std::uint32_t max_layer_id(const LayerList& layers, std::uint32_t running = 0);
+std::uint32_t adjustment_render_margin(const LayerList& layers, std::uint32_t running = 0);
+void renumber_layer_ids(LayerList& layers, std::uint32_t& counter);
 
 using StoreOp = std::function<TiledImage(const TiledImage&)>;
 using VectorMaskOp = std::function<void(VectorMask&)>;
 // Depth first: each pixel store (content image, then mask image) is replaced by the store op's
 // result; each vector mask is handed to the vector-mask op.
-void visit_layer_stores(std::vector<Layer>& layers, const StoreOp& store,
-                        const VectorMaskOp& vector_mask);
+void visit_layer_stores(LayerList& layers, const StoreOp& store, const VectorMaskOp& vector_mask);
 
 // A copy of `store` in which every sample outside `rect` is the default.
 TiledImage clear_outside_rect(const TiledImage& store, const Rect& rect);

@@ -759,7 +759,7 @@ common::Status<RasterOpError> resize_document_image(Document& doc, std::uint32_t
     const double sy = double(h) / std::max<std::uint32_t>(doc.height, 1);
     const Rect clip{0, 0, sat_i32(doc.width), sat_i32(doc.height)};
     // Built on a copy so a refusal leaves the document as it was.
-    std::vector<Layer> layers = doc.layers;
+    raster::LayerList layers = doc.layers;
     bool refused = false;
     visit_layer_stores(
         layers,

@@ -53,7 +53,7 @@ struct FakeOps : StepOperations {
         std::uint32_t id = layer.id;
         if (anchor) {
             if (auto path = raster::find_layer_path(doc.layers, *anchor)) {
-                std::vector<Layer>* list = &doc.layers;
+                raster::LayerList* list = &doc.layers;
                 for (std::size_t i = 0; i + 1 < path->size(); ++i)
                     list = (*list)[(*path)[i]].children();
                 list->insert(list->begin() + std::ptrdiff_t(path->back() + 1), std::move(layer));

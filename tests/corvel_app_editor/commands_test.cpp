@@ -79,7 +79,7 @@ Document single() {
     return d;
 }
 
-std::string names_of(const std::vector<Layer>& layers) {
+std::string names_of(const raster::LayerList& layers) {
     std::string out;
     for (const Layer& l : layers) {
         if (!out.empty()) out += ", ";

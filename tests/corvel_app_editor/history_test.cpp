@@ -143,6 +143,84 @@ TEST(HistoryStepCost, AgreesWithLookingEveryLayerUpWhateverTheEditMoved) {
     }
 }
 
+// Every step shares the records it did not change with the step before; no edit of one step's
+// clone may reach another step, and undo and redo must give back each step's very tree and pixels.
+TEST(History, StepsSharingLayerRecordsNeverChangeEachOther) {
+    auto describe = [](const raster::Document& d) {
+        std::string out;
+        std::function<void(const raster::LayerList&)> walk = [&](const raster::LayerList& list) {
+            for (const raster::Layer& l : list) {
+                out += std::to_string(l.id) + l.name + (l.visible ? "+" : "-");
+                if (const auto* img = l.content_image())
+                    for (float v : img->read_rect({0, 0, 2, 2}).data) out += std::to_string(v);
+                if (const auto* ch = l.children()) {
+                    out += "[";
+                    walk(*ch);
+                    out += "]";
+                }
+                out += ";";
+            }
+        };
+        walk(d.layers);
+        return out;
+    };
+    // A, G (B, H (C)), D.
+    raster::Document base = ops_test::document(512, 512);
+    add_pixel_layer(base, image_with(raster::ColourMode::rgb, {0, 0, 2, 2}, {0.1f, 0, 0, 1}), "A");
+    raster::GroupContent inner;
+    inner.children.push_back(raster::Layer::make(
+        base.next_layer_id++, "C",
+        raster::PixelContent{image_with(raster::ColourMode::rgb, {0, 0, 2, 2}, {0, 0.5f, 0, 1})}));
+    raster::GroupContent outer;
+    outer.children.push_back(raster::Layer::make(
+        base.next_layer_id++, "B",
+        raster::PixelContent{image_with(raster::ColourMode::rgb, {0, 0, 2, 2}, {0, 0, 0.7f, 1})}));
+    outer.children.push_back(
+        raster::Layer::make(base.next_layer_id++, "H", raster::LayerKind(std::move(inner))));
+    base.layers.push_back(
+        raster::Layer::make(base.next_layer_id++, "G", raster::LayerKind(std::move(outer))));
+    add_pixel_layer(base, image_with(raster::ColourMode::rgb, {0, 0, 2, 2}, {1, 1, 1, 1}), "D");
+
+    const std::function<void(raster::Document&)> edits[] = {
+        [](raster::Document& d) { d.layer_by_id_mut(2)->name = "C renamed"; },
+        [](raster::Document& d) {
+            d.layer_by_id_mut(2)->content_image()->write_buffer(
+                0, 0, raster::FloatBuffer::filled(1, 1, 4, 0.25f));
+        },
+        [](raster::Document& d) {
+            d.insert_layer_at(true, 4, 1,
+                              raster::Layer::make(d.next_layer_id++, "E",
+                                                  raster::PixelContent{image_with(
+                                                      raster::ColourMode::rgb, {0, 0, 1, 1},
+                                                      {0.3f, 0.3f, 0.3f, 1})}));
+        },
+        [](raster::Document& d) { d.layer_by_id_mut(3)->visible = false; },
+        [](raster::Document& d) { d.move_layer(1, 2); },
+        [](raster::Document& d) { d.remove_layer(4); },
+    };
+    DocumentTab tab(base.shallow_clone(), "Opened");
+    std::vector<std::string> seen{describe(tab.document())};
+    for (const auto& edit : edits) {
+        raster::Document next = tab.document().shallow_clone();
+        edit(next);
+        const LayerAndSelection same{tab.active_layer, tab.selection};
+        tab.push_step("edit", std::move(next), same, same);
+        seen.push_back(describe(tab.document()));
+        EXPECT_NE(seen.back(), seen[seen.size() - 2]) << "edit " << seen.size() - 1;
+    }
+    // A rename or a visibility change shares every tile: the step costs its fixed part only.
+    EXPECT_EQ(tab.steps[1].cost, 1024u);
+    EXPECT_EQ(tab.steps[4].cost, 1024u);
+    for (std::size_t i = 0; i < tab.steps.size(); ++i)
+        EXPECT_EQ(describe(tab.steps[i].document), seen[i]) << "step " << i;
+    while (tab.undo_step()) EXPECT_EQ(describe(tab.document()), seen[tab.current_step]);
+    EXPECT_EQ(tab.current_step, 0u);
+    while (tab.redo_step()) EXPECT_EQ(describe(tab.document()), seen[tab.current_step]);
+    EXPECT_EQ(tab.current_step, seen.size() - 1);
+    // The first step is still the document it was opened as.
+    EXPECT_EQ(describe(tab.steps[0].document), describe(base));
+}
+
 TEST(History, PushAfterUndoDropsTheRedoStepsAndASavedStepAmongThem) {
     DocumentTab tab(one_layer_document(), "Opened");
     for (int i = 0; i < 3; ++i) tab.push_step("Paint", with_tile_changed(tab, i), {}, {});

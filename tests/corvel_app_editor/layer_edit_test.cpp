@@ -65,7 +65,7 @@ Layer pixel_layer(std::uint32_t id, const char* name, const raster::Rect& r,
     return Layer::make(id, name,
                        raster::PixelContent{ops_test::image_with(ColourMode::rgb, r, px)});
 }
-Layer group_layer(std::uint32_t id, std::vector<Layer> children, bool open = true) {
+Layer group_layer(std::uint32_t id, raster::LayerList children, bool open = true) {
     raster::GroupContent g;
     g.children = std::move(children);
     g.open = open;
@@ -87,7 +87,7 @@ void expect_near(const std::vector<float>& a, const std::vector<float>& b, float
 TEST(LayerRows, ListTopDownAndEnterOnlyOpenGroups) {
     // Bottom to top: A, G (C, D), E.
     for (bool open : {true, false}) {
-        std::vector<Layer> tree;
+        raster::LayerList tree;
         tree.push_back(pixel_layer(1, "A", {0, 0, 1, 1}, {1, 0, 0, 1}));
         tree.push_back(group_layer(2,
                                    {pixel_layer(3, "C", {0, 0, 1, 1}, {1, 0, 0, 1}),

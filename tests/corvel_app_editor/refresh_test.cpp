@@ -20,7 +20,7 @@ raster::Layer shadows_highlights(std::uint32_t id) {
     return raster::Layer::make(id, "sh", c);
 }
 
-raster::Layer group(std::uint32_t id, std::vector<raster::Layer> children) {
+raster::Layer group(std::uint32_t id, raster::LayerList children) {
     raster::GroupContent g;
     g.children = std::move(children);
     return raster::Layer::make(id, "group", std::move(g));
@@ -62,7 +62,7 @@ struct Fixture {
 TEST(CanvasRefresh, ChangedRectangleGrowsByTheShadowsHighlightsMargin) {
     struct Case {
         const char* what;
-        std::vector<raster::Layer> layers;
+        raster::LayerList layers;
         IntRect in, out;
     };
     std::vector<Case> cases;

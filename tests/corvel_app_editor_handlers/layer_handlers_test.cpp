@@ -45,7 +45,7 @@ struct Rig {
         raster::Document d = ops_test::document(16, 16, mode);
         d.layers.push_back(pixel(1));
         d.layers.push_back(pixel(2));
-        std::vector<raster::Layer> inner;
+        raster::LayerList inner;
         inner.push_back(pixel(4));
         inner.push_back(pixel(5));
         d.layers.push_back(
@@ -61,8 +61,8 @@ struct Rig {
     // Ids bottom to top of the list holding `id`'s first top-level list, groups as nested text.
     std::string order() {
         std::string out;
-        const std::function<void(const std::vector<raster::Layer>&)> walk =
-            [&](const std::vector<raster::Layer>& ls) {
+        const std::function<void(const raster::LayerList&)> walk =
+            [&](const raster::LayerList& ls) {
                 for (const raster::Layer& l : ls) {
                     out += std::to_string(l.id);
                     if (const auto* c = l.children()) {

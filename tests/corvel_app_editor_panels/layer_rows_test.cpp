@@ -15,7 +15,7 @@ raster::Layer pixel(std::uint32_t id, const char* name) {
         raster::PixelContent{raster::TiledImage::new_layer_image(
             ops_test::pool(), raster::ColourMode::rgb, raster::SampleDepth::u8)});
 }
-raster::Layer group(std::uint32_t id, std::vector<raster::Layer> children, bool open = true) {
+raster::Layer group(std::uint32_t id, raster::LayerList children, bool open = true) {
     raster::Layer g = raster::Layer::make(id, "G", raster::GroupContent{std::move(children), open});
     return g;
 }
@@ -65,7 +65,7 @@ TEST(LayerRows, TopFirstWithDepthFoldingAndClosedGroups) {
 TEST(LayerRows, EffectsBadgeRule) {
     struct Case {
         const char* what;
-        std::vector<raster::Layer> bottom_up;
+        raster::LayerList bottom_up;
         bool badge_on_first;
     };
     std::vector<Case> cases;

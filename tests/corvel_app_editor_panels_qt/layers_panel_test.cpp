@@ -60,7 +60,7 @@ struct Rig {
         raster::Document d = ops_test::document(32, 32);
         d.layers.push_back(pixel(1));
         d.layers.push_back(pixel(2));
-        std::vector<raster::Layer> inner;
+        raster::LayerList inner;
         inner.push_back(pixel(4));
         d.layers.push_back(
             raster::Layer::make(3, "Group", raster::GroupContent{std::move(inner), true}));

@@ -18,7 +18,7 @@ raster::TiledImage red_square() {
     return image_with(ColourMode::rgb, {10, 10, 30, 30}, {1, 0, 0, 1});
 }
 
-Layer group_of(std::uint32_t id, std::vector<Layer> children) {
+Layer group_of(std::uint32_t id, raster::LayerList children) {
     return Layer::make(id, "g", raster::GroupContent{std::move(children), true});
 }
 

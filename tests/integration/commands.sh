@@ -3,9 +3,10 @@
 # the picture on the clipboard as PNG (xclip reads it back, ImageMagick finds no pixel changed);
 # b.png put on the clipboard by xclip comes back in with ctrl-v as the layer "Pasted";
 # ctrl-shift-n adds a layer and ctrl-e merges it down into "Pasted"; from the window's menu, by
-# keys, Select ▸ Select layer pixels, Save selection and Layer ▸ Mask ▸ From selection;
-# ctrl-shift-s saves r.psd, ag-psd lists the picture's layer and "Pasted" with a mask over its
-# pixels, and the file keeps "Saved selection 1" (screenshot in test-artifacts/commands.png).
+# keys, Select ▸ Select layer pixels, Select ▸ Change selection ▸ Grow by 10 px typed into its
+# numeric sheet, Save selection and Layer ▸ Mask ▸ From selection; ctrl-shift-s saves r.psd,
+# ag-psd lists the picture's layer and "Pasted" with a mask over its pixels grown by 10 px on
+# every side, and the file keeps "Saved selection 1" (screenshot in test-artifacts/commands.png).
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -91,8 +92,20 @@ menu() {
   key Return 1
 }
 
-echo "- Select ▸ Select layer pixels, Save selection; Layer ▸ Mask ▸ From selection"
+echo "- Select ▸ Select layer pixels, Change selection ▸ Grow by 10 px, Save selection;"
+echo "  Layer ▸ Mask ▸ From selection"
 menu 5 12
+menu 5 13 2
+# The sheet opens with its amount field focused: replace the amount and commit it with Return
+# (the field keeps that key), then Tab past Cancel to Apply and press it.
+sleep 0.5
+key ctrl+a 0.2
+xdotool type --delay 40 "10"
+key Return 0.4
+key Tab 0.2
+key Tab 0.2
+key space 1.5
+grep -qF "[DEBUG editor::sheets] closed" "$log" || fail "the Grow sheet did not close"
 menu 5 5
 sleep 1.5
 menu 4 6 3
@@ -126,7 +139,8 @@ mask=$(node -e 'const t = require(process.argv[1]); const m = t.layers[1].mask;
   console.log(m ? [m.left, m.top, m.right, m.bottom, m.default].join(",") : "none");' \
   "$work/agpsd/tree.json")
 echo "  mask of Pasted: $mask"
-[ "$mask" = "100,70,200,130,0" ] || fail "the mask from the selection reads $mask"
+# Pasted covers 100,70 to 200,130; grown by 10 px its selection reaches 90,60 to 210,140.
+[ "$mask" = "90,60,210,140,0" ] || fail "the mask from the grown selection reads $mask"
 # Saved selections live in image resource 4078 beside the layers.
 saved=$(node -e 'const b = require("fs").readFileSync(process.argv[1]);
   let at = 26; at += 4 + b.readUInt32BE(at);

@@ -62,8 +62,8 @@ inline raster::Document sample_document(std::uint32_t w = 300, std::uint32_t h =
 using test_support::expect_same_pixels;
 
 // The layer trees agree in structure, names, blending and every pixel of the canvas.
-inline void expect_same_layers(const std::vector<raster::Layer>& want,
-                               const std::vector<raster::Layer>& got, raster::Rect canvas) {
+inline void expect_same_layers(const raster::LayerList& want, const raster::LayerList& got,
+                               raster::Rect canvas) {
     ASSERT_EQ(want.size(), got.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         const raster::Layer &a = want[i], &b = got[i];

@@ -110,8 +110,7 @@ struct Walk {
     std::size_t next = 0;
     int pixel_layers_checked = 0;
 
-    void compare(const common::Json& want, const std::vector<raster::Layer>& got,
-                 const std::string& path) {
+    void compare(const common::Json& want, const raster::LayerList& got, const std::string& path) {
         ASSERT_EQ(want.size(), got.size()) << path;
         for (std::size_t i = 0; i < got.size(); ++i) {
             const common::Json& w = want[i];
@@ -289,7 +288,7 @@ TEST(PsdOracle, AgPsdFilesOpenWithTheTreeAgPsdReads) {
         const std::map<std::string, int> seeds = {
             {"Bottom", 1}, {"In outer", 2}, {"Deep 1", 3}, {"Deep 2", 4}};
         std::vector<const raster::Layer*> all;
-        std::function<void(const std::vector<raster::Layer>&)> collect = [&](const auto& list) {
+        std::function<void(const raster::LayerList&)> collect = [&](const auto& list) {
             for (const auto& l : list) {
                 if (l.children()) collect(*l.children());
                 all.push_back(&l);

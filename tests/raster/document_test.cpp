@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "raster/document.h"
 
@@ -13,17 +16,17 @@ Layer pixel(std::shared_ptr<TilePool> pool, std::uint32_t id, std::string name) 
         PixelContent{TiledImage::new_layer_image(pool, ColourMode::rgb, SampleDepth::u8)});
 }
 
-Layer group(std::uint32_t id, std::string name, std::vector<Layer> children) {
+Layer group(std::uint32_t id, std::string name, raster::LayerList children) {
     return Layer::make(id, std::move(name), GroupContent{std::move(children), true});
 }
 
-std::vector<std::uint32_t> ids(const std::vector<Layer>& layers) {
+std::vector<std::uint32_t> ids(const raster::LayerList& layers) {
     std::vector<std::uint32_t> out;
     append_layer_ids(layers, out);
     return out;
 }
 
-std::vector<std::string> names(const std::vector<Layer>& layers) {
+std::vector<std::string> names(const raster::LayerList& layers) {
     std::vector<std::string> out;
     for (const auto& l : layers) out.push_back(l.name);
     return out;
@@ -35,9 +38,9 @@ Document sample(std::shared_ptr<TilePool> pool) {
     d.pool = pool;
     d.width = 100;
     d.height = 80;
-    std::vector<Layer> inner;
+    raster::LayerList inner;
     inner.push_back(pixel(pool, 5, "C"));
-    std::vector<Layer> outer;
+    raster::LayerList outer;
     outer.push_back(pixel(pool, 3, "B"));
     outer.push_back(group(4, "H", std::move(inner)));
     d.layers.push_back(pixel(pool, 1, "A"));
@@ -149,12 +152,12 @@ TEST(LayerTree, InsertAndRemove) {
 }
 
 TEST(LayerTree, AdjustmentMarginCountsShadowsHighlightsEverywhere) {
-    std::vector<Layer> layers;
+    raster::LayerList layers;
     layers.push_back(Layer::make(
         1, "SH", AdjustmentContent{nullptr, AdjustmentContent::shadows_highlights_kind}));
     layers.back().visible = false;
     layers.push_back(Layer::make(2, "Levels", AdjustmentContent{nullptr, 1}));
-    std::vector<Layer> inner;
+    raster::LayerList inner;
     inner.push_back(Layer::make(
         3, "SH", AdjustmentContent{nullptr, AdjustmentContent::shadows_highlights_kind}));
     layers.push_back(group(4, "G", std::move(inner)));
@@ -321,4 +324,105 @@ TEST(PictureMetadataBlocks, CopiesShareTheBytes) {
     EXPECT_TRUE(e == a.metadata);
     e.iptc = std::vector<std::uint8_t>{};
     EXPECT_FALSE(e == a.metadata);
+}
+
+namespace {
+
+// The tree as text: ids, names, the properties an edit changes and every stored sample.
+std::string describe(const raster::LayerList& layers) {
+    std::string out;
+    for (const Layer& l : layers) {
+        out += std::to_string(l.id) + " " + l.name + (l.visible ? "" : " hidden") + " " +
+               std::to_string(l.opacity);
+        if (const TiledImage* img = l.content_image())
+            for (float v : img->read_rect({0, 0, 4, 4}).data) out += " " + std::to_string(v);
+        if (const auto* ch = l.children()) out += " [" + describe(*ch) + "]";
+        out += "; ";
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LayerList, ACopySharesEveryRecordUntilOneOfTheTwoWritesIt) {
+    struct Row {
+        const char* what;
+        std::function<void(Document&)> edit;
+        // Which of the top-level records A, G, D the copy still shares afterwards.
+        std::array<bool, 3> shared_top;
+    };
+    const Row rows[] = {
+        {"nothing", [](Document&) {}, {true, true, true}},
+        {"a child two groups down renamed",
+         [](Document& d) { d.layer_by_id_mut(5)->name = "renamed"; },
+         {true, false, true}},
+        {"a child two groups down painted",
+         [](Document& d) {
+             d.layer_by_id_mut(5)->content_image()->write_buffer(0, 0,
+                                                                 FloatBuffer::filled(2, 2, 4, 1));
+         },
+         {true, false, true}},
+        {"a layer inserted into the inner group",
+         [](Document& d) {
+             d.insert_layer_at(true, 4, 0, pixel(d.pool, d.next_layer_id++, "new"));
+         },
+         {true, false, true}},
+        {"a child removed", [](Document& d) { d.remove_layer(3); }, {true, false, true}},
+        {"a child moved", [](Document& d) { d.move_layer(3, 1); }, {true, false, true}},
+        {"the top level reordered",
+         [](Document& d) { std::swap(d.layers[0], d.layers[2]); },
+         {false, true, false}},
+        {"every layer hidden through the list's iterators",
+         [](Document& d) {
+             std::function<void(raster::LayerList&)> hide = [&](raster::LayerList& list) {
+                 for (Layer& l : list) {
+                     l.visible = false;
+                     if (auto* ch = l.children()) hide(*ch);
+                 }
+             };
+             hide(d.layers);
+         },
+         {false, false, false}},
+        {"the first layer's opacity set through layer_at_path",
+         [](Document& d) { layer_at_path(d.layers, {0})->opacity = 0.25f; },
+         {false, true, true}},
+        {"a layer added on top",
+         [](Document& d) { d.layers.push_back(pixel(d.pool, 9, "E")); },
+         {true, true, true}},
+    };
+    auto pool = TilePool::create(TilePool::unlimited);
+    Document original = sample(pool);
+    original.layer_by_id_mut(5)->content_image()->write_buffer(0, 0,
+                                                               FloatBuffer::filled(4, 4, 4, 0.5f));
+    const std::string before = describe(original.layers);
+    for (const Row& row : rows) {
+        Document copy = original.shallow_clone();
+        row.edit(copy);
+        EXPECT_EQ(describe(original.layers), before) << row.what;
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(copy.layers.shares_record(i, original.layers, i), row.shared_top[i])
+                << row.what << ", record " << i;
+        // The same edit on a copy nobody shares gives the same tree.
+        Document alone = sample(pool);
+        alone.layer_by_id_mut(5)->content_image()->write_buffer(0, 0,
+                                                                FloatBuffer::filled(4, 4, 4, 0.5f));
+        row.edit(alone);
+        EXPECT_EQ(describe(copy.layers), describe(alone.layers)) << row.what;
+    }
+
+    // Reads never copy a record, not even through a list that could write.
+    Document copy = original.shallow_clone();
+    const LayerList& read = copy.layers;
+    EXPECT_EQ(find_layer_by_id(copy, 5)->name, "C");
+    EXPECT_EQ(layer_at_path(read, {1, 1, 0})->id, 5u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(copy.layers.shares_record(i, original.layers, i));
+    // Erasing by a condition and assigning a range share what they keep.
+    copy.layers.erase_if([](const Layer& l) { return l.id == 1; });
+    EXPECT_EQ(ids(copy.layers), (std::vector<std::uint32_t>{2, 3, 4, 5, 6}));
+    EXPECT_TRUE(copy.layers.shares_record(0, original.layers, 1));
+    LayerList part;
+    part.assign(original.layers.begin() + 1, original.layers.end());
+    EXPECT_TRUE(part.shares_record(1, original.layers, 2));
+    EXPECT_EQ(describe(original.layers), before);
 }

@@ -272,14 +272,14 @@ bool beyond_open_limits(double w, double h) {
     return w > 300'000 || h > 300'000 || w * h > 2'000'000'000.0;
 }
 
-void drop_descriptions(std::vector<raster::Layer>& layers) {
+void drop_descriptions(raster::LayerList& layers) {
     for (raster::Layer& l : layers) {
         records::write_layer_extra(l, std::nullopt);
         if (auto* c = l.children()) drop_descriptions(*c);
     }
 }
 
-bool warp_layers(std::vector<raster::Layer>& layers, const raster::Matrix3& m) {
+bool warp_layers(raster::LayerList& layers, const raster::Matrix3& m) {
     for (raster::Layer& l : layers) {
         if (raster::TiledImage* img = l.content_image()) {
             auto w = raster::warp_image(*img, m, raster::ResampleFilter::bicubic);

@@ -9,7 +9,7 @@ namespace {
 using raster::Layer;
 using raster::TiledImage;
 
-void index_layers(const std::vector<Layer>& layers,
+void index_layers(const raster::LayerList& layers,
                   std::unordered_map<std::uint32_t, const Layer*>& out) {
     for (const Layer& l : layers) {
         out.emplace(l.id, &l);
@@ -47,9 +47,9 @@ class PreviousLayers {
   public:
     explicit PreviousLayers(const raster::Document& before)
         : roots_(before.layers), next_id_(before.next_layer_id) {}
-    const std::vector<Layer>& roots() const { return roots_; }
+    const raster::LayerList& roots() const { return roots_; }
 
-    const Layer* find(const Layer& l, const std::vector<Layer>* list, std::size_t& at) {
+    const Layer* find(const Layer& l, const raster::LayerList* list, std::size_t& at) {
         if (list && at < list->size() && (*list)[at].id == l.id) return &(*list)[at++];
         if (l.id >= next_id_) return nullptr;
         if (!indexed_) {
@@ -61,19 +61,27 @@ class PreviousLayers {
     }
 
   private:
-    const std::vector<Layer>& roots_;
+    const raster::LayerList& roots_;
     std::uint32_t next_id_;
     bool indexed_ = false;
     std::unordered_map<std::uint32_t, const Layer*> index_;
 };
 
 // `old_list`: the list of the state before that `layers` most likely mirrors (none: no guess).
-std::uint64_t layers_cost(const std::vector<Layer>& layers, const std::vector<Layer>* old_list,
+std::uint64_t layers_cost(const raster::LayerList& layers, const raster::LayerList* old_list,
                           PreviousLayers& previous) {
     std::uint64_t sum = 0;
     std::size_t at = 0;
-    for (const Layer& l : layers) {
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        // The very record of the state before at the place looked at first costs nothing,
+        // children and all; the handles tell without reading the record.
+        if (old_list && at < old_list->size() && layers.shares_record(i, *old_list, at)) {
+            ++at;
+            continue;
+        }
+        const Layer& l = layers[i];
         const Layer* old = previous.find(l, old_list, at);
+        if (old == &l) continue;
         if (const TiledImage* image = l.content_image())
             sum += image_cost(*image, old ? old->content_image() : nullptr);
         if (l.mask)

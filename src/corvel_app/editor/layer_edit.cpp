@@ -16,8 +16,8 @@ using raster::Document;
 using raster::FloatBuffer;
 using raster::Layer;
 
-std::vector<Layer>* list_holding(std::vector<Layer>& top, const raster::LayerPath& path) {
-    std::vector<Layer>* list = &top;
+raster::LayerList* list_holding(raster::LayerList& top, const raster::LayerPath& path) {
+    raster::LayerList* list = &top;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         if (path[i] >= list->size()) return nullptr;
         list = (*list)[path[i]].children();
@@ -55,7 +55,7 @@ ops::EditResult<std::uint32_t> flatten_group_layer(Document& doc, std::uint32_t 
 ops::EditResult<std::uint32_t> merge_layer_down(Document& doc, std::uint32_t id) {
     const auto path = raster::find_layer_path(doc.layers, id);
     if (!path || path->empty()) return common::err(EditRefusal::choose_layer_first);
-    std::vector<Layer>* list = list_holding(doc.layers, *path);
+    raster::LayerList* list = list_holding(doc.layers, *path);
     if (!list) return common::err(EditRefusal::choose_layer_first);
     const std::size_t index = path->back();
     if (index == 0) return common::err(EditRefusal::no_layer_below);
@@ -169,7 +169,7 @@ std::shared_ptr<const raster::Fill> clone_layer_payload(const raster::Fill& fill
     return std::make_shared<const raster::Fill>(fill);
 }
 
-void layer_rows_with_depth(const std::vector<Layer>& layers, std::uint32_t depth,
+void layer_rows_with_depth(const raster::LayerList& layers, std::uint32_t depth,
                            std::vector<std::pair<std::uint32_t, std::uint32_t>>& rows) {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         rows.emplace_back(it->id, depth);

@@ -58,7 +58,7 @@ std::shared_ptr<const raster::Fill> clone_layer_payload(const raster::Fill& fill
 
 // (layer id, depth) rows from the top layer down; a group's children follow its row at
 // depth + 1 when the group is open.
-void layer_rows_with_depth(const std::vector<raster::Layer>& layers, std::uint32_t depth,
+void layer_rows_with_depth(const raster::LayerList& layers, std::uint32_t depth,
                            std::vector<std::pair<std::uint32_t, std::uint32_t>>& rows);
 
 // ---- the queued layer changes ----

@@ -129,7 +129,7 @@ float pen_pressure(const Editor& e) {
 bool hidden_on_path(const raster::Document& d, std::uint32_t id) {
     const std::optional<raster::LayerPath> path = raster::find_layer_path(d.layers, id);
     if (!path) return false;
-    const std::vector<raster::Layer>* list = &d.layers;
+    const raster::LayerList* list = &d.layers;
     for (std::size_t i = 0; i < path->size(); ++i) {
         const raster::Layer& l = (*list)[(*path)[i]];
         if (!l.visible) return true;
@@ -479,7 +479,7 @@ void Editor::finish_stroke(BrushStroke s) {
                    raster::find_layer_path(doc.layers, s.layer_id)) {
         // From the painted layer's own list outwards, the layers above it, nearest first.
         for (std::size_t depth = path->size(); depth-- > 0 && !notice;) {
-            const std::vector<raster::Layer>* list = &doc.layers;
+            const raster::LayerList* list = &doc.layers;
             for (std::size_t i = 0; i < depth; ++i) list = (*list)[(*path)[i]].children();
             std::vector<const raster::Layer*> above;
             for (std::size_t i = (*path)[depth] + 1; i < list->size(); ++i)

@@ -13,7 +13,7 @@ void offset_picture_paths(raster::Document& doc, double dx, double dy) {
     ops::offset_picture_paths(doc, dx, dy);
 }
 
-void drop_text_and_shape_specs(std::vector<raster::Layer>& layers) {
+void drop_text_and_shape_specs(raster::LayerList& layers) {
     ops::drop_text_and_shape_specs(layers);
 }
 

@@ -18,6 +18,6 @@ void offset_picture_paths(raster::Document& doc, double dx, double dy);
 // guides and paths; `clear` drops the pixels that end outside.
 void cut_picture_canvas(raster::Document& doc, const raster::Rect& r, bool clear);
 // Each layer's text and shape descriptions dropped, its other kept keys left.
-void drop_text_and_shape_specs(std::vector<raster::Layer>& layers);
+void drop_text_and_shape_specs(raster::LayerList& layers);
 
 }  // namespace corvel_app::editor

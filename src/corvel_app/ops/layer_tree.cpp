@@ -49,13 +49,13 @@ std::string_view edit_refusal_text(EditRefusal r) {
 
 namespace {
 
-std::vector<Layer>& list_of(std::vector<Layer>& top, const LayerPath& path) {
-    std::vector<Layer>* list = &top;
+raster::LayerList& list_of(raster::LayerList& top, const LayerPath& path) {
+    raster::LayerList* list = &top;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) list = (*list)[path[i]].children();
     return *list;
 }
 
-std::size_t count_layers(const std::vector<Layer>& layers) {
+std::size_t count_layers(const raster::LayerList& layers) {
     std::size_t n = 0;
     for (const Layer& l : layers) {
         ++n;
@@ -82,7 +82,7 @@ std::uint32_t insert_layer(raster::Document& doc, std::optional<std::uint32_t> a
     layer.id = id;
     if (anchor) {
         if (auto path = raster::find_layer_path(doc.layers, *anchor)) {
-            std::vector<Layer>& list = list_of(doc.layers, *path);
+            raster::LayerList& list = list_of(doc.layers, *path);
             const std::size_t at = std::min(path->back() + 1, list.size());
             list.insert(list.begin() + std::ptrdiff_t(at), std::move(layer));
             return id;
@@ -109,10 +109,12 @@ EditStatus toggle_clipping(raster::Document& doc, std::uint32_t id) {
     return common::ok();
 }
 
-const std::vector<Layer>& sibling_layers(const raster::Document& doc, std::uint32_t id) {
+const raster::LayerList& sibling_layers(const raster::Document& doc, std::uint32_t id) {
     const auto path = raster::find_layer_path(doc.layers, id);
     if (!path) return doc.layers;
-    return list_of(const_cast<std::vector<Layer>&>(doc.layers), *path);
+    const raster::LayerList* list = &doc.layers;
+    for (std::size_t i = 0; i + 1 < path->size(); ++i) list = (*list)[(*path)[i]].children();
+    return *list;
 }
 
 std::optional<std::uint32_t> parent_group_id(const raster::Document& doc, std::uint32_t id) {
@@ -122,7 +124,7 @@ std::optional<std::uint32_t> parent_group_id(const raster::Document& doc, std::u
     return raster::layer_at_path(doc.layers, parent)->id;
 }
 
-std::vector<std::uint32_t> collect_layer_ids(const std::vector<Layer>& layers) {
+std::vector<std::uint32_t> collect_layer_ids(const raster::LayerList& layers) {
     std::vector<std::uint32_t> out;
     raster::append_layer_ids(layers, out);
     return out;

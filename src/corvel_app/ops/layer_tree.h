@@ -22,10 +22,10 @@ std::uint32_t insert_layer(raster::Document& doc, std::optional<std::uint32_t> a
 EditStatus delete_layer(raster::Document& doc, std::uint32_t id);
 EditStatus toggle_clipping(raster::Document& doc, std::uint32_t id);
 // The list holding the layer; the top-level list when it is not found.
-const std::vector<raster::Layer>& sibling_layers(const raster::Document& doc, std::uint32_t id);
+const raster::LayerList& sibling_layers(const raster::Document& doc, std::uint32_t id);
 std::optional<std::uint32_t> parent_group_id(const raster::Document& doc, std::uint32_t id);
 // The ids of every layer in the list at any depth, groups included, each before its children.
-std::vector<std::uint32_t> collect_layer_ids(const std::vector<raster::Layer>& layers);
+std::vector<std::uint32_t> collect_layer_ids(const raster::LayerList& layers);
 // A copy sharing tiles of the layer's pixels, or the composite of the document with all_layers,
 // for an unknown layer or one without pixels.
 raster::TiledImage layer_pixels_or_merged(const raster::Document& doc, std::uint32_t id,

@@ -45,7 +45,7 @@ void map_doc_extra(raster::Document& doc, const PointMap& map, bool swaps_axes,
 
 }  // namespace
 
-void drop_text_and_shape_specs(std::vector<raster::Layer>& layers) {
+void drop_text_and_shape_specs(raster::LayerList& layers) {
     for (raster::Layer& l : layers) {
         if (auto extra = records::read_layer_extra(l.kept_blocks); extra) {
             extra->text.reset();

@@ -17,6 +17,6 @@ void turn_picture(raster::Document& doc, std::uint8_t kind);
 // guides move with the layers' descriptions, ops::transform_vector_layers).
 void offset_picture_paths(raster::Document& doc, double dx, double dy);
 // Each layer's text and shape descriptions dropped, its other kept keys left.
-void drop_text_and_shape_specs(std::vector<raster::Layer>& layers);
+void drop_text_and_shape_specs(raster::LayerList& layers);
 
 }  // namespace corvel_app::ops

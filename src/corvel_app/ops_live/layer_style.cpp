@@ -173,7 +173,7 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
     // while its layer is being made.
     const FloatBuffer A = layer_alpha_mask(image, work);
     const auto& names = l10n::live();
-    std::vector<Layer> below, above;
+    raster::LayerList below, above;
 
     if (e.drop_shadow) {
         const ShadowEffect& d = *e.drop_shadow;
@@ -261,14 +261,14 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
     if (!raster::layer_path_by_id(doc.layers, *layer_id))
         return common::err(EditRefusal::choose_layer_first);
     const std::optional<std::uint32_t> parent = parent_group_id(doc, *layer_id);
-    auto list_of = [&]() -> std::vector<Layer>* {
+    auto list_of = [&]() -> raster::LayerList* {
         if (!parent) return &doc.layers;
         Layer* g = doc.layer_by_id_mut(*parent);
         return g ? g->children() : nullptr;
     };
     const std::size_t i = raster::layer_path_by_id(doc.layers, *layer_id)->back();
     for (std::size_t k = 0; k < below.size(); ++k) {
-        std::vector<Layer>* list = list_of();
+        raster::LayerList* list = list_of();
         if (!list) continue;
         below[k].id = doc.next_layer_id++;
         below[k].clipped = false;

@@ -184,7 +184,7 @@ inline raster::Document document(raster::ColourMode mode, raster::SampleDepth d)
     doc.layers.push_back(adjustment_layer(id++, ra::SelectiveColor{0, {-50, 10, 0, 20}}));
 
     // An open group of content layers, masks and vector masks.
-    std::vector<raster::Layer> open;
+    raster::LayerList open;
     auto kept =
         raster::Layer::make(id++, "Text kept",
                             raster::TextContent{pixels(mode, d, {4, 4, 60, 30}, 2), "Two\nlines",
@@ -235,7 +235,7 @@ inline raster::Document document(raster::ColourMode mode, raster::SampleDepth d)
     doc.layers.push_back(g_open);
 
     // A closed group of fills and every adjustment kind.
-    std::vector<raster::Layer> closed;
+    raster::LayerList closed;
     closed.push_back(fill_layer(id++, "Solid", raster::SolidFill{colour(mode, 1)}));
     raster::Gradient g;
     g.stops = {{colour(mode, 2), 0}, {colour(mode, 3), 0.25f}, {colour(mode, 4), 1}};

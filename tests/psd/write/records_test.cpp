@@ -43,8 +43,7 @@ raster::Layer pixel_layer(std::uint32_t id, std::string name, raster::Rect r = {
     return raster::Layer::make(id, std::move(name), raster::PixelContent{img});
 }
 
-raster::Layer group(std::uint32_t id, std::string name, std::vector<raster::Layer> kids,
-                    bool open = true) {
+raster::Layer group(std::uint32_t id, std::string name, raster::LayerList kids, bool open = true) {
     return raster::Layer::make(id, std::move(name), raster::GroupContent{std::move(kids), open});
 }
 

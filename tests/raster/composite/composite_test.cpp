@@ -105,8 +105,8 @@ Fill random_fill(const Document& d, Rng& r) {
     return g;
 }
 
-std::vector<Layer> random_layers(const Document& d, Rng& r, int depth, std::uint32_t& id) {
-    std::vector<Layer> out;
+raster::LayerList random_layers(const Document& d, Rng& r, int depth, std::uint32_t& id) {
+    raster::LayerList out;
     const int count = r.i(2, depth == 0 ? 6 : 4);
     for (int k = 0; k < count; ++k) {
         Layer l;
@@ -178,7 +178,7 @@ TEST(Compositing, RandomDocumentsWholeEqualsTileByTile) {
         d.layers = random_layers(d, r, 0, id);
         // Every document gets a shadows-highlights layer inside a pass-through group near the
         // top, over layers that end inside a tile.
-        std::vector<Layer> inner;
+        raster::LayerList inner;
         inner.push_back(Layer::make(id++, "pixels", PixelContent{random_image(d, r)}));
         inner.push_back(adjustment_layer(id++, adj::ShadowsHighlights{60, 30}));
         d.layers.push_back(group_layer(id++, std::move(inner), BlendMode::pass_through));
@@ -226,8 +226,8 @@ TEST(Compositing, CompositeAllDoesNotDependOnThreadCount) {
 }
 
 // Layers that read around their pixels taken out, through groups.
-void drop_margin_layers(std::vector<Layer>& layers) {
-    std::erase_if(layers, [](const Layer& l) { return is_shadows_highlights(l); });
+void drop_margin_layers(raster::LayerList& layers) {
+    layers.erase_if([](const Layer& l) { return is_shadows_highlights(l); });
     for (Layer& l : layers)
         if (auto* ch = l.children()) drop_margin_layers(*ch);
 }
@@ -378,7 +378,7 @@ TEST(Compositing, RenderMargins) {
     Document d = make_doc(4, 4);
     Layer sh = adjustment_layer(1, adj::ShadowsHighlights{10, 10});
     sh.visible = false;
-    std::vector<Layer> layers = {sh};
+    raster::LayerList layers = {sh};
     EXPECT_EQ(adjustment_render_margin(layers), 91u);
     EXPECT_EQ(layer_render_margin(layers), 0);
     layers[0].visible = true;
@@ -461,7 +461,7 @@ Document every_mode_document(ColourMode mode, unsigned seed) {
             l.mask = k;
         }
         if (m % 7 == 3) {
-            std::vector<Layer> inner;
+            raster::LayerList inner;
             inner.push_back(std::move(l));
             inner.push_back(std::move(c));
             d.layers.push_back(group_layer(id++, std::move(inner),

@@ -46,7 +46,7 @@ inline Layer adjustment_layer(std::uint32_t id, records::Adjustment a) {
     return Layer::make(id, "adjustment", c);
 }
 
-inline Layer group_layer(std::uint32_t id, std::vector<Layer> children, BlendMode blend) {
+inline Layer group_layer(std::uint32_t id, raster::LayerList children, BlendMode blend) {
     GroupContent g;
     g.children = std::move(children);
     Layer l = Layer::make(id, "group", std::move(g));

@@ -57,7 +57,7 @@ std::string_view kind_name(const raster::Layer& layer) {
         layer.kind);
 }
 
-std::size_t count_layers(const std::vector<raster::Layer>& layers) {
+std::size_t count_layers(const raster::LayerList& layers) {
     std::size_t n = 0;
     for (const auto& l : layers) {
         ++n;

@@ -51,10 +51,9 @@ void new_layer(Editor& e, bool group) {
     if (group) {
         layer = empty_group(std::string(l10n::command_texts().group));
     } else {
-        std::vector<std::uint32_t> ids;
-        raster::append_layer_ids(doc.layers, ids);
-        std::string name = l10n::fill_placeholders(l10n::files().layer_numbered,
-                                                   {{"n", std::to_string(ids.size() + 1)}});
+        std::string name =
+            l10n::fill_placeholders(l10n::files().layer_numbered,
+                                    {{"n", std::to_string(raster::layer_count(doc.layers) + 1)}});
         layer = Layer::make(0, std::move(name),
                             raster::PixelContent{raster::TiledImage::new_layer_image(
                                 doc.pool, doc.mode, doc.depth)});
@@ -71,10 +70,10 @@ void duplicate_layer(Editor& e) {
     const Layer* source = raster::find_layer_by_id(doc, a.id);
     const auto path = raster::find_layer_path(doc.layers, a.id);
     if (!source || !path || path->empty()) return e.show_refusal(EditRefusal::choose_layer_first);
-    std::vector<Layer> copy{source->clone()};
+    raster::LayerList copy{source->clone()};
     raster::renumber_layer_ids(copy, doc.next_layer_id);
     copy[0].name = duplicate_layer_name(source->name);
-    std::vector<Layer>* list = &doc.layers;
+    raster::LayerList* list = &doc.layers;
     for (std::size_t i = 0; i + 1 < path->size(); ++i) list = (*list)[(*path)[i]].children();
     const std::uint32_t id = copy[0].id;
     list->insert(list->begin() + std::ptrdiff_t(path->back() + 1), std::move(copy[0]));
@@ -103,7 +102,7 @@ void group_layers(Editor& e) {
     Layer group = empty_group(std::string(l10n::command_texts().group));
     group.id = doc.next_layer_id++;
     std::get<raster::GroupContent>(group.kind).children.push_back(std::move(*taken));
-    std::vector<Layer>* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
+    raster::LayerList* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
     const std::uint32_t id = group.id;
     list->insert(list->begin() + std::ptrdiff_t(std::min(path->back(), list->size())),
                  std::move(group));
@@ -121,8 +120,8 @@ void ungroup(Editor& e) {
     if (!layer->is_group()) return e.show_refusal(EditRefusal::nothing_to_change);
     const auto parent = ops::parent_group_id(doc, a.id);
     Layer group = *doc.remove_layer(a.id);
-    std::vector<Layer>* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
-    std::vector<Layer>& children = *group.children();
+    raster::LayerList* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
+    raster::LayerList& children = *group.children();
     list->insert(list->begin() + std::ptrdiff_t(std::min(path->back(), list->size())),
                  std::make_move_iterator(children.begin()),
                  std::make_move_iterator(children.end()));
@@ -169,7 +168,7 @@ void merge_visible(Editor& e) {
     merged.blend = raster::BlendMode::normal;
     std::size_t taken_below = 0;
     for (std::size_t i = 0; i < target; ++i) taken_below += doc.layers[i].visible ? 1 : 0;
-    std::erase_if(doc.layers, [](const Layer& l) { return l.visible; });
+    doc.layers.erase_if([](const Layer& l) { return l.visible; });
     target -= taken_below;
     const std::uint32_t id = merged.id;
     doc.layers.insert(doc.layers.begin() + std::ptrdiff_t(std::min(target, doc.layers.size())),

@@ -137,7 +137,7 @@ void Editor::move_layer(std::uint32_t dragged, std::uint32_t target, bool upward
     const std::optional<raster::LayerPath> path = raster::find_layer_path(doc.layers, target);
     if (!path) return refuse(*this, l10n::edit().choose_layer_first);
     const std::optional<std::uint32_t> parent = ops::parent_group_id(doc, target);
-    const std::vector<raster::Layer>& list = ops::sibling_layers(doc, target);
+    const raster::LayerList& list = ops::sibling_layers(doc, target);
     const std::size_t at = std::min(path->back() + (upward ? 1 : 0), list.size());
     if (!doc.insert_layer_at(parent.has_value(), parent.value_or(0), at, std::move(*layer)))
         return refuse(*this, l10n::edit().nothing_to_change);

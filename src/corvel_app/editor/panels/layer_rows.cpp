@@ -55,7 +55,7 @@ bool is_effect_layer(const raster::Layer& layer) {
 }
 
 bool layer_has_effects(const raster::Document& doc, std::uint32_t id) {
-    const std::vector<raster::Layer>& list = ops::sibling_layers(doc, id);
+    const raster::LayerList& list = ops::sibling_layers(doc, id);
     std::size_t at = list.size();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].id == id) at = i;
@@ -81,8 +81,8 @@ bool marks_effect(const records::LayerExtra* extra) {
     return e != extra->other.end() && e->is_boolean() && e->get<bool>();
 }
 
-void gather(const std::vector<raster::Layer>& list,
-            std::unordered_map<std::uint32_t, LayerFacts>& out, LayerExtraCache* extras) {
+void gather(const raster::LayerList& list, std::unordered_map<std::uint32_t, LayerFacts>& out,
+            LayerExtraCache* extras) {
     std::vector<bool> effect(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::optional<records::LayerExtra> parsed;
