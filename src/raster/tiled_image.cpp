@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 
 namespace raster {
 
@@ -32,7 +33,23 @@ const TiledImage::TileMap& empty_map() {
     return m;
 }
 
+// Shifts stay pending only while every moved tile lies well inside the 32-bit plane, where no
+// coordinate saturates and the moved tiles are exactly the source's samples.
+constexpr std::int64_t shift_limit = std::int64_t(1) << 30;
+
 }  // namespace
+
+struct TiledImage::Shift {
+    TiledImage source;  // stores its own tiles
+    std::int32_t dx = 0, dy = 0;
+    // A move by whole tiles hands out the source's own tiles under moved keys.
+    bool whole() const { return dx % tile_size == 0 && dy % tile_size == 0; }
+    mutable std::shared_mutex lock;
+    // Tiles made so far; none under a key whose moved tile equals the default.
+    mutable TileMap made;
+    // Every tile, once something asked for the whole map; then `made` is no longer kept.
+    mutable std::shared_ptr<const TileMap> all;
+};
 
 void premultiply(FloatBuffer& b, unsigned cc) {
     if (b.channels <= cc) return;
@@ -105,24 +122,148 @@ std::vector<TileKey> TiledImage::tiles_in_rect(const Rect& r) {
 
 std::vector<TileKey> TiledImage::tile_coords() const {
     std::vector<TileKey> keys;
-    if (!tiles_) return keys;
-    keys.reserve(tiles_->size());
-    for (const auto& [k, t] : *tiles_) keys.push_back(k);
+    const TileMap& m = tiles();
+    keys.reserve(m.size());
+    for (const auto& [k, t] : m) keys.push_back(k);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
+std::size_t TiledImage::tile_count() const {
+    return tiles().size();
+}
+
+std::size_t TiledImage::expected_tile_count() const {
+    if (!shift_) return tiles_ ? tiles_->size() : 0;
+    std::shared_lock lock(shift_->lock);
+    return shift_->all ? shift_->all->size() : shift_->source.tile_count();
+}
+
+std::optional<TiledImage::ShiftedFrom> TiledImage::shifted_from() const {
+    if (!shift_) return std::nullopt;
+    if (!shift_->whole() && (depth_ == SampleDepth::f32 || quantise(depth_, default_) != default_))
+        return std::nullopt;
+    return ShiftedFrom{&shift_->source, shift_->dx, shift_->dy};
+}
+
+TileRef TiledImage::make_shifted_tile(TileKey key) const {
+    const Shift& s = *shift_;
+    const Rect tr = key.rect();
+    const Rect src{
+        std::int32_t(std::int64_t(tr.x0) - s.dx), std::int32_t(std::int64_t(tr.y0) - s.dy),
+        std::int32_t(std::int64_t(tr.x1) - s.dx), std::int32_t(std::int64_t(tr.y1) - s.dy)};
+    FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, samples_per_pixel(), default_);
+    read_tiles_into_buffer(buf, s.source, src);
+    return make_tile_rows(buf.data.data(), std::size_t(tile_size) * samples_per_pixel());
+}
+
 TileRef TiledImage::tile(TileKey key) const {
+    if (shift_) {
+        const Shift& s = *shift_;
+        if (s.whole()) {
+            // Keys of moved tiles stay well inside the plane; any other reads as the default.
+            const std::int64_t c = std::int64_t(key.col) - s.dx / tile_size,
+                               r = std::int64_t(key.row) - s.dy / tile_size;
+            if (c < INT32_MIN || c > INT32_MAX || r < INT32_MIN || r > INT32_MAX) return nullptr;
+            return s.source.tile({std::int32_t(c), std::int32_t(r)});
+        }
+        {
+            std::shared_lock lock(s.lock);
+            const TileMap& m = s.all ? *s.all : s.made;
+            auto it = m.find(key);
+            if (it != m.end()) return it->second;
+            if (s.all) return nullptr;
+        }
+        // Keys no source tile reaches read as the default and are not worth remembering.
+        const Rect tr = key.rect();
+        const std::int64_t c0 = (std::int64_t(tr.x0) - s.dx) >> tile_shift,
+                           r0 = (std::int64_t(tr.y0) - s.dy) >> tile_shift;
+        const TileMap& source = s.source.tiles();
+        bool reached = false;
+        const auto on_plane = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+        for (std::int64_t r = r0; r <= r0 + 1 && !reached; ++r)
+            for (std::int64_t c = c0; c <= c0 + 1 && !reached; ++c)
+                reached = on_plane(c) && on_plane(r) &&
+                          source.count({std::int32_t(c), std::int32_t(r)}) != 0;
+        if (!reached) return nullptr;
+        // Made with no lock held (making may evict); a tile another thread made first wins, and
+        // this one is let go after the lock.
+        TileRef made = make_shifted_tile(key);
+        std::unique_lock lock(s.lock);
+        if (s.all) {
+            auto it = s.all->find(key);
+            return it == s.all->end() ? nullptr : it->second;
+        }
+        auto [it, fresh] = s.made.try_emplace(key, made);
+        return it->second;
+    }
     if (!tiles_) return nullptr;
     auto it = tiles_->find(key);
     return it == tiles_->end() ? nullptr : it->second;
 }
 
+const TiledImage::TileMap& TiledImage::settled_map() const {
+    const Shift& s = *shift_;
+    {
+        std::shared_lock lock(s.lock);
+        if (s.all) return *s.all;
+    }
+    const TileMap& source = s.source.tiles();
+    if (s.whole()) {
+        auto all = std::make_shared<TileMap>();
+        all->reserve(source.size());
+        for (const auto& [k, t] : source)
+            all->emplace(TileKey{std::int32_t(k.col + s.dx / tile_size),
+                                 std::int32_t(k.row + s.dy / tile_size)},
+                         t);
+        std::unique_lock lock(s.lock);
+        if (!s.all) s.all = std::move(all);
+        return *s.all;
+    }
+    // The keys the source's tiles reach once moved; any other reads as the default.
+    std::vector<TileKey> keys;
+    keys.reserve(source.size() * 4);
+    for (const auto& [k, t] : source) {
+        const Rect r = k.rect();
+        const Rect moved{
+            std::int32_t(std::int64_t(r.x0) + s.dx), std::int32_t(std::int64_t(r.y0) + s.dy),
+            std::int32_t(std::int64_t(r.x1) + s.dx), std::int32_t(std::int64_t(r.y1) + s.dy)};
+        for (const TileKey& each : tiles_in_rect(moved)) keys.push_back(each);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<TileRef> got(keys.size());
+    run_per_tile(keys.size(), [&](std::size_t i) { got[i] = tile(keys[i]); });
+    auto all = std::make_shared<TileMap>();
+    all->reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (got[i]) all->emplace(keys[i], std::move(got[i]));
+    TileMap dropped;  // let go after the lock
+    {
+        std::unique_lock lock(s.lock);
+        if (!s.all) {
+            s.all = std::move(all);
+            dropped.swap(s.made);
+        }
+    }
+    if (pool_ && keys.size() > 1) pool_->evict_tiles_to_scratch();
+    std::shared_lock lock(s.lock);
+    return *s.all;
+}
+
+void TiledImage::settle() {
+    if (!shift_) return;
+    tiles_ = std::make_shared<TileMap>(settled_map());
+    shift_.reset();
+}
+
 const TiledImage::TileMap& TiledImage::tiles() const {
+    if (shift_) return settled_map();
     return tiles_ ? *tiles_ : empty_map();
 }
 
 TiledImage::TileMap& TiledImage::tiles_mut() {
+    settle();
     if (!tiles_)
         tiles_ = std::make_shared<TileMap>();
     else if (tiles_.use_count() != 1)
@@ -191,6 +332,7 @@ TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* b
 }
 
 void TiledImage::replace_tile(TileKey key, TileRef tile) {
+    settle();
     TileRef old;  // released after the map has let go, outside any lock
     if (!tile) {
         if (!tiles_ || !tiles_->count(key)) return;
@@ -342,6 +484,11 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
 }
 
 Rect TiledImage::content_bounds() const {
+    if (const auto from = shifted_from()) {
+        const Rect b = from->source->content_bounds();
+        if (b.empty()) return b;
+        return {b.x0 + from->dx, b.y0 + from->dy, b.x1 + from->dx, b.y1 + from->dy};
+    }
     const unsigned spp = samples_per_pixel();
     const unsigned cc = colour_channels(mode_);
     const unsigned checked = std::min(cc, 4u);
@@ -423,17 +570,35 @@ TiledImage TiledImage::alpha_mask() const {
 
 TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
     TiledImage out(pool_, mode_, depth_, extra_, default_);
-    if (tile_count() == 0) return out;
-    if (dx % tile_size == 0 && dy % tile_size == 0) {
-        auto& m = out.tiles_mut();
-        m.reserve(tiles_->size());
-        for (const auto& [k, t] : *tiles_)
-            m.emplace(TileKey{k.col + dx / tile_size, k.row + dy / tile_size}, t);
+    // A pending shift folds into the new one: both move the same source.
+    const TiledImage& from = shift_ ? shift_->source : *this;
+    const std::int64_t tdx = std::int64_t(dx) + (shift_ ? shift_->dx : 0);
+    const std::int64_t tdy = std::int64_t(dy) + (shift_ ? shift_->dy : 0);
+    const TileMap& source = from.tiles();
+    if (source.empty()) return out;
+    bool inside = std::abs(tdx) <= shift_limit && std::abs(tdy) <= shift_limit;
+    for (const auto& [k, t] : source) {
+        const std::int64_t x = std::int64_t(k.col) * tile_size, y = std::int64_t(k.row) * tile_size;
+        inside = inside && x + tdx >= -shift_limit && x + tile_size + tdx <= shift_limit &&
+                 y + tdy >= -shift_limit && y + tile_size + tdy <= shift_limit;
+    }
+    if (inside) {
+        // No move at all shares the source's map.
+        if (tdx == 0 && tdy == 0) {
+            out.tiles_ = from.tiles_;
+            return out;
+        }
+        out.tiles_.reset();
+        out.shift_ = std::make_shared<Shift>();
+        out.shift_->source = from;
+        out.shift_->dx = std::int32_t(tdx);
+        out.shift_->dy = std::int32_t(tdy);
         return out;
     }
+    // Near the ends of the plane the moved tiles are made at once, clipped where they saturate.
     Rect u;
     bool have = false;
-    for (const auto& [k, t] : *tiles_) {
+    for (const auto& [k, t] : tiles()) {
         const Rect r = k.rect();
         u = have ? Rect{std::min(u.x0, r.x0), std::min(u.y0, r.y0), std::max(u.x1, r.x1),
                         std::max(u.y1, r.y1)}
@@ -551,6 +716,13 @@ FlatPicture TiledImage::export_samples(const Rect& rect, std::optional<SampleDep
 }
 
 bool TiledImage::has_lost_tile() const {
+    if (shift_) {
+        if (shift_->source.has_lost_tile()) return true;
+        std::shared_lock lock(shift_->lock);
+        for (const auto& [k, t] : shift_->all ? *shift_->all : shift_->made)
+            if (t && t->lost()) return true;
+        return false;
+    }
     if (!tiles_) return false;
     for (const auto& [k, t] : *tiles_)
         if (t->lost()) return true;
