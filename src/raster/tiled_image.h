@@ -23,6 +23,8 @@
 
 namespace raster {
 
+struct ShiftedImage;
+
 // Half a step of 16-bit samples: the tolerance of "equals the default".
 inline constexpr float default_tolerance = 7.629511e-6f;
 
@@ -75,15 +77,12 @@ class TiledImage {
     // tile_count() without making a tile: for a pending shift, as many as it holds once made if
     // that is known, else the source's count (a move by part of a tile holds about as many).
     std::size_t expected_tile_count() const;
-    struct ShiftedFrom {
-        const TiledImage* source = nullptr;  // stores its own tiles; valid until this changes
-        std::int32_t dx = 0, dy = 0;
-    };
     // For a pending shift whose tiles keep every sample that tells content from the default
     // (by whole tiles, or at every depth but 32-bit float, whose near-zero samples a made tile
     // may drop): the source and the shift, so that readers of bounds can ask the source and
     // move the answer along.
-    std::optional<ShiftedFrom> shifted_from() const;
+    // None once every moved tile is made (the made tiles answer as fast).
+    std::optional<ShiftedImage> shifted_from() const;
 
     // Stores one whole tile of float samples (tile_sample_count() of them), or removes the key
     // when the tile equals the default.
@@ -142,7 +141,7 @@ class TiledImage {
     // Whether one row of a tile (tile_size pixels) equals the default.
     bool row_empty(const float* row) const;
     // The moved tile under `key` of a pending shift, made now (none when it equals the default).
-    TileRef make_shifted_tile(TileKey key) const;
+    TileRef make_shifted_tile(const TiledImage& source, TileKey key) const;
     // Every tile of a pending shift, made and kept in the shift (its map then answers readers).
     const TileMap& settled_map() const;
     // Turns a pending shift into a map of this image's own, before a change.
@@ -156,6 +155,12 @@ class TiledImage {
     std::uint8_t extra_ = 0;
     ColourMode mode_ = ColourMode::rgb;
     SampleDepth depth_ = SampleDepth::u8;
+};
+
+// An image moved by (dx, dy) from `source`, which stores its own tiles.
+struct ShiftedImage {
+    TiledImage source;
+    std::int32_t dx = 0, dy = 0;
 };
 
 // The union of the rects of the tiles `image` stores; (0, 0, 0, 0) when it stores none.

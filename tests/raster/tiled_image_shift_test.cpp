@@ -196,3 +196,24 @@ TEST(TiledImageShift, ChangingAMovedImageLeavesItsCopiesAndItsSource) {
     EXPECT_EQ(cleared.content_bounds(), Rect{});
     expect_same_image(img.offset_copy(-1, -1), moved_by_hand(img, -1, -1), "the source");
 }
+
+// A moved image keeps its source's tiles only while some moved tile is still to be made: once
+// all are, it holds no more than an offset made at once.
+TEST(TiledImageShift, AMovedImageLetsItsSourceGoOnceEveryTileIsMade) {
+    auto pool = TilePool::create(TilePool::unlimited);
+    TiledImage img = sample_image(pool, ColourMode::rgb, SampleDepth::u8, 1, 0.0f, 3);
+    const TiledImage eager = moved_by_hand(img, 37, 5);
+    const std::weak_ptr<const Tile> kept = img.tile({0, 0});
+    TiledImage moved = img.offset_copy(37, 5);
+    const TiledImage copy = moved;
+    img = TiledImage();
+    EXPECT_FALSE(kept.expired());
+    (void)moved.tile({0, 0});
+    EXPECT_FALSE(kept.expired());
+    EXPECT_EQ(copy.tile_count(), eager.tile_count());
+    EXPECT_TRUE(kept.expired());
+    // Both copies read from the made tiles now, and moving again starts from them.
+    expect_same_image(moved, eager, "after the source went");
+    expect_same_image(copy.offset_copy(-37, -5), moved_by_hand(eager, -37, -5), "moved back");
+    EXPECT_TRUE(copy.has_lost_tile() == false && moved.shifted_from() == std::nullopt);
+}

@@ -77,7 +77,7 @@ raster::Rect content_bounds_by_edges(const raster::TiledImage& image) {
     // A layer moved by part of a tile has its bounds from the unmoved tiles, moved along, so
     // that pressing on it again makes none of its moved tiles.
     if (const auto from = image.shifted_from()) {
-        const raster::Rect b = content_bounds_by_edges(*from->source);
+        const raster::Rect b = content_bounds_by_edges(from->source);
         if (b.empty()) return b;
         return {b.x0 + from->dx, b.y0 + from->dy, b.x1 + from->dx, b.y1 + from->dy};
     }
