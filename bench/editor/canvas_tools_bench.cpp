@@ -3,7 +3,8 @@
 //   against the brush engine's advance and render alone, at sizes 30, 300 and 3000 on 8000²;
 // - a Select by painting dab of size 1024 against flood_fill_select over the same window;
 // - a Move preview and its commit on a many-layer picture against a plain document copy (the
-//   history shares tiles, so neither may copy the other layers' pixels).
+//   history shares tiles, so neither may copy the other layers' pixels; a move by part of a tile
+//   makes the moved tiles only when read), and the same move followed by a screenful read.
 // Each move benchmark reports its p99 beside the mean.
 #include <benchmark/benchmark.h>
 
@@ -140,7 +141,7 @@ constexpr std::uint32_t move_w = 12000, move_h = 8000;
 
 // First argument 1: snapping on, so the press looks for the layer's content bounds (from its
 // outer tiles). Second: the drag's step in pixels; whole tiles (256) move by reference, any other
-// step makes the moved layer's tiles anew.
+// step leaves the moved layer's tiles to be made when something reads them (no canvas here).
 void BM_MovePreviewAndCommit(benchmark::State& state) {
     static std::shared_ptr<Editor> e = editor_with(picture(move_w, move_h, 2048, 50));
     e->preferences.snap = state.range(0) != 0;
@@ -157,6 +158,24 @@ void BM_MovePreviewAndCommit(benchmark::State& state) {
         ++i;
     }
     report_p99(state, us);
+}
+
+// The same move by part of a tile, then a screenful (1920 x 1080) of the moved layer read as
+// the canvas would: the tiles the screen shows are made, the rest of the layer's are not.
+void BM_MoveThenReadAScreen(benchmark::State& state) {
+    static std::shared_ptr<Editor> e = editor_with(picture(move_w, move_h, 2048, 50));
+    e->preferences.snap = false;
+    const std::uint32_t id = e->current_tab()->document().layers.back().id;
+    int i = 0;
+    for (auto _ : state) {
+        e->tool = Tool::move;
+        canvas_press(*e, {100, 100, 1, {}});
+        canvas_pointer_move(*e, 100 + 37 * (1 + i % 2), 100, {});
+        canvas_pointer_up(*e, {});
+        const raster::Layer* l = raster::find_layer_by_id(e->current_tab()->document(), id);
+        benchmark::DoNotOptimize(l->content_image()->read_rect({0, 0, 1920, 1080}));
+        ++i;
+    }
 }
 
 void BM_DocumentCopyBaseline(benchmark::State& state) {
@@ -181,6 +200,7 @@ BENCHMARK(BM_MovePreviewAndCommit)
     ->Args({0, 37})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(BM_MoveThenReadAScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DocumentCopyBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

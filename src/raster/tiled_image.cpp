@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 
 namespace raster {
 
@@ -32,7 +33,54 @@ const TiledImage::TileMap& empty_map() {
     return m;
 }
 
+// The keys that the tiles of `source` reach once moved by (dx, dy), sorted; any other key of
+// the moved image reads as the default.
+void collect_moved_keys(const TiledImage::TileMap& source, std::int32_t dx, std::int32_t dy,
+                        std::vector<TileKey>& keys) {
+    keys.reserve(source.size() * 4);
+    for (const auto& [k, t] : source) {
+        const Rect r = k.rect();
+        const Rect moved{
+            std::int32_t(std::int64_t(r.x0) + dx), std::int32_t(std::int64_t(r.y0) + dy),
+            std::int32_t(std::int64_t(r.x1) + dx), std::int32_t(std::int64_t(r.y1) + dy)};
+        for (const TileKey& each : TiledImage::tiles_in_rect(moved)) keys.push_back(each);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
+// Shifts stay pending only while every moved tile lies well inside the 32-bit plane, where no
+// coordinate saturates and the moved tiles are exactly the source's samples.
+constexpr std::int64_t shift_limit = std::int64_t(1) << 30;
+
 }  // namespace
+
+struct TiledImage::Shift {
+    std::int32_t dx = 0, dy = 0;
+    // A move by whole tiles hands out the source's own tiles under moved keys.
+    bool whole() const { return dx % tile_size == 0 && dy % tile_size == 0; }
+
+    // The rest is read and written under the lock.
+    mutable std::shared_mutex lock;
+    // The unmoved image (storing its own tiles), let go once `all` is made: a step whose moved
+    // tiles are all made holds no more than an offset made at once would.
+    mutable TiledImage source;
+    // Tiles made so far; none under a key whose moved tile equals the default.
+    mutable TileMap made;
+    // Every tile, once something asked for the whole map; never changed once set.
+    mutable std::shared_ptr<TileMap> all;
+
+    // What a reader needs, taken under the lock: the whole map once made, else the source.
+    struct View {
+        std::shared_ptr<TileMap> all;
+        TiledImage source;
+    };
+    View view() const {
+        std::shared_lock hold(lock);
+        if (all) return {all, {}};
+        return {nullptr, source};
+    }
+};
 
 void premultiply(FloatBuffer& b, unsigned cc) {
     if (b.channels <= cc) return;
@@ -105,24 +153,151 @@ std::vector<TileKey> TiledImage::tiles_in_rect(const Rect& r) {
 
 std::vector<TileKey> TiledImage::tile_coords() const {
     std::vector<TileKey> keys;
-    if (!tiles_) return keys;
-    keys.reserve(tiles_->size());
-    for (const auto& [k, t] : *tiles_) keys.push_back(k);
+    const TileMap& m = tiles();
+    keys.reserve(m.size());
+    for (const auto& [k, t] : m) keys.push_back(k);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
+std::size_t TiledImage::tile_count() const {
+    return tiles().size();
+}
+
+std::size_t TiledImage::expected_tile_count() const {
+    if (!shift_) return tiles_ ? tiles_->size() : 0;
+    const Shift::View v = shift_->view();
+    return v.all ? v.all->size() : v.source.tile_count();
+}
+
+std::optional<ShiftedImage> TiledImage::shifted_from() const {
+    if (!shift_) return std::nullopt;
+    if (!shift_->whole() && (depth_ == SampleDepth::f32 || quantise(depth_, default_) != default_))
+        return std::nullopt;
+    Shift::View v = shift_->view();
+    if (v.all) return std::nullopt;  // made already: its own tiles answer as fast
+    return ShiftedImage{std::move(v.source), shift_->dx, shift_->dy};
+}
+
+TileRef TiledImage::make_shifted_tile(const TiledImage& source, TileKey key) const {
+    const Shift& s = *shift_;
+    const Rect tr = key.rect();
+    const Rect src{
+        std::int32_t(std::int64_t(tr.x0) - s.dx), std::int32_t(std::int64_t(tr.y0) - s.dy),
+        std::int32_t(std::int64_t(tr.x1) - s.dx), std::int32_t(std::int64_t(tr.y1) - s.dy)};
+    FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, samples_per_pixel(), default_);
+    read_tiles_into_buffer(buf, source, src);
+    return make_tile_rows(buf.data.data(), std::size_t(tile_size) * samples_per_pixel());
+}
+
 TileRef TiledImage::tile(TileKey key) const {
+    if (shift_) {
+        const Shift& s = *shift_;
+        if (s.whole()) {
+            // Keys of moved tiles stay well inside the plane; any other reads as the default.
+            const std::int64_t c = std::int64_t(key.col) - s.dx / tile_size,
+                               r = std::int64_t(key.row) - s.dy / tile_size;
+            if (c < INT32_MIN || c > INT32_MAX || r < INT32_MIN || r > INT32_MAX) return nullptr;
+            const Shift::View v = s.view();
+            if (v.all) {
+                auto it = v.all->find(key);
+                return it == v.all->end() ? nullptr : it->second;
+            }
+            return v.source.tile({std::int32_t(c), std::int32_t(r)});
+        }
+        TiledImage from;  // a copy: another thread may let the shift's go; released last
+        {
+            std::shared_lock lock(s.lock);
+            const TileMap& m = s.all ? *s.all : s.made;
+            auto it = m.find(key);
+            if (it != m.end()) return it->second;
+            if (s.all) return nullptr;
+            from = s.source;
+        }
+        // Keys no source tile reaches read as the default and are not worth remembering.
+        const Rect tr = key.rect();
+        const std::int64_t c0 = (std::int64_t(tr.x0) - s.dx) >> tile_shift,
+                           r0 = (std::int64_t(tr.y0) - s.dy) >> tile_shift;
+        const TileMap& source = from.tiles();
+        bool reached = false;
+        const auto on_plane = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+        for (std::int64_t r = r0; r <= r0 + 1 && !reached; ++r)
+            for (std::int64_t c = c0; c <= c0 + 1 && !reached; ++c)
+                reached = on_plane(c) && on_plane(r) &&
+                          source.count({std::int32_t(c), std::int32_t(r)}) != 0;
+        if (!reached) return nullptr;
+        // Made with no lock held (making may evict); a tile another thread made first wins, and
+        // this one is let go after the lock.
+        TileRef made = make_shifted_tile(from, key);
+        std::unique_lock lock(s.lock);
+        if (s.all) {
+            auto it = s.all->find(key);
+            return it == s.all->end() ? nullptr : it->second;
+        }
+        auto [it, fresh] = s.made.try_emplace(key, made);
+        return it->second;
+    }
     if (!tiles_) return nullptr;
     auto it = tiles_->find(key);
     return it == tiles_->end() ? nullptr : it->second;
 }
 
+const TiledImage::TileMap& TiledImage::settled_map() const {
+    const Shift& s = *shift_;
+    Shift::View v = s.view();
+    if (v.all) return *v.all;  // kept by the shift from now on
+    const TileMap& source = v.source.tiles();
+    std::vector<TileKey> keys;
+    std::vector<TileRef> got;
+    if (s.whole()) {
+        keys.reserve(source.size());
+        got.reserve(source.size());
+        for (const auto& [k, t] : source) {
+            keys.push_back(
+                {std::int32_t(k.col + s.dx / tile_size), std::int32_t(k.row + s.dy / tile_size)});
+            got.push_back(t);
+        }
+    } else {
+        collect_moved_keys(source, s.dx, s.dy, keys);
+        got.resize(keys.size());
+        run_per_tile(keys.size(), [&](std::size_t i) { got[i] = tile(keys[i]); });
+    }
+    auto all = std::make_shared<TileMap>();
+    all->reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (got[i]) all->emplace(keys[i], std::move(got[i]));
+    // Let go after the lock: the made tiles now in `all` and, with the last copy, the source.
+    TileMap dropped;
+    TiledImage released;
+    const TileMap* result = nullptr;
+    {
+        std::unique_lock lock(s.lock);
+        if (!s.all) {
+            s.all = std::move(all);
+            dropped.swap(s.made);
+            released = std::move(s.source);
+            s.source = TiledImage();
+        }
+        result = s.all.get();
+    }
+    if (pool_ && !s.whole() && keys.size() > 1) pool_->evict_tiles_to_scratch();
+    return *result;
+}
+
+void TiledImage::settle() {
+    if (!shift_) return;
+    settled_map();
+    tiles_ = shift_->view().all;  // shared with the shift's other holders: copied on change
+    shift_.reset();
+}
+
 const TiledImage::TileMap& TiledImage::tiles() const {
+    if (shift_) return settled_map();
     return tiles_ ? *tiles_ : empty_map();
 }
 
 TiledImage::TileMap& TiledImage::tiles_mut() {
+    settle();
     if (!tiles_)
         tiles_ = std::make_shared<TileMap>();
     else if (tiles_.use_count() != 1)
@@ -191,6 +366,7 @@ TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* b
 }
 
 void TiledImage::replace_tile(TileKey key, TileRef tile) {
+    settle();
     TileRef old;  // released after the map has let go, outside any lock
     if (!tile) {
         if (!tiles_ || !tiles_->count(key)) return;
@@ -342,6 +518,11 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
 }
 
 Rect TiledImage::content_bounds() const {
+    if (const auto from = shifted_from()) {
+        const Rect b = from->source.content_bounds();
+        if (b.empty()) return b;
+        return {b.x0 + from->dx, b.y0 + from->dy, b.x1 + from->dx, b.y1 + from->dy};
+    }
     const unsigned spp = samples_per_pixel();
     const unsigned cc = colour_channels(mode_);
     const unsigned checked = std::min(cc, 4u);
@@ -423,17 +604,46 @@ TiledImage TiledImage::alpha_mask() const {
 
 TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
     TiledImage out(pool_, mode_, depth_, extra_, default_);
-    if (tile_count() == 0) return out;
-    if (dx % tile_size == 0 && dy % tile_size == 0) {
-        auto& m = out.tiles_mut();
-        m.reserve(tiles_->size());
-        for (const auto& [k, t] : *tiles_)
-            m.emplace(TileKey{k.col + dx / tile_size, k.row + dy / tile_size}, t);
+    // A pending shift folds into the new one: both move the same source (or, once every moved
+    // tile is made, the made map).
+    TiledImage from = *this;
+    std::int64_t tdx = dx, tdy = dy;
+    if (shift_) {
+        Shift::View v = shift_->view();
+        if (v.all) {
+            from = TiledImage(pool_, mode_, depth_, extra_, default_);
+            from.tiles_ = std::move(v.all);
+        } else {
+            from = std::move(v.source);
+            tdx += shift_->dx;
+            tdy += shift_->dy;
+        }
+    }
+    const TileMap& source = from.tiles();
+    if (source.empty()) return out;
+    bool inside = std::abs(tdx) <= shift_limit && std::abs(tdy) <= shift_limit;
+    for (const auto& [k, t] : source) {
+        const std::int64_t x = std::int64_t(k.col) * tile_size, y = std::int64_t(k.row) * tile_size;
+        inside = inside && x + tdx >= -shift_limit && x + tile_size + tdx <= shift_limit &&
+                 y + tdy >= -shift_limit && y + tile_size + tdy <= shift_limit;
+    }
+    if (inside) {
+        // No move at all shares the source's map.
+        if (tdx == 0 && tdy == 0) {
+            out.tiles_ = from.tiles_;
+            return out;
+        }
+        out.tiles_.reset();
+        out.shift_ = std::make_shared<Shift>();
+        out.shift_->source = from;
+        out.shift_->dx = std::int32_t(tdx);
+        out.shift_->dy = std::int32_t(tdy);
         return out;
     }
+    // Near the ends of the plane the moved tiles are made at once, clipped where they saturate.
     Rect u;
     bool have = false;
-    for (const auto& [k, t] : *tiles_) {
+    for (const auto& [k, t] : tiles()) {
         const Rect r = k.rect();
         u = have ? Rect{std::min(u.x0, r.x0), std::min(u.y0, r.y0), std::max(u.x1, r.x1),
                         std::max(u.y1, r.y1)}
@@ -551,6 +761,14 @@ FlatPicture TiledImage::export_samples(const Rect& rect, std::optional<SampleDep
 }
 
 bool TiledImage::has_lost_tile() const {
+    if (shift_) {
+        const Shift::View v = shift_->view();
+        if (!v.all && v.source.has_lost_tile()) return true;
+        std::shared_lock lock(shift_->lock);
+        for (const auto& [k, t] : shift_->all ? *shift_->all : shift_->made)
+            if (t && t->lost()) return true;
+        return false;
+    }
     if (!tiles_) return false;
     for (const auto& [k, t] : *tiles_)
         if (t->lost()) return true;

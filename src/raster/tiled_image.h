@@ -2,6 +2,12 @@
 // An unbounded picture plane cut into 256 x 256 tiles, of which only those that differ from the
 // default are stored. Copies share the tile map until one of them changes (copy on write), and
 // tiles themselves never change: writing makes new tiles.
+//
+// An offset moves nothing at once: the image keeps the source's map and the shift. A move by
+// whole tiles hands out the source's tiles under moved keys; a move by part of a tile makes each
+// moved tile when something first reads it (once, shared by every copy, safe from many threads).
+// Whatever reads the whole map (tiles(), tile_coords(), tile_count()) or changes the image makes
+// the rest first, so every reader sees exactly the tiles an offset made at once would hold.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +22,8 @@
 #include "raster/tile_pool.h"
 
 namespace raster {
+
+struct ShiftedImage;
 
 // Half a step of 16-bit samples: the tolerance of "equals the default".
 inline constexpr float default_tolerance = 7.629511e-6f;
@@ -55,14 +63,26 @@ class TiledImage {
     static std::vector<TileKey> tiles_in_rect(const Rect& rect);
     // Keys of the stored tiles, by row, then column.
     std::vector<TileKey> tile_coords() const;
-    std::size_t tile_count() const { return tiles_ ? tiles_->size() : 0; }
+    std::size_t tile_count() const;
     TileRef tile(TileKey key) const;
     const TileMap& tiles() const;
     // The map for change: copied first (tile references only) unless this image holds it alone.
     TileMap& tiles_mut();
     bool shares_tiles_with(const TiledImage& other) const {
-        return tiles_ && tiles_ == other.tiles_;
+        return (tiles_ && tiles_ == other.tiles_) || (shift_ && shift_ == other.shift_);
     }
+
+    // Whether this image is another moved, its moved tiles found or made when read.
+    bool has_pending_shift() const { return shift_ != nullptr; }
+    // tile_count() without making a tile: for a pending shift, as many as it holds once made if
+    // that is known, else the source's count (a move by part of a tile holds about as many).
+    std::size_t expected_tile_count() const;
+    // For a pending shift whose tiles keep every sample that tells content from the default
+    // (by whole tiles, or at every depth but 32-bit float, whose near-zero samples a made tile
+    // may drop): the source and the shift, so that readers of bounds can ask the source and
+    // move the answer along.
+    // None once every moved tile is made (the made tiles answer as fast).
+    std::optional<ShiftedImage> shifted_from() const;
 
     // Stores one whole tile of float samples (tile_sample_count() of them), or removes the key
     // when the tile equals the default.
@@ -120,13 +140,27 @@ class TiledImage {
     bool rows_empty(const float* base, std::size_t stride) const;
     // Whether one row of a tile (tile_size pixels) equals the default.
     bool row_empty(const float* row) const;
+    // The moved tile under `key` of a pending shift, made now (none when it equals the default).
+    TileRef make_shifted_tile(const TiledImage& source, TileKey key) const;
+    // Every tile of a pending shift, made and kept in the shift (its map then answers readers).
+    const TileMap& settled_map() const;
+    // Turns a pending shift into a map of this image's own, before a change.
+    void settle();
 
-    std::shared_ptr<TileMap> tiles_;
+    struct Shift;
+    std::shared_ptr<TileMap> tiles_;  // none while a shift is pending
+    std::shared_ptr<Shift> shift_;
     std::shared_ptr<TilePool> pool_;
     float default_ = 0.0f;
     std::uint8_t extra_ = 0;
     ColourMode mode_ = ColourMode::rgb;
     SampleDepth depth_ = SampleDepth::u8;
+};
+
+// An image moved by (dx, dy) from `source`, which stores its own tiles.
+struct ShiftedImage {
+    TiledImage source;
+    std::int32_t dx = 0, dy = 0;
 };
 
 // The union of the rects of the tiles `image` stores; (0, 0, 0, 0) when it stores none.

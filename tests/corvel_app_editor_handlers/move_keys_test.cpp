@@ -1,4 +1,6 @@
 // Moves, arrow nudges, digit and bracket keys and tool letters on the canvas, and snapping.
+#include <random>
+
 #include "canvas_rig.h"
 #include "records/doc_extra.h"
 
@@ -61,6 +63,61 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
     r.release();
     EXPECT_EQ(r.pixel(18, 14), (std::vector<float>{1, 0, 0, 1}));
     EXPECT_EQ(r.pixel(11, 14)[3], 0.0f);
+}
+
+// A layer with a random block over several tiles and a linked mask: each move by part of a tile,
+// by whole tiles and a second move after the first shows the pixels moved exactly, undo gives
+// back the very tiles before and redo the moved pixels again.
+TEST(MoveGestures, UndoAndRedoOfAMoveGiveBackTheSamePixels) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::int32_t, std::int32_t>> moves;
+    };
+    const Case cases[] = {{"part of a tile", {{37, 0}}},
+                          {"left and down", {{-300, 5}}},
+                          {"whole tiles", {{256, -256}}},
+                          {"twice", {{37, -11}, {-100, 219}}}};
+    for (const Case& c : cases) {
+        CanvasRig r;
+        raster::Document d = ops_test::document(1200, 900);
+        raster::TiledImage img = raster::TiledImage::new_layer_image(
+            d.pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        std::mt19937 rng(5);
+        raster::FloatBuffer block = raster::FloatBuffer::filled(700, 500, 4, 0);
+        for (auto& s : block.data) s = float(rng() % 256) / 255.0f;
+        img.write_buffer(130, 70, block);
+        r.layer = ops_test::add_pixel_layer(d, std::move(img));
+        raster::Layer* l = d.layer_by_id_mut(r.layer);
+        l->mask = raster::Mask::create(d.pool, true);
+        l->mask->image.write_buffer(200, 100, raster::FloatBuffer::filled(300, 300, 1, 0.5f));
+        r.add(std::move(d), r.layer);
+        r.editor->tool = Tool::move;
+
+        const raster::Rect window{-400, -400, 1600, 1300};
+        auto layer_now = [&] { return raster::find_layer_by_id(r.tab().document(), r.layer); };
+        const raster::Layer before = *layer_now();
+        std::int32_t dx = 0, dy = 0;
+        for (auto [x, y] : c.moves) {
+            r.drag({{600, 400}, {600.0 + x, 400.0 + y}});
+            dx += x, dy += y;
+        }
+        ASSERT_EQ(r.tab().steps.size(), 1 + c.moves.size()) << c.label;
+        const raster::Rect from{window.x0 - dx, window.y0 - dy, window.x1 - dx, window.y1 - dy};
+        const auto want_pixels = before.content_image()->read_rect(from).data;
+        const auto want_mask = before.mask->image.read_rect(from).data;
+        EXPECT_EQ(layer_now()->content_image()->read_rect(window).data, want_pixels) << c.label;
+        EXPECT_EQ(layer_now()->mask->image.read_rect(window).data, want_mask) << c.label;
+
+        for (std::size_t i = 0; i < c.moves.size(); ++i) r.editor->undo_redo(true, r.clock.at);
+        EXPECT_TRUE(layer_now()->content_image()->shares_tiles_with(*before.content_image()));
+        EXPECT_TRUE(layer_now()->mask->image.shares_tiles_with(before.mask->image));
+        for (std::size_t i = 0; i < c.moves.size(); ++i) r.editor->undo_redo(false, r.clock.at);
+        EXPECT_EQ(layer_now()->content_image()->read_rect(window).data, want_pixels) << c.label;
+        EXPECT_EQ(layer_now()->mask->image.read_rect(window).data, want_mask) << c.label;
+        EXPECT_EQ(layer_now()->content_image()->content_bounds(),
+                  (raster::Rect{130 + dx, 70 + dy, 830 + dx, 570 + dy}))
+            << c.label;
+    }
 }
 
 TEST(MoveGestures, ShiftKeepsTheLargerAxisAndSnappingPullsTheBox) {

@@ -36,6 +36,19 @@ TEST(ContentEdges, EqualsTheFullScan) {
             EXPECT_EQ(got.x1, want.x1) << "round " << round;
             EXPECT_EQ(got.y1, want.y1) << "round " << round;
         }
+        // Moved by part of a tile, the bounds come from the unmoved tiles; a copy made to store
+        // its moved tiles itself is scanned tile by tile.
+        const std::int32_t dx = std::int32_t(rng() % 600) - 300, dy = std::int32_t(rng() % 97);
+        const raster::TiledImage moved = img.offset_copy(dx, dy);
+        raster::TiledImage stored = moved;
+        (void)stored.tiles_mut();
+        EXPECT_FALSE(stored.has_pending_shift());
+        const raster::Rect moved_want = stored.content_bounds();
+        const raster::Rect moved_got = content_bounds_by_edges(moved);
+        EXPECT_EQ(moved_got.empty(), moved_want.empty()) << "round " << round;
+        if (!moved_want.empty()) {
+            EXPECT_EQ(moved_got, moved_want) << "round " << round << " by " << dx << "," << dy;
+        }
     }
     // A selection: content where it differs from its default.
     raster::TiledImage sel = ops_test::selection_with({600, 20, 601, 700}, 1.0f);

@@ -24,8 +24,10 @@ std::uint64_t tile_bytes(const TiledImage& image) {
 
 // Tiles of `image` that `previous` does not hold as the very same tile at the same place.
 std::uint64_t unshared_tiles(const TiledImage& image, const TiledImage* previous) {
-    if (!previous) return image.tile_count();
+    if (!previous) return image.expected_tile_count();
     if (image.shares_tiles_with(*previous)) return 0;
+    // Moved by part of a tile: its tiles are made when read, none shared; counted unmade.
+    if (image.has_pending_shift()) return image.expected_tile_count();
     const auto& before = previous->tiles();
     std::uint64_t n = 0;
     for (const auto& [key, tile] : image.tiles()) {

@@ -74,6 +74,13 @@ raster::Rect first_with_content(const raster::TiledImage& image, It begin, It en
 }  // namespace
 
 raster::Rect content_bounds_by_edges(const raster::TiledImage& image) {
+    // A layer moved by part of a tile has its bounds from the unmoved tiles, moved along, so
+    // that pressing on it again makes none of its moved tiles.
+    if (const auto from = image.shifted_from()) {
+        const raster::Rect b = content_bounds_by_edges(from->source);
+        if (b.empty()) return b;
+        return {b.x0 + from->dx, b.y0 + from->dy, b.x1 + from->dx, b.y1 + from->dy};
+    }
     const std::vector<raster::TileKey> keys = image.tile_coords();
     if (keys.empty()) return {};
     std::map<std::int32_t, std::vector<raster::TileKey>> cols, rows;
