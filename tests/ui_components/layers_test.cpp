@@ -252,6 +252,7 @@ TEST(DragPreview, TheFloatingShadowFallsBelowTheBoxInEitherTheme) {
         EXPECT_EQ(QColor(img.pixel(box.left() + 3, box.center().y())),
                   ui::to_qcolor(pal[ui::pal::raised_surface]))
             << what;
+        const int cx = box.center().x();
         // How much darker than the panel, as a share of its lightness, a pixel shows once the
         // preview is over the panel.
         const auto darkness = [&](int x, int y) {
@@ -260,17 +261,17 @@ TEST(DragPreview, TheFloatingShadowFallsBelowTheBoxInEitherTheme) {
             const double l = px.redF() * a + panel.redF() * (1 - a);
             return (panel.redF() - l) / panel.redF();
         };
-        const int cx = box.center().x();
         const double below = darkness(cx, box.bottom() + 4);
         const double above = darkness(cx, box.top() - 4);
         EXPECT_GT(below, 0.02) << what;
         EXPECT_GT(below, above + 0.02) << what;
-        // Far from the box nothing is drawn: transparent, or the panel itself.
-        const QColor corner = QColor::fromRgba(img.pixel(0, 0));
-        if (c.opaque)
-            EXPECT_EQ(corner, panel) << what;
-        else
-            EXPECT_EQ(corner.alpha(), 0) << what;
+        // Far from the box nothing is drawn; on the panel, where the shadow shows it is opaque.
+        EXPECT_EQ(QColor::fromRgba(img.pixel(0, 0)).alpha(), 0) << what;
+        if (c.opaque) {
+            EXPECT_EQ(QColor::fromRgba(img.pixel(cx, box.bottom() + 4)).alpha(), 255) << what;
+            EXPECT_EQ(QColor::fromRgba(img.pixel(box.left() - 1, box.center().y())).alpha(), 255)
+                << what;
+        }
         if (!c.dark) {
             // The light theme's shadow sits 4 px low: 12 px above the box it has all but faded,
             // 12 px below it still shows.

@@ -122,7 +122,7 @@ DragRowPreview drag_row_preview(const QString& name, const UiPalette& palette,
     const QRect box(side, top, m.horizontalAdvance(name) + 20, 32);
     QImage img(box.width() + 2 * side, box.height() + top + bottom,
                QImage::Format_ARGB32_Premultiplied);
-    img.fill(backdrop ? *backdrop : QColor(Qt::transparent));
+    img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath ring_path;
@@ -138,6 +138,25 @@ DragRowPreview drag_row_preview(const QString& name, const UiPalette& palette,
     p.setPen(to_qcolor(palette[pal::primary_text]));
     p.drawText(box, Qt::AlignCenter, name);
     p.end();
+    if (backdrop) {
+        // Opaque over the backdrop where the shadow shows at all, clear beyond: the picture's
+        // edge follows the shadow's fading rim instead of a rectangle.
+        const QRgb under = backdrop->rgb();
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = line[x];  // premultiplied
+                const int a = qAlpha(c);
+                if (a < 3) {
+                    line[x] = 0;
+                    continue;
+                }
+                const auto mix = [&](int over, int base) { return over + base * (255 - a) / 255; };
+                line[x] = qRgb(mix(qRed(c), qRed(under)), mix(qGreen(c), qGreen(under)),
+                               mix(qBlue(c), qBlue(under)));
+            }
+        }
+    }
     return {std::move(img), box};
 }
 
