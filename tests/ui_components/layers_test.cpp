@@ -137,7 +137,7 @@ TEST_F(LayerListAccess, TheTreeFollowsNewRowsOrderAndSelection) {
     EXPECT_EQ(a->child(1), nullptr);
 }
 
-// Needs a platform with an accessibility bridge (the X11 one under a session bus); offscreen
+// Needs a platform with an active accessibility bridge (a desktop's AT-SPI); offscreen
 // has none, and Qt hands events to no one there.
 TEST_F(LayerListAccess, ChangesAreAnnouncedOnlyWhenSomethingChanged) {
     QAccessible::setActive(true);
