@@ -1,5 +1,7 @@
 #include "ui/components/layers.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -10,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
@@ -29,7 +33,132 @@ QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+void announce(QObject* o, QAccessible::Event type) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent e(o, type);
+    QAccessible::updateAccessibility(&e);
+}
+
+// One pass of a running box average along rows (or columns) of an 8-bit alpha plane; outside
+// the plane counts as zero.
+void box_pass(std::vector<float>& a, int w, int h, int radius, bool rows) {
+    const int n = rows ? w : h, lines = rows ? h : w;
+    const int step = rows ? 1 : w;
+    std::vector<float> line(std::size_t(n), 0.0f);
+    const float scale = 1.0f / float(2 * radius + 1);
+    for (int l = 0; l < lines; ++l) {
+        const std::size_t first = rows ? std::size_t(l) * std::size_t(w) : std::size_t(l);
+        const auto at = [&](int i) { return a[first + std::size_t(i) * std::size_t(step)]; };
+        float sum = 0;
+        for (int i = 0; i <= std::min(radius, n - 1); ++i) sum += at(i);
+        for (int i = 0; i < n; ++i) {
+            line[std::size_t(i)] = sum * scale;
+            if (i + radius + 1 < n) sum += at(i + radius + 1);
+            if (i - radius >= 0) sum -= at(i - radius);
+        }
+        for (int i = 0; i < n; ++i)
+            a[first + std::size_t(i) * std::size_t(step)] = line[std::size_t(i)];
+    }
+}
+
+// A soft shadow of `shape`: a Gaussian of standard deviation blur / 2, made of three box passes
+// each way, in `colour` (whose alpha scales the shadow).
+QImage blurred_shadow(const QSize& size, const QPainterPath& shape, double blur, QColor colour) {
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape, Qt::white);
+    }
+    const int w = size.width(), h = size.height();
+    std::vector<float> a(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            a[std::size_t(y) * std::size_t(w) + std::size_t(x)] = mask.constScanLine(y)[x] / 255.0f;
+    const double sigma = blur / 2;
+    if (sigma > 0) {
+        // Three boxes of width sqrt(4 sigma^2 + 1) have the Gaussian's variance.
+        const int radius =
+            std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+        for (int i = 0; i < 3; ++i) {
+            box_pass(a, w, h, radius, true);
+            box_pass(a, w, h, radius, false);
+        }
+    }
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    const float alpha = float(colour.alphaF());
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float v =
+                std::clamp(a[std::size_t(y) * std::size_t(w) + std::size_t(x)], 0.0f, 1.0f) * alpha;
+            const int av = int(std::lround(v * 255));
+            line[x] =
+                qRgba(int(std::lround(colour.red() * v)), int(std::lround(colour.green() * v)),
+                      int(std::lround(colour.blue() * v)), av);
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+DragRowPreview drag_row_preview(const QString& name, const UiPalette& palette,
+                                std::optional<QColor> backdrop) {
+    const QFont f = ui_font(type_styles::body);
+    const QFontMetrics m(f);
+    // The first shadow: black, soft and low; the second: a 1 px ring, white on dark, black on
+    // light.
+    const double blur = palette.dark ? 20 : 16;
+    const int drop = palette.dark ? 6 : 4;
+    QColor soft = Qt::black;
+    soft.setAlphaF(palette.dark ? 0.5f : 0.1f);
+    QColor ring = palette.dark ? QColor(Qt::white) : QColor(Qt::black);
+    ring.setAlphaF(palette.dark ? 0.08f : 0.06f);
+    // Room for the blur's reach (three standard deviations) around the shifted box.
+    const int reach = int(std::ceil(1.5 * blur));
+    const int side = reach, top = std::max(1, reach - drop), bottom = reach + drop;
+    const QRect box(side, top, m.horizontalAdvance(name) + 20, 32);
+    QImage img(box.width() + 2 * side, box.height() + top + bottom,
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath ring_path;
+    ring_path.addRoundedRect(QRectF(box).adjusted(-1, -1, 1, 1), 7, 7);
+    p.fillPath(ring_path, ring);
+    QPainterPath low;
+    low.addRoundedRect(QRectF(box).translated(0, drop), 6, 6);
+    p.drawImage(0, 0, blurred_shadow(img.size(), low, blur, soft));
+    QPainterPath path;
+    path.addRoundedRect(QRectF(box), 6, 6);
+    p.fillPath(path, to_qcolor(palette[pal::raised_surface]));
+    p.setFont(f);
+    p.setPen(to_qcolor(palette[pal::primary_text]));
+    p.drawText(box, Qt::AlignCenter, name);
+    p.end();
+    if (backdrop) {
+        // Opaque over the backdrop where the shadow shows at all, clear beyond: the picture's
+        // edge follows the shadow's fading rim instead of a rectangle.
+        const QRgb under = backdrop->rgb();
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = line[x];  // premultiplied
+                const int a = qAlpha(c);
+                if (a < 3) {
+                    line[x] = 0;
+                    continue;
+                }
+                const auto mix = [&](int over, int base) { return over + base * (255 - a) / 255; };
+                line[x] = qRgb(mix(qRed(c), qRed(under)), mix(qGreen(c), qGreen(under)),
+                               mix(qBlue(c), qBlue(under)));
+            }
+        }
+    }
+    return {std::move(img), box};
+}
 
 QByteArray encode_dragged_row(const DraggedRow& row) {
     return QByteArray::fromStdString(row.list_id) + '\n' +
@@ -129,6 +258,11 @@ class LayerRowWidget : public QWidget {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 0, 6, 0);
         row->setSpacing(8);
+        marker_ = new QWidget(this);
+        marker_->setObjectName(QStringLiteral("marker"));
+        marker_->setFixedSize(3, 20);
+        marker_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(marker_);
         fold_ = new RowButton(base + QStringLiteral("-fold"), 16, false, this);
         fold_->action = [this] {
             if (list_->on_fold_) list_->on_fold_(key_);
@@ -170,6 +304,9 @@ class LayerRowWidget : public QWidget {
     void show_row(std::size_t index, const LayerRow& r, bool selected) {
         // A refresh that changes nothing in the row leaves it alone.
         if (shown_ && index == index_ && selected == selected_ && same(r, row_)) return;
+        const bool renamed = shown_ && r.name != row_.name;
+        const bool reselected = shown_ && selected != selected_;
+        const bool refolded = shown_ && r.folded != row_.folded;
         shown_ = true;
         index_ = index;
         row_ = r;
@@ -179,11 +316,14 @@ class LayerRowWidget : public QWidget {
         setToolTip(name + QStringLiteral("\n") + qs(l10n::ui().rename_hint));
         layout()->setContentsMargins(8 + 16 * int(r.depth), 0, 6, 0);
         boxes_->setFixedWidth(r.mask_box ? 28 * 2 + 4 : 28);
+        marker_->setVisible(r.marker.has_value());
         fold_->setVisible(r.folded.has_value());
         fold_->icon = r.folded.value_or(false) ? QStringLiteral("icons/chevron-right.svg")
                                                : QStringLiteral("icons/chevron-down.svg");
-        fold_->setToolTip(
-            qs(r.folded.value_or(false) ? l10n::ui().unfold_group : l10n::ui().fold_group));
+        const QString fold =
+            qs(r.folded.value_or(false) ? l10n::ui().unfold_group : l10n::ui().fold_group);
+        fold_->setToolTip(fold);
+        fold_->setAccessibleName(fold + QStringLiteral(": ") + name);
         effects_->setVisible(r.has_effects);
         effects_->setAccessibleName(qs(l10n::ui().effects_hint));
         effects_->setToolTip(qs(l10n::ui().effects_hint));
@@ -203,6 +343,38 @@ class LayerRowWidget : public QWidget {
         lock_->setToolTip(lock);
         for (RowButton* b : {fold_, effects_, visible_, lock_}) b->refresh();
         update();
+        // Assistive tools hear of what changed; a new row is announced by its showing.
+        if (renamed)
+            for (QObject* o : {static_cast<QObject*>(this), static_cast<QObject*>(fold_),
+                               static_cast<QObject*>(visible_), static_cast<QObject*>(lock_)})
+                announce(o, QAccessible::NameChanged);
+        if (reselected || refolded) {
+            QAccessible::State changed;
+            changed.selected = reselected;
+            changed.expanded = refolded;
+            changed.collapsed = refolded;
+            if (QAccessible::isActive()) {
+                QAccessibleStateChangeEvent e(this, changed);
+                QAccessible::updateAccessibility(&e);
+            }
+            if (selected) announce(this, QAccessible::Selection);
+        }
+    }
+    bool selected() const { return selected_; }
+    void select() {
+        const std::string key = key_;  // the callback may rebuild the rows
+        if (list_->on_select_) list_->on_select_(key);
+    }
+    const LayerRow& row() const { return row_; }
+    LayerList* list() const { return list_; }
+    // The parts an assistive tool can reach, left to right: the rename field, then the buttons
+    // the row shows.
+    std::vector<QWidget*> accessible_parts() const {
+        std::vector<QWidget*> out;
+        if (list_->renaming_ == key_ && list_->input_) out.push_back(list_->input_);
+        for (RowButton* b : {fold_, effects_, visible_, lock_})
+            if (!b->isHidden()) out.push_back(b);
+        return out;
     }
     QWidget* name_area() const { return name_area_; }
     const std::string& key() const { return key_; }
@@ -229,6 +401,11 @@ class LayerRowWidget : public QWidget {
         else if (underMouse())
             p.fillPath(bg, role(pal::hover_overlay));
         if (drop_line_) p.fillRect(QRect(0, 0, width(), 2), role(pal::accent));
+        if (row_.marker) {
+            QPainterPath pill;
+            pill.addRoundedRect(QRectF(marker_->geometry()), 1.5, 1.5);
+            p.fillPath(pill, to_qcolor(*row_.marker));
+        }
         // The picture box (and the mask's), then the name.
         const QRect box = boxes_->geometry();
         for (int i = 0; i < (row_.mask_box ? 2 : 1); ++i) {
@@ -275,7 +452,17 @@ class LayerRowWidget : public QWidget {
         mime->setData(QLatin1String(dragged_row_mime),
                       encode_dragged_row({list_->objectName().toStdString(), row_.name, index_}));
         drag->setMimeData(mime);
-        drag->setPixmap(preview());
+        // An X11 drag window blends with the screen only under a compositor, which Qt does not
+        // let us ask about; without one the soft shadow would come out black. There the shadow
+        // is drawn over the panel's colour, which is also what lies under a drag's start.
+        const std::optional<QColor> backdrop =
+            QGuiApplication::platformName() == QLatin1String("xcb")
+                ? std::optional<QColor>(role(pal::panel_background))
+                : std::nullopt;
+        const DragRowPreview pv =
+            drag_row_preview(QString::fromStdString(row_.name), current_ui_palette(), backdrop);
+        drag->setPixmap(QPixmap::fromImage(pv.image));
+        drag->setHotSpot(QPoint(pv.box.left() + 16, pv.box.center().y()));
         drag->exec(Qt::MoveAction);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -315,27 +502,8 @@ class LayerRowWidget : public QWidget {
         return a.key == b.key && a.name == b.name && a.depth == b.depth &&
                a.thumbnail.cacheKey() == b.thumbnail.cacheKey() && a.icon == b.icon &&
                a.mask_box == b.mask_box && a.visible == b.visible && a.locked == b.locked &&
-               a.has_effects == b.has_effects && a.folded == b.folded;
+               a.has_effects == b.has_effects && a.folded == b.folded && a.marker == b.marker;
     }
-    QPixmap preview() const {
-        const QFont f = ui_font(type_styles::body);
-        const QFontMetrics m(f);
-        const QString text = QString::fromStdString(row_.name);
-        QPixmap pm(m.horizontalAdvance(text) + 20, 32);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(pm.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        p.fillPath(path, role(pal::raised_surface));
-        p.setPen(role(pal::divider));
-        p.drawPath(path);
-        p.setFont(f);
-        p.setPen(role(pal::primary_text));
-        p.drawText(pm.rect(), Qt::AlignCenter, text);
-        return pm;
-    }
-
     LayerList* list_;
     std::string key_;
     std::size_t index_ = 0;
@@ -344,6 +512,7 @@ class LayerRowWidget : public QWidget {
     bool shown_ = false;
     bool drop_line_ = false;
     std::optional<QPoint> press_;
+    QWidget* marker_ = nullptr;
     RowButton *fold_ = nullptr, *effects_ = nullptr, *visible_ = nullptr, *lock_ = nullptr;
     QWidget* boxes_ = nullptr;
     QWidget* name_area_ = nullptr;
@@ -372,7 +541,103 @@ class ListFocusRing : public QWidget {
     LayerList* list_;
 };
 
+// The list, its rows and their buttons as assistive tools read them: a list of list items in
+// the order shown (not the order the row widgets were made in), each with the buttons it shows.
+class LayerListAccessible : public QAccessibleWidget {
+  public:
+    explicit LayerListAccessible(LayerList* list) : QAccessibleWidget(list, QAccessible::List) {}
+    int childCount() const override { return int(list()->rows_.size()); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0) return nullptr;
+        LayerRowWidget* w = list()->row_widget(std::size_t(index));
+        return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        for (std::size_t i = 0; i < list()->rows_.size(); ++i)
+            if (list()->row_widget(i) == child->object()) return int(i);
+        return -1;
+    }
+
+  private:
+    LayerList* list() const { return static_cast<LayerList*>(widget()); }
+};
+
+class LayerRowAccessible : public QAccessibleWidget {
+  public:
+    explicit LayerRowAccessible(LayerRowWidget* row)
+        : QAccessibleWidget(row, QAccessible::ListItem) {}
+    int childCount() const override { return int(row()->accessible_parts().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> parts = row()->accessible_parts();
+        if (index < 0 || std::size_t(index) >= parts.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(parts[std::size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<QWidget*> parts = row()->accessible_parts();
+        for (std::size_t i = 0; child && i < parts.size(); ++i)
+            if (parts[i] == child->object()) return int(i);
+        return -1;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return qs(l10n::ui().rename_hint);
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.selectable = true;
+        st.selected = row()->selected();
+        if (const auto& folded = row()->row().folded) {
+            st.expandable = true;
+            st.expanded = !*folded;
+            st.collapsed = *folded;
+        }
+        return st;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name != pressAction()) return QAccessibleWidget::doAction(name);
+        row()->select();
+    }
+
+  private:
+    LayerRowWidget* row() const { return static_cast<LayerRowWidget*>(widget()); }
+};
+
+class RowButtonAccessible : public QAccessibleWidget {
+  public:
+    explicit RowButtonAccessible(RowButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
+    // The parent is the row, whose children are the buttons it shows.
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name != pressAction()) return QAccessibleWidget::doAction(name);
+        if (auto& act = static_cast<RowButton*>(widget())->action) act();
+    }
+};
+
+QAccessibleInterface* layer_list_accessible(const QString&, QObject* o) {
+    if (auto* l = dynamic_cast<LayerList*>(o)) return new LayerListAccessible(l);
+    if (auto* r = dynamic_cast<LayerRowWidget*>(o)) return new LayerRowAccessible(r);
+    if (auto* b = dynamic_cast<RowButton*>(o)) return new RowButtonAccessible(b);
+    return nullptr;
+}
+
+LayerRowWidget* LayerList::row_widget(std::size_t index) const {
+    if (index >= rows_.size()) return nullptr;
+    auto it = widgets_.find(rows_[index].key);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
 LayerList::LayerList(const QString& id, QWidget* parent) : QWidget(parent) {
+    static const bool factory = (QAccessible::installFactory(&layer_list_accessible), true);
+    (void)factory;
     setObjectName(id);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(id);
@@ -405,6 +670,9 @@ void LayerList::focusOutEvent(QFocusEvent* e) {
 }
 
 void LayerList::set_rows(std::vector<LayerRow> rows, std::optional<std::string> selected) {
+    const bool reordered =
+        !std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(),
+                    [](const LayerRow& a, const LayerRow& b) { return a.key == b.key; });
     rows_ = std::move(rows);
     selected_ = std::move(selected);
     auto* col = static_cast<QVBoxLayout*>(layout());
@@ -435,6 +703,7 @@ void LayerList::set_rows(std::vector<LayerRow> rows, std::optional<std::string> 
     }
     widgets_ = std::move(kept);
     ring_->raise();
+    if (reordered) announce(this, QAccessible::ObjectReorder);
 }
 
 void LayerList::begin_rename(const std::string& key) {

@@ -3,13 +3,17 @@
 // place with a double click, show or hide, lock, fold, open effects, and drag one row onto
 // another. It keeps no document data: the owner hands in the rows and reacts to callbacks, then
 // hands in the new rows. One row widget per key, updated in place.
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/core/palette.h"
 
 class QLineEdit;
 
@@ -26,6 +30,7 @@ struct LayerRow {
     bool locked = false;
     bool has_effects = false;
     std::optional<bool> folded;  // present: the row folds
+    std::optional<Hsla> marker;  // present: a small pill of this colour leads the row
 };
 
 // What a dragged row carries, under the list's private MIME type; drops from another list are
@@ -39,8 +44,19 @@ inline constexpr const char* dragged_row_mime = "application/x-lumara-layer-row"
 QByteArray encode_dragged_row(const DraggedRow& row);
 std::optional<DraggedRow> decode_dragged_row(const QByteArray& bytes);
 
+// The picture of a row being dragged: a box with the name, and the floating two-layer shadow the
+// palette's theme asks for. `box` is where the box stands in `image`. With `backdrop` the image is
+// opaque, the shadow drawn over that colour, for window systems that cannot blend a drag window.
+struct DragRowPreview {
+    QImage image;
+    QRect box;
+};
+DragRowPreview drag_row_preview(const QString& name, const UiPalette& palette,
+                                std::optional<QColor> backdrop);
+
 class LayerRowWidget;
 class ListFocusRing;
+class LayerListAccessible;
 
 class LayerList : public QWidget {
   public:
@@ -75,7 +91,9 @@ class LayerList : public QWidget {
 
   private:
     friend class LayerRowWidget;
+    friend class LayerListAccessible;
     void end_rename(bool commit);
+    LayerRowWidget* row_widget(std::size_t index) const;
 
     std::vector<LayerRow> rows_;
     std::optional<std::string> selected_;
