@@ -251,7 +251,8 @@ sleep 1.5
 import -window root "$artifacts/layers-effects.png"
 echo "  screenshot: $artifacts/layers-effects.png"
 echo "- the layer style sheet's Apply adds a drop shadow of the photo; ctrl-s saves"
-xdotool mousemove 758 632 click 1
+# Return is the sheet's Apply (its default button), wherever the sheet's layout puts it.
+xdotool key --clearmodifiers Return
 sleep 1.5
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool mousemove 500 700 click 1
