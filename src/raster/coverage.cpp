@@ -34,8 +34,8 @@ double sample_y(double y0, std::int64_t k) {
 
 // The first of the sub-scanlines 0 .. count - 1 at or below `y`; count when none is.
 std::int64_t first_sample_from(double y, double y0, std::int64_t count) {
-    const double guess = std::ceil((y - y0) * 16.0 - 0.5);
-    std::int64_t k = std::int64_t(std::clamp(guess, 0.0, double(count)));
+    // A guess within one of the answer (truncation instead of ceil: the loops mend it).
+    std::int64_t k = std::int64_t(std::clamp((y - y0) * 16.0 - 0.5, 0.0, double(count)));
     while (k > 0 && sample_y(y0, k - 1) >= y) --k;
     while (k < count && sample_y(y0, k) < y) ++k;
     return k;
@@ -47,7 +47,7 @@ void add_span(std::vector<double>& row, double start, double end, std::size_t w,
     start = std::clamp(start, 0.0, double(w));
     end = std::clamp(end, 0.0, double(w));
     if (!(start < end)) return;
-    const std::size_t i = std::size_t(std::floor(start)), k = std::size_t(std::floor(end));
+    const std::size_t i = std::size_t(start), k = std::size_t(end);  // both >= 0: floors
     lo = std::min(lo, std::min(i, w - 1));
     hi = std::max(hi, std::min(k + 1, w));
     if (i == k) {
@@ -114,7 +114,7 @@ FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
     active.clear();
     acc.assign(w, 0.0);
     std::size_t next = 0;
-    std::int64_t k = 0;
+    std::int64_t k = 0, soonest_end = samples;  // no active edge ends before soonest_end
     while (k < samples) {
         if (active.empty()) {
             if (next == order.size()) break;
@@ -123,7 +123,12 @@ FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
         const std::int64_t row = k >> 4, row_end = (row + 1) * 16;
         std::size_t lo = w, hi = 0;
         for (; k < row_end; ++k) {
-            std::erase_if(active, [&](const Crossing& c) { return edges[c.edge].end <= k; });
+            if (soonest_end <= k) {
+                std::erase_if(active, [&](const Crossing& c) { return edges[c.edge].end <= k; });
+                soonest_end = samples;
+                for (const Crossing& c : active)
+                    soonest_end = std::min(soonest_end, edges[c.edge].end);
+            }
             const double y = sample_y(y0, k);
             const auto cross = [&](Crossing& c) {
                 const Edge& e = edges[c.edge];
@@ -138,6 +143,7 @@ FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
             const std::size_t kept = active.size();
             for (; next < order.size() && edges[order[next]].first <= k; ++next) {
                 active.push_back({0.0, order[next], edges[order[next]].dir});
+                soonest_end = std::min(soonest_end, edges[order[next]].end);
                 cross(active.back());
             }
             if (active.size() - kept > 1)

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <span>
 #include <unordered_map>
 
@@ -257,11 +259,11 @@ struct GlyphCluster {
 std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
     const std::size_t n = o.starts.size();
     std::vector<BoundsF> boxes(n);
-    std::vector<bool> inked(n, false);
+    std::vector<char> inked(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t end = i + 1 < n ? o.starts[i + 1] : o.path.size();
         if (auto b = path_bounds(std::span(o.path).subspan(o.starts[i], end - o.starts[i])))
-            boxes[i] = *b, inked[i] = true;
+            boxes[i] = *b, inked[i] = 1;
     }
     std::vector<std::size_t> parent(n);
     for (std::size_t i = 0; i < n; ++i) parent[i] = i;
@@ -342,16 +344,21 @@ class GlyphMaskCache {
         return cache;
     }
     std::shared_ptr<const GlyphMask> find(const GlyphKey& key) {
-        std::lock_guard lock(mutex_);
+        std::shared_lock lock(mutex_);
         const auto it = masks_.find(key);
         if (it == masks_.end() || it->second->face.expired()) return nullptr;
         return it->second;
     }
     void keep(const GlyphKey& key, std::shared_ptr<const GlyphMask> mask) {
         const std::size_t bytes = mask->coverage.data.size() * sizeof(float) + 128;
-        std::lock_guard lock(mutex_);
+        Masks dropped;  // let go of after the lock: finds on other workers need not wait
+        std::unique_lock lock(mutex_);
         // Full: start again rather than track ages; a drag refills what it uses in one render.
-        if (bytes_ + bytes > limit) masks_.clear(), bytes_ = 0;
+        if (bytes_ + bytes > limit) {
+            dropped.swap(masks_);
+            masks_.reserve(dropped.size());
+            bytes_ = 0;
+        }
         auto [it, added] = masks_.try_emplace(key, mask);
         if (!added) {
             bytes_ -= it->second->coverage.data.size() * sizeof(float) + 128;
@@ -366,8 +373,9 @@ class GlyphMaskCache {
     static constexpr std::size_t largest_mask = 256 * 256;
 
   private:
-    std::mutex mutex_;
-    std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash> masks_;
+    using Masks = std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash>;
+    std::shared_mutex mutex_;
+    Masks masks_;
     std::size_t bytes_ = 0;
 };
 
@@ -376,15 +384,14 @@ std::span<const PathElement> glyph_path(const GlyphOutlines& o, std::size_t g) {
     return std::span(o.path).subspan(o.starts[g], end - o.starts[g]);
 }
 
-// The mask of glyph `g`, made when missing (if `make`); none when it would be too large to keep.
-std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g, bool make) {
+// The mask of glyph `g`, made when missing; none when it would be too large to keep.
+std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g) {
     const GlyphOutlines::Source& src = o.sources[g];
     const double ix = std::floor(src.x), iy = std::floor(src.y);
     if (!(std::abs(ix) < 1e9 && std::abs(iy) < 1e9)) return nullptr;
     const GlyphKey key{src.face_id, src.glyph, src.a, src.c, src.d, src.x - ix, src.y - iy};
     auto& cache = GlyphMaskCache::instance();
     if (auto hit = cache.find(key)) return hit;
-    if (!make) return nullptr;
     std::vector<PathElement> local(glyph_path(o, g).begin(), glyph_path(o, g).end());
     for (PathElement& e : local)
         for (raster::PointF& pt : e.pts) pt.x -= ix, pt.y -= iy;
@@ -455,7 +462,13 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
     float col[4] = {0, 0, 0, 0};
     for (unsigned c = 0; c < n && c < 4; ++c) col[c] = c < colour.size() ? colour[c] : 0.0f;
     std::optional<std::uint8_t> steady[4];
-    for (unsigned c = 0; c < n && c < 4; ++c) steady[c] = steady_u8(col[c]);
+    std::uint8_t steady_bytes[4] = {0, 0, 0, 0};
+    bool all_steady = n <= 4;
+    for (unsigned c = 0; c < n && c < 4; ++c) {
+        steady[c] = steady_u8(col[c]);
+        all_steady = all_steady && steady[c];
+        steady_bytes[c] = steady[c].value_or(0);
+    }
 
     // The grid of tiles over the rect and, for each, the pieces reaching it in piece order.
     const auto tile_of = [](std::int32_t v) { return std::int32_t(std::floor(v / 256.0)); };
@@ -493,14 +506,14 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
         thread_local std::vector<float> plane;
         plane.assign(pw * part.height(), 0.0f);
         add_pieces(plane, part, pieces, reach[used[k]]);
-        if (std::none_of(plane.begin(), plane.end(), [](float o) { return o > 0; })) return;
+        float most = 0;
+        for (float o : plane) most = std::max(most, o);
+        if (!(most > 0)) return;
         keep[k] = 1;
         if (image.depth() == raster::SampleDepth::u8 && alpha && image.default_value() == 0 &&
             !image.tile(key)) {
             // Over a transparent pixel the blend below gives S = o and colour (c o) / o.
-            if (std::none_of(plane.begin(), plane.end(),
-                             [](float o) { return o > raster::default_tolerance; }))
-                return;  // as make_tile: the tile equals the default
+            if (!(most > raster::default_tolerance)) return;  // as make_tile: the default
             raster::SampleBuffer sb(raster::SampleDepth::u8, image.tile_sample_count());
             std::uint8_t* bytes = sb.u8().data();
             for (std::int32_t y = part.y0; y < part.y1; ++y) {
@@ -511,9 +524,14 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
                 for (std::size_t x = 0; x < pw; ++x, p += spp) {
                     const float o = row[x];
                     if (!(o > 0)) continue;
-                    for (unsigned c = 0; c < n; ++c)
-                        p[c] = steady[c] && o >= 0x1p-100f ? *steady[c]
-                                                           : raster::float_to_u8(col[c] * o / o);
+                    if (all_steady && o >= 0x1p-100f) {
+                        std::memcpy(p, steady_bytes, n);
+                    } else {
+                        for (unsigned c = 0; c < n; ++c)
+                            p[c] = steady[c] && o >= 0x1p-100f
+                                       ? *steady[c]
+                                       : raster::float_to_u8(col[c] * o / o);
+                    }
                     p[n] = raster::float_to_u8(o);
                 }
             }
@@ -553,21 +571,16 @@ void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& r
     std::vector<Rect> areas(clusters.size());
     std::vector<raster::FloatBuffer> parts(clusters.size());
     std::vector<std::shared_ptr<const GlyphMask>> masks(clusters.size());
-    // Kept masks first, on this thread (a look-up costs less than handing it to a worker);
-    // then what is left on the workers.
+    // Kept masks are looked up on the workers too, side by side (the cache's readers share
+    // its lock), so a render at sizes seen before is no slower for it.
     std::vector<std::size_t> left;
     for (std::size_t k = 0; k < clusters.size(); ++k) {
         areas[k] = pixels_of(clusters[k].box, rect);
-        if (areas[k].empty()) continue;
-        if (clusters[k].glyphs.size() == 1 &&
-            (masks[k] = glyph_mask(o, clusters[k].glyphs[0], false)))
-            continue;
-        left.push_back(k);
+        if (!areas[k].empty()) left.push_back(k);
     }
     common::parallel_for(left.size(), [&](std::size_t i) {
         const std::size_t k = left[i];
-        if (clusters[k].glyphs.size() == 1 &&
-            (masks[k] = glyph_mask(o, clusters[k].glyphs[0], true)))
+        if (clusters[k].glyphs.size() == 1 && (masks[k] = glyph_mask(o, clusters[k].glyphs[0])))
             return;
         std::vector<PathElement> path;
         for (std::size_t g : clusters[k].glyphs) {
