@@ -2,11 +2,13 @@
 // changed, layer rendered again, merged step committed, canvas told), beside one
 // rerender_text_layer of the same layer alone in the same run. The drag may cost little more
 // than the render itself. Also the render at sizes never seen before, and the fill of the whole
-// outline path in one go that the glyph-by-glyph fill replaced.
+// outline path in one go that the glyph-by-glyph fill replaced, and a render at a new size
+// on one worker.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "common/pool.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/ops_live/colour.h"
 #include "corvel_app/ops_live/curves.h"
@@ -72,6 +74,23 @@ void BM_RerenderTextLayerNewSizes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RerenderTextLayerNewSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on one worker: the whole work of a render at a new size, which a loaded machine
+// hides less than the wall time of many workers.
+void BM_RerenderTextLayerNewSizesOneWorker(benchmark::State& state) {
+    std::uint32_t id = 0;
+    raster::Document doc = picture(id);
+    records::TextSpec spec = spec_of_2000_chars();
+    common::set_worker_count(1);
+    int k = 0;
+    for (auto _ : state) {
+        spec.size = 50.0f + float(k++) * 0.01f;
+        auto done = ops::rerender_text_layer(doc, id, spec);
+        benchmark::DoNotOptimize(done);
+    }
+    common::set_worker_count(0);
+}
+BENCHMARK(BM_RerenderTextLayerNewSizesOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same layer laid out and filled as one outline path over its whole rect, as the renderer
 // did before it filled glyphs apart: the rasteriser's own cost for the same pixels.

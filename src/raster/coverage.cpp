@@ -3,26 +3,53 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace raster {
 
 namespace {
 
+// An edge with its sub-scanlines: it crosses every k with first <= k < end.
 struct Edge {
-    double xt, yt, xb, yb;  // top (smaller y) and bottom points
-    int dir;                // +1 when the edge runs downward
+    double xt, yt, dx, dy;  // top (smaller y) point, and bottom minus top
+    std::int64_t first, end;
+    int dir;  // +1 when the edge runs downward
 };
 
 struct Crossing {
     double x;
+    std::uint32_t edge;  // ties keep edge order, as a stable sort of the crossings would
     int dir;
 };
 
-void add_span(std::vector<double>& row, double start, double end, std::size_t w) {
+bool before(const Crossing& a, const Crossing& b) {
+    return a.x < b.x || (a.x == b.x && a.edge < b.edge);
+}
+
+// Sub-scanline k of a rect whose top is y0 lies at y0 + k / 16 + 1 / 32, exactly: rows are
+// whole numbers below 2^31 and the offsets need five binary places.
+double sample_y(double y0, std::int64_t k) {
+    return y0 + double(k >> 4) + (double(k & 15) + 0.5) / 16.0;
+}
+
+// The first of the sub-scanlines 0 .. count - 1 at or below `y`; count when none is.
+std::int64_t first_sample_from(double y, double y0, std::int64_t count) {
+    // A guess within one of the answer (truncation instead of ceil: the loops mend it).
+    std::int64_t k = std::int64_t(std::clamp((y - y0) * 16.0 - 0.5, 0.0, double(count)));
+    while (k > 0 && sample_y(y0, k - 1) >= y) --k;
+    while (k < count && sample_y(y0, k) < y) ++k;
+    return k;
+}
+
+// Adds a span of one sub-scanline to the row, widening [lo, hi) to the pixels it touches.
+void add_span(std::vector<double>& row, double start, double end, std::size_t w, std::size_t& lo,
+              std::size_t& hi) {
     start = std::clamp(start, 0.0, double(w));
     end = std::clamp(end, 0.0, double(w));
     if (!(start < end)) return;
-    const std::size_t i = std::size_t(std::floor(start)), k = std::size_t(std::floor(end));
+    const std::size_t i = std::size_t(start), k = std::size_t(end);  // both >= 0: floors
+    lo = std::min(lo, std::min(i, w - 1));
+    hi = std::max(hi, std::min(k + 1, w));
     if (i == k) {
         row[std::min(i, w - 1)] += (end - start) / 16.0;
         return;
@@ -50,8 +77,15 @@ FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
     const std::size_t w = rect.width(), h = rect.height();
     FloatBuffer out = FloatBuffer::filled(w, h, 1, 0.0f);
     if (w == 0 || h == 0) return out;
+    const double y0 = rect.y0, x0 = rect.x0;
+    const std::int64_t samples = std::int64_t(h) * 16;
 
-    std::vector<Edge> edges;
+    // Scratch kept per thread: glyphs are filled by the thousand, a few at a time per worker.
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<std::uint32_t> order;
+    thread_local std::vector<Crossing> active;
+    thread_local std::vector<double> acc;
+    edges.clear();
     for (const Polygon& poly : polygons) {
         const std::size_t n = poly.size();
         if (n < 2) continue;
@@ -61,59 +95,80 @@ FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
                 !std::isfinite(b.y))
                 continue;
             if (!(std::abs(a.y - b.y) >= 1e-12)) continue;
-            if (a.y < b.y)
-                edges.push_back({a.x, a.y, b.x, b.y, +1});
-            else
-                edges.push_back({b.x, b.y, a.x, a.y, -1});
+            const PointF t = a.y < b.y ? a : b, u = a.y < b.y ? b : a;
+            const std::int64_t first = first_sample_from(t.y, y0, samples);
+            const std::int64_t end = first_sample_from(u.y, y0, samples);
+            if (first < end)
+                edges.push_back({t.x, t.y, u.x - t.x, u.y - t.y, first, end, a.y < b.y ? 1 : -1});
         }
     }
-    // Row buckets: the rows each edge can touch, in edge order.
-    std::vector<std::vector<std::uint32_t>> buckets(h);
-    const double y0 = rect.y0, x0 = rect.x0;
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        const double first = std::max(std::floor(edges[e].yt - y0), 0.0);
-        const double last = std::min(std::ceil(edges[e].yb - y0), double(h));
-        if (!(last > 0) || !(first < double(h))) continue;
-        for (std::size_t r = std::size_t(first); r < std::size_t(last); ++r)
-            buckets[r].push_back(std::uint32_t(e));
-    }
+    if (edges.size() >= std::size_t(std::numeric_limits<std::uint32_t>::max())) return out;
+    order.resize(edges.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
+    std::sort(order.begin(), order.end(), [](std::uint32_t a, std::uint32_t b) {
+        return edges[a].first < edges[b].first || (edges[a].first == edges[b].first && a < b);
+    });
 
-    std::vector<Crossing> xs;
-    std::vector<double> acc(w);
-    for (std::size_t r = 0; r < h; ++r) {
-        if (buckets[r].empty()) continue;
-        std::fill(acc.begin(), acc.end(), 0.0);
-        for (int s = 0; s < 16; ++s) {
-            const double y = y0 + double(r) + (s + 0.5) / 16.0;
-            xs.clear();
-            for (std::uint32_t ei : buckets[r]) {
-                const Edge& e = edges[ei];
-                if (!(e.yt <= y && y < e.yb)) continue;
-                const double x = e.xt + (e.xb - e.xt) * (y - e.yt) / (e.yb - e.yt);
-                xs.push_back({x - x0, e.dir});
+    // The active edges, kept in crossing order from one sub-scanline to the next: the order
+    // barely changes between them, so the insertion sort below mostly only checks it.
+    active.clear();
+    acc.assign(w, 0.0);
+    std::size_t next = 0;
+    std::int64_t k = 0, soonest_end = samples;  // no active edge ends before soonest_end
+    while (k < samples) {
+        if (active.empty()) {
+            if (next == order.size()) break;
+            k = std::max(k, edges[order[next]].first);  // no edge in between
+        }
+        const std::int64_t row = k >> 4, row_end = (row + 1) * 16;
+        std::size_t lo = w, hi = 0;
+        for (; k < row_end; ++k) {
+            if (soonest_end <= k) {
+                std::erase_if(active, [&](const Crossing& c) { return edges[c.edge].end <= k; });
+                soonest_end = samples;
+                for (const Crossing& c : active)
+                    soonest_end = std::min(soonest_end, edges[c.edge].end);
             }
-            if (xs.size() <= 20) {
-                for (std::size_t i = 1; i < xs.size(); ++i)
-                    for (std::size_t j = i; j > 0 && xs[j].x < xs[j - 1].x; --j)
-                        std::swap(xs[j], xs[j - 1]);
-            } else {
-                std::sort(xs.begin(), xs.end(),
-                          [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+            const double y = sample_y(y0, k);
+            const auto cross = [&](Crossing& c) {
+                const Edge& e = edges[c.edge];
+                c.x = e.xt + e.dx * (y - e.yt) / e.dy - x0;
+            };
+            for (Crossing& c : active) cross(c);
+            for (std::size_t i = 1; i < active.size(); ++i)
+                for (std::size_t j = i; j > 0 && before(active[j], active[j - 1]); --j)
+                    std::swap(active[j], active[j - 1]);
+            // Edges starting here are sorted apart and merged in: appended, they could each
+            // travel the whole row.
+            const std::size_t kept = active.size();
+            for (; next < order.size() && edges[order[next]].first <= k; ++next) {
+                active.push_back({0.0, order[next], edges[order[next]].dir});
+                soonest_end = std::min(soonest_end, edges[order[next]].end);
+                cross(active.back());
             }
+            if (active.size() - kept > 1)
+                std::sort(active.begin() + std::ptrdiff_t(kept), active.end(), before);
+            if (kept > 0 && active.size() > kept)
+                std::inplace_merge(active.begin(), active.begin() + std::ptrdiff_t(kept),
+                                   active.end(), before);
+            if (active.empty()) continue;
             int winding = 0;
             double enter = 0;
-            for (const Crossing& c : xs) {
+            for (const Crossing& c : active) {
                 const bool was_in = even_odd ? (winding & 1) != 0 : winding != 0;
                 winding += c.dir;
                 const bool is_in = even_odd ? (winding & 1) != 0 : winding != 0;
                 if (!was_in && is_in)
                     enter = c.x;
                 else if (was_in && !is_in)
-                    add_span(acc, enter, c.x, w);
+                    add_span(acc, enter, c.x, w, lo, hi);
             }
         }
-        float* o = out.pixel(0, r);
-        for (std::size_t i = 0; i < w; ++i) o[i] = float(std::min(acc[i], 1.0));
+        float* o = out.pixel(0, std::size_t(row));
+        for (std::size_t i = lo; i < hi; ++i) {
+            o[i] = float(std::min(acc[i], 1.0));
+            acc[i] = 0.0;
+        }
     }
     return out;
 }

@@ -247,6 +247,42 @@ TEST(TextRender, GlyphByGlyphFillMatchesTheWholePathFill) {
     }
 }
 
+TEST(TextRender, TileFillMatchesTheWholePathFillInEveryMode) {
+    // Transparent 8-bit tiles get their samples written as bytes, other depths are blended
+    // through floats; both must give what the whole-path fill gives, also for colours on the
+    // edge of an 8-bit step (0.5 rounds up, a hair below it down), where the colour of a
+    // pixel is worked out from its own coverage.
+    using raster::ColourMode;
+    using raster::SampleDepth;
+    struct Row {
+        ColourMode mode;
+        SampleDepth depth;
+        records::Rgb colour;
+    } rows[] = {
+        {ColourMode::rgb, SampleDepth::u8, {0.5f, 0.0f, 1.0f}},
+        {ColourMode::rgb, SampleDepth::u8, {std::nextafter(0.5f, 0.0f), 0.25f, 0.999f}},
+        {ColourMode::gray, SampleDepth::u8, {0.5f, 0.5f, 0.5f}},
+        {ColourMode::cmyk, SampleDepth::u8, {0.2f, 0.6f, 0.9f}},
+        {ColourMode::rgb, SampleDepth::u16, {0.78f, 0.16f, 0.35f}},
+        {ColourMode::rgb, SampleDepth::f32, {0.5f, 0.0f, 1.0f}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(int(r.mode)) + " depth " + std::to_string(int(r.depth)));
+        const raster::Document doc = ops_test::document(640, 300, r.mode, r.depth);
+        TextSpec t = text("Tile seams: a line long enough to cross them", 17.3, 230.4, 37);
+        t.color = r.colour;
+        const auto want = whole_path_fill(doc, t);
+        const Rect area = want.content_bounds();
+        ASSERT_FALSE(area.empty());
+        ASSERT_GT(area.y1, 256);  // the text crosses a row of tiles
+        const auto got = render_text_layer_pixels(doc, t);
+        EXPECT_EQ(got.content_bounds(), area);
+        const auto [worst, differ] = steps_apart(got, want, area);
+        EXPECT_LE(worst, 1);
+        EXPECT_LE(differ, std::size_t(area.width()) * area.height() / 500);
+    }
+}
+
 TEST(TextRender, SeveralRendersAtOnceAgreeWithOne) {
     // Renders on several threads share the kept glyph masks; each must still give the picture
     // one render alone gives, whatever the number of workers.

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <shared_mutex>
 #include <span>
 #include <unordered_map>
 
@@ -13,6 +16,8 @@
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/render.h"
 #include "raster/coverage.h"
+#include "raster/sample_buffer.h"
+#include "raster/tile_pool.h"
 #include "raster/tiled_image.h"
 #include "text_engine/font_context.h"
 #include "text_engine/layout.h"
@@ -254,11 +259,11 @@ struct GlyphCluster {
 std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
     const std::size_t n = o.starts.size();
     std::vector<BoundsF> boxes(n);
-    std::vector<bool> inked(n, false);
+    std::vector<char> inked(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t end = i + 1 < n ? o.starts[i + 1] : o.path.size();
         if (auto b = path_bounds(std::span(o.path).subspan(o.starts[i], end - o.starts[i])))
-            boxes[i] = *b, inked[i] = true;
+            boxes[i] = *b, inked[i] = 1;
     }
     std::vector<std::size_t> parent(n);
     for (std::size_t i = 0; i < n; ++i) parent[i] = i;
@@ -339,16 +344,21 @@ class GlyphMaskCache {
         return cache;
     }
     std::shared_ptr<const GlyphMask> find(const GlyphKey& key) {
-        std::lock_guard lock(mutex_);
+        std::shared_lock lock(mutex_);
         const auto it = masks_.find(key);
         if (it == masks_.end() || it->second->face.expired()) return nullptr;
         return it->second;
     }
     void keep(const GlyphKey& key, std::shared_ptr<const GlyphMask> mask) {
         const std::size_t bytes = mask->coverage.data.size() * sizeof(float) + 128;
-        std::lock_guard lock(mutex_);
+        Masks dropped;  // let go of after the lock: finds on other workers need not wait
+        std::unique_lock lock(mutex_);
         // Full: start again rather than track ages; a drag refills what it uses in one render.
-        if (bytes_ + bytes > limit) masks_.clear(), bytes_ = 0;
+        if (bytes_ + bytes > limit) {
+            dropped.swap(masks_);
+            masks_.reserve(dropped.size());
+            bytes_ = 0;
+        }
         auto [it, added] = masks_.try_emplace(key, mask);
         if (!added) {
             bytes_ -= it->second->coverage.data.size() * sizeof(float) + 128;
@@ -363,8 +373,9 @@ class GlyphMaskCache {
     static constexpr std::size_t largest_mask = 256 * 256;
 
   private:
-    std::mutex mutex_;
-    std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash> masks_;
+    using Masks = std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash>;
+    std::shared_mutex mutex_;
+    Masks masks_;
     std::size_t bytes_ = 0;
 };
 
@@ -373,15 +384,14 @@ std::span<const PathElement> glyph_path(const GlyphOutlines& o, std::size_t g) {
     return std::span(o.path).subspan(o.starts[g], end - o.starts[g]);
 }
 
-// The mask of glyph `g`, made when missing (if `make`); none when it would be too large to keep.
-std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g, bool make) {
+// The mask of glyph `g`, made when missing; none when it would be too large to keep.
+std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g) {
     const GlyphOutlines::Source& src = o.sources[g];
     const double ix = std::floor(src.x), iy = std::floor(src.y);
     if (!(std::abs(ix) < 1e9 && std::abs(iy) < 1e9)) return nullptr;
     const GlyphKey key{src.face_id, src.glyph, src.a, src.c, src.d, src.x - ix, src.y - iy};
     auto& cache = GlyphMaskCache::instance();
     if (auto hit = cache.find(key)) return hit;
-    if (!make) return nullptr;
     std::vector<PathElement> local(glyph_path(o, g).begin(), glyph_path(o, g).end());
     for (PathElement& e : local)
         for (raster::PointF& pt : e.pts) pt.x -= ix, pt.y -= iy;
@@ -400,98 +410,138 @@ std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t 
     return mask;
 }
 
-// Adds `part`, whose top left pixel is (x0, y0), into the plane over `rect`, within the rect.
-void add_coverage(raster::FloatBuffer& plane, const Rect& rect, const raster::FloatBuffer& part,
-                  std::int64_t x0, std::int64_t y0) {
-    const std::int64_t ax0 = std::max<std::int64_t>(x0, rect.x0),
-                       ay0 = std::max<std::int64_t>(y0, rect.y0);
-    const std::int64_t ax1 = std::min<std::int64_t>(x0 + std::int64_t(part.width), rect.x1),
-                       ay1 = std::min<std::int64_t>(y0 + std::int64_t(part.height), rect.y1);
-    for (std::int64_t y = ay0; y < ay1; ++y) {
-        const float* src = part.pixel(std::size_t(ax0 - x0), std::size_t(y - y0));
-        float* dst = plane.pixel(std::size_t(ax0 - rect.x0), std::size_t(y - rect.y0));
-        for (std::int64_t x = 0; x < ax1 - ax0; ++x)
-            if (src[x] > 0) dst[x] = std::min(dst[x] + src[x], 1.0f);
+// A cluster's coverage and where its top left pixel lies.
+struct CoveragePiece {
+    const raster::FloatBuffer* coverage = nullptr;
+    std::int64_t x0 = 0, y0 = 0;
+};
+
+// Adds the pieces, in their order, into `plane` over `area` (within `rect`): each sample is
+// the running sum of the pieces under it, held at 1.
+void add_pieces(std::vector<float>& plane, const Rect& area, std::span<const CoveragePiece> all,
+                std::span<const std::uint32_t> which) {
+    const std::size_t aw = area.width();
+    for (std::uint32_t i : which) {
+        const raster::FloatBuffer& part = *all[i].coverage;
+        const std::int64_t x0 = all[i].x0, y0 = all[i].y0;
+        const std::int64_t ax0 = std::max<std::int64_t>(x0, area.x0),
+                           ay0 = std::max<std::int64_t>(y0, area.y0);
+        const std::int64_t ax1 = std::min<std::int64_t>(x0 + std::int64_t(part.width), area.x1),
+                           ay1 = std::min<std::int64_t>(y0 + std::int64_t(part.height), area.y1);
+        for (std::int64_t y = ay0; y < ay1; ++y) {
+            const float* src = part.pixel(std::size_t(ax0 - x0), std::size_t(y - y0));
+            float* dst = plane.data() + std::size_t(y - area.y0) * aw + std::size_t(ax0 - area.x0);
+            for (std::int64_t x = 0; x < ax1 - ax0; ++x)
+                if (src[x] > 0) dst[x] = std::min(dst[x] + src[x], 1.0f);
+        }
     }
 }
 
-// The text's coverage over `rect`: every cluster filled over its own pixels only (the edges of
-// other glyphs never enter its scanlines), side by side on the workers, then added up in
-// cluster order, so the result does not depend on the number of threads.
-raster::FloatBuffer text_coverage(const GlyphOutlines& o, const Rect& rect) {
-    raster::FloatBuffer plane = raster::FloatBuffer::filled(rect.width(), rect.height(), 1, 0.0f);
-    const std::vector<GlyphCluster> clusters = glyph_clusters(o);
-    std::vector<Rect> areas(clusters.size());
-    std::vector<raster::FloatBuffer> parts(clusters.size());
-    std::vector<std::shared_ptr<const GlyphMask>> masks(clusters.size());
-    // Kept masks first, on this thread (a look-up costs less than handing it to a worker);
-    // then what is left on the workers.
-    std::vector<std::size_t> left;
-    for (std::size_t k = 0; k < clusters.size(); ++k) {
-        areas[k] = pixels_of(clusters[k].box, rect);
-        if (areas[k].empty()) continue;
-        if (clusters[k].glyphs.size() == 1 &&
-            (masks[k] = glyph_mask(o, clusters[k].glyphs[0], false)))
-            continue;
-        left.push_back(k);
-    }
-    common::parallel_for(left.size(), [&](std::size_t i) {
-        const std::size_t k = left[i];
-        if (clusters[k].glyphs.size() == 1 &&
-            (masks[k] = glyph_mask(o, clusters[k].glyphs[0], true)))
-            return;
-        std::vector<PathElement> path;
-        for (std::size_t g : clusters[k].glyphs) {
-            const auto gp = glyph_path(o, g);
-            path.insert(path.end(), gp.begin(), gp.end());
-        }
-        parts[k] = raster::path_coverage(path, areas[k]);
-    });
-    for (std::size_t k = 0; k < clusters.size(); ++k) {
-        if (areas[k].empty()) continue;
-        if (const GlyphMask* m = masks[k].get()) {
-            const auto& src = o.sources[clusters[k].glyphs[0]];
-            add_coverage(plane, rect, m->coverage, std::int64_t(std::floor(src.x)) + m->x0,
-                         std::int64_t(std::floor(src.y)) + m->y0);
-        } else {
-            add_coverage(plane, rect, parts[k], areas[k].x0, areas[k].y0);
-        }
-    }
-    return plane;
+// The 8-bit sample a colour channel gets over coverage o >= 2^-100 on a transparent pixel,
+// (c o) / o rounded, when it is the same for every such o: that quotient lies within two
+// steps of c's precision, so it is when c three steps either way rounds alike.
+std::optional<std::uint8_t> steady_u8(float c) {
+    if (!std::isfinite(c)) return std::nullopt;
+    float lo = c, hi = c;
+    for (int i = 0; i < 3; ++i)
+        lo = std::nextafter(lo, -INFINITY), hi = std::nextafter(hi, INFINITY);
+    const std::uint8_t v = raster::float_to_u8(c);
+    if (raster::float_to_u8(lo) != v || raster::float_to_u8(hi) != v) return std::nullopt;
+    return v;
 }
 
-// The colour laid over a layer image through `coverage` (as fill_rect_with_colour blends it),
-// only the tiles the coverage reaches being read and written, those side by side.
+// The colour laid over a layer image through the summed coverage of `pieces` (as
+// fill_rect_with_colour blends it), tile by tile side by side: each tile adds up the pieces
+// that reach it in their order, so the sums and the pixels do not depend on the number of
+// threads, and a transparent 8-bit tile is written as bytes without a float copy of it.
 void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const float> colour,
-                        const raster::FloatBuffer& coverage) {
+                        std::span<const CoveragePiece> pieces) {
     const unsigned n = raster::colour_channels(image.mode());
+    const unsigned spp = image.samples_per_pixel();
     const bool alpha = image.extra_channels() > 0;
     float col[4] = {0, 0, 0, 0};
     for (unsigned c = 0; c < n && c < 4; ++c) col[c] = c < colour.size() ? colour[c] : 0.0f;
-    const std::size_t rw = rect.width();
-    std::vector<raster::TileKey> keys;
-    for (const raster::TileKey key : TiledImage::tiles_in_rect(rect)) {
-        const Rect part = key.rect().intersect(rect);
-        bool any = false;
-        for (std::int32_t y = part.y0; y < part.y1 && !any; ++y) {
-            const float* row = coverage.data.data() + std::size_t(y - rect.y0) * rw;
-            for (std::int32_t x = part.x0; x < part.x1; ++x)
-                if (row[x - rect.x0] > 0) {
-                    any = true;
-                    break;
-                }
-        }
-        if (any) keys.push_back(key);
+    std::optional<std::uint8_t> steady[4];
+    std::uint8_t steady_bytes[4] = {0, 0, 0, 0};
+    bool all_steady = n <= 4;
+    for (unsigned c = 0; c < n && c < 4; ++c) {
+        steady[c] = steady_u8(col[c]);
+        all_steady = all_steady && steady[c];
+        steady_bytes[c] = steady[c].value_or(0);
     }
-    std::vector<raster::TileRef> made(keys.size());
-    common::parallel_for(keys.size(), [&](std::size_t k) {
-        const Rect tr = keys[k].rect();
+
+    // The grid of tiles over the rect and, for each, the pieces reaching it in piece order.
+    const auto tile_of = [](std::int32_t v) { return std::int32_t(std::floor(v / 256.0)); };
+    const std::int32_t c0 = tile_of(rect.x0), r0 = tile_of(rect.y0);
+    const std::int32_t c1 = tile_of(rect.x1 - 1) + 1, r1 = tile_of(rect.y1 - 1) + 1;
+    const std::size_t cols = std::size_t(c1 - c0), rows = std::size_t(r1 - r0);
+    std::vector<std::vector<std::uint32_t>> reach(cols * rows);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const CoveragePiece& p = pieces[i];
+        const std::int64_t px1 = p.x0 + std::int64_t(p.coverage->width),
+                           py1 = p.y0 + std::int64_t(p.coverage->height);
+        const std::int64_t x0 = std::max<std::int64_t>(p.x0, rect.x0),
+                           y0 = std::max<std::int64_t>(p.y0, rect.y0);
+        const std::int64_t x1 = std::min<std::int64_t>(px1, rect.x1),
+                           y1 = std::min<std::int64_t>(py1, rect.y1);
+        if (!(x0 < x1 && y0 < y1)) continue;
+        for (std::int32_t tr = tile_of(std::int32_t(y0)); tr <= tile_of(std::int32_t(y1 - 1)); ++tr)
+            for (std::int32_t tc = tile_of(std::int32_t(x0)); tc <= tile_of(std::int32_t(x1 - 1));
+                 ++tc)
+                reach[std::size_t(tr - r0) * cols + std::size_t(tc - c0)].push_back(
+                    std::uint32_t(i));
+    }
+    std::vector<std::size_t> used;
+    for (std::size_t t = 0; t < reach.size(); ++t)
+        if (!reach[t].empty()) used.push_back(t);
+
+    std::vector<raster::TileRef> made(used.size());
+    std::vector<char> keep(used.size(), 0);
+    common::parallel_for(used.size(), [&](std::size_t k) {
+        const raster::TileKey key{c0 + std::int32_t(used[k] % cols),
+                                  r0 + std::int32_t(used[k] / cols)};
+        const Rect tr = key.rect();
         const Rect part = tr.intersect(rect);
+        const std::size_t pw = part.width();
+        thread_local std::vector<float> plane;
+        plane.assign(pw * part.height(), 0.0f);
+        add_pieces(plane, part, pieces, reach[used[k]]);
+        float most = 0;
+        for (float o : plane) most = std::max(most, o);
+        if (!(most > 0)) return;
+        keep[k] = 1;
+        if (image.depth() == raster::SampleDepth::u8 && alpha && image.default_value() == 0 &&
+            !image.tile(key)) {
+            // Over a transparent pixel the blend below gives S = o and colour (c o) / o.
+            if (!(most > raster::default_tolerance)) return;  // as make_tile: the default
+            raster::SampleBuffer sb(raster::SampleDepth::u8, image.tile_sample_count());
+            std::uint8_t* bytes = sb.u8().data();
+            for (std::int32_t y = part.y0; y < part.y1; ++y) {
+                const float* row = plane.data() + std::size_t(y - part.y0) * pw;
+                std::uint8_t* p = bytes + (std::size_t(y - tr.y0) * raster::tile_size +
+                                           std::size_t(part.x0 - tr.x0)) *
+                                              spp;
+                for (std::size_t x = 0; x < pw; ++x, p += spp) {
+                    const float o = row[x];
+                    if (!(o > 0)) continue;
+                    if (all_steady && o >= 0x1p-100f) {
+                        std::memcpy(p, steady_bytes, n);
+                    } else {
+                        for (unsigned c = 0; c < n; ++c)
+                            p[c] = steady[c] && o >= 0x1p-100f
+                                       ? *steady[c]
+                                       : raster::float_to_u8(col[c] * o / o);
+                    }
+                    p[n] = raster::float_to_u8(o);
+                }
+            }
+            made[k] = raster::Tile::make(image.pool(), std::move(sb));
+            return;
+        }
         raster::FloatBuffer tile = image.read_rect(tr);
         for (std::int32_t y = part.y0; y < part.y1; ++y)
             for (std::int32_t x = part.x0; x < part.x1; ++x) {
-                const float o =
-                    coverage.data[std::size_t(y - rect.y0) * rw + std::size_t(x - rect.x0)];
+                const float o = plane[std::size_t(y - part.y0) * pw + std::size_t(x - part.x0)];
                 if (!(o > 0)) continue;
                 float* p = tile.pixel(std::size_t(x - tr.x0), std::size_t(y - tr.y0));
                 if (!alpha) {
@@ -506,7 +556,52 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
             }
         made[k] = image.make_tile(tile.data);
     });
-    for (std::size_t k = 0; k < keys.size(); ++k) image.set_tile(keys[k], std::move(made[k]));
+    for (std::size_t k = 0; k < used.size(); ++k)
+        if (keep[k])
+            image.set_tile({c0 + std::int32_t(used[k] % cols), r0 + std::int32_t(used[k] / cols)},
+                           std::move(made[k]));
+}
+
+// The text's coverage over `rect`, laid into the image: every cluster filled over its own
+// pixels only (the edges of other glyphs never enter its scanlines), side by side on the
+// workers, then added up per tile in cluster order.
+void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& rect,
+                        std::span<const float> colour) {
+    const std::vector<GlyphCluster> clusters = glyph_clusters(o);
+    std::vector<Rect> areas(clusters.size());
+    std::vector<raster::FloatBuffer> parts(clusters.size());
+    std::vector<std::shared_ptr<const GlyphMask>> masks(clusters.size());
+    // Kept masks are looked up on the workers too, side by side (the cache's readers share
+    // its lock), so a render at sizes seen before is no slower for it.
+    std::vector<std::size_t> left;
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        areas[k] = pixels_of(clusters[k].box, rect);
+        if (!areas[k].empty()) left.push_back(k);
+    }
+    common::parallel_for(left.size(), [&](std::size_t i) {
+        const std::size_t k = left[i];
+        if (clusters[k].glyphs.size() == 1 && (masks[k] = glyph_mask(o, clusters[k].glyphs[0])))
+            return;
+        std::vector<PathElement> path;
+        for (std::size_t g : clusters[k].glyphs) {
+            const auto gp = glyph_path(o, g);
+            path.insert(path.end(), gp.begin(), gp.end());
+        }
+        parts[k] = raster::path_coverage(path, areas[k]);
+    });
+    std::vector<CoveragePiece> pieces;
+    pieces.reserve(clusters.size());
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+        if (areas[k].empty()) continue;
+        if (const GlyphMask* m = masks[k].get()) {
+            const auto& src = o.sources[clusters[k].glyphs[0]];
+            pieces.push_back({&m->coverage, std::int64_t(std::floor(src.x)) + m->x0,
+                              std::int64_t(std::floor(src.y)) + m->y0});
+        } else {
+            pieces.push_back({&parts[k], areas[k].x0, areas[k].y0});
+        }
+    }
+    fill_covered_tiles(image, rect, colour, pieces);
 }
 
 TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
@@ -515,7 +610,7 @@ TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
     if (p.rect.empty() || p.outlines.path.empty()) return image;
     std::vector<float> colour = live_mode_colour(doc, spec.color);
     colour.push_back(1.0f);
-    fill_covered_tiles(image, p.rect, colour, text_coverage(p.outlines, p.rect));
+    fill_text_coverage(image, p.outlines, p.rect, colour);
     return image;
 }
 

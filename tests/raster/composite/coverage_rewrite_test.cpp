@@ -1,0 +1,234 @@
+// The active-edge rasteriser against the row-bucket one it replaced (kept here as the
+// reference): the same coverage on glyph-like, self-intersecting, sliver, huge and empty
+// polygons under both fill rules; and both against point sampling on small ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "raster/coverage.h"
+
+using namespace raster;
+
+namespace {
+
+// The previous rasteriser: every edge of a row tested on each of its 16 sub-scanlines. Its
+// crossings are sorted stably throughout (it used an unstable sort past 20 crossings, which
+// left the order of ties, and so the last bit of some sums, to the library).
+FloatBuffer row_bucket_reference(std::span<const Polygon> polygons, bool even_odd,
+                                 const Rect& rect) {
+    struct Edge {
+        double xt, yt, xb, yb;
+        int dir;
+    };
+    struct Crossing {
+        double x;
+        int dir;
+    };
+    const std::size_t w = rect.width(), h = rect.height();
+    FloatBuffer out = FloatBuffer::filled(w, h, 1, 0.0f);
+    if (w == 0 || h == 0) return out;
+    const auto add_span = [w](std::vector<double>& row, double start, double end) {
+        start = std::clamp(start, 0.0, double(w));
+        end = std::clamp(end, 0.0, double(w));
+        if (!(start < end)) return;
+        const std::size_t i = std::size_t(std::floor(start)), k = std::size_t(std::floor(end));
+        if (i == k) {
+            row[std::min(i, w - 1)] += (end - start) / 16.0;
+            return;
+        }
+        row[i] += (double(i + 1) - start) / 16.0;
+        for (std::size_t p = i + 1; p < k; ++p) row[p] += 1.0 / 16.0;
+        if (k < w) row[k] += (end - double(k)) / 16.0;
+    };
+    std::vector<Edge> edges;
+    for (const Polygon& poly : polygons) {
+        const std::size_t n = poly.size();
+        if (n < 2) continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            const PointF a = poly[i], b = poly[(i + 1) % n];
+            if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
+                !std::isfinite(b.y))
+                continue;
+            if (!(std::abs(a.y - b.y) >= 1e-12)) continue;
+            if (a.y < b.y)
+                edges.push_back({a.x, a.y, b.x, b.y, +1});
+            else
+                edges.push_back({b.x, b.y, a.x, a.y, -1});
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> buckets(h);
+    const double y0 = rect.y0, x0 = rect.x0;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        const double first = std::max(std::floor(edges[e].yt - y0), 0.0);
+        const double last = std::min(std::ceil(edges[e].yb - y0), double(h));
+        if (!(last > 0) || !(first < double(h))) continue;
+        for (std::size_t r = std::size_t(first); r < std::size_t(last); ++r)
+            buckets[r].push_back(std::uint32_t(e));
+    }
+    std::vector<Crossing> xs;
+    std::vector<double> acc(w);
+    for (std::size_t r = 0; r < h; ++r) {
+        if (buckets[r].empty()) continue;
+        std::fill(acc.begin(), acc.end(), 0.0);
+        for (int s = 0; s < 16; ++s) {
+            const double y = y0 + double(r) + (s + 0.5) / 16.0;
+            xs.clear();
+            for (std::uint32_t ei : buckets[r]) {
+                const Edge& e = edges[ei];
+                if (!(e.yt <= y && y < e.yb)) continue;
+                const double x = e.xt + (e.xb - e.xt) * (y - e.yt) / (e.yb - e.yt);
+                xs.push_back({x - x0, e.dir});
+            }
+            std::stable_sort(xs.begin(), xs.end(),
+                             [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+            int winding = 0;
+            double enter = 0;
+            for (const Crossing& c : xs) {
+                const bool was_in = even_odd ? (winding & 1) != 0 : winding != 0;
+                winding += c.dir;
+                const bool is_in = even_odd ? (winding & 1) != 0 : winding != 0;
+                if (!was_in && is_in)
+                    enter = c.x;
+                else if (was_in && !is_in)
+                    add_span(acc, enter, c.x);
+            }
+        }
+        float* o = out.pixel(0, r);
+        for (std::size_t i = 0; i < w; ++i) o[i] = float(std::min(acc[i], 1.0));
+    }
+    return out;
+}
+
+// A glyph-like outline: an outer contour and a counter, each a flattened ellipse with a
+// wobble, the counter wound the other way.
+std::vector<Polygon> glyph_like(double cx, double cy, double r, int segments) {
+    std::vector<Polygon> out(2);
+    for (int i = 0; i < segments; ++i) {
+        const double t = 2 * 3.14159265358979323846 * i / segments;
+        out[0].push_back(
+            {cx + r * std::cos(t) * (1 + 0.1 * std::sin(5 * t)), cy + 1.3 * r * std::sin(t)});
+        out[1].push_back({cx + 0.45 * r * std::cos(-t), cy + 0.6 * r * std::sin(-t)});
+    }
+    return out;
+}
+
+std::vector<Polygon> star(double cx, double cy, double r, int points) {
+    Polygon p;  // every second vertex: the outline crosses itself
+    for (int i = 0; i < points; ++i) {
+        const double t = 2 * 3.14159265358979323846 * (i * 2 % points) / points;
+        p.push_back({cx + r * std::sin(t), cy - r * std::cos(t)});
+    }
+    return {p};
+}
+
+std::vector<Polygon> random_polygons(std::uint32_t seed, int count, int vertices, double lo,
+                                     double hi) {
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<double> u(lo, hi);
+    std::vector<Polygon> out(static_cast<std::size_t>(count));
+    for (auto& p : out)
+        for (int i = 0; i < vertices; ++i) p.push_back({u(g), u(g)});
+    return out;
+}
+
+// A row of glyph-like outlines, as a line of text filled in one go: many crossings per row.
+std::vector<Polygon> text_line(int glyphs) {
+    std::vector<Polygon> out;
+    for (int i = 0; i < glyphs; ++i)
+        for (Polygon& p : glyph_like(6.3 + 11.7 * i, 20.4, 4.6, 48)) out.push_back(std::move(p));
+    return out;
+}
+
+int winding(std::span<const Polygon> polys, double x, double y) {
+    int w = 0;
+    for (const Polygon& p : polys)
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const PointF a = p[i], b = p[(i + 1) % p.size()];
+            if (a.y <= y && b.y > y && (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y) > 0) ++w;
+            if (b.y <= y && a.y > y && (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y) < 0) --w;
+        }
+    return w;
+}
+
+}  // namespace
+
+TEST(CoverageRewrite, MatchesTheRowBucketRasteriser) {
+    struct Row {
+        std::string name;
+        std::vector<Polygon> polys;
+        Rect rect;
+    };
+    const std::vector<Row> rows{
+        {"glyph", glyph_like(20.3, 21.7, 12.1, 96), {0, 0, 44, 44}},
+        {"glyph clipped", glyph_like(20.3, 21.7, 12.1, 96), {9, 13, 30, 29}},
+        {"small glyph", glyph_like(4.47, 5.13, 2.9, 40), {0, 0, 10, 11}},
+        {"line of text", text_line(40), {0, 0, 480, 40}},
+        {"star", star(30, 30, 25, 7), {0, 0, 60, 60}},
+        {"star of many points", star(64.5, 64.5, 60, 101), {0, 0, 130, 130}},
+        {"random", random_polygons(7, 3, 9, -10, 50), {-3, 2, 37, 41}},
+        {"random, many crossings", random_polygons(11, 6, 40, 0, 64), {0, 0, 64, 64}},
+        {"slivers",
+         {{{1.01, 0.2}, {1.03, 0.2}, {1.04, 9.7}, {1.02, 9.7}},
+          {{0.5, 3.001}, {9.5, 3.001}, {9.5, 3.002}, {0.5, 3.002}},
+          {{4.2, 5.0}, {4.2001, 5.0}, {7.9, 5.03}}},
+         {0, 0, 10, 10}},
+        {"sample rows exactly",
+         {{{0.25, 2.03125}, {6.75, 2.03125}, {6.75, 5.09375}, {0.25, 5.09375}}},
+         {0, 0, 8, 8}},
+        {"huge coordinates",
+         {{{-4e8, -3e8}, {5e8, -2e8}, {1.0e3 + 0.37, 2e8}, {-1e8, 4e8}},
+          {{1e7 + 0.5, 1e7 + 0.25}, {1e7 + 30.5, 1e7 + 3.25}, {1e7 + 12.5, 1e7 + 29.75}}},
+         {980, -20, 1040, 30}},
+        {"far from the origin",
+         glyph_like(1e7 + 20.3, -2e6 + 21.7, 12.1, 96),
+         {10000000, -2000000, 10000044, -1999956}},
+        {"empty", {}, {0, 0, 8, 8}},
+        {"degenerate", {{{0, 0}, {5, 5}}, {{0, 2}, {3, 2}, {6, 2}}, {{1, 1}}}, {0, 0, 8, 8}},
+        {"outside the rect", glyph_like(200, 200, 10, 32), {0, 0, 16, 16}},
+    };
+    for (const Row& r : rows)
+        for (bool eo : {false, true}) {
+            SCOPED_TRACE(r.name + (eo ? " even-odd" : " nonzero"));
+            const FloatBuffer want = row_bucket_reference(r.polys, eo, r.rect);
+            const FloatBuffer got = rasterize_polygons(r.polys, eo, r.rect);
+            ASSERT_EQ(got.width, want.width);
+            ASSERT_EQ(got.height, want.height);
+            float worst = 0;
+            for (std::size_t i = 0; i < got.data.size(); ++i)
+                worst = std::max(worst, std::abs(got.data[i] - want.data[i]));
+            // Ties between crossings are ordered as a stable sort orders them, so the sums
+            // are the same ones, added in the same order.
+            EXPECT_EQ(worst, 0.0f);
+        }
+}
+
+TEST(CoverageRewrite, SmallPolygonsMatchPointSampling) {
+    // Each of the 16 sub-scanlines of a pixel sampled at 256 points across: the coverage of a
+    // row of samples is exact across, so the two agree within the sampling step.
+    const std::vector<std::vector<Polygon>> cases{
+        glyph_like(6.2, 6.6, 4.3, 36),
+        star(7.5, 7.5, 7, 5),
+        random_polygons(3, 2, 8, -2, 14),
+        {{{2.1, 0.3}, {2.35, 0.3}, {2.4, 13.8}, {2.15, 13.8}}}};
+    const Rect r{0, 0, 14, 14};
+    for (std::size_t n = 0; n < cases.size(); ++n)
+        for (bool eo : {false, true}) {
+            const FloatBuffer c = rasterize_polygons(cases[n], eo, r);
+            for (std::size_t y = 0; y < c.height; ++y)
+                for (std::size_t x = 0; x < c.width; ++x) {
+                    int inside = 0;
+                    for (int s = 0; s < 16; ++s)
+                        for (int k = 0; k < 256; ++k) {
+                            const int w = winding(cases[n], double(x) + (k + 0.5) / 256,
+                                                  double(y) + (s + 0.5) / 16);
+                            inside += eo ? (w & 1) != 0 : w != 0;
+                        }
+                    ASSERT_NEAR(c.data[y * c.width + x], inside / 4096.0, 0.01)
+                        << "case " << n << " at " << x << "," << y << " eo " << eo;
+                }
+        }
+}
