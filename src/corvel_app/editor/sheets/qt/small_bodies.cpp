@@ -194,7 +194,8 @@ class StyleBody final : public SheetBody {
                 sl->set_unit(v.percent         ? QStringLiteral("%")
                              : v.id == "angle" ? QStringLiteral("°")
                                                : QStringLiteral("px"));
-                sl->set_range(v.minimum, v.maximum, style_reset_value(which, i), 1);
+                const StyleRange range = style_slider_range(which, i);
+                sl->set_range(range.minimum, range.maximum, style_reset_value(which, i), 1);
                 sl->set_decimals(0);
                 sl->set_on_change(
                     [this, which, i](double value) { sheet_.set_value(which, i, value); });
