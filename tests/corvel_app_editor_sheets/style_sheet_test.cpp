@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -138,7 +140,17 @@ TEST(StyleSheet, EachSectionHasItsColoursLabelsAndResetValues) {
         EXPECT_EQ(labels, c.labels);
         EXPECT_EQ(resets, c.resets);
         EXPECT_EQ(ranges, c.ranges);
+        std::vector<std::size_t> order(style_slider_order(c.which).begin(),
+                                       style_slider_order(c.which).end());
+        std::sort(order.begin(), order.end());
+        EXPECT_EQ(order.size(), labels.size()) << "every value has one slider";
+        EXPECT_TRUE(std::adjacent_find(order.begin(), order.end()) == order.end());
     }
+    // The inner shadow's sliders stand angle first.
+    std::vector<std::string> inner;
+    for (const std::size_t i : style_slider_order(E::inner_shadow))
+        inner.emplace_back(style_value_label(E::inner_shadow, i));
+    EXPECT_EQ(inner, (std::vector<std::string>{"Angle", "Opacity", "Distance", "Softness"}));
 }
 
 // A value from past a slider's end (a typed one) is kept to the slider's range: a shadow may

@@ -88,6 +88,14 @@ StyleRange style_slider_range(ops::StyleEffect which, std::size_t index) {
     return index < ranges.size() ? ranges[index] : StyleRange{};
 }
 
+std::span<const std::size_t> style_slider_order(ops::StyleEffect which) {
+    static constexpr std::size_t inner[] = {1, 0, 2, 3};
+    static constexpr std::size_t in_order[] = {0, 1, 2, 3};
+    if (which == ops::StyleEffect::inner_shadow) return inner;
+    return std::span<const std::size_t>(in_order).first(
+        std::min(ops::style_values(which).size(), std::size(in_order)));
+}
+
 std::span<const ops::StyleEffect> style_section_order() {
     using E = ops::StyleEffect;
     static constexpr E order[] = {E::drop_shadow, E::inner_shadow, E::outer_glow,   E::outline,

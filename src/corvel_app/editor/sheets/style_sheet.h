@@ -29,6 +29,9 @@ struct StyleRange {
     float minimum = 0, maximum = 0;
 };
 StyleRange style_slider_range(ops::StyleEffect which, std::size_t index);
+// The indexes of an effect's values in the order its sliders stand: an inner shadow shows its
+// angle first, every other effect keeps the order of `style_values`.
+std::span<const std::size_t> style_slider_order(ops::StyleEffect which);
 // The sections in the order the sheet shows them: drop shadow, inner shadow, outer glow,
 // outline, raised edge, colour over, gradient over.
 std::span<const ops::StyleEffect> style_section_order();
