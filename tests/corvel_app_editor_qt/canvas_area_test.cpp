@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,6 +206,26 @@ TEST(CanvasArea, NavigatorShowsTheWholePictureAndMovesTheView) {
     const canvas::view::Point mid = c.view_to_picture_point(a->width() / 2.0, a->height() / 2.0);
     EXPECT_NEAR(mid.x, 800, 1600 / 180.0);
     EXPECT_NEAR(mid.y, 600, 1200 / 135.0);
+
+    // A drag from the top-left corner out past the bottom-right edge keeps the view at the
+    // picture's corner; the release ends it, so a later held move changes nothing.
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), nav->mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(nav, &e);
+    };
+    auto centre = [&] { return c.view_to_picture_point(a->width() / 2.0, a->height() / 2.0); };
+    send(QEvent::MouseButtonPress, QPoint(6, 6), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(win.editor().navigator_drag);
+    EXPECT_NEAR(centre().x, 0, 1e-3);
+    EXPECT_NEAR(centre().y, 0, 1e-3);
+    send(QEvent::MouseMove, QPoint(400, 300), Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(centre().x, 1600, 1e-3);
+    EXPECT_NEAR(centre().y, 1200, 1e-3);
+    send(QEvent::MouseButtonRelease, QPoint(400, 300), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(win.editor().navigator_drag);
+    send(QEvent::MouseMove, QPoint(6, 6), Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(centre().x, 1600, 1e-3) << "after the release a move does not pan";
 }
 
 // Files dropped on the canvas of the real window: a PNG is placed as a layer of the picture on

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -93,21 +95,32 @@ TEST(StyleSheet, EachSectionHasItsColoursLabelsAndResetValues) {
         std::vector<std::string> colours;
         std::vector<std::string> labels;
         std::vector<float> resets;
+        std::vector<std::pair<float, float>> ranges;
     };
     const Case cases[] = {
         {E::drop_shadow,
          {"fx-shadow-colour"},
          {"Opacity", "Angle", "Distance", "Softness"},
-         {55, 120, 12, 16}},
+         {55, 120, 12, 16},
+         {{0, 100}, {-180, 180}, {0, 300}, {0, 250}}},
         {E::inner_shadow,
          {"fx-inner-colour"},
          {"Opacity", "Angle", "Distance", "Softness"},
-         {50, 120, 6, 10}},
-        {E::outer_glow, {"fx-glow-colour"}, {"Opacity", "Size"}, {80, 20}},
-        {E::outline, {"fx-outline-colour"}, {"Width"}, {6}},
-        {E::raised_edge, {}, {"Size", "Depth", "Angle"}, {10, 60, 120}},
-        {E::colour_over, {"fx-colour-colour"}, {"Opacity"}, {100}},
-        {E::gradient_over, {"fx-gradient-a", "fx-gradient-b"}, {"Angle", "Opacity"}, {90, 100}},
+         {50, 120, 6, 10},
+         {{0, 100}, {-180, 180}, {0, 100}, {0, 100}}},
+        {E::outer_glow, {"fx-glow-colour"}, {"Opacity", "Size"}, {80, 20}, {{0, 100}, {1, 250}}},
+        {E::outline, {"fx-outline-colour"}, {"Width"}, {6}, {{1, 100}}},
+        {E::raised_edge,
+         {},
+         {"Size", "Depth", "Angle"},
+         {10, 60, 120},
+         {{1, 100}, {0, 100}, {-180, 180}}},
+        {E::colour_over, {"fx-colour-colour"}, {"Opacity"}, {100}, {{0, 100}}},
+        {E::gradient_over,
+         {"fx-gradient-a", "fx-gradient-b"},
+         {"Angle", "Opacity"},
+         {90, 100},
+         {{-180, 180}, {0, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(style_effect_id(c.which));
@@ -117,13 +130,57 @@ TEST(StyleSheet, EachSectionHasItsColoursLabelsAndResetValues) {
         EXPECT_EQ(colours, c.colours);
         std::vector<std::string> labels;
         std::vector<float> resets;
+        std::vector<std::pair<float, float>> ranges;
         for (std::size_t i = 0; i < ops::style_values(c.which).size(); ++i) {
             labels.emplace_back(style_value_label(c.which, i));
             resets.push_back(style_reset_value(c.which, i));
+            const StyleRange range = style_slider_range(c.which, i);
+            ranges.emplace_back(range.minimum, range.maximum);
         }
         EXPECT_EQ(labels, c.labels);
         EXPECT_EQ(resets, c.resets);
+        EXPECT_EQ(ranges, c.ranges);
+        std::vector<std::size_t> order(style_slider_order(c.which).begin(),
+                                       style_slider_order(c.which).end());
+        std::sort(order.begin(), order.end());
+        EXPECT_EQ(order.size(), labels.size()) << "every value has one slider";
+        EXPECT_TRUE(std::adjacent_find(order.begin(), order.end()) == order.end());
     }
+    // The inner shadow's sliders stand angle first.
+    std::vector<std::string> inner;
+    for (const std::size_t i : style_slider_order(E::inner_shadow))
+        inner.emplace_back(style_value_label(E::inner_shadow, i));
+    EXPECT_EQ(inner, (std::vector<std::string>{"Angle", "Opacity", "Distance", "Softness"}));
+}
+
+// A value from past a slider's end (a typed one) is kept to the slider's range: a shadow may
+// lie 300 px away and turn to -180°, a glow is never thinner than 1 px.
+TEST(StyleSheet, ValuesKeepToTheirSlidersRanges) {
+    SheetRig r;
+    square_picture(r);
+    r.editor->open_style_sheet();
+    auto* s = r.open_sheet<StyleSheet>();
+    ASSERT_TRUE(s);
+    s->toggle(StyleEffect::outer_glow);
+    struct Case {
+        StyleEffect which;
+        std::size_t index;
+        double typed;
+        float kept;
+    };
+    const Case cases[] = {
+        {StyleEffect::drop_shadow, 2, 300, 300},   {StyleEffect::drop_shadow, 2, 5000, 300},
+        {StyleEffect::drop_shadow, 1, -180, -180}, {StyleEffect::drop_shadow, 1, -400, -180},
+        {StyleEffect::drop_shadow, 3, 250, 250},   {StyleEffect::outer_glow, 1, 0, 1},
+        {StyleEffect::drop_shadow, 0, 140, 100},
+    };
+    for (const Case& c : cases) {
+        s->set_value(c.which, c.index, c.typed);
+        EXPECT_FLOAT_EQ(ops::style_value(s->effects(), c.which, c.index).value_or(-1), c.kept)
+            << style_effect_id(c.which) << " #" << c.index << " typed " << c.typed;
+    }
+    r.editor->close_sheet();
+    r.settle();
 }
 
 TEST(StyleSheet, AChosenColourIsPreviewedAndAppliedInOneStep) {

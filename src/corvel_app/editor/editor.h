@@ -623,6 +623,23 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // above the active layer, one step named by the entry; recorded while recording.
     void add_adjustment_layer(std::uint8_t choice);
 
+    // ---- Navigator: the canvas area's small whole picture
+    //      (editor/handlers/navigator_handlers.cpp) ----
+    // The navigator picture's width and height in window pixels while the canvas area shows
+    // one; none: no navigator picture (not drawn yet, or the navigator is off).
+    std::optional<std::pair<double, double>> navigator_picture_size;
+    // On while a left-button drag that began on the navigator goes on.
+    bool navigator_drag = false;
+    // Pointer positions are in window pixels. A left press starts the drag and centres the
+    // view on the point under it; a move with the left button held centres it again, a move
+    // without it ends the drag, and so does the release.
+    void navigator_press(double x, double y);
+    void navigator_move(double x, double y, bool left_held);
+    void navigator_release();
+    // The navigator picture lies 18 px inside the canvas's bottom-right corner; the pointer's
+    // place in it, as fractions kept within 0 to 1, times the active tab's picture size is the
+    // point the view centres on. Nothing without a tab, a canvas or a navigator picture.
+    void centre_view_on_navigator_point(double x, double y);
     // ---- Picture sheets: export, new picture, select by colour, load selection, the command
     //      palette, the shortcut card and the font sheet (editor/sheets/picture_sheets.cpp,
     //      editor/sheets/list_sheets.cpp) ----

@@ -69,6 +69,8 @@ QImage render_navigator_picture(const raster::Document& doc) {
 namespace {
 
 constexpr int navigator_inset = 12, navigator_padding = 6;
+// The editor's navigator bodies find the picture 18 px inside the canvas's bottom-right corner.
+static_assert(navigator_inset + navigator_padding == 18);
 
 // The whole picture small in the canvas's bottom-right corner, with a frame around what the view
 // shows; a press or a drag in it moves the view there.
@@ -77,6 +79,8 @@ class NavigatorView final : public QWidget {
     explicit NavigatorView(CanvasArea* area) : QWidget(area), area_(area) {
         setObjectName(QStringLiteral("navigator"));
         setCursor(Qt::PointingHandCursor);
+        // Moves without a button reach the editor too: they end a drag whose release was lost.
+        setMouseTracking(true);
         ui::components::set_tip(this, [] {
             const auto& t = l10n::canvas();
             return ui::Tip{std::string(t.navigator), std::string(t.navigator_description),
@@ -117,25 +121,35 @@ class NavigatorView final : public QWidget {
             fill_quad(p, QRectF(f.right() - 2, f.top(), 2, f.height()), accent);
         }
     }
+    // The editor's navigator bodies take window pixels: the canvas's own origin, as the editor
+    // knows it, plus the point's place in the canvas, so both sides measure from one corner.
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
-        dragging_ = true;
-        pan(e->position());
+        const QPointF at = window_point(e->position());
+        area_->editor().navigator_press(at.x(), at.y());
+        moved();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (dragging_ && (e->buttons() & Qt::LeftButton))
-            pan(e->position());
-        else
-            dragging_ = false;
+        const QPointF at = window_point(e->position());
+        area_->editor().navigator_move(at.x(), at.y(), bool(e->buttons() & Qt::LeftButton));
+        moved();
     }
-    void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) area_->editor().navigator_release();
+    }
 
   private:
-    void pan(QPointF at) {
-        area_->pan_to_navigator_point(at.x() - navigator_padding, at.y() - navigator_padding);
+    QPointF window_point(QPointF at) const {
+        const QPointF in_area = mapToParent(at);
+        const auto& bounds = *area_->canvas().bounds;
+        if (!bounds) return mapTo(window(), at);
+        return in_area + QPointF(bounds->x, bounds->y);
+    }
+    void moved() {
+        area_->update();
+        update();
     }
     CanvasArea* area_;
-    bool dragging_ = false;
 };
 
 bool smooth_zoom_preference() {
@@ -410,21 +424,11 @@ const raster::Document* CanvasArea::shown() const {
     return editor_->shown_document();
 }
 
-void CanvasArea::pan_to_navigator_point(double x, double y) {
-    const raster::Document* doc =
-        editor_->current_tab() ? &editor_->current_tab()->document() : nullptr;
-    if (!doc || navigator_picture_.isNull() || !*canvas().bounds) return;
-    const double fx = std::clamp(x / navigator_picture_.width(), 0.0, 1.0);
-    const double fy = std::clamp(y / navigator_picture_.height(), 0.0, 1.0);
-    canvas().center_on_picture_point(fx * doc->width, fy * doc->height);
-    update();
-    navigator_->update();
-}
-
 void CanvasArea::keep_navigator() {
     const Editor::Tab* tab = editor_->current_tab();
     if (!tab || !read_preferences().navigator) {
         navigator_->hide();
+        editor_->navigator_picture_size.reset();
         return;
     }
     const std::uint64_t key = (std::uint64_t(tab->id) << 48) ^ tab->edit_count;
@@ -448,8 +452,11 @@ void CanvasArea::keep_navigator() {
     }
     if (navigator_picture_.isNull()) {
         navigator_->hide();
+        editor_->navigator_picture_size.reset();
         return;
     }
+    editor_->navigator_picture_size =
+        std::pair<double, double>(navigator_picture_.width(), navigator_picture_.height());
     const QSize size =
         navigator_picture_.size() + QSize(2 * navigator_padding, 2 * navigator_padding);
     navigator_->setGeometry(width() - navigator_inset - size.width(),
@@ -460,6 +467,8 @@ void CanvasArea::keep_navigator() {
 }
 
 CanvasArea::~CanvasArea() {
+    editor_->navigator_picture_size.reset();
+    editor_->navigator_drag = false;
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
     if (editor_->canvas_show->canvas == &canvas()) editor_->canvas_show->canvas = nullptr;
 }

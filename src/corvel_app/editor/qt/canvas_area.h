@@ -35,8 +35,8 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
 
     // The navigator's picture and what it shows (tab id << 48 ^ edit count).
     const QImage& navigator_picture() const { return navigator_picture_; }
-    // Moves the view so that the picture point under the navigator's point (x, y) is centred.
-    void pan_to_navigator_point(double x, double y);
+    // The editor it shows; the navigator hands it its pointer.
+    Editor& editor() const { return *editor_; }
 
   protected:
     // Pointer, wheel, pinch and keys reach the editor's canvas handlers; Qt's mouse grab keeps

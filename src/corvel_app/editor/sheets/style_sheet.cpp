@@ -51,6 +51,51 @@ float style_reset_value(ops::StyleEffect which, std::size_t index) {
     return std::round(ops::style_value(fresh, which, index).value_or(0.0f));
 }
 
+StyleRange style_slider_range(ops::StyleEffect which, std::size_t index) {
+    using E = ops::StyleEffect;
+    // In `style_values` order for each effect.
+    static constexpr StyleRange shadow[] = {{0, 100}, {-180, 180}, {0, 300}, {0, 250}};
+    static constexpr StyleRange inner[] = {{0, 100}, {-180, 180}, {0, 100}, {0, 100}};
+    static constexpr StyleRange glow[] = {{0, 100}, {1, 250}};
+    static constexpr StyleRange edge[] = {{1, 100}, {0, 100}, {-180, 180}};
+    static constexpr StyleRange outline[] = {{1, 100}};
+    static constexpr StyleRange over[] = {{0, 100}};
+    static constexpr StyleRange gradient[] = {{-180, 180}, {0, 100}};
+    std::span<const StyleRange> ranges;
+    switch (which) {
+        case E::drop_shadow:
+            ranges = shadow;
+            break;
+        case E::inner_shadow:
+            ranges = inner;
+            break;
+        case E::outer_glow:
+            ranges = glow;
+            break;
+        case E::raised_edge:
+            ranges = edge;
+            break;
+        case E::outline:
+            ranges = outline;
+            break;
+        case E::colour_over:
+            ranges = over;
+            break;
+        case E::gradient_over:
+            ranges = gradient;
+            break;
+    }
+    return index < ranges.size() ? ranges[index] : StyleRange{};
+}
+
+std::span<const std::size_t> style_slider_order(ops::StyleEffect which) {
+    static constexpr std::size_t inner[] = {1, 0, 2, 3};
+    static constexpr std::size_t in_order[] = {0, 1, 2, 3};
+    if (which == ops::StyleEffect::inner_shadow) return inner;
+    return std::span<const std::size_t>(in_order).first(
+        std::min(ops::style_values(which).size(), std::size(in_order)));
+}
+
 std::span<const ops::StyleEffect> style_section_order() {
     using E = ops::StyleEffect;
     static constexpr E order[] = {E::drop_shadow, E::inner_shadow, E::outer_glow,   E::outline,
@@ -99,7 +144,8 @@ void StyleSheet::toggle(ops::StyleEffect which) {
 
 void StyleSheet::set_value(ops::StyleEffect which, std::size_t index, double value) {
     if (!std::isfinite(value)) return;
-    ops::set_style_value(effects_, which, index, float(value));
+    const StyleRange r = style_slider_range(which, index);
+    ops::set_style_value(effects_, which, index, std::clamp(float(value), r.minimum, r.maximum));
     refresh_preview();
     changed();
 }

@@ -22,6 +22,16 @@ std::string_view style_value_label(std::string_view id);
 std::string_view style_value_label(ops::StyleEffect which, std::size_t index);
 // What value `index`'s slider resets to: the value the effect starts from when turned on.
 float style_reset_value(ops::StyleEffect which, std::size_t index);
+// The range of value `index`'s slider as shown (percentages for opacities and depth): angles
+// run -180 to 180, a drop shadow reaches 300 px away and 250 px soft, a glow 250 px; a glow, a
+// raised edge and an outline are at least 1 px. Past the effect's values: 0 to 0.
+struct StyleRange {
+    float minimum = 0, maximum = 0;
+};
+StyleRange style_slider_range(ops::StyleEffect which, std::size_t index);
+// The indexes of an effect's values in the order its sliders stand: an inner shadow shows its
+// angle first, every other effect keeps the order of `style_values`.
+std::span<const std::size_t> style_slider_order(ops::StyleEffect which);
 // The sections in the order the sheet shows them: drop shadow, inner shadow, outer glow,
 // outline, raised edge, colour over, gradient over.
 std::span<const ops::StyleEffect> style_section_order();

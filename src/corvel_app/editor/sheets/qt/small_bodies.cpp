@@ -186,7 +186,8 @@ class StyleBody final : public SheetBody {
                 e.colours.push_back({colour, cc.second});
             }
             const auto values = ops::style_values(which);
-            for (std::size_t i = 0; i < values.size(); ++i) {
+            e.sliders.resize(values.size());
+            for (const std::size_t i : style_slider_order(which)) {
                 const auto& v = values[i];
                 auto* sl = new ui::components::Slider(id + QLatin1Char('-') + text(v.id), inside);
                 const QString label = text(style_value_label(which, i));
@@ -194,12 +195,13 @@ class StyleBody final : public SheetBody {
                 sl->set_unit(v.percent         ? QStringLiteral("%")
                              : v.id == "angle" ? QStringLiteral("°")
                                                : QStringLiteral("px"));
-                sl->set_range(v.minimum, v.maximum, style_reset_value(which, i), 1);
+                const StyleRange range = style_slider_range(which, i);
+                sl->set_range(range.minimum, range.maximum, style_reset_value(which, i), 1);
                 sl->set_decimals(0);
                 sl->set_on_change(
                     [this, which, i](double value) { sheet_.set_value(which, i, value); });
                 col->addWidget(sl);
-                e.sliders.push_back(sl);
+                e.sliders[i] = sl;
             }
             effects_.push_back(std::move(e));
         }

@@ -1,0 +1,50 @@
+// The navigator of the canvas area: a press or a drag in its small whole picture moves the view
+// there. The canvas area draws it and hands over the pointer; the arithmetic lives here so that
+// the press, the drag and the tests share one road.
+#include <algorithm>
+#include <cmath>
+
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/refresh.h"
+
+namespace corvel_app::editor {
+
+namespace {
+// The navigator's picture sits this far inside the canvas's right and bottom edges (its frame's
+// inset plus its inner spacing).
+constexpr double navigator_edge = 18;
+}  // namespace
+
+void Editor::navigator_press(double x, double y) {
+    navigator_drag = true;
+    centre_view_on_navigator_point(x, y);
+}
+
+void Editor::navigator_move(double x, double y, bool left_held) {
+    if (navigator_drag && left_held)
+        centre_view_on_navigator_point(x, y);
+    else
+        navigator_drag = false;
+}
+
+void Editor::navigator_release() {
+    navigator_drag = false;
+}
+
+void Editor::centre_view_on_navigator_point(double x, double y) {
+    const Tab* tab = current_tab();
+    canvas::view::TileCanvas* canvas = canvas_show ? canvas_show->canvas : nullptr;
+    if (!tab || !canvas || !*canvas->bounds || !navigator_picture_size) return;
+    const auto [w, h] = *navigator_picture_size;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
+    const canvas::view::CanvasBounds& b = **canvas->bounds;
+    const double left = double(b.x) + b.width - navigator_edge - w;
+    const double top = double(b.y) + b.height - navigator_edge - h;
+    const double fx = std::clamp((x - left) / w, 0.0, 1.0);
+    const double fy = std::clamp((y - top) / h, 0.0, 1.0);
+    const raster::Document& doc = tab->document();
+    canvas->center_on_picture_point(fx * doc.width, fy * doc.height);
+    redraw();
+}
+
+}  // namespace corvel_app::editor
