@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -115,7 +116,7 @@ TEST(NumFieldView, TheSameValueLeavesTheBoxAloneUnlessItIsEmpty) {
 
 // A number that moves while the box is not in use is painted, not handed to the line edit; the
 // painting must match the line edit's own pixel for pixel, or the number jumps when the box is
-// used. Labelled and bare, enabled and disabled, short and long numbers.
+// used. Labelled and bare, enabled and disabled, short numbers and one wider than the box.
 TEST(NumFieldView, APaintedNumberLooksAsTheLineEditDrawsIt) {
     test_app();
     struct Case {
@@ -123,10 +124,8 @@ TEST(NumFieldView, APaintedNumberLooksAsTheLineEditDrawsIt) {
         bool labelled, enabled;
     };
     const Case cases[] = {
-        {30, 4999.9, false, true},
-        {4999.9, 7, true, true},
-        {1, -12.5, true, false},
-        {250, 0, false, true},
+        {30, 4999.9, false, true}, {4999.9, 7, true, true},          {1, -12.5, true, false},
+        {250, 0, false, true},     {30, 123456789012.5, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " to " << c.after);
@@ -144,15 +143,17 @@ TEST(NumFieldView, APaintedNumberLooksAsTheLineEditDrawsIt) {
         ASSERT_TRUE(box);
         f->set_value(c.before);
         f->set_value(c.after);
-        const QString after = QString::number(c.after);
+        const QString after = QString::number(c.after, 'f', 1).remove(QRegularExpression("\\.0$"));
         EXPECT_EQ(f->text(), after);
-        EXPECT_EQ(box->text(), QString::number(c.before)) << "the line edit is left alone";
+        const QString before =
+            QString::number(c.before, 'f', 1).remove(QRegularExpression("\\.0$"));
+        EXPECT_EQ(box->text(), before) << "the line edit is left alone";
         const QImage painted = box->grab().toImage();
         EXPECT_EQ(f->input()->text(), after);
         const QImage drawn = box->grab().toImage();
         EXPECT_EQ(painted, drawn);
 
-        box->setText(QString::number(c.before));
+        box->setText(before);
         EXPECT_NE(box->grab().toImage(), drawn) << "the pixels tell the numbers apart";
     }
 }

@@ -98,12 +98,15 @@ class NumFieldView::Box : public QLineEdit {
         const int left = r.x() + 2, room = r.width() - 4;
         const QFontMetricsF fmf(font());
         const int used = int(std::round(fmf.horizontalAdvance(face_))) + 1;
-        int scroll = 0;
+        // A number wider than the box shows its end, where the line edit keeps its caret.
+        int scroll = used - room;
         if (used <= room) {
             if (va & Qt::AlignRight)
                 scroll = used - room + 1;
             else if (va & Qt::AlignHCenter)
                 scroll = (used - room) / 2;
+            else
+                scroll = 0;
         }
         const qreal ascent = fmf.ascent();
         const qreal baseline = top - (std::round(ascent) - fm.ascent()) + ascent;
