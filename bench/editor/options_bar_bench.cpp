@@ -1,10 +1,13 @@
 // The tool options bar against plain Qt: building the row on a tool switch against building as
-// many QLabels, a value refresh against QLabel::setText of the same values, and the overflow
-// row's hidden set over a width sweep against summing the widths.
+// many QLabels, a value refresh against QLabel::setText of the same values (bare, and with a
+// paint of what moved), and the overflow row's hidden set over a width sweep against summing the
+// widths.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +109,59 @@ void BM_ValueRefresh(benchmark::State& state) {
         ours / n * 1e6, base / n * 1e6, ours / base);
 }
 BENCHMARK(BM_ValueRefresh)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The same refresh followed by a paint of the two boxes whose numbers moved, against setText
+// followed by a paint of two labels: an unfocused box lays its number out when painted, as a
+// label does, so the text layout the refresh skips shows up here.
+void BM_ValueRefreshPainted(benchmark::State& state) {
+    app();
+    auto editor = Editor::create({});
+    editor->tool = Tool::brush;
+    QWidget window;
+    auto* bar = new chrome::qt::OptionsBarView(editor, &window);
+    bar->resize(1600, 44);
+    window.show();
+    auto* size = bar->findChild<QLineEdit*>(QStringLiteral("size"));
+    auto* opacity = bar->findChild<QLineEdit*>(QStringLiteral("opacity"));
+    if (!size || !opacity) {
+        state.SkipWithError("the brush bar has no size or opacity box");
+        return;
+    }
+    QWidget holder;
+    std::vector<QLabel*> labels;
+    for (std::size_t i = 0; i < bar->records().size(); ++i) {
+        labels.push_back(new QLabel(&holder));
+        labels.back()->resize(size->size());
+    }
+    QImage canvas(size->size().expandedTo(opacity->size()), QImage::Format_ARGB32_Premultiplied);
+    double ours = 0, base = 0;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        editor->brush_size = float(1 + step % 4000);
+        editor->brush_opacity = float(1 + step % 99) / 100;
+        auto t0 = Clock::now();
+        bar->refresh();
+        size->render(&canvas);
+        opacity->render(&canvas);
+        auto t1 = Clock::now();
+        const auto& recs = bar->records();
+        for (std::size_t i = 0; i < labels.size() && i < recs.size(); ++i)
+            labels[i]->setText(QString::number(recs[i].value + step, 'f', 1));
+        labels[0]->render(&canvas);
+        labels[1]->render(&canvas);
+        auto t2 = Clock::now();
+        ours += seconds(t0, t1);
+        base += seconds(t1, t2);
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio"] = ours / base;
+    std::printf(
+        "options bar value refresh with a paint of the two moved boxes: ours %.1f us, "
+        "QLabel::setText and a paint of two labels %.1f us, ratio %.2f\n",
+        ours / n * 1e6, base / n * 1e6, ours / base);
+}
+BENCHMARK(BM_ValueRefreshPainted)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // A 50-item row narrowed from 3000 px to nothing in 1 px steps.
 void BM_HiddenSetOverAWidthSweep(benchmark::State& state) {

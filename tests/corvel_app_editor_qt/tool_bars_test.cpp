@@ -14,6 +14,7 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/tasks/tool_options.h"
+#include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
@@ -133,7 +134,8 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     w.view()->refresh();
     QApplication::processEvents();
     EXPECT_EQ(size->width(), width);
-    EXPECT_EQ(w.find<QLineEdit>("size")->text(), QStringLiteral("4999.9"));
+    // An unfocused box paints a moved number and takes it into its line edit when used.
+    EXPECT_EQ(w.find<widgets::qt::NumFieldView>("size-field")->text(), QStringLiteral("4999.9"));
 
     // A focused field is never rewritten under the typing.
     auto* box = w.find<QLineEdit>("size");

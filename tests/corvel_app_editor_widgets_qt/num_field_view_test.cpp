@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
@@ -109,4 +112,127 @@ TEST(NumFieldView, TheSameValueLeavesTheBoxAloneUnlessItIsEmpty) {
     EXPECT_EQ(f.input()->text(), QStringLiteral("31.5"));
     f.set_value(std::nullopt);
     EXPECT_EQ(f.input()->text(), QString());
+}
+
+// A number that moves while the box is not in use is painted, not handed to the line edit; the
+// painting must match the line edit's own pixel for pixel, or the number jumps when the box is
+// used. Labelled and bare, enabled and disabled, short numbers and one wider than the box.
+TEST(NumFieldView, APaintedNumberLooksAsTheLineEditDrawsIt) {
+    test_app();
+    struct Case {
+        double before, after;
+        bool labelled, enabled;
+    };
+    const Case cases[] = {
+        {30, 4999.9, false, true}, {4999.9, 7, true, true},          {1, -12.5, true, false},
+        {250, 0, false, true},     {30, 123456789012.5, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " to " << c.after);
+        QWidget root;
+        auto* col = new QVBoxLayout(&root);
+        auto* f = new NumFieldView("w", &root);
+        col->addWidget(f);
+        f->set_decimals(1);
+        if (c.labelled) f->set_label([] { return QStringLiteral("W"); });
+        f->set_unit(QStringLiteral("px"));
+        f->set_width_sample(99999.9);
+        f->setEnabled(c.enabled);
+        root.show();
+        auto* box = root.findChild<QLineEdit*>("w");
+        ASSERT_TRUE(box);
+        f->set_value(c.before);
+        f->set_value(c.after);
+        const QString after = QString::number(c.after, 'f', 1).remove(QRegularExpression("\\.0$"));
+        EXPECT_EQ(f->text(), after);
+        const QString before =
+            QString::number(c.before, 'f', 1).remove(QRegularExpression("\\.0$"));
+        EXPECT_EQ(box->text(), before) << "the line edit is left alone";
+        const QImage painted = box->grab().toImage();
+        EXPECT_EQ(f->input()->text(), after);
+        const QImage drawn = box->grab().toImage();
+        EXPECT_EQ(painted, drawn);
+
+        box->setText(before);
+        EXPECT_NE(box->grab().toImage(), drawn) << "the pixels tell the numbers apart";
+    }
+}
+
+// However the box is taken into use it holds the number it shows, with the caret and the
+// selection a user expects, and confirming it unchanged reports nothing.
+TEST(NumFieldView, ABoxTakenIntoUseHoldsTheNumberItShows) {
+    test_app();
+    struct Case {
+        const char* how;
+        std::function<void(QLineEdit* box, QLineEdit* before)> use;
+        QString text;
+        std::vector<double> reports;
+    };
+    const std::vector<Case> cases = {
+        {"Tab",
+         [](QLineEdit*, QLineEdit* before) {
+             before->setFocus();
+             QTest::keyClick(before, Qt::Key_Tab);
+         },
+         "45.5",
+         {}},
+        {"a click past the number",
+         [](QLineEdit* box, QLineEdit*) {
+             QTest::mouseClick(box, Qt::LeftButton, {},
+                               QPoint(box->width() - 4, box->height() / 2));
+         },
+         "45.5",
+         {}},
+        {"focus, then typing at the end",
+         [](QLineEdit* box, QLineEdit*) {
+             box->setFocus();
+             QTest::keyClicks(box, "1");
+             QTest::keyClick(box, Qt::Key_Return);
+         },
+         "45.51",
+         {45.51}},
+        {"select all, then typing",
+         [](QLineEdit* box, QLineEdit*) {
+             box->selectAll();
+             QTest::keyClicks(box, "7");
+             QTest::keyClick(box, Qt::Key_Return);
+         },
+         "7",
+         {7}},
+        {"Enter alone",
+         [](QLineEdit* box, QLineEdit*) { QTest::keyClick(box, Qt::Key_Return); },
+         "45.5",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QWidget root;
+        auto* col = new QVBoxLayout(&root);
+        auto* before = new QLineEdit(&root);
+        auto* f = new NumFieldView("size", &root);
+        col->addWidget(before);
+        col->addWidget(f);
+        std::vector<double> reports;
+        f->set_decimals(2);
+        f->set_on_change([&](double v) {
+            reports.push_back(v);
+            f->set_value(v);
+        });
+        f->set_value(3);
+        root.show();
+        QApplication::setActiveWindow(&root);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+        auto* box = root.findChild<QLineEdit*>("size");
+        ASSERT_TRUE(box);
+        f->set_value(45.5);
+        c.use(box, before);
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_EQ(reports, c.reports);
+        if (box->hasFocus() && c.reports.empty()) {
+            EXPECT_EQ(box->cursorPosition(), 4);
+            if (std::string_view(c.how) == "Tab") {
+                EXPECT_EQ(box->selectedText(), c.text);
+            }
+        }
+    }
 }

@@ -1,17 +1,124 @@
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::widgets::qt {
+
+// The line edit that, while nobody uses it, paints a kept number instead of taking it.
+class NumFieldView::Box : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+    // Shows `text`. While the box is not in use only the painted number changes, unless
+    // `at_once`, or the box is empty (its first number, once per field), or assistive tools
+    // read the line edit's text.
+    void put(const QString& text, bool at_once) {
+        if (at_once || hasFocus() || (!pending_ && QLineEdit::text().isEmpty()) ||
+            QAccessible::isActive()) {
+            pending_ = false;
+            face_.clear();
+            setText(text);
+            return;
+        }
+        if (pending_ ? face_ == text : QLineEdit::text() == text) return;
+        face_ = text;
+        pending_ = face_ != QLineEdit::text();
+        update();
+    }
+
+    // What the box shows.
+    QString shown() const { return pending_ ? face_ : QLineEdit::text(); }
+
+    // The line edit takes the painted number; a box that was wholly selected stays so, so that
+    // select-all and typing still replace the number.
+    void bring_up() {
+        if (!pending_) return;
+        const bool all = selectedText().size() == QLineEdit::text().size();
+        pending_ = false;
+        setText(face_);
+        face_.clear();
+        if (all) selectAll();
+    }
+
+  protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::FocusIn:
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+                bring_up();
+                break;
+            default:
+                break;
+        }
+        return QLineEdit::event(e);
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        if (!pending_) {
+            QLineEdit::paintEvent(e);
+            return;
+        }
+        // The panel and the number where QLineEdit puts them (its margins: 2 px across, 1 px
+        // down), so that taking the number into the line edit moves no pixel.
+        QPainter p(this);
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+        const QRect r = style()
+                            ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                            .marginsRemoved(textMargins());
+        p.setClipRect(r);
+        const QFontMetrics fm = fontMetrics();
+        const int line_height = std::max(fm.boundingRect(face_).height(), fm.height());
+        const Qt::Alignment va = QStyle::visualAlignment(layoutDirection(), alignment());
+        int top = r.y() + (r.height() - line_height + 1) / 2;
+        if (va & Qt::AlignBottom) top = r.y() + r.height() - line_height - 1;
+        if (va & Qt::AlignTop) top = r.y() + 1;
+        const int left = r.x() + 2, room = r.width() - 4;
+        const QFontMetricsF fmf(font());
+        const int used = int(std::round(fmf.horizontalAdvance(face_))) + 1;
+        // A number wider than the box shows its end, where the line edit keeps its caret.
+        int scroll = used - room;
+        if (used <= room) {
+            if (va & Qt::AlignRight)
+                scroll = used - room + 1;
+            else if (va & Qt::AlignHCenter)
+                scroll = (used - room) / 2;
+            else
+                scroll = 0;
+        }
+        const qreal ascent = fmf.ascent();
+        const qreal baseline = top - (std::round(ascent) - fm.ascent()) + ascent;
+        p.setPen(palette().text().color());
+        p.setFont(font());
+        p.drawText(QPointF(left - scroll, baseline), face_);
+    }
+
+  private:
+    QString face_;
+    bool pending_ = false;
+};
 
 NumFieldView::NumFieldView(const QString& id, QWidget* parent) : QWidget(parent) {
     setObjectName(id + QStringLiteral("-field"));
@@ -22,7 +129,7 @@ NumFieldView::NumFieldView(const QString& id, QWidget* parent) : QWidget(parent)
     label_view_->setFont(ui::ui_font(ui::TypeStyle{12, 16, 500}));
     label_view_->setMinimumWidth(14);
     label_view_->hide();
-    input_ = new QLineEdit(this);
+    input_ = new Box(this);
     input_->setObjectName(id);
     // A number needs no shaping, and the box is rewritten at every value refresh (a drag of a
     // slider beside it rewrites it at every move): the plain layout is several times faster.
@@ -45,7 +152,16 @@ void NumFieldView::set_value(std::optional<double> value) {
     const bool same = value.has_value() == value_.has_value() &&
                       (!value || std::fabs(*value - *value_) <= num_field_tolerance);
     value_ = value;
-    if (!same || input_->text().isEmpty()) sync_text();
+    if (!same || input_->shown().isEmpty()) sync_text(false);
+}
+
+QLineEdit* NumFieldView::input() const {
+    input_->bring_up();
+    return input_;
+}
+
+QString NumFieldView::text() const {
+    return input_->shown();
 }
 
 void NumFieldView::set_decimals(unsigned decimals) {
@@ -77,11 +193,15 @@ bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Enter on a box that shows a newer number than its line edit holds confirms that
+            // number, not the older one.
+            input_->bring_up();
             state_.commit(input_->text().toStdString(), NumState::Trigger::enter);
             refresh();
             return true;
         }
     } else if (e->type() == QEvent::FocusOut) {
+        input_->bring_up();
         state_.commit(input_->text().toStdString(), NumState::Trigger::focus_lost);
         // The box still counts as focused inside its own focus-out; rewrite it afterwards.
         QTimer::singleShot(0, this, [this] { refresh(); });
@@ -89,9 +209,9 @@ bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
     return false;
 }
 
-void NumFieldView::sync_text() {
-    if (auto t = state_.sync(value_, decimals_, input_->hasFocus(), input_->text().toStdString()))
-        input_->setText(QString::fromStdString(*t));
+void NumFieldView::sync_text(bool at_once) {
+    if (auto t = state_.sync(value_, decimals_, input_->hasFocus(), input_->shown().toStdString()))
+        input_->put(QString::fromStdString(*t), at_once);
 }
 
 void NumFieldView::fit_width() {
@@ -121,7 +241,7 @@ void NumFieldView::fit_width() {
 }
 
 void NumFieldView::refresh() {
-    sync_text();
+    sync_text(true);
     const QColor muted = ui::theme_color(QStringLiteral("muted.foreground"));
     if (muted != muted_) {
         muted_ = muted;

@@ -2,6 +2,11 @@
 // The editor's number field on Qt: a line edit with an optional label before the number and a
 // unit after it, as wide as its widest expected number. Enter and the loss of focus each commit
 // once; typing alone commits nothing.
+//
+// A value refresh must cost about what QLabel::setText does, and QLineEdit lays its text out at
+// every setText. So while the box is not in use a new number is only kept and painted (laid out
+// when painted, as a label does); the line edit takes it the moment it is used: focus, a click,
+// a key, a context menu, a drop, or a caller asking for input().
 #include <QLineEdit>
 #include <QWidget>
 #include <array>
@@ -27,7 +32,10 @@ class NumFieldView : public QWidget {
     void set_width_sample(std::optional<double> sample);
     void set_on_change(std::function<void(double)> f);
 
-    QLineEdit* input() const { return input_; }
+    // The box, its text brought up to the number shown.
+    QLineEdit* input() const;
+    // What the box shows: the typed text while it is being edited, else the value's number.
+    QString text() const;
     const NumState& state() const { return state_; }
     // Rewrites the box from the value unless it is focused, and recomputes the width.
     void refresh();
@@ -37,8 +45,11 @@ class NumFieldView : public QWidget {
     void changeEvent(QEvent* e) override;
 
   private:
-    // The box's text from the value (unless focused), nothing else.
-    void sync_text();
+    class Box;
+
+    // The box's text from the value (unless focused), nothing else. `at_once` writes the line
+    // edit itself even while the box is not in use.
+    void sync_text(bool at_once);
     // The fixed width from the label, unit and sample texts, measured only when one of them
     // (or the fonts) changed since the last measure.
     void fit_width();
@@ -49,7 +60,7 @@ class NumFieldView : public QWidget {
     std::optional<std::function<QString()>> label_;
     std::optional<QString> unit_;
     std::optional<double> sample_;
-    QLineEdit* input_ = nullptr;
+    Box* input_ = nullptr;
     QLabel* label_view_ = nullptr;
     QLabel* unit_view_ = nullptr;
     QColor muted_;
