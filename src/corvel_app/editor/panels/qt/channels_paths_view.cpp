@@ -15,6 +15,7 @@
 #include "l10n/chrome_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/inspector_texts.h"
+#include "l10n/menu_texts.h"
 #include "l10n/options_texts.h"
 #include "l10n/paths_view_texts.h"
 #include "records/doc_extra.h"
@@ -201,7 +202,8 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     });
     save_ = new ui::widgets::IconButton(QStringLiteral("channel-save"),
                                         QStringLiteral("icons/save.svg"), bar);
-    save_->set_tooltip_text([] { return qs(l10n::inspector().save_selection_step); });
+    // The menu command's own name: the button runs the same command.
+    save_->set_tooltip_text([] { return qs(l10n::menu().save_selection); });
     save_->set_on_click([this, weak] { later(this, weak, [](Editor& e) { e.save_selection(); }); });
     delete_ = new ui::widgets::IconButton(QStringLiteral("channel-delete"),
                                           QStringLiteral("icons/trash.svg"), bar);
