@@ -143,18 +143,17 @@
       "Als Auswahl laden (Umschalt fügt hinzu)", "Charger comme sélection (Maj l’ajoute)",        \
       "Cargar como selección (Mayús la añade)", "Betöltés kijelölésként (a Shift hozzáadja)",     \
       "Načítať ako výber (Shift ho pridá)", "Încarcă drept selecție (Shift o adaugă)")            \
-    X(work_path, "Work path", "Arbeitspfad", "Tracé de travail", "Trazado de trabajo",            \
-      "Munkaútvonal", "Pracovná cesta", "Traseu de lucru")                                        \
+    X(composite_rgb, "All colours (RGB)", "Alle Farben (RGB)", "Toutes les couleurs (RVB)",     \
+      "Todos los colores (RGB)", "Minden szín (RGB)", "Všetky farby (RGB)",                       \
+      "Toate culorile (RGB)")                                                                     \
+    X(composite_cmyk, "All inks (CMYK)", "Alle Druckfarben (CMYK)", "Toutes les encres (CMJN)",   \
+      "Todas las tintas (CMYK)", "Minden festék (CMYK)", "Všetky farby tlače (CMYK)",             \
+      "Toate cernelurile (CMYK)")                                                                 \
+    X(composite_other, "All channels", "Alle Kanäle", "Tous les canaux", "Todos los canales",     \
+      "Minden csatorna", "Všetky kanály", "Toate canalele")                                       \
     X(no_paths_title, "No paths yet", "Noch keine Pfade", "Aucun tracé pour l’instant",           \
       "Todavía no hay trazados", "Még nincsenek útvonalak", "Zatiaľ žiadne cesty",                \
       "Încă nu există trasee")                                                                    \
-    X(no_paths_text, "Draw one with the Pen: click to add points, drag to bend the line.",        \
-      "Zeichnen Sie einen mit dem Zeichenstift: Klicken fügt Punkte hinzu, Ziehen biegt die Linie.", \
-      "Tracez-en un avec la Plume : cliquez pour ajouter des points, faites glisser pour courber la ligne.", \
-      "Dibuje uno con la Pluma: haga clic para añadir puntos y arrastre para curvar la línea.",   \
-      "Rajzoljon egyet a Tollal: kattintással pontokat ad hozzá, húzással hajlítja a vonalat.",   \
-      "Nakreslite ju Perom: kliknutím pridáte body, ťahaním ohnete čiaru.",                       \
-      "Desenați unul cu Penița: clic pentru a adăuga puncte, trageți pentru a curba linia.")      \
     X(draw_a_path, "Draw a path", "Pfad zeichnen", "Tracer un chemin", "Dibujar un trazado",      \
       "Útvonal rajzolása", "Nakresliť cestu", "Desenează un traseu")                              \
     X(histogram_average, "Average {value}", "Durchschnitt {value}", "Moyenne {value}",           \

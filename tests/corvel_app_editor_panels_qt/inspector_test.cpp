@@ -336,6 +336,47 @@ TEST(InspectorChannels, LoadIsOffOnTheCompositeAndOnForAChannel) {
     EXPECT_FALSE(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled());
 }
 
+TEST(InspectorChannels, TheRowsFollowThePicturesColourModel) {
+    struct Case {
+        raster::ColourMode mode;
+        const char* composite;  // none: a one-channel picture lists no composite
+        std::vector<const char*> channels;
+    };
+    const Case cases[] = {
+        {raster::ColourMode::rgb, "All colours (RGB)", {"Red", "Green", "Blue"}},
+        {raster::ColourMode::cmyk, "All inks (CMYK)", {"Cyan", "Magenta", "Yellow", "Black"}},
+        {raster::ColourMode::lab, "All channels", {"Lightness", "a", "b"}},
+        {raster::ColourMode::gray, nullptr, {"Grey"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Rig r;
+        r.editor->add_document_tab(ops_test::document(16, 16, c.mode), std::string("m"),
+                                   std::nullopt);
+        r.editor->layers_view = 1;
+        r.view->refresh();
+        const auto label = [&r](const QString& id) {
+            QWidget* w = r.find(id);
+            return w ? w->property("label").toString() : QStringLiteral("(none)");
+        };
+        if (c.composite) {
+            EXPECT_EQ(label(QStringLiteral("channels-all")), QString::fromUtf8(c.composite));
+            EXPECT_EQ(r.find(QStringLiteral("channels-all"))->property("icon").toString(),
+                      QStringLiteral("icons/palette.svg"));
+        } else
+            EXPECT_EQ(r.find(QStringLiteral("channels-all")), nullptr);
+        for (std::size_t i = 0; i < c.channels.size(); ++i)
+            EXPECT_EQ(label(QStringLiteral("channels-c%1").arg(i)),
+                      QString::fromUtf8(c.channels[i]));
+        EXPECT_EQ(r.find(QStringLiteral("channels-c%1").arg(c.channels.size())), nullptr);
+        EXPECT_EQ(r.find(QStringLiteral("channels-c0"))->property("icon").toString(),
+                  QStringLiteral("icons/contrast.svg"));
+        // A one-channel picture loads its channel; elsewhere the composite loads nothing.
+        EXPECT_EQ(r.find<QAbstractButton>(QStringLiteral("channel-load"))->isEnabled(),
+                  c.composite == nullptr);
+    }
+}
+
 TEST(InspectorChannels, ASavedSelectionIsRenamedInPlace) {
     Rig r;
     Editor::Tab& tab = *r.editor->current_tab();
@@ -381,7 +422,7 @@ TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {
     Editor::Tab& tab = *r.editor->current_tab();
     const auto extra = [&tab] { return records::doc_extra(tab.document()); };
     r.editor->select_inspector_tab(1);
-    // The layers panel's switch shows the view at once, without a redraw of the editor.
+    // The layers panel's switch brings the whole window along, the Paths view included.
     auto* views = r.find(QStringLiteral("layers-view"));
     ASSERT_NE(views, nullptr);
     QTest::mouseClick(views->findChild<QWidget*>(QStringLiteral("segment-2")), Qt::LeftButton);

@@ -3,8 +3,9 @@
 # tone as an action and stops; "actions.json" (read with python3 -m json.tool) holds "Action 1"
 # with its step; a second picture, handed to the running program, gets the action played as one
 # step; the Pen draws a path by mouse, which the Paths view keeps under a name, renames and
-# deletes (shot to test-artifacts/inspector-paths.png with the saved path); the Adjust tab with
-# the second picture's histogram is shot to test-artifacts/inspector.png.
+# deletes (shot to test-artifacts/inspector-paths.png with the saved path); the Channels view
+# reads "All colours (RGB)" with its toolbar above the list (test-artifacts/inspector-channels.png);
+# the Adjust tab with the second picture's histogram is shot to test-artifacts/inspector.png.
 set -euo pipefail
 bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -175,6 +176,19 @@ empty=$(count_of no-paths-action)
 click path-delete
 wait_for_new no-paths-action "$empty"
 echo "  deleted: the Paths view offers the Pen again"
+
+echo "- the Channels view names the composite by the colour model, its toolbar above the list"
+click layers-view/segment-1
+wait_for "$log" "label channels-all All colours (RGB)" 20
+wait_for "$log" "] control channels-c2 " 20
+load_y=$(grep -F "] control channel-load " "$log" | tail -1 | awk '{print $(NF-2)}')
+row_y=$(grep -F "] control channels-all " "$log" | tail -1 | awk '{print $(NF-2)}')
+[ "$load_y" -lt "$row_y" ] || fail "the channels toolbar ($load_y) is not above the list ($row_y)"
+sleep 1
+channels_shot=$artifacts/${LUMARA_CHANNELS_SHOT:-inspector-channels.png}
+import -window root "$channels_shot"
+echo "  screenshot: $channels_shot"
+click layers-view/segment-0
 
 echo "- the Adjust tab shows the second picture's histogram"
 click inspector-tabs-0

@@ -27,6 +27,7 @@
 #include "l10n/fill_layer_texts.h"
 #include "l10n/filter_texts.h"
 #include "l10n/home_texts.h"
+#include "l10n/inspector_texts.h"
 #include "l10n/layer_edit_texts.h"
 #include "l10n/layers_panel_texts.h"
 #include "l10n/learn_guide_texts.h"
@@ -100,6 +101,7 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("filter_label", l10n::filter_label_table);
     check_table("filter_name", l10n::filter_name_table);
     check_table("home", l10n::home_table);
+    check_table("inspector", l10n::inspector_table);
     check_table("layer_edit", l10n::layer_edit_table);
     check_table("layers_panel", l10n::layers_panel_table);
     check_table("live", l10n::live_table);

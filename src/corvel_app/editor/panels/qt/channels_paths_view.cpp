@@ -15,10 +15,12 @@
 #include "l10n/chrome_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/inspector_texts.h"
+#include "l10n/menu_texts.h"
 #include "l10n/options_texts.h"
 #include "l10n/paths_view_texts.h"
 #include "records/doc_extra.h"
 #include "records/saved_channels.h"
+#include "ui/components/assets.h"
 #include "ui/components/button.h"
 #include "ui/components/section.h"
 #include "ui/components/text_measure.h"
@@ -51,9 +53,16 @@ class Row : public QWidget {
         path.addRoundedRect(QRectF(rect()), 6, 6);
         if (chosen_) p.fillPath(path, role(ui::pal::accent_tint));
         if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
+        int text_left = 10;
+        if (!icon_.isEmpty()) {
+            const QPixmap pm =
+                ui::icon_pixmap(icon_, role(ui::pal::secondary_text), 16, devicePixelRatioF());
+            if (!pm.isNull()) p.drawPixmap(QPoint(10, (height() - 16) / 2), pm);
+            text_left += 16 + 8;
+        }
         p.setPen(role(ui::pal::primary_text));
-        p.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(label_, Qt::ElideRight, width() - 20));
+        p.drawText(rect().adjusted(text_left, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(label_, Qt::ElideRight, width() - text_left - 10));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && click_)
@@ -70,6 +79,12 @@ class Row : public QWidget {
 
   public:
     void set_rename(std::function<void(QString)> f) { rename_ = std::move(f); }
+    // The row's kind at a glance: composite, channel, saved selection, work or saved path.
+    void set_icon(const QString& svg_path) {
+        icon_ = svg_path;
+        setProperty("icon", svg_path);
+        update();
+    }
 
   private:
     class RenameEdit : public QLineEdit {
@@ -103,6 +118,7 @@ class Row : public QWidget {
         bool finished_ = false;
     };
     QString label_;
+    QString icon_;
     bool chosen_;
     std::function<void()> click_;
     std::function<void(QString)> rename_;
@@ -122,15 +138,17 @@ std::vector<std::string_view> channel_names(raster::ColourMode mode) {
     }
 }
 
-std::string_view mode_name(raster::ColourMode mode) {
-    const auto& t = l10n::chrome();
+// The composite row names the picture's colour model: RGB and CMYK by their colours, any other
+// model by its channels.
+std::string_view composite_name(raster::ColourMode mode) {
+    const auto& t = l10n::inspector();
     switch (mode) {
+        case raster::ColourMode::rgb:
+            return t.composite_rgb;
         case raster::ColourMode::cmyk:
-            return t.mode_cmyk;
-        case raster::ColourMode::lab:
-            return t.mode_lab;
+            return t.composite_cmyk;
         default:
-            return t.mode_rgb;
+            return t.composite_other;
     }
 }
 
@@ -162,14 +180,16 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     channel_rows_ = new QVBoxLayout(rows);
     channel_rows_->setContentsMargins(0, 0, 0, 0);
     channel_rows_->setSpacing(2);
-    cc->addWidget(rows);
+    // The toolbar stands above the list, as the Paths view's does.
     auto* bar = new QWidget(channels_);
+    bar->setObjectName(QStringLiteral("channels-toolbar"));
     auto* bl = new QHBoxLayout(bar);
-    bl->setContentsMargins(0, 4, 0, 0);
-    bl->addStretch(1);
+    bl->setContentsMargins(0, 0, 0, 4);
+    bl->setSpacing(2);
     std::weak_ptr<Editor> weak = editor_;
-    load_ = new ui::widgets::IconButton(QStringLiteral("channel-load"),
-                                        QStringLiteral("icons/square-dashed.svg"), bar);
+    load_ =
+        new ui::widgets::IconButton(QStringLiteral("channel-load"),
+                                    QStringLiteral("icons/square-dashed-mouse-pointer.svg"), bar);
     load_->set_tooltip_text([] { return qs(l10n::inspector().channel_load_tip); });
     load_->set_on_click([this, weak] {
         // Shift adds to the selection; the choice is the one the buttons were built for.
@@ -182,7 +202,8 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
     });
     save_ = new ui::widgets::IconButton(QStringLiteral("channel-save"),
                                         QStringLiteral("icons/save.svg"), bar);
-    save_->set_tooltip_text([] { return qs(l10n::inspector().save_selection_step); });
+    // The menu command's own name: the button runs the same command.
+    save_->set_tooltip_text([] { return qs(l10n::menu().save_selection); });
     save_->set_on_click([this, weak] { later(this, weak, [](Editor& e) { e.save_selection(); }); });
     delete_ = new ui::widgets::IconButton(QStringLiteral("channel-delete"),
                                           QStringLiteral("icons/trash.svg"), bar);
@@ -193,8 +214,12 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
                 e.delete_saved_selection(tab->selected_saved_channel);
         });
     });
-    for (auto* b : {load_, save_, delete_}) bl->addWidget(b);
+    bl->addWidget(load_);
+    bl->addWidget(save_);
+    bl->addStretch(1);
+    bl->addWidget(delete_);
     cc->addWidget(bar);
+    cc->addWidget(rows);
     col->addWidget(channels_);
 
     paths_ = new QWidget(this);
@@ -288,23 +313,26 @@ void ChannelsPathsView::rebuild_channels(Editor& e) {
     if (!tab) return;
     const raster::Document& doc = tab->document();
     const auto names = channel_names(doc.mode);
-    const auto row = [this](const std::string& key, const QString& label, bool chosen) {
+    const auto row = [this](const std::string& key, const QString& label, bool chosen,
+                            const char* icon) {
         auto* r = new Row(
             QStringLiteral("channels-") + qs(key), label, chosen,
             [this, key] {
                 later(this, editor_, [key](Editor& ed) { ed.choose_channel_row(key); });
             },
             channel_rows_->parentWidget());
+        r->set_icon(QLatin1String(icon));
         channel_rows_->addWidget(r);
     };
     if (names.size() > 1)
-        row("all", qs(mode_name(doc.mode)), !tab->viewed_channel && !tab->selected_saved_channel);
+        row("all", qs(composite_name(doc.mode)),
+            !tab->viewed_channel && !tab->selected_saved_channel, "icons/palette.svg");
     for (std::size_t i = 0; i < names.size(); ++i)
-        row("c" + std::to_string(i), qs(names[i]), tab->viewed_channel == i);
+        row("c" + std::to_string(i), qs(names[i]), tab->viewed_channel == i, "icons/contrast.svg");
     const auto saved = records::read_saved_channels(doc.kept_resources);
     for (std::size_t i = 0; i < saved.size(); ++i) {
         const std::string key = "a" + std::to_string(i);
-        row(key, qs(saved[i].name), tab->selected_saved_channel == i);
+        row(key, qs(saved[i].name), tab->selected_saved_channel == i, "icons/square-dashed.svg");
         static_cast<Row*>(channel_rows_->itemAt(channel_rows_->count() - 1)->widget())
             ->set_rename([this, key](QString name) {
                 later(this, editor_, [key, name = name.toStdString()](Editor& ed) {
@@ -334,16 +362,19 @@ void ChannelsPathsView::rebuild_paths(Editor& e) {
         path_rows_->addWidget(r);
         return r;
     };
-    if (extra.work_path) row("work", qs(l10n::paths_view().work_path_row), !valid);
+    if (extra.work_path)
+        row("work", qs(l10n::paths_view().work_path_row), !valid)
+            ->set_icon(QStringLiteral("icons/pen-tool.svg"));
     for (std::size_t i = 0; i < extra.paths.size(); ++i) {
         const std::string key = "p" + std::to_string(i);
-        row(key, qs(extra.paths[i].name), valid && chosen == i)
-            ->set_rename([this, key](QString name) {
-                later(this, editor_, [key, name = name.trimmed().toStdString()](Editor& ed) {
-                    // An emptied name keeps the old one.
-                    if (!name.empty()) handlers::rename_path(ed, key, name);
-                });
+        Row* r = row(key, qs(extra.paths[i].name), valid && chosen == i);
+        r->set_icon(QStringLiteral("icons/spline.svg"));
+        r->set_rename([this, key](QString name) {
+            later(this, editor_, [key, name = name.trimmed().toStdString()](Editor& ed) {
+                // An emptied name keeps the old one.
+                if (!name.empty()) handlers::rename_path(ed, key, name);
             });
+        });
     }
 }
 

@@ -139,24 +139,6 @@ QScrollArea* scroller(QWidget* content, QWidget* parent) {
     return s;
 }
 
-// The layers panel switches between its views by itself; the Channels and Paths view beside it
-// follows once the click or key that switched is done.
-class FollowViewSwitch : public QObject {
-  public:
-    FollowViewSwitch(QObject* parent, std::function<void()> follow)
-        : QObject(parent), follow_(std::move(follow)) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::KeyRelease)
-            QTimer::singleShot(0, this, follow_);
-        return false;
-    }
-
-  private:
-    std::function<void()> follow_;
-};
-
 }  // namespace
 
 void register_inspector_tab(InspectorTab tab) {
@@ -212,12 +194,6 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
         // Laid out at once, so that the controls' places traced after this refresh are final.
         column->activate();
     });
-    if (auto* views = layers_->findChild<QWidget*>(QStringLiteral("layers-view"))) {
-        auto* follow = new FollowViewSwitch(this, [this] { refresh(); });
-        views->installEventFilter(follow);
-        for (QWidget* segment : views->findChildren<QWidget*>())
-            segment->installEventFilter(follow);
-    }
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
@@ -323,18 +299,12 @@ void Inspector::refresh() {
 
 void Inspector::trace_controls() {
     trace_queued_ = false;
-    static const QString prefixes[] = {QStringLiteral("inspector-tabs-"),
-                                       QStringLiteral("panel-edge"),
-                                       QStringLiteral("action-"),
-                                       QStringLiteral("history-"),
-                                       QStringLiteral("adj-"),
-                                       QStringLiteral("auto-"),
-                                       QStringLiteral("batch-format"),
-                                       QStringLiteral("histogram-"),
-                                       QStringLiteral("path-"),
-                                       QStringLiteral("paths-"),
-                                       QStringLiteral("no-paths"),
-                                       QStringLiteral("layers-view")};
+    static const QString prefixes[] = {
+        QStringLiteral("inspector-tabs-"), QStringLiteral("panel-edge"), QStringLiteral("action-"),
+        QStringLiteral("history-"),        QStringLiteral("adj-"),       QStringLiteral("auto-"),
+        QStringLiteral("batch-format"),    QStringLiteral("histogram-"), QStringLiteral("path-"),
+        QStringLiteral("paths-"),          QStringLiteral("channel"),    QStringLiteral("no-paths"),
+        QStringLiteral("layers-view")};
     const QWidget* top = window();
     std::string lines;
     for (const QWidget* w : findChildren<QWidget*>()) {
