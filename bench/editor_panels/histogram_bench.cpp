@@ -71,6 +71,45 @@ void BM_CompositeAll(benchmark::State& state) {
 }
 BENCHMARK(BM_CompositeAll)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The tiles composite_all makes, each handed over and dropped instead of stored: what the
+// job's one pass costs without its counting.
+void BM_CompositeEachTile(benchmark::State& state) {
+    const raster::Document& d = cached(std::size_t(state.range(0)));
+    for (auto _ : state)
+        raster::composite_each_tile(d, [](raster::TileKey, const raster::TileRef& tile) {
+            benchmark::DoNotOptimize(&tile);
+        });
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
+}
+BENCHMARK(BM_CompositeEachTile)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The job's way before it counted while compositing: the merged picture made, then counted.
+void BM_CompositeThenCount(benchmark::State& state) {
+    const raster::Document& d = cached(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        raster::Histograms h =
+            corvel_app::ops::histogram_of_image(raster::composite_all(d), d.mode);
+        benchmark::DoNotOptimize(h.luminosity.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
+}
+BENCHMARK(BM_CompositeThenCount)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One pass, straight into the counts, without the job around it.
+void BM_CountWhileCompositing(benchmark::State& state) {
+    const raster::Document& d = cached(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        raster::Histograms h = corvel_app::ops::compute_histogram(d);
+        benchmark::DoNotOptimize(h.luminosity.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
+}
+BENCHMARK(BM_CountWhileCompositing)
+    ->Arg(24)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_HistogramJob(benchmark::State& state) {
     InlineExecutor executor;
     corvel_app::editor::EditorServices services;

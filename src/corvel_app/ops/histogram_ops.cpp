@@ -186,11 +186,12 @@ void count_floats(const float* p, std::size_t pixels, const Layout& l, Counts& o
     }
 }
 
-// One stored tile. Whole squares at 8, 16 or 32 bits are read as they are stored; half floats,
-// short blocks and tiles cut by the coordinate limit go through a float copy of the tile.
-void count_tile(const raster::TiledImage& image, TileKey key, const Layout& l, LaneCounts& lanes,
-                Counts& out) {
-    const raster::TileRef tile = image.tile(key);
+// One stored tile, `tile` of `key` (none: absent). Whole squares at 8, 16 or 32 bits are read
+// as they are stored; half floats, short blocks and tiles cut by the coordinate limit go through
+// a float copy of the tile, read from `image`, which holds `tile` under `key`.
+template <class Image>
+void count_tile(const raster::TileRef& tile, TileKey key, const Image& image, const Layout& l,
+                LaneCounts& lanes, Counts& out) {
     if (!tile) return;
     const Rect r = key.rect();
     const std::size_t pixels = raster::tile_pixels;
@@ -212,8 +213,19 @@ void count_tile(const raster::TiledImage& image, TileKey key, const Layout& l, L
             }
         }
     }
-    const FloatBuffer b = read_tile(image, key);
+    const FloatBuffer b = read_tile(image(), key);
     count_floats(b.data.data(), b.width * b.height, l, out);
+}
+
+Layout layout_of(unsigned spp, raster::ColourMode mode) {
+    const unsigned cc = raster::colour_channels(mode);
+    Layout layout;
+    layout.spp = spp;
+    layout.cc = cc;
+    layout.alpha = spp > cc;
+    layout.weighted =
+        (mode == raster::ColourMode::rgb || mode == raster::ColourMode::cmyk) && cc >= 3;
+    return layout;
 }
 
 }  // namespace
@@ -222,13 +234,9 @@ raster::Histograms histogram_of_image(const raster::TiledImage& image, raster::C
     const unsigned cc = raster::colour_channels(mode);
     Histograms sum;
     sum.channels.assign(cc, Bins{});
-    Layout layout;
-    layout.spp = image.samples_per_pixel();
-    if (layout.spp < cc) return sum;
-    layout.cc = cc;
-    layout.alpha = layout.spp > cc;
-    layout.weighted =
-        (mode == raster::ColourMode::rgb || mode == raster::ColourMode::cmyk) && cc >= 3;
+    if (image.samples_per_pixel() < cc) return sum;
+    const Layout layout = layout_of(image.samples_per_pixel(), mode);
+    const auto whole_image = [&image]() -> const raster::TiledImage& { return image; };
     const std::vector<TileKey> keys = image.tile_coords();
     std::mutex sum_lock;
     // A batch at a time, so that tiles read back from the scratch file go out again between
@@ -239,8 +247,10 @@ raster::Histograms histogram_of_image(const raster::TiledImage& image, raster::C
         common::parallel_for_chunks(n, [&](std::size_t b, std::size_t e) {
             Counts counts(cc);
             auto lanes = std::make_unique<LaneCounts>();
-            for (std::size_t i = b; i < e; ++i)
-                count_tile(image, keys[first + i], layout, *lanes, counts);
+            for (std::size_t i = b; i < e; ++i) {
+                const TileKey key = keys[first + i];
+                count_tile(image.tile(key), key, whole_image, layout, *lanes, counts);
+            }
             std::lock_guard g(sum_lock);
             counts.add_to(sum);
         });
@@ -250,7 +260,30 @@ raster::Histograms histogram_of_image(const raster::TiledImage& image, raster::C
 }
 
 raster::Histograms compute_histogram(const raster::Document& doc) {
-    return histogram_of_image(raster::composite_all(doc), doc.mode);
+    // Each tile is counted by the worker that composited it, straight from its stored samples
+    // while they are still in that core's cache, so the picture is read once and never kept:
+    // the same counts as histogram_of_image(composite_all(doc)), in one pass.
+    const unsigned cc = raster::colour_channels(doc.mode);
+    Histograms sum;
+    sum.channels.assign(cc, Bins{});
+    const Layout layout = layout_of(cc + 1, doc.mode);
+    std::mutex sum_lock;
+    raster::composite_each_tile(doc, [&](TileKey key, const raster::TileRef& tile) {
+        if (!tile) return;
+        // The rare tile read as floats goes through an image of its own holding just it.
+        const auto one_tile = [&] {
+            raster::TiledImage image(doc.pool, doc.mode, doc.depth, 1, 0.0f);
+            image.set_tile(key, tile);
+            return image;
+        };
+        thread_local std::unique_ptr<LaneCounts> lanes;
+        if (!lanes) lanes = std::make_unique<LaneCounts>();
+        Counts counts(cc);
+        count_tile(tile, key, one_tile, layout, *lanes, counts);
+        std::lock_guard g(sum_lock);
+        counts.add_to(sum);
+    });
+    return sum;
 }
 
 // Whether the clipped part of one histogram spans at least one step.
