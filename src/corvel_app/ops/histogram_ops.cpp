@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,10 @@
 
 #include "corvel_app/ops/tile_ops.h"
 #include "raster/composite.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvel_app::ops {
 
@@ -33,10 +38,14 @@ template <class S>
 struct SampleTables {
     static constexpr std::size_t size = std::size_t(std::numeric_limits<S>::max()) + 1;
     std::vector<std::uint8_t> bin = std::vector<std::uint8_t>(size);
+    // Whether every sample is its own bin (8-bit samples), so that counting needs no table.
+    bool identity = true;
     SampleTables() {
-        for (std::size_t s = 0; s < size; ++s)
+        for (std::size_t s = 0; s < size; ++s) {
             bin[s] = std::uint8_t(bin_of(sizeof(S) == 1 ? raster::u8_to_float(std::uint8_t(s))
                                                         : raster::u16_to_float(std::uint16_t(s))));
+            identity = identity && bin[s] == s;
+        }
     }
 };
 
@@ -106,17 +115,45 @@ void weighted_bins(const S* s, std::size_t n, std::uint8_t* out) {
         // Never negative nor NaN here, so the zero test of bin_of is not needed: 0 rounds to 0.
         return std::uint8_t(int((v < 1.0f ? v : 1.0f) * 255 + 0.5f));
     };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(S) == 1 && SPP == 4) {
+        // Four pixels at a time, each step the same single-precision operation the scalar
+        // blend makes, so every bin comes out the same.
+        const __m128i low = _mm_set1_epi32(0xff);
+        const __m128 to_unit = _mm_set1_ps(1.0f / 255.0f);
+        const __m128 wr = _mm_set1_ps(0.3f), wg = _mm_set1_ps(0.59f), wb = _mm_set1_ps(0.11f);
+        const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+        const __m128 half = _mm_set1_ps(0.5f);
+        const auto channel = [&](__m128i px, int shift) {
+            return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, shift), low)),
+                              to_unit);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * SPP));
+            const __m128 v = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(wr, channel(px, 0)), _mm_mul_ps(wg, channel(px, 8))),
+                _mm_mul_ps(wb, channel(px, 16)));
+            __m128i bins =
+                _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(v, one), scale), half));
+            bins = _mm_packs_epi32(bins, bins);
+            bins = _mm_packus_epi16(bins, bins);
+            const std::int32_t four = _mm_cvtsi128_si32(bins);
+            std::memcpy(out + i, &four, 4);
+        }
+    }
+#endif
     if constexpr (sizeof(S) == 1) {
         static const RedGreenTable table;
         const float* rg = table.sum.data();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (; i < n; ++i) {
             const S* p = s + i * SPP;
             // Blue's term alone is (0 + 0) + w * b, the same product the blend adds last.
             out[i] = finish(rg[std::size_t(p[0]) * 256 + p[1]] +
                             common::blend_luma(0.0f, 0.0f, raster::u8_to_float(p[2])));
         }
     } else {
-        for (std::size_t i = 0; i < n; ++i) {
+        for (; i < n; ++i) {
             const S* p = s + i * SPP;
             out[i] =
                 finish(common::blend_luma(raster::u16_to_float(p[0]), raster::u16_to_float(p[1]),
@@ -127,9 +164,10 @@ void weighted_bins(const S* s, std::size_t n, std::uint8_t* out) {
 
 // Integer samples counted where they are stored: the bin of every possible sample comes from
 // a table of the float path's bins.
-template <unsigned CC, unsigned SPP, class S>
-void count_integer_n(const S* s, const Layout& l, LaneCounts& lanes) {
+template <unsigned CC, unsigned SPP, bool Direct, class S>
+void count_integer_rows(const S* s, const Layout& l, LaneCounts& lanes) {
     const std::uint8_t* bin = tables<S>().bin.data();
+    const auto bin_of_sample = [bin](S v) { return Direct ? std::size_t(v) : bin[v]; };
     constexpr bool alpha = SPP > CC;
     const bool weighted = l.weighted;
     auto& b = lanes.bins;
@@ -141,10 +179,17 @@ void count_integer_n(const S* s, const Layout& l, LaneCounts& lanes) {
         for (std::size_t x = 0; x < row; ++x, p += SPP) {
             if (alpha && p[CC] == 0) continue;
             const std::size_t lane = x & 3;
-            for (unsigned c = 0; c < CC; ++c) ++b[c][lane][bin[p[c]]];
-            ++b[4][lane][weighted ? luma[x] : bin[p[0]]];
+            for (unsigned c = 0; c < CC; ++c) ++b[c][lane][bin_of_sample(p[c])];
+            ++b[4][lane][weighted ? luma[x] : bin_of_sample(p[0])];
         }
     }
+}
+
+template <unsigned CC, unsigned SPP, class S>
+void count_integer_n(const S* s, const Layout& l, LaneCounts& lanes) {
+    if constexpr (sizeof(S) == 1)
+        if (tables<S>().identity) return count_integer_rows<CC, SPP, true>(s, l, lanes);
+    count_integer_rows<CC, SPP, false>(s, l, lanes);
 }
 
 // False for a layout without its own loop (extra channels beside alpha).
