@@ -175,12 +175,19 @@ void count_integer_rows(const S* s, const Layout& l, LaneCounts& lanes) {
     std::array<std::uint8_t, row> luma;
     for (std::size_t y = 0; y < row; ++y, s += row * SPP) {
         if (weighted) weighted_bins<SPP>(s, row, luma.data());
-        const S* p = s;
-        for (std::size_t x = 0; x < row; ++x, p += SPP) {
-            if (alpha && p[CC] == 0) continue;
-            const std::size_t lane = x & 3;
+        // Four pixels a step, each with its lane fixed, so every count's address is a table
+        // plus a constant.
+        const auto count = [&]<std::size_t lane>(const S* p, std::size_t x) {
+            if (alpha && p[CC] == 0) return;
             for (unsigned c = 0; c < CC; ++c) ++b[c][lane][bin_of_sample(p[c])];
             ++b[4][lane][weighted ? luma[x] : bin_of_sample(p[0])];
+        };
+        for (std::size_t x = 0; x < row; x += 4) {
+            const S* p = s + x * SPP;
+            count.template operator()<0>(p, x);
+            count.template operator()<1>(p + SPP, x + 1);
+            count.template operator()<2>(p + 2 * SPP, x + 2);
+            count.template operator()<3>(p + 3 * SPP, x + 3);
         }
     }
 }
