@@ -192,8 +192,52 @@ void count_integer_rows(const S* s, const Layout& l, LaneCounts& lanes) {
     }
 }
 
+#if defined(__SSE2__)
+// 8-bit colour with alpha, the layout of nearly every picture: four pixels from one load, their
+// luminosity bins blended together as weighted_bins does and counted straight away, each
+// pixel's samples taken from one 32-bit word.
+void count_rgba8(const std::uint8_t* s, LaneCounts& lanes) {
+    auto& b = lanes.bins;
+    const __m128i low = _mm_set1_epi32(0xff);
+    const __m128 to_unit = _mm_set1_ps(1.0f / 255.0f);
+    const __m128 wr = _mm_set1_ps(0.3f), wg = _mm_set1_ps(0.59f), wb = _mm_set1_ps(0.11f);
+    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const auto channel = [&](__m128i px, int shift) {
+        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, shift), low)), to_unit);
+    };
+    const auto count = [&]<std::size_t lane>(std::uint32_t v, std::uint32_t luma) {
+        if ((v >> 24) == 0) return;
+        ++b[0][lane][v & 255];
+        ++b[1][lane][(v >> 8) & 255];
+        ++b[2][lane][(v >> 16) & 255];
+        ++b[4][lane][luma];
+    };
+    for (std::size_t i = 0; i < raster::tile_pixels; i += 4, s += 16) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128 v =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(wr, channel(px, 0)), _mm_mul_ps(wg, channel(px, 8))),
+                       _mm_mul_ps(wb, channel(px, 16)));
+        __m128i bins = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(v, one), scale), half));
+        bins = _mm_packs_epi32(bins, bins);
+        bins = _mm_packus_epi16(bins, bins);
+        const auto l = std::uint32_t(_mm_cvtsi128_si32(bins));
+        std::uint32_t w[4];
+        std::memcpy(w, s, sizeof w);
+        count.template operator()<0>(w[0], l & 255);
+        count.template operator()<1>(w[1], (l >> 8) & 255);
+        count.template operator()<2>(w[2], (l >> 16) & 255);
+        count.template operator()<3>(w[3], l >> 24);
+    }
+}
+#endif
+
 template <unsigned CC, unsigned SPP, class S>
 void count_integer_n(const S* s, const Layout& l, LaneCounts& lanes) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(S) == 1 && CC == 3 && SPP == 4)
+        if (l.weighted && tables<S>().identity) return count_rgba8(s, lanes);
+#endif
     if constexpr (sizeof(S) == 1)
         if (tables<S>().identity) return count_integer_rows<CC, SPP, true>(s, l, lanes);
     count_integer_rows<CC, SPP, false>(s, l, lanes);
