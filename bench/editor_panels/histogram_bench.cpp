@@ -1,6 +1,8 @@
 // The Adjust tab's histogram job on 24 and 100 MP photo-like pictures beside its floor measured
 // in the same run: composite_all of the same document alone. The goal: the whole job (the
 // snapshot, the composite, the counting and storing the result) within 1.3 times the composite.
+// The CPU column is the whole process's time, all workers' together: on a busy machine the
+// ratio of those is steadier than that of the wall times.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -69,7 +71,62 @@ void BM_CompositeAll(benchmark::State& state) {
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
 }
-BENCHMARK(BM_CompositeAll)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompositeAll)
+    ->Arg(24)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The tiles composite_all makes, each handed over and dropped instead of stored: what the
+// job's one pass costs without its counting.
+void BM_CompositeEachTile(benchmark::State& state) {
+    const raster::Document& d = cached(std::size_t(state.range(0)));
+    for (auto _ : state)
+        raster::composite_each_tile(d, [](raster::TileKey, const raster::TileRef& tile) {
+            benchmark::DoNotOptimize(&tile);
+        });
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
+}
+BENCHMARK(BM_CompositeEachTile)
+    ->Arg(24)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The job's way before it counted while compositing: the merged picture made, then counted.
+void BM_CompositeThenCount(benchmark::State& state) {
+    const raster::Document& d = cached(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        raster::Histograms h =
+            corvel_app::ops::histogram_of_image(raster::composite_all(d), d.mode);
+        benchmark::DoNotOptimize(h.luminosity.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
+}
+BENCHMARK(BM_CompositeThenCount)
+    ->Arg(24)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// One pass, straight into the counts, without the job around it.
+void BM_CountWhileCompositing(benchmark::State& state) {
+    const raster::Document& d = cached(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        raster::Histograms h = corvel_app::ops::compute_histogram(d);
+        benchmark::DoNotOptimize(h.luminosity.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
+}
+BENCHMARK(BM_CountWhileCompositing)
+    ->Arg(24)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_HistogramJob(benchmark::State& state) {
     InlineExecutor executor;
@@ -86,7 +143,12 @@ void BM_HistogramJob(benchmark::State& state) {
     const raster::Document& d = cached(std::size_t(state.range(0)));
     state.SetItemsProcessed(std::int64_t(state.iterations()) * d.width * d.height);
 }
-BENCHMARK(BM_HistogramJob)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistogramJob)
+    ->Arg(24)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The counting alone, on the merged picture the job counts: the part this job adds to the
 // composite; on all workers, and on one for the cost per pixel.
@@ -106,6 +168,7 @@ BENCHMARK(BM_CountMerged)
     ->Args({100, 0})
     ->Args({24, 1})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace

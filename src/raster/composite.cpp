@@ -520,15 +520,16 @@ FloatBuffer composite_rect(const Document& doc, const Rect& rect) {
 // 32 rows of a tile: 128 KiB per four-channel float buffer.
 constexpr std::int32_t composite_band_rows = 32;
 
-TiledImage composite_all(const Document& doc) {
-    TiledImage out(doc.pool, doc.mode, doc.depth, 1, 0.0f);
+namespace {
+
+// What composite_tiles hands over for keys[i]: the tile `out` would store under `key`.
+using MadeTile = std::function<void(std::size_t i, TileKey key, TileRef tile)>;
+
+// Composites every tile of `keys` on the workers, each quantised there into `out`'s depth, and
+// passes the result to `made` on the worker that made it.
+void composite_tiles(const Document& doc, const TiledImage& out, const std::vector<TileKey>& keys,
+                     const MadeTile& made) {
     const unsigned cc = colour_channels(doc.mode);
-    const std::vector<TileKey> keys =
-        TiledImage::tiles_in_rect({0, 0, sat_i32(doc.width), sat_i32(doc.height)});
-    // Each worker quantises its own tiles into the image's depth, so what waits to be stored
-    // is the finished tile itself and the calling thread only hands over the references.
-    std::vector<TileRef> made(keys.size());
-    std::vector<std::optional<FloatBuffer>> odd(keys.size());
     // Without a layer that reads around its pixels every pixel composites on its own, and a
     // tile is composited in bands whose content and backdrop buffers stay in the core's own
     // cache: a whole tile's two float buffers do not, and all cores then wait on the shared
@@ -554,26 +555,53 @@ TiledImage composite_all(const Document& doc) {
                 std::copy(b.data.begin(), b.data.end(),
                           tile.data.begin() + std::ptrdiff_t(y * row));
             }
-            made[i] = out.make_tile(tile.data);
+            TileRef t = out.make_tile(tile.data);
             give_back(b);
             give_back(tile);
+            made(i, keys[i], std::move(t));
             return;
         }
         FloatBuffer b = composite_rect(doc, tr);
         unpremultiply_buffer(b, cc);
-        if (whole)
-            made[i] = out.make_tile(b.data);
-        else
-            odd[i] = std::move(b);  // a tile cut short by the 32-bit limit
+        if (whole) {
+            made(i, keys[i], out.make_tile(b.data));
+            return;
+        }
+        // A tile cut short by the 32-bit limit: stored as writing the buffer would store it.
+        bool any = false;
+        for (auto& [key, t] : out.make_tiles(tr.x0, tr.y0, b)) {
+            any = any || key == keys[i];
+            made(i, key, std::move(t));
+        }
+        if (!any) made(i, keys[i], nullptr);
     });
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (odd[i])
-            out.write_buffer(keys[i].rect().x0, keys[i].rect().y0, *odd[i]);
-        else
-            out.set_tile(keys[i], std::move(made[i]));
-    }
+}
+
+std::vector<TileKey> canvas_tiles(const Document& doc) {
+    return TiledImage::tiles_in_rect({0, 0, sat_i32(doc.width), sat_i32(doc.height)});
+}
+
+}  // namespace
+
+TiledImage composite_all(const Document& doc) {
+    TiledImage out(doc.pool, doc.mode, doc.depth, 1, 0.0f);
+    const std::vector<TileKey> keys = canvas_tiles(doc);
+    // Each worker quantises its own tiles into the image's depth, so what waits to be stored
+    // is the finished tile itself and the calling thread only hands over the references.
+    std::vector<std::vector<std::pair<TileKey, TileRef>>> made(keys.size());
+    composite_tiles(doc, out, keys, [&](std::size_t i, TileKey key, TileRef tile) {
+        made[i].emplace_back(key, std::move(tile));
+    });
+    for (auto& tiles : made)
+        for (auto& [key, tile] : tiles) out.set_tile(key, std::move(tile));
     if (out.pool() && keys.size() > 1) out.pool()->evict_tiles_to_scratch();
     return out;
+}
+
+void composite_each_tile(const Document& doc, const TileVisitor& visit) {
+    const TiledImage out(doc.pool, doc.mode, doc.depth, 1, 0.0f);
+    composite_tiles(doc, out, canvas_tiles(doc),
+                    [&](std::size_t, TileKey key, TileRef tile) { visit(key, tile); });
 }
 
 bool merge_layer_pair(Document& doc, std::uint32_t id) {

@@ -24,6 +24,14 @@ FloatBuffer composite_rect(const Document& doc, const Rect& rect);
 // The straight merged picture of the whole canvas, in the document's mode, depth and pool.
 TiledImage composite_all(const Document& doc);
 
+// Called with each tile of the canvas as composite_all would store it under `key` (none where
+// it would store nothing), on the worker that composited it, right after: a caller that only
+// reads the picture (counts, sums, a check) does its work while the samples are still in that
+// core's cache and keeps no image. Calls run on many threads at once, in no order, each key
+// once.
+using TileVisitor = std::function<void(TileKey key, const TileRef& tile)>;
+void composite_each_tile(const Document& doc, const TileVisitor& visit);
+
 // Lays `layers` (bottom first) onto `backdrop`, a buffer of `rect`.
 void composite_layers(FloatBuffer& backdrop, const Document& doc, LayerSpan layers,
                       const BackdropSource& source, const Rect& rect);

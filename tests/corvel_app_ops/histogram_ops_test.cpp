@@ -8,6 +8,7 @@
 #include "common/pool.h"
 
 #include "fixtures.h"
+#include "raster/composite.h"
 
 using namespace corvel_app::ops;
 using namespace ops_test;
@@ -251,4 +252,75 @@ TEST(Histogram, EveryEightBitColourMatchesTheFloatPath) {
     const raster::Histograms got = histogram_of_image(img, ColourMode::rgb);
     EXPECT_EQ(got.luminosity, want.luminosity);
     EXPECT_EQ(got.channels, want.channels);
+}
+
+// The histogram of a document, counted tile by tile as it is composited, equals the merged
+// picture counted after it is made: each mode and depth, transparency, tiles nothing covers,
+// a blended layer, a group and a layer that reads around its pixels; on one worker as on many.
+TEST(Histogram, CountedWhileCompositingEqualsTheMergedPicture) {
+    using raster::SampleDepth;
+    struct Case {
+        const char* name;
+        ColourMode mode;
+        SampleDepth depth;
+        bool stack;    // a multiplied layer and a group above the first
+        bool reading;  // a shadows-highlights adjustment on top
+    };
+    const Case cases[] = {
+        {"rgb 8", ColourMode::rgb, SampleDepth::u8, false, false},
+        {"rgb 8 stack", ColourMode::rgb, SampleDepth::u8, true, false},
+        {"rgb 16 stack reading", ColourMode::rgb, SampleDepth::u16, true, true},
+        {"rgb half stack", ColourMode::rgb, SampleDepth::f16, true, false},
+        {"rgb float", ColourMode::rgb, SampleDepth::f32, false, true},
+        {"grey 8 stack", ColourMode::gray, SampleDepth::u8, true, false},
+        {"grey 16", ColourMode::gray, SampleDepth::u16, false, false},
+        {"cmyk 8 stack", ColourMode::cmyk, SampleDepth::u8, true, false},
+        {"cmyk 16 reading", ColourMode::cmyk, SampleDepth::u16, false, true},
+        {"lab 16 stack reading", ColourMode::lab, SampleDepth::u16, true, true},
+    };
+    // Tile (3, 0) and the canvas beyond the areas stay empty.
+    const std::vector<raster::Rect> bottom{{0, 0, 700, 400}, {750, 300, 900, 600}};
+    const std::vector<raster::Rect> top{{100, 50, 600, 550}};
+    std::uint32_t seed = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raster::Document d = document(900, 600, c.mode, c.depth);
+        add_pixel_layer(d, noisy_image({c.name, c.mode, c.depth, 1, 0.0f, bottom}, seed++));
+        if (c.stack) {
+            add_pixel_layer(d, noisy_image({c.name, c.mode, c.depth, 1, 0.0f, top}, seed++));
+            d.layers.back().blend = raster::BlendMode::multiply;
+            d.layers.back().opacity = 0.6f;
+            raster::GroupContent g;
+            g.children.push_back(
+                raster::Layer::make(d.next_layer_id++, "inner",
+                                    raster::PixelContent{noisy_image(
+                                        {c.name, c.mode, c.depth, 1, 0.0f, top}, seed++)}));
+            d.layers.push_back(raster::Layer::make(d.next_layer_id++, "group", std::move(g)));
+            d.layers.back().blend = raster::BlendMode::screen;
+            d.layers.back().opacity = 0.5f;
+        }
+        if (c.reading) {
+            raster::AdjustmentContent a;
+            const records::Adjustment sh = records::adjust::ShadowsHighlights{40, 25};
+            a.kind = std::uint8_t(sh.index());
+            a.adjustment = std::make_shared<const records::Adjustment>(sh);
+            d.layers.push_back(raster::Layer::make(d.next_layer_id++, "reading", a));
+        }
+        const raster::Histograms want = histogram_of_image(raster::composite_all(d), c.mode);
+        std::uint64_t counted = 0;
+        for (auto v : want.luminosity) counted += v;
+        EXPECT_GT(counted, 0u);
+        EXPECT_LT(counted, 900u * 600u);  // the transparent pixels are left out
+        for (std::size_t threads : {1u, 0u}) {
+            SCOPED_TRACE(threads);
+            common::set_worker_count(threads);
+            const raster::Histograms got = compute_histogram(d);
+            common::set_worker_count(0);
+            EXPECT_EQ(got.channels, want.channels);
+            EXPECT_EQ(got.luminosity, want.luminosity);
+        }
+    }
+    const raster::Histograms none = compute_histogram(document(600, 300, ColourMode::lab));
+    EXPECT_EQ(none.channels, std::vector<raster::Histograms::Bins>(3, raster::Histograms::Bins{}));
+    EXPECT_EQ(none.luminosity, raster::Histograms::Bins{});
 }

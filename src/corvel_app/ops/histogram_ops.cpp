@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,10 @@
 
 #include "corvel_app/ops/tile_ops.h"
 #include "raster/composite.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvel_app::ops {
 
@@ -33,10 +38,14 @@ template <class S>
 struct SampleTables {
     static constexpr std::size_t size = std::size_t(std::numeric_limits<S>::max()) + 1;
     std::vector<std::uint8_t> bin = std::vector<std::uint8_t>(size);
+    // Whether every sample is its own bin (8-bit samples), so that counting needs no table.
+    bool identity = true;
     SampleTables() {
-        for (std::size_t s = 0; s < size; ++s)
+        for (std::size_t s = 0; s < size; ++s) {
             bin[s] = std::uint8_t(bin_of(sizeof(S) == 1 ? raster::u8_to_float(std::uint8_t(s))
                                                         : raster::u16_to_float(std::uint16_t(s))));
+            identity = identity && bin[s] == s;
+        }
     }
 };
 
@@ -106,17 +115,45 @@ void weighted_bins(const S* s, std::size_t n, std::uint8_t* out) {
         // Never negative nor NaN here, so the zero test of bin_of is not needed: 0 rounds to 0.
         return std::uint8_t(int((v < 1.0f ? v : 1.0f) * 255 + 0.5f));
     };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(S) == 1 && SPP == 4) {
+        // Four pixels at a time, each step the same single-precision operation the scalar
+        // blend makes, so every bin comes out the same.
+        const __m128i low = _mm_set1_epi32(0xff);
+        const __m128 to_unit = _mm_set1_ps(1.0f / 255.0f);
+        const __m128 wr = _mm_set1_ps(0.3f), wg = _mm_set1_ps(0.59f), wb = _mm_set1_ps(0.11f);
+        const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+        const __m128 half = _mm_set1_ps(0.5f);
+        const auto channel = [&](__m128i px, int shift) {
+            return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, shift), low)),
+                              to_unit);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * SPP));
+            const __m128 v = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(wr, channel(px, 0)), _mm_mul_ps(wg, channel(px, 8))),
+                _mm_mul_ps(wb, channel(px, 16)));
+            __m128i bins =
+                _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(v, one), scale), half));
+            bins = _mm_packs_epi32(bins, bins);
+            bins = _mm_packus_epi16(bins, bins);
+            const std::int32_t four = _mm_cvtsi128_si32(bins);
+            std::memcpy(out + i, &four, 4);
+        }
+    }
+#endif
     if constexpr (sizeof(S) == 1) {
         static const RedGreenTable table;
         const float* rg = table.sum.data();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (; i < n; ++i) {
             const S* p = s + i * SPP;
             // Blue's term alone is (0 + 0) + w * b, the same product the blend adds last.
             out[i] = finish(rg[std::size_t(p[0]) * 256 + p[1]] +
                             common::blend_luma(0.0f, 0.0f, raster::u8_to_float(p[2])));
         }
     } else {
-        for (std::size_t i = 0; i < n; ++i) {
+        for (; i < n; ++i) {
             const S* p = s + i * SPP;
             out[i] =
                 finish(common::blend_luma(raster::u16_to_float(p[0]), raster::u16_to_float(p[1]),
@@ -127,9 +164,10 @@ void weighted_bins(const S* s, std::size_t n, std::uint8_t* out) {
 
 // Integer samples counted where they are stored: the bin of every possible sample comes from
 // a table of the float path's bins.
-template <unsigned CC, unsigned SPP, class S>
-void count_integer_n(const S* s, const Layout& l, LaneCounts& lanes) {
+template <unsigned CC, unsigned SPP, bool Direct, class S>
+void count_integer_rows(const S* s, const Layout& l, LaneCounts& lanes) {
     const std::uint8_t* bin = tables<S>().bin.data();
+    const auto bin_of_sample = [bin](S v) { return Direct ? std::size_t(v) : bin[v]; };
     constexpr bool alpha = SPP > CC;
     const bool weighted = l.weighted;
     auto& b = lanes.bins;
@@ -137,14 +175,72 @@ void count_integer_n(const S* s, const Layout& l, LaneCounts& lanes) {
     std::array<std::uint8_t, row> luma;
     for (std::size_t y = 0; y < row; ++y, s += row * SPP) {
         if (weighted) weighted_bins<SPP>(s, row, luma.data());
-        const S* p = s;
-        for (std::size_t x = 0; x < row; ++x, p += SPP) {
-            if (alpha && p[CC] == 0) continue;
-            const std::size_t lane = x & 3;
-            for (unsigned c = 0; c < CC; ++c) ++b[c][lane][bin[p[c]]];
-            ++b[4][lane][weighted ? luma[x] : bin[p[0]]];
+        // Four pixels a step, each with its lane fixed, so every count's address is a table
+        // plus a constant.
+        const auto count = [&]<std::size_t lane>(const S* p, std::size_t x) {
+            if (alpha && p[CC] == 0) return;
+            for (unsigned c = 0; c < CC; ++c) ++b[c][lane][bin_of_sample(p[c])];
+            ++b[4][lane][weighted ? luma[x] : bin_of_sample(p[0])];
+        };
+        for (std::size_t x = 0; x < row; x += 4) {
+            const S* p = s + x * SPP;
+            count.template operator()<0>(p, x);
+            count.template operator()<1>(p + SPP, x + 1);
+            count.template operator()<2>(p + 2 * SPP, x + 2);
+            count.template operator()<3>(p + 3 * SPP, x + 3);
         }
     }
+}
+
+#if defined(__SSE2__)
+// 8-bit colour with alpha, the layout of nearly every picture: four pixels from one load, their
+// luminosity bins blended together as weighted_bins does and counted straight away, each
+// pixel's samples taken from one 32-bit word.
+void count_rgba8(const std::uint8_t* s, LaneCounts& lanes) {
+    auto& b = lanes.bins;
+    const __m128i low = _mm_set1_epi32(0xff);
+    const __m128 to_unit = _mm_set1_ps(1.0f / 255.0f);
+    const __m128 wr = _mm_set1_ps(0.3f), wg = _mm_set1_ps(0.59f), wb = _mm_set1_ps(0.11f);
+    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const auto channel = [&](__m128i px, int shift) {
+        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, shift), low)), to_unit);
+    };
+    const auto count = [&]<std::size_t lane>(std::uint32_t v, std::uint32_t luma) {
+        if ((v >> 24) == 0) return;
+        ++b[0][lane][v & 255];
+        ++b[1][lane][(v >> 8) & 255];
+        ++b[2][lane][(v >> 16) & 255];
+        ++b[4][lane][luma];
+    };
+    for (std::size_t i = 0; i < raster::tile_pixels; i += 4, s += 16) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128 v =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(wr, channel(px, 0)), _mm_mul_ps(wg, channel(px, 8))),
+                       _mm_mul_ps(wb, channel(px, 16)));
+        __m128i bins = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(v, one), scale), half));
+        bins = _mm_packs_epi32(bins, bins);
+        bins = _mm_packus_epi16(bins, bins);
+        const auto l = std::uint32_t(_mm_cvtsi128_si32(bins));
+        std::uint32_t w[4];
+        std::memcpy(w, s, sizeof w);
+        count.template operator()<0>(w[0], l & 255);
+        count.template operator()<1>(w[1], (l >> 8) & 255);
+        count.template operator()<2>(w[2], (l >> 16) & 255);
+        count.template operator()<3>(w[3], l >> 24);
+    }
+}
+#endif
+
+template <unsigned CC, unsigned SPP, class S>
+void count_integer_n(const S* s, const Layout& l, LaneCounts& lanes) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(S) == 1 && CC == 3 && SPP == 4)
+        if (l.weighted && tables<S>().identity) return count_rgba8(s, lanes);
+#endif
+    if constexpr (sizeof(S) == 1)
+        if (tables<S>().identity) return count_integer_rows<CC, SPP, true>(s, l, lanes);
+    count_integer_rows<CC, SPP, false>(s, l, lanes);
 }
 
 // False for a layout without its own loop (extra channels beside alpha).
@@ -186,11 +282,12 @@ void count_floats(const float* p, std::size_t pixels, const Layout& l, Counts& o
     }
 }
 
-// One stored tile. Whole squares at 8, 16 or 32 bits are read as they are stored; half floats,
-// short blocks and tiles cut by the coordinate limit go through a float copy of the tile.
-void count_tile(const raster::TiledImage& image, TileKey key, const Layout& l, LaneCounts& lanes,
-                Counts& out) {
-    const raster::TileRef tile = image.tile(key);
+// One stored tile, `tile` of `key` (none: absent). Whole squares at 8, 16 or 32 bits are read
+// as they are stored; half floats, short blocks and tiles cut by the coordinate limit go through
+// a float copy of the tile, read from `image`, which holds `tile` under `key`.
+template <class Image>
+void count_tile(const raster::TileRef& tile, TileKey key, const Image& image, const Layout& l,
+                LaneCounts& lanes, Counts& out) {
     if (!tile) return;
     const Rect r = key.rect();
     const std::size_t pixels = raster::tile_pixels;
@@ -212,8 +309,19 @@ void count_tile(const raster::TiledImage& image, TileKey key, const Layout& l, L
             }
         }
     }
-    const FloatBuffer b = read_tile(image, key);
+    const FloatBuffer b = read_tile(image(), key);
     count_floats(b.data.data(), b.width * b.height, l, out);
+}
+
+Layout layout_of(unsigned spp, raster::ColourMode mode) {
+    const unsigned cc = raster::colour_channels(mode);
+    Layout layout;
+    layout.spp = spp;
+    layout.cc = cc;
+    layout.alpha = spp > cc;
+    layout.weighted =
+        (mode == raster::ColourMode::rgb || mode == raster::ColourMode::cmyk) && cc >= 3;
+    return layout;
 }
 
 }  // namespace
@@ -222,13 +330,9 @@ raster::Histograms histogram_of_image(const raster::TiledImage& image, raster::C
     const unsigned cc = raster::colour_channels(mode);
     Histograms sum;
     sum.channels.assign(cc, Bins{});
-    Layout layout;
-    layout.spp = image.samples_per_pixel();
-    if (layout.spp < cc) return sum;
-    layout.cc = cc;
-    layout.alpha = layout.spp > cc;
-    layout.weighted =
-        (mode == raster::ColourMode::rgb || mode == raster::ColourMode::cmyk) && cc >= 3;
+    if (image.samples_per_pixel() < cc) return sum;
+    const Layout layout = layout_of(image.samples_per_pixel(), mode);
+    const auto whole_image = [&image]() -> const raster::TiledImage& { return image; };
     const std::vector<TileKey> keys = image.tile_coords();
     std::mutex sum_lock;
     // A batch at a time, so that tiles read back from the scratch file go out again between
@@ -239,8 +343,10 @@ raster::Histograms histogram_of_image(const raster::TiledImage& image, raster::C
         common::parallel_for_chunks(n, [&](std::size_t b, std::size_t e) {
             Counts counts(cc);
             auto lanes = std::make_unique<LaneCounts>();
-            for (std::size_t i = b; i < e; ++i)
-                count_tile(image, keys[first + i], layout, *lanes, counts);
+            for (std::size_t i = b; i < e; ++i) {
+                const TileKey key = keys[first + i];
+                count_tile(image.tile(key), key, whole_image, layout, *lanes, counts);
+            }
             std::lock_guard g(sum_lock);
             counts.add_to(sum);
         });
@@ -250,7 +356,30 @@ raster::Histograms histogram_of_image(const raster::TiledImage& image, raster::C
 }
 
 raster::Histograms compute_histogram(const raster::Document& doc) {
-    return histogram_of_image(raster::composite_all(doc), doc.mode);
+    // Each tile is counted by the worker that composited it, straight from its stored samples
+    // while they are still in that core's cache, so the picture is read once and never kept:
+    // the same counts as histogram_of_image(composite_all(doc)), in one pass.
+    const unsigned cc = raster::colour_channels(doc.mode);
+    Histograms sum;
+    sum.channels.assign(cc, Bins{});
+    const Layout layout = layout_of(cc + 1, doc.mode);
+    std::mutex sum_lock;
+    raster::composite_each_tile(doc, [&](TileKey key, const raster::TileRef& tile) {
+        if (!tile) return;
+        // The rare tile read as floats goes through an image of its own holding just it.
+        const auto one_tile = [&] {
+            raster::TiledImage image(doc.pool, doc.mode, doc.depth, 1, 0.0f);
+            image.set_tile(key, tile);
+            return image;
+        };
+        thread_local std::unique_ptr<LaneCounts> lanes;
+        if (!lanes) lanes = std::make_unique<LaneCounts>();
+        Counts counts(cc);
+        count_tile(tile, key, one_tile, layout, *lanes, counts);
+        std::lock_guard g(sum_lock);
+        counts.add_to(sum);
+    });
+    return sum;
 }
 
 // Whether the clipped part of one histogram spans at least one step.

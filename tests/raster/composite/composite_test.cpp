@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <random>
 
 #include "common/pool.h"
@@ -272,6 +274,60 @@ TEST(Compositing, CompositeAllStoresEachTileAsCompositedAlone) {
             EXPECT_EQ(got.read_rect({-5, -5, 530 + 5, 300 + 5}),
                       want.read_rect({-5, -5, 530 + 5, 300 + 5}))
                 << "seed " << c.seed << ", threads " << threads;
+        }
+    }
+}
+
+// composite_each_tile hands over, once per canvas tile, exactly the tile composite_all stores
+// under that key (none where it stores nothing), on one thread or many.
+TEST(Compositing, EachTileIsTheTileCompositeAllStores) {
+    struct Case {
+        ColourMode mode;
+        SampleDepth depth;
+        bool margins;
+        unsigned seed;
+    };
+    const Case cases[] = {{ColourMode::rgb, SampleDepth::u8, false, 21},
+                          {ColourMode::rgb, SampleDepth::f16, true, 22},
+                          {ColourMode::gray, SampleDepth::u16, false, 23},
+                          {ColourMode::cmyk, SampleDepth::f32, true, 24}};
+    for (const Case& c : cases) {
+        Rng r(c.seed);
+        // Wider than the layers reach, so that some tiles stay empty.
+        Document d = make_doc(1100, 300, c.mode);
+        d.depth = c.depth;
+        std::uint32_t id = 1;
+        d.layers = random_layers(d, r, 0, id);
+        drop_margin_layers(d.layers);
+        if (c.margins) d.layers.push_back(adjustment_layer(id++, adj::ShadowsHighlights{50, 20}));
+        d.width = 1100 + 600;
+        const TiledImage want = composite_all(d);
+        for (std::size_t threads : {1u, 0u}) {
+            SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", threads " << threads);
+            common::set_worker_count(threads);
+            std::mutex lock;
+            std::map<TileKey, TileRef> seen;
+            std::size_t calls = 0;
+            composite_each_tile(d, [&](TileKey key, const TileRef& tile) {
+                std::lock_guard g(lock);
+                ++calls;
+                seen[key] = tile;
+            });
+            common::set_worker_count(0);
+            const std::vector<TileKey> keys = TiledImage::tiles_in_rect({0, 0, 1700, 300});
+            EXPECT_EQ(calls, keys.size());
+            EXPECT_EQ(seen.size(), keys.size());
+            TiledImage got(d.pool, d.mode, d.depth, 1, 0.0f);
+            std::size_t empty = 0;
+            for (const auto& [key, tile] : seen) {
+                empty += tile ? 0 : 1;
+                got.set_tile(key, tile);
+            }
+            EXPECT_GT(empty, 0u);
+            EXPECT_EQ(got.tile_coords(), want.tile_coords());
+            for (const TileKey k : want.tile_coords())
+                EXPECT_EQ(got.read_rect(k.rect()), want.read_rect(k.rect()))
+                    << k.col << "," << k.row;
         }
     }
 }
