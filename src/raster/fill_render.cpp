@@ -168,16 +168,8 @@ void fill_rect_with_colour(TiledImage& image, const std::vector<float>* coverage
                     coverage ? (*coverage)[std::size_t(y - rect.y0) * rw + std::size_t(x - rect.x0)]
                              : 1.0f;
                 if (!(o > 0)) continue;
-                float* p = tile.pixel(std::size_t(x - tr.x0), std::size_t(y - tr.y0));
-                if (!alpha) {
-                    for (unsigned c = 0; c < n; ++c) p[c] = p[c] + (col[c] - p[c]) * o;
-                    continue;
-                }
-                const float a = p[n];
-                const float S = (1 - o) * a + o;
-                for (unsigned c = 0; c < n; ++c)
-                    p[c] = S > 0 ? (p[c] * a * (1 - o) + col[c] * o) / S : col[c];
-                p[n] = S;
+                paint_colour_over(tile.pixel(std::size_t(x - tr.x0), std::size_t(y - tr.y0)), col,
+                                  n, alpha, o);
             }
         image.put_tile(key.col, key.row, tile.data);
     }

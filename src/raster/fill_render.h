@@ -20,6 +20,20 @@ FloatBuffer render_gradient_fill(const Fill& fill, const Rect& rect, unsigned n,
 float gradient_parameter(const Gradient& g, std::int32_t x, std::int32_t y, std::uint32_t W,
                          std::uint32_t H);
 
+// Lays colour `col` (n colour samples) over pixel `p` with coverage `o` (0 to 1]. Without
+// `alpha` the colour is mixed in; with it, p[n] is the pixel's alpha and the colour goes on as
+// paint over the pixel, so a half covered transparent pixel becomes the colour at half alpha.
+inline void paint_colour_over(float* p, const float* col, unsigned n, bool alpha, float o) {
+    if (!alpha) {
+        for (unsigned c = 0; c < n; ++c) p[c] = p[c] + (col[c] - p[c]) * o;
+        return;
+    }
+    const float a = p[n];
+    const float S = (1 - o) * a + o;
+    for (unsigned c = 0; c < n; ++c) p[c] = S > 0 ? (p[c] * a * (1 - o) + col[c] * o) / S : col[c];
+    p[n] = S;
+}
+
 // Lays `colour` over `rect` of `image`, through `coverage` (one value per pixel of the rect,
 // row-major) when given.
 void fill_rect_with_colour(TiledImage& image, const std::vector<float>* coverage, const Rect& rect,

@@ -14,6 +14,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/app_record.h"
@@ -48,19 +49,7 @@ struct Window {
     std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
     QPointer<shell::qt::MainWindow> window;
 
-    Window() {
-        test_support::qt_app();
-        commands::register_editor_commands();
-        shell::qt::StartOptions o;
-        o.display_name = "Orvane Lumara";
-        o.host = host;
-        o.desktop_bus = QDBusConnection(QStringLiteral("none"));
-        o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
-        window = shell::qt::start_shell(std::move(o));
-        window->resize(1200, 800);
-        if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "window not exposed";
-        QApplication::setActiveWindow(window);
-    }
+    Window() { window = start_editor_window(host, QSize(1200, 800)); }
     ~Window() { delete window.data(); }
 
     Editor& editor() { return *host->editor(); }

@@ -21,6 +21,10 @@ struct Held {
         shell::qt::register_preferences(
             std::make_shared<Value>(record, [this](const shell::Preferences&) { ++saves; }));
     }
+    // The held value's save counter points here: a test that outlives it must not reach it.
+    ~Held() { shell::qt::register_preferences(nullptr); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
     shell::Preferences now() const { return read_shell_preferences(); }
 };
 

@@ -11,6 +11,7 @@
 #include "corvel_app/editor/chrome/settings_pages.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/qt/main_window.h"
@@ -24,18 +25,7 @@ struct Window {
     std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
     QPointer<shell::qt::MainWindow> window;
 
-    Window() {
-        test_support::qt_app();
-        commands::register_editor_commands();
-        shell::qt::StartOptions o;
-        o.display_name = "Orvane Lumara";
-        o.host = host;
-        o.desktop_bus = QDBusConnection(QStringLiteral("none"));
-        o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
-        window = shell::qt::start_shell(std::move(o));
-        if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "window not exposed";
-        QApplication::setActiveWindow(window);
-    }
+    Window() { window = start_editor_window(host); }
     ~Window() { delete window.data(); }
 
     Editor& editor() { return *host->editor(); }

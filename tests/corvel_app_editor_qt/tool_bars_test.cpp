@@ -16,6 +16,7 @@
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "corvel_app/ops_live/live_layers.h"
+#include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/qt/commands.h"
@@ -37,16 +38,7 @@ struct Window {
     QPointer<shell::qt::MainWindow> window;
 
     explicit Window(bool advanced) {
-        test_support::qt_app();
-        commands::register_editor_commands();
-        shell::qt::StartOptions o;
-        o.display_name = "Orvane Lumara";
-        o.host = host;
-        o.desktop_bus = QDBusConnection(QStringLiteral("none"));
-        o.make_body = [h = host](QWidget* parent) { return h->make_view(parent); };
-        window = shell::qt::start_shell(std::move(o));
-        if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "window not exposed";
-        QApplication::setActiveWindow(window);
+        window = start_editor_window(host);
         ui::Appearance::instance().advanced().set(advanced);
         editor().add_document_tab(ops_test::document(32, 32), std::string("a.png"), std::nullopt);
         view()->refresh();

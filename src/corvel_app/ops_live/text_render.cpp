@@ -16,6 +16,7 @@
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/render.h"
 #include "raster/coverage.h"
+#include "raster/fill_render.h"
 #include "raster/sample_buffer.h"
 #include "raster/tile_pool.h"
 #include "raster/tiled_image.h"
@@ -543,16 +544,8 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
             for (std::int32_t x = part.x0; x < part.x1; ++x) {
                 const float o = plane[std::size_t(y - part.y0) * pw + std::size_t(x - part.x0)];
                 if (!(o > 0)) continue;
-                float* p = tile.pixel(std::size_t(x - tr.x0), std::size_t(y - tr.y0));
-                if (!alpha) {
-                    for (unsigned c = 0; c < n; ++c) p[c] = p[c] + (col[c] - p[c]) * o;
-                    continue;
-                }
-                const float a = p[n];
-                const float S = (1 - o) * a + o;
-                for (unsigned c = 0; c < n; ++c)
-                    p[c] = S > 0 ? (p[c] * a * (1 - o) + col[c] * o) / S : col[c];
-                p[n] = S;
+                raster::paint_colour_over(
+                    tile.pixel(std::size_t(x - tr.x0), std::size_t(y - tr.y0)), col, n, alpha, o);
             }
         made[k] = image.make_tile(tile.data);
     });
