@@ -214,7 +214,16 @@ void EditorView::register_handlers() {
         handlers[name] = [weak, run = run](const Command&) {
             if (auto e = weak.lock()) run(*e);
         };
-    for (auto& [name, handler] : handlers) dispatcher.on_widget(this, name, std::move(handler));
+    // The canvas paints opaquely, so the view's own repaint does not reach it: a command that
+    // only changes what the canvas shows (a channel, the quick mask, a dropped preview) would stay
+    // unseen until the pointer next moved over it. A repaint is cheap and merges with any other.
+    for (auto& [name, handler] : handlers)
+        dispatcher.on_widget(this, name,
+                             [canvas = QPointer<QWidget>(canvas_slot_),
+                              handler = std::move(handler)](const Command& c) {
+                                 handler(c);
+                                 if (canvas) canvas->update();
+                             });
 }
 
 }  // namespace corvel_app::editor::qt
