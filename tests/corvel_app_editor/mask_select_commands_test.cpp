@@ -432,8 +432,10 @@ TEST(SelectCommands, SaveSelectionNumbersAndStoresTheSelection) {
 TEST(ViewCommands, ViewChannelShowsOneOrAll) {
     Rig r;
     Editor::Tab& tab = r.open();
+    tab.selected_saved_channel = 0;  // a saved selection's row was chosen in the list
     r.run(names::ViewChannel, 1);
     EXPECT_EQ(tab.viewed_channel, 1u);
+    EXPECT_FALSE(tab.selected_saved_channel) << "a shown channel takes the list's choice";
     const int refreshes = r.canvas.refreshes;
     r.run(names::ViewChannel, 1);  // already shown: nothing to redraw
     EXPECT_EQ(r.canvas.refreshes, refreshes);

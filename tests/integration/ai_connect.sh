@@ -6,41 +6,18 @@
 # then asks for Levels, which Allow Once (by keys) applies as a layer, and the user's Undo removes.
 # Turning AI Connect off deletes the secret file.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+. "$here/lib.sh"
+begin_script ai
 deps=$root/.deps/node
 if [ ! -d "$deps/node_modules/@modelcontextprotocol/sdk" ] || ! command -v node >/dev/null; then
   echo "ai connect: skipped (no MCP SDK in .deps/node)"
   exit 0
 fi
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-ai-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; tail -n 30 "$work/editor.err" >&2 2>/dev/null; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.1
-  done
-}
 rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_DATA_HOME/com.orvane.corvel" "$XDG_RUNTIME_DIR" "$work/files"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -52,9 +29,7 @@ QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$work/files/fixture.png" >"$work/e
 pids+=("$!")
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+focus_window "Orvane Lumara"
 sleep 1
 read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
 

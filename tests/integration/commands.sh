@@ -8,38 +8,14 @@
 # ag-psd lists the picture's layer and "Pasted" with a mask over its pixels grown by 10 px on
 # every side, and the file keeps "Saved selection 1" (screenshot in test-artifacts/commands.png).
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-commands-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.2
-  done
-}
+. "$here/lib.sh"
+begin_script commands
 for t in xclip xdotool compare node; do command -v $t >/dev/null || fail "$t is missing"; done
 modules=$root/.deps/node-psd/node_modules
 [ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 files=$work/files
@@ -47,13 +23,9 @@ mkdir -p "$work/home" "$files"
 convert -size 300x200 gradient:red-blue -depth 8 "PNG32:$files/a.png"
 convert -size 100x60 xc:"#20c040" -depth 8 "PNG32:$files/b.png"
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/a.png" \
-  >>"$work/editor.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/editor.err" "$files/a.png"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/a.png" 60
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+focus_window "Orvane Lumara"
 sleep 1
 key() { xdotool key --clearmodifiers "$1"; sleep "${2:-0.6}"; }
 

@@ -5,21 +5,9 @@
 # preferences.json show. At 1200 x 800 and 1920 x 1080, light and dark (screenshots in
 # test-artifacts/editor-canvas-*.png).
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-canvas-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-stop_all() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  pids=()
-}
-trap 'stop_all; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$here/lib.sh"
+begin_script canvas
 
 pic=$work/pic.png
 convert -size 2000x1500 xc:'rgb(200,30,40)' xc:'rgb(20,160,60)' +append \
@@ -112,12 +100,7 @@ run() {  # size appearance(light|dark) overlays(0|1)
   local rulers=false; [ "$overlays" = 1 ] && rulers=true
   printf '{"appearance": "%s", "rulers": %s, "grid": %s}\n' "$look" "$rulers" "$rulers" \
     >"$data/com.orvane.corvel/preferences.json"
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-  pids+=("$!")
-  exec 3>&-
-  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(head -1 "$work/display")
+  start_xvfb "$size"
   HOME=$home XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb "$bin" "$pic" \
     >"$home/err" 2>&1 &
   pids+=("$!")

@@ -5,39 +5,15 @@
 # and works by keys (File ▸ Close changes the title when a document is open), and ctrl-q ends
 # the program with status 0.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-chrome-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+begin_script chrome
 [ -n "${CHROME_KEEP_LOG:-}" ] && trap 'cp "$log" "$CHROME_KEEP_LOG" 2>/dev/null; cleanup' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.1
-  done
-}
 # The rectangle the frame logged for an id: "x y w h" (the last layout wins).
 rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
@@ -45,15 +21,11 @@ printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
 convert -size 8x8 xc:red "$work/files/a.png"
 convert -size 8x8 xc:blue "$work/files/b.png"
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug \
-  "$bin" "$work/files/a.png" "$work/files/b.png" >"$work/editor.err" 2>&1 &
-editor=$!
-pids+=("$editor")
+start_lumara "$work/editor.err" "$work/files/a.png" "$work/files/b.png"
+editor=$lumara_pid
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
-win=$(xdotool search --onlyvisible --name "." | head -1)
-[ -n "$win" ] || fail "no window"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+focus_window
 sleep 1
 
 echo "- the window draws its own title strip in the dark theme"

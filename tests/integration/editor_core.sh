@@ -3,44 +3,19 @@
 # paths to the editor, which opens each in a tab; ctrl-w closes the unchanged tabs and, with no
 # document left, ends the program with status 0 (screenshot in test-artifacts/editor-core.png).
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-editor-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.1
-  done
-}
+. "$here/lib.sh"
+begin_script editor
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 mkdir -p "$work/home" "$work/files"
 convert -size 8x8 xc:red "$work/files/a.png"
 convert -size 8x8 xc:blue "$work/files/b.png"
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" >"$work/editor.err" 2>&1 &
-editor=$!
-pids+=("$editor")
+start_lumara "$work/editor.err"
+editor=$lumara_pid
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 
 echo "- a second launch hands its two paths to the editor"
@@ -56,9 +31,7 @@ import -window root "$artifacts/editor-core.png"
 echo "  screenshot: $artifacts/editor-core.png"
 
 echo "- ctrl-w closes the two unchanged documents, then ends the program with status 0"
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+focus_window "Orvane Lumara"
 sleep 0.5
 for _ in 1 2 3; do xdotool key --clearmodifiers ctrl+w; sleep 0.5; done
 rc=0

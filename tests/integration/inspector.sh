@@ -7,33 +7,15 @@
 # reads "All colours (RGB)" with its toolbar above the list (test-artifacts/inspector-channels.png);
 # the Adjust tab with the second picture's histogram is shot to test-artifacts/inspector.png.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-inspector-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+begin_script inspector
 # LUMARA_FAIL_SHOT names a screenshot taken when a step fails.
 fail() {
   echo "FAIL: $*" >&2
   [ -n "${LUMARA_FAIL_SHOT:-}" ] && import -window root "$LUMARA_FAIL_SHOT"
   [ -f "${log:-}" ] && tail -n 20 "$log" >&2
   exit 1
-}
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.2
-  done
 }
 # The centre of a control from the newest trace line that places it.
 centre_of() {
@@ -62,14 +44,9 @@ wait_for_new() {
 }
 count_of() { grep -cF "] control $1 " "$log" || true; }
 
-exec 3>"$work/display"
 # LUMARA_SCREEN (1200x800) and LUMARA_DARK=1 take the same walk at another size or in dark.
 screen=${LUMARA_SCREEN:-1200x800}
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb "$screen"
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 files=$work/files
@@ -85,8 +62,7 @@ run() {
 run "$files/first.png" &
 pids+=("$!")
 wait_for "$log" "[INFO corvel_app::editor] opened $files/first.png" 60
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
+find_window "Orvane Lumara"
 xdotool windowsize --sync "$win" "${screen%x*}" "${screen#*x}" 2>/dev/null || true
 xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"

@@ -12,20 +12,9 @@
 # Screenshots: test-artifacts/layers-panel.png, test-artifacts/layers-properties.png,
 # test-artifacts/layers-effects.png.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-layers-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+begin_script layers
 fail() {
   echo "FAIL: $*" >&2
   [ -f "${log:-}" ] && tail -n 20 "$log" >&2
@@ -33,22 +22,10 @@ fail() {
   [ -f "$work/editor.err" ] && grep -A40 -m1 "ERROR: AddressSanitizer\|runtime error" "$work/editor.err" >&2
   exit 1
 }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.2
-  done
-}
 modules=$root/.deps/node-psd/node_modules
 [ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 files=$work/files
@@ -70,12 +47,9 @@ const psd = { width: W, height: H, imageData: px(W, H, 0, 0, 255),
 fs.writeFileSync(process.argv[2], Buffer.from(agpsd.writePsdBuffer(psd, { generateThumbnail: false })));
 ' "$modules" "$files/three.psd"
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/three.psd" \
-  >>"$work/editor.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/editor.err" "$files/three.psd"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/three.psd" 60
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
+find_window "Orvane Lumara"
 xdotool windowsize --sync "$win" 1200 800 2>/dev/null || true
 xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
@@ -146,12 +120,9 @@ const psd = { width: W, height: H, imageData: { width: W, height: H, data },
              { name: "Colour", vectorFill: { type: "color", color: { r: 255, g: 0, b: 0 } } }] };
 fs.writeFileSync(process.argv[2], Buffer.from(agpsd.writePsdBuffer(psd, { generateThumbnail: false })));
 ' "$modules" "$files/fill.psd"
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/fill.psd" \
-  >>"$work/editor.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/editor.err" "$files/fill.psd"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/fill.psd" 60
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
+find_window "Orvane Lumara"
 xdotool windowsize --sync "$win" 1200 800 2>/dev/null || true
 xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
@@ -228,12 +199,9 @@ const psd = { width: W, height: H, imageData: white, children: [
   layer("Photo", px((x, y) => square(x, y) ? [40, 90, 200, 255] : [0, 0, 0, 0])) ] };
 fs.writeFileSync(process.argv[2], Buffer.from(agpsd.writePsdBuffer(psd, { generateThumbnail: false })));
 ' "$modules" "$files/effects.psd"
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/effects.psd" \
-  >>"$work/editor.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/editor.err" "$files/effects.psd"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/effects.psd" 60
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
+find_window "Orvane Lumara"
 xdotool windowsize --sync "$win" 1200 800 2>/dev/null || true
 xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"

@@ -6,51 +6,23 @@
 # with Crop selected and the coach card (screenshot). Clicks go to fixed places of the
 # 1200 x 800 screen, and every step is checked through the files it leaves or pixels it draws.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-learn-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.1
-  done
-}
+. "$here/lib.sh"
+begin_script learn
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.8}"; }
 shot() { import -window root "$artifacts/$1"; echo "  screenshot: $artifacts/$1"; }
 # The text of the screen region as ImageMagick sees it is not text; colour checks stand in.
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 data=$work/data
 folder=$data/com.orvane.corvel
 log=$folder/logs/app.log
 mkdir -p "$work/home" "$folder"
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug \
-  "$bin" >"$work/lumara.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/lumara.err"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
-win=$(xdotool search --onlyvisible --name "." | head -1)
-[ -n "$win" ] || fail "no window"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+focus_window
 sleep 2
 
 echo "- a fresh data folder shows the welcome"

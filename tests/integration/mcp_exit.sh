@@ -4,25 +4,18 @@
 # waiting for an editor that never listens; and whatever bytes it is sent, every line it
 # writes is one JSON message in valid UTF-8.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-tmp=$(mktemp -d /tmp/lumara-mcp-exit-XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+begin_script mcp-exit
+tmp=$work
 export HOME=$tmp/home XDG_DATA_HOME=$tmp/data XDG_RUNTIME_DIR=$tmp/run
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The editor that the bridge starts for a call finds no display and ends at once, so nobody
 # ever listens and every call waits out the bridge's connect time.
 unset DISPLAY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 now() { date +%s.%N; }
 # gone_within PID SECONDS: true once the process has ended, false when SECONDS pass first.
 gone_within() {

@@ -6,28 +6,9 @@
 # the view's middle; after the release a move over it pans no more. Screenshots in
 # test-artifacts/navigator-*.png.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-navigator-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-stop_all() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  pids=()
-}
-trap 'stop_all; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.2
-  done
-}
+. "$here/lib.sh"
+begin_script navigator
 for t in Xvfb xdotool convert import python3; do command -v $t >/dev/null || fail "$t is missing"; done
 
 pic=$work/pic.png
@@ -71,20 +52,11 @@ run() {  # run <light|dark>
   log=$data/com.orvane.corvel/logs/app.log
   mkdir -p "$work/home" "$data/com.orvane.corvel"
   [ "$mode" = dark ] && printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=("$!")
-  exec 3>&-
-  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(head -1 "$work/display")
-  HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug \
-    "$bin" "$pic" >"$work/editor-$mode.err" 2>&1 &
-  pids+=("$!")
+  start_xvfb 1200x800
+  start_lumara "$work/editor-$mode.err" "$pic"
   wait_for "$log" "[DEBUG shell::run] main window open" 60
   local win
-  win=$(xdotool search --onlyvisible --name "." | head -1)
-  [ -n "$win" ] || fail "no window"
-  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+  focus_window
   sleep 1.5
   xdotool key --clearmodifiers ctrl+k; sleep 0.8
   xdotool type --delay 40 "Navigator"; sleep 0.8

@@ -5,28 +5,9 @@
 # grey (128 +- 2) on the stroke in ImageMagick. Screenshots of the bar in the advanced and the
 # simple mode and of the More panel of a narrowed window go to test-artifacts/options-bar-*.png.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-options-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.2
-  done
-}
+. "$here/lib.sh"
+begin_script options
 # The centre of a control from the newest trace line that places it on screen.
 centre_of() {
   local line
@@ -42,12 +23,7 @@ click_at() {
   xdotool click 1
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 files=$work/files
 mkdir -p "$files"
 convert -size 400x300 xc:white -depth 8 "PNG24:$files/white.png"
@@ -64,9 +40,7 @@ start() {
   editor=$!
   pids+=("$editor")
   wait_for "$log" "[INFO corvel_app::editor] opened $files/white.png" 60
-  win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-  [ -n "$win" ] || fail "no window titled Orvane Lumara"
-  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+  focus_window "Orvane Lumara"
   sleep 1
 }
 windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }

@@ -8,28 +8,9 @@
 # the shadow's colour chip opened by keys and #2040E0 typed into the picker, Apply: the saved
 # "Drop shadow (Background)" layer is #2040E0 wherever it shows. Screenshots in test-artifacts/.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-sheets-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.2
-  done
-}
+. "$here/lib.sh"
+begin_script sheets
 count_of() { grep -cF -- "$2" "$1" || true; }
 # The rectangle the frame logged for an id: "x y w h" (the last layout wins).
 rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
@@ -37,25 +18,16 @@ rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{pri
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr ',' ' ' | tr -d '()' | tr -s ' '; }
 for t in Xvfb xdotool convert import; do command -v $t >/dev/null || fail "$t is missing"; done
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
 convert -size 400x300 xc:'rgb(120,160,200)' "$work/files/pic.png"
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug \
-  "$bin" "$work/files/pic.png" >"$work/editor.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/editor.err" "$work/files/pic.png"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
-win=$(xdotool search --onlyvisible --name "." | head -1)
-[ -n "$win" ] || fail "no window"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+focus_window
 sleep 1.5
 read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }

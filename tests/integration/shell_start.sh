@@ -4,15 +4,10 @@
 # Every process gets its own temporary HOME; the processes of one scenario share a temporary
 # XDG_DATA_HOME so that they find each other's data folder.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-integration-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
+. "$here/lib.sh"
+begin_script integration
+# Some checks stop the editor; a stopped process must go on before it can end.
 cleanup() {
   for p in "${pids[@]}"; do
     kill -CONT "$p" 2>/dev/null || true
@@ -21,19 +16,9 @@ cleanup() {
   done
   rm -rf "$work"
 }
-trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 now() { date +%s.%N; }
 elapsed() { echo "$(now) - $1" | bc; }
-# wait_for FILE TEXT SECONDS: until FILE holds the fixed TEXT.
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.1
-  done
-}
 new_home() { mktemp -d "$work/home-XXXXXX"; }
 # run_editor DATA_HOME OUT [args...]: starts an editor in the background; its pid in $last_pid.
 run_editor() {
@@ -126,12 +111,10 @@ grep -qi "display" "$report" || fail "the report does not carry Qt's message"
 
 echo "- the main window under Xvfb"
 data=$work/window
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=:$(head -1 "$work/display")
+# The display is handed only to the commands that need it.
+start_xvfb 1600x1000
+display=$DISPLAY
+unset DISPLAY
 DISPLAY=$display QT_QPA_PLATFORM=xcb SCRIVEL_LOG=Debug run_editor "$data" "$work/window.err"
 pid=$last_pid
 wait_for "$data/com.orvane.corvel/logs/app.log" "[DEBUG shell::run] main window open" 60

@@ -6,35 +6,11 @@
 # test-artifacts/start-screen-new.png), and Quick Export writes a PNG that ImageMagick reads as
 # 1080 x 1080.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-home-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.1
-  done
-}
+. "$here/lib.sh"
+begin_script home
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1200x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1200x800
 data=$work/data
 app=$data/com.orvane.corvel
 log=$app/logs/app.log
@@ -47,13 +23,10 @@ printf '{"welcomed": true}\n' >"$app/preferences.json"
 printf '{"paths": ["%s", "%s", "%s"]}\n' "$work/files/Holiday/sunset.png" "$work/files/gone.png" \
   "$work/files/Holiday/beach.jpg" >"$app/recent.json"
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" >"$work/app.err" 2>&1 &
-lumara=$!
-pids+=("$lumara")
+start_lumara "$work/app.err"
+lumara=$lumara_pid
 wait_for "$log" "[DEBUG shell::run] main window open" 60
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+focus_window "Orvane Lumara"
 
 echo "- two recent cards with previews; the deleted file is not shown"
 sleep 3

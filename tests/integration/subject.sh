@@ -6,30 +6,11 @@
 # writes a file whose corners ImageMagick reads as transparent and whose centre as opaque.
 # SUBJECT_SCREEN (default 1200x800) and SUBJECT_DARK=1 change the screen and the theme.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+. "$here/lib.sh"
+begin_script subject
 screen=${SUBJECT_SCREEN:-1200x800}
 suffix=${SUBJECT_SUFFIX:-}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-subject-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.1
-  done
-}
 # The rectangle the frame logged for an id: "x y w h" (the last layout wins).
 rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
@@ -41,12 +22,7 @@ wait_windows() {
   done
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb "$screen"
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
@@ -54,15 +30,11 @@ mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
 convert -size 300x200 xc:white -fill red -draw "circle 150,100 150,40" -depth 8 "PNG24:$work/files/disc.png"
 
 echo "- lumara opens a red disc on white; no model is installed"
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug \
-  "$bin" "$work/files/disc.png" >"$work/editor.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/editor.err" "$work/files/disc.png"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
 [ ! -e "$data/com.orvane.models/subject-isnet" ] || fail "a subject model is installed"
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+focus_window "Orvane Lumara"
 sleep 1.5
 read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
 

@@ -7,28 +7,10 @@
 # outside the editor; ctrl-s saves in place. ag-psd reads back the layers and the curve, and the
 # saved text record holds the new text and size. Screenshot: test-artifacts/text-curves.png.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-textcurves-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/lib.sh"
+begin_script textcurves
 fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; tail -n 20 "$work/editor.err" >&2 2>/dev/null; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.2
-  done
-}
 rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 modules=$root/.deps/node-psd/node_modules
 [ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
@@ -36,12 +18,7 @@ modules=$root/.deps/node-psd/node_modules
 # LUMARA_SCREEN (default 1200x800) and LUMARA_DARK=1 give the same run at another size or dark.
 screen=${LUMARA_SCREEN:-1200x800}
 sw_=${screen%x*} sh_=${screen#*x}
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb "$screen"
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 files=$work/files
@@ -104,12 +81,9 @@ for _ in range(abs(struct.unpack_from(">h", data, li_at + 4)[0])):
 sys.exit("no layer named Hello")
 PY
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/text.psd" \
-  >>"$work/editor.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/editor.err" "$files/text.psd"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/text.psd" 60
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
+find_window "Orvane Lumara"
 xdotool windowsize --sync "$win" "$sw_" "$sh_" 2>/dev/null || true
 xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"

@@ -6,39 +6,15 @@
 # test-artifacts/tools-shapes-*.png. TOOLS_SHAPES_SIZE (1200x800) and TOOLS_SHAPES_LOOK (light or
 # dark) choose the screen and the appearance.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-shapes-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.2
-  done
-}
+. "$here/lib.sh"
+begin_script shapes
 modules=$root/.deps/node-psd/node_modules
 [ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
 
-exec 3>"$work/display"
 size=${TOOLS_SHAPES_SIZE:-1200x800}
 look=${TOOLS_SHAPES_LOOK:-light}
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb "$size"
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log
 files=$work/files
@@ -57,12 +33,9 @@ fs.writeFileSync(process.argv[2], Buffer.from(agpsd.writePsdBuffer({ width: W, h
   { generateThumbnail: false })));
 ' "$modules" "$files/red.psd"
 
-HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$files/red.psd" \
-  >>"$work/editor.err" 2>&1 &
-pids+=("$!")
+start_lumara "$work/editor.err" "$files/red.psd"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/red.psd" 60
-win=$(xdotool search --onlyvisible --name "Orvane Lumara" | head -1)
-[ -n "$win" ] || fail "no window titled Orvane Lumara"
+find_window "Orvane Lumara"
 xdotool windowmove "$win" 0 0 windowsize "$win" "${size%x*}" "${size#*x}" 2>/dev/null || true
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 sleep 2

@@ -2,36 +2,12 @@
 # The Qt shell from the outside under Xvfb: the window in the dark and the light appearance
 # (screenshots in test-artifacts/), and ctrl-q quitting through the shell with status 0.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-ui-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local deadline=$(( $(date +%s) + $3 ))
-  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
-    sleep 0.1
-  done
-}
+. "$here/lib.sh"
+begin_script ui DBUS_SESSION_BUS_ADDRESS
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/packages.d/ui.txt)"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1600x1000
 
 # shoot APPEARANCE EXPECTED_RGB: starts with that preference, photographs the window, checks the
 # colour of the window's body and quits with ctrl-q.

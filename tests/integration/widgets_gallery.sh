@@ -3,32 +3,15 @@
 # (test-artifacts/widgets-light.png, -dark.png), then the colour control driven as a user would:
 # open it, drag in the field, type a hex colour, Apply; the swatch on screen shows that colour.
 set -euo pipefail
-bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
-gallery=${LUMARA_GALLERY:-$(cd "$(dirname "$bin")/../.." && pwd)/tests/ui_gallery/ui_gallery}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
-mkdir -p "$artifacts"
-work=$(mktemp -d /tmp/lumara-gallery-XXXXXX)
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$here/lib.sh"
+begin_script gallery DBUS_SESSION_BUS_ADDRESS
+gallery=${LUMARA_GALLERY:-$(cd "$(dirname "$bin")/../.." && pwd)/tests/ui_gallery/ui_gallery}
 [ -x "$gallery" ] || fail "no gallery at $gallery (built with the tests)"
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/packages.d/ui.txt)"
 command -v convert >/dev/null || fail "ImageMagick is missing (scripts/packages.d/ui.txt)"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-exec 3>&-
-for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1280x900
 
 layout=$work/layout.txt
 # where ID: "x y w h" of a visible widget, waiting up to 10 s for it to appear.

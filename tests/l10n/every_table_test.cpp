@@ -38,9 +38,12 @@
 #include "l10n/options_texts.h"
 #include "l10n/paths_view_texts.h"
 #include "l10n/picture_io_texts.h"
+#include "l10n/picture_sheet_texts.h"
 #include "l10n/properties_texts.h"
 #include "l10n/recovery_texts.h"
 #include "l10n/settings_texts.h"
+#include "l10n/sheet_body_texts.h"
+#include "l10n/sheet_texts.h"
 #include "l10n/shell_texts.h"
 #include "l10n/start_task_texts.h"
 #include "l10n/text_panel_texts.h"
@@ -111,10 +114,13 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("models", l10n::models_table);
     check_table("options", l10n::options_table);
     check_table("picture_io", l10n::picture_io_table);
+    check_table("picture_sheets", l10n::picture_sheets_table);
     check_table("properties", l10n::properties_table);
     check_table("paths_view", l10n::paths_view_table);
     check_table("recovery", l10n::recovery_table);
     check_table("settings", l10n::settings_table);
+    check_table("sheet", l10n::sheet_table);
+    check_table("sheet_body", l10n::sheet_body_table);
     check_table("shell", l10n::shell_table);
     check_table("start_task", l10n::start_task_table);
     check_table("tool", l10n::tool_table);

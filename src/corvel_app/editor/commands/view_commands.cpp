@@ -96,6 +96,7 @@ void view_channel(Editor& e, std::optional<std::uint64_t> channel) {
         shown = unsigned(*channel);
     if (shown == tab->viewed_channel) return;
     tab->viewed_channel = shown;
+    tab->selected_saved_channel.reset();
     e.refresh_canvas(std::nullopt);
     e.refresh_window();
 }

@@ -38,7 +38,11 @@ using shell::keymap::Command;
 EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)) {
     setObjectName(QStringLiteral("editor"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the view, a click does not: a press on a control that takes no focus (a menu
+    // of the title bar, a rail button) hands the focus to the nearest ancestor that takes it on
+    // a click, which would leave the canvas without its keys, and a sheet opened from a menu
+    // would give the focus back to the view rather than to the canvas.
+    setFocusPolicy(Qt::TabFocus);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     // Empty slots carry their ids until the canvas and start screen views fill them.
@@ -214,7 +218,16 @@ void EditorView::register_handlers() {
         handlers[name] = [weak, run = run](const Command&) {
             if (auto e = weak.lock()) run(*e);
         };
-    for (auto& [name, handler] : handlers) dispatcher.on_widget(this, name, std::move(handler));
+    // The canvas paints opaquely, so the view's own repaint does not reach it: a command that
+    // only changes what the canvas shows (a channel, the quick mask, a dropped preview) would stay
+    // unseen until the pointer next moved over it. A repaint is cheap and merges with any other.
+    for (auto& [name, handler] : handlers)
+        dispatcher.on_widget(this, name,
+                             [canvas = QPointer<QWidget>(canvas_slot_),
+                              handler = std::move(handler)](const Command& c) {
+                                 handler(c);
+                                 if (canvas) canvas->update();
+                             });
 }
 
 }  // namespace corvel_app::editor::qt

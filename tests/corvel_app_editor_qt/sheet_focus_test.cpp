@@ -1,0 +1,119 @@
+// A sheet opened from the window's menu gives the keys back to the canvas when it closes, by
+// Escape or by its button: the click on the menu never took them from the canvas. A text field
+// that had the focus before a sheet opened by key gets it back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app_editor_qt/editor_window.h"
+#include "corvel_app_ops/fixtures.h"
+#include "l10n/menu_texts.h"
+
+namespace corvel_app::editor::qt {
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+struct Window {
+    std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
+    QPointer<shell::qt::MainWindow> window;
+
+    Window() {
+        window = start_editor_window(host);
+        editor().add_document_tab(ops_test::document(32, 32), std::string("a.png"), std::nullopt);
+        view()->refresh();
+        canvas()->setFocus();
+        QApplication::processEvents();
+    }
+    ~Window() { delete window.data(); }
+
+    Editor& editor() { return *host->editor(); }
+    EditorView* view() { return window->findChild<EditorView*>(QStringLiteral("editor")); }
+    QWidget* canvas() { return window->findChild<QWidget*>(QStringLiteral("canvas")); }
+    sheets::qt::SheetDialog* sheet() { return sheets::qt::open_sheet_dialog(view()); }
+
+    // Clicks the menu button of the title bar (the compact one or the named menu's), then
+    // chooses Image ▸ Picture Size… in the menu that opens, as the menu does: it closes first.
+    void choose_picture_size() {
+        QWidget* button = window->findChild<QWidget*>(QStringLiteral("app-menu"));
+        if (!button) button = window->findChild<QWidget*>(QStringLiteral("app-menu1"));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QMenu* popup = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("app-menu-popup") && w->isVisible())
+                    popup = static_cast<QMenu*>(w);
+            return popup != nullptr;
+        }));
+        QMenu* menu = popup->findChild<QMenu*>(qs(l10n::menu().image));
+        if (!menu) menu = popup;  // the named menu's own drop-down
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(qs(l10n::menu().picture_size))) item = a;
+        ASSERT_TRUE(item);
+        popup->close();  // deleted later, after the item has run
+        item->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet() && sheet()->isVisible(); }));
+    }
+};
+
+enum class Close { escape, ok, cancel };
+
+TEST(SheetFocus, AfterASheetFromTheMenuTheCanvasTakesTheKeys) {
+    for (const Close how : {Close::escape, Close::ok, Close::cancel}) {
+        Window w;
+        w.editor().select_tool(Tool::move);
+        ASSERT_EQ(QApplication::focusWidget(), w.canvas());
+        w.choose_picture_size();
+        switch (how) {
+            case Close::escape:
+                QTest::keyClick(w.sheet(), Qt::Key_Escape);
+                break;
+            case Close::ok:
+            case Close::cancel:
+                QTest::mouseClick(w.sheet()->findChild<QPushButton*>(
+                                      how == Close::ok ? "sheet-ok" : "sheet-cancel"),
+                                  Qt::LeftButton);
+                break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sheet() && !w.editor().sheet; }));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w.canvas()) << "close " << int(how);
+        // The canvas's own keys, the tool letters.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+        EXPECT_EQ(w.editor().tool, Tool::brush) << "close " << int(how);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V);
+        EXPECT_EQ(w.editor().tool, Tool::move) << "close " << int(how);
+    }
+}
+
+TEST(SheetFocus, AClickOnTheMenuKeepsATextFieldsFocusAndItComesBack) {
+    Window w;
+    w.editor().select_tool(Tool::move);
+    auto* field = new QLineEdit(w.view());
+    field->show();
+    field->setFocus();
+    QApplication::processEvents();
+    w.choose_picture_size();
+    QTest::keyClick(w.sheet(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sheet(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(QApplication::focusWidget(), "vb");
+    EXPECT_EQ(field->text(), QStringLiteral("vb"));
+    EXPECT_EQ(w.editor().tool, Tool::move) << "letters typed into a field choose no tool";
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::qt

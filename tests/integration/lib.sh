@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# What the scripts of this folder share: the start of a script, its cleanup, failing with the
+# program's log, waiting for a log line, a private Xvfb and the program's window. A script
+# sources it after `set -euo pipefail`:
+#   here=$(cd "$(dirname "$0")" && pwd)
+#   . "$here/lib.sh"
+#   begin_script tools
+# Run on its own (scripts/test.sh runs every script here) it only defines functions. A script
+# that needs more at its cleanup or its failure defines its own `cleanup` or `fail` after
+# sourcing this file.
+
+# begin_script NAME [VAR…]: $bin (the program under test), $root (the checkout), $artifacts
+# (the screenshots' folder), $work (a new folder /tmp/lumara-NAME-…), the sanitizer's
+# suppressions, none of the caller's display, log level or the VARs named, and $pids, whose
+# processes are killed when the script ends, which also removes $work.
+begin_script() {
+  bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
+  root=$(cd "$here/../.." && pwd)
+  artifacts=${LUMARA_ARTIFACTS:-$root/test-artifacts}
+  mkdir -p "$artifacts"
+  work=$(mktemp -d "/tmp/lumara-$1-XXXXXX")
+  export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  shift
+  unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY "$@"
+  pids=()
+  trap cleanup EXIT
+}
+
+# Kills every process in $pids and waits for it; the list is empty afterwards.
+stop_all() {
+  local p
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  pids=()
+}
+
+cleanup() {
+  stop_all
+  rm -rf "$work"
+}
+
+# fail MESSAGE…: says why, with the end of the program's log when $log names one, and ends the
+# script.
+fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 20 "$log" >&2; exit 1; }
+
+# wait_for FILE TEXT SECONDS: waits until FILE holds the line part TEXT, or fails.
+wait_for() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until [ -f "$1" ] && grep -qF -- "$2" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no \"$2\" in $1 after $3 s"
+    sleep 0.1
+  done
+}
+
+# start_xvfb WIDTHxHEIGHT: a private X server on a free display, which becomes $DISPLAY; it
+# ends with the script.
+start_xvfb() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  pids+=("$!")
+  exec 3>&-
+  local i
+  for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  DISPLAY=:$(head -1 "$work/display")
+  export DISPLAY
+}
+
+# find_window [TITLE]: the first visible window whose title matches TITLE (any window without
+# one) becomes $win, or the script fails.
+find_window() {
+  local title=${1:-.}
+  win=$(xdotool search --onlyvisible --name "$title" | head -1)
+  if [ "$title" = . ]; then
+    [ -n "$win" ] || fail "no window"
+  else
+    [ -n "$win" ] || fail "no window titled $title"
+  fi
+}
+
+# focus_window [TITLE]: find_window, and the window gets the keyboard.
+focus_window() {
+  find_window "$@"
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+}
+
+# start_lumara OUT [ARG…]: the program on $DISPLAY with the home $work/home, the data folder
+# $data and the debug log, its output added to OUT; its pid is $lumara_pid and ends with the
+# script.
+start_lumara() {
+  local out=$1
+  shift
+  HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$@" \
+    >>"$out" 2>&1 &
+  lumara_pid=$!
+  pids+=("$lumara_pid")
+}
