@@ -21,6 +21,8 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
 failed=0
 for t in tests/integration/*.sh; do
   [ -e "$t" ] || continue
+  # lib.sh is what the scripts share, not a script of its own.
+  [ "$(basename "$t")" = lib.sh ] && continue
   echo "integration: $t"
   if LUMARA_BIN="$root/$build/src/app/lumara" bash "$t"; then echo "  passed"; else echo "  FAILED"; failed=$((failed+1)); fi
 done
