@@ -2,13 +2,16 @@
 // - a brush move through the canvas handlers (advance, render, hand the canvas a picture)
 //   against the brush engine's advance and render alone, at sizes 30, 300 and 3000 on 8000²;
 // - a Select by painting dab of size 1024 against flood_fill_select over the same window;
-// - a Move preview and its commit on a many-layer picture against a plain document copy (the
-//   history shares tiles, so neither may copy the other layers' pixels; a move by part of a tile
-//   makes the moved tiles only when read), and the same move followed by a screenful read.
-// Each move benchmark reports its p99 beside the mean.
+// - on 30,000 x 20,000 x 50 layers with a 100 MP moved layer: one move event's preview, the
+//   release's commit and the whole press, move and release, against a document copy sharing
+//   its layer records and one copying them (the history shares tiles, so none may copy pixels;
+//   a move by part of a tile makes the moved tiles only when read), and the same move followed
+//   by a screenful read.
+// The brush moves and the whole move gesture report their p99 beside the mean.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <any>
 #include <chrono>
 #include <vector>
 
@@ -136,52 +139,148 @@ void BM_FloodFillOnTheDabWindow(benchmark::State& state) {
     }
 }
 
-// A many-layer picture; the moved layer holds `side`² of pixels.
-constexpr std::uint32_t move_w = 12000, move_h = 8000;
+// The move's picture: 30,000 x 20,000 with 50 layers, the top one (the one moved) holding
+// 10,000² of pixels (100 MP, 1,600 tiles), each of the others one tile. Made once; every
+// benchmark takes a copy sharing its tiles.
+constexpr std::uint32_t move_w = 30000, move_h = 20000, moved_side = 10000;
 
-// First argument 1: snapping on, so the press looks for the layer's content bounds (from its
-// outer tiles). Second: the drag's step in pixels; whole tiles (256) move by reference, any other
-// step leaves the moved layer's tiles to be made when something reads them (no canvas here).
-void BM_MovePreviewAndCommit(benchmark::State& state) {
-    static std::shared_ptr<Editor> e = editor_with(picture(move_w, move_h, 2048, 50));
-    e->preferences.snap = state.range(0) != 0;
+const raster::Document& move_picture() {
+    static const raster::Document d = [] {
+        raster::Document p;
+        p.pool = pool();
+        p.width = move_w;
+        p.height = move_h;
+        std::vector<float> tile(std::size_t(raster::tile_pixels) * 4, 0.6f);
+        for (std::size_t i = 3; i < tile.size(); i += 4) tile[i] = 1;
+        for (int l = 0; l < 50; ++l) {
+            auto img = raster::TiledImage::new_layer_image(p.pool, raster::ColourMode::rgb,
+                                                           raster::SampleDepth::u8);
+            const std::int32_t n = l == 49 ? std::int32_t(moved_side / raster::tile_size) : 1;
+            for (std::int32_t row = 0; row < n; ++row)
+                for (std::int32_t col = 0; col < n; ++col)
+                    img.put_tile(col + (l == 49 ? 0 : 2 * l), row, tile);
+            p.layers.push_back(raster::Layer::make(p.next_layer_id++, "Layer",
+                                                   raster::PixelContent{std::move(img)}));
+        }
+        return p;
+    }();
+    return d;
+}
+
+// A canvas that refreshes at once, as the window's does, so a commit builds its picture source.
+struct RefreshingCanvas : CanvasPort {
+    Editor* editor = nullptr;
+    void refresh(std::optional<IntRect> changed) override { editor->refresh_canvas(changed); }
+    std::any view_state() const override { return {}; }
+    void restore_view_state(const std::any&) override {}
+    void drop_drawn_tiles() override {}
+};
+
+struct MoveRig {
+    RefreshingCanvas canvas;
+    std::shared_ptr<Editor> editor;
+    MoveRig() {
+        EditorServices s;
+        s.canvas = &canvas;
+        editor = Editor::create(s);
+        canvas.editor = editor.get();
+        editor->preferences.snap = false;
+        raster::Document d = move_picture().shallow_clone();
+        const std::uint32_t id = d.layers.back().id;
+        editor->add_document_tab(std::move(d), std::string("bench"), std::nullopt);
+        editor->current_tab()->active_layer = id;
+        editor->tool = Tool::move;
+    }
+};
+
+MoveRig& move_rig() {
+    static MoveRig r;
+    return r;
+}
+
+// The drag's step in pixels is the argument: whole tiles (256) move by reference, any other step
+// leaves the moved layer's tiles to be made when something reads them. Drags go right and left
+// by turns, so that the layer stays where it is however many steps the history takes.
+double move_x(int step, int i) {
+    return 100 + (i % 2 ? -step : step);
+}
+
+// (a) One move event of a drag under way: the preview of the moved layer, handed to the canvas.
+void BM_MovePreview(benchmark::State& state) {
+    Editor& e = *move_rig().editor;
+    const int step = int(state.range(0));
+    canvas_press(e, {100, 100, 1, {}});
+    int i = 0;
+    for (auto _ : state) canvas_pointer_move(e, move_x(step, i++), 100, {});
+    e.gesture.reset();
+    e.gesture_active = false;
+    e.move_preview.reset();
+    e.refresh_canvas(std::nullopt);
+}
+
+// (b) The release alone: the commit of the previewed move as a step, and the refresh after it.
+void BM_MoveCommit(benchmark::State& state) {
+    Editor& e = *move_rig().editor;
+    const int step = int(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        canvas_press(e, {100, 100, 1, {}});
+        canvas_pointer_move(e, move_x(step, i++), 100, {});
+        const auto t0 = Clock::now();
+        canvas_pointer_up(e, {});
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+
+// (c) The whole gesture: press, one move, release. First argument 1: snapping on, so the press
+// looks for the layer's content bounds (from its outer tiles).
+void BM_MoveGesture(benchmark::State& state) {
+    Editor& e = *move_rig().editor;
+    e.preferences.snap = state.range(0) != 0;
     const int step = int(state.range(1));
     std::vector<double> us;
     int i = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        e->tool = Tool::move;
-        canvas_press(*e, {100, 100, 1, {}});
-        canvas_pointer_move(*e, 100 + step * (1 + i % 2), 100, {});
-        canvas_pointer_up(*e, {});
+        canvas_press(e, {100, 100, 1, {}});
+        canvas_pointer_move(e, move_x(step, i++), 100, {});
+        canvas_pointer_up(e, {});
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        ++i;
     }
+    e.preferences.snap = false;
     report_p99(state, us);
 }
 
 // The same move by part of a tile, then a screenful (1920 x 1080) of the moved layer read as
 // the canvas would: the tiles the screen shows are made, the rest of the layer's are not.
 void BM_MoveThenReadAScreen(benchmark::State& state) {
-    static std::shared_ptr<Editor> e = editor_with(picture(move_w, move_h, 2048, 50));
-    e->preferences.snap = false;
-    const std::uint32_t id = e->current_tab()->document().layers.back().id;
+    Editor& e = *move_rig().editor;
+    const std::uint32_t id = e.current_tab()->document().layers.back().id;
     int i = 0;
     for (auto _ : state) {
-        e->tool = Tool::move;
-        canvas_press(*e, {100, 100, 1, {}});
-        canvas_pointer_move(*e, 100 + 37 * (1 + i % 2), 100, {});
-        canvas_pointer_up(*e, {});
-        const raster::Layer* l = raster::find_layer_by_id(e->current_tab()->document(), id);
+        canvas_press(e, {100, 100, 1, {}});
+        canvas_pointer_move(e, move_x(37, i++), 100, {});
+        canvas_pointer_up(e, {});
+        const raster::Layer* l = raster::find_layer_by_id(e.current_tab()->document(), id);
         benchmark::DoNotOptimize(l->content_image()->read_rect({0, 0, 1920, 1080}));
-        ++i;
     }
 }
 
+// Baselines: a document copy sharing its layer records (what a history step costs at least)...
 void BM_DocumentCopyBaseline(benchmark::State& state) {
-    static raster::Document d = picture(move_w, move_h, 2048, 50);
+    const raster::Document& d = move_picture();
     for (auto _ : state) {
         raster::Document c = d.shallow_clone();
+        benchmark::DoNotOptimize(c);
+    }
+}
+
+// ... and one copying every layer record, its images sharing their tiles.
+void BM_DocumentCloneByRecords(benchmark::State& state) {
+    const raster::Document& d = move_picture();
+    for (auto _ : state) {
+        raster::Document c = d.shallow_clone();
+        c.layers = raster::LayerList(d.layers.begin(), d.layers.end());
         benchmark::DoNotOptimize(c);
     }
 }
@@ -194,14 +293,16 @@ BENCHMARK(BM_BrushMoveThroughTheCanvas)
 BENCHMARK(BM_BrushEngineAlone)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectByPaintingDab)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FloodFillOnTheDabWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MovePreviewAndCommit)
+BENCHMARK(BM_MovePreview)->Arg(256)->Arg(37)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveCommit)->Arg(256)->Arg(37)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveGesture)
     ->Args({0, 256})
     ->Args({1, 256})
     ->Args({0, 37})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveThenReadAScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_DocumentCopyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentCopyBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DocumentCloneByRecords)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -55,6 +55,12 @@ constexpr std::int64_t shift_limit = std::int64_t(1) << 30;
 
 }  // namespace
 
+struct TiledImage::KeyBoundsCache {
+    std::mutex lock;
+    bool known = false;
+    KeyBounds value;
+};
+
 struct TiledImage::Shift {
     std::int32_t dx = 0, dy = 0;
     // A move by whole tiles hands out the source's own tiles under moved keys.
@@ -69,18 +75,42 @@ struct TiledImage::Shift {
     mutable TileMap made;
     // Every tile, once something asked for the whole map; never changed once set.
     mutable std::shared_ptr<TileMap> all;
+    mutable std::shared_ptr<KeyBoundsCache> all_bounds;  // set with `all`
 
     // What a reader needs, taken under the lock: the whole map once made, else the source.
     struct View {
         std::shared_ptr<TileMap> all;
         TiledImage source;
+        std::shared_ptr<KeyBoundsCache> all_bounds;
     };
     View view() const {
         std::shared_lock hold(lock);
-        if (all) return {all, {}};
-        return {nullptr, source};
+        if (all) return {all, {}, all_bounds};
+        return {nullptr, source, nullptr};
     }
 };
+
+TiledImage::KeyBounds TiledImage::key_bounds() const {
+    const auto scan = [](const TileMap& m) {
+        KeyBounds b;
+        bool any = false;
+        for (const auto& [k, t] : m) {
+            b = any ? KeyBounds{std::min(b.col0, k.col), std::min(b.row0, k.row),
+                                std::max(b.col1, k.col), std::max(b.row1, k.row)}
+                    : KeyBounds{k.col, k.row, k.col, k.row};
+            any = true;
+        }
+        return b;
+    };
+    const TileMap& m = tiles();
+    if (!bounds_ || shift_) return scan(m);
+    std::lock_guard hold(bounds_->lock);
+    if (!bounds_->known) {
+        bounds_->value = scan(m);
+        bounds_->known = true;
+    }
+    return bounds_->value;
+}
 
 void premultiply(FloatBuffer& b, unsigned cc) {
     if (b.channels <= cc) return;
@@ -274,6 +304,7 @@ const TiledImage::TileMap& TiledImage::settled_map() const {
         std::unique_lock lock(s.lock);
         if (!s.all) {
             s.all = std::move(all);
+            s.all_bounds = std::make_shared<KeyBoundsCache>();
             dropped.swap(s.made);
             released = std::move(s.source);
             s.source = TiledImage();
@@ -287,7 +318,9 @@ const TiledImage::TileMap& TiledImage::settled_map() const {
 void TiledImage::settle() {
     if (!shift_) return;
     settled_map();
-    tiles_ = shift_->view().all;  // shared with the shift's other holders: copied on change
+    Shift::View v = shift_->view();
+    tiles_ = std::move(v.all);  // shared with the shift's other holders: copied on change
+    bounds_ = std::move(v.all_bounds);
     shift_.reset();
 }
 
@@ -302,6 +335,11 @@ TiledImage::TileMap& TiledImage::tiles_mut() {
         tiles_ = std::make_shared<TileMap>();
     else if (tiles_.use_count() != 1)
         tiles_ = std::make_shared<TileMap>(*tiles_);
+    // Copies holding the old map keep its bounds; this one's are found again when asked.
+    if (bounds_ && bounds_.use_count() == 1)
+        bounds_->known = false;
+    else
+        bounds_ = std::make_shared<KeyBoundsCache>();
     return *tiles_;
 }
 
@@ -613,24 +651,27 @@ TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
         if (v.all) {
             from = TiledImage(pool_, mode_, depth_, extra_, default_);
             from.tiles_ = std::move(v.all);
+            from.bounds_ = std::move(v.all_bounds);
         } else {
             from = std::move(v.source);
             tdx += shift_->dx;
             tdy += shift_->dy;
         }
     }
-    const TileMap& source = from.tiles();
-    if (source.empty()) return out;
-    bool inside = std::abs(tdx) <= shift_limit && std::abs(tdy) <= shift_limit;
-    for (const auto& [k, t] : source) {
-        const std::int64_t x = std::int64_t(k.col) * tile_size, y = std::int64_t(k.row) * tile_size;
-        inside = inside && x + tdx >= -shift_limit && x + tile_size + tdx <= shift_limit &&
-                 y + tdy >= -shift_limit && y + tile_size + tdy <= shift_limit;
-    }
+    const KeyBounds b = from.key_bounds();
+    if (b.col1 < b.col0) return out;
+    const std::int64_t x0 = std::int64_t(b.col0) * tile_size + tdx,
+                       x1 = (std::int64_t(b.col1) + 1) * tile_size + tdx,
+                       y0 = std::int64_t(b.row0) * tile_size + tdy,
+                       y1 = (std::int64_t(b.row1) + 1) * tile_size + tdy;
+    const bool inside = std::abs(tdx) <= shift_limit && std::abs(tdy) <= shift_limit &&
+                        x0 >= -shift_limit && x1 <= shift_limit && y0 >= -shift_limit &&
+                        y1 <= shift_limit;
     if (inside) {
         // No move at all shares the source's map.
         if (tdx == 0 && tdy == 0) {
             out.tiles_ = from.tiles_;
+            out.bounds_ = from.bounds_;
             return out;
         }
         out.tiles_.reset();

@@ -147,9 +147,19 @@ class TiledImage {
     // Turns a pending shift into a map of this image's own, before a change.
     void settle();
 
+    // The extent of the stored keys, found once per map and shared by every copy holding that
+    // map, so that an offset checks the plane's ends without walking the tiles each time.
+    struct KeyBounds {
+        std::int32_t col0 = 0, row0 = 0, col1 = -1, row1 = -1;  // inclusive; empty when col1 < col0
+    };
+    KeyBounds key_bounds() const;
+
     struct Shift;
+    struct KeyBoundsCache;
     std::shared_ptr<TileMap> tiles_;  // none while a shift is pending
     std::shared_ptr<Shift> shift_;
+    // Beside tiles_: made anew (or cleared when held alone) whenever the map is changed.
+    std::shared_ptr<KeyBoundsCache> bounds_;
     std::shared_ptr<TilePool> pool_;
     float default_ = 0.0f;
     std::uint8_t extra_ = 0;

@@ -2,6 +2,8 @@
 #include <random>
 
 #include "canvas_rig.h"
+#include "corvel_app/editor/refresh.h"
+#include "raster/composite.h"
 #include "records/doc_extra.h"
 
 namespace corvel_app::editor::test {
@@ -40,7 +42,7 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
         r.move(57, 53);
         ASSERT_TRUE(r.editor->move_preview) << moves_selection;
         const raster::Layer* shown =
-            raster::find_layer_by_id(r.editor->move_preview->document, r.layer);
+            raster::find_layer_by_id(*r.editor->move_preview->document, r.layer);
         const raster::TileRef previewed = shown->content_image()->tile({0, 0});
         ASSERT_TRUE(previewed);
         r.release();
@@ -117,6 +119,119 @@ TEST(MoveGestures, UndoAndRedoOfAMoveGiveBackTheSamePixels) {
         EXPECT_EQ(layer_now()->content_image()->content_bounds(),
                   (raster::Rect{130 + dx, 70 + dy, 830 + dx, 570 + dy}))
             << c.label;
+    }
+}
+
+// A canvas that asks the editor for a fresh picture on every refresh, as the window's does.
+struct RefreshingCanvas : NullCanvas {
+    Editor* editor = nullptr;
+    void refresh(std::optional<IntRect> changed) override { editor->refresh_canvas(changed); }
+};
+
+// An opaque grey background under a random block over several tiles, in a rig whose canvas
+// refreshes through the editor.
+struct MovePicture {
+    CanvasRig r;
+    RefreshingCanvas canvas;
+    explicit MovePicture(std::uint32_t seed = 3) {
+        canvas.editor = r.editor.get();
+        r.editor->set_canvas_port(&canvas);
+        raster::Document d = ops_test::document(1000, 800);
+        ops_test::add_pixel_layer(d, ops_test::image_with(raster::ColourMode::rgb,
+                                                          {0, 0, 1000, 800}, {0.5, 0.5, 0.5, 1}));
+        raster::TiledImage img = raster::TiledImage::new_layer_image(
+            d.pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
+        std::mt19937 rng(seed);
+        raster::FloatBuffer block = raster::FloatBuffer::filled(500, 400, 4, 0);
+        for (auto& s : block.data) s = float(rng() % 256) / 255.0f;
+        img.write_buffer(100, 60, block);
+        r.layer = ops_test::add_pixel_layer(d, std::move(img));
+        r.add(std::move(d), r.layer);
+        r.editor->tool = Tool::move;
+        r.editor->refresh_canvas(std::nullopt);
+    }
+    const CanvasSource* shown() const { return r.editor->canvas_show->last_source.get(); }
+};
+
+const raster::Rect move_window{-300, -300, 1300, 1100};
+
+std::vector<float> composite(const raster::Document& d) {
+    return raster::composite_rect(d, move_window).data;
+}
+
+// The canvas shows the preview's own document; the release commits that picture and the canvas
+// keeps it (no second copy, no tile drawn again), and undo and redo give back the very pixels
+// before and after. A refresh between the last preview and the release (a display change) shows
+// the step, so the release draws the committed picture afresh.
+TEST(MoveGestures, TheCanvasShowsThePreviewAndKeepsItThroughTheCommit) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<double, double>> moves;
+        bool moves_selection;
+        bool refresh_before_release;
+    };
+    const Case cases[] = {
+        {"part of a tile", {{37, 5}}, false, false},
+        {"whole tiles after part of one", {{100, 0}, {256, -256}}, false, false},
+        {"the selected pixels", {{37, 5}}, true, false},
+        {"a refresh before the release", {{37, 5}}, false, true},
+    };
+    for (const Case& c : cases) {
+        MovePicture p;
+        CanvasRig& r = p.r;
+        if (c.moves_selection)
+            r.tab().selection = ops_test::selection_with({150, 100, 400, 300}, 1);
+        const std::vector<float> before = composite(r.tab().document());
+        ASSERT_EQ(composite(p.shown()->document()), before) << c.label;
+        r.press(500, 400);
+        for (auto [x, y] : c.moves) r.move(500 + x, 400 + y);
+        ASSERT_TRUE(r.editor->move_preview) << c.label;
+        EXPECT_EQ(&p.shown()->document(), r.editor->move_preview->document.get()) << c.label;
+        if (c.refresh_before_release) r.editor->refresh_canvas(std::nullopt);
+        const auto source = r.editor->canvas_show->last_source;
+        const std::vector<float> previewed = composite(source->document());
+        r.release();
+        ASSERT_EQ(r.tab().steps.size(), 2u) << c.label;
+        const std::vector<float> moved = composite(r.tab().document());
+        EXPECT_NE(moved, before) << c.label;
+        EXPECT_EQ(composite(p.shown()->document()), moved) << c.label;
+        if (c.refresh_before_release) {
+            EXPECT_NE(p.shown(), source.get()) << c.label;
+        } else {
+            EXPECT_EQ(p.shown(), source.get()) << c.label;
+            EXPECT_EQ(previewed, moved) << c.label;
+        }
+        r.editor->undo_redo(true, r.clock.at);
+        EXPECT_EQ(composite(r.tab().document()), before) << c.label;
+        EXPECT_EQ(composite(p.shown()->document()), before) << c.label;
+        r.editor->undo_redo(false, r.clock.at);
+        EXPECT_EQ(composite(r.tab().document()), moved) << c.label;
+        EXPECT_EQ(composite(p.shown()->document()), moved) << c.label;
+    }
+}
+
+// After a move (its tiles made only when read), a brush dab lands where it is drawn and the
+// moved pixels stay where the move put them, on the canvas and in the step.
+TEST(MoveGestures, ABrushDabAfterAMovePaintsWhereItIsDrawn) {
+    for (const double dx : {37.0, 256.0}) {
+        MovePicture p;
+        CanvasRig& r = p.r;
+        const raster::Layer before = *raster::find_layer_by_id(r.tab().document(), r.layer);
+        r.drag({{500, 400}, {500 + dx, 400}});
+        r.editor->tool = Tool::brush;
+        r.editor->brush_hardness = 1;
+        r.editor->brush_size = 10;
+        r.drag({{300, 200}, {320, 200}});
+        ASSERT_EQ(r.tab().steps.size(), 3u) << dx;
+        EXPECT_EQ(r.last_label(), "Paint");
+        EXPECT_EQ(r.pixel(310, 200), (std::vector<float>{0, 0, 0, 1})) << dx;
+        const std::int32_t x = 500 + std::int32_t(dx);
+        EXPECT_EQ(r.pixel(x, 300), ops_test::pixel(*before.content_image(), 500, 300)) << dx;
+        EXPECT_EQ(r.pixel(100 + std::int32_t(dx), 60),
+                  ops_test::pixel(*before.content_image(), 100, 60))
+            << dx;
+        EXPECT_EQ(r.pixel(100 + std::int32_t(dx) - 1, 60)[3], 0.0f) << dx;
+        EXPECT_EQ(composite(p.shown()->document()), composite(r.tab().document())) << dx;
     }
 }
 

@@ -127,6 +127,45 @@ TEST(TiledImageShift, LazyOffsetsEqualOffsetsWrittenOutPixelByPixel) {
     }
 }
 
+// An offset near the plane's ends checks where the image's tiles lie, found once per map: a tile
+// written since counts (in an image holding its map alone, and in one that copied it on write),
+// a copy taken before keeps its own, and a shift whose tiles are all made answers from them.
+TEST(TiledImageShift, OffsetsNearThePlanesEndsSeeTilesWrittenSinceTheLastOffset) {
+    auto pool = TilePool::create(TilePool::unlimited);
+    constexpr std::int32_t base = 1 << 29, by = base - 1024;  // base + a tile + by: inside
+    const FloatBuffer dot = FloatBuffer::filled(1, 1, 2, 1.0f);
+    const auto at = [](const TiledImage& img, std::int32_t x) {
+        return img.read_rect({x, 10, x + 1, 11}).data;
+    };
+    for (const bool copied : {false, true}) {
+        TiledImage img(pool, ColourMode::gray, SampleDepth::u8, 1, 0.0f);
+        img.write_buffer(base, 10, dot);
+        EXPECT_TRUE(img.offset_copy(by, 0).has_pending_shift()) << copied;
+        const TiledImage before = copied ? img : TiledImage();
+        img.write_buffer(base + 2000, 10, dot);  // now moving by `by` reaches past the limit
+        const TiledImage moved = img.offset_copy(by, 0);
+        EXPECT_FALSE(moved.has_pending_shift()) << copied;
+        EXPECT_EQ(at(moved, base + by), dot.data) << copied;
+        EXPECT_EQ(at(moved, base + 2000 + by), dot.data) << copied;
+        if (copied) {
+            const TiledImage kept = before.offset_copy(by, 0);
+            EXPECT_TRUE(kept.has_pending_shift());
+            EXPECT_EQ(at(kept, base + by), dot.data);
+            EXPECT_EQ(at(kept, base + 2000 + by)[1], 0.0f);
+        }
+    }
+    TiledImage img(pool, ColourMode::gray, SampleDepth::u8, 1, 0.0f);
+    img.write_buffer(base, 10, dot);
+    TiledImage made = img.offset_copy(37, 0);
+    EXPECT_EQ(made.tile_count(), 1u);  // every moved tile made, kept by the shift
+    const TiledImage inside = made.offset_copy(by - 256, 0);
+    EXPECT_TRUE(inside.has_pending_shift());
+    EXPECT_EQ(at(inside, base + 37 + by - 256), dot.data);
+    const TiledImage past = made.offset_copy(base, 0);
+    EXPECT_FALSE(past.has_pending_shift());
+    EXPECT_EQ(at(past, base + 37 + base), dot.data);
+}
+
 // Workers of the canvas and of a save read one image at once: each moved tile is made once, and
 // every thread sees the same tiles and pixels as a single thread reading another copy.
 TEST(TiledImageShift, ManyThreadsReadingAMovedImageSeeWhatOneThreadSees) {

@@ -517,6 +517,11 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void new_fill_layer(std::uint8_t kind);
     std::optional<MovePreview> move_preview;
 
+    // Move previews and their commits: show_working_document for a document nobody changes any
+    // more, shown without a copy (a move's preview, kept for its commit).
+    void show_shared_document(std::shared_ptr<const raster::Document> document,
+                              std::optional<IntRect> changed);
+
     std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
     std::vector<PathAnchorRef> selected_anchors;
     std::optional<PathEdit> path_edit;  // a drag of points, handles or a subpath

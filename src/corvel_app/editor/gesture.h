@@ -102,7 +102,8 @@ struct MovePreview {
     std::uint32_t layer_id = 0;
     std::int32_t dx = 0, dy = 0;
     bool moves_selection = false;
-    raster::Document document;
+    // Shared with the canvas source that shows it.
+    std::shared_ptr<const raster::Document> document;
 };
 // Liquify while it runs: the mesh every dab reshapes over the layer's pixels at the start,
 // the working copy the renders write into, and the area not yet rendered.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/edit_texts.h"
@@ -39,8 +40,10 @@ void Editor::commit_move_drag(std::string label, std::optional<Selection> select
                            preview->layer_id == layer_id && preview->dx == dx &&
                            preview->dy == dy &&
                            preview->moves_selection == (selection && moves_selection);
+    // The previewed document is the canvas's too: the step takes a copy of it, and the refresh
+    // after the commit keeps the canvas's tiles of it.
     raster::Document doc =
-        previewed ? std::move(preview->document) : tab->document().shallow_clone();
+        previewed ? preview->document->shallow_clone() : tab->document().shallow_clone();
     std::optional<Selection> after = tab->selection;
     if (previewed) {
         if (selection && moves_selection)
@@ -55,8 +58,12 @@ void Editor::commit_move_drag(std::string label, std::optional<Selection> select
         show_refusal(ops::edit_refusal_text(r.error()));
         return;
     }
+    canvas_show->source_shows_commit =
+        previewed && canvas_show->last_source &&
+        &canvas_show->last_source->document() == preview->document.get();
     commit_document(std::move(label), std::move(doc), {tab->active_layer, std::move(after)},
                     std::nullopt);
+    canvas_show->source_shows_commit = false;
 }
 
 void Editor::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
@@ -71,9 +78,11 @@ void Editor::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int
         moved = bool(ops::offset_layer(doc, layer_id, dx, dy));
     move_preview.reset();
     if (!moved) return;
-    show_working_document(doc, std::nullopt);
-    move_preview = MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,      dx,
-                               dy,      moves_selection && bool(tab->selection), std::move(doc)};
+    auto shown = std::make_shared<const raster::Document>(std::move(doc));
+    show_shared_document(shown, std::nullopt);
+    move_preview =
+        MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,        dx,
+                    dy,      moves_selection && bool(tab->selection), std::move(shown)};
 }
 
 void Editor::set_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {

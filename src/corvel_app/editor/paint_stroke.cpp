@@ -383,31 +383,8 @@ raster::TiledImage* stroke_target(BrushStroke& s) {
 }  // namespace
 
 void Editor::show_working_document(const raster::Document& doc, std::optional<IntRect> changed) {
-    CanvasShowState& show = *canvas_show;
-    Tab* tab = current_tab();
-    if (!tab) return;
-    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab->id];
-    if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
-    const std::uint64_t g = ++show.render_generation;
-    std::optional<IntRect> grown;
-    if (changed) {
-        if (changed->empty()) return;
-        grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));
-        cache->invalidate_rect(*grown, g);
-    } else {
-        cache->invalidate_all(g);
-    }
-    auto source = std::make_shared<const CanvasSource>(
-        doc.shallow_clone(), canvas_render_options(show.settings, tab->viewed_channel), cache, g);
-    show.last_source = source;
-    if (show.canvas) {
-        std::optional<canvas::view::Box> box;
-        if (grown)
-            box = canvas::view::Box{double(grown->x0), double(grown->y0), double(grown->x1),
-                                    double(grown->y1)};
-        show.canvas->set_source({0, 0, double(doc.width), double(doc.height)}, source, g, box);
-    }
-    if (services().redraw) services().redraw();
+    if (!current_tab() || (changed && changed->empty())) return;
+    show_shared_document(std::make_shared<const raster::Document>(doc.shallow_clone()), changed);
 }
 
 void Editor::refresh_stroke_area(BrushStroke& s) {

@@ -72,6 +72,12 @@ raster::ViewRenderOptions canvas_render_options(const DisplaySettings& s,
 
 CanvasSource::CanvasSource(raster::Document document, raster::ViewRenderOptions options,
                            std::shared_ptr<raster::ViewCache> cache, std::uint64_t generation)
+    : CanvasSource(std::make_shared<const raster::Document>(std::move(document)),
+                   std::move(options), std::move(cache), generation) {}
+
+CanvasSource::CanvasSource(std::shared_ptr<const raster::Document> document,
+                           raster::ViewRenderOptions options,
+                           std::shared_ptr<raster::ViewCache> cache, std::uint64_t generation)
     : document_(std::move(document)),
       options_(std::move(options)),
       cache_(std::move(cache)),
@@ -84,7 +90,7 @@ std::optional<canvas::view::TileBuffer> CanvasSource::render_tile(
     const raster::ViewTransform vt{m.a, m.b, m.c, m.d, m.e, m.f};
     const std::uint32_t n = request.tile_side;
     canvas::view::TileBuffer out;
-    out.bytes = raster::render_view_mipmapped(*cache_, document_, generation_, vt, n, n, options_);
+    out.bytes = raster::render_view_mipmapped(*cache_, *document_, generation_, vt, n, n, options_);
     out.width = out.height = n;
     return out;
 }
@@ -138,6 +144,38 @@ void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> 
     redraw();
 }
 
+void Editor::show_shared_document(std::shared_ptr<const raster::Document> document,
+                                  std::optional<IntRect> changed) {
+    CanvasShowState& show = *canvas_show;
+    Tab* tab = current_tab();
+    if (!tab || !document) return;
+    if (changed && changed->empty()) return;
+    const raster::Document& doc = *document;
+    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab->id];
+    if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
+    const std::uint64_t g = ++show.render_generation;
+    std::optional<IntRect> grown;
+    if (changed) {
+        grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));
+        cache->invalidate_rect(*grown, g);
+    } else {
+        cache->invalidate_all(g);
+    }
+    const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
+    auto source = std::make_shared<const CanvasSource>(
+        std::move(document), canvas_render_options(show.settings, tab->viewed_channel), cache, g);
+    show.last_source = source;
+    show.last_source_tab = tab->id;
+    if (show.canvas) {
+        std::optional<canvas::view::Box> box;
+        if (grown)
+            box = canvas::view::Box{double(grown->x0), double(grown->y0), double(grown->x1),
+                                    double(grown->y1)};
+        show.canvas->set_source(picture, source, g, box);
+    }
+    if (services().redraw) services().redraw();
+}
+
 void Editor::refresh_canvas(std::optional<IntRect> changed) {
     CanvasShowState& show = *canvas_show;
     update_quick_mask_overlay(*this);
@@ -147,6 +185,14 @@ void Editor::refresh_canvas(std::optional<IntRect> changed) {
         return;
     }
     const raster::Document& doc = *shown_document();
+    // The commit of what the canvas already shows: the source drawn last holds that very
+    // picture, so its tiles stay (no refresh came between, or the generation would have moved).
+    if (show.source_shows_commit && show.last_source && !preview_document &&
+        !show.quick_mask_overlay && show.last_source->generation() == show.render_generation &&
+        show.last_source_tab == tab->id) {
+        redraw();
+        return;
+    }
     // A view-only refresh leaves the tab's journal state alone: "Kept safe" turns to "Edited"
     // only through note_change.
     std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab->id];
@@ -162,6 +208,7 @@ void Editor::refresh_canvas(std::optional<IntRect> changed) {
     auto source = std::make_shared<const CanvasSource>(
         doc.shallow_clone(), canvas_render_options(show.settings, tab->viewed_channel), cache, g);
     show.last_source = source;
+    show.last_source_tab = tab->id;
     if (show.canvas) {
         std::optional<canvas::view::Box> box;
         if (grown)

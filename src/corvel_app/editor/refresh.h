@@ -33,20 +33,24 @@ struct DisplaySettings {
 raster::ViewRenderOptions canvas_render_options(const DisplaySettings& settings,
                                                 std::optional<unsigned> viewed_channel);
 
-// The shown document as the canvas's tile source: a copy sharing the document's tiles, the
-// settings, a share of the tab's view cache and the render generation.
+// The shown document as the canvas's tile source: a copy sharing the document's tiles (or a
+// share of a document nobody changes any more, such as a move's preview), the settings, a share
+// of the tab's view cache and the render generation.
 class CanvasSource final : public canvas::view::TileSource {
   public:
     CanvasSource(raster::Document document, raster::ViewRenderOptions options,
                  std::shared_ptr<raster::ViewCache> cache, std::uint64_t generation);
+    CanvasSource(std::shared_ptr<const raster::Document> document,
+                 raster::ViewRenderOptions options, std::shared_ptr<raster::ViewCache> cache,
+                 std::uint64_t generation);
     std::optional<canvas::view::TileBuffer> render_tile(
         const canvas::view::TileRequest& request,
         const std::function<bool()>& cancelled) const override;
-    const raster::Document& document() const { return document_; }
+    const raster::Document& document() const { return *document_; }
     std::uint64_t generation() const { return generation_; }
 
   private:
-    raster::Document document_;
+    std::shared_ptr<const raster::Document> document_;
     raster::ViewRenderOptions options_;
     std::shared_ptr<raster::ViewCache> cache_;
     std::uint64_t generation_;
@@ -61,6 +65,11 @@ struct CanvasShowState {
     std::optional<QuickMaskOverlay> quick_mask_overlay;
     // The last picture handed to the canvas.
     std::shared_ptr<const CanvasSource> last_source;
+    // Set while a commit hands the history the very document the last source shows (a move's
+    // preview): a refresh with nothing shown in between keeps that source and its rendered
+    // tiles instead of copying the document and rendering it again.
+    bool source_shows_commit = false;
+    std::uint32_t last_source_tab = 0;  // the tab whose picture last_source shows
 };
 
 // `r` grown by `margin` on every side with saturating arithmetic; an empty rectangle stays.
