@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -117,34 +118,111 @@ void place_point_lines(text_engine::TextLayout& layout,
     }
 }
 
-void append_converted(std::vector<PathElement>& out, const text_engine::Path& path) {
-    for (const text_engine::PathElement& e : path) {
-        PathElement p;
+// A glyph's outline in font units (y up) at its face's default instance, without emboldening
+// or slant, as the font gives it: kept per face and glyph, so a render at a size the text never
+// had maps these points through its own transform instead of asking the font again. The
+// points are the font's floats held in doubles, so the mapped path is the one a pen with that
+// transform draws. Bounded in bytes; shared by renders on any thread.
+struct UnitOutlineKey {
+    const text_engine::FontData* face;
+    std::uint32_t face_index, glyph;
+    bool operator==(const UnitOutlineKey&) const = default;
+};
+struct UnitOutlineKeyHash {
+    std::size_t operator()(const UnitOutlineKey& k) const {
+        return std::hash<const void*>()(k.face) ^
+               ((std::size_t(k.face_index) << 32 | k.glyph) * 0x9e3779b97f4a7c15u);
+    }
+};
+struct UnitOutline {
+    std::weak_ptr<text_engine::FontData> face;  // expired: the key's face is gone
+    text_engine::Path path;                     // empty: the glyph draws nothing
+};
+
+class UnitOutlineCache {
+  public:
+    static UnitOutlineCache& instance() {
+        static UnitOutlineCache cache;
+        return cache;
+    }
+    std::shared_ptr<const UnitOutline> find(const UnitOutlineKey& key) {
+        std::shared_lock lock(mutex_);
+        const auto it = outlines_.find(key);
+        if (it == outlines_.end() || it->second->face.expired()) return nullptr;
+        return it->second;
+    }
+    void keep(const UnitOutlineKey& key, std::shared_ptr<const UnitOutline> outline) {
+        const std::size_t bytes = bytes_of(*outline);
+        Outlines dropped;  // let go of after the lock
+        std::unique_lock lock(mutex_);
+        // Full: start again; a text uses a few hundred glyphs at most.
+        if (bytes_ + bytes > limit) {
+            dropped.swap(outlines_);
+            bytes_ = 0;
+        }
+        auto [it, added] = outlines_.try_emplace(key, outline);
+        if (!added) {
+            bytes_ -= bytes_of(*it->second);
+            it->second = std::move(outline);
+        }
+        bytes_ += bytes;
+    }
+    void clear() {
+        Outlines dropped;
+        std::unique_lock lock(mutex_);
+        dropped.swap(outlines_);
+        bytes_ = 0;
+    }
+    static constexpr std::size_t limit = std::size_t(16) << 20;
+
+  private:
+    static std::size_t bytes_of(const UnitOutline& o) {
+        return o.path.size() * sizeof(text_engine::PathElement) + 96;
+    }
+    using Outlines =
+        std::unordered_map<UnitOutlineKey, std::shared_ptr<const UnitOutline>, UnitOutlineKeyHash>;
+    std::shared_mutex mutex_;
+    Outlines outlines_;
+    std::size_t bytes_ = 0;
+};
+
+// The outline through x' = a u + c v + e, y' = b u + d v + f, as picture path elements: the
+// same arithmetic as text_engine::OutlinePathPen's, so the points are the pen's to the bit.
+struct OutlineMap {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    raster::PointF operator()(double u, double v) const {
+        return {a * u + c * v + e, b * u + d * v + f};
+    }
+};
+
+void map_outline(const text_engine::Path& unit, const OutlineMap& m, PathElement* out) {
+    for (const text_engine::PathElement& e : unit) {
+        PathElement& p = *out++;
+        p = PathElement{};
         switch (e.kind) {
             case text_engine::PathElement::Move:
                 p.kind = PathElement::Kind::move;
-                p.pts[0] = {e.x, e.y};
+                p.pts[0] = m(e.x, e.y);
                 break;
             case text_engine::PathElement::Line:
                 p.kind = PathElement::Kind::line;
-                p.pts[0] = {e.x, e.y};
+                p.pts[0] = m(e.x, e.y);
                 break;
             case text_engine::PathElement::Quad:
                 p.kind = PathElement::Kind::quad;
-                p.pts[0] = {e.c1x, e.c1y};
-                p.pts[1] = {e.x, e.y};
+                p.pts[0] = m(e.c1x, e.c1y);
+                p.pts[1] = m(e.x, e.y);
                 break;
             case text_engine::PathElement::Cubic:
                 p.kind = PathElement::Kind::cubic;
-                p.pts[0] = {e.c1x, e.c1y};
-                p.pts[1] = {e.c2x, e.c2y};
-                p.pts[2] = {e.x, e.y};
+                p.pts[0] = m(e.c1x, e.c1y);
+                p.pts[1] = m(e.c2x, e.c2y);
+                p.pts[2] = m(e.x, e.y);
                 break;
             case text_engine::PathElement::Close:
                 p.kind = PathElement::Kind::close;
                 break;
         }
-        out.push_back(p);
     }
 }
 
@@ -166,6 +244,8 @@ struct GlyphOutlines {
         double a = 0, c = 0, d = 0, x = 0, y = 0;
     };
     std::vector<Source> sources;
+    // Of each glyph's outline, curve extremes included; none when it has no points.
+    std::vector<std::optional<BoundsF>> boxes;
 };
 
 GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
@@ -194,36 +274,73 @@ GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
     if (point) place_point_lines(layout, paras, spec);
 
     // Outlines at the face's default instance without emboldening; only a synthetic slant is
-    // drawn, by the map below.
+    // drawn, by the map below. Looked up once per face and glyph a render, drawn by the font
+    // only when no render had them before.
+    struct Placed {
+        const text_engine::Path* unit;
+        OutlineMap map;
+    };
+    std::unordered_map<UnitOutlineKey, std::shared_ptr<const UnitOutline>, UnitOutlineKeyHash> held;
     std::map<const text_engine::FontInstance*, text_engine::FontRef> plain;
+    auto& cache = UnitOutlineCache::instance();
+    const auto unit_outline = [&](const text_engine::FontInstance& font,
+                                  std::uint32_t glyph) -> const text_engine::Path* {
+        const UnitOutlineKey key{font.face.get(), font.face_index, glyph};
+        std::shared_ptr<const UnitOutline>& slot = held[key];
+        if (!slot) slot = cache.find(key);
+        if (!slot) {
+            text_engine::FontRef& inst = plain[&font];
+            if (!inst)
+                inst = text_engine::build_font_instance(font.face, font.source_id, font.face_index,
+                                                        {}, false, false, 0);
+            if (!inst) return nullptr;  // not kept: the next render asks again
+            auto made = std::make_shared<UnitOutline>();
+            made->face = font.face;
+            text_engine::OutlinePathPen pen;  // the identity: font units as they stand
+            if (text_engine::draw_glyph_outline(*inst, glyph, pen))
+                made->path = std::move(pen.path);
+            cache.keep(key, made);
+            slot = std::move(made);
+        }
+        return slot->path.empty() ? nullptr : &slot->path;
+    };
+
     GlyphOutlines out;
+    std::vector<Placed> placed;
+    std::size_t elements = 0;
     for (const text_engine::LayoutLine& line : layout.lines)
         for (const text_engine::GlyphRun& run : line.runs) {
             if (!run.font || !run.font->face) continue;
-            text_engine::FontRef& inst = plain[run.font.get()];
-            if (!inst)
-                inst = text_engine::build_font_instance(run.font->face, run.font->source_id,
-                                                        run.font->face_index, {}, false, false, 0);
-            if (!inst) continue;
             const double upem = run.font->units_per_em > 0 ? run.font->units_per_em : 1000.0;
             const double s = run.size / upem, h = run.horizontal_scale;
             const double t = run.font->has_skew && std::isfinite(run.font->skew)
                                  ? std::tan(run.font->skew * 3.14159265358979323846 / 180.0)
                                  : 0.0;
             for (const text_engine::PositionedGlyph& g : run.glyphs) {
-                text_engine::OutlinePathPen pen;
+                const text_engine::Path* unit = unit_outline(*run.font, g.glyph_id);
+                if (!unit) continue;
                 // x' = gx + s h u + s t v, y' = gy - s v: font units (y up) to picture pixels,
                 // leaning right for a positive slant as the engine's own outlines do.
-                pen.a = s * h, pen.c = s * t, pen.e = g.x;
-                pen.b = 0, pen.d = -s, pen.f = g.y;
-                if (text_engine::draw_glyph_outline(*inst, g.glyph_id, pen) && !pen.path.empty()) {
-                    out.starts.push_back(out.path.size());
-                    append_converted(out.path, pen.path);
-                    out.sources.push_back({run.font->face, run.font->face.get(), g.glyph_id, pen.a,
-                                           pen.c, pen.d, pen.e, pen.f});
-                }
+                OutlineMap m;
+                m.a = s * h, m.c = s * t, m.e = g.x;
+                m.b = 0, m.d = -s, m.f = g.y;
+                out.starts.push_back(elements);
+                elements += unit->size();
+                placed.push_back({unit, m});
+                out.sources.push_back(
+                    {run.font->face, run.font->face.get(), g.glyph_id, m.a, m.c, m.d, m.e, m.f});
             }
         }
+    // Mapped and measured side by side, each glyph into its own stretch of the path.
+    out.path.resize(elements);
+    out.boxes.resize(placed.size());
+    common::parallel_for_chunks(placed.size(), [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+            map_outline(*placed[i].unit, placed[i].map, out.path.data() + out.starts[i]);
+            out.boxes[i] =
+                path_bounds(std::span(out.path).subspan(out.starts[i], placed[i].unit->size()));
+        }
+    });
     return out;
 }
 
@@ -243,7 +360,19 @@ struct TextPlacement {
 TextPlacement place_text(const raster::Document& doc, const records::TextSpec& spec) {
     TextPlacement p{glyph_outlines(spec), {}};
     BoundsF b{spec.x, spec.y, spec.x + 0.6 * spec.size, spec.y + spec.size};
-    if (auto pb = path_bounds(p.outlines.path)) b = *pb;
+    // Every glyph's outline begins with a move, so the union of their boxes is the box of
+    // the whole path.
+    std::optional<BoundsF> all;
+    for (const std::optional<BoundsF>& g : p.outlines.boxes) {
+        if (!g) continue;
+        if (!all) {
+            all = g;
+            continue;
+        }
+        all->x0 = std::min(all->x0, g->x0), all->y0 = std::min(all->y0, g->y0);
+        all->x1 = std::max(all->x1, g->x1), all->y1 = std::max(all->y1, g->y1);
+    }
+    if (all) b = *all;
     p.rect = live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
     return p;
 }
@@ -261,11 +390,8 @@ std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
     const std::size_t n = o.starts.size();
     std::vector<BoundsF> boxes(n);
     std::vector<char> inked(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t end = i + 1 < n ? o.starts[i + 1] : o.path.size();
-        if (auto b = path_bounds(std::span(o.path).subspan(o.starts[i], end - o.starts[i])))
-            boxes[i] = *b, inked[i] = 1;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (o.boxes[i]) boxes[i] = *o.boxes[i], inked[i] = 1;
     std::vector<std::size_t> parent(n);
     for (std::size_t i = 0; i < n; ++i) parent[i] = i;
     const auto root = [&](std::size_t i) {
@@ -338,6 +464,9 @@ struct GlyphMask {
     raster::FloatBuffer coverage;
 };
 
+// Split into shards by key, each with its own lock and its own share of the bytes: a render
+// at a new size makes a mask for nearly every glyph on every worker at once, and one lock
+// taken for each of them made the workers queue behind each other.
 class GlyphMaskCache {
   public:
     static GlyphMaskCache& instance() {
@@ -345,39 +474,72 @@ class GlyphMaskCache {
         return cache;
     }
     std::shared_ptr<const GlyphMask> find(const GlyphKey& key) {
-        std::shared_lock lock(mutex_);
-        const auto it = masks_.find(key);
-        if (it == masks_.end() || it->second->face.expired()) return nullptr;
+        Shard& sh = shard_of(key);
+        std::shared_lock lock(sh.mutex);
+        const auto it = sh.masks.find(key);
+        if (it == sh.masks.end() || it->second->face.expired()) return nullptr;
         return it->second;
     }
     void keep(const GlyphKey& key, std::shared_ptr<const GlyphMask> mask) {
-        const std::size_t bytes = mask->coverage.data.size() * sizeof(float) + 128;
+        const std::size_t bytes = bytes_of(*mask);
+        Shard& sh = shard_of(key);
         Masks dropped;  // let go of after the lock: finds on other workers need not wait
-        std::unique_lock lock(mutex_);
-        // Full: start again rather than track ages; a drag refills what it uses in one render.
-        if (bytes_ + bytes > limit) {
-            dropped.swap(masks_);
-            masks_.reserve(dropped.size());
-            bytes_ = 0;
+        std::unique_lock lock(sh.mutex);
+        // Full: start the shard again rather than track ages; a drag refills what it uses in
+        // one render.
+        if (sh.bytes + bytes > shard_limit) {
+            dropped.swap(sh.masks);
+            sh.masks.reserve(dropped.size());
+            sh.bytes = 0;
         }
-        auto [it, added] = masks_.try_emplace(key, mask);
+        auto [it, added] = sh.masks.try_emplace(key, mask);
         if (!added) {
-            bytes_ -= it->second->coverage.data.size() * sizeof(float) + 128;
+            sh.bytes -= bytes_of(*it->second);
             it->second = std::move(mask);
         }
-        bytes_ += bytes;
+        sh.bytes += bytes;
+    }
+    std::size_t bytes() {
+        std::size_t sum = 0;
+        for (Shard& sh : shards_) {
+            std::shared_lock lock(sh.mutex);
+            sum += sh.bytes;
+        }
+        return sum;
+    }
+    void clear() {
+        for (Shard& sh : shards_) {
+            Masks dropped;
+            std::unique_lock lock(sh.mutex);
+            dropped.swap(sh.masks);
+            sh.bytes = 0;
+        }
     }
 
-    static constexpr std::size_t limit = std::size_t(64) << 20;
+    static constexpr std::size_t limit = text_glyph_cache_limit;
+    static constexpr std::size_t shard_count = 32;
+    static constexpr std::size_t shard_limit = limit / shard_count;
     // Larger glyphs are filled in place: few of them fit a line, and their masks would crowd
     // out the rest.
     static constexpr std::size_t largest_mask = 256 * 256;
+    static_assert(largest_mask * sizeof(float) + 128 <= shard_limit);
 
   private:
     using Masks = std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash>;
-    std::shared_mutex mutex_;
-    Masks masks_;
-    std::size_t bytes_ = 0;
+    struct Shard {
+        std::shared_mutex mutex;
+        Masks masks;
+        std::size_t bytes = 0;
+    };
+    static std::size_t bytes_of(const GlyphMask& m) {
+        return m.coverage.data.size() * sizeof(float) + 128;
+    }
+    Shard& shard_of(const GlyphKey& key) {
+        // The top bits of a second mix: the maps use the low bits of the hash for buckets.
+        const std::uint64_t h = std::uint64_t(GlyphKeyHash()(key)) * 0x9e3779b97f4a7c15u;
+        return shards_[std::size_t(h >> 59) % shard_count];
+    }
+    std::array<Shard, shard_count> shards_;
 };
 
 std::span<const PathElement> glyph_path(const GlyphOutlines& o, std::size_t g) {
@@ -608,6 +770,15 @@ TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
 }
 
 }  // namespace
+
+std::size_t text_glyph_cache_bytes() {
+    return GlyphMaskCache::instance().bytes();
+}
+
+void clear_text_glyph_cache() {
+    GlyphMaskCache::instance().clear();
+    UnitOutlineCache::instance().clear();
+}
 
 TiledImage render_text_layer_pixels(const raster::Document& doc, const records::TextSpec& spec) {
     return fill_text(doc, spec, place_text(doc, spec));
