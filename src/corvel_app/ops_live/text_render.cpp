@@ -555,7 +555,8 @@ std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t 
     const GlyphKey key{src.face_id, src.glyph, src.a, src.c, src.d, src.x - ix, src.y - iy};
     auto& cache = GlyphMaskCache::instance();
     if (auto hit = cache.find(key)) return hit;
-    std::vector<PathElement> local(glyph_path(o, g).begin(), glyph_path(o, g).end());
+    thread_local std::vector<PathElement> local;
+    local.assign(glyph_path(o, g).begin(), glyph_path(o, g).end());
     for (PathElement& e : local)
         for (raster::PointF& pt : e.pts) pt.x -= ix, pt.y -= iy;
     const auto b = path_bounds(local);
@@ -594,8 +595,9 @@ void add_pieces(std::vector<float>& plane, const Rect& area, std::span<const Cov
         for (std::int64_t y = ay0; y < ay1; ++y) {
             const float* src = part.pixel(std::size_t(ax0 - x0), std::size_t(y - y0));
             float* dst = plane.data() + std::size_t(y - area.y0) * aw + std::size_t(ax0 - area.x0);
-            for (std::int64_t x = 0; x < ax1 - ax0; ++x)
-                if (src[x] > 0) dst[x] = std::min(dst[x] + src[x], 1.0f);
+            // Coverage is never negative, and adding a zero leaves a sum in [0, 1] as it is:
+            // no test per sample, so the loop runs in vector registers.
+            for (std::int64_t x = 0; x < ax1 - ax0; ++x) dst[x] = std::min(dst[x] + src[x], 1.0f);
         }
     }
 }
@@ -664,7 +666,25 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
         const raster::TileKey key{c0 + std::int32_t(used[k] % cols),
                                   r0 + std::int32_t(used[k] / cols)};
         const Rect tr = key.rect();
-        const Rect part = tr.intersect(rect);
+        // Summed over the pixels the tile's pieces reach, not the whole tile: the rest stays
+        // as it is either way.
+        Rect part{0, 0, 0, 0};
+        {
+            const Rect whole = tr.intersect(rect);
+            std::int64_t x0 = whole.x1, y0 = whole.y1, x1 = whole.x0, y1 = whole.y0;
+            for (std::uint32_t i : reach[used[k]]) {
+                const CoveragePiece& p = pieces[i];
+                x0 = std::min(x0, p.x0), y0 = std::min(y0, p.y0);
+                x1 = std::max(x1, p.x0 + std::int64_t(p.coverage->width));
+                y1 = std::max(y1, p.y0 + std::int64_t(p.coverage->height));
+            }
+            const auto in = [](std::int64_t v, std::int32_t lo, std::int32_t hi) {
+                return std::int32_t(std::clamp<std::int64_t>(v, lo, hi));
+            };
+            part = Rect{in(x0, whole.x0, whole.x1), in(y0, whole.y0, whole.y1),
+                        in(x1, whole.x0, whole.x1), in(y1, whole.y0, whole.y1)};
+            if (part.empty()) return;
+        }
         const std::size_t pw = part.width();
         thread_local std::vector<float> plane;
         plane.assign(pw * part.height(), 0.0f);
