@@ -137,6 +137,8 @@ struct UnitOutlineKeyHash {
 struct UnitOutline {
     std::weak_ptr<text_engine::FontData> face;  // expired: the key's face is gone
     text_engine::Path path;                     // empty: the glyph draws nothing
+    // Of every point, control points too: the outline lies within it.
+    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 };
 
 class UnitOutlineCache {
@@ -230,11 +232,15 @@ void map_outline(const text_engine::Path& unit, const OutlineMap& m, PathElement
 
 namespace {
 
-// The outlines of every glyph in picture pixels, one after another, with where each glyph's
-// elements begin: the renderer fills glyphs apart, the outline path is their concatenation.
+// The glyphs of a text, each as its outline in font units and the map that places it in
+// picture pixels: a render maps only the glyphs it fills, on the worker that fills them.
 struct GlyphOutlines {
-    std::vector<PathElement> path;
-    std::vector<std::size_t> starts;
+    struct Placed {
+        const text_engine::Path* unit = nullptr;  // never empty
+        OutlineMap map;
+    };
+    std::vector<Placed> placed;
+    std::vector<std::shared_ptr<const UnitOutline>> held;  // what `placed` points into
     // What each glyph's coverage depends on: its face, glyph, the font-units-to-pixels map and
     // its origin.
     struct Source {
@@ -244,9 +250,17 @@ struct GlyphOutlines {
         double a = 0, c = 0, d = 0, x = 0, y = 0;
     };
     std::vector<Source> sources;
-    // Of each glyph's outline, curve extremes included; none when it has no points.
-    std::vector<std::optional<BoundsF>> boxes;
+    // Each glyph's box in picture pixels: the corners of its font-unit box mapped, so it holds
+    // every mapped point (rounding keeps order) and the curves between them.
+    std::vector<BoundsF> boxes;
 };
+
+// Appends glyph `g` of `o` mapped into picture pixels to `out`.
+void append_glyph_path(const GlyphOutlines& o, std::size_t g, std::vector<PathElement>& out) {
+    const std::size_t at = out.size();
+    out.resize(at + o.placed[g].unit->size());
+    map_outline(*o.placed[g].unit, o.placed[g].map, out.data() + at);
+}
 
 GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
     text_engine::FontContextLease ctx;
@@ -276,15 +290,11 @@ GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
     // Outlines at the face's default instance without emboldening; only a synthetic slant is
     // drawn, by the map below. Looked up once per face and glyph a render, drawn by the font
     // only when no render had them before.
-    struct Placed {
-        const text_engine::Path* unit;
-        OutlineMap map;
-    };
     std::unordered_map<UnitOutlineKey, std::shared_ptr<const UnitOutline>, UnitOutlineKeyHash> held;
     std::map<const text_engine::FontInstance*, text_engine::FontRef> plain;
     auto& cache = UnitOutlineCache::instance();
     const auto unit_outline = [&](const text_engine::FontInstance& font,
-                                  std::uint32_t glyph) -> const text_engine::Path* {
+                                  std::uint32_t glyph) -> const UnitOutline* {
         const UnitOutlineKey key{font.face.get(), font.face_index, glyph};
         std::shared_ptr<const UnitOutline>& slot = held[key];
         if (!slot) slot = cache.find(key);
@@ -299,15 +309,28 @@ GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
             text_engine::OutlinePathPen pen;  // the identity: font units as they stand
             if (text_engine::draw_glyph_outline(*inst, glyph, pen))
                 made->path = std::move(pen.path);
+            bool first = true;
+            const auto grow = [&](double u, double v) {
+                if (first) made->u0 = made->u1 = u, made->v0 = made->v1 = v, first = false;
+                made->u0 = std::min(made->u0, u), made->u1 = std::max(made->u1, u);
+                made->v0 = std::min(made->v0, v), made->v1 = std::max(made->v1, v);
+            };
+            for (const text_engine::PathElement& e : made->path) {
+                if (e.kind == text_engine::PathElement::Close) continue;
+                grow(e.x, e.y);
+                if (e.kind == text_engine::PathElement::Quad ||
+                    e.kind == text_engine::PathElement::Cubic)
+                    grow(e.c1x, e.c1y);
+                if (e.kind == text_engine::PathElement::Cubic) grow(e.c2x, e.c2y);
+            }
+            if (first) made->path.clear();  // only closes: nothing to fill
             cache.keep(key, made);
             slot = std::move(made);
         }
-        return slot->path.empty() ? nullptr : &slot->path;
+        return slot->path.empty() ? nullptr : slot.get();
     };
 
     GlyphOutlines out;
-    std::vector<Placed> placed;
-    std::size_t elements = 0;
     for (const text_engine::LayoutLine& line : layout.lines)
         for (const text_engine::GlyphRun& run : line.runs) {
             if (!run.font || !run.font->face) continue;
@@ -317,37 +340,40 @@ GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
                                  ? std::tan(run.font->skew * 3.14159265358979323846 / 180.0)
                                  : 0.0;
             for (const text_engine::PositionedGlyph& g : run.glyphs) {
-                const text_engine::Path* unit = unit_outline(*run.font, g.glyph_id);
+                const UnitOutline* unit = unit_outline(*run.font, g.glyph_id);
                 if (!unit) continue;
                 // x' = gx + s h u + s t v, y' = gy - s v: font units (y up) to picture pixels,
                 // leaning right for a positive slant as the engine's own outlines do.
                 OutlineMap m;
                 m.a = s * h, m.c = s * t, m.e = g.x;
                 m.b = 0, m.d = -s, m.f = g.y;
-                out.starts.push_back(elements);
-                elements += unit->size();
-                placed.push_back({unit, m});
+                out.placed.push_back({&unit->path, m});
                 out.sources.push_back(
                     {run.font->face, run.font->face.get(), g.glyph_id, m.a, m.c, m.d, m.e, m.f});
+                std::optional<BoundsF> box;
+                for (double u : {unit->u0, unit->u1})
+                    for (double v : {unit->v0, unit->v1}) {
+                        const raster::PointF q = m(u, v);
+                        if (!box) box = BoundsF{q.x, q.y, q.x, q.y};
+                        box->x0 = std::min(box->x0, q.x), box->x1 = std::max(box->x1, q.x);
+                        box->y0 = std::min(box->y0, q.y), box->y1 = std::max(box->y1, q.y);
+                    }
+                out.boxes.push_back(*box);
             }
         }
-    // Mapped and measured side by side, each glyph into its own stretch of the path.
-    out.path.resize(elements);
-    out.boxes.resize(placed.size());
-    common::parallel_for_chunks(placed.size(), [&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-            map_outline(*placed[i].unit, placed[i].map, out.path.data() + out.starts[i]);
-            out.boxes[i] =
-                path_bounds(std::span(out.path).subspan(out.starts[i], placed[i].unit->size()));
-        }
-    });
+    out.held.reserve(held.size());
+    for (auto& [key, unit] : held)
+        if (unit) out.held.push_back(std::move(unit));
     return out;
 }
 
 }  // namespace
 
 std::vector<PathElement> text_outline_path(const records::TextSpec& spec) {
-    return glyph_outlines(spec).path;
+    const GlyphOutlines o = glyph_outlines(spec);
+    std::vector<PathElement> path;
+    for (std::size_t g = 0; g < o.placed.size(); ++g) append_glyph_path(o, g, path);
+    return path;
 }
 
 namespace {
@@ -360,17 +386,12 @@ struct TextPlacement {
 TextPlacement place_text(const raster::Document& doc, const records::TextSpec& spec) {
     TextPlacement p{glyph_outlines(spec), {}};
     BoundsF b{spec.x, spec.y, spec.x + 0.6 * spec.size, spec.y + spec.size};
-    // Every glyph's outline begins with a move, so the union of their boxes is the box of
-    // the whole path.
+    // The glyphs' boxes hold their outlines, so their union holds the whole path.
     std::optional<BoundsF> all;
-    for (const std::optional<BoundsF>& g : p.outlines.boxes) {
-        if (!g) continue;
-        if (!all) {
-            all = g;
-            continue;
-        }
-        all->x0 = std::min(all->x0, g->x0), all->y0 = std::min(all->y0, g->y0);
-        all->x1 = std::max(all->x1, g->x1), all->y1 = std::max(all->y1, g->y1);
+    for (const BoundsF& g : p.outlines.boxes) {
+        if (!all) all = g;
+        all->x0 = std::min(all->x0, g.x0), all->y0 = std::min(all->y0, g.y0);
+        all->x1 = std::max(all->x1, g.x1), all->y1 = std::max(all->y1, g.y1);
     }
     if (all) b = *all;
     p.rect = live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
@@ -387,11 +408,8 @@ struct GlyphCluster {
 };
 
 std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
-    const std::size_t n = o.starts.size();
-    std::vector<BoundsF> boxes(n);
-    std::vector<char> inked(n, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        if (o.boxes[i]) boxes[i] = *o.boxes[i], inked[i] = 1;
+    const std::size_t n = o.placed.size();
+    const std::vector<BoundsF>& boxes = o.boxes;
     std::vector<std::size_t> parent(n);
     for (std::size_t i = 0; i < n; ++i) parent[i] = i;
     const auto root = [&](std::size_t i) {
@@ -399,9 +417,8 @@ std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
         return i;
     };
     // A sweep from left to right: only boxes still open at a glyph's left edge can meet it.
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < n; ++i)
-        if (inked[i]) order.push_back(i);
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return boxes[a].x0 < boxes[b].x0; });
     std::vector<std::size_t> open;
@@ -415,7 +432,6 @@ std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
     std::vector<GlyphCluster> clusters;
     std::vector<std::size_t> slot(n, std::size_t(-1));
     for (std::size_t i = 0; i < n; ++i) {
-        if (!inked[i]) continue;
         const std::size_t r = root(i);
         if (slot[r] == std::size_t(-1)) {
             slot[r] = clusters.size();
@@ -542,11 +558,6 @@ class GlyphMaskCache {
     std::array<Shard, shard_count> shards_;
 };
 
-std::span<const PathElement> glyph_path(const GlyphOutlines& o, std::size_t g) {
-    const std::size_t end = g + 1 < o.starts.size() ? o.starts[g + 1] : o.path.size();
-    return std::span(o.path).subspan(o.starts[g], end - o.starts[g]);
-}
-
 // The mask of glyph `g`, made when missing; none when it would be too large to keep.
 std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g) {
     const GlyphOutlines::Source& src = o.sources[g];
@@ -556,7 +567,8 @@ std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t 
     auto& cache = GlyphMaskCache::instance();
     if (auto hit = cache.find(key)) return hit;
     thread_local std::vector<PathElement> local;
-    local.assign(glyph_path(o, g).begin(), glyph_path(o, g).end());
+    local.clear();
+    append_glyph_path(o, g, local);
     for (PathElement& e : local)
         for (raster::PointF& pt : e.pts) pt.x -= ix, pt.y -= iy;
     const auto b = path_bounds(local);
@@ -757,11 +769,9 @@ void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& r
         const std::size_t k = left[i];
         if (clusters[k].glyphs.size() == 1 && (masks[k] = glyph_mask(o, clusters[k].glyphs[0])))
             return;
-        std::vector<PathElement> path;
-        for (std::size_t g : clusters[k].glyphs) {
-            const auto gp = glyph_path(o, g);
-            path.insert(path.end(), gp.begin(), gp.end());
-        }
+        thread_local std::vector<PathElement> path;
+        path.clear();
+        for (std::size_t g : clusters[k].glyphs) append_glyph_path(o, g, path);
         parts[k] = raster::path_coverage(path, areas[k]);
     });
     std::vector<CoveragePiece> pieces;
@@ -782,7 +792,7 @@ void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& r
 TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
                      const TextPlacement& p) {
     TiledImage image = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-    if (p.rect.empty() || p.outlines.path.empty()) return image;
+    if (p.rect.empty() || p.outlines.placed.empty()) return image;
     std::vector<float> colour = live_mode_colour(doc, spec.color);
     colour.push_back(1.0f);
     fill_text_coverage(image, p.outlines, p.rect, colour);
