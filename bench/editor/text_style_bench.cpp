@@ -93,8 +93,9 @@ void BM_RerenderTextLayerNewSizesOneWorker(benchmark::State& state) {
 }
 BENCHMARK(BM_RerenderTextLayerNewSizesOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The layout and the glyph outlines alone at sizes never seen before: the part of a render
-// the calling thread does before the workers fill glyphs.
+// The layout and the glyph outlines alone at sizes never seen before, all mapped into picture
+// pixels on the calling thread: a render lays out there and maps each glyph on the worker
+// that fills it.
 void BM_TextOutlinesNewSizes(benchmark::State& state) {
     records::TextSpec spec = spec_of_2000_chars();
     int k = 0;
