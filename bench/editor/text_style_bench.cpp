@@ -3,7 +3,8 @@
 // rerender_text_layer of the same layer alone in the same run. The drag may cost little more
 // than the render itself. Also the render at sizes never seen before, and the fill of the whole
 // outline path in one go that the glyph-by-glyph fill replaced, and a render at a new size
-// on one worker.
+// on one worker. The drag is measured twice: back and forth over sizes seen before, and
+// through sizes never rendered, as a real drag of the slider goes.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -92,6 +93,20 @@ void BM_RerenderTextLayerNewSizesOneWorker(benchmark::State& state) {
 }
 BENCHMARK(BM_RerenderTextLayerNewSizesOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The layout and the glyph outlines alone at sizes never seen before, all mapped into picture
+// pixels on the calling thread: a render lays out there and maps each glyph on the worker
+// that fills it.
+void BM_TextOutlinesNewSizes(benchmark::State& state) {
+    records::TextSpec spec = spec_of_2000_chars();
+    int k = 0;
+    for (auto _ : state) {
+        spec.size = 60.0f + float(k++) * 0.01f;
+        auto path = ops::text_outline_path(spec);
+        benchmark::DoNotOptimize(path);
+    }
+}
+BENCHMARK(BM_TextOutlinesNewSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same layer laid out and filled as one outline path over its whole rect, as the renderer
 // did before it filled glyphs apart: the rasteriser's own cost for the same pixels.
 void BM_WholePathFillBaseline(benchmark::State& state) {
@@ -123,7 +138,23 @@ void BM_TextSizeDragPerEvent(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) editor->set_text_size(id, 24 + (k++ % 8));
     state.counters["steps"] = double(editor->current_tab()->steps.size());
+    state.SetLabel("revisiting sizes");
 }
 BENCHMARK(BM_TextSizeDragPerEvent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A drag of the Size slider as a user makes it: nearly every event reaches a size the layer
+// never had, so no kept glyph mask fits and every glyph of the new size is filled anew.
+void BM_TextSizeDragNewSizesPerEvent(benchmark::State& state) {
+    std::uint32_t id = 0;
+    raster::Document doc = picture(id);
+    auto editor = editor::Editor::create({});
+    editor->add_document_tab(std::move(doc), std::string("bench"), std::nullopt);
+    editor->set_active_layer(id);
+    int k = 0;
+    for (auto _ : state) editor->set_text_size(id, 30.0 + 0.01 * k++);
+    state.counters["steps"] = double(editor->current_tab()->steps.size());
+    state.SetLabel("new sizes");
+}
+BENCHMARK(BM_TextSizeDragNewSizesPerEvent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -132,7 +132,9 @@ FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
             const double y = sample_y(y0, k);
             const auto cross = [&](Crossing& c) {
                 const Edge& e = edges[c.edge];
-                c.x = e.xt + e.dx * (y - e.yt) / e.dy - x0;
+                // A vertical edge (every stem of a glyph) crosses where it starts: xt + 0
+                // is xt, so the divide is skipped without changing a bit.
+                c.x = e.dx == 0 ? e.xt - x0 : e.xt + e.dx * (y - e.yt) / e.dy - x0;
             };
             for (Crossing& c : active) cross(c);
             for (std::size_t i = 1; i < active.size(); ++i)
@@ -173,18 +175,27 @@ FloatBuffer rasterize_polygons(std::span<const Polygon> polygons, bool even_odd,
     return out;
 }
 
-std::vector<Polygon> flatten_path(std::span<const PathElement> path) {
-    std::vector<Polygon> out;
+namespace {
+
+// flatten_path into the first polygons of `out`, reusing their storage; the number made.
+std::size_t flatten_into(std::span<const PathElement> path, std::vector<Polygon>& out) {
+    std::size_t count = 0;
+    const auto start = [&](const PointF* p) {
+        if (count == out.size()) out.emplace_back();
+        Polygon& poly = out[count++];
+        poly.clear();
+        if (p) poly.push_back(*p);
+    };
     PointF cur{0, 0};
     auto line_to = [&](PointF p) {
-        if (out.empty()) out.emplace_back();
-        out.back().push_back(p);
+        if (count == 0) start(nullptr);
+        out[count - 1].push_back(p);
         cur = p;
     };
     for (const PathElement& e : path) {
         switch (e.kind) {
             case PathElement::Kind::move:
-                out.push_back(Polygon{e.pts[0]});
+                start(&e.pts[0]);
                 cur = e.pts[0];
                 break;
             case PathElement::Kind::line:
@@ -219,16 +230,28 @@ std::vector<Polygon> flatten_path(std::span<const PathElement> path) {
             case PathElement::Kind::close:
                 // Closed implicitly; a following segment without a move starts where this
                 // subpath began.
-                if (!out.empty() && !out.back().empty()) cur = out.back().front();
+                if (count > 0 && !out[count - 1].empty()) cur = out[count - 1].front();
                 break;
         }
     }
+    return count;
+}
+
+}  // namespace
+
+std::vector<Polygon> flatten_path(std::span<const PathElement> path) {
+    std::vector<Polygon> out;
+    out.resize(flatten_into(path, out));
     return out;
 }
 
 FloatBuffer path_coverage(std::span<const PathElement> path, const Rect& rect) {
-    const std::vector<Polygon> polys = flatten_path(path);
-    return rasterize_polygons(polys, false, rect);
+    // Glyph-sized paths are flattened into polygons kept per thread: text fills them by the
+    // thousand. Larger ones get their own, so a thread holds no big path's points after it.
+    if (path.size() > 4096) return rasterize_polygons(flatten_path(path), false, rect);
+    thread_local std::vector<Polygon> polys;
+    const std::size_t n = flatten_into(path, polys);
+    return rasterize_polygons(std::span(polys).first(n), false, rect);
 }
 
 }  // namespace raster

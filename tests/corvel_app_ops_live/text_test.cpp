@@ -283,9 +283,75 @@ TEST(TextRender, TileFillMatchesTheWholePathFillInEveryMode) {
     }
 }
 
+// Every sample of both images over `r`, exactly.
+bool same_samples(const raster::TiledImage& a, const raster::TiledImage& b, const Rect& r) {
+    return a.read_rect(r).data == b.read_rect(r).data;
+}
+
+TEST(TextRender, KeptGlyphsGiveTheSamePixelsAsNone) {
+    // A render with nothing kept draws every outline from the font and fills every glyph; the
+    // next finds both kept. Slanted, bold, marked and kerned text, and a face used twice in a
+    // row at two sizes (the outline kept, the masks not).
+    struct Row {
+        const char* text;
+        const char* font;
+        float size;
+        bool bold, italic;
+    } rows[] = {
+        {"Hamburgefonstiv AVA To.", "DejaVu Sans", 27.3f, false, false},
+        {"slanted and bold", "Liberation Serif", 33, true, true},
+        {"e\xCC\x81 a\xCC\x8A n\xCC\x83", "DejaVu Serif", 21.7f, false, false},
+        {"Hamburgefonstiv AVA To.", "DejaVu Sans", 27.4f, false, false},
+    };
+    const auto doc = make_doc(700, 200);
+    corvel_app::ops::clear_text_glyph_cache();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.text) + " " + std::to_string(r.size));
+        TextSpec t = text(r.text, 20.37, 30.81, r.size);
+        t.font = r.font;
+        t.bold = r.bold, t.italic = r.italic;
+        t.color = {0.2f, 0.6f, 0.9f};
+        const auto first = render_text_layer_pixels(doc, t);
+        const auto again = render_text_layer_pixels(doc, t);
+        EXPECT_TRUE(same_samples(first, again, {0, 0, 700, 200}));
+        corvel_app::ops::clear_text_glyph_cache();
+        const auto cold = render_text_layer_pixels(doc, t);
+        EXPECT_TRUE(same_samples(first, cold, {0, 0, 700, 200}));
+    }
+}
+
+TEST(TextRender, KeptGlyphMasksStayWithinTheirBound) {
+    // Large glyphs at sizes never seen before fill the kept masks past their bound several
+    // times over; they stay within it, and a size drawn before the kept masks were let go
+    // still draws the same pixels.
+    using corvel_app::ops::text_glyph_cache_bytes;
+    using corvel_app::ops::text_glyph_cache_limit;
+    const auto doc = make_doc(900, 700);
+    corvel_app::ops::clear_text_glyph_cache();
+    EXPECT_EQ(text_glyph_cache_bytes(), 0u);
+    TextSpec t =
+        text("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789", 10.5, 10.25, 190);
+    t.width = 880;
+    const auto first = render_text_layer_pixels(doc, t);
+    const std::size_t one = text_glyph_cache_bytes();
+    EXPECT_GT(one, 0u);
+    std::size_t most = one;
+    const int renders = int(2 * text_glyph_cache_limit / one) + 2;
+    for (int i = 1; i <= renders; ++i) {
+        TextSpec u = t;
+        u.size = 190.0f + 0.37f * float(i);
+        (void)render_text_layer_pixels(doc, u);
+        most = std::max(most, text_glyph_cache_bytes());
+    }
+    EXPECT_LE(most, text_glyph_cache_limit);
+    EXPECT_GT(most, text_glyph_cache_limit / 2);  // it is used, not emptied every render
+    EXPECT_TRUE(same_samples(first, render_text_layer_pixels(doc, t), {0, 0, 900, 700}));
+}
+
 TEST(TextRender, SeveralRendersAtOnceAgreeWithOne) {
-    // Renders on several threads share the kept glyph masks; each must still give the picture
-    // one render alone gives, whatever the number of workers.
+    // Renders on several threads share the kept glyph masks and outlines, made by whichever
+    // comes first; each must still give the picture one render alone gives, whatever the
+    // number of workers.
     const auto doc = make_doc(600, 300);
     std::vector<TextSpec> specs;
     for (float size : {13.0f, 17.5f, 22.25f, 29.0f}) {
@@ -298,6 +364,7 @@ TEST(TextRender, SeveralRendersAtOnceAgreeWithOne) {
     common::set_worker_count(1);
     for (const auto& t : specs) alone.push_back(render_text_layer_pixels(doc, t));
     common::set_worker_count(0);
+    corvel_app::ops::clear_text_glyph_cache();
     std::vector<std::optional<raster::TiledImage>> shared(specs.size() * 3);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < shared.size(); ++i)

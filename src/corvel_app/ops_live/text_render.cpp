@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -117,34 +118,113 @@ void place_point_lines(text_engine::TextLayout& layout,
     }
 }
 
-void append_converted(std::vector<PathElement>& out, const text_engine::Path& path) {
-    for (const text_engine::PathElement& e : path) {
-        PathElement p;
+// A glyph's outline in font units (y up) at its face's default instance, without emboldening
+// or slant, as the font gives it: kept per face and glyph, so a render at a size the text never
+// had maps these points through its own transform instead of asking the font again. The
+// points are the font's floats held in doubles, so the mapped path is the one a pen with that
+// transform draws. Bounded in bytes; shared by renders on any thread.
+struct UnitOutlineKey {
+    const text_engine::FontData* face;
+    std::uint32_t face_index, glyph;
+    bool operator==(const UnitOutlineKey&) const = default;
+};
+struct UnitOutlineKeyHash {
+    std::size_t operator()(const UnitOutlineKey& k) const {
+        return std::hash<const void*>()(k.face) ^
+               ((std::size_t(k.face_index) << 32 | k.glyph) * 0x9e3779b97f4a7c15u);
+    }
+};
+struct UnitOutline {
+    std::weak_ptr<text_engine::FontData> face;  // expired: the key's face is gone
+    text_engine::Path path;                     // empty: the glyph draws nothing
+    // Of every point, control points too: the outline lies within it.
+    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+class UnitOutlineCache {
+  public:
+    static UnitOutlineCache& instance() {
+        static UnitOutlineCache cache;
+        return cache;
+    }
+    std::shared_ptr<const UnitOutline> find(const UnitOutlineKey& key) {
+        std::shared_lock lock(mutex_);
+        const auto it = outlines_.find(key);
+        if (it == outlines_.end() || it->second->face.expired()) return nullptr;
+        return it->second;
+    }
+    void keep(const UnitOutlineKey& key, std::shared_ptr<const UnitOutline> outline) {
+        const std::size_t bytes = bytes_of(*outline);
+        Outlines dropped;  // let go of after the lock
+        std::unique_lock lock(mutex_);
+        // Full: start again; a text uses a few hundred glyphs at most.
+        if (bytes_ + bytes > limit) {
+            dropped.swap(outlines_);
+            bytes_ = 0;
+        }
+        auto [it, added] = outlines_.try_emplace(key, outline);
+        if (!added) {
+            bytes_ -= bytes_of(*it->second);
+            it->second = std::move(outline);
+        }
+        bytes_ += bytes;
+    }
+    void clear() {
+        Outlines dropped;
+        std::unique_lock lock(mutex_);
+        dropped.swap(outlines_);
+        bytes_ = 0;
+    }
+    static constexpr std::size_t limit = std::size_t(16) << 20;
+
+  private:
+    static std::size_t bytes_of(const UnitOutline& o) {
+        return o.path.size() * sizeof(text_engine::PathElement) + 96;
+    }
+    using Outlines =
+        std::unordered_map<UnitOutlineKey, std::shared_ptr<const UnitOutline>, UnitOutlineKeyHash>;
+    std::shared_mutex mutex_;
+    Outlines outlines_;
+    std::size_t bytes_ = 0;
+};
+
+// The outline through x' = a u + c v + e, y' = b u + d v + f, as picture path elements: the
+// same arithmetic as text_engine::OutlinePathPen's, so the points are the pen's to the bit.
+struct OutlineMap {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    raster::PointF operator()(double u, double v) const {
+        return {a * u + c * v + e, b * u + d * v + f};
+    }
+};
+
+void map_outline(const text_engine::Path& unit, const OutlineMap& m, PathElement* out) {
+    for (const text_engine::PathElement& e : unit) {
+        PathElement& p = *out++;
+        p = PathElement{};
         switch (e.kind) {
             case text_engine::PathElement::Move:
                 p.kind = PathElement::Kind::move;
-                p.pts[0] = {e.x, e.y};
+                p.pts[0] = m(e.x, e.y);
                 break;
             case text_engine::PathElement::Line:
                 p.kind = PathElement::Kind::line;
-                p.pts[0] = {e.x, e.y};
+                p.pts[0] = m(e.x, e.y);
                 break;
             case text_engine::PathElement::Quad:
                 p.kind = PathElement::Kind::quad;
-                p.pts[0] = {e.c1x, e.c1y};
-                p.pts[1] = {e.x, e.y};
+                p.pts[0] = m(e.c1x, e.c1y);
+                p.pts[1] = m(e.x, e.y);
                 break;
             case text_engine::PathElement::Cubic:
                 p.kind = PathElement::Kind::cubic;
-                p.pts[0] = {e.c1x, e.c1y};
-                p.pts[1] = {e.c2x, e.c2y};
-                p.pts[2] = {e.x, e.y};
+                p.pts[0] = m(e.c1x, e.c1y);
+                p.pts[1] = m(e.c2x, e.c2y);
+                p.pts[2] = m(e.x, e.y);
                 break;
             case text_engine::PathElement::Close:
                 p.kind = PathElement::Kind::close;
                 break;
         }
-        out.push_back(p);
     }
 }
 
@@ -152,11 +232,15 @@ void append_converted(std::vector<PathElement>& out, const text_engine::Path& pa
 
 namespace {
 
-// The outlines of every glyph in picture pixels, one after another, with where each glyph's
-// elements begin: the renderer fills glyphs apart, the outline path is their concatenation.
+// The glyphs of a text, each as its outline in font units and the map that places it in
+// picture pixels: a render maps only the glyphs it fills, on the worker that fills them.
 struct GlyphOutlines {
-    std::vector<PathElement> path;
-    std::vector<std::size_t> starts;
+    struct Placed {
+        const text_engine::Path* unit = nullptr;  // never empty
+        OutlineMap map;
+    };
+    std::vector<Placed> placed;
+    std::vector<std::shared_ptr<const UnitOutline>> held;  // what `placed` points into
     // What each glyph's coverage depends on: its face, glyph, the font-units-to-pixels map and
     // its origin.
     struct Source {
@@ -166,7 +250,17 @@ struct GlyphOutlines {
         double a = 0, c = 0, d = 0, x = 0, y = 0;
     };
     std::vector<Source> sources;
+    // Each glyph's box in picture pixels: the corners of its font-unit box mapped, so it holds
+    // every mapped point (rounding keeps order) and the curves between them.
+    std::vector<BoundsF> boxes;
 };
+
+// Appends glyph `g` of `o` mapped into picture pixels to `out`.
+void append_glyph_path(const GlyphOutlines& o, std::size_t g, std::vector<PathElement>& out) {
+    const std::size_t at = out.size();
+    out.resize(at + o.placed[g].unit->size());
+    map_outline(*o.placed[g].unit, o.placed[g].map, out.data() + at);
+}
 
 GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
     text_engine::FontContextLease ctx;
@@ -194,43 +288,92 @@ GlyphOutlines glyph_outlines(const records::TextSpec& spec) {
     if (point) place_point_lines(layout, paras, spec);
 
     // Outlines at the face's default instance without emboldening; only a synthetic slant is
-    // drawn, by the map below.
+    // drawn, by the map below. Looked up once per face and glyph a render, drawn by the font
+    // only when no render had them before.
+    std::unordered_map<UnitOutlineKey, std::shared_ptr<const UnitOutline>, UnitOutlineKeyHash> held;
     std::map<const text_engine::FontInstance*, text_engine::FontRef> plain;
+    auto& cache = UnitOutlineCache::instance();
+    const auto unit_outline = [&](const text_engine::FontInstance& font,
+                                  std::uint32_t glyph) -> const UnitOutline* {
+        const UnitOutlineKey key{font.face.get(), font.face_index, glyph};
+        std::shared_ptr<const UnitOutline>& slot = held[key];
+        if (!slot) slot = cache.find(key);
+        if (!slot) {
+            text_engine::FontRef& inst = plain[&font];
+            if (!inst)
+                inst = text_engine::build_font_instance(font.face, font.source_id, font.face_index,
+                                                        {}, false, false, 0);
+            if (!inst) return nullptr;  // not kept: the next render asks again
+            auto made = std::make_shared<UnitOutline>();
+            made->face = font.face;
+            text_engine::OutlinePathPen pen;  // the identity: font units as they stand
+            if (text_engine::draw_glyph_outline(*inst, glyph, pen))
+                made->path = std::move(pen.path);
+            bool first = true;
+            const auto grow = [&](double u, double v) {
+                if (first) made->u0 = made->u1 = u, made->v0 = made->v1 = v, first = false;
+                made->u0 = std::min(made->u0, u), made->u1 = std::max(made->u1, u);
+                made->v0 = std::min(made->v0, v), made->v1 = std::max(made->v1, v);
+            };
+            for (const text_engine::PathElement& e : made->path) {
+                if (e.kind == text_engine::PathElement::Close) continue;
+                grow(e.x, e.y);
+                if (e.kind == text_engine::PathElement::Quad ||
+                    e.kind == text_engine::PathElement::Cubic)
+                    grow(e.c1x, e.c1y);
+                if (e.kind == text_engine::PathElement::Cubic) grow(e.c2x, e.c2y);
+            }
+            if (first) made->path.clear();  // only closes: nothing to fill
+            cache.keep(key, made);
+            slot = std::move(made);
+        }
+        return slot->path.empty() ? nullptr : slot.get();
+    };
+
     GlyphOutlines out;
     for (const text_engine::LayoutLine& line : layout.lines)
         for (const text_engine::GlyphRun& run : line.runs) {
             if (!run.font || !run.font->face) continue;
-            text_engine::FontRef& inst = plain[run.font.get()];
-            if (!inst)
-                inst = text_engine::build_font_instance(run.font->face, run.font->source_id,
-                                                        run.font->face_index, {}, false, false, 0);
-            if (!inst) continue;
             const double upem = run.font->units_per_em > 0 ? run.font->units_per_em : 1000.0;
             const double s = run.size / upem, h = run.horizontal_scale;
             const double t = run.font->has_skew && std::isfinite(run.font->skew)
                                  ? std::tan(run.font->skew * 3.14159265358979323846 / 180.0)
                                  : 0.0;
             for (const text_engine::PositionedGlyph& g : run.glyphs) {
-                text_engine::OutlinePathPen pen;
+                const UnitOutline* unit = unit_outline(*run.font, g.glyph_id);
+                if (!unit) continue;
                 // x' = gx + s h u + s t v, y' = gy - s v: font units (y up) to picture pixels,
                 // leaning right for a positive slant as the engine's own outlines do.
-                pen.a = s * h, pen.c = s * t, pen.e = g.x;
-                pen.b = 0, pen.d = -s, pen.f = g.y;
-                if (text_engine::draw_glyph_outline(*inst, g.glyph_id, pen) && !pen.path.empty()) {
-                    out.starts.push_back(out.path.size());
-                    append_converted(out.path, pen.path);
-                    out.sources.push_back({run.font->face, run.font->face.get(), g.glyph_id, pen.a,
-                                           pen.c, pen.d, pen.e, pen.f});
-                }
+                OutlineMap m;
+                m.a = s * h, m.c = s * t, m.e = g.x;
+                m.b = 0, m.d = -s, m.f = g.y;
+                out.placed.push_back({&unit->path, m});
+                out.sources.push_back(
+                    {run.font->face, run.font->face.get(), g.glyph_id, m.a, m.c, m.d, m.e, m.f});
+                std::optional<BoundsF> box;
+                for (double u : {unit->u0, unit->u1})
+                    for (double v : {unit->v0, unit->v1}) {
+                        const raster::PointF q = m(u, v);
+                        if (!box) box = BoundsF{q.x, q.y, q.x, q.y};
+                        box->x0 = std::min(box->x0, q.x), box->x1 = std::max(box->x1, q.x);
+                        box->y0 = std::min(box->y0, q.y), box->y1 = std::max(box->y1, q.y);
+                    }
+                out.boxes.push_back(*box);
             }
         }
+    out.held.reserve(held.size());
+    for (auto& [key, unit] : held)
+        if (unit) out.held.push_back(std::move(unit));
     return out;
 }
 
 }  // namespace
 
 std::vector<PathElement> text_outline_path(const records::TextSpec& spec) {
-    return glyph_outlines(spec).path;
+    const GlyphOutlines o = glyph_outlines(spec);
+    std::vector<PathElement> path;
+    for (std::size_t g = 0; g < o.placed.size(); ++g) append_glyph_path(o, g, path);
+    return path;
 }
 
 namespace {
@@ -243,7 +386,14 @@ struct TextPlacement {
 TextPlacement place_text(const raster::Document& doc, const records::TextSpec& spec) {
     TextPlacement p{glyph_outlines(spec), {}};
     BoundsF b{spec.x, spec.y, spec.x + 0.6 * spec.size, spec.y + spec.size};
-    if (auto pb = path_bounds(p.outlines.path)) b = *pb;
+    // The glyphs' boxes hold their outlines, so their union holds the whole path.
+    std::optional<BoundsF> all;
+    for (const BoundsF& g : p.outlines.boxes) {
+        if (!all) all = g;
+        all->x0 = std::min(all->x0, g.x0), all->y0 = std::min(all->y0, g.y0);
+        all->x1 = std::max(all->x1, g.x1), all->y1 = std::max(all->y1, g.y1);
+    }
+    if (all) b = *all;
     p.rect = live_pixel_rect(doc, b.x0, b.y0, b.x1, b.y1, 2);
     return p;
 }
@@ -258,14 +408,8 @@ struct GlyphCluster {
 };
 
 std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
-    const std::size_t n = o.starts.size();
-    std::vector<BoundsF> boxes(n);
-    std::vector<char> inked(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t end = i + 1 < n ? o.starts[i + 1] : o.path.size();
-        if (auto b = path_bounds(std::span(o.path).subspan(o.starts[i], end - o.starts[i])))
-            boxes[i] = *b, inked[i] = 1;
-    }
+    const std::size_t n = o.placed.size();
+    const std::vector<BoundsF>& boxes = o.boxes;
     std::vector<std::size_t> parent(n);
     for (std::size_t i = 0; i < n; ++i) parent[i] = i;
     const auto root = [&](std::size_t i) {
@@ -273,9 +417,8 @@ std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
         return i;
     };
     // A sweep from left to right: only boxes still open at a glyph's left edge can meet it.
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < n; ++i)
-        if (inked[i]) order.push_back(i);
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return boxes[a].x0 < boxes[b].x0; });
     std::vector<std::size_t> open;
@@ -289,7 +432,6 @@ std::vector<GlyphCluster> glyph_clusters(const GlyphOutlines& o) {
     std::vector<GlyphCluster> clusters;
     std::vector<std::size_t> slot(n, std::size_t(-1));
     for (std::size_t i = 0; i < n; ++i) {
-        if (!inked[i]) continue;
         const std::size_t r = root(i);
         if (slot[r] == std::size_t(-1)) {
             slot[r] = clusters.size();
@@ -338,6 +480,9 @@ struct GlyphMask {
     raster::FloatBuffer coverage;
 };
 
+// Split into shards by key, each with its own lock and its own share of the bytes: a render
+// at a new size makes a mask for nearly every glyph on every worker at once, and one lock
+// taken for each of them made the workers queue behind each other.
 class GlyphMaskCache {
   public:
     static GlyphMaskCache& instance() {
@@ -345,45 +490,73 @@ class GlyphMaskCache {
         return cache;
     }
     std::shared_ptr<const GlyphMask> find(const GlyphKey& key) {
-        std::shared_lock lock(mutex_);
-        const auto it = masks_.find(key);
-        if (it == masks_.end() || it->second->face.expired()) return nullptr;
+        Shard& sh = shard_of(key);
+        std::shared_lock lock(sh.mutex);
+        const auto it = sh.masks.find(key);
+        if (it == sh.masks.end() || it->second->face.expired()) return nullptr;
         return it->second;
     }
     void keep(const GlyphKey& key, std::shared_ptr<const GlyphMask> mask) {
-        const std::size_t bytes = mask->coverage.data.size() * sizeof(float) + 128;
+        const std::size_t bytes = bytes_of(*mask);
+        Shard& sh = shard_of(key);
         Masks dropped;  // let go of after the lock: finds on other workers need not wait
-        std::unique_lock lock(mutex_);
-        // Full: start again rather than track ages; a drag refills what it uses in one render.
-        if (bytes_ + bytes > limit) {
-            dropped.swap(masks_);
-            masks_.reserve(dropped.size());
-            bytes_ = 0;
+        std::unique_lock lock(sh.mutex);
+        // Full: start the shard again rather than track ages; a drag refills what it uses in
+        // one render.
+        if (sh.bytes + bytes > shard_limit) {
+            dropped.swap(sh.masks);
+            sh.masks.reserve(dropped.size());
+            sh.bytes = 0;
         }
-        auto [it, added] = masks_.try_emplace(key, mask);
+        auto [it, added] = sh.masks.try_emplace(key, mask);
         if (!added) {
-            bytes_ -= it->second->coverage.data.size() * sizeof(float) + 128;
+            sh.bytes -= bytes_of(*it->second);
             it->second = std::move(mask);
         }
-        bytes_ += bytes;
+        sh.bytes += bytes;
+    }
+    std::size_t bytes() {
+        std::size_t sum = 0;
+        for (Shard& sh : shards_) {
+            std::shared_lock lock(sh.mutex);
+            sum += sh.bytes;
+        }
+        return sum;
+    }
+    void clear() {
+        for (Shard& sh : shards_) {
+            Masks dropped;
+            std::unique_lock lock(sh.mutex);
+            dropped.swap(sh.masks);
+            sh.bytes = 0;
+        }
     }
 
-    static constexpr std::size_t limit = std::size_t(64) << 20;
+    static constexpr std::size_t limit = text_glyph_cache_limit;
+    static constexpr std::size_t shard_count = 32;
+    static constexpr std::size_t shard_limit = limit / shard_count;
     // Larger glyphs are filled in place: few of them fit a line, and their masks would crowd
     // out the rest.
     static constexpr std::size_t largest_mask = 256 * 256;
+    static_assert(largest_mask * sizeof(float) + 128 <= shard_limit);
 
   private:
     using Masks = std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash>;
-    std::shared_mutex mutex_;
-    Masks masks_;
-    std::size_t bytes_ = 0;
+    struct Shard {
+        std::shared_mutex mutex;
+        Masks masks;
+        std::size_t bytes = 0;
+    };
+    static std::size_t bytes_of(const GlyphMask& m) {
+        return m.coverage.data.size() * sizeof(float) + 128;
+    }
+    Shard& shard_of(const GlyphKey& key) {
+        // The top bits of a second mix: the maps use the low bits of the hash for buckets.
+        const std::uint64_t h = std::uint64_t(GlyphKeyHash()(key)) * 0x9e3779b97f4a7c15u;
+        return shards_[std::size_t(h >> 59) % shard_count];
+    }
+    std::array<Shard, shard_count> shards_;
 };
-
-std::span<const PathElement> glyph_path(const GlyphOutlines& o, std::size_t g) {
-    const std::size_t end = g + 1 < o.starts.size() ? o.starts[g + 1] : o.path.size();
-    return std::span(o.path).subspan(o.starts[g], end - o.starts[g]);
-}
 
 // The mask of glyph `g`, made when missing; none when it would be too large to keep.
 std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t g) {
@@ -393,7 +566,9 @@ std::shared_ptr<const GlyphMask> glyph_mask(const GlyphOutlines& o, std::size_t 
     const GlyphKey key{src.face_id, src.glyph, src.a, src.c, src.d, src.x - ix, src.y - iy};
     auto& cache = GlyphMaskCache::instance();
     if (auto hit = cache.find(key)) return hit;
-    std::vector<PathElement> local(glyph_path(o, g).begin(), glyph_path(o, g).end());
+    thread_local std::vector<PathElement> local;
+    local.clear();
+    append_glyph_path(o, g, local);
     for (PathElement& e : local)
         for (raster::PointF& pt : e.pts) pt.x -= ix, pt.y -= iy;
     const auto b = path_bounds(local);
@@ -432,8 +607,9 @@ void add_pieces(std::vector<float>& plane, const Rect& area, std::span<const Cov
         for (std::int64_t y = ay0; y < ay1; ++y) {
             const float* src = part.pixel(std::size_t(ax0 - x0), std::size_t(y - y0));
             float* dst = plane.data() + std::size_t(y - area.y0) * aw + std::size_t(ax0 - area.x0);
-            for (std::int64_t x = 0; x < ax1 - ax0; ++x)
-                if (src[x] > 0) dst[x] = std::min(dst[x] + src[x], 1.0f);
+            // Coverage is never negative, and adding a zero leaves a sum in [0, 1] as it is:
+            // no test per sample, so the loop runs in vector registers.
+            for (std::int64_t x = 0; x < ax1 - ax0; ++x) dst[x] = std::min(dst[x] + src[x], 1.0f);
         }
     }
 }
@@ -502,7 +678,25 @@ void fill_covered_tiles(TiledImage& image, const Rect& rect, std::span<const flo
         const raster::TileKey key{c0 + std::int32_t(used[k] % cols),
                                   r0 + std::int32_t(used[k] / cols)};
         const Rect tr = key.rect();
-        const Rect part = tr.intersect(rect);
+        // Summed over the pixels the tile's pieces reach, not the whole tile: the rest stays
+        // as it is either way.
+        Rect part{0, 0, 0, 0};
+        {
+            const Rect whole = tr.intersect(rect);
+            std::int64_t x0 = whole.x1, y0 = whole.y1, x1 = whole.x0, y1 = whole.y0;
+            for (std::uint32_t i : reach[used[k]]) {
+                const CoveragePiece& p = pieces[i];
+                x0 = std::min(x0, p.x0), y0 = std::min(y0, p.y0);
+                x1 = std::max(x1, p.x0 + std::int64_t(p.coverage->width));
+                y1 = std::max(y1, p.y0 + std::int64_t(p.coverage->height));
+            }
+            const auto in = [](std::int64_t v, std::int32_t lo, std::int32_t hi) {
+                return std::int32_t(std::clamp<std::int64_t>(v, lo, hi));
+            };
+            part = Rect{in(x0, whole.x0, whole.x1), in(y0, whole.y0, whole.y1),
+                        in(x1, whole.x0, whole.x1), in(y1, whole.y0, whole.y1)};
+            if (part.empty()) return;
+        }
         const std::size_t pw = part.width();
         thread_local std::vector<float> plane;
         plane.assign(pw * part.height(), 0.0f);
@@ -575,11 +769,9 @@ void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& r
         const std::size_t k = left[i];
         if (clusters[k].glyphs.size() == 1 && (masks[k] = glyph_mask(o, clusters[k].glyphs[0])))
             return;
-        std::vector<PathElement> path;
-        for (std::size_t g : clusters[k].glyphs) {
-            const auto gp = glyph_path(o, g);
-            path.insert(path.end(), gp.begin(), gp.end());
-        }
+        thread_local std::vector<PathElement> path;
+        path.clear();
+        for (std::size_t g : clusters[k].glyphs) append_glyph_path(o, g, path);
         parts[k] = raster::path_coverage(path, areas[k]);
     });
     std::vector<CoveragePiece> pieces;
@@ -600,7 +792,7 @@ void fill_text_coverage(TiledImage& image, const GlyphOutlines& o, const Rect& r
 TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
                      const TextPlacement& p) {
     TiledImage image = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-    if (p.rect.empty() || p.outlines.path.empty()) return image;
+    if (p.rect.empty() || p.outlines.placed.empty()) return image;
     std::vector<float> colour = live_mode_colour(doc, spec.color);
     colour.push_back(1.0f);
     fill_text_coverage(image, p.outlines, p.rect, colour);
@@ -608,6 +800,15 @@ TiledImage fill_text(const raster::Document& doc, const records::TextSpec& spec,
 }
 
 }  // namespace
+
+std::size_t text_glyph_cache_bytes() {
+    return GlyphMaskCache::instance().bytes();
+}
+
+void clear_text_glyph_cache() {
+    GlyphMaskCache::instance().clear();
+    UnitOutlineCache::instance().clear();
+}
 
 TiledImage render_text_layer_pixels(const raster::Document& doc, const records::TextSpec& spec) {
     return fill_text(doc, spec, place_text(doc, spec));
