@@ -155,22 +155,42 @@ Layer& LayerList::own(std::size_t i) {
 
 void LayerList::replace(std::size_t first, std::size_t last, std::vector<Entry> added) {
     const std::size_t n = size();
-    // Appending to a last block this list alone holds writes it in place.
-    if (first == n && last == n && !blocks_.empty() && blocks_.back().use_count() == 1 &&
-        blocks_.back()->size + added.size() <= block_size) {
+    const std::size_t from = first / block_size * block_size;
+    // A change within the last block that leaves it no fuller than a block is made in that
+    // block (copied first when another list shares it), as most edits near the top are.
+    if (!blocks_.empty() && from / block_size + 1 == blocks_.size() &&
+        n - (last - first) + added.size() - from <= block_size) {
+        BlockRef& ref = blocks_.back();
+        if (ref.use_count() != 1) ref = std::make_shared<Block>(*ref);
         std::atomic_thread_fence(std::memory_order_acquire);
-        Block& b = *blocks_.back();
-        for (Entry& e : added) {
-            b.slots[b.size] = std::move(e.slot);
-            b.info[b.size] = e.info;
-            ++b.size;
+        Block& b = *ref;
+        const std::size_t f = first - from, l = last - from, size = b.size;
+        const std::size_t grown = size - (l - f) + added.size();
+        auto shift = [&](auto& array) {
+            if (added.size() > l - f)
+                std::move_backward(array.begin() + std::ptrdiff_t(l),
+                                   array.begin() + std::ptrdiff_t(size),
+                                   array.begin() + std::ptrdiff_t(grown));
+            else
+                std::move(array.begin() + std::ptrdiff_t(l), array.begin() + std::ptrdiff_t(size),
+                          array.begin() + std::ptrdiff_t(f + added.size()));
+        };
+        shift(b.slots);
+        shift(b.info);
+        for (std::size_t k = grown; k < size; ++k) b.slots[k].reset();
+        for (std::size_t k = 0; k < added.size(); ++k) {
+            b.slots[f + k] = std::move(added[k].slot);
+            b.info[f + k] = added[k].info;
         }
-        settle(b);
+        b.size = std::uint32_t(grown);
+        if (grown == 0)
+            blocks_.pop_back();
+        else
+            settle(b);
         return;
     }
     // Otherwise the blocks from the one holding `first` on are made again; those before it
     // stay shared.
-    const std::size_t from = first / block_size * block_size;
     std::vector<Entry> tail;
     tail.reserve(first - from + added.size() + (n - last));
     for (std::size_t i = from; i < first; ++i) tail.push_back(entry(std::ptrdiff_t(i)));
