@@ -54,6 +54,25 @@ bool Layer::holds_lost_tile() const {
 
 // ---- LayerList -------------------------------------------------------------------------------
 
+namespace {
+
+// A copy of a block another list shares, for this one to write: only its used handles are
+// copied (a block is mostly the handles of the top of a small list).
+template <typename Block>
+std::shared_ptr<Block> copy_of(const Block& b) {
+    auto c = std::make_shared<Block>();
+    std::copy(b.slots.begin(), b.slots.begin() + b.size, c->slots.begin());
+    c->info = b.info;
+    c->size = b.size;
+    c->known = b.known;
+    c->lowest = b.lowest;
+    c->highest = b.highest;
+    c->count = b.count;
+    return c;
+}
+
+}  // namespace
+
 LayerList::LayerList(std::vector<Layer> layers) {
     std::vector<Entry> added;
     added.reserve(layers.size());
@@ -139,7 +158,7 @@ void LayerList::settle(Block& b) {
 
 Layer& LayerList::own(std::size_t i) {
     BlockRef& ref = blocks_[i / block_size];
-    if (ref.use_count() != 1) ref = std::make_shared<Block>(*ref);
+    if (ref.use_count() != 1) ref = copy_of(*ref);
     // The other holders' reads of the block and the record happen before this list writes them.
     std::atomic_thread_fence(std::memory_order_acquire);
     Block& b = *ref;
@@ -161,7 +180,7 @@ void LayerList::replace(std::size_t first, std::size_t last, std::vector<Entry> 
     if (!blocks_.empty() && from / block_size + 1 == blocks_.size() &&
         n - (last - first) + added.size() - from <= block_size) {
         BlockRef& ref = blocks_.back();
-        if (ref.use_count() != 1) ref = std::make_shared<Block>(*ref);
+        if (ref.use_count() != 1) ref = copy_of(*ref);
         std::atomic_thread_fence(std::memory_order_acquire);
         Block& b = *ref;
         const std::size_t f = first - from, l = last - from, size = b.size;
@@ -282,7 +301,7 @@ bool LayerList::find_id(std::uint32_t id, std::vector<std::size_t>& path) const 
 void LayerList::refresh_index() {
     for (BlockRef& ref : blocks_) {
         if (ref->known) continue;
-        if (ref.use_count() != 1) ref = std::make_shared<Block>(*ref);
+        if (ref.use_count() != 1) ref = copy_of(*ref);
         std::atomic_thread_fence(std::memory_order_acquire);
         Block& b = *ref;
         for (std::uint32_t k = 0; k < b.size; ++k) {
