@@ -1,7 +1,8 @@
 // The layer commands against their baselines in the same run: New layer on a document of 1,000
-// layers beside one of 10 (the layer count should barely matter: nothing but the tree is
-// touched), and Merge Visible and Copy Merged of a 24-megapixel picture of 100 layers beside one
-// composite of the same picture (both are one composite and some bookkeeping).
+// layers beside one of 10, at the top level and inside a group (the layer count should barely
+// matter: nothing but the tree is touched), and Merge Visible and Copy Merged of a 24-megapixel
+// picture of 100 layers beside one composite of the same picture (both are one composite and some
+// bookkeeping).
 #include <benchmark/benchmark.h>
 
 #include "corvel_app/editor/commands/handlers.h"
@@ -76,6 +77,27 @@ void BM_NewLayer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_NewLayer)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same with the active layer the top one of a group that holds all the others, beneath one
+// more layer: the new layer goes into the group, so its path and the group record are written.
+void BM_NewLayerInGroup(benchmark::State& state) {
+    raster::Document d = document(256, 256, int(state.range(0)));
+    raster::GroupContent group;
+    group.children = std::move(d.layers);
+    d.layers = raster::LayerList{};
+    const std::uint32_t top = group.children.back().id;
+    d.layers.push_back(
+        raster::Layer::make(d.next_layer_id++, "Group", raster::LayerKind(std::move(group))));
+    d.layers.push_back(raster::Layer::make(d.next_layer_id++, "Above", raster::PixelContent{}));
+    Rig r(std::move(d));
+    r.tab->active_layer = top;
+    for (auto _ : state) {
+        r.run(commands::names::NewLayer);
+        r.editor->undo_redo(true, r.editor->now());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NewLayerInGroup)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 constexpr std::uint32_t big_w = 6000, big_h = 4000;
 

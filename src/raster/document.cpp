@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace raster {
 
@@ -50,26 +52,271 @@ bool Layer::holds_lost_tile() const {
     return false;
 }
 
+// ---- LayerList -------------------------------------------------------------------------------
+
 namespace {
 
-// Depth first, a group before its children (with duplicate ids from a damaged file, the first
-// in that order wins); the index goes on the path only where the search goes down.
-bool find_path(const LayerList& layers, std::uint32_t id, LayerPath& path) {
-    const std::size_t n = layers.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Layer& l = layers[i];
-        if (l.id == id) {
-            path.push_back(i);
-            return true;
+// A copy of a block another list shares, for this one to write: only its used handles are
+// copied (a block is mostly the handles of the top of a small list).
+template <typename Block>
+std::shared_ptr<Block> copy_of(const Block& b) {
+    auto c = std::make_shared<Block>();
+    std::copy(b.slots.begin(), b.slots.begin() + b.size, c->slots.begin());
+    c->info = b.info;
+    c->size = b.size;
+    c->known = b.known;
+    c->lowest = b.lowest;
+    c->highest = b.highest;
+    c->count = b.count;
+    return c;
+}
+
+}  // namespace
+
+LayerList::LayerList(std::vector<Layer> layers) {
+    std::vector<Entry> added;
+    added.reserve(layers.size());
+    for (Layer& l : layers) added.push_back(make_entry(std::move(l)));
+    replace(0, 0, std::move(added));
+}
+
+void LayerList::resize(std::size_t n) {
+    const std::size_t old = size();
+    if (n <= old) {
+        replace(n, old, {});
+        return;
+    }
+    std::vector<Entry> added;
+    added.reserve(n - old);
+    while (old + added.size() < n) added.push_back(make_entry(Layer()));
+    replace(old, old, std::move(added));
+}
+
+const Layer& LayerList::at(std::size_t i) const {
+    if (i >= size()) throw std::out_of_range("layer index out of range");
+    return (*this)[i];
+}
+Layer& LayerList::at(std::size_t i) {
+    if (i >= size()) throw std::out_of_range("layer index out of range");
+    return (*this)[i];
+}
+
+void LayerList::push_back(Layer layer) {
+    const std::size_t n = size();
+    std::vector<Entry> added;
+    added.push_back(make_entry(std::move(layer)));
+    replace(n, n, std::move(added));
+}
+
+LayerList::iterator LayerList::insert(const_iterator pos, Layer layer) {
+    const std::size_t at = std::size_t(pos.i_);
+    std::vector<Entry> added;
+    added.push_back(make_entry(std::move(layer)));
+    replace(at, at, std::move(added));
+    return begin() + std::ptrdiff_t(at);
+}
+
+LayerList::iterator LayerList::erase(const_iterator first, const_iterator last) {
+    replace(std::size_t(first.i_), std::size_t(last.i_), {});
+    return begin() + first.i_;
+}
+
+LayerList::Entry LayerList::make_entry(Layer layer) {
+    Entry e{std::make_shared<Layer>(std::move(layer)), {}};
+    e.info = info_of(*e.slot);
+    return e;
+}
+
+LayerList::Info LayerList::info_of(const Layer& layer) {
+    Info in{layer.id, 1, layer.id, layer.id};
+    if (const LayerList* ch = layer.children()) {
+        const TreeSummary s = ch->summary();
+        in.count = std::uint32_t(
+            std::min<std::size_t>(s.count + 1, std::numeric_limits<std::uint32_t>::max()));
+        in.lowest = std::min(in.lowest, s.lowest_id);
+        in.highest = std::max(in.highest, s.highest_id);
+    }
+    return in;
+}
+
+void LayerList::settle(Block& b) {
+    b.known = true;
+    b.count = 0;
+    b.lowest = std::numeric_limits<std::uint32_t>::max();
+    b.highest = 0;
+    for (std::uint32_t k = 0; k < b.size; ++k) {
+        const Info& in = b.info[k];
+        if (in.count == 0) {
+            b.known = false;
+            return;
         }
-        if (const auto* g = std::get_if<GroupContent>(&l.kind)) {
-            path.push_back(i);
-            if (find_path(g->children, id, path)) return true;
+        b.count += in.count;
+        b.lowest = std::min(b.lowest, in.lowest);
+        b.highest = std::max(b.highest, in.highest);
+    }
+}
+
+Layer& LayerList::own(std::size_t i) {
+    BlockRef& ref = blocks_[i / block_size];
+    if (ref.use_count() != 1) ref = copy_of(*ref);
+    // The other holders' reads of the block and the record happen before this list writes them.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    Block& b = *ref;
+    const std::size_t k = i % block_size;
+    // The writer may change the id or the children: the lookups read the record from now on.
+    b.info[k].count = 0;
+    b.known = false;
+    Slot& s = b.slots[k];
+    if (s.use_count() != 1) s = std::make_shared<Layer>(*s);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *s;
+}
+
+void LayerList::replace(std::size_t first, std::size_t last, std::vector<Entry> added) {
+    const std::size_t n = size();
+    const std::size_t from = first / block_size * block_size;
+    // A change within the last block that leaves it no fuller than a block is made in that
+    // block (copied first when another list shares it), as most edits near the top are.
+    if (!blocks_.empty() && from / block_size + 1 == blocks_.size() &&
+        n - (last - first) + added.size() - from <= block_size) {
+        BlockRef& ref = blocks_.back();
+        if (ref.use_count() != 1) ref = copy_of(*ref);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        Block& b = *ref;
+        const std::size_t f = first - from, l = last - from, size = b.size;
+        const std::size_t grown = size - (l - f) + added.size();
+        auto shift = [&](auto& array) {
+            if (added.size() > l - f)
+                std::move_backward(array.begin() + std::ptrdiff_t(l),
+                                   array.begin() + std::ptrdiff_t(size),
+                                   array.begin() + std::ptrdiff_t(grown));
+            else
+                std::move(array.begin() + std::ptrdiff_t(l), array.begin() + std::ptrdiff_t(size),
+                          array.begin() + std::ptrdiff_t(f + added.size()));
+        };
+        shift(b.slots);
+        shift(b.info);
+        for (std::size_t k = grown; k < size; ++k) b.slots[k].reset();
+        for (std::size_t k = 0; k < added.size(); ++k) {
+            b.slots[f + k] = std::move(added[k].slot);
+            b.info[f + k] = added[k].info;
+        }
+        b.size = std::uint32_t(grown);
+        if (grown == 0)
+            blocks_.pop_back();
+        else
+            settle(b);
+        return;
+    }
+    // Otherwise the blocks from the one holding `first` on are made again; those before it
+    // stay shared.
+    std::vector<Entry> tail;
+    tail.reserve(first - from + added.size() + (n - last));
+    for (std::size_t i = from; i < first; ++i) tail.push_back(entry(std::ptrdiff_t(i)));
+    for (Entry& e : added) tail.push_back(std::move(e));
+    for (std::size_t i = last; i < n; ++i) tail.push_back(entry(std::ptrdiff_t(i)));
+    blocks_.resize(from / block_size);
+    for (std::size_t k = 0; k < tail.size(); k += block_size) {
+        auto b = std::make_shared<Block>();
+        const std::size_t m = std::min(block_size, tail.size() - k);
+        for (std::size_t j = 0; j < m; ++j) {
+            b->slots[j] = std::move(tail[k + j].slot);
+            b->info[j] = tail[k + j].info;
+        }
+        b->size = std::uint32_t(m);
+        settle(*b);
+        blocks_.push_back(std::move(b));
+    }
+}
+
+std::size_t LayerList::shared_run(std::size_t i, const LayerList& other, std::size_t j) const {
+    const std::size_t a = size(), b = other.size();
+    std::size_t run = 0;
+    while (i < a && j < b) {
+        if (i % block_size == 0 && j % block_size == 0 &&
+            blocks_[i / block_size] == other.blocks_[j / block_size]) {
+            const std::size_t s = blocks_[i / block_size]->size;
+            run += s;
+            i += s;
+            j += s;
+            continue;
+        }
+        if (slot(i) != other.slot(j)) break;
+        ++run;
+        ++i;
+        ++j;
+    }
+    return run;
+}
+
+LayerList::TreeSummary LayerList::summary() const {
+    TreeSummary s;
+    auto add = [&s](std::size_t count, std::uint32_t lowest, std::uint32_t highest) {
+        s.count += count;
+        s.lowest_id = std::min(s.lowest_id, lowest);
+        s.highest_id = std::max(s.highest_id, highest);
+    };
+    for (const BlockRef& ref : blocks_) {
+        const Block& b = *ref;
+        if (b.known) {
+            add(b.count, b.lowest, b.highest);
+            continue;
+        }
+        for (std::uint32_t k = 0; k < b.size; ++k) {
+            const Info in = b.info[k].count ? b.info[k] : info_of(*b.slots[k]);
+            add(in.count, in.lowest, in.highest);
+        }
+    }
+    return s;
+}
+
+bool LayerList::find_id(std::uint32_t id, std::vector<std::size_t>& path) const {
+    for (std::size_t bi = 0; bi < blocks_.size(); ++bi) {
+        const Block& b = *blocks_[bi];
+        if (b.known && (id < b.lowest || id > b.highest)) continue;
+        for (std::uint32_t k = 0; k < b.size; ++k) {
+            const Info& in = b.info[k];
+            const std::size_t index = bi * block_size + k;
+            if (in.count) {
+                if (in.id == id) {
+                    path.push_back(index);
+                    return true;
+                }
+                // Nothing under it, or not this id.
+                if (in.count == 1 || id < in.lowest || id > in.highest) continue;
+            } else if (b.slots[k]->id == id) {
+                path.push_back(index);
+                return true;
+            }
+            const LayerList* children = std::as_const(*b.slots[k]).children();
+            if (!children) continue;
+            path.push_back(index);
+            if (children->find_id(id, path)) return true;
             path.pop_back();
         }
     }
     return false;
 }
+
+void LayerList::refresh_index() {
+    for (BlockRef& ref : blocks_) {
+        if (ref->known) continue;
+        if (ref.use_count() != 1) ref = copy_of(*ref);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        Block& b = *ref;
+        for (std::uint32_t k = 0; k < b.size; ++k) {
+            if (b.info[k].count) continue;
+            // A group this list alone holds is brought up to date too; a shared one is read
+            // as it is.
+            if (b.slots[k].use_count() == 1)
+                if (LayerList* children = b.slots[k]->children()) children->refresh_index();
+            b.info[k] = info_of(*b.slots[k]);
+        }
+        settle(b);
+    }
+}
+
+namespace {
 
 // The list holding the layer at `path` (everything but the last index).
 LayerList* parent_list(LayerList& layers, const LayerPath& path) {
@@ -82,7 +329,7 @@ LayerList* parent_list(LayerList& layers, const LayerPath& path) {
 
 std::optional<LayerPath> find_layer_path(const LayerList& layers, std::uint32_t id) {
     LayerPath p;
-    if (find_path(layers, id, p)) return p;
+    if (layers.find_id(id, p)) return p;
     return std::nullopt;
 }
 
@@ -127,18 +374,12 @@ void append_layer_ids(const LayerList& layers, std::vector<std::uint32_t>& out) 
 }
 
 std::size_t layer_count(const LayerList& layers) {
-    std::size_t n = layers.size();
-    for (const auto& l : layers)
-        if (const auto* g = std::get_if<GroupContent>(&l.kind)) n += layer_count(g->children);
-    return n;
+    return layers.summary().count;
 }
 
 std::uint32_t max_layer_id(const LayerList& layers, std::uint32_t running) {
-    for (const auto& l : layers) {
-        running = std::max(running, l.id);
-        if (const auto* ch = l.children()) running = max_layer_id(*ch, running);
-    }
-    return running;
+    const LayerList::TreeSummary s = layers.summary();
+    return s.count ? std::max(running, s.highest_id) : running;
 }
 
 std::uint32_t adjustment_render_margin(const LayerList& layers, std::uint32_t running) {

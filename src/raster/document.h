@@ -8,10 +8,12 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -119,18 +121,28 @@ struct LayerLocks {
 struct Layer;
 
 // One list of layers (the top level, or a group's children), index 0 the lowest. It reads like a
-// LayerList, but a copy shares every layer record with the original: a record is copied
-// only when it is reached for writing (non-const access) through a list that shares it. So a
-// history step that adds one layer to a thousand copies the thousand handles and one record,
-// not the thousand records. Writing goes through the list, so a reference taken for writing
-// belongs to one list only until that list is copied: take it again after a copy.
+// std::vector<Layer>, but a copy shares every layer record with the original: a record is copied
+// only when it is reached for writing (non-const access) through a list that shares it. Writing
+// goes through the list, so a reference taken for writing belongs to one list only until that
+// list is copied: take it again after a copy.
+//
+// The record handles sit in shared blocks of `block_size`, every block full but the last, so a
+// copy copies a handle per block and a change copies the block it changes (and the blocks after
+// it when it shifts them): a history step that adds a layer on top of a thousand copies about
+// thirty handles and one block, not a thousand handles. Beside each handle the block keeps what
+// the lookups need of the record's subtree (its id, its size, its lowest and highest id), so a
+// search by id skips whole blocks and groups and reads contiguous numbers rather than records.
+// A record reached for writing may change any of that, so its entry is marked unknown and the
+// lookups read that record itself until `refresh_index` runs.
 class LayerList {
     using Slot = std::shared_ptr<Layer>;
 
   public:
+    static constexpr std::size_t block_size = 32;
+
     template <bool Const>
     class Iter {
-        using SlotPtr = std::conditional_t<Const, const Slot*, Slot*>;
+        using ListPtr = std::conditional_t<Const, const LayerList*, LayerList*>;
 
       public:
         using iterator_category = std::random_access_iterator_tag;
@@ -141,44 +153,40 @@ class LayerList {
         using pointer = std::conditional_t<Const, const Layer*, Layer*>;
 
         Iter() = default;
-        explicit Iter(SlotPtr p) : p_(p) {}
-        operator Iter<true>() const requires(!Const) { return Iter<true>(p_); }
-        reference operator*() const {
-            if constexpr (Const)
-                return **p_;
-            else
-                return LayerList::own(*p_);
-        }
+        Iter(ListPtr list, std::ptrdiff_t i) : list_(list), i_(i) {}
+        operator Iter<true>() const requires(!Const) { return Iter<true>(list_, i_); }
+        reference operator*() const { return (*list_)[std::size_t(i_)]; }
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
         Iter& operator++() {
-            ++p_;
+            ++i_;
             return *this;
         }
-        Iter operator++(int) { return Iter(p_++); }
+        Iter operator++(int) { return Iter(list_, i_++); }
         Iter& operator--() {
-            --p_;
+            --i_;
             return *this;
         }
-        Iter operator--(int) { return Iter(p_--); }
+        Iter operator--(int) { return Iter(list_, i_--); }
         Iter& operator+=(difference_type n) {
-            p_ += n;
+            i_ += n;
             return *this;
         }
         Iter& operator-=(difference_type n) {
-            p_ -= n;
+            i_ -= n;
             return *this;
         }
         friend Iter operator+(Iter it, difference_type n) { return it += n; }
         friend Iter operator+(difference_type n, Iter it) { return it += n; }
         friend Iter operator-(Iter it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const Iter& a, const Iter& b) { return a.p_ - b.p_; }
-        friend bool operator==(const Iter& a, const Iter& b) { return a.p_ == b.p_; }
-        friend auto operator<=>(const Iter& a, const Iter& b) { return a.p_ <=> b.p_; }
+        friend difference_type operator-(const Iter& a, const Iter& b) { return a.i_ - b.i_; }
+        friend bool operator==(const Iter& a, const Iter& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const Iter& a, const Iter& b) { return a.i_ <=> b.i_; }
 
       private:
         friend class LayerList;
-        SlotPtr p_ = nullptr;
+        ListPtr list_ = nullptr;
+        std::ptrdiff_t i_ = 0;
     };
     using value_type = Layer;
     using size_type = std::size_t;
@@ -198,27 +206,29 @@ class LayerList {
         insert(end(), first, last);
     }
 
-    std::size_t size() const { return slots_.size(); }
-    bool empty() const { return slots_.empty(); }
-    void reserve(std::size_t n) { slots_.reserve(n); }
-    void clear() { slots_.clear(); }
+    std::size_t size() const {
+        return blocks_.empty() ? 0 : (blocks_.size() - 1) * block_size + blocks_.back()->size;
+    }
+    bool empty() const { return blocks_.empty(); }
+    void reserve(std::size_t n) { blocks_.reserve((n + block_size - 1) / block_size); }
+    void clear() { blocks_.clear(); }
     void resize(std::size_t n);
 
-    const Layer& operator[](std::size_t i) const { return *slots_[i]; }
-    Layer& operator[](std::size_t i) { return own(slots_[i]); }
-    const Layer& at(std::size_t i) const { return *slots_.at(i); }
-    Layer& at(std::size_t i) { return own(slots_.at(i)); }
-    const Layer& front() const { return *slots_.front(); }
-    Layer& front() { return own(slots_.front()); }
-    const Layer& back() const { return *slots_.back(); }
-    Layer& back() { return own(slots_.back()); }
+    const Layer& operator[](std::size_t i) const { return *slot(i); }
+    Layer& operator[](std::size_t i) { return own(i); }
+    const Layer& at(std::size_t i) const;
+    Layer& at(std::size_t i);
+    const Layer& front() const { return (*this)[0]; }
+    Layer& front() { return (*this)[0]; }
+    const Layer& back() const { return (*this)[size() - 1]; }
+    Layer& back() { return (*this)[size() - 1]; }
 
-    const_iterator begin() const { return const_iterator(slots_.data()); }
-    const_iterator end() const { return const_iterator(slots_.data() + slots_.size()); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, std::ptrdiff_t(size())); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
-    iterator begin() { return iterator(slots_.data()); }
-    iterator end() { return iterator(slots_.data() + slots_.size()); }
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, std::ptrdiff_t(size())); }
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
     reverse_iterator rbegin() { return reverse_iterator(end()); }
@@ -227,21 +237,23 @@ class LayerList {
     void push_back(Layer layer);
     template <typename... Args>
     Layer& emplace_back(Args&&... args) {
-        return *slots_.emplace_back(std::make_shared<Layer>(std::forward<Args>(args)...));
+        push_back(Layer(std::forward<Args>(args)...));
+        return back();
     }
-    void pop_back() { slots_.pop_back(); }
+    void pop_back() { erase(end() - 1); }
     iterator insert(const_iterator pos, Layer layer);
     template <std::input_iterator It>
     iterator insert(const_iterator pos, It first, It last) {
-        const std::ptrdiff_t at = index_of(pos);
-        std::vector<Slot> added;
-        if constexpr (std::is_same_v<It, const_iterator> || std::is_same_v<It, iterator>)
-            added.assign(first.p_, last.p_);  // another list's records: shared, not copied
-        else
-            for (; first != last; ++first) added.push_back(std::make_shared<Layer>(*first));
-        slots_.insert(slots_.begin() + at, std::make_move_iterator(added.begin()),
-                      std::make_move_iterator(added.end()));
-        return begin() + at;
+        const std::size_t at = std::size_t(pos.i_);
+        std::vector<Entry> added;
+        if constexpr (std::is_same_v<It, const_iterator> || std::is_same_v<It, iterator>) {
+            // Another list's records (or this one's): shared, not copied.
+            for (auto i = first.i_; i < last.i_; ++i) added.push_back(first.list_->entry(i));
+        } else {
+            for (; first != last; ++first) added.push_back(make_entry(Layer(*first)));
+        }
+        replace(at, at, std::move(added));
+        return begin() + std::ptrdiff_t(at);
     }
     template <std::input_iterator It>
     void assign(It first, It last) {
@@ -249,26 +261,81 @@ class LayerList {
         fresh.insert(fresh.end(), first, last);
         *this = std::move(fresh);
     }
-    iterator erase(const_iterator pos);
+    iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
     iterator erase(const_iterator first, const_iterator last);
     // Removes every layer `pred` holds true for; the number removed.
     template <typename Pred>
     std::size_t erase_if(Pred pred) {
-        const std::size_t before = slots_.size();
-        std::erase_if(slots_, [&](const Slot& s) { return pred(std::as_const(*s)); });
-        return before - slots_.size();
+        std::vector<Entry> kept;
+        const std::size_t n = size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (!pred(std::as_const(*slot(i)))) kept.push_back(entry(std::ptrdiff_t(i)));
+        const std::size_t removed = n - kept.size();
+        if (removed) replace(0, n, std::move(kept));
+        return removed;
     }
     // Whether the record at `i` is the very record `other` holds at `j` (not merely an equal one).
     bool shares_record(std::size_t i, const LayerList& other, std::size_t j) const {
-        return slots_[i] == other.slots_[j];
+        return slot(i) == other.slot(j);
     }
+    // How many records from `i` on are the very records `other` holds from `j` on; a whole
+    // shared block counts without looking at its records.
+    std::size_t shared_run(std::size_t i, const LayerList& other, std::size_t j) const;
+
+    // The layers of the tree (this list, groups' children and all), and the lowest and highest
+    // id among them (the highest 0 and the lowest the largest id when there are none).
+    struct TreeSummary {
+        std::size_t count = 0;
+        std::uint32_t lowest_id = std::numeric_limits<std::uint32_t>::max();
+        std::uint32_t highest_id = 0;
+    };
+    TreeSummary summary() const;
+    // Depth first, a group before its children (with duplicate ids from a damaged file, the
+    // first in that order wins): appends the path of the layer with `id` and answers true, or
+    // leaves `path` as it was.
+    bool find_id(std::uint32_t id, std::vector<std::size_t>& path) const;
+    // Brings the entries of records reached for writing up to date (in this list and the groups
+    // it alone holds), so the lookups skip them again. References taken for writing before this
+    // must not be written through after it.
+    void refresh_index();
 
   private:
-    // The record of `slot`, copied first when another list shares it.
-    static Layer& own(Slot& slot);
-    std::ptrdiff_t index_of(const_iterator pos) const { return pos.p_ - slots_.data(); }
+    // What the lookups need of one record's subtree; a count of 0 marks an entry to be read
+    // from the record itself.
+    struct Info {
+        std::uint32_t id = 0;
+        std::uint32_t count = 0;  // the record and every layer under it
+        std::uint32_t lowest = 0, highest = 0;
+    };
+    struct Entry {
+        Slot slot;
+        Info info;
+    };
+    struct Block {
+        std::array<Slot, block_size> slots;
+        std::array<Info, block_size> info;
+        std::uint32_t size = 0;
+        // Over the block's records and their subtrees; valid when every entry is known.
+        bool known = false;
+        std::uint32_t lowest = 0, highest = 0;
+        std::size_t count = 0;
+    };
+    using BlockRef = std::shared_ptr<Block>;
 
-    std::vector<Slot> slots_;
+    const Slot& slot(std::size_t i) const { return blocks_[i / block_size]->slots[i % block_size]; }
+    Entry entry(std::ptrdiff_t i) const {
+        const Block& b = *blocks_[std::size_t(i) / block_size];
+        return {b.slots[std::size_t(i) % block_size], b.info[std::size_t(i) % block_size]};
+    }
+    static Entry make_entry(Layer layer);
+    static Info info_of(const Layer& layer);
+    static void settle(Block& block);
+    // The record at `i`, its block and then itself copied first when another list shares them.
+    Layer& own(std::size_t i);
+    // Replaces the records [first, last) with `added`.
+    void replace(std::size_t first, std::size_t last, std::vector<Entry> added);
+
+    std::vector<BlockRef> blocks_;
 };
 
 struct PixelContent {
@@ -343,42 +410,6 @@ struct Layer {
 
 inline LayerList::LayerList(std::initializer_list<Layer> layers) {
     insert(end(), layers.begin(), layers.end());
-}
-inline LayerList::LayerList(std::vector<Layer> layers) {
-    slots_.reserve(layers.size());
-    for (Layer& l : layers) slots_.push_back(std::make_shared<Layer>(std::move(l)));
-}
-inline void LayerList::resize(std::size_t n) {
-    if (n <= slots_.size()) {
-        slots_.resize(n);
-        return;
-    }
-    slots_.reserve(n);
-    while (slots_.size() < n) slots_.push_back(std::make_shared<Layer>());
-}
-inline void LayerList::push_back(Layer layer) {
-    slots_.push_back(std::make_shared<Layer>(std::move(layer)));
-}
-inline LayerList::iterator LayerList::insert(const_iterator pos, Layer layer) {
-    const std::ptrdiff_t at = index_of(pos);
-    slots_.insert(slots_.begin() + at, std::make_shared<Layer>(std::move(layer)));
-    return begin() + at;
-}
-inline LayerList::iterator LayerList::erase(const_iterator pos) {
-    const std::ptrdiff_t at = index_of(pos);
-    slots_.erase(slots_.begin() + at);
-    return begin() + at;
-}
-inline LayerList::iterator LayerList::erase(const_iterator first, const_iterator last) {
-    const std::ptrdiff_t at = index_of(first);
-    slots_.erase(slots_.begin() + at, slots_.begin() + index_of(last));
-    return begin() + at;
-}
-inline Layer& LayerList::own(Slot& slot) {
-    if (slot.use_count() != 1) slot = std::make_shared<Layer>(*slot);
-    // The other holders' reads of the record happen before this list writes it.
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return *slot;
 }
 
 // Consecutive layers of one list, read only: what std::span<const Layer> is to a vector.

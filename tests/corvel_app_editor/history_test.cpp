@@ -143,6 +143,72 @@ TEST(HistoryStepCost, AgreesWithLookingEveryLayerUpWhateverTheEditMoved) {
     }
 }
 
+// The same on a hundred layers, more than the lists keep in one block of handles: whole blocks
+// shared with the step before are skipped, and what the edit shifted or changed is still counted.
+TEST(HistoryStepCost, AgreesWithLookingEveryLayerUpOnAHundredLayers) {
+    raster::Document base = ops_test::document(1024, 1024);
+    auto pixels = [&](float v) {
+        return image_with(raster::ColourMode::rgb, {0, 0, 300, 300}, {v, 0, 0, 1});
+    };
+    for (int i = 0; i < 100; ++i) {
+        if (i % 10 != 5) {
+            add_pixel_layer(base, pixels(float(i) / 100), "L");
+            continue;
+        }
+        raster::GroupContent g;
+        for (int c = 0; c < 40; ++c)
+            g.children.push_back(
+                raster::Layer::make(base.next_layer_id++, "C", raster::PixelContent{pixels(0.3f)}));
+        base.layers.push_back(
+            raster::Layer::make(base.next_layer_id++, "G", raster::LayerKind(std::move(g))));
+    }
+    auto paint = [](raster::Layer& l) {
+        l.content_image()->write_buffer(0, 0, raster::FloatBuffer::filled(1, 1, 4, 0.5f));
+    };
+    struct Row {
+        const char* what;
+        std::function<void(raster::Document&)> edit;
+    };
+    const Row rows[] = {
+        {"nothing", [](raster::Document&) {}},
+        {"a new layer on top", [&](raster::Document& d) { add_pixel_layer(d, pixels(0.5f), "E"); }},
+        {"a new layer at the 40th place",
+         [&](raster::Document& d) {
+             d.layers.insert(
+                 d.layers.begin() + 40,
+                 raster::Layer::make(d.next_layer_id++, "E", raster::PixelContent{pixels(0.5f)}));
+         }},
+        {"the 32nd layer deleted",
+         [](raster::Document& d) { d.layers.erase(d.layers.begin() + 32); }},
+        {"the 61st repainted", [&](raster::Document& d) { paint(d.layers[60]); }},
+        {"the 11th moved up 70 places",
+         [](raster::Document& d) { d.move_layer(d.layers[10].id, 70); }},
+        {"a child of the 86th repainted",
+         [&](raster::Document& d) { paint((*d.layers[85].children())[35]); }},
+        {"the top layer moved into a group",
+         [](raster::Document& d) {
+             raster::Layer top = d.layers.back();
+             d.layers.pop_back();
+             d.layers[45].children()->insert(d.layers[45].children()->begin() + 33, std::move(top));
+         }},
+        {"the first 40 swapped pairwise",
+         [](raster::Document& d) {
+             for (std::size_t i = 0; i + 1 < 40; i += 2) std::swap(d.layers[i], d.layers[i + 1]);
+         }},
+    };
+    DocumentTab tab(base.shallow_clone(), "Opened");
+    for (const Row& row : rows) {
+        raster::Document d = base.shallow_clone();
+        row.edit(d);
+        const std::uint64_t want = reference_cost(d, base);
+        EXPECT_EQ(history_step_cost(d, &tab.current_history_step()), want) << row.what;
+        // As a step of the tab: its lookups brought up to date first, the same cost.
+        DocumentTab t(base.shallow_clone(), "Opened");
+        t.push_step("edit", std::move(d), {}, {});
+        EXPECT_EQ(t.steps[1].cost, want) << row.what;
+    }
+}
+
 // Every step shares the records it did not change with the step before; no edit of one step's
 // clone may reach another step, and undo and redo must give back each step's very tree and pixels.
 TEST(History, StepsSharingLayerRecordsNeverChangeEachOther) {

@@ -74,13 +74,17 @@ std::uint64_t layers_cost(const raster::LayerList& layers, const raster::LayerLi
                           PreviousLayers& previous) {
     std::uint64_t sum = 0;
     std::size_t at = 0;
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        // The very record of the state before at the place looked at first costs nothing,
-        // children and all; the handles tell without reading the record.
-        if (old_list && at < old_list->size() && layers.shares_record(i, *old_list, at)) {
-            ++at;
-            continue;
-        }
+    const std::size_t n = layers.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The very records of the state before at the places looked at first cost nothing,
+        // children and all; the handles tell without reading the records, and a block of
+        // handles both share tells without reading the handles.
+        if (old_list && at < old_list->size())
+            if (const std::size_t run = layers.shared_run(i, *old_list, at)) {
+                at += run;
+                i += run - 1;
+                continue;
+            }
         const Layer& l = layers[i];
         const Layer* old = previous.find(l, old_list, at);
         if (old == &l) continue;
@@ -129,6 +133,7 @@ bool selects_nothing(const Selection& selection) {
 }
 
 DocumentTab::DocumentTab(raster::Document document, std::string label) {
+    document.layers.refresh_index();
     steps.push_back(
         HistoryStep{std::move(document), std::move(label), {}, {}, 0, next_step_serial++});
 }
@@ -148,6 +153,8 @@ void DocumentTab::push_step(std::string label, raster::Document document, LayerA
         discard_history_steps(std::move(redo));
         if (saved_step && *saved_step > current_step) saved_step.reset();
     }
+    // A step is never written again: its lookups may skip every record from now on.
+    document.layers.refresh_index();
     const std::uint64_t cost = history_step_cost(document, &steps[current_step]);
     steps.push_back(HistoryStep{std::move(document), std::move(label), std::move(before),
                                 std::move(after), cost, next_step_serial++});
@@ -159,6 +166,7 @@ void DocumentTab::replace_current_step(raster::Document document, LayerAndSelect
     // Only a step with a predecessor is ever amended; the first step is the opened file.
     if (current_step == 0) std::abort();
     HistoryStep& step = steps[current_step];
+    document.layers.refresh_index();
     step.cost = history_step_cost(document, &steps[current_step - 1]);
     step.document = std::move(document);
     step.after = std::move(after);

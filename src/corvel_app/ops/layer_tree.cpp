@@ -55,15 +55,6 @@ raster::LayerList& list_of(raster::LayerList& top, const LayerPath& path) {
     return *list;
 }
 
-std::size_t count_layers(const raster::LayerList& layers) {
-    std::size_t n = 0;
-    for (const Layer& l : layers) {
-        ++n;
-        if (const auto* c = l.children()) n += count_layers(*c);
-    }
-    return n;
-}
-
 bool has_shape(const Layer& l) {
     const auto extra = records::read_layer_extra(l.kept_blocks);
     return extra && extra->shape;
@@ -93,7 +84,7 @@ std::uint32_t insert_layer(raster::Document& doc, std::optional<std::uint32_t> a
 }
 
 EditStatus delete_layer(raster::Document& doc, std::uint32_t id) {
-    if (count_layers(doc.layers) < 2) return common::err(EditRefusal::last_layer);
+    if (raster::layer_count(doc.layers) < 2) return common::err(EditRefusal::last_layer);
     if (doc.layers.size() == 1 && doc.layers[0].id == id)
         return common::err(EditRefusal::last_layer);
     if (!doc.remove_layer(id)) return common::err(EditRefusal::choose_layer_first);
