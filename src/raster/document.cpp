@@ -61,7 +61,7 @@ namespace {
 template <typename Block>
 std::shared_ptr<Block> copy_of(const Block& b) {
     auto c = std::make_shared<Block>();
-    std::copy(b.slots.begin(), b.slots.begin() + b.size, c->slots.begin());
+    std::copy(b.handles.begin(), b.handles.begin() + b.size, c->handles.begin());
     c->info = b.info;
     c->size = b.size;
     c->known = b.known;
@@ -166,7 +166,7 @@ Layer& LayerList::own(std::size_t i) {
     // The writer may change the id or the children: the lookups read the record from now on.
     b.info[k].count = 0;
     b.known = false;
-    Slot& s = b.slots[k];
+    Slot& s = b.handles[k];
     if (s.use_count() != 1) s = std::make_shared<Layer>(*s);
     std::atomic_thread_fence(std::memory_order_acquire);
     return *s;
@@ -194,11 +194,11 @@ void LayerList::replace(std::size_t first, std::size_t last, std::vector<Entry> 
                 std::move(array.begin() + std::ptrdiff_t(l), array.begin() + std::ptrdiff_t(size),
                           array.begin() + std::ptrdiff_t(f + added.size()));
         };
-        shift(b.slots);
+        shift(b.handles);
         shift(b.info);
-        for (std::size_t k = grown; k < size; ++k) b.slots[k].reset();
+        for (std::size_t k = grown; k < size; ++k) b.handles[k].reset();
         for (std::size_t k = 0; k < added.size(); ++k) {
-            b.slots[f + k] = std::move(added[k].slot);
+            b.handles[f + k] = std::move(added[k].slot);
             b.info[f + k] = added[k].info;
         }
         b.size = std::uint32_t(grown);
@@ -220,7 +220,7 @@ void LayerList::replace(std::size_t first, std::size_t last, std::vector<Entry> 
         auto b = std::make_shared<Block>();
         const std::size_t m = std::min(block_size, tail.size() - k);
         for (std::size_t j = 0; j < m; ++j) {
-            b->slots[j] = std::move(tail[k + j].slot);
+            b->handles[j] = std::move(tail[k + j].slot);
             b->info[j] = tail[k + j].info;
         }
         b->size = std::uint32_t(m);
@@ -263,7 +263,7 @@ LayerList::TreeSummary LayerList::summary() const {
             continue;
         }
         for (std::uint32_t k = 0; k < b.size; ++k) {
-            const Info in = b.info[k].count ? b.info[k] : info_of(*b.slots[k]);
+            const Info in = b.info[k].count ? b.info[k] : info_of(*b.handles[k]);
             add(in.count, in.lowest, in.highest);
         }
     }
@@ -284,11 +284,11 @@ bool LayerList::find_id(std::uint32_t id, std::vector<std::size_t>& path) const 
                 }
                 // Nothing under it, or not this id.
                 if (in.count == 1 || id < in.lowest || id > in.highest) continue;
-            } else if (b.slots[k]->id == id) {
+            } else if (b.handles[k]->id == id) {
                 path.push_back(index);
                 return true;
             }
-            const LayerList* children = std::as_const(*b.slots[k]).children();
+            const LayerList* children = std::as_const(*b.handles[k]).children();
             if (!children) continue;
             path.push_back(index);
             if (children->find_id(id, path)) return true;
@@ -308,9 +308,9 @@ void LayerList::refresh_index() {
             if (b.info[k].count) continue;
             // A group this list alone holds is brought up to date too; a shared one is read
             // as it is.
-            if (b.slots[k].use_count() == 1)
-                if (LayerList* children = b.slots[k]->children()) children->refresh_index();
-            b.info[k] = info_of(*b.slots[k]);
+            if (b.handles[k].use_count() == 1)
+                if (LayerList* children = b.handles[k]->children()) children->refresh_index();
+            b.info[k] = info_of(*b.handles[k]);
         }
         settle(b);
     }

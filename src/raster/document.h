@@ -312,7 +312,7 @@ class LayerList {
         Info info;
     };
     struct Block {
-        std::array<Slot, block_size> slots;
+        std::array<Slot, block_size> handles;
         std::array<Info, block_size> info;
         std::uint32_t size = 0;
         // Over the block's records and their subtrees; valid when every entry is known.
@@ -322,10 +322,12 @@ class LayerList {
     };
     using BlockRef = std::shared_ptr<Block>;
 
-    const Slot& slot(std::size_t i) const { return blocks_[i / block_size]->slots[i % block_size]; }
+    const Slot& slot(std::size_t i) const {
+        return blocks_[i / block_size]->handles[i % block_size];
+    }
     Entry entry(std::ptrdiff_t i) const {
         const Block& b = *blocks_[std::size_t(i) / block_size];
-        return {b.slots[std::size_t(i) % block_size], b.info[std::size_t(i) % block_size]};
+        return {b.handles[std::size_t(i) % block_size], b.info[std::size_t(i) % block_size]};
     }
     static Entry make_entry(Layer layer);
     static Info info_of(const Layer& layer);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -55,6 +56,46 @@ TEST(HistoryStepCost, CountsOnlyTheTilesAStepDoesNotShare) {
     kept.kept_resources.push_back(
         {1000, std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(77))});
     EXPECT_EQ(history_step_cost(kept, &first), 1024u + 77u);
+}
+
+// A move by whole tiles hands out the very tiles the step before holds, so it costs none of
+// them, also as the second move of a chain; a move by part of a tile makes every tile anew.
+TEST(HistoryStepCost, AMoveByWholeTilesStoresNothingNew) {
+    struct Case {
+        const char* what;
+        std::array<std::int32_t, 2> first, second;
+        std::uint64_t tiles;
+    };
+    const Case cases[] = {
+        {"whole tiles", {256, 0}, {0, 0}, 0},
+        {"whole tiles, back and up", {-512, -256}, {0, 0}, 0},
+        {"whole tiles twice", {256, 0}, {0, 512}, 0},
+        {"part of a tile", {37, 0}, {0, 0}, 4},
+        {"part of a tile twice", {37, 0}, {0, 5}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentTab t(one_layer_document(), "Opened");  // 2 × 2 tiles of red
+        auto move = [&](std::array<std::int32_t, 2> d) {
+            raster::Document m = t.document().shallow_clone();
+            raster::TiledImage& img = *m.layers[0].content_image();
+            img = img.offset_copy(d[0], d[1]);
+            return m;
+        };
+        raster::Document once = move(c.first);
+        std::uint64_t cost = 0;
+        if (c.second == std::array<std::int32_t, 2>{0, 0}) {
+            cost = history_step_cost(once, &t.current_history_step());
+        } else {
+            t.push_step("Move", std::move(once), {}, {});
+            cost = history_step_cost(move(c.second), &t.current_history_step());
+        }
+        // Moved by part of a tile, the layer holds at least its four tiles once they are made.
+        if (c.tiles == 0)
+            EXPECT_EQ(cost, 1024u);
+        else
+            EXPECT_GE(cost, 1024u + c.tiles * rgba_f32_tile);
+    }
 }
 
 // The reference: every layer looked up by id in the whole tree before, tile by tile.

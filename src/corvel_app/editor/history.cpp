@@ -26,8 +26,20 @@ std::uint64_t tile_bytes(const TiledImage& image) {
 std::uint64_t unshared_tiles(const TiledImage& image, const TiledImage* previous) {
     if (!previous) return image.expected_tile_count();
     if (image.shares_tiles_with(*previous)) return 0;
-    // Moved by part of a tile: its tiles are made when read, none shared; counted unmade.
-    if (image.has_pending_shift()) return image.expected_tile_count();
+    if (image.has_pending_shift()) {
+        // Moved by whole tiles: it hands out its source's own tiles under other keys, so a move
+        // of the layer the step before holds stores nothing new. Counting them all would let a
+        // few moves of a big layer fill the history's budget and push older steps out.
+        // A chain of moves keeps the first source, so the step before may be a move of it too.
+        const auto from = image.shifted_from();
+        const auto previous_from = previous->shifted_from();
+        const TiledImage& previous_tiles = previous_from ? previous_from->source : *previous;
+        if (from && from->dx % raster::tile_size == 0 && from->dy % raster::tile_size == 0 &&
+            from->source.shares_tiles_with(previous_tiles))
+            return 0;
+        // Moved by part of a tile: its tiles are made when read, none shared; counted unmade.
+        return image.expected_tile_count();
+    }
     const auto& before = previous->tiles();
     std::uint64_t n = 0;
     for (const auto& [key, tile] : image.tiles()) {
