@@ -206,6 +206,18 @@ double move_x(int step, int i) {
 }
 
 // (a) One move event of a drag under way: the preview of the moved layer, handed to the canvas.
+// A user's history holds tens or hundreds of steps, not the hundred thousands of moves a run
+// makes (a move by whole tiles costs the budget nearly nothing, so none would be dropped); the
+// history is cut back outside the measured time, or the commit would pay for its length.
+void keep_history_short(Editor& e, benchmark::State* state) {
+    auto* tab = e.current_tab();
+    if (tab->steps.size() < 200) return;
+    if (state) state->PauseTiming();
+    while (tab->steps.size() > 100 && tab->drop_oldest_step()) {
+    }
+    if (state) state->ResumeTiming();
+}
+
 void BM_MovePreview(benchmark::State& state) {
     Editor& e = *move_rig().editor;
     const int step = int(state.range(0));
@@ -224,6 +236,7 @@ void BM_MoveCommit(benchmark::State& state) {
     const int step = int(state.range(0));
     int i = 0;
     for (auto _ : state) {
+        keep_history_short(e, nullptr);
         canvas_press(e, {100, 100, 1, {}});
         canvas_pointer_move(e, move_x(step, i++), 100, {});
         const auto t0 = Clock::now();
@@ -241,6 +254,7 @@ void BM_MoveGesture(benchmark::State& state) {
     std::vector<double> us;
     int i = 0;
     for (auto _ : state) {
+        keep_history_short(e, &state);
         const auto t0 = Clock::now();
         canvas_press(e, {100, 100, 1, {}});
         canvas_pointer_move(e, move_x(step, i++), 100, {});
@@ -258,6 +272,7 @@ void BM_MoveThenReadAScreen(benchmark::State& state) {
     const std::uint32_t id = e.current_tab()->document().layers.back().id;
     int i = 0;
     for (auto _ : state) {
+        keep_history_short(e, &state);
         canvas_press(e, {100, 100, 1, {}});
         canvas_pointer_move(e, move_x(37, i++), 100, {});
         canvas_pointer_up(e, {});

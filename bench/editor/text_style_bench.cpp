@@ -129,12 +129,17 @@ void BM_WholePathFillBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_WholePathFillBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// An editor whose one tab shows the text layer `id` as its active layer.
+std::shared_ptr<editor::Editor> editor_on_text_layer(std::uint32_t& id) {
+    auto editor = editor::Editor::create({});
+    editor->add_document_tab(picture(id), std::string("bench"), std::nullopt);
+    editor->set_active_layer(id);
+    return editor;
+}
+
 void BM_TextSizeDragPerEvent(benchmark::State& state) {
     std::uint32_t id = 0;
-    raster::Document doc = picture(id);
-    auto editor = editor::Editor::create({});
-    editor->add_document_tab(std::move(doc), std::string("bench"), std::nullopt);
-    editor->set_active_layer(id);
+    auto editor = editor_on_text_layer(id);
     int k = 0;
     for (auto _ : state) editor->set_text_size(id, 24 + (k++ % 8));
     state.counters["steps"] = double(editor->current_tab()->steps.size());
@@ -146,10 +151,7 @@ BENCHMARK(BM_TextSizeDragPerEvent)->Unit(benchmark::kMillisecond)->UseRealTime()
 // never had, so no kept glyph mask fits and every glyph of the new size is filled anew.
 void BM_TextSizeDragNewSizesPerEvent(benchmark::State& state) {
     std::uint32_t id = 0;
-    raster::Document doc = picture(id);
-    auto editor = editor::Editor::create({});
-    editor->add_document_tab(std::move(doc), std::string("bench"), std::nullopt);
-    editor->set_active_layer(id);
+    auto editor = editor_on_text_layer(id);
     int k = 0;
     for (auto _ : state) editor->set_text_size(id, 30.0 + 0.01 * k++);
     state.counters["steps"] = double(editor->current_tab()->steps.size());

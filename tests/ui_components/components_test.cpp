@@ -150,6 +150,33 @@ TEST(SliderView, DragPastTheEndReportsTheMaximum) {
     EXPECT_EQ(f.reports.size(), n);
 }
 
+// The panels leave a dragged slider's value alone, as their model may lag behind the pointer:
+// the handle and its number still follow the drag, and the owner's value shows after it.
+TEST(SliderView, ADragFollowsThePointerWhenTheOwnerLeavesTheValueAlone) {
+    SliderFixture f(0, 100, 100, 1, 50);
+    std::vector<double> model;
+    f.s->set_on_change([&](double v) {
+        model.push_back(v);
+        if (!f.s->track()->dragging()) f.s->set_value(v);
+    });
+    auto* t = f.track();
+    QTest::mousePress(t, Qt::LeftButton, {}, f.at(0.2));
+    ASSERT_EQ(model.size(), 1u);
+    EXPECT_EQ(f.s->value(), model.back());
+    for (double x : {0.3, 0.45, 0.6}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(f.at(x)), t->mapToGlobal(QPointF(f.at(x))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t, &move);
+        EXPECT_EQ(f.s->value(), model.back());
+    }
+    EXPECT_EQ(model.size(), 4u);
+    EXPECT_GT(f.s->value(), 50);
+    QTest::mouseRelease(t, Qt::LeftButton, {}, f.at(0.6));
+    // A model that refused the last value shows its own once the drag is over.
+    f.s->set_value(45);
+    EXPECT_EQ(f.s->value(), 45);
+}
+
 TEST(SliderView, DoubleClickJumpsThenResets) {
     SliderFixture f(0, 100, 100, 1, 50);
     QTest::mouseDClick(f.track(), Qt::LeftButton, {}, f.at(0.3));

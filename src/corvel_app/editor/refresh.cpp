@@ -144,14 +144,15 @@ void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> 
     redraw();
 }
 
-void Editor::show_shared_document(std::shared_ptr<const raster::Document> document,
-                                  std::optional<IntRect> changed) {
-    CanvasShowState& show = *canvas_show;
-    Tab* tab = current_tab();
-    if (!tab || !document) return;
-    if (changed && changed->empty()) return;
+namespace {
+
+// Hands the canvas a source showing `document`, with the view tiles the change touched (every
+// tile when none) to be drawn again.
+void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
+                       std::shared_ptr<const raster::Document> document,
+                       std::optional<IntRect> changed) {
     const raster::Document& doc = *document;
-    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab->id];
+    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab.id];
     if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
     const std::uint64_t g = ++show.render_generation;
     std::optional<IntRect> grown;
@@ -163,9 +164,9 @@ void Editor::show_shared_document(std::shared_ptr<const raster::Document> docume
     }
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto source = std::make_shared<const CanvasSource>(
-        std::move(document), canvas_render_options(show.settings, tab->viewed_channel), cache, g);
+        std::move(document), canvas_render_options(show.settings, tab.viewed_channel), cache, g);
     show.last_source = source;
-    show.last_source_tab = tab->id;
+    show.last_source_tab = tab.id;
     if (show.canvas) {
         std::optional<canvas::view::Box> box;
         if (grown)
@@ -173,6 +174,16 @@ void Editor::show_shared_document(std::shared_ptr<const raster::Document> docume
                                     double(grown->y1)};
         show.canvas->set_source(picture, source, g, box);
     }
+}
+
+}  // namespace
+
+void Editor::show_shared_document(std::shared_ptr<const raster::Document> document,
+                                  std::optional<IntRect> changed) {
+    Tab* tab = current_tab();
+    if (!tab || !document) return;
+    if (changed && changed->empty()) return;
+    set_canvas_source(*canvas_show, *tab, std::move(document), changed);
     if (services().redraw) services().redraw();
 }
 
@@ -195,27 +206,8 @@ void Editor::refresh_canvas(std::optional<IntRect> changed) {
     }
     // A view-only refresh leaves the tab's journal state alone: "Kept safe" turns to "Edited"
     // only through note_change.
-    std::shared_ptr<raster::ViewCache>& cache = show.view_caches[tab->id];
-    if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
-    const std::uint64_t g = ++show.render_generation;
-    std::optional<IntRect> grown;
-    if (changed) {
-        grown = grow_changed_rect(*changed, raster::adjustment_render_margin(doc.layers));
-        cache->invalidate_rect(*grown, g);
-    } else {
-        cache->invalidate_all(g);
-    }
-    auto source = std::make_shared<const CanvasSource>(
-        doc.shallow_clone(), canvas_render_options(show.settings, tab->viewed_channel), cache, g);
-    show.last_source = source;
-    show.last_source_tab = tab->id;
-    if (show.canvas) {
-        std::optional<canvas::view::Box> box;
-        if (grown)
-            box = canvas::view::Box{double(grown->x0), double(grown->y0), double(grown->x1),
-                                    double(grown->y1)};
-        show.canvas->set_source({0, 0, double(doc.width), double(doc.height)}, source, g, box);
-    }
+    set_canvas_source(show, *tab, std::make_shared<const raster::Document>(doc.shallow_clone()),
+                      changed);
     redraw();
 }
 

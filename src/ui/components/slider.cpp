@@ -146,9 +146,9 @@ void SliderTrack::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     setFocus(Qt::MouseFocusReason);
     const QRectF b = box();
-    owner_->propose(track_position_value(owner_->cell(), e->position().x(), b.left(), b.width()));
     // Qt's implicit grab sends every move and the release here, wherever the pointer goes.
     dragging_ = true;
+    owner_->propose(track_position_value(owner_->cell(), e->position().x(), b.left(), b.width()));
     update();
 }
 
@@ -372,7 +372,13 @@ SliderValueCell Slider::cell() const {
 void Slider::propose(double candidate) {
     // A copy: the callback may set a new value (and so a new cell) while it runs.
     const SliderValueCell c = cell();
-    ui::set_value(c, candidate);
+    const std::optional<double> v = slider_report(c, candidate);
+    if (!v || !c.on_change) return;
+    c.on_change(*v);
+    // Owners leave a dragged slider's value alone, since their model may lag behind the
+    // pointer (a deferred render, a merged step); so the handle and the number follow the
+    // pointer themselves, and the owner's next refresh after the release shows the model.
+    if (track_->dragging()) set_value(*v);
 }
 
 QString Slider::value_text() const {
