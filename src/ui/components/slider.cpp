@@ -29,6 +29,9 @@ QString qs(l10n::Text t) {
 }
 
 constexpr int track_room = 4;
+// The thumb's radius: the rail stops this far from the track's ends, so that a thumb at the
+// minimum or the maximum is drawn whole rather than cut by the widget's edge.
+constexpr int thumb_radius = 9;
 
 // The reset button keeps its place and shows only while the pointer is over the slider.
 class ResetButton : public QAbstractButton {
@@ -91,7 +94,7 @@ QSize SliderTrack::sizeHint() const {
 }
 
 QRectF SliderTrack::box() const {
-    return QRectF(rect()).adjusted(track_room, track_room, -track_room, -track_room);
+    return QRectF(rect()).adjusted(thumb_radius, track_room, -thumb_radius, -track_room);
 }
 
 void SliderTrack::paintEvent(QPaintEvent*) {
