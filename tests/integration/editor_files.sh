@@ -29,23 +29,12 @@ focus_main() {
   focus_window "Orvane Lumara"
   sleep 0.5
 }
-windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
 # Presses the keys that open a file dialog, waits for it, types a path into it and accepts it.
 answer_dialog() {
-  local before deadline
+  local before
   before=$(windows)
   xdotool key --clearmodifiers "$1"
-  deadline=$(( $(date +%s) + 15 ))
-  until [ "$(windows)" -gt "$before" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no dialog after $1"
-    sleep 0.2
-  done
-  sleep 1
-  shift
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 20 "$1"
-  sleep 0.3
-  xdotool key --clearmodifiers Return
+  answer_file_dialog "$before" "no dialog after $1" "$2"
 }
 
 echo "- lumara a.png opens the picture in a tab"

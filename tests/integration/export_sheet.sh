@@ -48,7 +48,6 @@ type_value() {
   xdotool key --clearmodifiers Return
   sleep 0.5
 }
-windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
 
 echo "- ctrl-shift-e opens the export sheet"
 xdotool key --clearmodifiers ctrl+shift+e
@@ -70,16 +69,7 @@ estimate=$(grep -F "export estimate " "$log" | tail -1 | awk '{print $NF}')
 echo "- Export… asks for a path and writes the file"
 before=$(windows)
 click sheet-ok
-deadline=$(( $(date +%s) + 15 ))
-until [ "$(windows)" -gt "$before" ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog after Export…"
-  sleep 0.2
-done
-sleep 1
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$files/half.jpg"
-sleep 0.3
-xdotool key --clearmodifiers Return
+answer_file_dialog "$before" "no save dialog after Export…" "$files/half.jpg"
 wait_for "$log" "[INFO corvel_app::editor] exported $files/half.jpg" 60
 exported_at=$(date +%s.%N)  # the toast "Exported half.jpg." shows from here on
 read -r kind w h < <(identify -format '%m %w %h\n' "$files/half.jpg")

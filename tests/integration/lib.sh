@@ -82,6 +82,24 @@ focus_window() {
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 }
 
+# windows: how many windows are shown; a file dialog adds one.
+windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
+
+# answer_file_dialog BEFORE WHAT PATH: after `BEFORE=$(windows)` and what opens a file dialog,
+# waits for the dialog (failing with WHAT after 15 s), types PATH over its name and accepts it.
+answer_file_dialog() {
+  local deadline=$(( $(date +%s) + 15 ))
+  until [ "$(windows)" -gt "$1" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$2"
+    sleep 0.2
+  done
+  sleep 1
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$3"
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+}
+
 # start_lumara OUT [ARG…]: the program on $DISPLAY with the home $work/home, the data folder
 # $data and the debug log, its output added to OUT; its pid is $lumara_pid and ends with the
 # script.

@@ -43,7 +43,6 @@ start() {
   focus_window "Orvane Lumara"
   sleep 1
 }
-windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
 stop() {
   kill -KILL "$editor" 2>/dev/null || true
   wait "$editor" 2>/dev/null || true
@@ -82,16 +81,7 @@ xdotool mouseup 1
 sleep 1
 before=$(windows)
 xdotool key --clearmodifiers ctrl+alt+shift+w
-deadline=$(( $(date +%s) + 15 ))
-until [ "$(windows)" -gt "$before" ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog after ctrl-alt-shift-w"
-  sleep 0.2
-done
-sleep 1
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$files/out.png"
-sleep 0.3
-xdotool key --clearmodifiers Return
+answer_file_dialog "$before" "no save dialog after ctrl-alt-shift-w" "$files/out.png"
 wait_for "$log" "exported $files/out.png" 30
 grey=$(convert "$files/out.png" -colorspace gray -crop 1x1+200+150 -format '%[fx:int(255*p{0,0}+0.5)]' info:)
 echo "  the stroke's middle reads $grey"

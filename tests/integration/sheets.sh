@@ -113,22 +113,12 @@ sleep 1
 [ "$(count_of "$log" "[DEBUG editor::sheets] closed")" -gt "$closed" ] || fail "Apply did not close the sheet"
 sleep 1.5
 
-windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
 # File ▸ Save As…, then the path typed into its dialog.
 save_as() {
-  local before deadline
+  local before
   before=$(windows)
   menu 1 7
-  deadline=$(( $(date +%s) + 15 ))
-  until [ "$(windows)" -gt "$before" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog after File ▸ Save As…"
-    sleep 0.2
-  done
-  sleep 1
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 20 "$1"
-  sleep 0.3
-  key Return
+  answer_file_dialog "$before" "no save dialog after File ▸ Save As…" "$1"
   wait_for "$log" "[INFO corvel_app::editor] saved $1" 30
 }
 modules=$root/.deps/node-psd/node_modules

@@ -38,21 +38,11 @@ black_box() {
 }
 read -r ww wh <<<"$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
 
-windows() { xdotool search --onlyvisible --name . 2>/dev/null | wc -l; }
 export_to() {
-  local before deadline
+  local before
   before=$(windows)
   xdotool key --clearmodifiers ctrl+alt+shift+w
-  deadline=$(( $(date +%s) + 15 ))
-  until [ "$(windows)" -gt "$before" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no export dialog"
-    sleep 0.2
-  done
-  sleep 1
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 20 "$1"
-  sleep 0.3
-  xdotool key --clearmodifiers Return
+  answer_file_dialog "$before" "no export dialog" "$1"
   wait_for "$log" "[INFO corvel_app::editor] exported $1" 30
 }
 
