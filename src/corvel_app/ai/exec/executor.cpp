@@ -57,16 +57,6 @@ std::string_view kind_name(const raster::Layer& layer) {
         layer.kind);
 }
 
-std::size_t count_layers(const raster::LayerList& layers) {
-    std::size_t n = 0;
-    for (const auto& l : layers) {
-        ++n;
-        if (const auto* g = std::get_if<raster::GroupContent>(&l.kind))
-            n += count_layers(g->children);
-    }
-    return n;
-}
-
 std::string_view mode_name(raster::ColourMode m) {
     switch (m) {
         case raster::ColourMode::gray:
@@ -110,7 +100,7 @@ AiToolResult app_status(editor::Editor& ed) {
         return output("No picture is open; the start screen is showing.", std::move(data));
     }
     const auto& doc = tab->document();
-    const std::size_t layers = count_layers(doc.layers);
+    const std::size_t layers = raster::layer_count(doc.layers);
     common::Json cur = common::Json::object();
     cur["name"] = tab->record.name;
     cur["width"] = doc.width;
