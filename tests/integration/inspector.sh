@@ -55,12 +55,9 @@ mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
 convert -size 320x240 gradient:'#402010-#e0c080' "$files/first.png"
 convert -size 320x240 gradient:'#103060-#a0d0f0' "$files/second.png"
 
-run() {
-  HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=trace "$bin" "$@" \
-    >>"$work/editor.err" 2>&1
-}
-run "$files/first.png" &
-pids+=("$!")
+# The program itself, not a subshell around it, is started in the background, so the cleanup's
+# kill ends it before $work is removed; a left program kept writing its journal there.
+log_level=trace start_lumara "$work/editor.err" "$files/first.png"
 wait_for "$log" "[INFO corvel_app::editor] opened $files/first.png" 60
 find_window "Orvane Lumara"
 xdotool windowsize --sync "$win" "${screen%x*}" "${screen#*x}" 2>/dev/null || true
@@ -102,7 +99,8 @@ PY
 
 echo "- a second picture, handed to the running program, plays the action"
 rows=$(count_of history-1)
-run "$files/second.png" || true
+HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=trace "$bin" \
+  "$files/second.png" >>"$work/editor.err" 2>&1 || true
 wait_for "$log" "[INFO corvel_app::editor] opened $files/second.png" 60
 sleep 1
 wait_for_new history-0 0

@@ -101,12 +101,12 @@ answer_file_dialog() {
 }
 
 # start_lumara OUT [ARG…]: the program on $DISPLAY with the home $work/home, the data folder
-# $data and the debug log, its output added to OUT; its pid is $lumara_pid and ends with the
-# script.
+# $data and the debug log (or the level $log_level names), its output added to OUT; its pid is
+# $lumara_pid, the program's own, and ends with the script.
 start_lumara() {
   local out=$1
   shift
-  HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=debug "$bin" "$@" \
+  HOME=$work/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=xcb SCRIVEL_LOG=${log_level:-debug} "$bin" "$@" \
     >>"$out" 2>&1 &
   lumara_pid=$!
   pids+=("$lumara_pid")
