@@ -9,12 +9,6 @@ namespace {
 
 constexpr double deg = 0.017453292;
 
-Rect unite(const Rect& a, const Rect& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 std::int32_t sat_floor(double v) {
     if (!(v == v)) return 0;
     if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
@@ -177,8 +171,8 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
             }
         }
     }
-    s.pending_rect = unite(s.pending_rect, rect);
-    s.stroke_rect = unite(s.stroke_rect, rect);
+    s.pending_rect = s.pending_rect.united(rect);
+    s.stroke_rect = s.stroke_rect.united(rect);
     ++s.dabs_placed;
     s.last_dab = dab;
 }

@@ -73,6 +73,12 @@ struct Rect {
     constexpr bool contains(const Rect& o) const {
         return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1;
     }
+    // The smallest rect holding both; an empty one adds nothing.
+    constexpr Rect united(const Rect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 

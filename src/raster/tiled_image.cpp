@@ -555,6 +555,31 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
     return made;
 }
 
+Rect TiledImage::stored_extent() const {
+    KeyBounds b;
+    std::int64_t dx = 0, dy = 0;
+    if (shift_) {
+        Shift::View v = shift_->view();
+        TiledImage from(pool_, mode_, depth_, extra_, default_);
+        if (v.all) {
+            from.tiles_ = std::move(v.all);
+            from.bounds_ = std::move(v.all_bounds);
+        } else {
+            from = std::move(v.source);
+            dx = shift_->dx;
+            dy = shift_->dy;
+        }
+        b = from.key_bounds();
+    } else {
+        b = key_bounds();
+    }
+    if (b.col1 < b.col0) return {};
+    return {sat_i32(std::int64_t(b.col0) * tile_size + dx),
+            sat_i32(std::int64_t(b.row0) * tile_size + dy),
+            sat_i32((std::int64_t(b.col1) + 1) * tile_size + dx),
+            sat_i32((std::int64_t(b.row1) + 1) * tile_size + dy)};
+}
+
 Rect TiledImage::content_bounds() const {
     if (const auto from = shifted_from()) {
         const Rect b = from->source.content_bounds();

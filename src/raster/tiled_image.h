@@ -95,6 +95,10 @@ class TiledImage {
 
     // Smallest rect holding every pixel that differs from empty; (0, 0, 0, 0) when none.
     Rect content_bounds() const;
+    // The rect of the stored tiles, outside which every sample is the default; (0, 0, 0, 0)
+    // when none is stored. Known at once on a second ask, and for a pending shift without
+    // making a tile, so that a gesture can tell the canvas what it changed on every event.
+    Rect stored_extent() const;
     // A new mask in the same pool holding this image's alpha (1.0 in stored tiles without alpha).
     TiledImage alpha_mask() const;
     // Pixel (x + dx, y + dy) of the result is pixel (x, y) of this image.

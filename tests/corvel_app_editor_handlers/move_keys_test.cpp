@@ -1,6 +1,7 @@
 // Moves, arrow nudges, digit and bracket keys and tool letters on the canvas, and snapping.
 #include <random>
 
+#include "canvas/view/tile_canvas.h"
 #include "canvas_rig.h"
 #include "corvel_app/editor/refresh.h"
 #include "raster/composite.h"
@@ -232,6 +233,58 @@ TEST(MoveGestures, ABrushDabAfterAMovePaintsWhereItIsDrawn) {
             << dx;
         EXPECT_EQ(r.pixel(100 + std::int32_t(dx) - 1, 60)[3], 0.0f) << dx;
         EXPECT_EQ(composite(p.shown()->document()), composite(r.tab().document())) << dx;
+    }
+}
+
+// Each move event has the canvas draw again only where the moved layer lies before and after it
+// and keeps its other tiles; a layer that draws past its stores (a fill) has all of them drawn.
+TEST(MoveGestures, APreviewRedrawsOnlyWhereTheMovedLayerLies) {
+    for (const bool fill : {false, true}) {
+        CanvasRig r;
+        canvas::view::TileCanvas canvas;
+        r.editor->canvas_show->canvas = &canvas;
+        raster::Document d = ops_test::document(3000, 2000);
+        ops_test::add_pixel_layer(d, ops_test::image_with(raster::ColourMode::rgb,
+                                                          {0, 0, 3000, 2000}, {.2, .4, .6, 1}));
+        r.layer = ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {300, 300, 340, 330}, {1, 0, 0, 1}));
+        if (fill) {
+            r.layer = d.next_layer_id++;
+            d.layers.push_back(raster::Layer::make(r.layer, "fill", raster::FillContent{}));
+        }
+        r.add(std::move(d), r.layer);
+        r.editor->tool = Tool::move;
+        r.editor->refresh_canvas(std::nullopt);
+        // Tiles drawn at the canvas's generation; the event moves it on, keeping those it leaves.
+        const auto drawn = [&] {
+            for (int col = 0; col < 12; ++col)
+                for (int row = 0; row < 8; ++row)
+                    canvas.cache[canvas::view::TileKey{0, 0, col, row}] = {
+                        nullptr, canvas.content_generation, 1, 0};
+        };
+        const auto redrawn = [&](int col, int row) {
+            return canvas.cache.at(canvas::view::TileKey{0, 0, col, row}).generation !=
+                   canvas.content_generation;
+        };
+        r.press(310, 310);
+        drawn();
+        // Its stored tile (1, 1), at (256, 256)-(512, 512), moved by 37 reaches into (2, 1).
+        r.move(347, 315);
+        EXPECT_TRUE(redrawn(1, 1)) << fill;
+        EXPECT_EQ(redrawn(4, 1), fill);
+        EXPECT_EQ(redrawn(5, 5), fill);
+        drawn();
+        r.move(600, 315);  // moved by 290 in all: (546, 261)-(802, 517)
+        EXPECT_TRUE(redrawn(1, 1)) << fill;
+        EXPECT_TRUE(redrawn(3, 2)) << fill;
+        EXPECT_EQ(redrawn(4, 1), fill);
+        EXPECT_EQ(redrawn(5, 5), fill);
+        r.release();
+        ASSERT_EQ(r.tab().steps.size(), 2u) << fill;
+        EXPECT_EQ(raster::composite_rect(r.editor->canvas_show->last_source->document(),
+                                         {0, 0, 1000, 800})
+                      .data,
+                  raster::composite_rect(r.tab().document(), {0, 0, 1000, 800}).data);
     }
 }
 

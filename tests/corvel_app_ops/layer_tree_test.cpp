@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "fixtures.h"
+#include "raster/composite.h"
+#include "records/adjustment.h"
 #include "records/layer_extra.h"
 
 using namespace corvel_app::ops;
@@ -225,4 +228,128 @@ TEST(LayerTree, PixelsOrMerged) {
                     .shares_tiles_with(*d.layer_by_id_mut(id)->content_image()));
     const auto merged = layer_pixels_or_merged(d, 99, false);
     EXPECT_EQ(merged.content_bounds(), (raster::Rect{10, 10, 30, 30}));
+}
+
+namespace {
+
+// Every pixel where the two pictures differ, over a window larger than the canvas.
+std::vector<raster::Rect> differing_pixels(const raster::Document& a, const raster::Document& b) {
+    const raster::Rect window{-300, -300, 1300, 1100};
+    const raster::FloatBuffer x = raster::composite_rect(a, window),
+                              y = raster::composite_rect(b, window);
+    std::vector<raster::Rect> out;
+    for (std::uint32_t r = 0; r < x.height; ++r)
+        for (std::uint32_t c = 0; c < x.width; ++c)
+            for (std::size_t k = 0; k < x.channels; ++k) {
+                const std::size_t i = (std::size_t(r) * x.width + c) * x.channels + k;
+                if (x.data[i] != y.data[i]) {
+                    const std::int32_t px = window.x0 + std::int32_t(c),
+                                       py = window.y0 + std::int32_t(r);
+                    out.push_back({px, py, px + 1, py + 1});
+                    break;
+                }
+            }
+    return out;
+}
+
+}  // namespace
+
+// The canvas draws again only where a move's stores lie before and after it: every pixel the move
+// changes lies there, found without reading a tile, and a layer drawing past its stores asks for
+// the whole picture.
+TEST(LayerTree, OffsetExtentHoldsEveryPixelTheMoveChanges) {
+    const auto grey = [] { return image_with(ColourMode::rgb, {0, 0, 1000, 800}, {.2, .4, .6, 1}); };
+    const auto square = [](raster::Rect r) { return image_with(ColourMode::rgb, r, {1, 0, 0, 1}); };
+    struct Case {
+        const char* what;
+        std::function<std::uint32_t(raster::Document&)> build;  // gives the moved layer's id
+        std::vector<std::pair<std::int32_t, std::int32_t>> moves;
+        bool whole_picture = false;
+    };
+    const std::vector<Case> cases = {
+        {"part of a tile",
+         [&](raster::Document& d) { return add_pixel_layer(d, square({600, 500, 640, 530})); },
+         {{37, 5}}},
+        {"whole tiles, then part of one",
+         [&](raster::Document& d) { return add_pixel_layer(d, square({600, 500, 640, 530})); },
+         {{-256, -256}, {19, -3}}},
+        {"a linked mask revealing all but a square",
+         [&](raster::Document& d) {
+             const auto id = add_pixel_layer(d, square({300, 200, 700, 600}));
+             raster::Layer& l = *d.layer_by_id_mut(id);
+             l.mask = raster::Mask::create(pool(), true);
+             l.mask->image.write_buffer(400, 300, raster::FloatBuffer::filled(50, 50, 1, 0.0f));
+             return id;
+         },
+         {{-90, 40}}},
+        {"an unlinked mask stays",
+         [&](raster::Document& d) {
+             const auto id = add_pixel_layer(d, square({360, 260, 400, 300}));
+             raster::Layer& l = *d.layer_by_id_mut(id);
+             l.mask = raster::Mask::create(pool(), false);
+             l.mask->image.write_buffer(350, 250, raster::FloatBuffer::filled(80, 80, 1, 1.0f));
+             l.mask->linked = false;
+             return id;
+         },
+         {{30, 30}}},
+        {"a clipped layer over the moved one follows it",
+         [&](raster::Document& d) {
+             const auto id = add_pixel_layer(d, square({100, 100, 150, 150}));
+             add_pixel_layer(d, image_with(ColourMode::rgb, {0, 0, 1000, 800}, {0, 1, 0, 1}));
+             d.layers.back().clipped = true;
+             return id;
+         },
+         {{500, 300}}},
+        {"a group moves an adjustment's linked mask",
+         [&](raster::Document& d) {
+             raster::AdjustmentContent invert;
+             invert.adjustment = std::make_shared<const records::Adjustment>(records::adjust::Invert{});
+             Layer adj = Layer::make(20, "invert", std::move(invert));
+             adj.mask = raster::Mask::create(pool(), false);
+             adj.mask->image.write_buffer(60, 60, raster::FloatBuffer::filled(30, 30, 1, 1.0f));
+             // Nothing else moves, or the extent of the other stores would hide a missed mask.
+             Layer inner = group_of(21, {});
+             d.layers.push_back(group_of(23, {std::move(adj), std::move(inner)}));
+             d.next_layer_id = 24;
+             return std::uint32_t(23);
+         },
+         {{-40, 25}}},
+        {"a fill layer",
+         [&](raster::Document& d) {
+             const auto id = d.next_layer_id++;
+             d.layers.push_back(Layer::make(id, "f", raster::FillContent{}));
+             return id;
+         },
+         {{5, 5}}, true},
+        {"a vector mask",
+         [&](raster::Document& d) {
+             const auto id = add_pixel_layer(d, square({100, 100, 150, 150}));
+             d.layer_by_id_mut(id)->vector_mask = square_path(100, 100, 150, 150);
+             return id;
+         },
+         {{5, 5}}, true},
+    };
+    for (const Case& c : cases) {
+        raster::Document d = document(1000, 800);
+        add_pixel_layer(d, grey());
+        const std::uint32_t id = c.build(d);
+        for (auto [dx, dy] : c.moves) {
+            raster::Document next = d.shallow_clone();
+            ASSERT_TRUE(offset_layer(next, id, dx, dy).ok()) << c.what;
+            const auto before = offset_layer_extent(d, id), after = offset_layer_extent(next, id);
+            if (c.whole_picture) {
+                EXPECT_FALSE(before || after) << c.what;
+                break;
+            }
+            ASSERT_TRUE(before && after) << c.what;
+            const raster::Rect changed = before->united(*after);
+            EXPECT_LT(std::uint64_t(changed.width()) * changed.height(), 1000u * 800u) << c.what;
+            const auto differ = differing_pixels(d, next);
+            EXPECT_FALSE(differ.empty()) << c.what;
+            for (const raster::Rect& p : differ)
+                ASSERT_TRUE(changed.contains(p)) << c.what << " at " << p.x0 << "," << p.y0;
+            d = std::move(next);
+        }
+    }
+    EXPECT_FALSE(offset_layer_extent(document(10, 10), 99));
 }

@@ -26,6 +26,20 @@ ops::EditStatus move_selected_area(raster::Document& doc, std::uint32_t layer_id
     return common::ok();
 }
 
+// What the canvas must draw again to show `next`, which moves the layer `id` of the picture it
+// shows last: where that layer's moved stores lie there and in `next`. None (all of it) when the
+// canvas shows something else, or the layer draws past its stores.
+std::optional<IntRect> moved_since_shown(const CanvasShowState& show, const Editor::Tab& tab,
+                                         const raster::Document& next, std::uint32_t id) {
+    if (!show.last_source || show.last_source_tab != tab.id || show.quick_mask_overlay ||
+        show.last_source->generation() != show.render_generation)
+        return std::nullopt;
+    const auto before = ops::offset_layer_extent(show.last_source->document(), id);
+    const auto after = ops::offset_layer_extent(next, id);
+    if (!before || !after) return std::nullopt;
+    return before->united(*after);
+}
+
 }  // namespace
 
 void Editor::commit_move_drag(std::string label, std::optional<Selection> selection,
@@ -79,7 +93,7 @@ void Editor::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int
     move_preview.reset();
     if (!moved) return;
     auto shown = std::make_shared<const raster::Document>(std::move(doc));
-    show_shared_document(shown, std::nullopt);
+    show_shared_document(shown, moved_since_shown(*canvas_show, *tab, *shown, layer_id));
     move_preview =
         MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,        dx,
                     dy,      moves_selection && bool(tab->selection), std::move(shown)};

@@ -116,13 +116,7 @@ void join(std::optional<IntRect>& dirty, const std::optional<IntRect>& changed) 
         dirty.reset();
         return;
     }
-    if (dirty->empty()) {
-        dirty = changed;
-        return;
-    }
-    if (changed->empty()) return;
-    dirty = IntRect{std::min(dirty->x0, changed->x0), std::min(dirty->y0, changed->y0),
-                    std::max(dirty->x1, changed->x1), std::max(dirty->y1, changed->y1)};
+    dirty = dirty->united(*changed);
 }
 
 }  // namespace

@@ -43,12 +43,6 @@ IntRect node_range_rect(std::uint64_t c0, std::uint64_t c1, std::uint64_t r0, st
     return r.intersect({0, 0, std::int32_t(w), std::int32_t(h)});
 }
 
-IntRect join(const std::optional<IntRect>& a, const IntRect& b) {
-    if (!a || a->empty()) return b;
-    return {std::min(a->x0, b.x0), std::min(a->y0, b.y0), std::max(a->x1, b.x1),
-            std::max(a->y1, b.y1)};
-}
-
 }  // namespace
 
 bool Editor::begin_liquify() {
@@ -131,7 +125,7 @@ void Editor::liquify_dab(PicturePoint p) {
         }
     const IntRect changed = node_range_rect(c0, c1, r0, r1, m.width, m.height);
     if (changed.empty()) return;
-    s.pending = join(s.pending, changed);
+    s.pending = s.pending ? s.pending->united(changed) : changed;
     start_liquify_preview();
 }
 

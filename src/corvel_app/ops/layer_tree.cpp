@@ -220,6 +220,37 @@ EditStatus offset_layer(raster::Document& doc, std::uint32_t id, std::int32_t dx
     return common::ok();
 }
 
+namespace {
+
+// Adds what offset_one moves of `l` and, for a group, of every layer inside it; false when one
+// of them draws past its stores.
+bool add_moved_extent(const Layer& l, raster::Rect& extent) {
+    if (l.vector_mask || std::holds_alternative<raster::FillContent>(l.kind)) return false;
+    if (const raster::TiledImage* img = l.content_image())
+        extent = extent.united(img->stored_extent());
+    if (l.mask && l.mask->linked) extent = extent.united(l.mask->image.stored_extent());
+    if (const auto* c = l.children())
+        for (const Layer& child : *c)
+            if (!add_moved_extent(child, extent)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<raster::Rect> offset_layer_extent(const raster::Document& doc, std::uint32_t id) {
+    const Layer* l = raster::find_layer_by_id(doc, id);
+    if (!l) return std::nullopt;
+    raster::Rect extent;
+    // A moved group moves what it holds, not its own masks.
+    if (const auto* c = l->children()) {
+        for (const Layer& child : *c)
+            if (!add_moved_extent(child, extent)) return std::nullopt;
+    } else if (!add_moved_extent(*l, extent)) {
+        return std::nullopt;
+    }
+    return extent;
+}
+
 void transform_vector_mask(raster::VectorMask& mask, const Matrix3& m) {
     for (raster::PathElement& e : mask.path)
         for (raster::PointF& p : e.pts)

@@ -35,6 +35,10 @@ EditResult<raster::TiledImage*> paint_target(raster::Document& doc, std::uint32_
                                              bool edit_mask);
 EditStatus rasterize_layer(raster::Document& doc, std::uint32_t id);
 EditStatus offset_layer(raster::Document& doc, std::uint32_t id, std::int32_t dx, std::int32_t dy);
+// Where offsetting the layer `id` (as offset_layer does) can change the picture: the union of the
+// stored extents of the stores it moves, its children's for a group, found without reading a
+// tile. None when a moved layer draws past its stores (a fill, a vector mask) or `id` is absent.
+std::optional<raster::Rect> offset_layer_extent(const raster::Document& doc, std::uint32_t id);
 // Warps the layer (a group: each child, and the group's own linked mask) through the matrix,
 // with its linked mask and its vector mask. On a refusal the document is as it was.
 EditStatus transform_layer(raster::Document& doc, std::uint32_t id, const Matrix3& m);
