@@ -237,21 +237,25 @@ TEST(MoveGestures, ABrushDabAfterAMovePaintsWhereItIsDrawn) {
 }
 
 // Each move event has the canvas draw again only where the moved layer lies before and after it
-// and keeps its other tiles; a layer that draws past its stores (a fill) has all of them drawn.
+// and keeps its other tiles; a layer that draws past its stores (a fill) or covers much of the
+// view (the 3000 x 2000 background) has all of them drawn.
 TEST(MoveGestures, APreviewRedrawsOnlyWhereTheMovedLayerLies) {
-    for (const bool fill : {false, true}) {
+    enum Moved { small, fill, background };
+    for (const Moved moved : {small, fill, background}) {
+        const bool all = moved != small;
         CanvasRig r;
         canvas::view::TileCanvas canvas;
         r.editor->canvas_show->canvas = &canvas;
         raster::Document d = ops_test::document(3000, 2000);
-        ops_test::add_pixel_layer(d, ops_test::image_with(raster::ColourMode::rgb,
-                                                          {0, 0, 3000, 2000}, {.2, .4, .6, 1}));
+        const std::uint32_t back = ops_test::add_pixel_layer(
+            d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 3000, 2000}, {.2, .4, .6, 1}));
         r.layer = ops_test::add_pixel_layer(
             d, ops_test::image_with(raster::ColourMode::rgb, {300, 300, 340, 330}, {1, 0, 0, 1}));
-        if (fill) {
+        if (moved == fill) {
             r.layer = d.next_layer_id++;
             d.layers.push_back(raster::Layer::make(r.layer, "fill", raster::FillContent{}));
         }
+        if (moved == background) r.layer = back;
         r.add(std::move(d), r.layer);
         r.editor->tool = Tool::move;
         r.editor->refresh_canvas(std::nullopt);
@@ -270,17 +274,17 @@ TEST(MoveGestures, APreviewRedrawsOnlyWhereTheMovedLayerLies) {
         drawn();
         // Its stored tile (1, 1), at (256, 256)-(512, 512), moved by 37 reaches into (2, 1).
         r.move(347, 315);
-        EXPECT_TRUE(redrawn(1, 1)) << fill;
-        EXPECT_EQ(redrawn(4, 1), fill);
-        EXPECT_EQ(redrawn(5, 5), fill);
+        EXPECT_TRUE(redrawn(1, 1)) << moved;
+        EXPECT_EQ(redrawn(4, 1), all) << moved;
+        EXPECT_EQ(redrawn(5, 5), all) << moved;
         drawn();
         r.move(600, 315);  // moved by 290 in all: (546, 261)-(802, 517)
-        EXPECT_TRUE(redrawn(1, 1)) << fill;
-        EXPECT_TRUE(redrawn(3, 2)) << fill;
-        EXPECT_EQ(redrawn(4, 1), fill);
-        EXPECT_EQ(redrawn(5, 5), fill);
+        EXPECT_TRUE(redrawn(1, 1)) << moved;
+        EXPECT_TRUE(redrawn(3, 2)) << moved;
+        EXPECT_EQ(redrawn(4, 1), all) << moved;
+        EXPECT_EQ(redrawn(5, 5), all) << moved;
         r.release();
-        ASSERT_EQ(r.tab().steps.size(), 2u) << fill;
+        ASSERT_EQ(r.tab().steps.size(), 2u) << moved;
         EXPECT_EQ(raster::composite_rect(r.editor->canvas_show->last_source->document(),
                                          {0, 0, 1000, 800})
                       .data,

@@ -28,7 +28,7 @@ ops::EditStatus move_selected_area(raster::Document& doc, std::uint32_t layer_id
 
 // What the canvas must draw again to show `next`, which moves the layer `id` of the picture it
 // shows last: where that layer's moved stores lie there and in `next`. None (all of it) when the
-// canvas shows something else, or the layer draws past its stores.
+// canvas shows something else, the layer draws past its stores or covers much of the view.
 std::optional<IntRect> moved_since_shown(const CanvasShowState& show, const Editor::Tab& tab,
                                          const raster::Document& next, std::uint32_t id) {
     if (!show.last_source || show.last_source_tab != tab.id || show.quick_mask_overlay ||
@@ -37,7 +37,13 @@ std::optional<IntRect> moved_since_shown(const CanvasShowState& show, const Edit
     const auto before = ops::offset_layer_extent(show.last_source->document(), id);
     const auto after = ops::offset_layer_extent(next, id);
     if (!before || !after) return std::nullopt;
-    return before->united(*after);
+    const IntRect changed = before->united(*after);
+    // The view cache marks each tile of the rect at every level, so a large layer (more than
+    // 2048 x 2048) costs more to mark than to forget the whole view, which it mostly covers.
+    constexpr std::uint64_t most_tiles = 64;
+    const auto tiles = [](std::uint32_t n) { return (std::uint64_t(n) + 255) / 256 + 1; };
+    if (tiles(changed.width()) * tiles(changed.height()) > most_tiles) return std::nullopt;
+    return changed;
 }
 
 }  // namespace
