@@ -34,15 +34,19 @@ std::optional<IntRect> moved_since_shown(const CanvasShowState& show, const Edit
     if (!show.last_source || show.last_source_tab != tab.id || show.quick_mask_overlay ||
         show.last_source->generation() != show.render_generation)
         return std::nullopt;
-    const auto before = ops::offset_layer_extent(show.last_source->document(), id);
-    const auto after = ops::offset_layer_extent(next, id);
-    if (!before || !after) return std::nullopt;
-    const IntRect changed = before->united(*after);
     // The view cache marks each tile of the rect at every level, so a large layer (more than
     // 2048 x 2048) costs more to mark than to forget the whole view, which it mostly covers.
-    constexpr std::uint64_t most_tiles = 64;
-    const auto tiles = [](std::uint32_t n) { return (std::uint64_t(n) + 255) / 256 + 1; };
-    if (tiles(changed.width()) * tiles(changed.height()) > most_tiles) return std::nullopt;
+    const auto small = [](const IntRect& r) {
+        constexpr std::uint64_t most_tiles = 64;
+        const auto tiles = [](std::uint32_t n) { return (std::uint64_t(n) + 255) / 256 + 1; };
+        return tiles(r.width()) * tiles(r.height()) <= most_tiles;
+    };
+    const auto after = ops::offset_layer_extent(next, id);
+    if (!after || !small(*after)) return std::nullopt;
+    const auto before = ops::offset_layer_extent(show.last_source->document(), id);
+    if (!before) return std::nullopt;
+    const IntRect changed = before->united(*after);
+    if (!small(changed)) return std::nullopt;
     return changed;
 }
 
