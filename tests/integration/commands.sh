@@ -85,18 +85,9 @@ import -window root "$artifacts/commands.png"
 echo "  screenshot: $artifacts/commands.png"
 
 echo "- ctrl-shift-s saves r.psd"
-before=$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)
+before=$(windows)
 xdotool key --clearmodifiers ctrl+shift+s
-deadline=$(( $(date +%s) + 15 ))
-until [ "$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)" -gt "$before" ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "no save dialog"
-  sleep 0.2
-done
-sleep 1
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$files/r.psd"
-sleep 0.3
-xdotool key --clearmodifiers Return
+answer_file_dialog "$before" "no save dialog" "$files/r.psd"
 wait_for "$log" "[INFO corvel_app::editor] saved $files/r.psd" 30
 
 echo "- ag-psd lists the picture's layer and Pasted"

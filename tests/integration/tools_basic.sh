@@ -58,18 +58,9 @@ xdotool key --clearmodifiers Return
 sleep 0.5
 
 echo "- Quick Export writes the picture"
-before=$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)
+before=$(windows)
 xdotool key --clearmodifiers ctrl+alt+shift+w
-deadline=$(( $(date +%s) + 15 ))
-until [ "$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)" -gt "$before" ]; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "no export dialog"
-  sleep 0.2
-done
-sleep 1
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$files/out.png"
-sleep 0.3
-xdotool key --clearmodifiers Return
+answer_file_dialog "$before" "no export dialog" "$files/out.png"
 wait_for "$log" "[INFO corvel_app::editor] exported $files/out.png" 30
 
 size=$(identify -format "%w %h" "$files/out.png")
