@@ -258,7 +258,9 @@ std::vector<raster::Rect> differing_pixels(const raster::Document& a, const rast
 // changes lies there, found without reading a tile, and a layer drawing past its stores asks for
 // the whole picture.
 TEST(LayerTree, OffsetExtentHoldsEveryPixelTheMoveChanges) {
-    const auto grey = [] { return image_with(ColourMode::rgb, {0, 0, 1000, 800}, {.2, .4, .6, 1}); };
+    const auto grey = [] {
+        return image_with(ColourMode::rgb, {0, 0, 1000, 800}, {.2, .4, .6, 1});
+    };
     const auto square = [](raster::Rect r) { return image_with(ColourMode::rgb, r, {1, 0, 0, 1}); };
     struct Case {
         const char* what;
@@ -268,10 +270,14 @@ TEST(LayerTree, OffsetExtentHoldsEveryPixelTheMoveChanges) {
     };
     const std::vector<Case> cases = {
         {"part of a tile",
-         [&](raster::Document& d) { return add_pixel_layer(d, square({600, 500, 640, 530})); },
+         [&](raster::Document& d) {
+             return add_pixel_layer(d, square({600, 500, 640, 530}));
+         },
          {{37, 5}}},
         {"whole tiles, then part of one",
-         [&](raster::Document& d) { return add_pixel_layer(d, square({600, 500, 640, 530})); },
+         [&](raster::Document& d) {
+             return add_pixel_layer(d, square({600, 500, 640, 530}));
+         },
          {{-256, -256}, {19, -3}}},
         {"a linked mask revealing all but a square",
          [&](raster::Document& d) {
@@ -303,7 +309,8 @@ TEST(LayerTree, OffsetExtentHoldsEveryPixelTheMoveChanges) {
         {"a group moves an adjustment's linked mask",
          [&](raster::Document& d) {
              raster::AdjustmentContent invert;
-             invert.adjustment = std::make_shared<const records::Adjustment>(records::adjust::Invert{});
+             invert.adjustment =
+                 std::make_shared<const records::Adjustment>(records::adjust::Invert{});
              Layer adj = Layer::make(20, "invert", std::move(invert));
              adj.mask = raster::Mask::create(pool(), false);
              adj.mask->image.write_buffer(60, 60, raster::FloatBuffer::filled(30, 30, 1, 1.0f));
@@ -320,14 +327,16 @@ TEST(LayerTree, OffsetExtentHoldsEveryPixelTheMoveChanges) {
              d.layers.push_back(Layer::make(id, "f", raster::FillContent{}));
              return id;
          },
-         {{5, 5}}, true},
+         {{5, 5}},
+         true},
         {"a vector mask",
          [&](raster::Document& d) {
              const auto id = add_pixel_layer(d, square({100, 100, 150, 150}));
              d.layer_by_id_mut(id)->vector_mask = square_path(100, 100, 150, 150);
              return id;
          },
-         {{5, 5}}, true},
+         {{5, 5}},
+         true},
     };
     for (const Case& c : cases) {
         raster::Document d = document(1000, 800);
