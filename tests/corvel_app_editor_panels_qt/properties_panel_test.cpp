@@ -12,6 +12,7 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
+#include "l10n/l10n.h"
 #include "records/layer_extra.h"
 #include "shell/qt/main_window.h"
 #include "support/widgets_test_app.h"
@@ -136,6 +137,22 @@ TEST(PropertiesView, EachKindShowsItsSectionsThenTheMask) {
         for (const char* id : c.shown) EXPECT_TRUE(r.shown(id)) << c.what << ": " << id;
         for (const char* id : c.hidden) EXPECT_FALSE(r.shown(id)) << c.what << ": " << id;
     }
+}
+
+// The three mask buttons wrap in the 304 px panel instead of running past its edge, in every
+// language.
+TEST(PropertiesView, TheMaskButtonsStayInsideThePanelInEveryLanguage) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        Rig r(with_mask);
+        for (const char* id : {"mask-select", "mask-apply", "mask-delete"}) {
+            QWidget* b = r.find(QLatin1String(id));
+            ASSERT_TRUE(b && b->isVisible()) << language << ": " << id;
+            EXPECT_LE(b->mapTo(r.panel, QPoint(b->width(), 0)).x(), r.panel->width())
+                << l10n::language_code(language) << ": " << id;
+        }
+    }
+    l10n::set_ui_language(0);
 }
 
 TEST(PropertiesView, PaintTheMaskBringsTheBrushUnlessAPaintingToolIsActive) {

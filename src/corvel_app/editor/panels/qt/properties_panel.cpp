@@ -12,6 +12,7 @@
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
+#include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/properties_texts.h"
 #include "l10n/ui_texts.h"
@@ -61,6 +62,19 @@ QWidget* row(QWidget* parent, int gap, std::initializer_list<QWidget*> items) {
         l->addWidget(i, 0, Qt::AlignVCenter);
     }
     l->addStretch(1);
+    return w;
+}
+
+// A row of buttons that wraps onto a new line where the panel is too narrow for them all (three
+// mask buttons do not fit beside each other in most languages).
+QWidget* button_row(QWidget* parent, std::initializer_list<QWidget*> buttons) {
+    auto* w = new QWidget(parent);
+    auto* l = new FlowLayout(w, 6);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* b : buttons) {
+        b->setParent(w);
+        l->addWidget(b);
+    }
     return w;
 }
 
@@ -389,9 +403,8 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
 void PropertiesPanel::build_text_fixed(ui::components::Section* s) {
     QWidget* body = s->body();
     s->add_child(note(body, qs(l10n::properties().text_fixed_note)));
-    s->add_child(row(body, 6, {button("rasterize", &text<&P::turn_into_pixels>, [] {
-                         dispatch(commands::names::Rasterize);
-                     })}));
+    s->add_child(button_row(body, {button("rasterize", &text<&P::turn_into_pixels>,
+                                          [] { dispatch(commands::names::Rasterize); })}));
 }
 
 void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
@@ -399,8 +412,8 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
     namespace names = commands::names;
     if (!has_mask) {
         s->add_child(note(body, qs(l10n::properties().no_mask_note)));
-        s->add_child(row(
-            body, 6,
+        s->add_child(button_row(
+            body,
             {button("mask-reveal", &text<&P::show_all>, [] { dispatch(names::AddMask); }),
              button("mask-hide", &text<&P::hide_all>, [] { dispatch(names::AddMaskHidden); })}));
         return;
@@ -421,12 +434,12 @@ void PropertiesPanel::build_mask(ui::components::Section* s, bool has_mask) {
     mask_on_->label = qs(l10n::properties().mask_on);
     mask_on_->on_click = [this] { queue(layer_op::ToggleMask{}); };
     s->add_child(mask_on_);
-    s->add_child(
-        row(body, 6,
-            {button("mask-select", &text<&P::select_from_mask>,
-                    [this] { queue(layer_op::MaskToSelection{}); }),
-             button("mask-apply", &text<&P::apply_mask>, [] { dispatch(names::ApplyMask); }),
-             button("mask-delete", &text<&P::delete_mask>, [] { dispatch(names::DeleteMask); })}));
+    s->add_child(button_row(
+        body,
+        {button("mask-select", &text<&P::select_from_mask>,
+                [this] { queue(layer_op::MaskToSelection{}); }),
+         button("mask-apply", &text<&P::apply_mask>, [] { dispatch(names::ApplyMask); }),
+         button("mask-delete", &text<&P::delete_mask>, [] { dispatch(names::DeleteMask); })}));
 }
 
 void PropertiesPanel::refresh(const Editor::Tab& tab, const raster::Layer* layer) {
