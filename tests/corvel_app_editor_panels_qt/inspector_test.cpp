@@ -19,6 +19,7 @@
 #include "records/saved_channels.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/button.h"
+#include "ui/components/fit_label.h"
 #include "ui/components/section.h"
 #include "ui/components/segmented.h"
 
@@ -277,6 +278,18 @@ TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     auto* formats = r.find<ui::components::SegmentedControl>(QStringLiteral("batch-format"));
     ASSERT_NE(formats, nullptr);
     EXPECT_EQ(formats->count(), picture_io::heic_encoding_available() ? 6u : 5u);
+    // In the 304 px inspector every name is drawn whole, and the track lies inside the row.
+    Rig::settle();
+    const QWidget* row = r.find<QWidget>(QStringLiteral("batch-format-row"));
+    ASSERT_NE(row, nullptr);
+    for (std::size_t i = 0; i < formats->count(); ++i) {
+        const auto* label = formats->segment(i)->findChild<ui::components::FitLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->shown_text(), label->text()) << i;
+        const QWidget* seg = formats->segment(i);
+        EXPECT_GE(seg->mapTo(row, QPoint(0, 0)).x(), 0) << i;
+        EXPECT_LE(seg->mapTo(row, QPoint(seg->width(), 0)).x(), row->width()) << i;
+    }
     QTest::mouseClick(formats->segment(2), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(r.editor->batch_format, 2);

@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
@@ -92,7 +94,9 @@ class Segment : public QWidget {
     void place_children() {
         const bool icon = !icon_.isEmpty();
         const bool text = label_->isVisible() || !label_->text().isEmpty();
-        const qreal avail = width() - 2 * padding_;
+        // A narrow segment lends its label the padding, down to a few pixels a side, before
+        // the label is cut: six short names fit the narrowest panel whole.
+        const qreal avail = width() - 2 * std::min(padding_, 4);
         const qreal label_w = text ? std::min<qreal>(label_->sizeHint().width(),
                                                      std::max<qreal>(0, avail - (icon ? 22 : 0)))
                                    : 0;
@@ -193,30 +197,44 @@ void SegmentedControl::layout_segments() {
     const QRectF track = QRectF(rect()).adjusted(ring_room, ring_room, -ring_room, -ring_room);
     const qreal h = compact_ ? 24 : 28;
     const qreal inner = track.width() - 4 - 2 * qreal(segments_.size() - 1);
-    const QSize natural = sizeHint();
-    const qreal extra_total =
-        inner - (natural.width() - 2 * ring_room - 4 - 2 * qreal(segments_.size() - 1));
-    qreal x = track.left() + 2;
     const float pad = compact_ ? 9 : 12;
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        auto* s = static_cast<Segment*>(segments_[i]);
-        qreal w;
-        if (full_width_) {
-            w = inner / qreal(segments_.size());
-        } else {
+    std::vector<qreal> widths(segments_.size(), inner / qreal(segments_.size()));
+    if (!full_width_) {
+        qreal total = 0;
+        for (std::size_t i = 0; i < segments_.size(); ++i) {
+            auto* s = static_cast<Segment*>(segments_[i]);
             float nat = 2 * pad;
             const bool icon = !options_[i].icon.isEmpty();
             const bool label = !s->label()->text().isEmpty();
             if (icon) nat += 16;
             if (label) nat += float(s->label()->sizeHint().width());
             if (icon && label) nat += 6;
-            w = std::max<qreal>(nat, segment_min(i));
-            // Too narrow a track shrinks every segment alike, never below its minimum.
-            if (extra_total < 0)
-                w = std::max<qreal>(segment_min(i), w + extra_total / qreal(segments_.size()));
+            widths[i] = std::max<qreal>(nat, segment_min(i));
+            total += widths[i];
         }
-        s->setGeometry(QRectF(x, track.top() + 2, w, h).toRect());
-        x += w + 2;
+        // Too narrow a track shrinks the segments that can give alike, never one below its
+        // minimum, so that together they end at the track's edge.
+        qreal deficit = total - inner;
+        while (deficit > 0.01) {
+            std::size_t giving = 0;
+            for (std::size_t i = 0; i < widths.size(); ++i)
+                if (widths[i] > segment_min(i)) ++giving;
+            if (giving == 0) break;
+            const qreal share = deficit / qreal(giving);
+            for (std::size_t i = 0; i < widths.size(); ++i) {
+                const qreal take = std::min<qreal>(share, widths[i] - segment_min(i));
+                if (take <= 0) continue;
+                widths[i] -= take;
+                deficit -= take;
+            }
+        }
+    }
+    qreal x = track.left() + 2;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const qreal right = x + widths[i];
+        segments_[i]->setGeometry(int(std::round(x)), int(track.top() + 2),
+                                  int(std::round(right)) - int(std::round(x)), int(h));
+        x = right + 2;
     }
 }
 

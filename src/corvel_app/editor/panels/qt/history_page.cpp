@@ -370,7 +370,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         if (k < offered.size())
             later(this, editor_, [f = offered[k].format](Editor& e) { e.set_batch_format(f); });
     });
-    fl->addWidget(new Bleed(formats, ui::components::ring_room + 12, format_row));
+    fl->addWidget(new Bleed(formats, ui::components::ring_room, format_row));
     actions_column_->addWidget(format_row);
 }
 
