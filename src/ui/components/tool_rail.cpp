@@ -148,12 +148,21 @@ class RailButton : public QWidget {
             return;
         }
         p.drawPixmap(QPoint((width() - icon) / 2, 6), pm);
-        p.setFont(label_font());
         p.setPen(active ? to_qcolor(pal[pal::primary_text]) : text);
         const QRect area(2, 6 + icon + 2, width() - 4, 28);
-        const QFontMetrics fm(label_font());
-        // At most two lines, the second cut with an ellipsis.
         QString label = s.label();
+        // One word too long for the tile (a German verb) is drawn up to 2 px smaller before it
+        // is cut; a label with spaces takes a second line instead.
+        QFont font = label_font();
+        const int base = font.pixelSize();
+        if (!label.contains(QLatin1Char(' ')))
+            for (int px = base - 1; px >= base - 2 && px > 0 &&
+                                    QFontMetrics(font).horizontalAdvance(label) > area.width();
+                 --px)
+                font.setPixelSize(px);
+        p.setFont(font);
+        const QFontMetrics fm(font);
+        // At most two lines, the second cut with an ellipsis.
         QString first = label, second;
         if (fm.horizontalAdvance(label) > area.width()) {
             const int space = label.lastIndexOf(QLatin1Char(' '), -1);
