@@ -16,6 +16,7 @@
 #include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
+#include "l10n/l10n.h"
 #include "records/layer_extra.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/layers.h"
@@ -172,6 +173,22 @@ TEST(LayersPanelView, SimpleModeShowsOnlyMixModeAndOpacity) {
         for (const char* id : {"layer-fill", "clip", "lock-pixels", "lock-position"})
             EXPECT_EQ(r.find(QLatin1String(id))->isVisible(), advanced) << id;
     }
+}
+
+// "Mix mode" is read whole in every language, and its menu button still stands in the panel.
+TEST(LayersPanelView, TheMixModeLabelIsNeverCut) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        Rig r;
+        auto* label = r.find<QLabel>(QStringLiteral("mix-mode-label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()))
+            << l10n::language_code(language);
+        QWidget* menu = r.find(QStringLiteral("blend-trigger"));
+        EXPECT_LE(menu->mapTo(r.panel, QPoint(menu->width(), 0)).x(), r.panel->width())
+            << l10n::language_code(language);
+    }
+    l10n::set_ui_language(0);
 }
 
 // The list's focus ring shows while it has the focus after a key, not after a click.

@@ -341,7 +341,10 @@ void LayersPanel::build_controls(QWidget* parent) {
     ml->setSpacing(8);
     auto* mode_label = new QLabel(qs(l10n::layers_panel().mix_mode), mode_row);
     mode_label->setObjectName(QStringLiteral("mix-mode-label"));
-    mode_label->setFixedWidth(72);
+    // At least as wide as the column the other rows keep, wider where a language needs it
+    // ("Mode de mélange"): the menu button gives way.
+    mode_label->setMinimumWidth(72);
+    mode_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     mode_label->setFont(ui::ui_font(ui::type_styles::small));
     ml->addWidget(mode_label);
     blend_ = new BlendTrigger(mode_row);
