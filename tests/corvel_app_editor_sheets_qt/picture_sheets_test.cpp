@@ -17,6 +17,7 @@
 #include "corvel_app/editor/sheets/selection_sheets.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
+#include "l10n/l10n.h"
 #include "shell/qt/commands.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/custom_color.h"
@@ -98,6 +99,43 @@ TEST(PictureSheets, NewPictureHighlightsItsPresetAndCreates) {
     EXPECT_EQ(r.editor->current_tab()->record.name, "PosterA.psd");
     EXPECT_EQ(r.editor->current_tab()->document().width, 2480u);
     EXPECT_EQ(r.editor->current_tab()->document().resolution, 300.0);
+}
+
+// The eight size cards stand inside the 560 px sheet in every language, four a row; a name too
+// long for its card ends in "…" and is whole in the card's tip, and English names are whole.
+TEST(PictureSheets, NewPictureCardsFitTheSheetInEveryLanguage) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        QtRig r;
+        r.editor->open_new_sheet();
+        ASSERT_TRUE(r.dialog());
+        QApplication::processEvents();
+        const char* code = l10n::language_code(language).data();
+        const auto presets = new_picture_size_presets();
+        for (std::size_t k = 0; k < presets.size(); ++k) {
+            auto* card = r.find<QPushButton>(QStringLiteral("new-size-%1").arg(k));
+            ASSERT_TRUE(card) << code << k;
+            const QWidget* body = card->parentWidget();
+            EXPECT_LE(card->mapTo(body, QPoint(card->width(), 0)).x(), body->width())
+                << code << " card " << k;
+            const QString name = QString::fromStdString(presets[k].label);
+            const QString line = card->text().section(QLatin1Char('\n'), 0, 0);
+            if (language == 0) {
+                EXPECT_EQ(line, name) << "card " << k;
+            }
+            if (line != name) {
+                EXPECT_TRUE(line.endsWith(QChar(0x2026))) << code << " card " << k;
+                EXPECT_EQ(card->toolTip(), name) << code << " card " << k;
+            }
+            for (const QString& shown : card->text().split(QLatin1Char('\n')))
+                EXPECT_LE(card->fontMetrics().horizontalAdvance(shown), card->width() - 22)
+                    << code << " card " << k << ": " << shown.toStdString();
+            EXPECT_TRUE(card->text().endsWith(
+                QString::fromStdString(pixel_size_text(presets[k].width, presets[k].height))))
+                << code << " card " << k;
+        }
+    }
+    l10n::set_ui_language(0);
 }
 
 TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {

@@ -2,6 +2,7 @@
 // "load-source-k", "command-k", "font-k") are flat push buttons painted from the palette.
 #include "corvel_app/editor/sheets/qt/picture_bodies.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/log.h"
 #include "corvel_app/editor/commands/vocabulary.h"
@@ -58,6 +60,55 @@ QPushButton* pick_row(const QString& id, const QString& label, QWidget* parent, 
     b->setProperty("radius", radius);
     return b;
 }
+
+// A size card: its name over the pixel size. It asks for the width of its whole name but takes
+// less, its name then cut with "…" (whole in its tip), so that four cards a row fit the sheet in
+// every language.
+class SizeCard final : public QPushButton {
+  public:
+    SizeCard(const QString& id, QString name, QString size, QWidget* parent)
+        : QPushButton(parent), name_(std::move(name)), size_(std::move(size)) {
+        setObjectName(id);
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setProperty("radius", 8);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        fit();
+    }
+    // From the whole name, not the shown text, so that cutting it never moves the layout.
+    QSize sizeHint() const override {
+        const QFontMetrics fm = fontMetrics();
+        const int text = std::max(fm.horizontalAdvance(name_), fm.horizontalAdvance(size_));
+        return {text + padding, QPushButton::sizeHint().height()};
+    }
+    // The pixel size is never cut; only the name gives way.
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().horizontalAdvance(size_) + padding, sizeHint().height()};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QPushButton::resizeEvent(e);
+        fit();
+    }
+    void changeEvent(QEvent* e) override {
+        QPushButton::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fit();
+    }
+
+  private:
+    void fit() {
+        const int room = std::max(0, width() - padding);
+        const QString shown = fontMetrics().elidedText(name_, Qt::ElideRight, room);
+        const QString text = shown + QStringLiteral("\n") + size_;
+        if (text != this->text()) setText(text);
+        setToolTip(shown == name_ ? QString() : name_);
+    }
+    // The style's padding (10 px a side) and border.
+    static constexpr int padding = 22;
+    QString name_, size_;
+};
 
 void paint_row(QPushButton* b, bool selected, bool border) {
     using namespace ui::pal;
@@ -227,10 +278,8 @@ class NewBody final : public SheetBody {
         grid->setSpacing(8);
         const auto presets = new_picture_size_presets();
         for (std::size_t k = 0; k < presets.size(); ++k) {
-            auto* b = pick_row(QStringLiteral("new-size-%1").arg(k),
-                               qs(presets[k].label) + QStringLiteral("\n") +
-                                   qs(pixel_size_text(presets[k].width, presets[k].height)),
-                               this, 8);
+            auto* b = new SizeCard(QStringLiteral("new-size-%1").arg(k), qs(presets[k].label),
+                                   qs(pixel_size_text(presets[k].width, presets[k].height)), this);
             connect(b, &QPushButton::clicked, this, [this, k] { sheet_.choose_preset(k); });
             grid->addWidget(b, int(k / 4), int(k % 4));
             cards_.push_back(b);
