@@ -51,13 +51,18 @@ QString palette_css(int slot) {
 
 // A row picked by a click: `selected` paints the selected-item background (or, for the preset
 // cards, the accent border).
-QPushButton* pick_row(const QString& id, const QString& label, QWidget* parent, int radius) {
-    auto* b = new QPushButton(label, parent);
+// What every picked row is: flat, a hand under the pointer, reached by Tab, rounded by `radius`.
+void make_pick_row(QPushButton* b, const QString& id, int radius) {
     b->setObjectName(id);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::TabFocus);
     b->setProperty("radius", radius);
+}
+
+QPushButton* pick_row(const QString& id, const QString& label, QWidget* parent, int radius) {
+    auto* b = new QPushButton(label, parent);
+    make_pick_row(b, id, radius);
     return b;
 }
 
@@ -68,11 +73,7 @@ class SizeCard final : public QPushButton {
   public:
     SizeCard(const QString& id, QString name, QString size, QWidget* parent)
         : QPushButton(parent), name_(std::move(name)), size_(std::move(size)) {
-        setObjectName(id);
-        setFlat(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setProperty("radius", 8);
+        make_pick_row(this, id, 8);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         fit();
     }
