@@ -555,24 +555,24 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
     return made;
 }
 
-Rect TiledImage::stored_extent() const {
-    KeyBounds b;
-    std::int64_t dx = 0, dy = 0;
-    if (shift_) {
-        Shift::View v = shift_->view();
-        TiledImage from(pool_, mode_, depth_, extra_, default_);
-        if (v.all) {
-            from.tiles_ = std::move(v.all);
-            from.bounds_ = std::move(v.all_bounds);
-        } else {
-            from = std::move(v.source);
-            dx = shift_->dx;
-            dy = shift_->dy;
-        }
-        b = from.key_bounds();
-    } else {
-        b = key_bounds();
+TiledImage TiledImage::unshifted(std::int64_t& dx, std::int64_t& dy) const {
+    dx = dy = 0;
+    if (!shift_) return *this;
+    Shift::View v = shift_->view();
+    if (!v.all) {
+        dx = shift_->dx;
+        dy = shift_->dy;
+        return std::move(v.source);
     }
+    TiledImage made(pool_, mode_, depth_, extra_, default_);
+    made.tiles_ = std::move(v.all);
+    made.bounds_ = std::move(v.all_bounds);
+    return made;
+}
+
+Rect TiledImage::stored_extent() const {
+    std::int64_t dx = 0, dy = 0;
+    const KeyBounds b = shift_ ? unshifted(dx, dy).key_bounds() : key_bounds();
     if (b.col1 < b.col0) return {};
     return {sat_i32(std::int64_t(b.col0) * tile_size + dx),
             sat_i32(std::int64_t(b.row0) * tile_size + dy),
@@ -669,20 +669,10 @@ TiledImage TiledImage::offset_copy(std::int32_t dx, std::int32_t dy) const {
     TiledImage out(pool_, mode_, depth_, extra_, default_);
     // A pending shift folds into the new one: both move the same source (or, once every moved
     // tile is made, the made map).
-    TiledImage from = *this;
-    std::int64_t tdx = dx, tdy = dy;
-    if (shift_) {
-        Shift::View v = shift_->view();
-        if (v.all) {
-            from = TiledImage(pool_, mode_, depth_, extra_, default_);
-            from.tiles_ = std::move(v.all);
-            from.bounds_ = std::move(v.all_bounds);
-        } else {
-            from = std::move(v.source);
-            tdx += shift_->dx;
-            tdy += shift_->dy;
-        }
-    }
+    std::int64_t tdx = 0, tdy = 0;
+    const TiledImage from = unshifted(tdx, tdy);
+    tdx += dx;
+    tdy += dy;
     const KeyBounds b = from.key_bounds();
     if (b.col1 < b.col0) return out;
     const std::int64_t x0 = std::int64_t(b.col0) * tile_size + tdx,

@@ -157,6 +157,10 @@ class TiledImage {
         std::int32_t col0 = 0, row0 = 0, col1 = -1, row1 = -1;  // inclusive; empty when col1 < col0
     };
     KeyBounds key_bounds() const;
+    // The image whose stored keys, moved by (dx, dy), are this one's: a pending shift's source
+    // and its move, or, once every moved tile is made, the made map; this image and (0, 0)
+    // otherwise.
+    TiledImage unshifted(std::int64_t& dx, std::int64_t& dy) const;
 
     struct Shift;
     struct KeyBoundsCache;

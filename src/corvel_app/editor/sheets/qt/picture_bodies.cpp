@@ -49,8 +49,6 @@ QString palette_css(int slot) {
     return ui::to_qcolor(ui::current_ui_palette()[slot]).name(QColor::HexArgb);
 }
 
-// A row picked by a click: `selected` paints the selected-item background (or, for the preset
-// cards, the accent border).
 // What every picked row is: flat, a hand under the pointer, reached by Tab, rounded by `radius`.
 void make_pick_row(QPushButton* b, const QString& id, int radius) {
     b->setObjectName(id);
@@ -60,6 +58,8 @@ void make_pick_row(QPushButton* b, const QString& id, int radius) {
     b->setProperty("radius", radius);
 }
 
+// A row picked by a click: `selected` paints the selected-item background (or, for the preset
+// cards, the accent border).
 QPushButton* pick_row(const QString& id, const QString& label, QWidget* parent, int radius) {
     auto* b = new QPushButton(label, parent);
     make_pick_row(b, id, radius);
