@@ -3,11 +3,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# Each phase's wall time is said at the end, so a slow run shows where its time went.
+timings=()
+phase_start=$(date +%s)
+end_phase() {
+  local now
+  now=$(date +%s)
+  timings+=("$1 $((now - phase_start)) s")
+  phase_start=$now
+}
 bash scripts/setup.sh
+end_phase setup
 # Every tracked C++ file stays in the root .clang-format's shape.
-git ls-files -z '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror
+git ls-files -z '*.cpp' '*.h' '*.inc' | xargs -0 -P "$(nproc)" -n 50 clang-format --dry-run --Werror
+end_phase format
 build=${LUMARA_TEST_BUILD:-build-test}
 bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITIZE=ON -DLUMARA_BUILD_BENCH=ON -DLUMARA_WERROR=ON
+end_phase "configure and build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
@@ -16,14 +28,45 @@ export QT_QPA_PLATFORM=offscreen
 export LUMARA_REQUIRE_ORACLES=1
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 mkdir -p test-artifacts
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
-# Integration scripts run the real program; each is a plain bash script that exits non-zero on failure.
-failed=0
+ctest_status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 || ctest_status=$?
+end_phase ctest
+# Integration scripts run the real program; each is a plain bash script that exits non-zero on
+# failure. Each has its own X server, home and temporary folder, so several run side by side;
+# a script's output is shown whole once it ends, so the lines of two scripts never mix.
+logs=$(mktemp -d)
+run_one() {
+  local t=$1 log=$2/$(basename "$1").log start=$(date +%s)
+  if LUMARA_BIN="$root/$build/src/app/lumara" bash "$t" >"$log" 2>&1; then
+    echo "passed $(( $(date +%s) - start )) s" >>"$log"
+  else
+    echo "FAILED $(( $(date +%s) - start )) s" >>"$log"
+  fi
+  # One script's lines at a time, even when two end together.
+  {
+    flock 9
+    echo "integration: $t"
+    sed 's/^/  /' "$log"
+  } 9>"$2/.lock"
+}
+export -f run_one
+export root build
+scripts=()
 for t in tests/integration/*.sh; do
   [ -e "$t" ] || continue
   # lib.sh is what the scripts share, not a script of its own.
   [ "$(basename "$t")" = lib.sh ] && continue
-  echo "integration: $t"
-  if LUMARA_BIN="$root/$build/src/app/lumara" bash "$t"; then echo "  passed"; else echo "  FAILED"; failed=$((failed+1)); fi
+  scripts+=("$t")
 done
-[ "$failed" = 0 ]
+jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
+printf '%s\0' "${scripts[@]}" | xargs -0 -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
+failed=0
+for log in "$logs"/*.log; do
+  [ -e "$log" ] || continue
+  tail -n 1 "$log" | grep -q '^FAILED' && failed=$((failed + 1))
+done
+rm -rf "$logs"
+end_phase integration
+for t in "${timings[@]}"; do echo "timing: $t"; done
+[ "$ctest_status" = 0 ] || exit "$ctest_status"
+[ "$failed" = 0 ] || { echo "integration: $failed script(s) failed"; exit 1; }
