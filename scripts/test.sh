@@ -20,6 +20,11 @@ end_phase format
 build=${LUMARA_TEST_BUILD:-build-test}
 bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITIZE=ON -DLUMARA_BUILD_BENCH=ON -DLUMARA_WERROR=ON
 end_phase "configure and build"
+# The fuzz targets build with clang too (scripts/fuzz.sh runs them in the same folder); a compile
+# is enough here, as the test build replays their corpora.
+CC=clang CXX=clang++ bash scripts/build.sh "${LUMARA_FUZZ_BUILD:-build-fuzz}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF
+end_phase "clang build of the fuzz targets"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen

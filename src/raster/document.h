@@ -235,26 +235,13 @@ class LayerList {
     reverse_iterator rend() { return reverse_iterator(begin()); }
 
     void push_back(Layer layer);
+    // Defined below struct Layer: clang checks a non-dependent complete type early.
     template <typename... Args>
-    Layer& emplace_back(Args&&... args) {
-        push_back(Layer(std::forward<Args>(args)...));
-        return back();
-    }
+    Layer& emplace_back(Args&&... args);
     void pop_back() { erase(end() - 1); }
     iterator insert(const_iterator pos, Layer layer);
     template <std::input_iterator It>
-    iterator insert(const_iterator pos, It first, It last) {
-        const std::size_t at = std::size_t(pos.i_);
-        std::vector<Entry> added;
-        if constexpr (std::is_same_v<It, const_iterator> || std::is_same_v<It, iterator>) {
-            // Another list's records (or this one's): shared, not copied.
-            for (auto i = first.i_; i < last.i_; ++i) added.push_back(first.list_->entry(i));
-        } else {
-            for (; first != last; ++first) added.push_back(make_entry(Layer(*first)));
-        }
-        replace(at, at, std::move(added));
-        return begin() + std::ptrdiff_t(at);
-    }
+    iterator insert(const_iterator pos, It first, It last);
     template <std::input_iterator It>
     void assign(It first, It last) {
         LayerList fresh;
@@ -409,6 +396,26 @@ struct Layer {
     // Whether a tile of any image this layer holds itself (not its children) is lost.
     bool holds_lost_tile() const;
 };
+
+template <typename... Args>
+Layer& LayerList::emplace_back(Args&&... args) {
+    push_back(Layer(std::forward<Args>(args)...));
+    return back();
+}
+
+template <std::input_iterator It>
+LayerList::iterator LayerList::insert(const_iterator pos, It first, It last) {
+    const std::size_t at = std::size_t(pos.i_);
+    std::vector<Entry> added;
+    if constexpr (std::is_same_v<It, const_iterator> || std::is_same_v<It, iterator>) {
+        // Another list's records (or this one's): shared, not copied.
+        for (auto i = first.i_; i < last.i_; ++i) added.push_back(first.list_->entry(i));
+    } else {
+        for (; first != last; ++first) added.push_back(make_entry(Layer(*first)));
+    }
+    replace(at, at, std::move(added));
+    return begin() + std::ptrdiff_t(at);
+}
 
 inline LayerList::LayerList(std::initializer_list<Layer> layers) {
     insert(end(), layers.begin(), layers.end());

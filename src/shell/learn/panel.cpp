@@ -58,10 +58,11 @@ void LearnPanel::remove_observer(int id) {
 
 void LearnPanel::notify() {
     const auto now = observers_;
-    for (const auto& [id, f] : now)
+    // An observer removed by an earlier one in this pass is not called.
+    for (const auto& entry : now)
         if (std::any_of(observers_.begin(), observers_.end(),
-                        [id](const auto& o) { return o.first == id; }))
-            f();
+                        [id = entry.first](const auto& o) { return o.first == id; }))
+            entry.second();
 }
 
 LearnPanel& app_learn_panel() {
