@@ -17,8 +17,8 @@
       "Șabloane")                                                                                   \
     X(nav_samples, "Samples", "Beispiele", "Exemples", "Ejemplos", "Minták", "Ukážky", "Exemple")   \
     X(nav_learn, "Learn", "Lernen", "Apprendre", "Aprender", "Tanulás", "Učenie", "Învățare")       \
-    X(settings, "Settings", "Einstellungen", "Paramètres", "Ajustes", "Beállítások", "Nastavenia",  \
-      "Setări")                                                                                     \
+    X(settings, "Settings", "Einstellungen", "Paramètres", "Configuración", "Beállítások",          \
+      "Nastavenia", "Setări")                                                                       \
     X(home_title, "What would you like to do?", "Was möchten Sie tun?", "Que voulez-vous faire ?",  \
       "¿Qué le gustaría hacer?", "Mit szeretne csinálni?", "Čo chcete urobiť?",                     \
       "Ce doriți să faceți?")                                                                       \

@@ -264,9 +264,9 @@
     X(ai_turn_on, "Turn On for This Session", "Für diese Sitzung einschalten",                     \
       "Activer pour cette session", "Activar para esta sesión", "Bekapcsolás erre a munkamenetre", \
       "Zapnúť pre túto reláciu", "Activează pentru această sesiune")                               \
-    X(ai_settings, "AI Connect Settings…", "AI-Connect-Einstellungen…", "Réglages d’AI Connect…",  \
-      "Ajustes de AI Connect…", "AI Connect beállításai…", "Nastavenia AI Connect…",               \
-      "Setări AI Connect…")
+    X(ai_settings, "AI Connect Settings…", "AI-Connect-Einstellungen…",                            \
+      "Paramètres d’AI Connect…", "Configuración de AI Connect…", "AI Connect beállításai…",       \
+      "Nastavenia AI Connect…", "Setări AI Connect…")
 
 namespace l10n {
 L10N_DECLARE_GROUP(MenuTexts, L10N_MENU_TEXTS);

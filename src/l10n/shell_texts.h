@@ -22,8 +22,8 @@
     X(dark, "Dark", "Dunkel", "Sombre", "Oscuro", "Sötét", "Tmavý", "Întunecat") \
     X(clear, "Clear", "Leeren", "Effacer", "Borrar", "Törlés", "Vymazať", "Golește") \
     X(help, "Help", "Hilfe", "Aide", "Ayuda", "Súgó", "Pomocník", "Ajutor") \
-    X(settings_menu, "Settings…", "Einstellungen…", "Réglages…", "Ajustes…", "Beállítások…", "Nastavenia…", "Setări…") \
-    X(settings, "Settings", "Einstellungen", "Réglages", "Ajustes", "Beállítások", "Nastavenia", "Setări") \
+    X(settings_menu, "Settings…", "Einstellungen…", "Paramètres…", "Configuración…", "Beállítások…", "Nastavenia…", "Setări…") \
+    X(settings, "Settings", "Einstellungen", "Paramètres", "Configuración", "Beállítások", "Nastavenia", "Setări") \
     X(general, "General", "Allgemein", "Général", "General", "Általános", "Všeobecné", "General") \
     X(appearance_page, "Appearance", "Darstellung", "Apparence", "Apariencia", "Megjelenés", "Vzhľad", "Aspect") \
     X(about, "About", "Über", "À propos", "Acerca de", "Névjegy", "O aplikácii", "Despre") \

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "corvel_app/editor/commands/menus.h"
@@ -210,6 +211,50 @@ TEST(Menus, EveryEntryRaisesARegisteredCommand) {
         for (const auto& m : build_menus(in)) walk(m.items);
     }
     EXPECT_GT(actions, 0u);
+    set_recent_files_global({});
+}
+
+// Within a language one label names one thing: a menu, a submenu or a command (its data
+// included). French once named both Settings… and Image ▸ Adjustments "Réglages"; the ellipsis
+// alone does not tell two entries apart.
+TEST(Menus, NoTwoEntriesShareALabelWithinALanguage) {
+    MenuInputs in;
+    in.ai_connect_on = true;
+    set_recent_files_global({"/a.png"});
+    for (std::uint8_t lang = 0; lang < 7; ++lang) {
+        LanguageScope scope(lang);
+        std::map<std::string, std::string> named;  // label without "…" -> what it names
+        auto note = [&](std::string label, const std::string& what) {
+            const std::string ellipsis = "…";
+            if (label.size() >= ellipsis.size() &&
+                label.compare(label.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+                label.resize(label.size() - ellipsis.size());
+            const auto [at, fresh] = named.emplace(label, what);
+            EXPECT_TRUE(fresh || at->second == what)
+                << "language " << int(lang) << ": \"" << label << "\" names " << at->second
+                << " and " << what;
+        };
+        std::function<void(const std::vector<AppMenuItem>&, const std::string&)> walk =
+            [&](const std::vector<AppMenuItem>& items, const std::string& path) {
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    const AppMenuItem& it = items[i];
+                    const std::string here = path + "/" + std::to_string(i);
+                    if (it.kind == Kind::submenu) {
+                        note(it.label, "submenu " + here);
+                        walk(it.items, here);
+                    } else if (it.kind == Kind::action) {
+                        note(it.label,
+                             it.command.name +
+                                 (it.command.data ? ":" + std::to_string(*it.command.data) : ""));
+                    }
+                }
+            };
+        const auto bar = build_menus(in);
+        for (std::size_t m = 0; m < bar.size(); ++m) {
+            note(bar[m].name, "menu " + std::to_string(m));
+            walk(bar[m].items, std::to_string(m));
+        }
+    }
     set_recent_files_global({});
 }
 
