@@ -367,5 +367,66 @@ TEST(SheetDialog, TheCurvesSheetShowsTheCurveEditorAndItsDragsReachTheAdjustment
     EXPECT_FALSE(r.find<QWidget>("sheet-curve"));
 }
 
+// Opens a slider's value field by a click, types `typed` and confirms it with Return.
+void type_into_slider(ui::components::Slider* s, const char* typed) {
+    ASSERT_TRUE(s);
+    QTest::mouseClick(s->field(), Qt::LeftButton);
+    QLineEdit* box = s->field()->input();
+    ASSERT_TRUE(box) << "the value field opens";
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(s->field()->is_open());
+}
+
+TEST(SheetDialog, ARadiusTypedIntoTheBlurSheetIsTakenOrHeldToTheRange) {
+    QtRig r;
+    r.editor->open_filter_sheet(0);  // Blur, 0 to 100 px, default 4
+    auto* sheet = r.open_sheet<FilterSheet>();
+    ASSERT_TRUE(sheet);
+    auto* radius = r.find<ui::components::Slider>("filter-0");
+    ASSERT_TRUE(radius);
+    EXPECT_EQ(radius->value(), 4);
+    struct Row {
+        const char* typed;
+        double kept;
+        const char* shown;
+    } rows[] = {{"10", 10, "10 px"},    {"6", 6, "6 px"},        {"10.0", 10, "10 px"},
+                {"150", 100, "100 px"}, {"2.54", 2.5, "2.5 px"}, {"-3", 0, "0 px"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        type_into_slider(radius, row.typed);
+        EXPECT_FLOAT_EQ(sheet->value(0), float(row.kept));
+        EXPECT_DOUBLE_EQ(radius->value(), double(float(row.kept))) << "the slider shows it";
+        EXPECT_EQ(radius->display_text().toStdString(), row.shown);
+    }
+    // Keys move it by the shown decimal and the slider follows them too.
+    radius->track()->setFocus();
+    QTest::keyClick(radius->track(), Qt::Key_Right);
+    EXPECT_FLOAT_EQ(sheet->value(0), 0.1f);
+    EXPECT_EQ(radius->display_text().toStdString(), "0.1 px");
+}
+
+TEST(SheetDialog, LevelsMidtonesTakeATyped13AndResetToOne) {
+    QtRig r;
+    r.editor->open_adjustment_sheet(1);  // Levels
+    auto* sheet = r.open_sheet<AdjustSheet>();
+    ASSERT_TRUE(sheet);
+    auto* mid = r.find<ui::components::Slider>("adj-sheet-1");
+    ASSERT_TRUE(mid);
+    EXPECT_EQ(mid->display_text().toStdString(), "1");
+    type_into_slider(mid, "1.3");
+    EXPECT_FLOAT_EQ(sheet->rows()[1].value, 1.3f);
+    EXPECT_EQ(mid->display_text().toStdString(), "1.3");
+    type_into_slider(mid, "2.05");
+    EXPECT_FLOAT_EQ(sheet->rows()[1].value, 2.05f);
+    auto* reset = mid->findChild<QAbstractButton*>("reset");
+    ASSERT_TRUE(reset);
+    ASSERT_TRUE(reset->isVisibleTo(mid)) << "away from the default";
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(sheet->rows()[1].value, 1.0f);
+    EXPECT_EQ(mid->display_text().toStdString(), "1");
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::sheets::qt
