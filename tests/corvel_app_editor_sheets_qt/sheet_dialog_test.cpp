@@ -428,5 +428,49 @@ TEST(SheetDialog, LevelsMidtonesTakeATyped13AndResetToOne) {
     EXPECT_EQ(mid->display_text().toStdString(), "1");
 }
 
+// Tab out of a linked field commits it, and the partner it enters shows the number that gave
+// it, selected so that typing replaces it.
+TEST(SheetDialog, TabOutOfALinkedFieldUpdatesItsPartner) {
+    QtRig r;
+    raster::Document d = ops_test::document(16, 8);
+    ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 16, 8}, {0.2f, 0.4f, 0.6f, 1}));
+    r.editor->add_document_tab(std::move(d), std::string("wide"), std::nullopt);
+    r.editor->open_num_sheet(0);  // picture size, proportions kept: 16 x 8
+    auto* sheet = r.open_sheet<NumSheet>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(r.dialog());
+    r.dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.dialog()));
+    auto* width = r.find<QLineEdit>("size-w");
+    auto* height = r.find<QLineEdit>("size-h");
+    ASSERT_TRUE(width && height);
+    width->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(width->hasFocus());
+    width->selectAll();
+    QTest::keyClicks(width, "40");
+    QTest::keyClick(width, Qt::Key_Tab);
+    EXPECT_EQ(sheet->values(), (std::vector<double>{40, 20}));
+    ASSERT_TRUE(height->hasFocus()) << "Tab goes on to the height";
+    EXPECT_EQ(height->text().toStdString(), "20");
+    EXPECT_EQ(height->selectedText().toStdString(), "20");
+    QTest::keyClicks(height, "30");
+    QTest::keyClick(height, Qt::Key_Backtab);
+    EXPECT_EQ(sheet->values(), (std::vector<double>{60, 30}));
+    ASSERT_TRUE(width->hasFocus());
+    EXPECT_EQ(width->text().toStdString(), "60");
+    // Leaving by a click on the partner commits as well.
+    width->selectAll();
+    QTest::keyClicks(width, "8");
+    QTest::mouseClick(height, Qt::LeftButton);
+    EXPECT_EQ(sheet->values(), (std::vector<double>{8, 4}));
+    EXPECT_EQ(height->text().toStdString(), "4");
+    // Typing in the partner is never overwritten by a value coming in.
+    height->selectAll();
+    QTest::keyClicks(height, "7");
+    sheet->set_value(0, 12);
+    EXPECT_EQ(height->text().toStdString(), "7");
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::sheets::qt
