@@ -77,6 +77,7 @@ struct Work {
     FloatBuffer buf;      // premultiplied working buffer (tile plus apron)
     std::int32_t ox, oy;  // absolute position of buf's pixel (0, 0)
     std::int32_t a;       // apron
+    Rect held;            // beyond it the buffer repeats the edge pixels
 };
 
 // Writes the filtered central 256 x 256 into `out` (premultiplied).
@@ -254,18 +255,23 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
             };
             const std::int64_t ax0 = std::int64_t(w.ox) + std::int64_t(A);
             const std::int64_t ay0 = std::int64_t(w.oy) + std::int64_t(A);
-            const std::int64_t bx0 = w.ox, by0 = w.oy;
-            const std::int64_t bx1 = bx0 + std::int64_t(b.width),
-                               by1 = by0 + std::int64_t(b.height);
+            // A cell cut by a held edge averages its own pixels, not the repeated edge.
+            const std::int64_t bx0 = std::max<std::int64_t>(w.ox, w.held.x0),
+                               by0 = std::max<std::int64_t>(w.oy, w.held.y0);
+            const std::int64_t bx1 =
+                                   std::min<std::int64_t>(w.ox + std::int64_t(b.width), w.held.x1),
+                               by1 =
+                                   std::min<std::int64_t>(w.oy + std::int64_t(b.height), w.held.y1);
             std::vector<double> acc(n);
             for (std::int64_t cy = fdiv(ay0, g); cy * g < ay0 + tile_size; ++cy)
                 for (std::int64_t cx = fdiv(ax0, g); cx * g < ax0 + tile_size; ++cx) {
                     const std::int64_t x0 = std::max(cx * g, bx0), x1 = std::min(cx * g + g, bx1);
                     const std::int64_t y0 = std::max(cy * g, by0), y1 = std::min(cy * g + g, by1);
                     std::fill(acc.begin(), acc.end(), 0.0);
+                    if (x1 <= x0 || y1 <= y0) continue;  // beyond the held edges: kept
                     for (std::int64_t y = y0; y < y1; ++y)
                         for (std::int64_t x = x0; x < x1; ++x) {
-                            const float* p = b.pixel(std::size_t(x - bx0), std::size_t(y - by0));
+                            const float* p = b.pixel(std::size_t(x - w.ox), std::size_t(y - w.oy));
                             for (std::size_t c = 0; c < n; ++c) acc[c] += p[c];
                         }
                     const double cnt = double((x1 - x0) * (y1 - y0));
@@ -312,7 +318,36 @@ TileRef stored_tile(const TiledImage& image, std::span<const float> samples) {
     return one.tile({0, 0});
 }
 
+// Whether the rect reaches beyond `held` on some side.
+bool crosses(const Rect& r, const Rect& held) {
+    return r.x0 < held.x0 || r.y0 < held.y0 || r.x1 > held.x1 || r.y1 > held.y1;
+}
+
 }  // namespace
+
+void continue_edges(FloatBuffer& b, std::int64_t x0, std::int64_t y0, const Rect& held) {
+    const std::int64_t w = std::int64_t(b.width), h = std::int64_t(b.height);
+    // The held part of the buffer, in buffer coordinates.
+    const std::int64_t hx0 = std::clamp<std::int64_t>(held.x0 - x0, 0, w);
+    const std::int64_t hx1 = std::clamp<std::int64_t>(held.x1 - x0, 0, w);
+    const std::int64_t hy0 = std::clamp<std::int64_t>(held.y0 - y0, 0, h);
+    const std::int64_t hy1 = std::clamp<std::int64_t>(held.y1 - y0, 0, h);
+    if (hx0 >= hx1 || hy0 >= hy1) return;
+    const std::size_t n = b.channels;
+    if (hx0 > 0 || hx1 < w)
+        for (std::int64_t y = hy0; y < hy1; ++y) {
+            float* row = b.pixel(0, std::size_t(y));
+            const float* left = row + std::size_t(hx0) * n;
+            const float* right = row + std::size_t(hx1 - 1) * n;
+            for (std::int64_t x = 0; x < hx0; ++x) std::copy_n(left, n, row + std::size_t(x) * n);
+            for (std::int64_t x = hx1; x < w; ++x) std::copy_n(right, n, row + std::size_t(x) * n);
+        }
+    const std::size_t stride = b.row_stride();
+    for (std::int64_t y = 0; y < hy0; ++y)
+        std::copy_n(b.pixel(0, std::size_t(hy0)), stride, b.pixel(0, std::size_t(y)));
+    for (std::int64_t y = hy1; y < h; ++y)
+        std::copy_n(b.pixel(0, std::size_t(hy1 - 1)), stride, b.pixel(0, std::size_t(y)));
+}
 
 std::int32_t tile_filter_apron(const TileFilter& f) {
     switch (f.kind) {
@@ -336,7 +371,8 @@ std::int32_t tile_filter_apron(const TileFilter& f) {
     return 0;
 }
 
-void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& f) {
+void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& f,
+                       const Rect& held) {
     if (image.tile_count() == 0 || unsigned(f.kind) > 8) return;
     const std::int32_t A = tile_filter_apron(f);
     Rect region;
@@ -352,6 +388,7 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
         region = {sat_add(region.x0, -A), sat_add(region.y0, -A), sat_add(region.x1, A),
                   sat_add(region.y1, A)};
     if (selection) region = region.intersect(selection->content_bounds());
+    region = region.intersect(held);
     if (region.empty()) return;
     const std::vector<TileKey> keys = TiledImage::tiles_in_rect(region);
     const unsigned n = image.samples_per_pixel();
@@ -369,8 +406,12 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
         Work w{FloatBuffer::filled(std::size_t(T.width()) + 2 * std::size_t(a),
                                    std::size_t(T.height()) + 2 * std::size_t(a), n,
                                    image.default_value()),
-               sat_add(T.x0, -a), sat_add(T.y0, -a), a};
-        read_tiles_into_buffer(w.buf, image, {w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)});
+               sat_add(T.x0, -a), sat_add(T.y0, -a), a, held};
+        const Rect read{w.ox, w.oy, sat_add(T.x1, a), sat_add(T.y1, a)};
+        read_tiles_into_buffer(w.buf, image, read);
+        // The tile meets `held` (the region lies inside it), so every pixel beyond has a
+        // nearest one inside the buffer.
+        if (crosses(read, held)) continue_edges(w.buf, w.ox, w.oy, held);
         if (n > 1) premultiply(w.buf, n - 1);
         FloatBuffer out;
         run_kernel(f, w, out);
@@ -382,6 +423,19 @@ void apply_tile_filter(TiledImage& image, const TiledImage* selection, const Til
                 for (unsigned c = 0; c + 1 < n; ++c)
                     out.data[p + c] = al > 0 ? out.data[p + c] * inv : 0.0f;
             }
+        if (crosses(T, held)) {
+            // Beyond the held edges the plane stays as it was.
+            FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
+            read_tiles_into_buffer(orig, image, T);
+            const Rect in = T.intersect(held);
+            for (std::int64_t y = 0; y < tile_size; ++y)
+                for (std::int64_t x = 0; x < tile_size; ++x) {
+                    const std::int64_t ax = T.x0 + x, ay = T.y0 + y;
+                    if (ax >= in.x0 && ax < in.x1 && ay >= in.y0 && ay < in.y1) continue;
+                    const std::size_t p = (std::size_t(y) * tile_size + std::size_t(x)) * n;
+                    std::copy_n(orig.data.data() + p, n, out.data.data() + p);
+                }
+        }
         if (selection) {
             FloatBuffer orig = FloatBuffer::filled(tile_size, tile_size, n, image.default_value());
             read_tiles_into_buffer(orig, image, T);

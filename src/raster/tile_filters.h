@@ -75,8 +75,18 @@ inline TileFilter mosaic_filter(std::uint32_t cell) {
 // Pixels read around each tile.
 std::int32_t tile_filter_apron(const TileFilter& filter);
 
+// The whole 32-bit plane: a filter held by it holds no edge.
+inline constexpr Rect unheld_plane{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+
 // Replaces the image's tiles in the filtered region. The selection, when given, is one channel
-// with 1.0 fully selected.
-void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& filter);
+// with 1.0 fully selected. Outside `held` the filter reads the nearest pixel inside it (each
+// edge pixel continues outwards) and writes nothing, so a plane cut by `held` keeps its extent
+// and its edges take no colour or transparency from beyond them.
+void apply_tile_filter(TiledImage& image, const TiledImage* selection, const TileFilter& filter,
+                       const Rect& held = unheld_plane);
+
+// Fills the pixels of `buffer` (whose pixel (0, 0) lies at (x0, y0) of the plane) outside
+// `held` with the nearest pixel inside it. A buffer that `held` does not meet is left alone.
+void continue_edges(FloatBuffer& buffer, std::int64_t x0, std::int64_t y0, const Rect& held);
 
 }  // namespace raster

@@ -367,5 +367,110 @@ TEST(SheetDialog, TheCurvesSheetShowsTheCurveEditorAndItsDragsReachTheAdjustment
     EXPECT_FALSE(r.find<QWidget>("sheet-curve"));
 }
 
+// Opens a slider's value field by a click, types `typed` and confirms it with Return.
+void type_into_slider(ui::components::Slider* s, const char* typed) {
+    ASSERT_TRUE(s);
+    QTest::mouseClick(s->field(), Qt::LeftButton);
+    QLineEdit* box = s->field()->input();
+    ASSERT_TRUE(box) << "the value field opens";
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(s->field()->is_open());
+}
+
+TEST(SheetDialog, ARadiusTypedIntoTheBlurSheetIsTakenOrHeldToTheRange) {
+    QtRig r;
+    r.editor->open_filter_sheet(0);  // Blur, 0 to 100 px, default 4
+    auto* sheet = r.open_sheet<FilterSheet>();
+    ASSERT_TRUE(sheet);
+    auto* radius = r.find<ui::components::Slider>("filter-0");
+    ASSERT_TRUE(radius);
+    EXPECT_EQ(radius->value(), 4);
+    struct Row {
+        const char* typed;
+        double kept;
+        const char* shown;
+    } rows[] = {{"10", 10, "10 px"},    {"6", 6, "6 px"},        {"10.0", 10, "10 px"},
+                {"150", 100, "100 px"}, {"2.54", 2.5, "2.5 px"}, {"-3", 0, "0 px"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        type_into_slider(radius, row.typed);
+        EXPECT_FLOAT_EQ(sheet->value(0), float(row.kept));
+        EXPECT_DOUBLE_EQ(radius->value(), double(float(row.kept))) << "the slider shows it";
+        EXPECT_EQ(radius->display_text().toStdString(), row.shown);
+    }
+    // Keys move it by the shown decimal and the slider follows them too.
+    radius->track()->setFocus();
+    QTest::keyClick(radius->track(), Qt::Key_Right);
+    EXPECT_FLOAT_EQ(sheet->value(0), 0.1f);
+    EXPECT_EQ(radius->display_text().toStdString(), "0.1 px");
+}
+
+TEST(SheetDialog, LevelsMidtonesTakeATyped13AndResetToOne) {
+    QtRig r;
+    r.editor->open_adjustment_sheet(1);  // Levels
+    auto* sheet = r.open_sheet<AdjustSheet>();
+    ASSERT_TRUE(sheet);
+    auto* mid = r.find<ui::components::Slider>("adj-sheet-1");
+    ASSERT_TRUE(mid);
+    EXPECT_EQ(mid->display_text().toStdString(), "1");
+    type_into_slider(mid, "1.3");
+    EXPECT_FLOAT_EQ(sheet->rows()[1].value, 1.3f);
+    EXPECT_EQ(mid->display_text().toStdString(), "1.3");
+    type_into_slider(mid, "2.05");
+    EXPECT_FLOAT_EQ(sheet->rows()[1].value, 2.05f);
+    auto* reset = mid->findChild<QAbstractButton*>("reset");
+    ASSERT_TRUE(reset);
+    ASSERT_TRUE(reset->isVisibleTo(mid)) << "away from the default";
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(sheet->rows()[1].value, 1.0f);
+    EXPECT_EQ(mid->display_text().toStdString(), "1");
+}
+
+// Tab out of a linked field commits it, and the partner it enters shows the number that gave
+// it, selected so that typing replaces it.
+TEST(SheetDialog, TabOutOfALinkedFieldUpdatesItsPartner) {
+    QtRig r;
+    raster::Document d = ops_test::document(16, 8);
+    ops_test::add_pixel_layer(
+        d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 16, 8}, {0.2f, 0.4f, 0.6f, 1}));
+    r.editor->add_document_tab(std::move(d), std::string("wide"), std::nullopt);
+    r.editor->open_num_sheet(0);  // picture size, proportions kept: 16 x 8
+    auto* sheet = r.open_sheet<NumSheet>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(r.dialog());
+    r.dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.dialog()));
+    auto* width = r.find<QLineEdit>("size-w");
+    auto* height = r.find<QLineEdit>("size-h");
+    ASSERT_TRUE(width && height);
+    width->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(width->hasFocus());
+    width->selectAll();
+    QTest::keyClicks(width, "40");
+    QTest::keyClick(width, Qt::Key_Tab);
+    EXPECT_EQ(sheet->values(), (std::vector<double>{40, 20}));
+    ASSERT_TRUE(height->hasFocus()) << "Tab goes on to the height";
+    EXPECT_EQ(height->text().toStdString(), "20");
+    EXPECT_EQ(height->selectedText().toStdString(), "20");
+    QTest::keyClicks(height, "30");
+    QTest::keyClick(height, Qt::Key_Backtab);
+    EXPECT_EQ(sheet->values(), (std::vector<double>{60, 30}));
+    ASSERT_TRUE(width->hasFocus());
+    EXPECT_EQ(width->text().toStdString(), "60");
+    // Leaving by a click on the partner commits as well.
+    width->selectAll();
+    QTest::keyClicks(width, "8");
+    QTest::mouseClick(height, Qt::LeftButton);
+    EXPECT_EQ(sheet->values(), (std::vector<double>{8, 4}));
+    EXPECT_EQ(height->text().toStdString(), "4");
+    // Typing in the partner is never overwritten by a value coming in.
+    height->selectAll();
+    QTest::keyClicks(height, "7");
+    sheet->set_value(0, 12);
+    EXPECT_EQ(height->text().toStdString(), "7");
+}
+
 }  // namespace
 }  // namespace corvel_app::editor::sheets::qt

@@ -2,6 +2,7 @@
 // brute-force references and invariants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "corvel_app/ops/filters/engine.h"
@@ -178,7 +179,10 @@ TEST(CellKernels, CrystalsMatchABruteForceNearestPoint) {
                     const double d = (fx - x) * (fx - x) + (fy - y) * (fy - y);
                     if (d < best) best = d, bx = fx, by = fy;
                 }
-            const float* want = whole.pixel(std::size_t(int(bx) + 40), std::size_t(int(by) + 40));
+            // The layer covers the picture, so a point beyond its edge reads the nearest edge
+            // pixel.
+            const int sx = std::clamp(int(bx), 0, 299), sy = std::clamp(int(by), 0, 89);
+            const float* want = whole.pixel(std::size_t(sx + 40), std::size_t(sy + 40));
             for (int k = 0; k < 4; ++k) ASSERT_EQ(b.pixel(x, y)[k], want[k]) << x << "," << y;
         }
 }
@@ -265,15 +269,16 @@ TEST(Distortions, GlassOfDistortionOneMovesNoPixelBeyondHalfAPixel) {
 class Seams : public ::testing::TestWithParam<int> {};
 
 TEST_P(Seams, NeighbourhoodKernelsFollowTheirContent) {
-    const Rect r{0, 0, 200, 100};
+    // Inside the picture in both places: content at the picture's edge is held there.
+    const Rect r{10, 10, 210, 110};
     const auto kind = cf::FilterKind(GetParam());
     for (std::int64_t shift : {256, 77}) {
         TiledImage a = layer_plane(ColourMode::rgb, SampleDepth::f32, r);
         TiledImage b = layer_plane(ColourMode::rgb, SampleDepth::f32, r, shift);
         const auto f = cf::filter_default_values(kind);
-        cf::run_filter(a, f, nullptr, 480, 100, {});
-        cf::run_filter(b, f, nullptr, 480, 100, {});
-        const Rect moved{std::int32_t(shift), 0, std::int32_t(200 + shift), 100};
+        cf::run_filter(a, f, nullptr, 600, 200, {});
+        cf::run_filter(b, f, nullptr, 600, 200, {});
+        const Rect moved{std::int32_t(10 + shift), 10, std::int32_t(210 + shift), 110};
         EXPECT_EQ(read(a, r), read(b, moved)) << int(kind) << " by " << shift;
     }
 }

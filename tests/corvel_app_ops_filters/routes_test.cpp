@@ -24,16 +24,20 @@ TEST(PrefilteredRoute, MixesThePlaneWithItsBlurOrDenoisedCopy) {
     const TiledImage img = layer_plane(ColourMode::rgb, SampleDepth::f32, area);
     const FloatBuffer o = read(img, area);
 
+    // The plane covers the picture, so the copy is filtered with the picture's edges held.
+    const Rect held = cf::held_edges(img, 120, 90);
+    EXPECT_EQ(held, area);
+
     // Reduce grain with Keep detail 0 is exactly the denoised copy: median of radius
     // max(round(5 / 3), 1) = 2, then a Gaussian of 1.5.
     TiledImage denoised = img;
-    raster::apply_tile_filter(denoised, nullptr, raster::median_filter(2));
-    raster::apply_tile_filter(denoised, nullptr, raster::gaussian_filter(1.5f));
+    raster::apply_tile_filter(denoised, nullptr, raster::median_filter(2), held);
+    raster::apply_tile_filter(denoised, nullptr, raster::gaussian_filter(1.5f), held);
     EXPECT_EQ(read(run(img, {10, {5, 0}}), area), read(denoised, area));
 
     // Glow at full strength screens picture and blur; Soft darken multiplies them.
     TiledImage blur = img;
-    raster::apply_tile_filter(blur, nullptr, raster::gaussian_filter(6));
+    raster::apply_tile_filter(blur, nullptr, raster::gaussian_filter(6), held);
     const FloatBuffer b = read(blur, area);
     const FloatBuffer glow = read(run(img, {14, {6, 100}}), area);
     const FloatBuffer dark = read(run(img, {15, {6, 100}}), area);
@@ -58,11 +62,17 @@ TEST(PrefilteredRoute, MixesThePlaneWithItsBlurOrDenoisedCopy) {
 }
 
 TEST(OpRoute, OpFiltersSpreadBeyondTheirTilesWhileKernelFiltersStayInThePicture) {
-    // Content ends at the right edge of tile 0; the picture is only that wide.
+    // Content ends at the right edge of tile 0, inside a picture twice as wide.
     const TiledImage img = layer_plane(ColourMode::rgb, SampleDepth::u8, Rect{0, 0, 256, 90});
     EXPECT_EQ(img.tile_count(), 1u);
-    EXPECT_GT(run(img, {0, {4}}).tile_count(), 1u);  // the blur reaches into tile 1
-    EXPECT_EQ(run(img, {19, {}}).tile_count(), 1u);  // Twirl keeps to the picture's tiles
+    auto in_wide = [](TiledImage i, cf::AnyFilter f) {
+        cf::run_filter(i, f, nullptr, 512, 90, {});
+        return i;
+    };
+    EXPECT_GT(in_wide(img, {0, {4}}).tile_count(), 1u);  // the blur reaches into tile 1
+    EXPECT_EQ(run(img, {19, {}}).tile_count(), 1u);      // Twirl keeps to the picture's tiles
+    // Where the content reaches the picture's edge the blur stops at it.
+    EXPECT_EQ(run(img, {0, {4}}).tile_count(), 1u);
 }
 
 TEST(OpRoute, SelectionLimitsBothCallsOfLensBlur) {

@@ -85,3 +85,53 @@ TEST(SliderTrack, PositionsAndFractions) {
     EXPECT_FLOAT_EQ(slider_fraction(5, 5, 5), 0.0f);
     EXPECT_FLOAT_EQ(slider_fraction(5, 0, std::numeric_limits<double>::quiet_NaN()), 0.0f);
 }
+
+TEST(SliderStep, FineEnoughForTheShownDecimals) {
+    struct Row {
+        double step;
+        unsigned decimals;
+        double expected;
+    } rows[] = {
+        {1, 0, 1},     {5, 0, 5},       {1, 1, 0.1},     {1, 2, 0.01}, {1, 3, 0.001},
+        {0.5, 1, 0.1}, {0.01, 2, 0.01}, {0.05, 1, 0.05}, {0, 2, 0},    {-1, 2, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.step) + " at " + std::to_string(r.decimals));
+        EXPECT_EQ(slider_step(r.step, r.decimals), r.expected);
+    }
+}
+
+// Midtones: 0.1 to 9.99 with two decimals, as a 32-bit minimum. Every number it shows can be
+// set, a typed 1.3 is 1.3 and Reset gives 1 itself.
+TEST(SliderSetValue, EveryShownDecimalIsReachableExactly) {
+    const double lo = double(0.1f), hi = double(9.99f);
+    const double step = slider_step(1, 2);
+    SliderValueCell cell{{}, lo, hi, step, 4.56};
+    EXPECT_EQ(slider_report(cell, 1.3), 1.3);
+    EXPECT_EQ(slider_report(cell, 1.0), 1.0);
+    EXPECT_EQ(slider_report(cell, 1.304), 1.3) << "snapped to the shown decimals";
+    EXPECT_EQ(slider_report(cell, 1.306), 1.31);
+    EXPECT_EQ(slider_report(cell, 0.0), lo) << "clamped to the minimum as it is held";
+    EXPECT_EQ(slider_report(cell, 12.0), hi);
+    for (int k = 11; k <= 998; ++k) {
+        const double shown = k / 100.0;
+        cell.value = shown == 5 ? 6 : 5;
+        ASSERT_EQ(slider_report(cell, shown), shown) << k;
+    }
+    // The fault this mends: a step of 1 from 0.1 cannot give 1.3 nor 1.
+    const SliderValueCell whole_steps{{}, lo, hi, 1, 4.56};
+    EXPECT_NE(slider_report(whole_steps, 1.3), 1.3);
+}
+
+TEST(SliderSetValue, OffGridMinimumsKeepTheirOwnGrid) {
+    // A minimum off the decimal grid keeps its grid: 0.05 + 0.1 n.
+    const SliderValueCell cell{{}, 0.05, 1, 0.1, 0.5};
+    EXPECT_DOUBLE_EQ(*slider_report(cell, 0.31), 0.35);
+    // Whole steps from 0.5: 0.5, 1.5 …
+    const SliderValueCell halves{{}, 0.5, 10, 1, 5};
+    EXPECT_DOUBLE_EQ(*slider_report(halves, 2.2), 2.5);
+    // Negative ranges on a decimal grid: exposure, -5 to 5 with two decimals.
+    const SliderValueCell exposure{{}, -5, 5, slider_step(1, 2), 0};
+    EXPECT_EQ(slider_report(exposure, -1.37), -1.37);
+    EXPECT_EQ(slider_report(exposure, -0.0049), std::nullopt) << "rounds to 0, the value";
+}

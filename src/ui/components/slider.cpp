@@ -369,7 +369,7 @@ void Slider::set_value(double v) {
 }
 
 SliderValueCell Slider::cell() const {
-    return {on_change_, min_, max_, step_, value_};
+    return {on_change_, min_, max_, slider_step(step_, decimals_), value_};
 }
 
 void Slider::propose(double candidate) {

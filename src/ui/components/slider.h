@@ -89,6 +89,7 @@ class Slider : public QWidget {
     const std::optional<QString>& unit() const { return unit_; }
 
     // The value rule's inputs as they stand now; handlers read them at the moment they run.
+    // The step is made fine enough for the shown decimals (ui::slider_step).
     SliderValueCell cell() const;
     // Through the value rule to `on_change`.
     void propose(double candidate);

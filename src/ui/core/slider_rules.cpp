@@ -1,14 +1,51 @@
 #include "ui/core/slider_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
+
+namespace {
+
+constexpr unsigned max_step_decimals = 9;
+
+double power_of_ten(unsigned p) {
+    double v = 1;
+    for (unsigned i = 0; i < p; ++i) v *= 10;
+    return v;
+}
+
+// p when the step is 10^-p (p up to 9) and the minimum lies on that grid, else none.
+std::optional<unsigned> decimal_grid(double step, double min) {
+    if (!(step > 0) || step > 1) return std::nullopt;
+    const double p = std::round(-std::log10(step));
+    if (!(p >= 0 && p <= max_step_decimals)) return std::nullopt;
+    const double scale = power_of_ten(unsigned(p));
+    if (!(std::fabs(step * scale - 1) < 1e-9)) return std::nullopt;
+    // A minimum held as a 32-bit float (0.1f) is on the grid within its own precision.
+    const double m = min * scale;
+    if (!(std::fabs(m - std::round(m)) < 1e-6 * std::fmax(1.0, std::fabs(m)))) return std::nullopt;
+    return unsigned(p);
+}
+
+}  // namespace
+
+double slider_step(double step, unsigned decimals) {
+    if (!(step > 0) || decimals == 0) return step;
+    const double unit = 1 / power_of_ten(std::min(decimals, max_step_decimals));
+    return step > unit ? unit : step;
+}
 
 std::optional<double> slider_report(const SliderValueCell& cell, double candidate) {
     if (cell.step > 0) {
         // std::round rounds halves away from zero.
         const double n = std::round((candidate - cell.min) / cell.step);
         candidate = cell.min + cell.step * n;
+        // k / 10^p is the double nearest the decimal, as typing it would give.
+        if (const auto p = decimal_grid(cell.step, cell.min)) {
+            const double scale = power_of_ten(*p);
+            candidate = std::round(candidate * scale) / scale;
+        }
     }
     if (std::isnan(candidate)) return std::nullopt;
     if (candidate > cell.max) candidate = cell.max;

@@ -19,7 +19,15 @@ struct SliderValueCell {
     double value = 0;
 };
 
-// The value `set_value` would report for `candidate`, or none. The range must be ordered and
+// The step a slider that shows `decimals` decimals snaps to: the declared step, or one unit of
+// the last shown decimal where the declared step is coarser, so that every number the slider
+// shows can be set (a step of 1 from a minimum of 0.1 reaches only 0.1, 1.1, 2.1 …, and never
+// the 1 a reset asks for). A step of 0 or less (no snapping) stays as it is.
+double slider_step(double step, unsigned decimals);
+
+// The value `set_value` would report for `candidate`, or none. On a grid of decimal steps
+// (0.1, 0.01 … from a minimum on that grid) the value is the decimal number itself, so a typed
+// 1.3 is 1.3 and not 1.3000000000000003. The range must be ordered and
 // not NaN; a NaN candidate reports nothing (std::clamp would turn it into a bound).
 std::optional<double> slider_report(const SliderValueCell& cell, double candidate);
 // Calls `on_change` with `slider_report`'s value when there is one and a callback is set.

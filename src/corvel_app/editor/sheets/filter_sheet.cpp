@@ -1,5 +1,6 @@
 #include "corvel_app/editor/sheets/filter_sheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "corvel_app/editor/handlers/sheet_steps.h"
@@ -46,7 +47,8 @@ void FilterSheet::toggle(unsigned index) {
 
 void FilterSheet::set_value(unsigned index, double value) {
     if (index >= values_.size() || !std::isfinite(value)) return;
-    values_[index] = static_cast<float>(value);
+    const auto& s = settings()[index];
+    values_[index] = std::clamp(static_cast<float>(value), s.minimum, s.maximum);
     refresh_preview();
     changed();
 }

@@ -29,8 +29,9 @@ class FilterSheet final : public Sheet {
     bool working() const { return preview_.working(); }
     const LivePreview& preview() const { return preview_; }
 
-    // A check setting turns off above 0.5, else on; a slider value that is not finite changes
-    // nothing. An index past the settings changes nothing.
+    // A check setting turns off above 0.5, else on; a slider value is held to its setting's
+    // range, and one that is not finite changes nothing. An index past the settings changes
+    // nothing.
     void toggle(unsigned index);
     void set_value(unsigned index, double value);
 

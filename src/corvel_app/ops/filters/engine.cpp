@@ -67,17 +67,33 @@ std::size_t batch_size() {
 // One kernel pass: every tile of `rect` computed from the unchanged plane, mixed with its old
 // samples by the selection, and written back after the last tile is done. Without a selection
 // whole tiles are taken, their parts beyond the picture's edges included.
+// Beyond `held` the kernels read the nearest pixel inside and the tiles keep their samples.
 void kernel_pass(TiledImage& image, const TiledImage* copy, const TiledImage* selection,
-                 const Rect& rect, const TileFn& fn) {
+                 const Rect& rect, const Rect& held, const TileFn& fn) {
     if (rect.empty()) return;
     const Rect whole{rect.x0 & ~255, rect.y0 & ~255,
                      raster::sat_i32((std::int64_t(rect.x1) + 255) & ~std::int64_t(255)),
                      raster::sat_i32((std::int64_t(rect.y1) + 255) & ~std::int64_t(255))};
     const TileInput in{image, copy, raster::colour_channels(image.mode()),
-                       image.samples_per_pixel()};
+                       image.samples_per_pixel(), held};
     TiledImage out =
-        ops::run_tile_pass(image, whole, selection, false,
-                           [&](FloatBuffer& samples, TileKey key) { fn(in, key, samples); });
+        ops::run_tile_pass(image, whole, selection, false, [&](FloatBuffer& samples, TileKey key) {
+            const Rect t = key.rect();
+            if (held.contains(t)) return fn(in, key, samples);
+            const Rect inside = t.intersect(held);
+            if (inside.empty()) return;
+            const FloatBuffer old = samples;
+            fn(in, key, samples);
+            const std::size_t n = samples.channels;
+            for (std::int64_t y = t.y0; y < t.y1; ++y)
+                for (std::int64_t x = t.x0; x < t.x1; ++x) {
+                    if (x >= inside.x0 && x < inside.x1 && y >= inside.y0 && y < inside.y1)
+                        continue;
+                    const std::size_t p =
+                        (std::size_t(y - t.y0) * samples.width + std::size_t(x - t.x0)) * n;
+                    std::copy_n(old.data.data() + p, n, samples.data.data() + p);
+                }
+        });
     image = std::move(out);
 }
 
@@ -97,9 +113,10 @@ float nearest(float x) {
 }
 
 // A tile-sharing copy with the ops applied to it whole, without selection.
-TiledImage prefiltered(const TiledImage& image, std::initializer_list<raster::TileFilter> ops) {
+TiledImage prefiltered(const TiledImage& image, const Rect& held,
+                       std::initializer_list<raster::TileFilter> ops) {
     TiledImage copy = image;
-    for (const raster::TileFilter& op : ops) raster::apply_tile_filter(copy, nullptr, op);
+    for (const raster::TileFilter& op : ops) raster::apply_tile_filter(copy, nullptr, op, held);
     return copy;
 }
 
@@ -109,18 +126,20 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
     auto s = [&](std::size_t i) { return i < v.size() ? v[i] : 0.0f; };
     const double W = width, H = height;
     const Rect rect = kernel_rect(sel, width, height);
+    const Rect held = held_edges(image, width, height);
     auto pass = [&](const TiledImage* copy, auto&& kernel) {
-        kernel_pass(image, copy, sel, rect, kernel);
+        kernel_pass(image, copy, sel, rect, held, kernel);
     };
+    auto op = [&](const raster::TileFilter& t) { raster::apply_tile_filter(image, sel, t, held); };
     switch (Kind(f.kind)) {
         case Kind::gaussian_blur:
-            raster::apply_tile_filter(image, sel, raster::gaussian_filter(s(0)));
+            op(raster::gaussian_filter(s(0)));
             return;
         case Kind::box_blur:
-            raster::apply_tile_filter(image, sel, raster::box_filter(to_u32(s(0))));
+            op(raster::box_filter(to_u32(s(0))));
             return;
         case Kind::motion_blur:
-            raster::apply_tile_filter(image, sel, raster::motion_filter(s(1), s(0)));
+            op(raster::motion_filter(s(1), s(0)));
             return;
         case Kind::radial_blur: {
             const RadialBlurParams p{double(s(0)) / 100.0 * 0.3, W * s(1) / 100.0,
@@ -131,12 +150,11 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::lens_blur:
-            raster::apply_tile_filter(
-                image, sel, raster::box_filter(to_u32(std::max(nearest(0.6f * s(0)), 1.0f))));
-            raster::apply_tile_filter(image, sel, raster::gaussian_filter(0.35f * s(0)));
+            op(raster::box_filter(to_u32(std::max(nearest(0.6f * s(0)), 1.0f))));
+            op(raster::gaussian_filter(0.35f * s(0)));
             return;
         case Kind::tilt_shift: {
-            const TiledImage copy = prefiltered(image, {raster::gaussian_filter(s(0))});
+            const TiledImage copy = prefiltered(image, held, {raster::gaussian_filter(s(0))});
             const TiltShiftParams p{double(s(1)) * H / 100.0, double(s(2)) * H / 200.0,
                                     std::max(0.15 * H, 1.0)};
             pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
@@ -145,21 +163,22 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::unsharp_mask:
-            raster::apply_tile_filter(image, sel, raster::unsharp_filter(s(0), s(1), s(2)));
+            op(raster::unsharp_filter(s(0), s(1), s(2)));
             return;
         case Kind::smart_sharpen:
-            raster::apply_tile_filter(image, sel, raster::unsharp_filter(s(0), s(1), 2.0f));
+            op(raster::unsharp_filter(s(0), s(1), 2.0f));
             return;
         case Kind::high_pass:
-            raster::apply_tile_filter(image, sel, raster::high_pass_filter(s(0)));
+            op(raster::high_pass_filter(s(0)));
             return;
         case Kind::add_noise:
-            raster::apply_tile_filter(image, sel, raster::noise_filter(s(0), 7, true, s(1) > 0.5f));
+            op(raster::noise_filter(s(0), 7, true, s(1) > 0.5f));
             return;
         case Kind::reduce_noise: {
-            const TiledImage copy = prefiltered(
-                image, {raster::median_filter(to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
-                        raster::gaussian_filter(s(0) * 0.3f)});
+            const TiledImage copy =
+                prefiltered(image, held,
+                            {raster::median_filter(to_u32(std::max(nearest(s(0) / 3.0f), 1.0f))),
+                             raster::gaussian_filter(s(0) * 0.3f)});
             const ReduceNoiseParams p{0.6f * std::clamp(0.5f * s(1), 0.0f, 1.0f)};
             pass(&copy, [&](const TileInput& in, TileKey k, FloatBuffer& o) {
                 reduce_noise_tile(in, p, k, o);
@@ -167,7 +186,7 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::median:
-            raster::apply_tile_filter(image, sel, raster::median_filter(to_u32(s(0))));
+            op(raster::median_filter(to_u32(s(0))));
             return;
         case Kind::find_edges:
         case Kind::comic: {
@@ -180,11 +199,11 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::emboss:
-            raster::apply_tile_filter(image, sel, raster::emboss_filter(s(0), to_u32(s(1)), s(2)));
+            op(raster::emboss_filter(s(0), to_u32(s(1)), s(2)));
             return;
         case Kind::glow:
         case Kind::soft_darken: {
-            const TiledImage copy = prefiltered(image, {raster::gaussian_filter(s(0))});
+            const TiledImage copy = prefiltered(image, held, {raster::gaussian_filter(s(0))});
             const GlowParams p{Kind(f.kind) == Kind::glow, s(1) / 100.0f};
             pass(&copy,
                  [&](const TileInput& in, TileKey k, FloatBuffer& o) { glow_tile(in, p, k, o); });
@@ -230,13 +249,15 @@ void run_plain(TiledImage& image, const AnyFilter& f, const TiledImage* sel, std
             return;
         }
         case Kind::offset: {
+            // Shift uncovers what lies beyond the edge it moves away from, held or not.
             const OffsetParams p{double(s(0)), double(s(1)), s(2) > 0.5f, W, H};
-            pass(nullptr,
-                 [&](const TileInput& in, TileKey k, FloatBuffer& o) { offset_tile(in, p, k, o); });
+            kernel_pass(
+                image, nullptr, sel, rect, raster::unheld_plane,
+                [&](const TileInput& in, TileKey k, FloatBuffer& o) { offset_tile(in, p, k, o); });
             return;
         }
         case Kind::mosaic:
-            raster::apply_tile_filter(image, sel, raster::mosaic_filter(to_u32(s(0))));
+            op(raster::mosaic_filter(to_u32(s(0))));
             return;
         case Kind::crystallize: {
             const CellParams p{double(s(0))};
@@ -365,6 +386,21 @@ bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel, s
 }
 
 }  // namespace
+
+raster::Rect held_edges(const TiledImage& image, std::uint32_t width, std::uint32_t height) {
+    const std::int32_t w = std::int32_t(std::min<std::uint32_t>(width, INT32_MAX));
+    const std::int32_t h = std::int32_t(std::min<std::uint32_t>(height, INT32_MAX));
+    Rect held = raster::unheld_plane;
+    if (w == 0 || h == 0 || image.tile_count() == 0) return held;
+    const Rect b = image.content_bounds();
+    // Content that stays outside the picture has no edge in it to hold.
+    if (b.empty() || b.intersect(Rect{0, 0, w, h}).empty()) return held;
+    if (b.x0 <= 0) held.x0 = b.x0;
+    if (b.y0 <= 0) held.y0 = b.y0;
+    if (b.x1 >= w) held.x1 = b.x1;
+    if (b.y1 >= h) held.y1 = b.y1;
+    return held;
+}
 
 std::uint32_t to_u32(float v) {
     if (!(v > 0)) return 0;

@@ -29,6 +29,15 @@ void run_filter(raster::TiledImage& image, const AnyFilter& filter,
                 const raster::TiledImage* selection, std::uint32_t width, std::uint32_t height,
                 const FilterColours& colours, const raster::SharedProfile& profile = {});
 
+// Where the filters hold the plane's edges. Content that reaches an edge of the picture is cut
+// there by the picture's frame, not ended by its own outline: what lies beyond is unseen, so on
+// that side the filters read on as if the plane's last pixels continued and write nothing
+// beyond its content. A photo that covers the picture keeps its extent and its opaque border,
+// and a flat one stays flat. Sides whose content ends inside the picture are not held: there
+// the filters read the transparent surroundings and a blur spreads into them. The rect's
+// unheld sides lie at the ends of the 32-bit plane.
+raster::Rect held_edges(const raster::TiledImage& image, std::uint32_t width, std::uint32_t height);
+
 // Whether the kind runs on RGB when the plane is Lab or CMYK.
 bool filter_needs_rgb(FilterKind kind);
 

@@ -61,6 +61,7 @@ void unpremultiply(float* px, unsigned n) {
 template <class Map>
 void distort(const TileInput& in, TileKey key, FloatBuffer& out, Map&& map) {
     LruTileSampler s(in.image, 32, true);
+    s.hold_edges(in.held);
     const auto [x0, y0] = origin(key);
     const unsigned n = in.n;
     for (int r = 0; r < T; ++r)
@@ -146,6 +147,7 @@ void offset_tile(const TileInput& in, const OffsetParams& p, TileKey key, FloatB
 void radial_blur_tile(const TileInput& in, const RadialBlurParams& p, TileKey key,
                       FloatBuffer& out) {
     LruTileSampler s(in.image, 64, true);
+    s.hold_edges(in.held);
     const auto [x0, y0] = origin(key);
     const unsigned n = in.n;
     for (int r = 0; r < T; ++r)
@@ -201,7 +203,8 @@ void comic_tile(const TileInput& in, const ComicParams& p, TileKey key, FloatBuf
     const raster::Rect tr = key.rect();
     const raster::Rect br{raster::sat_add(tr.x0, -1), raster::sat_add(tr.y0, -1),
                           raster::sat_add(tr.x1, 1), raster::sat_add(tr.y1, 1)};
-    const FloatBuffer a = read_plane(in.image, br);
+    FloatBuffer a = read_plane(in.image, br);
+    raster::continue_edges(a, br.x0, br.y0, in.held);
     const unsigned n = in.n;
     // Luminance of the border buffer once, so each pixel reads nine floats.
     std::vector<float> lum(a.width * a.height);
@@ -264,6 +267,7 @@ void vignette_tile(const TileInput& in, const VignetteParams& p, TileKey key, Fl
 
 void cell_tile(const TileInput& in, const CellParams& p, TileKey key, FloatBuffer& out) {
     LruTileSampler s(in.image, 64, false);
+    s.hold_edges(in.held);
     const auto [x0, y0] = origin(key);
     const double c = p.cell;
     for (int r = 0; r < T; ++r)
@@ -288,6 +292,7 @@ void cell_tile(const TileInput& in, const CellParams& p, TileKey key, FloatBuffe
 
 void pointillize_tile(const TileInput& in, const DotsParams& p, TileKey key, FloatBuffer& out) {
     LruTileSampler s(in.image, 64, false);
+    s.hold_edges(in.held);
     const auto [x0, y0] = origin(key);
     const double c = p.cell, rad = (c * 0.55) * (c * 0.55);
     for (int r = 0; r < T; ++r)
@@ -307,6 +312,7 @@ void pointillize_tile(const TileInput& in, const DotsParams& p, TileKey key, Flo
 
 void halftone_tile(const TileInput& in, const HalftoneParams& p, TileKey key, FloatBuffer& out) {
     LruTileSampler s(in.image, 64, false);
+    s.hold_edges(in.held);
     const auto [x0, y0] = origin(key);
     const double d = p.dot;
     double sn[max_channels], cs[max_channels];

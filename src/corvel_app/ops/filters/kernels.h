@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "raster/tile_filters.h"
 #include "raster/tiled_image.h"
 
 namespace corvel_app::ops::filters {
@@ -15,6 +16,8 @@ struct TileInput {
     const raster::TiledImage* copy = nullptr;  // the prefiltered plane, when the kind has one
     unsigned nc = 0;                           // colour channels
     unsigned n = 0;                            // all channels
+    // Beyond it a kernel reads the nearest pixel inside (see held_edges in engine.h).
+    raster::Rect held = raster::unheld_plane;
 };
 
 struct RadialBlurParams {

@@ -69,6 +69,10 @@ const float* LruTileSampler::load(raster::TileKey key) {
 }
 
 const float* LruTileSampler::pixel(std::int32_t x, std::int32_t y) {
+    if (holding_) {
+        x = std::clamp(x, held_.x0, held_.x1 - 1);
+        y = std::clamp(y, held_.y0, held_.y1 - 1);
+    }
     const raster::TileKey key{x >> raster::tile_shift, y >> raster::tile_shift};
     if (!(key == last_key_)) {
         last_ = load(key);

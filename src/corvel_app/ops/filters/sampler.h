@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "raster/tile_filters.h"
 #include "raster/tiled_image.h"
 
 namespace corvel_app::ops::filters {
@@ -14,6 +15,12 @@ class LruTileSampler {
     // At most max(capacity, 4) tiles are kept. With `premultiply` (and more than one channel),
     // cached tiles and the default pixel have every sample but the last multiplied by the last.
     LruTileSampler(const raster::TiledImage& image, std::size_t capacity, bool premultiply);
+
+    // Reads outside `held` (not empty) are answered by the nearest pixel inside it.
+    void hold_edges(const raster::Rect& held) {
+        held_ = held;
+        holding_ = !(held == raster::unheld_plane) && !held.empty();
+    }
 
     // The samples of pixel (x, y); valid until the next call.
     const float* pixel(std::int32_t x, std::int32_t y);
@@ -42,6 +49,8 @@ class LruTileSampler {
     bool last_absent_ = false;
     bool premultiply_;
     unsigned spp_;
+    raster::Rect held_ = raster::unheld_plane;
+    bool holding_ = false;
 };
 
 }  // namespace corvel_app::ops::filters

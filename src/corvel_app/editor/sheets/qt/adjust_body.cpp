@@ -139,6 +139,7 @@ class FilterBody final : public SheetBody {
                                        text(s.label_text()), s.unit, s.decimals, s.minimum,
                                        s.maximum, s.default_value, sheet.value(i));
                 sl->set_on_change([this, i](double v) { sheet_.set_value(i, v); });
+                sliders_.push_back({i, sl});
                 col->addWidget(sl);
             }
         }
@@ -156,12 +157,16 @@ class FilterBody final : public SheetBody {
     }
 
     void refresh() override {
+        // A typed or keyed value reaches the slider only through the sheet.
+        for (auto& [i, s] : sliders_)
+            if (s->value() != double(sheet_.value(i))) s->set_value(sheet_.value(i));
         for (auto& [i, c] : checks_) c->setChecked(sheet_.value(i) > 0.5f);
         note_->setText(QString::fromStdString(sheet_.note()));
     }
 
   private:
     FilterSheet& sheet_;
+    std::vector<std::pair<unsigned, ui::components::Slider*>> sliders_;
     std::vector<std::pair<unsigned, QCheckBox*>> checks_;
     QLabel* note_ = nullptr;
 };

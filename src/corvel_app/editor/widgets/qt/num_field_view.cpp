@@ -31,7 +31,12 @@ class NumFieldView::Box : public QLineEdit {
             QAccessible::isActive()) {
             pending_ = false;
             face_.clear();
+            // A box entered by Tab has its number selected, so that typing replaces it; a new
+            // number keeps it so.
+            const bool all = hasFocus() && hasSelectedText() &&
+                             selectedText().size() == QLineEdit::text().size();
             setText(text);
+            if (all) selectAll();
             return;
         }
         if (pending_ ? face_ == text : QLineEdit::text() == text) return;
@@ -203,6 +208,9 @@ bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
     } else if (e->type() == QEvent::FocusOut) {
         input_->bring_up();
         state_.commit(input_->text().toStdString(), NumState::Trigger::focus_lost);
+        // What was typed is committed: a value that arrives before the box is rewritten (a
+        // linked field it becomes the partner of) is no longer held off by the typing.
+        input_->setModified(false);
         // The box still counts as focused inside its own focus-out; rewrite it afterwards.
         QTimer::singleShot(0, this, [this] { refresh(); });
     }
@@ -210,7 +218,11 @@ bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
 }
 
 void NumFieldView::sync_text(bool at_once) {
-    if (auto t = state_.sync(value_, decimals_, input_->hasFocus(), input_->shown().toStdString()))
+    // Only typing is kept from a new value. A focused box the user has not typed into follows
+    // its value: the partner of a linked field, which Tab enters just as the field it leaves
+    // commits, shows the number that commit gave it.
+    const bool typing = input_->hasFocus() && input_->isModified();
+    if (auto t = state_.sync(value_, decimals_, typing, input_->shown().toStdString()))
         input_->put(QString::fromStdString(*t), at_once);
 }
 
