@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -22,11 +23,29 @@ std::string system_error_text(std::string_view what, int errnum) {
 
 namespace {
 
-Status<> fail(std::string_view what, const fs::path& p, int e = errno) {
-    return err(system_error_text(std::string(what) + " " + p.string(), e));
+FileFailure system_failure(std::string_view what, const fs::path& p, int e = errno) {
+    return FileFailure{FileFailure::Kind::system, e,
+                       system_error_text(std::string(what) + " " + p.string(), e)};
 }
 
+Status<> fail(std::string_view what, const fs::path& p, int e = errno) {
+    return err(system_failure(what, p, e).text);
+}
+
+std::mutex g_ledger_lock;
+std::shared_ptr<TemporaryLedger> g_ledger;  // guarded by g_ledger_lock
+
 }  // namespace
+
+void set_temporary_ledger(std::shared_ptr<TemporaryLedger> ledger) {
+    std::lock_guard<std::mutex> held(g_ledger_lock);
+    g_ledger = std::move(ledger);
+}
+
+std::shared_ptr<TemporaryLedger> temporary_ledger() {
+    std::lock_guard<std::mutex> held(g_ledger_lock);
+    return g_ledger;
+}
 
 fs::path resolve_links(fs::path target) {
     for (int i = 0; i < 40; ++i) {
@@ -50,15 +69,27 @@ Status<> sync_folder(const fs::path& folder) {
     return ok();
 }
 
-Result<FileReplacement> FileReplacement::begin(const fs::path& target_in, int new_mode) {
+Result<FileReplacement> FileReplacement::begin(const fs::path& target, int new_mode) {
+    auto r = begin(target, ReplacementOptions{new_mode, false});
+    if (!r) return err(std::move(r).error().text);
+    return std::move(r).value();
+}
+
+Result<FileReplacement, FileFailure> FileReplacement::begin(const fs::path& target_in,
+                                                            const ReplacementOptions& options) {
+    using Kind = FileFailure::Kind;
     FileReplacement r;
     r.target_ = resolve_links(target_in);
     struct stat st {};
     // A target whose attributes cannot be read counts as new.
     r.existed_ = ::stat(r.target_.c_str(), &st) == 0;
-    if (r.existed_ && S_ISDIR(st.st_mode)) return err("the target is a folder");
-    if (r.existed_ && !(st.st_mode & S_IWUSR)) return err("the file is read-only");
+    if (r.existed_ && S_ISDIR(st.st_mode))
+        return err(FileFailure{Kind::is_folder, EISDIR, "the target is a folder"});
+    if (r.existed_ && !(st.st_mode & S_IWUSR))
+        return err(FileFailure{Kind::read_only, EACCES, "the file is read-only"});
+    if (r.existed_ && S_ISREG(st.st_mode)) r.links_ = st.st_nlink;
 
+    const int new_mode = options.new_mode;
     const int mode = r.existed_ ? int(st.st_mode & 07777) : (new_mode >= 0 ? new_mode : 0666);
     const fs::path folder =
         r.target_.parent_path().empty() ? fs::path(".") : r.target_.parent_path();
@@ -67,17 +98,33 @@ Result<FileReplacement> FileReplacement::begin(const fs::path& target_in, int ne
     // A name clash draws a new name; anything else is a real failure.
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         auto name = random_name(6);
-        if (!name) return err(name.error());
+        if (!name) return err(FileFailure{Kind::system, 0, name.error()});
         tmp = folder / ("." + *name + ".tmp");
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return err(fail("create", tmp).error());
+        if (fd < 0 && errno != EEXIST) return err(system_failure("create", tmp));
     }
-    if (fd < 0) return err(fail("create", tmp, EEXIST).error());
+    if (fd < 0) return err(system_failure("create", tmp, EEXIST));
     r.fd_ = fd;
     r.temporary_ = tmp;
+    if (options.noted) {
+        struct stat own {};
+        if (auto ledger = temporary_ledger(); ledger && ::fstat(fd, &own) == 0)
+            r.note_ = ledger->note(tmp, std::uint64_t(own.st_dev), std::uint64_t(own.st_ino));
+    }
+    if (r.existed_) {
+        // The owner first: changing it clears the set-id bits the mode below puts back. A
+        // process that may not give files away still keeps the group where it belongs to it.
+        struct stat own {};
+        const bool same =
+            ::fstat(fd, &own) == 0 && own.st_uid == st.st_uid && own.st_gid == st.st_gid;
+        if (!same && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            const bool group_kept = ::fchown(fd, uid_t(-1), st.st_gid) == 0;
+            r.ownership_lost_ = own.st_uid != st.st_uid || !group_kept;
+        }
+    }
     // An explicit mode must not be narrowed by the umask; an existing file keeps its own.
     if ((r.existed_ || new_mode >= 0) && ::fchmod(fd, mode) != 0)
-        return err(fail("set mode of", tmp).error());
+        return err(system_failure("set mode of", tmp));
     return r;
 }
 
@@ -85,8 +132,12 @@ FileReplacement::FileReplacement(FileReplacement&& o) noexcept
     : target_(std::move(o.target_)),
       temporary_(std::move(o.temporary_)),
       existed_(o.existed_),
+      links_(o.links_),
+      ownership_lost_(o.ownership_lost_),
       fd_(std::exchange(o.fd_, -1)),
-      stream_(std::exchange(o.stream_, nullptr)) {
+      stream_(std::exchange(o.stream_, nullptr)),
+      note_(std::exchange(o.note_, std::nullopt)),
+      failure_(std::move(o.failure_)) {
     o.temporary_.clear();
 }
 
@@ -96,8 +147,12 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& o) noexcept {
         target_ = std::move(o.target_);
         temporary_ = std::exchange(o.temporary_, {});
         existed_ = o.existed_;
+        links_ = o.links_;
+        ownership_lost_ = o.ownership_lost_;
         fd_ = std::exchange(o.fd_, -1);
         stream_ = std::exchange(o.stream_, nullptr);
+        note_ = std::exchange(o.note_, std::nullopt);
+        failure_ = std::move(o.failure_);
     }
     return *this;
 }
@@ -115,18 +170,26 @@ void FileReplacement::discard() {
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
+    if (note_)
+        if (auto ledger = temporary_ledger()) ledger->forget(*note_);
+    note_.reset();
+}
+
+Status<> FileReplacement::failed(FileFailure f) {
+    failure_ = std::move(f);
+    return err(failure_.text);
 }
 
 Status<> FileReplacement::write(std::string_view bytes) {
-    if (fd_ < 0) return err("the file is closed");
-    if (stream_ && std::fflush(stream_) != 0) return fail("write", temporary_);
+    if (fd_ < 0) return failed({FileFailure::Kind::closed, EBADF, "the file is closed"});
+    if (stream_ && std::fflush(stream_) != 0) return failed(system_failure("write", temporary_));
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail("write", temporary_);
+            return failed(system_failure("write", temporary_));
         }
         p += n;
         left -= std::size_t(n);
@@ -135,31 +198,47 @@ Status<> FileReplacement::write(std::string_view bytes) {
 }
 
 Result<std::FILE*> FileReplacement::stream() {
-    if (fd_ < 0) return err("the file is closed");
+    if (fd_ < 0) {
+        failure_ = {FileFailure::Kind::closed, EBADF, "the file is closed"};
+        return err(failure_.text);
+    }
     if (!stream_) {
         stream_ = ::fdopen(fd_, "wb");
-        if (!stream_) return err(fail("open", temporary_).error());
+        if (!stream_) {
+            failure_ = system_failure("open", temporary_);
+            return err(failure_.text);
+        }
         std::setvbuf(stream_, nullptr, _IONBF, 0);
     }
     return stream_;
 }
 
 Status<> FileReplacement::commit(bool refuse_vanished_target) {
-    if (fd_ < 0) return err("the file is closed");
-    if (stream_ && std::fflush(stream_) != 0) return fail("write", temporary_);
-    if (::fsync(fd_) != 0) return fail("flush", temporary_);
+    if (fd_ < 0) return failed({FileFailure::Kind::closed, EBADF, "the file is closed"});
+    if (stream_ && std::fflush(stream_) != 0) return failed(system_failure("write", temporary_));
+    if (::fsync(fd_) != 0) return failed(system_failure("flush", temporary_));
     const int rc = stream_ ? std::fclose(stream_) : ::close(fd_);
     const int e = errno;
     stream_ = nullptr;
     fd_ = -1;
-    if (rc != 0) return fail("close", temporary_, e);
+    if (rc != 0) return failed(system_failure("close", temporary_, e));
     if (refuse_vanished_target && existed_) {
         struct stat st {};
-        if (::lstat(target_.c_str(), &st) != 0) return fail("find", target_);
+        if (::lstat(target_.c_str(), &st) != 0) {
+            FileFailure f = system_failure("find", target_);
+            if (f.errnum == ENOENT) f.kind = FileFailure::Kind::vanished;
+            return failed(std::move(f));
+        }
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail("rename over", target_);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return failed(system_failure("rename over", target_));
     temporary_.clear();
-    return sync_folder(target_.parent_path());
+    if (note_)
+        if (auto ledger = temporary_ledger()) ledger->forget(*note_);
+    note_.reset();
+    auto synced = sync_folder(target_.parent_path());
+    if (!synced) failure_ = {FileFailure::Kind::system, EIO, synced.error()};
+    return synced;
 }
 
 Status<> write_file_atomically(const fs::path& target, std::string_view bytes, int new_mode) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,16 +17,56 @@ namespace common {
 // A system failure: what was being done and the system's own text for errno.
 std::string system_error_text(std::string_view what, int errnum);
 
+// Why a file could not be replaced, in a form the caller can put into words of its own;
+// `text` (what was being done, the path and the system's text) is for the log.
+struct FileFailure {
+    enum class Kind : std::uint8_t {
+        system,     // the system refused a step: `errnum` says why
+        is_folder,  // "the target is a folder"
+        read_only,  // "the file is read-only"
+        vanished,   // the target was moved or deleted while it was being replaced
+        closed,     // the replacement was used after its commit
+    };
+    Kind kind = Kind::system;
+    int errnum = 0;
+    std::string text;
+};
+
+// The notes a process keeps of the temporaries it is writing, so that the ones a killed
+// process left behind can be found and removed at a later start, and never another file.
+class TemporaryLedger {
+  public:
+    virtual ~TemporaryLedger() = default;
+    // The temporary exists and is this file (device, inode); gives the note's handle, or
+    // nothing when no note could be made (the temporary is then written unnoted).
+    virtual std::optional<std::string> note(const std::filesystem::path& temporary,
+                                            std::uint64_t device, std::uint64_t inode) = 0;
+    // The temporary was renamed over its target or deleted.
+    virtual void forget(const std::string& handle) = 0;
+};
+
+// The process-wide ledger of noted replacements (none: nothing is noted). Any thread.
+void set_temporary_ledger(std::shared_ptr<TemporaryLedger> ledger);
+std::shared_ptr<TemporaryLedger> temporary_ledger();
+
+struct ReplacementOptions {
+    int new_mode = -1;   // the mode of a new file; -1: 0666 less the umask
+    bool noted = false;  // the temporary goes into the process's ledger while it exists
+};
+
 // A new file beside a target that takes the target's place only when committed: an exclusive
 // "." + 6 random letters or digits + ".tmp" in the folder of the file `target` names (symbolic
 // links followed, so a link stays a link). A folder target ("the target is a folder") and a
 // file without the owner's write bit ("the file is read-only") are refused before anything is
-// created. An existing target's file mode is kept; a new file gets 0666 less the umask, or
-// `new_mode` when given. Until `commit` succeeds the temporary is deleted when this goes away,
-// so a failure at any step leaves the target and its folder as they were.
+// created. An existing target's mode, owner and group are kept (the owner as far as the
+// process may give files away); a new file gets 0666 less the umask, or `new_mode` when given.
+// Until `commit` succeeds the temporary is deleted when this goes away, so a failure at any
+// step leaves the target and its folder as they were.
 class FileReplacement {
   public:
     static Result<FileReplacement> begin(const std::filesystem::path& target, int new_mode = -1);
+    static Result<FileReplacement, FileFailure> begin(const std::filesystem::path& target,
+                                                      const ReplacementOptions& options);
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&& other) noexcept;
     FileReplacement(const FileReplacement&) = delete;
@@ -34,6 +76,11 @@ class FileReplacement {
     const std::filesystem::path& target() const { return target_; }  // links resolved
     const std::filesystem::path& temporary() const { return temporary_; }
     bool target_existed() const { return existed_; }
+    // The target has other names (hard links): they keep the former content once the new
+    // file is renamed over this one.
+    bool splits_hard_link() const { return links_ > 1; }
+    // The owner or group of the target could not be given to the new file.
+    bool ownership_lost() const { return ownership_lost_; }
 
     Status<> write(std::string_view bytes);
     // The temporary as a stream, made once and owned here; it is unbuffered, so whatever
@@ -43,14 +90,21 @@ class FileReplacement {
     // folder. With `refuse_vanished_target`, a target that existed at `begin` and is gone now
     // fails the commit (someone moved or deleted it meanwhile) and nothing is renamed.
     Status<> commit(bool refuse_vanished_target = false);
+    // Why the latest `write`, `stream` or `commit` failed.
+    const FileFailure& failure() const { return failure_; }
 
   private:
     FileReplacement() = default;
     void discard();
+    Status<> failed(FileFailure f);
     std::filesystem::path target_, temporary_;
     bool existed_ = false;
+    std::uint64_t links_ = 0;
+    bool ownership_lost_ = false;
     int fd_ = -1;
     std::FILE* stream_ = nullptr;
+    std::optional<std::string> note_;
+    FileFailure failure_;
 };
 
 // Writes `bytes` through a `FileReplacement` of `target` and commits it.

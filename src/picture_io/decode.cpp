@@ -12,6 +12,9 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+
 #include "common/byte_order.h"
 #include "picture_io/decode_detail.h"
 #include "picture_io/own_readers.h"
@@ -356,6 +359,7 @@ DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
+    bool in_scans = false;  // the header was read: what follows is scan data
     char text[JMSG_LENGTH_MAX] = {};
 };
 
@@ -364,7 +368,31 @@ void jpeg_fail(j_common_ptr c) {
     (*c->err->format_message)(c, e->text);
     std::longjmp(e->jump, 1);
 }
-void jpeg_quiet(j_common_ptr, int) {}
+// libjpeg only warns where the scan data is damaged (the file ends early, a code that means
+// nothing, a marker inside the data, bytes left over where a scan should have ended) and makes
+// up the rest of the picture: such a file is refused like any other damage, not shown as a
+// grey half picture. Bytes between the segments before the first scan change no pixel and
+// are passed over, as are an odd colour transform or profile.
+void jpeg_warning(j_common_ptr c, int level) {
+    if (level >= 0) return;  // trace output
+    auto* e = reinterpret_cast<JpegError*>(c->err);
+    switch (c->err->msg_code) {
+        case JWRN_EXTRANEOUS_DATA:
+            if (e->in_scans) jpeg_fail(c);
+            break;
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_MUST_RESYNC:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_NOT_SEQUENTIAL:
+        case JWRN_BOGUS_PROGRESSION:
+            jpeg_fail(c);
+            break;
+        default:
+            break;
+    }
+}
 
 struct JpegState {
     Bytes bytes;
@@ -401,7 +429,7 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
     JpegError err;
     c.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpeg_fail;
-    err.mgr.emit_message = jpeg_quiet;
+    err.mgr.emit_message = jpeg_warning;
     jpeg_create_decompress(&c);
     if (setjmp(err.jump)) {
         s.error = err.text;
@@ -415,6 +443,7 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
     jpeg_save_markers(&c, JPEG_APP0 + 2, 0xffff);
     jpeg_save_markers(&c, JPEG_APP0 + 13, 0xffff);
     jpeg_read_header(&c, TRUE);
+    err.in_scans = true;
     const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
     const bool grey = c.num_components == 1;
     c.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;

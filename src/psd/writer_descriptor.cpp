@@ -44,7 +44,8 @@ std::vector<char32_t> psd_code_points(std::string_view s) {
     return out;
 }
 
-void write_psd_unicode_string(std::vector<std::uint8_t>& out, std::string_view utf8) {
+void write_psd_unicode_string(std::vector<std::uint8_t>& out, std::string_view utf8,
+                              UnicodeEnd end) {
     std::vector<std::uint16_t> units;
     for (char32_t cp : psd_code_points(utf8)) {
         if (cp >= 0x10000) {
@@ -55,7 +56,7 @@ void write_psd_unicode_string(std::vector<std::uint8_t>& out, std::string_view u
             units.push_back(std::uint16_t(cp));
         }
     }
-    units.push_back(0);
+    if (end == UnicodeEnd::zero_unit) units.push_back(0);
     put_be(out, units.size(), 4);
     for (std::uint16_t u : units) put_be(out, u, 2);
 }

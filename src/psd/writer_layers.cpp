@@ -103,7 +103,7 @@ void write_psd_layer_records(std::vector<std::uint8_t>& out,
             pname.push_back(0);
         }
         std::vector<std::uint8_t> b;
-        write_psd_unicode_string(b, rec.name);
+        write_psd_unicode_string(b, rec.name, UnicodeEnd::bare);
         put_psd_layer_block(out, {'l', 'u', 'n', 'i'}, b, psb);
         if (rec.layer_id) {
             b.clear();

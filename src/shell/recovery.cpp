@@ -6,6 +6,7 @@
 
 #include "common/files.h"
 #include "shell/app_record.h"
+#include "shell/left_temporaries.h"
 
 namespace shell {
 namespace fs = std::filesystem;
@@ -22,6 +23,7 @@ std::vector<RecoveryEntry> scan_recovery_folders(const fs::path& data_folder,
         // The lock is held while scanning, so a second instance starting now skips this folder.
         auto lock = try_lock_file(folder / "session.lock");
         if (!lock) continue;
+        remove_left_temporaries(folder);
         auto entries = scan(folder);
         if (entries.empty()) {
             lock.reset();
@@ -56,7 +58,10 @@ OwnRecoveryFolder* g_folder = nullptr;
 
 void set_recovery_folder(std::optional<OwnRecoveryFolder> folder) {
     std::call_once(g_once, [&] {
-        if (folder) g_folder = new OwnRecoveryFolder(std::move(*folder));
+        if (folder) {
+            g_folder = new OwnRecoveryFolder(std::move(*folder));
+            common::set_temporary_ledger(temporary_ledger_in(g_folder->path));
+        }
         g_set = true;
     });
 }

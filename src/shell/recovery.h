@@ -14,7 +14,9 @@ namespace shell {
 using JournalScanner = std::function<std::vector<RecoveryEntry>(const std::filesystem::path&)>;
 
 // The entries of the folders of ended instances, newest first (stable); ended folders that
-// hold no entry are deleted. Folders of running instances are left alone.
+// hold no entry are deleted. The temporaries an ended instance noted and left beside the
+// user's files (a save it did not finish) are removed first. Folders of running instances are
+// left alone.
 std::vector<RecoveryEntry> scan_recovery_folders(const std::filesystem::path& data_folder,
                                                  const JournalScanner& scan = scan_journal_entries);
 
@@ -28,7 +30,8 @@ struct OwnRecoveryFolder {
 std::optional<OwnRecoveryFolder> create_own_recovery_folder(
     const std::filesystem::path& data_folder);
 
-// The process-wide value: set once (later calls are ignored).
+// The process-wide value: set once (later calls are ignored). A folder also becomes the home of
+// the process's ledger of temporaries.
 void set_recovery_folder(std::optional<OwnRecoveryFolder> folder);
 // True once set_recovery_folder ran, whatever it was given.
 bool recovery_folder_is_set();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <set>
 
@@ -134,4 +135,82 @@ TEST(Pool, EveryIndexOnceWithAnyThreadCount) {
         common::parallel_for(hits.size(), [&](std::size_t i) { hits[i]++; });
         for (int h : hits) ASSERT_EQ(h, 1);
     }
+}
+
+// Replacing a file in place keeps who it belongs to and who may read it; a file with other
+// names (hard links) is told apart, since those names keep the former content.
+TEST(FileReplacement, KeepsOwnerGroupAndModeAndTellsOfHardLinks) {
+    TempDir d;
+    const auto target = d.path / "photo.psd";
+    std::ofstream(target) << "former";
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    // As root the file is given away as a user would find it: nobody's, group nogroup.
+    const uid_t uid = root ? 65534 : ::geteuid();
+    const gid_t gid = root ? 65534 : ::getegid();
+    if (root) {
+        ASSERT_EQ(::chown(target.c_str(), uid, gid), 0);
+    }
+    {
+        auto r = common::FileReplacement::begin(target, common::ReplacementOptions{});
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->splits_hard_link());
+        EXPECT_FALSE(r->ownership_lost());
+        ASSERT_TRUE(r->write("new"));
+        ASSERT_TRUE(r->commit());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid);
+    EXPECT_EQ(st.st_gid, gid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(slurp(target), "new");
+
+    fs::create_hard_link(target, d.path / "other name.psd");
+    {
+        auto r = common::FileReplacement::begin(target, common::ReplacementOptions{});
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->splits_hard_link());
+        ASSERT_TRUE(r->write("newer"));
+        ASSERT_TRUE(r->commit());
+    }
+    EXPECT_EQ(slurp(target), "newer");
+    EXPECT_EQ(slurp(d.path / "other name.psd"), "new");
+    // A new file has no links to split.
+    auto fresh = common::FileReplacement::begin(d.path / "new.psd", common::ReplacementOptions{});
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->splits_hard_link());
+}
+
+TEST(FileReplacement, FailuresSayWhichKindAndTheSystemsNumber) {
+    TempDir d;
+    using Kind = common::FileFailure::Kind;
+    fs::create_directory(d.path / "folder");
+    const auto ro = d.path / "ro.txt";
+    std::ofstream(ro) << "x";
+    ::chmod(ro.c_str(), 0444);
+    struct Case {
+        fs::path target;
+        Kind kind;
+        int errnum;
+    } cases[] = {
+        {d.path / "folder", Kind::is_folder, EISDIR},
+        {ro, Kind::read_only, EACCES},
+        {d.path / "missing" / "a.txt", Kind::system, ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.filename().string().substr(0, 20));
+        auto r = common::FileReplacement::begin(c.target, common::ReplacementOptions{});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, c.kind);
+        EXPECT_EQ(r.error().errnum, c.errnum);
+    }
+    // A target deleted while it was being replaced.
+    const auto gone = d.path / "gone.txt";
+    std::ofstream(gone) << "x";
+    auto r = common::FileReplacement::begin(gone, common::ReplacementOptions{});
+    ASSERT_TRUE(r);
+    fs::remove(gone);
+    ASSERT_FALSE(r->commit(/*refuse_vanished_target=*/true));
+    EXPECT_EQ(r->failure().kind, Kind::vanished);
 }

@@ -414,6 +414,36 @@ TEST(PsdLayerRecords, MaskDataForms) {
     }
 }
 
+// Names as other programs write them (no zero unit) and as our earlier versions did (one zero
+// unit) read the same; only trailing zero units are dropped, never one inside the name.
+TEST(PsdLayerRecords, UnicodeNamesReadWithAndWithoutTheirZeroUnit) {
+    struct Case {
+        const char* what;
+        std::vector<unsigned> units;
+        const char* name;
+    } cases[] = {
+        {"bare", {'L', 'a', 'y', 'e', 'r', ' ', '2'}, "Layer 2"},
+        {"one zero unit", {'L', 'a', 'y', 'e', 'r', ' ', '2', 0}, "Layer 2"},
+        {"two zero units", {'B', 'g', 0, 0}, "Bg"},
+        {"bare surrogate pair", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {"surrogate pair and zero", {0xD83D, 0xDE00, 0}, "\xF0\x9F\x98\x80"},
+        {"only a zero unit", {0}, ""},
+        {"empty", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        File f = one_layer_file();
+        f.layers[0].name = "pascal";
+        Out luni;
+        luni.u32(std::uint32_t(c.units.size()));
+        for (unsigned u : c.units) luni.u16(u);
+        f.layers[0].blocks.push_back({"luni", luni.b});
+        auto r = read(build(f));
+        ASSERT_TRUE(r.ok()) << r.error().message;
+        EXPECT_EQ(r->layers[0].name, c.name);
+    }
+}
+
 TEST(PsdLayerRecords, NamesBlocksAndPadding) {
     File f = one_layer_file();
     f.layers[0].name = "abcde";  // 1 + 5 padded to 8

@@ -1,4 +1,5 @@
 // Layer information written by us and read back by our reader: records, blocks and channels.
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,40 @@ TEST(PsdWriteLayerRecords, NameFieldAndBlockLengths) {
               (Row{'8', 'B', 'I', 'M', 'L', 'a', 'y', 'r', 0, 0, 0, 0, 0, 0, 0, 4, 1, 2, 3, 0}));
     psd::put_psd_layer_block(psd_block, {'l', 'u', 'n', 'i'}, Row{1}, true);
     EXPECT_EQ(psd_block, (Row{'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i', 0, 0, 0, 2, 1, 0}));
+}
+
+// The "luni" name is the name's UTF-16 units and nothing after them: a zero unit at the end
+// is shown by other readers as part of the name ("Background\0").
+TEST(PsdWriteLayerRecords, UnicodeNameBlockHoldsTheUnitsWithoutATerminator) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> units;  // UTF-16, worked out by hand
+    } cases[] = {
+        {"Background", {'B', 'a', 'c', 'k', 'g', 'r', 'o', 'u', 'n', 'd'}},
+        {"Layer 2", {'L', 'a', 'y', 'e', 'r', ' ', '2'}},
+        {"H\xC3\xA9", {0x48, 0xE9}},
+        {"\xF0\x9F\x98\x80!", {0xD83D, 0xDE00, '!'}},  // a surrogate pair
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        psd::PsdLayerRecord rec;
+        rec.name = c.name;
+        Row out;
+        psd::write_psd_layer_records(out, {rec}, {{0, 0, 0, 0}}, 3, false);
+        Row want{'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i'};
+        const std::size_t body = 4 + 2 * c.units.size();  // even: never padded
+        for (int k = 3; k >= 0; --k) want.push_back(std::uint8_t(body >> (8 * k)));
+        for (int k = 3; k >= 0; --k) want.push_back(std::uint8_t(c.units.size() >> (8 * k)));
+        for (std::uint16_t u : c.units) {
+            want.push_back(std::uint8_t(u >> 8));
+            want.push_back(std::uint8_t(u));
+        }
+        auto at = std::search(out.begin(), out.end(), want.begin(), want.begin() + 8);
+        ASSERT_NE(at, out.end());
+        ASSERT_GE(std::size_t(out.end() - at), want.size());
+        EXPECT_EQ(Row(at, at + std::ptrdiff_t(want.size())), want);
+    }
 }
 
 TEST(PsdLayerSection, EmptyListIsCountAndPadding) {

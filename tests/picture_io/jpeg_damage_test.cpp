@@ -1,0 +1,130 @@
+// A JPEG whose scan data is cut short or broken is refused as damaged, never decoded into a
+// picture whose missing part the codec made up; an intact file of the same bytes decodes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "helpers.h"
+#include "picture_io/export.h"
+
+namespace {
+
+using namespace pio_test;
+using picture_io::PictureKind;
+using raster::ImageWriteError;
+using Bytes = std::vector<std::uint8_t>;
+
+// Noise, so the scan data is long and every byte of it matters.
+Bytes photo_bytes() {
+    raster::FlatPicture p;
+    p.width = 96;
+    p.height = 64;
+    p.mode = raster::ColourMode::rgb;
+    p.samples = raster::SampleBuffer(raster::SampleDepth::u8, std::size_t(96) * 64 * 3);
+    std::uint32_t s = 12345;
+    for (std::size_t i = 0; i < std::size_t(96) * 64 * 3; ++i) {
+        s = s * 1103515245u + 12345u;
+        p.samples.set_f32(i, float((s >> 16) & 255) / 255.0f);
+    }
+    picture_io::EncodeOptions o;
+    o.quality = 92;
+    auto bytes = picture_io::encode_export_picture(p, PictureKind::jpeg, o);
+    EXPECT_TRUE(bytes.ok());
+    return bytes.ok() ? *bytes : Bytes{};
+}
+
+// Where the scan data starts: after the start-of-scan segment.
+std::size_t scan_start(const Bytes& b) {
+    for (std::size_t i = 2; i + 4 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDA)
+            return i + 2 + (std::size_t(b[i + 2]) << 8 | b[i + 3]);
+    return 0;
+}
+
+raster::ImageWriteError::Kind decode_kind(const Bytes& b, bool& decoded) {
+    auto r = picture_io::decode_flat_picture(b, PictureKind::jpeg, raster::DecodeLimits::opening());
+    decoded = r.ok();
+    return r.ok() ? ImageWriteError::Kind::other : r.error().kind;
+}
+
+TEST(JpegDamage, IntactFileDecodes) {
+    const Bytes b = photo_bytes();
+    ASSERT_GT(scan_start(b), 0u);
+    bool decoded = false;
+    decode_kind(b, decoded);
+    EXPECT_TRUE(decoded);
+}
+
+TEST(JpegDamage, CutFilesAreRefusedAsDamaged) {
+    const Bytes whole = photo_bytes();
+    const std::size_t scan = scan_start(whole);
+    ASSERT_GT(scan, 0u);
+    // Inside the header segments, at the start of the scan, in its middle, and just short of
+    // the end-of-image marker.
+    const std::size_t cuts[] = {scan / 2,
+                                scan + 1,
+                                scan + (whole.size() - scan) / 3,
+                                scan + (whole.size() - scan) / 2,
+                                whole.size() - 40,
+                                whole.size() - 2};
+    for (std::size_t n : cuts) {
+        SCOPED_TRACE(n);
+        const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+        bool decoded = true;
+        const auto kind = decode_kind(cut, decoded);
+        EXPECT_FALSE(decoded);
+        EXPECT_EQ(kind, ImageWriteError::Kind::damaged);
+    }
+}
+
+TEST(JpegDamage, BrokenScanDataIsRefusedAsDamaged) {
+    const Bytes whole = photo_bytes();
+    const std::size_t scan = scan_start(whole);
+    ASSERT_GT(scan, 0u);
+    const std::size_t length = whole.size() - 2 - scan;  // the scan data, before the end marker
+    struct Case {
+        const char* what;
+        std::size_t at;  // offset into the scan data
+        Bytes put;       // bytes written there
+        bool xor_them;   // flip the bits of the bytes there instead
+    } cases[] = {
+        {"a marker inside the data", length / 3, {0xFF, 0xC4}, false},
+        {"an end-of-image marker half way", length / 2, {0xFF, 0xD9}, false},
+        {"a run of bytes flipped", length / 4, Bytes(24, 0xFF), true},
+        {"a run of bytes zeroed", length / 2, Bytes(64, 0x00), false},
+        {"a restart marker that was never announced", length / 5, {0xFF, 0xD3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = whole;
+        for (std::size_t k = 0; k < c.put.size(); ++k) {
+            std::uint8_t& at = b[scan + c.at + k];
+            at = c.xor_them ? std::uint8_t(at ^ c.put[k]) : c.put[k];
+        }
+        bool decoded = true;
+        const auto kind = decode_kind(b, decoded);
+        EXPECT_FALSE(decoded);
+        EXPECT_EQ(kind, ImageWriteError::Kind::damaged);
+    }
+}
+
+// Bytes between the segments before the scan change no pixel and are passed over. Bytes left
+// between the scan data and the end marker are what a scan that ended early leaves too, so
+// they count as damage.
+TEST(JpegDamage, PaddingBeforeTheScanIsNotDamageAfterItIs) {
+    const Bytes whole = photo_bytes();
+    Bytes before = whole;
+    // Right after the start-of-image marker, before the first segment.
+    before.insert(before.begin() + 2, {0x00, 0x00, 0x00, 0x00});
+    bool decoded = false;
+    decode_kind(before, decoded);
+    EXPECT_TRUE(decoded);
+
+    Bytes after = whole;
+    after.insert(after.end() - 2, {0x00, 0x00, 0x00, 0x00});
+    EXPECT_EQ(decode_kind(after, decoded), ImageWriteError::Kind::damaged);
+    EXPECT_FALSE(decoded);
+}
+
+}  // namespace
