@@ -316,7 +316,11 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     std::thread([] { models::models_folder_housekeeping(); }).detach();
     if (shell::update::update_key_usable())
         std::thread([] { shell::update::remove_old_update_files(); }).detach();
-    host->open_paths(std::vector<std::string>(paths.begin(), paths.end()), main);
+    // Files on the command line win over the choice to start with the last document.
+    host->open_paths(
+        shell::qt::launch_paths(std::vector<std::string>(paths.begin(), paths.end()),
+                                settings.preferences.shell_fields.on_launch, settings.recent),
+        main);
     host->offer_recovery(std::move(recoverable));
 
     QPointer<shell::qt::MainWindow> target(main);

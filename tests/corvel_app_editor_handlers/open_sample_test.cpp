@@ -110,5 +110,40 @@ TEST(OpenSample, ACopyThatCannotBeWrittenOpensNothing) {
     EXPECT_TRUE(fs::is_regular_file(f.folder())) << "left as it was";
 }
 
+// The poster opens as the layered picture its card promises: a photo filling the canvas, a
+// vibrance adjustment, a gradient fill and four text layers, bottom to top, each of its kind and
+// with its text, through the same open road any PSD takes.
+TEST(OpenSample, ThePosterOpensWithItsSevenLayersOfTheirKinds) {
+    Fixture f;
+    f.show_me("poster");
+    ASSERT_EQ(f.editor->tabs.size(), 1u);
+    const raster::Document& doc = f.editor->current_tab()->document();
+    EXPECT_EQ(doc.width, 1080u);
+    EXPECT_EQ(doc.height, 1350u);
+    EXPECT_EQ(doc.mode, raster::ColourMode::rgb);
+    EXPECT_EQ(doc.depth, raster::SampleDepth::u8);
+    ASSERT_EQ(doc.layers.size(), 7u);
+    const auto* photo = std::get_if<raster::PixelContent>(&doc.layers[0].kind);
+    ASSERT_TRUE(photo);
+    const raster::Rect r = photo->image.content_bounds();
+    EXPECT_TRUE(r.x0 <= 0 && r.y0 <= 0 && r.x1 >= 1080 && r.y1 >= 1350)
+        << "the photo fills the canvas";
+    const auto* adjustment = std::get_if<raster::AdjustmentContent>(&doc.layers[1].kind);
+    ASSERT_TRUE(adjustment && adjustment->adjustment);
+    EXPECT_TRUE(
+        std::holds_alternative<records::adjust::Vibrance>(adjustment->adjustment->variant()));
+    const auto* fill = std::get_if<raster::FillContent>(&doc.layers[2].kind);
+    ASSERT_TRUE(fill && fill->fill);
+    EXPECT_TRUE(std::holds_alternative<raster::Gradient>(*fill->fill));
+    std::vector<std::string> texts;
+    for (std::size_t i = 3; i < 7; ++i) {
+        const auto* t = std::get_if<raster::TextContent>(&doc.layers[i].kind);
+        ASSERT_TRUE(t) << i;
+        texts.push_back(t->text);
+    }
+    EXPECT_EQ(texts.front(), "RIVER DAYS");
+    for (const std::string& t : texts) EXPECT_FALSE(t.empty());
+}
+
 }  // namespace
 }  // namespace corvel_app::editor

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -249,6 +251,97 @@ TEST_F(WelcomeTest, FilesDraggedInFromOutsideLightTheBorderUntilTheyLeaveOrDrop)
     EXPECT_FALSE(lit());
     // Clicks still reach what lies under the border.
     EXPECT_TRUE(find("start-drop-highlight")->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+}  // namespace
+
+namespace {
+
+// The welcome takes the keys as it shows: Escape skips it wherever the focus was put, and Tab
+// walks its own controls only, each showing its ring while it has the keys.
+TEST_F(WelcomeTest, EscapeSkipsItAndTabWalksItsControlsWithARing) {
+    make();
+    screen_->activateWindow();
+    QApplication::setActiveWindow(screen_.get());
+    settle();
+    QWidget* sheet = find("welcome");
+    ASSERT_TRUE(sheet);
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f == sheet || sheet->isAncestorOf(f)) << f->objectName().toStdString();
+
+    std::vector<QString> walked;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        ASSERT_TRUE(find("welcome-sheet")->isAncestorOf(now)) << now->objectName().toStdString();
+        walked.push_back(now->objectName());
+    }
+    const std::vector<QString> order = {
+        "welcome-skip",       "new",           "pro",         "welcome-language",
+        "welcome-appearance", "welcome-start", "welcome-skip"};
+    EXPECT_EQ(walked, order) << "once round, then back to the first";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), find("welcome-start"));
+
+    // The ring: a focused control draws differently from itself without the focus.
+    for (const char* id : {"new", "welcome-skip"}) {
+        QWidget* w = find(id);
+        while (QApplication::focusWidget() != w) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+        }
+        const QImage ringed = w->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_NE(ringed, w->grab().toImage()) << id;
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(held().welcomed);
+    EXPECT_FALSE(find("welcome"));
+}
+
+TEST_F(WelcomeTest, EscapeSkipsItWithTheFocusLeftOnTheScreen) {
+    make();
+    screen_->setFocus();
+    QTest::keyClick(screen_.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(held().welcomed);
+    EXPECT_FALSE(find("welcome"));
+}
+
+// A question the window asks first (work to recover) stands alone: the welcome waits for its
+// answer, the question's buttons answer, and then the welcome comes.
+TEST_F(WelcomeTest, AQuestionOfTheWindowComesFirstAndTheWelcomeFollowsItsAnswer) {
+    QWidget window;
+    window.resize(1200, 800);
+    auto* screen = new StartScreen(&window);
+    screen->resize(1200, 800);
+    window.show();
+    settle();
+    ASSERT_TRUE(screen->findChild<QWidget*>(QStringLiteral("welcome")));
+    auto* box = new QMessageBox(&window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* later = box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    int answered = 0;
+    QObject::connect(box, &QMessageBox::buttonClicked, [&](QAbstractButton*) { ++answered; });
+    box->open();
+    settle();
+    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("welcome")))
+        << "the welcome waits while the question is open";
+    QTest::mouseClick(later, Qt::LeftButton);
+    settle();
+    settle();
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(held().welcomed);
+    QWidget* welcome = screen->findChild<QWidget*>(QStringLiteral("welcome"));
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(welcome->isVisible());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ const std::vector<BuiltinSample>& builtin_samples() {
         {"breakfast", "Breakfast room.jpg", sample_files[3], {}, 640, 400},
         {"old-portrait", "Old portrait.jpg", sample_files[4], {}, 640, 400},
         {"oysters", "Oysters and lemon.jpg", sample_files[5], {}, 640, 400},
-        {"poster", "River days poster.psd", sample_files[6], sample_files[7], 600, 900},
+        {"poster", "River days poster.psd", sample_files[6], sample_files[7], 1080, 1350},
     };
     return list;
 }

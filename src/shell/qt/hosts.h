@@ -40,6 +40,13 @@ struct ToolGroup {
     std::vector<StartEntry> tools;
 };
 
+// One open document as the start screen's tab strip shows it.
+struct OpenDocument {
+    std::string key;  // unique among the open documents: "doc-3"
+    std::string name;
+    bool unsaved = false;
+};
+
 using PreviewLoader =
     std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path)>;
 
@@ -74,7 +81,22 @@ class DocumentHost {
     virtual std::vector<ToolGroup> tool_groups() const { return {}; }
     // Encoded preview bytes of a file, callable on any thread; none: no previews.
     virtual PreviewLoader preview_loader() const { return {}; }
+
+    // The documents kept open while the start screen shows, in tab order; showing one leaves
+    // the start screen, closing one asks first when it has changes.
+    virtual std::vector<OpenDocument> open_documents() const { return {}; }
+    virtual void show_document(std::size_t) {}
+    virtual void close_document(std::size_t) {}
+    // The file being opened ("Opening photo.jpg…"), while a read runs; none otherwise.
+    virtual std::optional<std::string> opening_text() const { return std::nullopt; }
 };
+
+// What the host shows changed: its documents or the file it opens (`state`), or its recent
+// files. Observers run on the main thread, in the order they came.
+enum class HostChange : std::uint8_t { state, recent_files };
+void notify_host_changed(HostChange change);
+int observe_host(std::function<void(HostChange)> observer);
+void stop_observing_host(int id);
 
 class ShellHost {
   public:

@@ -1,6 +1,7 @@
 #pragma once
 // The one main window: it holds the editor's view inside its root ("editor-root", key context
 // CorvelEditor), or an empty body while no editor is registered, and the toast layer on top.
+// While the editor opens a file, its name and a turning mark stand over the body.
 // It has no system frame: the editor draws its own title bar, and the window resizes from
 // 6 px zones along its edges and corners (none while maximised).
 #include <QMainWindow>
@@ -18,11 +19,14 @@ class ToastLayer;
 
 namespace shell::qt {
 
+class OpeningIndicator;
+
 using AboutBox = ui::logo::AboutBox;
 
 class MainWindow : public QMainWindow {
   public:
     explicit MainWindow(std::string display_name, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QWidget* root() const { return root_; }
     // Replaces the body (the editor's view); the window owns it.
@@ -40,12 +44,18 @@ class MainWindow : public QMainWindow {
     };
     static Bounds opening_bounds(const std::optional<WindowState>& stored);
 
+    // The file the editor is opening, with a turning mark, over the body while the read runs
+    // ("opening-indicator"); follows the host's state changes.
+    void refresh_opening();
+    QWidget* opening_indicator() const;
+
     // The edges a point (window coordinates) would resize from; none inside or while maximised.
     Qt::Edges resize_edges_at(QPoint p) const;
     static constexpr int resize_zone = 6;
 
   protected:
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
@@ -54,6 +64,9 @@ class MainWindow : public QMainWindow {
     QWidget* body_ = nullptr;
     ui::components::ToastLayer* toasts_ = nullptr;
     QPointer<AboutBox> about_;
+    OpeningIndicator* opening_ = nullptr;
+    int host_observer_ = 0;
+    void place_opening();
     // The resize the window does itself where the window system offers none.
     Qt::Edges manual_edges_;
     QPoint press_global_;

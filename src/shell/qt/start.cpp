@@ -24,6 +24,17 @@ void run_hook(const std::function<void()>& f) {
 }
 }  // namespace
 
+std::vector<std::string> launch_paths(const std::vector<std::string>& command_line,
+                                      OnLaunch on_launch,
+                                      const std::vector<std::filesystem::path>& recent) {
+    if (!command_line.empty() || on_launch != OnLaunch::last_document) return command_line;
+    // Only the newest: an older file is not what the user left open last.
+    if (recent.empty()) return {};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(recent.front(), ec)) return {};
+    return {recent.front().string()};
+}
+
 void deliver_open_request(const std::vector<std::string>& paths) {
     MainWindow* w = main_window();
     if (!w || paths.empty()) return;

@@ -4,12 +4,14 @@
 // channels) and hands over what they gave.
 #include <QDBusConnection>
 #include <QRect>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/preferences.h"
 #include "shell/qt/hosts.h"
 #include "shell/qt/preferences_value.h"
 #include "shell/window_state.h"
@@ -45,6 +47,13 @@ struct StartOptions {
 // The second half of the start routine: everything the user can reach, then the main window.
 // Returns the open main window (also main_window()).
 MainWindow* start_shell(StartOptions options);
+
+// What the start opens: the files of the command line when there are any; otherwise, when the
+// user chose to start with the last document, the newest recent file that still is a file;
+// otherwise nothing (the start screen shows).
+std::vector<std::string> launch_paths(const std::vector<std::string>& command_line,
+                                      OnLaunch on_launch,
+                                      const std::vector<std::filesystem::path>& recent);
 
 // Opens a later list of paths (an open request) in the main window's editor.
 void deliver_open_request(const std::vector<std::string>& paths);

@@ -31,6 +31,8 @@ const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {
         add_mask_handlers(t);
         add_image_handlers(t);
         add_view_handlers(t);
+        // The start screen comes up over the open tabs, which stay open behind it.
+        t.emplace_back(names::ShowStart, [](Editor& e, const Command&) { e.show_start_screen(); });
         return t;
     }();
     return table;

@@ -13,6 +13,7 @@
 #include "corvel_app/editor/tasks/qt/qt_executor.h"
 #include "shell/app_record.h"
 #include "shell/file_helpers.h"
+#include "shell/home/guides.h"
 #include "shell/journal_entries.h"
 #include "shell/known_folders.h"
 #include "shell/log.h"
@@ -82,6 +83,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
         (void)shell::save_recent_files(list, editor_->data_folder);
         commands::set_recent_files_global(list);
         chrome::qt::rebuild_menu_bar();
+        shell::qt::notify_host_changed(shell::qt::HostChange::recent_files);
     };
     files.backup_on_save = [this] { return editor_->preferences.backup_on_save; };
     // The unsaved-changes prompt's Save: the tab's own Save, asking for a file when it has none.
@@ -98,7 +100,10 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     };
     services.redraw = [this] {
         if (view_) view_->refresh();
+        shell::qt::notify_host_changed(shell::qt::HostChange::state);
     };
+    // Leaving for the start screen ends the running guide; the screen takes the keys as it shows.
+    services.show_start_screen = [] { shell::home::guide_progress().clear_active_guide(); };
     services.rebuild_menus = [] { chrome::qt::rebuild_menu_bar(); };
     // The editor's one-second timer drives the journal's schedule.
     services.autosave_check = [this] {

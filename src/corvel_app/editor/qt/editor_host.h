@@ -65,6 +65,11 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     std::optional<shell::qt::HostAction> new_picture_action() const override;
     std::vector<shell::home::SamplePicture> sample_pictures() const override;
     shell::qt::PreviewLoader preview_loader() const override;
+    // The tabs kept open behind the start screen, and the file being opened.
+    std::vector<shell::qt::OpenDocument> open_documents() const override;
+    void show_document(std::size_t index) override;
+    void close_document(std::size_t index) override;
+    std::optional<std::string> opening_text() const override { return editor_->status_text; }
     // ---- Learn guides: the start screen offers its Learn tab while the catalogue has guides ----
     std::vector<std::string> guides() const override {
         std::vector<std::string> ids;

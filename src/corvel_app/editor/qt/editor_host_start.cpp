@@ -123,4 +123,19 @@ shell::qt::PreviewLoader EditorHost::preview_loader() const {
     return [](const std::string& path) { return handlers::load_picture_preview(path); };
 }
 
+std::vector<shell::qt::OpenDocument> EditorHost::open_documents() const {
+    std::vector<shell::qt::OpenDocument> out;
+    for (const Editor::Tab& t : editor_->tabs)
+        out.push_back({"doc-" + std::to_string(t.id), t.record.name, t.has_unsaved_changes()});
+    return out;
+}
+
+void EditorHost::show_document(std::size_t index) {
+    if (index < editor_->tabs.size()) editor_->activate_document_tab(index);
+}
+
+void EditorHost::close_document(std::size_t index) {
+    if (index < editor_->tabs.size()) editor_->close_document_tab(index);
+}
+
 }  // namespace corvel_app::editor::qt

@@ -48,6 +48,7 @@
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
 #include "ui/components/section.h"
+#include "ui/components/tabs.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
@@ -95,9 +96,23 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
         if (!escape()) pass_escape_on();
     });
 
-    auto* row = new QHBoxLayout(this);
+    // The documents kept open stand in a tab strip above the screen: a click goes back to one.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    open_docs_ = new ui::components::TabStrip(QStringLiteral("start-doc-tabs"), this);
+    open_docs_->set_on_select([](std::size_t i) {
+        if (auto* h = host()) h->show_document(i);
+    });
+    open_docs_->set_on_close([](std::size_t i) {
+        if (auto* h = host()) h->close_document(i);
+    });
+    open_docs_->hide();
+    column->addWidget(open_docs_);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    column->addLayout(row, 1);
     nav_ = new QWidget(this);
     nav_->setObjectName(QStringLiteral("start-nav"));
     nav_->setFixedWidth(232);
@@ -149,6 +164,16 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     connect(&ui::Appearance::instance(), &ui::Appearance::themeChanged, this,
             [this](bool) { refresh(); });
     follow_learn_panel();
+    // The editor's tabs and recent files change behind the screen; a change of the recent
+    // list (one cleared in the settings window) rebuilds the page at once.
+    QPointer<StartScreen> watched(this);
+    host_observer_ = shell::qt::observe_host([watched](shell::qt::HostChange change) {
+        if (!watched) return;
+        if (change == shell::qt::HostChange::recent_files)
+            watched->schedule_refresh();
+        else if (watched->isVisible())
+            watched->refresh_open_documents();
+    });
     tour_ = new ui::components::Tour(this);
     // A language or appearance chosen on the welcome redraws it at once.
     QPointer<StartScreen> weak(this);
@@ -160,6 +185,26 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
 
 StartScreen::~StartScreen() {
     shell::learn::app_learn_panel().remove_observer(learn_observer_);
+    shell::qt::stop_observing_host(host_observer_);
+}
+
+void StartScreen::refresh_open_documents() {
+    shell::qt::DocumentHost* h = host();
+    std::vector<ui::components::StripTab> strip;
+    if (h)
+        for (const shell::qt::OpenDocument& d : h->open_documents())
+            strip.push_back({d.key, d.name, d.unsaved});
+    const bool same =
+        strip.size() == open_docs_->tabs().size() &&
+        std::equal(strip.begin(), strip.end(), open_docs_->tabs().begin(),
+                   [](const auto& a, const auto& b) {
+                       return a.key == b.key && a.label == b.label && a.dirty == b.dirty;
+                   });
+    if (!same) {
+        const std::size_t none = strip.size();
+        open_docs_->set_tabs(std::move(strip), none);
+    }
+    open_docs_->setVisible(!open_docs_->tabs().empty());
 }
 
 void StartScreen::follow_learn_panel() {
@@ -211,6 +256,12 @@ void StartScreen::schedule_refresh() {
 }
 
 void StartScreen::rebuild_nav() {
+    // A click on an item gave it the keys; its new self takes them over, or the screen's own
+    // keys (ctrl-k, ctrl-o) would go nowhere once the old item is gone.
+    QString focused;
+    if (QWidget* f = QApplication::focusWidget(); f && nav_->isAncestorOf(f))
+        focused = f->objectName();
+    std::vector<QWidget*> made;
     while (QLayoutItem* item = nav_layout_->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
@@ -278,6 +329,7 @@ void StartScreen::rebuild_nav() {
         const std::uint8_t t = it.tab;
         connect(c, &QAbstractButton::clicked, this, [this, t] { set_tab(t); });
         nav_layout_->addWidget(c);
+        made.push_back(c);
     }
     nav_layout_->addStretch(1);
     auto* settings = new Card(Card::Kind::row, QStringLiteral("nav-settings"), nav_);
@@ -289,6 +341,13 @@ void StartScreen::rebuild_nav() {
             {std::string(keymap::shell_commands::OpenSettings), {}});
     });
     nav_layout_->addWidget(settings);
+    made.push_back(settings);
+    if (!focused.isEmpty()) {
+        auto again = std::find_if(made.begin(), made.end(),
+                                  [&](QWidget* w) { return w->objectName() == focused; });
+        (again != made.end() ? *again : static_cast<QWidget*>(this))
+            ->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void StartScreen::set_tab(std::uint8_t tab) {
@@ -303,6 +362,7 @@ void StartScreen::set_tab(std::uint8_t tab) {
 }
 
 void StartScreen::rebuild_body() {
+    refresh_open_documents();
     // The focused control is found again by its id after the rebuild.
     QString focused;
     if (QWidget* f = QApplication::focusWidget(); f && body_ && body_->isAncestorOf(f)) {
@@ -414,8 +474,9 @@ void StartScreen::rebuild_body() {
         before = c;
     }
     if (!focused.isEmpty()) {
-        if (auto* again = body_->findChild<QWidget*>(focused))
-            again->setFocus(Qt::OtherFocusReason);
+        // A control the new page lacks leaves the keys with the screen.
+        auto* again = body_->findChild<QWidget*>(focused);
+        (again ? again : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -449,8 +510,11 @@ void StartScreen::open_files_prompt() {
 }
 
 bool StartScreen::escape() {
-    // Escape with the focus inside the welcome ends it as Skip does.
-    if (welcome_ && welcome_->isAncestorOf(QApplication::focusWidget())) {
+    // Escape while the welcome has the keys, or while nothing else on the screen has them,
+    // ends it as Skip does.
+    QWidget* f = QApplication::focusWidget();
+    if (welcome_ && welcome_->isVisible() &&
+        (!f || f == this || f == welcome_ || welcome_->isAncestorOf(f))) {
         finish_welcome(false);
         return true;
     }
@@ -567,11 +631,12 @@ void StartScreen::resizeEvent(QResizeEvent* e) {
 
 void StartScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    watch_window();
     // The screen's keys work from the moment it shows: while it is up, focus given to the body
     // that holds it comes here.
     if (parentWidget()) parentWidget()->setFocusProxy(this);
     if (QWidget* f = QApplication::focusWidget(); !f || !isAncestorOf(f)) {
-        setFocus(Qt::OtherFocusReason);
+        key_target()->setFocus(Qt::OtherFocusReason);
     }
     // When the last tab closes, the canvas that had the keys goes only after this screen
     // shows, and the keys would go nowhere: take them once the switch is over.
@@ -585,7 +650,9 @@ void StartScreen::showEvent(QShowEvent* e) {
             if (!f || !f->isVisible() ||
                 (f->window() == self->window() && !self->isAncestorOf(f) &&
                  !qobject_cast<QLineEdit*>(f)))
-                self->setFocus(Qt::OtherFocusReason);
+                self->key_target()->setFocus(Qt::OtherFocusReason);
+            else if (self->welcome_ && !self->welcome_->isAncestorOf(f) && self->isAncestorOf(f))
+                self->welcome_->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);
     sweep_timer_.start();

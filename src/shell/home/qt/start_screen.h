@@ -1,8 +1,8 @@
 #pragma once
-// The start screen: shown while no document is open. A navigation column (Home, Templates,
-// Samples, Learn as the host has content, Settings) and a scrolling page: the task cards, the
-// New row, the recent files with previews and dates, or the results of the search field. It
-// reaches the editor only through the document host.
+// The start screen: shown while no document is shown, with the open ones in a strip above. A
+// navigation column (Home, Templates, Samples, Learn as the host has content, Settings) and a
+// scrolling page: the task cards, the New row, the recent files with previews and dates, or the
+// results of the search field. It reaches the editor only through the document host.
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -21,7 +21,8 @@ class QVBoxLayout;
 
 namespace ui::components {
 class Tour;
-}
+class TabStrip;
+}  // namespace ui::components
 
 namespace shell::home::qt {
 
@@ -58,6 +59,7 @@ class StartScreen : public QWidget {
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void dragLeaveEvent(QDragLeaveEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void set_tab(std::uint8_t tab);
@@ -74,10 +76,20 @@ class StartScreen : public QWidget {
     // Hands the Escape key to the key contexts outside the screen, as if it were unbound here.
     void pass_escape_on();
     void follow_learn_panel();
+    // The strip of documents open behind the screen, from the host's list.
+    void refresh_open_documents();
     // The first-run welcome (welcome_flow.cpp).
     void update_welcome();
     void choose_start_mode(bool advanced);
     void finish_welcome(bool started);
+    // Where the keys go when the screen takes them: the welcome while it stands.
+    QWidget* key_target();
+    // A modal question of the window is open; its dialogs are watched from the first show.
+    bool question_open() const;
+    void watch_window();
+    QPointer<QWidget> watched_window_;
+    bool welcome_update_pending_ = false;
+    void schedule_welcome_update();
 
     std::uint8_t tab_ = 0;
     bool tasks_expanded_ = false;
@@ -93,6 +105,8 @@ class StartScreen : public QWidget {
     QLineEdit* search_ = nullptr;
     QWidget* body_ = nullptr;
     QVBoxLayout* content_layout_ = nullptr;
+    ui::components::TabStrip* open_docs_ = nullptr;
+    int host_observer_ = 0;
     QTimer sweep_timer_;
     bool refresh_pending_ = false;
     // The Learn panel shown on the Learn tab: the open guide seen last and the observation.

@@ -1,6 +1,8 @@
 // The welcome on the start screen: due while the preferences do not say the user was welcomed
 // and an editor is registered; Start stores welcomed and the chosen mode (a simple start then
 // shows the start screen's four-step tour), Skip and Escape store welcomed only.
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -15,9 +17,60 @@ namespace shell::home::qt {
 
 using parts::host;
 
+QWidget* StartScreen::key_target() {
+    if (welcome_) return welcome_;
+    return this;
+}
+
+bool StartScreen::question_open() const {
+    // The window's own questions (work to recover) come first; the welcome follows them.
+    QWidget* w = window();
+    if (!w || w == this) return false;
+    for (QDialog* d : w->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (d->isVisible() && d->isModal()) return true;
+    return false;
+}
+
+void StartScreen::watch_window() {
+    QWidget* w = window();
+    if (w == this || w == watched_window_) return;
+    if (watched_window_) watched_window_->removeEventFilter(this);
+    watched_window_ = w;
+    w->installEventFilter(this);
+    for (QDialog* d : w->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        d->installEventFilter(this);
+}
+
+void StartScreen::schedule_welcome_update() {
+    if (welcome_update_pending_) return;
+    welcome_update_pending_ = true;
+    QPointer<StartScreen> weak(this);
+    QMetaObject::invokeMethod(
+        this,
+        [weak] {
+            if (!weak) return;
+            weak->welcome_update_pending_ = false;
+            weak->update_welcome();
+        },
+        Qt::QueuedConnection);
+}
+
+bool StartScreen::eventFilter(QObject* watched, QEvent* e) {
+    const auto t = e->type();
+    if (watched == watched_window_ && (t == QEvent::ChildAdded || t == QEvent::ChildRemoved)) {
+        QObject* child = static_cast<QChildEvent*>(e)->child();
+        if (t == QEvent::ChildAdded && child->isWidgetType()) child->installEventFilter(this);
+        if (t == QEvent::ChildRemoved) schedule_welcome_update();
+    } else if (watched != watched_window_ && qobject_cast<QDialog*>(watched) &&
+               (t == QEvent::Show || t == QEvent::Hide)) {
+        schedule_welcome_update();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void StartScreen::update_welcome() {
     shell::qt::DocumentHost* h = host();
-    const bool due = h && !held_shell_fields().welcomed;
+    const bool due = h && !held_shell_fields().welcomed && !question_open();
     if (!due) {
         if (welcome_) welcome_->deleteLater();
         welcome_ = nullptr;
@@ -41,6 +94,10 @@ void StartScreen::update_welcome() {
         if (weak) weak->finish_welcome(started);
     };
     welcome_ = new WelcomeSheet(std::move(props), this);
+    if (isVisible()) {
+        QWidget* f = QApplication::focusWidget();
+        if (!f || f == this || isAncestorOf(f)) welcome_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void StartScreen::choose_start_mode(bool advanced) {

@@ -18,6 +18,7 @@
 #include "shell/qt/preferences_value.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/segmented.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -70,11 +71,11 @@ class OptionCard : public QRadioButton {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (hasFocus()) {
-            p.setPen(QPen(pal(ui::pal::focus_ring), 3));
-            p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 13, 13);
-        }
+        QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // The ring shows while the keys brought the focus here; the border stands inside it.
+        const bool ring = ui::components::focus_visible(this);
+        if (ring) ui::components::paint_focus_ring(p, QRectF(rect()).adjusted(4, 4, -4, -4), 10);
+        if (ring) r.setCoords(r.left() + 4, r.top() + 4, r.right() - 4, r.bottom() - 4);
         if (isChecked()) {
             p.setPen(QPen(pal(ui::pal::accent), 1));
             p.setBrush(pal(ui::pal::accent_tint));
@@ -123,6 +124,9 @@ WelcomeSheet::WelcomeSheet(Props props, QWidget* parent)
     : QWidget(parent), props_(std::move(props)) {
     setObjectName(QStringLiteral("welcome"));
     setAttribute(Qt::WA_StyledBackground, false);
+    // The sheet holds the keys while it stands: Escape skips it, Tab walks its controls only.
+    setFocusPolicy(Qt::StrongFocus);
+    ui::components::track_input_kind();
     parent->installEventFilter(this);
     setGeometry(parent->rect());
     rebuild();
@@ -323,6 +327,26 @@ void WelcomeSheet::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool WelcomeSheet::focusNextPrevChild(bool next) {
+    // The tab stops of the card in focus-chain order; the start screen behind stays out.
+    std::vector<QWidget*> stops;
+    if (sheet_)
+        for (QWidget* w = sheet_->nextInFocusChain(); w && w != sheet_; w = w->nextInFocusChain()) {
+            if (!sheet_->isAncestorOf(w)) continue;
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
+                stops.push_back(w);
+        }
+    if (stops.empty()) return true;
+    const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+    std::size_t i;
+    if (at == stops.end())
+        i = next ? 0 : stops.size() - 1;
+    else
+        i = (std::size_t(at - stops.begin()) + (next ? 1 : stops.size() - 1)) % stops.size();
+    stops[i]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void WelcomeSheet::mousePressEvent(QMouseEvent* e) {

@@ -39,6 +39,7 @@ class WelcomeSheet : public QWidget {
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     Props props_;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the seven sample pictures with ImageMagick (our own drawings, released with the program
+# Draws the seven sample pictures with ImageMagick and the poster builder (our own drawings, released with the program
 # under its licence; no outside material). Run from this folder; the files are committed.
 set -euo pipefail
 q=(-quality 82 -strip)
@@ -24,8 +24,9 @@ convert -size 640x400 xc:'#2d3a40' \
   -fill '#c9c6b8' -draw 'ellipse 230,230 110,70 10,370' -fill '#9e9a8a' -draw 'ellipse 230,230 70,40 10,370' \
   -fill '#f5d33b' -draw 'ellipse 450,220 90,60 0,360' -fill '#fff3a6' -draw 'ellipse 450,220 60,38 0,360' \
   "${q[@]}" "Oysters and lemon.jpg"
-convert -size 600x900 gradient:'#1f4e79'-'#7fb3d5' \
-  -fill '#f4d35e' -draw 'circle 300,260 380,260' -fill '#2e6f40' -draw 'polygon 0,900 0,640 300,560 600,660 600,900' \
-  -font DejaVu-Sans-Bold -fill '#ffffff' -pointsize 64 -gravity north -annotate +0+60 'RIVER DAYS' -flatten -depth 8 -compress RLE "River days poster.psd"
-convert "River days poster.psd[0]" -resize 400x250 -background '#1f4e79' -gravity center -extent 400x250 "${q[@]}" "River days poster thumbnail.jpg"
+# The poster is layered (a photo, a vibrance adjustment, a gradient fill, four text layers): the
+# program's own writer builds it, so every layer opens as what it is. MAKE_POSTER names the built
+# tool (ninja make_poster_sample; build-test/src/shell/home/make_poster_sample by default).
+"${MAKE_POSTER:-../../../../build-test/src/shell/home/make_poster_sample}" "River days poster.psd"
+convert "River days poster.psd[0]" -resize 480x600 "${q[@]}" "River days poster thumbnail.jpg"
 ls -la

@@ -1,0 +1,264 @@
+// The start screen in the whole window: the three roads to it while pictures are open (the title
+// bar's home button, File ▸ Show Start Screen, ctrl-shift-h) keep the tabs and lead back; its
+// own keys after a click on its navigation; a recent list cleared elsewhere; the sign of an
+// open under way.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "corvel_app/editor/chrome/qt/editor_frame.h"
+#include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app_ops/fixtures.h"
+#include "editor_window.h"
+#include "shell/home/guides.h"
+#include "ui/chrome/menu_strip.h"
+#include "ui/chrome/title_bar.h"
+
+namespace corvel_app::editor::qt {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Window {
+    std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);
+    QPointer<shell::qt::MainWindow> window;
+
+    Window() { window = start_editor_window(host, QSize(1280, 820)); }
+    ~Window() { delete window.data(); }
+
+    Editor& editor() { return *host->editor(); }
+    EditorView* view() { return window->findChild<EditorView*>(QStringLiteral("editor")); }
+    template <class W = QWidget>
+    W* find(const QString& id) {
+        return window->findChild<W*>(id);
+    }
+    bool shown(const QString& id) {
+        QWidget* w = find(id);
+        return w && w->isVisible();
+    }
+    void picture(const char* name) {
+        editor().add_document_tab(ops_test::document(32, 32), std::string(name), std::nullopt);
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // A key as the window delivers it: to the focused control, or to the window without one.
+    void key(Qt::Key k, Qt::KeyboardModifiers m) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window.data(), k, m);
+        settle();
+    }
+};
+
+QAction* file_menu_action(Window& w, const QString& label, std::unique_ptr<QMenu>& popup) {
+    auto* strip = w.view()->frame()->title_bar()->menu_strip();
+    if (!strip) return nullptr;
+    popup.reset(strip->build_popup());
+    QMenu* file = popup->findChild<QMenu*>(QStringLiteral("File"));
+    if (!file) return nullptr;
+    for (QAction* a : file->actions())
+        if (a->text().startsWith(label)) return a;
+    return nullptr;
+}
+
+TEST(StartRoads, EachRoadShowsTheStartScreenKeepsTheTabsAndTheStripLeadsBack) {
+    enum class Road { home_button, file_menu, key };
+    for (Road road : {Road::home_button, Road::file_menu, Road::key}) {
+        SCOPED_TRACE(int(road));
+        Window w;
+        w.picture("a.png");
+        w.picture("b.png");
+        ASSERT_TRUE(w.shown("canvas"));
+        ASSERT_FALSE(w.shown("start-screen"));
+        shell::home::guide_progress().set_active_guide(
+            shell::RunningGuide{{}, "cut-out", "Cut", {}});
+        std::unique_ptr<QMenu> popup;
+        switch (road) {
+            case Road::home_button:
+                ASSERT_TRUE(w.shown("home"));
+                QTest::mouseClick(w.find("home"), Qt::LeftButton);
+                break;
+            case Road::file_menu: {
+                QAction* a = file_menu_action(w, QStringLiteral("Show Start Screen"), popup);
+                ASSERT_TRUE(a);
+                a->trigger();
+                break;
+            }
+            case Road::key:
+                ASSERT_TRUE(QApplication::focusWidget());
+                w.key(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+                break;
+        }
+        w.settle();
+        EXPECT_TRUE(w.shown("start-screen"));
+        EXPECT_FALSE(w.shown("canvas"));
+        EXPECT_EQ(w.editor().tabs.size(), 2u) << "the tabs stay open";
+        EXPECT_FALSE(w.editor().active_tab);
+        EXPECT_FALSE(shell::home::guide_progress().active_guide_key()) << "the guide ends";
+        // The screen has the keys: ctrl-k reaches its search field.
+        w.key(Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w.find("start-search"));
+        // The open pictures stand in the screen's strip; one click goes back to one.
+        ASSERT_TRUE(w.shown("start-doc-tabs"));
+        const QString first = QStringLiteral("start-doc-tabs-doc-%1").arg(w.editor().tabs[0].id);
+        ASSERT_TRUE(w.shown(first));
+        EXPECT_TRUE(w.shown(QStringLiteral("start-doc-tabs-doc-%1").arg(w.editor().tabs[1].id)));
+        QTest::mouseClick(w.find(first), Qt::LeftButton);
+        w.settle();
+        EXPECT_EQ(w.editor().active_tab, std::optional<std::size_t>(0));
+        EXPECT_TRUE(w.shown("canvas"));
+        EXPECT_FALSE(w.shown("start-screen"));
+    }
+}
+
+TEST(StartRoads, ClosingTheLastTabFromTheStripLeavesTheStripEmptyAndHidden) {
+    Window w;
+    w.picture("a.png");
+    QTest::mouseClick(w.find("home"), Qt::LeftButton);
+    w.settle();
+    const QString tab = QStringLiteral("start-doc-tabs-doc-%1").arg(w.editor().tabs[0].id);
+    ASSERT_TRUE(w.shown(tab));
+    QWidget* close = w.find(tab)->findChild<QWidget*>(QStringLiteral("close"));
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    w.settle();
+    EXPECT_TRUE(w.editor().tabs.empty());
+    EXPECT_TRUE(w.shown("start-screen"));
+    EXPECT_FALSE(w.shown("start-doc-tabs"));
+}
+
+TEST(StartRoads, CtrlKAndCtrlOWorkAfterAClickOnSamplesOrLearn) {
+    for (const char* nav : {"nav-Samples", "nav-Learn"}) {
+        for (Qt::Key k : {Qt::Key_K, Qt::Key_O}) {
+            SCOPED_TRACE(std::string(nav) + (k == Qt::Key_K ? " ctrl-k" : " ctrl-o"));
+            Window w;
+            ASSERT_TRUE(w.shown(nav));
+            QTest::mouseClick(w.find(nav), Qt::LeftButton);
+            w.settle();
+            w.key(k, Qt::ControlModifier);
+            if (k == Qt::Key_K) {
+                EXPECT_EQ(QApplication::focusWidget(), w.find("start-search"));
+            } else {
+                auto* dialog = w.window->findChild<QWidget*>(QStringLiteral("open-files-dialog"));
+                ASSERT_TRUE(dialog);
+                EXPECT_TRUE(dialog->isVisible());
+                dialog->close();
+            }
+        }
+    }
+}
+
+TEST(StartRoads, RecentFilesClearedElsewhereLeaveTheScreenAtOnce) {
+    test_support::qt_app();
+    const fs::path dir = fs::temp_directory_path() / "lumara-start-roads-recent";
+    fs::create_directories(dir);
+    EditorStart start;
+    for (const char* n : {"one.png", "two.png"}) {
+        std::ofstream(dir / n) << "x";
+        start.recent_files.push_back(dir / n);
+    }
+    auto host = std::make_shared<EditorHost>(std::nullopt, std::move(start));
+    QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1280, 820));
+    auto settle = [] {
+        for (int i = 0; i < 4; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    settle();
+    auto count_recent = [&] {
+        int n = 0;
+        for (QWidget* c : window->findChildren<QWidget*>())
+            if (QRegularExpression(QStringLiteral("^recent[0-9]+$"))
+                    .match(c->objectName())
+                    .hasMatch() &&
+                c->isVisible())
+                ++n;
+        return n;
+    };
+    auto clear_button = [&] {
+        auto* b = window->findChild<QWidget*>(QStringLiteral("clear-recent"));
+        return b && b->isVisible();
+    };
+    ASSERT_GT(count_recent(), 0);
+    ASSERT_TRUE(clear_button());
+    // The settings window's Clear goes through the shell host.
+    shell::qt::shell_host()->clear_recent_files();
+    settle();
+    EXPECT_EQ(count_recent(), 0);
+    EXPECT_FALSE(clear_button());
+    delete window.data();
+    fs::remove_all(dir);
+}
+
+// Reads that never finish until the test says so.
+struct HeldReads : FileTasks {
+    std::vector<std::pair<fs::path, std::function<void(OpenOutcome)>>> reads;
+    void read_document(fs::path p, std::function<void(OpenOutcome)> done) override {
+        reads.emplace_back(std::move(p), std::move(done));
+    }
+    void save_document(raster::Document, fs::path, bool,
+                       std::function<void(std::optional<std::string>)>) override {}
+    SaveTarget save_target(const fs::path& p, bool) override { return {p, false}; }
+    void place_file(fs::path, raster::Document, std::function<void(PlaceOutcome)>) override {}
+    void place_bytes(raster::SharedBytes, std::string, raster::Document,
+                     std::function<void(PlaceOutcome)>) override {}
+    SaveTarget export_target(const fs::path& p, picture_io::ExportFormat, bool) override {
+        return {p, false};
+    }
+    void export_document(raster::Document, fs::path, ExportOptions,
+                         std::function<void(ExportOutcome)>) override {}
+    void run_folder(std::vector<actions::Step>, fs::path, fs::path, ExportOptions,
+                    std::function<void(actions::FolderRunResult)>) override {}
+    void read_journal(fs::path, std::string, std::function<void(RecoveryOutcome)>) override {}
+};
+
+TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEditor) {
+    for (bool with_picture : {false, true}) {
+        SCOPED_TRACE(with_picture);
+        Window w;
+        HeldReads reads;
+        w.editor().file_services.tasks = &reads;
+        if (with_picture) w.picture("a.png");
+        EXPECT_FALSE(w.shown("opening-indicator"));
+        w.host->open_paths({"/pictures/big river.png"}, w.window);
+        // No event loop turn needed: the sign is up as the read starts.
+        ASSERT_EQ(reads.reads.size(), 1u);
+        EXPECT_TRUE(w.shown("opening-indicator"));
+        auto* name = w.find<QLabel>("opening-name");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), QStringLiteral("Opening big river.png…"));
+        QWidget* sign = w.find("opening-indicator");
+        const QRect on_window(sign->mapTo(w.window, QPoint(0, 0)), sign->size());
+        EXPECT_TRUE(w.window->rect().contains(on_window));
+        // It turns: two frames 100 ms apart differ.
+        QWidget* spinner = w.find("opening-spinner");
+        ASSERT_TRUE(spinner);
+        const QImage before = spinner->grab().toImage();
+        QTest::qWait(120);
+        EXPECT_NE(before, spinner->grab().toImage());
+        // Clicks pass through it: the window stays usable while the read runs.
+        EXPECT_TRUE(sign->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // A failed read ends the sign as a finished one would.
+        picture_io::PictureOpenError error;
+        error.kind = picture_io::PictureOpenError::Kind::unsupported;
+        reads.reads[0].second(OpenOutcome(common::err(error)));
+        w.settle();
+        EXPECT_FALSE(w.shown("opening-indicator"));
+        w.editor().file_services.tasks = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::qt
