@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 // How often a client thread that waits for the session looks whether its bridge is still there.
 constexpr auto peer_check_interval = std::chrono::milliseconds(100);
+// How long a shutdown lets client threads write the answers they already have.
+constexpr auto shutdown_grace = std::chrono::seconds(1);
 
 // True when the peer has closed its end, or the connection broke.
 bool hung_up(int fd) {
@@ -242,6 +244,7 @@ struct Broker::Host {
     void close_connection(int fd);
     void spawn(void (Host::*body)(int), int fd);
     void reap(bool all);
+    bool workers_done();
     void do_shutdown();
 };
 
@@ -286,6 +289,13 @@ void Broker::Host::reap(bool all) {
         }
     }
     for (auto& w : finished) w.thread.join();
+}
+
+bool Broker::Host::workers_done() {
+    std::lock_guard lock(threads_mutex);
+    for (const Worker& w : workers)
+        if (!w.done->load()) return false;
+    return true;
 }
 
 void Broker::Host::accept_loop() {
@@ -516,12 +526,23 @@ void Broker::Host::do_shutdown() {
     std::error_code ec;
     fs::remove(config.endpoint.secret_path, ec);
     {
+        // Only the reading side at first: every blocked read ends, while an answer the session
+        // gave just before (a refusal because AI Connect goes off) can still be written.
         std::lock_guard lock(conns_mutex);
-        for (auto& [fd, _] : live) ::shutdown(fd, SHUT_RDWR);
+        for (auto& [fd, _] : live) ::shutdown(fd, SHUT_RD);
         for (auto& slot : waiting) slot->close();
     }
     if (listen_fd >= 0) ::shutdown(listen_fd, SHUT_RDWR);
     if (accept_thread.joinable()) accept_thread.join();
+    // A bridge that does not read its answer keeps nobody: after the grace every connection is
+    // cut, which ends a blocked write too.
+    const auto cut_at = Clock::now() + shutdown_grace;
+    while (Clock::now() < cut_at && !workers_done())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::lock_guard lock(conns_mutex);
+        for (auto& [fd, _] : live) ::shutdown(fd, SHUT_RDWR);
+    }
     reap(true);
     deadlines.stop();
     if (listen_fd >= 0) {

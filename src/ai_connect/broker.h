@@ -121,8 +121,10 @@ class Broker {
     Broker& operator=(const Broker&) = delete;
 
     EventChannel::Receiver& events() const;
-    // Stops accepting, cuts every connection, deletes the secret file and the socket and waits
-    // for every broker thread. Safe to call more than once.
+    // Stops accepting, deletes the secret file and the socket, ends every read, lets the
+    // answers already given reach their bridges (for a second at most), then cuts every
+    // connection and waits for every broker thread. Calls still waiting for the session are
+    // answered `cancelled`. Safe to call more than once.
     void shutdown();
 
     struct Host;

@@ -375,6 +375,54 @@ TEST(Broker, ShutdownUnblocksEveryThreadAndDeletesTheSecret) {
     ed.held.front().answer(ToolOutput{"late", std::nullopt, std::nullopt});
 }
 
+// Turning AI Connect off answers the waiting calls first and then shuts the broker down at
+// once: those answers still reach their bridges, and a call nobody answered hears cancelled,
+// before the connections go.
+TEST(Broker, AnswersGivenRightBeforeShutdownStillReachTheirBridges) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.broker);
+    ed.set_behaviour(
+        [](const ToolCallRequest&) -> std::optional<ToolResult> { return std::nullopt; });
+    RawClient asked(ed.endpoint.socket_path), queued(ed.endpoint.socket_path),
+        unanswered(ed.endpoint.socket_path);
+    for (RawClient* c : {&asked, &queued, &unanswered}) ASSERT_TRUE(c->greet(ed.secret).ok());
+    asked.send(Call{1, "crop", Json::object()});
+    queued.send(Call{2, "export", Json::object()});
+    unanswered.send(Call{3, "flip_rotate", Json::object()});
+    ASSERT_TRUE(ed.wait_for([&] { return ed.held.size() == 3; }));
+    {
+        std::lock_guard lock(ed.mutex);
+        for (ToolCallRequest& r : ed.held) {
+            if (r.tool == "crop")
+                r.answer(ToolError{ToolErrorCode::Denied, "The user did not allow this."});
+            if (r.tool == "export")
+                r.answer(ToolError{ToolErrorCode::Off,
+                                   "AI Connect was turned off in the app. Ask "
+                                   "the user to turn it on again."});
+        }
+    }
+    const auto t0 = Clock::now();
+    ed.broker->shutdown();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 1.5);
+    auto reply_of = [](RawClient& c) -> std::optional<ToolError> {
+        auto m = c.receive();
+        if (!m.ok()) return std::nullopt;
+        auto* r = std::get_if<Reply>(&m.value());
+        if (!r || !std::holds_alternative<ToolError>(r->result)) return std::nullopt;
+        return std::get<ToolError>(r->result);
+    };
+    EXPECT_EQ(reply_of(asked), (ToolError{ToolErrorCode::Denied, "The user did not allow this."}));
+    EXPECT_EQ(
+        reply_of(queued),
+        (ToolError{ToolErrorCode::Off,
+                   "AI Connect was turned off in the app. Ask the user to turn it on again."}));
+    EXPECT_EQ(reply_of(unanswered),
+              (ToolError{
+                  ToolErrorCode::Cancelled,
+                  "The app stopped this request, for example because AI Connect was turned off."}));
+    for (RawClient* c : {&asked, &queued, &unanswered}) EXPECT_TRUE(c->closed_by_peer(1000));
+}
+
 TEST(Broker, StartReplacesAStaleSocketAndRefusesALiveOne) {
     TempHome home;
     auto ep = ai_connect_pipe_name("com.orvane.corvel").value();

@@ -155,6 +155,80 @@ TEST(AiChanges, WhatTheUserIsAsked) {
               "cancelled: The user closed it without finishing.");
 }
 
+// Beside the summary the user is shown every argument as the assistant sent it, in its order,
+// labelled in the user's language; a filter's settings each by the filter's own name for it.
+TEST(AiChanges, TheArgumentsStandBesideTheSummary) {
+    Rig r;
+    open_picture(r);
+    using Rows = std::vector<AiEditArgument>;
+    const struct {
+        const char* name;
+        const char* tool;
+        Json args;
+        std::uint8_t language;
+        Rows rows;
+    } cases[] = {
+        {"levels",
+         "apply_adjustment",
+         {{"kind", "levels"}, {"black", 20}, {"white", 235}, {"gamma", 1.25}},
+         0,
+         {{"kind", "Adjustment", "levels"},
+          {"black", "Darkest input", "20"},
+          {"white", "Brightest input", "235"},
+          {"gamma", "Midtones", "1.25"}}},
+        {"levels in German, as sent",
+         "apply_adjustment",
+         {{"gamma", 0.8}, {"kind", "levels"}, {"black", 30}},
+         1,
+         {{"gamma", "Mitteltöne", "0.8"},
+          {"kind", "Korrektur", "levels"},
+          {"black", "Dunkelster Eingabewert", "30"}}},
+        {"crop",
+         "crop",
+         {{"x", 5}, {"y", 6}, {"width", 10}, {"height", 12}},
+         0,
+         {{"x", "From the left", "5"},
+          {"y", "From the top", "6"},
+          {"width", "Width", "10"},
+          {"height", "Height", "12"}}},
+        {"blur",
+         "apply_filter",
+         {{"filter", "gaussian_blur"}, {"settings", Json::array({4.5})}},
+         0,
+         {{"filter", "Filter", "gaussian_blur"}, {"settings-0", "Radius", "4.5 px"}}},
+        {"blur in French, a setting too many",
+         "apply_filter",
+         {{"settings", Json::array({12, 3})}, {"filter", "gaussian_blur"}},
+         2,
+         {{"settings-0", "Rayon", "12 px"},
+          {"settings-1", "Réglage 2", "3"},
+          {"filter", "Filtre", "gaussian_blur"}}},
+        {"curves and a flag",
+         "apply_adjustment",
+         {{"kind", "curves"},
+          {"points", Json::array({Json::array({0, 0}), Json::array({0.5, 0.75})})},
+          {"as_layer", false}},
+         0,
+         {{"kind", "Adjustment", "curves"},
+          {"points", "Curve points", "[[0,0],[0.5,0.75]]"},
+          {"as_layer", "As a layer", "false"}}},
+        {"text with a line break",
+         "add_text_layer",
+         {{"text", "Hi\nthere"}, {"x", 1}, {"y", 2.0}},
+         0,
+         {{"text", "Text", "Hi there"}, {"x", "From the left", "1"}, {"y", "From the top", "2.0"}}},
+        {"no arguments", "select_subject", Json(nullptr), 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        l10n::set_ui_language(c.language);
+        AiToolResult result = r.call(c.tool, c.args);
+        l10n::set_ui_language(0);
+        ASSERT_TRUE(std::holds_alternative<AiEdit>(result)) << Rig::text(result);
+        EXPECT_EQ(std::get<AiEdit>(result).request.arguments, c.rows);
+    }
+}
+
 TEST(AiChanges, AdjustmentsAsLayerOrOnThePixels) {
     Rig r;
     open_picture(r);

@@ -31,6 +31,7 @@ struct FakeHost : ai::AiToolHost {
     bool modal = false;
     int prepared = 0, ran = 0;
     std::vector<std::string> details = {"Levels"};
+    std::vector<ai::AiEditArgument> arguments;
     // How the prepared job answers: at once, later (kept), or never (dropped).
     enum class Answer { now, later, drop } answer = Answer::now;
     std::vector<ai::ToolReply> kept;
@@ -42,6 +43,7 @@ struct FakeHost : ai::AiToolHost {
         ai::AiEdit edit;
         edit.request.summary = "Apply levels";
         edit.request.details = details;
+        edit.request.arguments = arguments;
         edit.job = [this](ai::ToolReply reply) {
             ++ran;
             if (answer == Answer::now) reply.send(output("Applied levels."));
@@ -243,9 +245,12 @@ TEST(AiCallFlow, SwitchingOffAnswersOffAndLateAnswersStillArrive) {
     r.drain();
     r.session->set_on(false);
     r.drain();
+    // The user's question goes as a "Don't Allow"; the call behind it was never started.
     ASSERT_EQ(r.answers.size(), 2u);
-    for (const auto& [tool, result] : r.answers)
-        EXPECT_EQ(std::get<ai::ToolError>(result).code, ai::ToolErrorCode::Off) << tool;
+    EXPECT_EQ(r.answers[0].first, "app_status");
+    EXPECT_EQ(std::get<ai::ToolError>(r.answers[0].second).code, ai::ToolErrorCode::Off);
+    EXPECT_EQ(r.answers[1].first, "apply_adjustment");
+    EXPECT_EQ(std::get<ai::ToolError>(r.answers[1].second).code, ai::ToolErrorCode::Denied);
     EXPECT_EQ(r.view.closed, 1);
     EXPECT_FALSE(r.runner->call_running());
     EXPECT_FALSE(r.session->tool_title());
@@ -268,6 +273,77 @@ TEST(AiCallFlow, SwitchingOffAnswersOffAndLateAnswersStillArrive) {
     r.drain();
     ASSERT_EQ(r.answers.size(), before + 1);
     EXPECT_EQ(r.last(), "late");
+}
+
+// Switching off while the user is asked: the waiting call hears the user's refusal, every
+// call queued behind it that AI Connect is off, the view closes, nothing runs, and all of it
+// happens before the switch stops the connections the answers travel on.
+TEST(AiCallFlow, SwitchingOffWhileAskedDeniesTheWaitingCallBeforeTheConnectionsGo) {
+    struct Seen {
+        std::size_t answers_at_stop = 0;
+        int stops = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    std::vector<std::pair<std::string, ai::ToolResult>> answers;
+    SessionSwitch sw;
+    sw.start = [] { return true; };
+    sw.stop = [seen, &answers] {
+        ++seen->stops;
+        seen->answers_at_stop = answers.size();
+    };
+    auto session = std::make_shared<Session>(sw);
+    session->set_on(true);
+    FakeHost host;
+    FakeView view;
+    std::vector<std::function<void()>> posted;
+    CallServices services;
+    services.host = &host;
+    services.approval = &view;
+    services.post = [&posted](std::function<void()> f) { posted.push_back(std::move(f)); };
+    auto runner = CallRunner::create(session, services);
+    auto drain = [&posted] {
+        while (!posted.empty()) {
+            auto f = std::move(posted.front());
+            posted.erase(posted.begin());
+            f();
+        }
+    };
+    auto call = [&](std::string tool, std::string client) {
+        runner->enqueue(PendingCall{
+            tool, common::Json::object(), client,
+            [&answers, tool](ai::ToolResult r) { answers.emplace_back(tool, std::move(r)); }, 0});
+    };
+    call("apply_adjustment", "Claude");
+    call("export", "Codex");
+    call("app_status", "Codex");
+    drain();
+    ASSERT_EQ(view.opened, 1);
+    ASSERT_TRUE(view.open_now);
+
+    session->set_on(false);
+    drain();
+    EXPECT_EQ(seen->stops, 1);
+    EXPECT_EQ(seen->answers_at_stop, 3u);
+    EXPECT_FALSE(view.open_now);
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_EQ(host.ran, 0);
+    std::map<std::string, std::pair<ai::ToolErrorCode, std::string>> got;
+    for (const auto& [tool, result] : answers) {
+        const auto& e = std::get<ai::ToolError>(result);
+        got[tool] = {e.code, e.message};
+    }
+    const std::string off =
+        "AI Connect was turned off in the app. Ask the user to turn it on again.";
+    EXPECT_EQ(got["apply_adjustment"], std::make_pair(ai::ToolErrorCode::Denied,
+                                                      std::string("The user did not allow this.")));
+    EXPECT_EQ(got["export"], std::make_pair(ai::ToolErrorCode::Off, off));
+    EXPECT_EQ(got["app_status"], std::make_pair(ai::ToolErrorCode::Off, off));
+    EXPECT_EQ(answers.size(), 3u);
+    // The view's own dismissal after the close reaches nobody.
+    view.decide(ApprovalDecision::AllowOnce);
+    drain();
+    EXPECT_EQ(answers.size(), 3u);
+    EXPECT_EQ(host.ran, 0);
 }
 
 TEST(AiCallFlow, AJobThatDropsItsReplyIsCancelled) {
@@ -321,6 +397,42 @@ TEST(AiCallFlow, ApprovalTextsAreCut) {
     std::string wide;
     for (int i = 0; i < 250; ++i) wide += "\u00e9";
     EXPECT_EQ(cut_approval_text(wide), wide.substr(0, 400) + "\u2026");
+}
+
+// The arguments reach the view in their order: at most 12 rows, the rest counted, each label
+// and value cut like the other texts.
+TEST(AiCallFlow, ArgumentsReachTheViewBoundedAndCut) {
+    struct Case {
+        std::size_t sent;
+        std::size_t shown;
+        std::size_t left_out;
+    };
+    for (const Case c :
+         {Case{0, 0, 0}, Case{3, 3, 0}, Case{12, 12, 0}, Case{13, 12, 1}, Case{40, 12, 28}}) {
+        SCOPED_TRACE(c.sent);
+        Rig r;
+        for (std::size_t i = 0; i < c.sent; ++i)
+            r.host.arguments.push_back(
+                {"k" + std::to_string(i), "Label " + std::to_string(i), std::to_string(i)});
+        r.call("apply_adjustment");
+        r.drain();
+        ASSERT_TRUE(r.view.shown);
+        const ApprovalContent& shown = *r.view.shown;
+        ASSERT_EQ(shown.arguments.size(), c.shown);
+        EXPECT_EQ(shown.arguments_left_out, c.left_out);
+        for (std::size_t i = 0; i < c.shown; ++i)
+            EXPECT_EQ(shown.arguments[i], r.host.arguments[i]);
+    }
+    Rig r;
+    const std::string long_value(300, 'v');
+    r.host.arguments = {{"text", std::string(201, 'l'), long_value}};
+    r.call("apply_adjustment");
+    r.drain();
+    ASSERT_TRUE(r.view.shown);
+    ASSERT_EQ(r.view.shown->arguments.size(), 1u);
+    EXPECT_EQ(r.view.shown->arguments[0].key, "text");
+    EXPECT_EQ(r.view.shown->arguments[0].label, std::string(200, 'l') + "\u2026");
+    EXPECT_EQ(r.view.shown->arguments[0].value, std::string(200, 'v') + "\u2026");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace test_ml {
 struct Toast {
     std::string text;
     bool sticky = false;
+    shell::ml::WindowRef window = nullptr;  // where it was asked to show
 };
 
 struct Question {
@@ -36,8 +37,8 @@ class FakeUi {
             changed_.notify_all();
         };
         h.redraw_all_windows = [this] { ++redraws; };
-        h.toast = [this](std::string text, bool sticky) {
-            toasts.push_back({std::move(text), sticky});
+        h.toast = [this](const shell::ml::WindowRef& window, std::string text, bool sticky) {
+            toasts.push_back({std::move(text), sticky, window});
         };
         h.ask = [this](const shell::ml::WindowRef&, shell::ml::QuestionRequest q,
                        std::function<void(std::optional<std::size_t>)> answer) {

@@ -321,4 +321,53 @@ TEST_F(Store, DeletingAModelRemovesItsFolderAndKeepsTheStore) {
     EXPECT_EQ(ui.redraws, before + 2);
 }
 
+// With no network (a models server nobody answers), every road into a download ends with the
+// failure toast, told in the window the user acted in: the window given, the question's
+// window, else the window active when the download started.
+TEST_F(Store, ADownloadWithNoNetworkEndsWithItsToastInTheWindowActedIn) {
+    // A port on this computer where nothing listens stands for a network that is not there.
+    catalogue.base_url = "https://127.0.0.1:9/m";
+    const auto settings = ui.window(), editor = ui.window();
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        shell::ml::WindowRef expected;
+    };
+    const Case cases[] = {
+        {"settings window", [&] { shell::ml::start_model_download("subject", settings); },
+         settings},
+        {"the question's window",
+         [&] {
+             shell::ml::ask_model_download("subject", settings);
+             ASSERT_EQ(ui.questions.size(), 1u);
+             ui.questions[0].answer(0);
+         },
+         settings},
+        {"no window given: the active one", [&] { shell::ml::start_model_download("subject"); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::ml::reset_model_store_for_tests();
+        set_host();
+        ui.toasts.clear();
+        ui.questions.clear();
+        c.start();
+        ASSERT_TRUE(store().is_downloading("subject"));
+        ASSERT_TRUE(ui.run_until([&] { return ended(); }));
+        ui.run_pending();
+        ASSERT_EQ(ui.toasts.size(), 1u);
+        EXPECT_TRUE(ui.toasts[0].text.starts_with("The download did not finish: "))
+            << ui.toasts[0].text;
+        EXPECT_GT(ui.toasts[0].text.size(), std::string("The download did not finish: ").size());
+        EXPECT_TRUE(ui.toasts[0].sticky);
+        if (c.expected)
+            EXPECT_EQ(ui.toasts[0].window, c.expected);
+        else
+            EXPECT_TRUE(ui.toasts[0].window && ui.toasts[0].window != settings &&
+                        ui.toasts[0].window != editor);  // the fake's active window
+        EXPECT_TRUE(std::holds_alternative<shell::ml::Failed>(store().states.at("subject")));
+    }
+}
+
 }  // namespace

@@ -85,6 +85,15 @@ class ToolReply {
     std::shared_ptr<State> state_;
 };
 
+// One argument of a call as the user is shown it before allowing the change: a label in the
+// user's language and the value as the assistant sent it.
+struct AiEditArgument {
+    std::string key;  // the argument's name ("black", "x"), "settings-0" for a filter's first
+    std::string label;
+    std::string value;
+    friend bool operator==(const AiEditArgument&, const AiEditArgument&) = default;
+};
+
 // What the approval view shows of a change waiting for the user.
 struct AiEditRequest {
     std::vector<std::string> details;
@@ -92,6 +101,9 @@ struct AiEditRequest {
     std::string summary;
     std::optional<std::string> document;
     bool undoable = true;
+    // Every argument of the call, in the order it was sent, so the user sees what exactly the
+    // summary stands for.
+    std::vector<AiEditArgument> arguments;
 };
 
 // A prepared change: run at most once, with the call's reply, which it answers exactly once

@@ -47,8 +47,15 @@ SessionSwitch broker_switch(ai_connect::AiConnectAppInfo app, PostToMain post,
         running->broker = std::move(broker).value();
         return true;
     };
-    sw.stop = [running] {
-        if (running->broker) running->broker->shutdown();
+    sw.stop = [running, calls] {
+        if (running->broker) {
+            // Calls already on their way reach the sink, which answers them as turned off,
+            // before the connections go; the rest of the events no longer matter.
+            while (auto e = running->broker->events().try_receive())
+                if (auto* call = std::get_if<ai_connect::ToolCallRequest>(&*e))
+                    if (calls) calls(std::move(*call));
+            running->broker->shutdown();
+        }
         running->broker.reset();
     };
     return sw;

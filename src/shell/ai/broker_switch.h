@@ -1,6 +1,7 @@
 #pragma once
 // The session's switch in the program: turning on starts the broker (socket and secret file),
-// turning off shuts it down (both removed). Connections reach the session on the main thread;
+// turning off hands the calls still on their way to the sink, then shuts it down (both
+// removed). Connections reach the session on the main thread;
 // tool calls are answered by whoever serves them, and until something does they are answered
 // as cancelled.
 #include <functional>

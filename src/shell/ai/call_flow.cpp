@@ -132,6 +132,14 @@ void CallRunner::run() {
         content.lines.push_back(cut_approval_text(line));
     }
     for (const auto& line : edit.request.items) content.preview.push_back(cut_approval_text(line));
+    for (const auto& a : edit.request.arguments) {
+        if (content.arguments.size() == approval_argument_limit) {
+            ++content.arguments_left_out;
+            continue;
+        }
+        content.arguments.push_back(
+            {a.key, cut_approval_text(a.label), cut_approval_text(a.value)});
+    }
     content.document = edit.request.document;
     content.undoable = edit.request.undoable;
     content.client = current_->call.client;
@@ -243,7 +251,9 @@ void CallRunner::turned_off() {
     for (auto& c : queued)
         if (c.answer) c.answer(tool_error(ai::ToolErrorCode::Off, off_message));
     if (!current_) return;
-    if (current_->asking || current_->job || !current_->spec) {
+    // The user was being asked: switching off is their "Don't Allow", and the view closes.
+    if (current_->asking) return decided(current_->generation, ApprovalDecision::Deny);
+    if (current_->job || !current_->spec) {
         // Not yet running: the user's question goes away and the call is answered off.
         finish(tool_error(ai::ToolErrorCode::Off, off_message));
         return;

@@ -25,6 +25,7 @@ enum class ApprovalDecision : std::uint8_t { AllowOnce, AllowForSession, Deny, E
 
 inline constexpr std::size_t approval_text_limit = 200;  // characters, then "…"
 inline constexpr std::size_t approval_line_limit = 8;
+inline constexpr std::size_t approval_argument_limit = 12;  // rows, then "and {count} more"
 inline constexpr std::chrono::seconds approval_wait{120};
 
 // At most 200 Unicode characters; a longer text keeps its first 200 and gets "…".
@@ -35,6 +36,10 @@ struct ApprovalContent {
     std::vector<std::string> lines;    // at most 8
     std::vector<std::string> preview;  // all of them; the view shows 12 and a count
     std::string summary;
+    // The call's arguments, at most 12, label and value cut like the other texts; how many
+    // more there were.
+    std::vector<corvel_app::ai::AiEditArgument> arguments;
+    std::size_t arguments_left_out = 0;
     std::optional<std::string> document;
     bool undoable = true;
     std::string client;

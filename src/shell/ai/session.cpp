@@ -15,13 +15,17 @@ void Session::set_on(bool on) {
         on_ = started;
         start_failed_ = !started;
     } else {
-        if (switch_.stop) switch_.stop();
         on_ = false;
         start_failed_ = false;
         allowed_ = false;
         tool_title_.reset();
         clients_.clear();
         connected_.clear();
+        // The observers answer the calls still waiting while their connections are open: a
+        // stopped broker could only hang up on them.
+        notify();
+        if (switch_.stop) switch_.stop();
+        return;
     }
     notify();
 }

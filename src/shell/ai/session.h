@@ -41,7 +41,8 @@ class Session {
     bool on() const { return on_; }
     bool start_failed() const { return start_failed_; }
     // Turns the session on or off; the same state again changes nothing. Turning off also ends
-    // the allowance and forgets the connected assistants.
+    // the allowance and forgets the connected assistants; the observers hear of it (and answer
+    // the calls they hold) before the switch stops the connections.
     void set_on(bool on);
 
     // Names in order of connection; an assistant connected twice is listed twice.

@@ -15,14 +15,20 @@ namespace {
 
 constexpr std::string_view log_target = "shell::ml";
 
+// The model whose failed download's waiters are being called.
+std::string& failing_now() {
+    static std::string id;
+    return id;
+}
+
 void post(std::function<void()> task) {
     if (ml_host().post) ml_host().post(std::move(task));
 }
 void redraw_all() {
     if (ml_host().redraw_all_windows) ml_host().redraw_all_windows();
 }
-void toast(std::string text, bool sticky) {
-    if (ml_host().toast) ml_host().toast(std::move(text), sticky);
+void toast(const WindowRef& window, std::string text, bool sticky) {
+    if (ml_host().toast) ml_host().toast(window, std::move(text), sticky);
 }
 
 std::string user_agent() {
@@ -65,6 +71,7 @@ void finish_model_download(const std::string& id, std::uint64_t job_id,
                       std::holds_alternative<Downloading>(state->second) &&
                       std::get<Downloading>(state->second).job_id == job_id;
     if (!ours) return;
+    const WindowRef window = std::get<Downloading>(state->second).window;
     store.cancels.erase(id);
     std::vector<DownloadWaiter> waiters;
     if (auto w = store.waiters.find(id); w != store.waiters.end()) {
@@ -79,7 +86,8 @@ void finish_model_download(const std::string& id, std::uint64_t job_id,
             break;
         case models::JobOutcome::Kind::Done:
             store.states.erase(id);
-            toast(l10n::fill_placeholders(t.model_ready,
+            toast(window,
+                  l10n::fill_placeholders(t.model_ready,
                                           {{"name", models::model_display_title(id).title}}),
                   false);
             arrived = true;
@@ -94,12 +102,15 @@ void finish_model_download(const std::string& id, std::uint64_t job_id,
                     ? std::string(t.download_damaged)
                     : l10n::fill_placeholders(t.download_unfinished, {{"reason", reason}});
             store.states[id] = Failed{outcome.text};
-            toast(std::move(text), true);
+            toast(window, std::move(text), true);
             break;
         }
     }
+    const bool failed = outcome.kind == models::JobOutcome::Kind::Failed;
+    if (failed) failing_now() = id;
     for (DownloadWaiter& w : waiters)
         if (window_alive(w.window) && w.resume) w.resume(arrived);
+    if (failed) failing_now().clear();
     redraw_all();
 }
 
@@ -124,7 +135,11 @@ void look_at_outcome(const std::shared_ptr<OutcomeWatch>& w) {
 
 }  // namespace
 
-void start_model_download(std::string_view id_view) {
+bool model_download_failing(std::string_view id) {
+    return !id.empty() && failing_now() == id;
+}
+
+void start_model_download(std::string_view id_view, WindowRef window) {
     const std::string id(id_view);
     const std::optional<std::filesystem::path> folder = ml_models_folder();
     if (!folder) return;
@@ -156,7 +171,9 @@ void start_model_download(std::string_view id_view) {
     };
     models::JobRunner::Started started = store.jobs->start_job("download " + id, std::move(work));
     const std::uint64_t job_id = started.job->id();
-    store.states[id] = Downloading{0.0f, job_id};
+    if (!window && ml_host().pick_window)
+        if (std::optional<WindowRef> active = ml_host().pick_window()) window = std::move(*active);
+    store.states[id] = Downloading{0.0f, job_id, std::move(window)};
     models::JobRunner* runner = store.jobs.get();
     store.cancels[id] = std::make_shared<const std::function<void()>>(
         [runner, job_id] { runner->request_job_cancel(job_id); });

@@ -22,11 +22,13 @@ DamagedSet& damaged() {
     return d;
 }
 
-void on_model_download_answer(const std::string& id, std::optional<std::size_t> answer) {
+void on_model_download_answer(const std::string& id, const WindowRef& window,
+                              std::optional<std::size_t> answer) {
     ModelStore& store = model_store_mut();
     store.prompts_open.erase(id);
     if (answer == std::size_t(0)) {
-        start_model_download(id);
+        // The question's window is where the user answered, so its end is told there.
+        start_model_download(id, window);
         // When no download could start, nobody would ever answer the waiters.
         if (find_model_store()->is_downloading(id)) return;
     }
@@ -73,7 +75,11 @@ void report_damaged_subject_model() {
         damaged().ids.erase(it);
     }
     const MlHost& host = ml_host();
-    if (host.toast) host.toast(std::string(l10n::models_texts().model_damaged_removed), true);
+    if (host.toast) {
+        std::optional<WindowRef> window = host.pick_window ? host.pick_window() : std::nullopt;
+        host.toast(window.value_or(nullptr),
+                   std::string(l10n::models_texts().model_damaged_removed), true);
+    }
     if (!host.post) return;
     host.post([] {
         const MlHost& h = ml_host();
@@ -108,11 +114,12 @@ void ask_model_download(std::string_view id_view, const WindowRef& window,
     q.answers = {std::string(l10n::shell().download), std::string(l10n::base().cancel)};
     const MlHost& host = ml_host();
     if (!host.ask) {
-        on_model_download_answer(id, std::nullopt);
+        on_model_download_answer(id, window, std::nullopt);
         return;
     }
-    host.ask(window, std::move(q),
-             [id](std::optional<std::size_t> answer) { on_model_download_answer(id, answer); });
+    host.ask(window, std::move(q), [id, window](std::optional<std::size_t> answer) {
+        on_model_download_answer(id, window, answer);
+    });
 }
 
 }  // namespace shell::ml

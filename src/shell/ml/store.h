@@ -43,10 +43,12 @@ struct DownloadWaiter {
 };
 
 // A download job runs; its progress as last seen on the UI thread, and which job it is, so that
-// a job that has ended never writes into a later download's state.
+// a job that has ended never writes into a later download's state. Its end is told in the
+// window it was started from.
 struct Downloading {
     float progress = 0;
     std::uint64_t job_id = 0;
+    WindowRef window;
 };
 // The last download ended with this English text.
 struct Failed {
@@ -66,7 +68,9 @@ struct MlHost {
     // Runs `task` on the UI thread once the current event is handled; callable from any thread.
     std::function<void(std::function<void()> task)> post;
     std::function<void()> redraw_all_windows;
-    std::function<void(std::string text, bool sticky)> toast;
+    // Shows a toast in `window` while it is open (the window the user acted in), else where
+    // the program shows its toasts.
+    std::function<void(const WindowRef& window, std::string text, bool sticky)> toast;
     // Asks in the window at information level; the chosen answer (none: closed without one)
     // arrives later on the UI thread.
     std::function<void(const WindowRef& window, QuestionRequest question,
@@ -112,11 +116,16 @@ void unobserve_model_store(std::size_t id);
 // Tests only: forgets the store, its observers and the damaged set.
 void reset_model_store_for_tests();
 
+// True only while the waiters of the model's failed download are called: a waiting command
+// then leaves the failure's sticky toast on screen instead of covering it with its own.
+bool model_download_failing(std::string_view id);
+
 // Asks the running download of the model to stop; the store changes when its job has ended.
 void cancel_model_download(std::string_view id);
 
 // Starts a download job for the catalogue model unless one runs; every refusal is silent.
-void start_model_download(std::string_view id);
+// Its end is told in `window` (none: the window active now) while that window is open.
+void start_model_download(std::string_view id, WindowRef window = nullptr);
 // Deletes the model's folder; a running download goes on and a Failed entry stays.
 void delete_downloaded_model(std::string_view id);
 

@@ -54,6 +54,21 @@ void show_toast(Toast t) {
 void dismiss_toast() {
     toasts().dismiss();
 }
+void show_toast_in(QWidget* widget, Toast t) {
+    QWidget* window = widget ? widget->window() : nullptr;
+    bool application = !window;
+    ToastLayer* own = nullptr;
+    for (auto& l : layers()) {
+        if (!l || !window || l->window() != window) continue;
+        if (l->shows_application_toast())
+            application = true;
+        else
+            own = l;
+    }
+    if (application) return show_toast(std::move(t));
+    if (!own) own = new ToastLayer(window, true);
+    own->state().show(std::move(t));
+}
 void set_reduced_motion(bool on) {
     g_reduced_motion = on;
 }
@@ -111,6 +126,19 @@ void ToastButton::keyReleaseEvent(QKeyEvent* e) {
     e->ignore();
 }
 
+ToastLayer::ToastLayer(QWidget* parent, bool own_state) : ToastLayer(parent) {
+    if (!own_state) return;
+    QPointer<ToastLayer> self(this);
+    own_ = std::make_unique<ToastState>(qt_scheduler(), [self] {
+        if (self) self->refresh();
+    });
+    refresh();
+}
+
+ToastState& ToastLayer::state() {
+    return own_ ? *own_ : toasts();
+}
+
 ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("toast-layer"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -140,11 +168,11 @@ ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
     row_->addWidget(text_, 1);
     row_->addWidget(action_, 0);
     row_->addWidget(close_, 0);
-    connect(close_, &QAbstractButton::clicked, this, [] { dismiss_toast(); });
+    connect(close_, &QAbstractButton::clicked, this, [this] { state().dismiss(); });
     set_tip(close_, [] {
         return Tip{std::string(l10n::ui().dismiss), std::nullopt, std::nullopt, std::nullopt};
     });
-    connect(action_, &QAbstractButton::clicked, this, [] { toasts().activate_action(); });
+    connect(action_, &QAbstractButton::clicked, this, [this] { state().activate_action(); });
     fade_ = new QGraphicsOpacityEffect(card_);
     card_->setGraphicsEffect(fade_);
     connect(&entrance_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -160,7 +188,7 @@ ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
 }
 
 void ToastLayer::refresh() {
-    const auto& cur = toasts().current();
+    const auto& cur = state().current();
     if (!cur) {
         shown_id_ = 0;
         entrance_.stop();
@@ -168,8 +196,8 @@ void ToastLayer::refresh() {
         return;
     }
     const UiPalette& pal = current_ui_palette();
-    const bool is_new = toasts().last_id() != shown_id_;
-    shown_id_ = toasts().last_id();
+    const bool is_new = state().last_id() != shown_id_;
+    shown_id_ = state().last_id();
     sticky_ = cur->sticky;
     row_->setContentsMargins(sticky_ ? 12 : 14, 8, 8, 8);
     icon_->setVisible(sticky_);

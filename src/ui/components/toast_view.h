@@ -22,6 +22,10 @@ ToastState& toasts();
 void set_toast_scheduler(ToastState::Scheduler s);
 void show_toast(Toast t);
 void dismiss_toast();
+// Shows `t` in the window of `widget`: the application's toast when that window shows it (the
+// editor's) or there is none; otherwise a toast of that window's own (a settings window), so
+// the user reads it where they acted.
+void show_toast_in(QWidget* widget, Toast t);
 // Whether entrance animations run shortened and without movement.
 void set_reduced_motion(bool on);
 bool reduced_motion();
@@ -41,6 +45,10 @@ class ToastButton : public QAbstractButton {
 class ToastLayer : public QWidget {
   public:
     explicit ToastLayer(QWidget* parent);
+    // A layer with a toast state of its own instead of the application's.
+    ToastLayer(QWidget* parent, bool own_state);
+    ToastState& state();
+    bool shows_application_toast() const { return !own_; }
     // Shows the current toast (or hides the layer) and places it over the parent's bottom.
     void refresh();
     std::uint64_t shown_id() const { return shown_id_; }
@@ -51,6 +59,7 @@ class ToastLayer : public QWidget {
 
   private:
     void place();
+    std::unique_ptr<ToastState> own_;
     std::uint64_t shown_id_ = 0;
     bool sticky_ = false;
     QWidget* card_ = nullptr;

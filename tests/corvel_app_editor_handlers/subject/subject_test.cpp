@@ -326,6 +326,57 @@ TEST(SubjectCommands, TheQuestionComesFirstAndCancelStillFindsTheSubject) {
     shell::ml::set_ml_host({});
 }
 
+// Download chosen in the question with no network (a models server nobody answers): the
+// download's end is its sticky failure toast, in the window the question was asked in, and the
+// command leaves it on screen instead of covering it with the built-in method's result.
+TEST(SubjectCommands, ADownloadWithNoNetworkEndsWithItsToast) {
+    test_models::TempDir dir;
+    models::ModelCatalogue catalogue;
+    catalogue.models = {test_models::make_model("subject", "net", "1", {{"net.onnx", "abc"}})};
+    catalogue.base_url = "https://127.0.0.1:9/m";
+    test_ml::FakeUi ui;
+    Rig r;
+    shell::ml::MlHost h = ui.host();
+    h.catalogue = &catalogue;
+    h.models_folder = [&] { return std::optional<fs::path>(dir.path); };
+    shell::ml::set_ml_host(std::move(h));
+    Editor::Tab& tab = r.picture();
+    const auto window = ui.window();
+
+    for (bool remove_background : {false, true}) {
+        SCOPED_TRACE(remove_background);
+        ui.toasts.clear();
+        ui.questions.clear();
+        if (remove_background)
+            handlers::remove_background_command(*r.editor, window);
+        else
+            handlers::select_subject_command(*r.editor, window);
+        ASSERT_EQ(ui.questions.size(), 1u);
+        ui.questions[0].answer(0);
+        ASSERT_TRUE(
+            ui.run_until([] { return !shell::ml::find_model_store()->is_downloading("subject"); }));
+        ui.run_pending();
+        r.executor.finish();
+        ASSERT_EQ(ui.toasts.size(), 1u);
+        EXPECT_TRUE(ui.toasts[0].text.starts_with("The download did not finish: "))
+            << ui.toasts[0].text;
+        EXPECT_TRUE(ui.toasts[0].sticky);
+        EXPECT_EQ(ui.toasts[0].window, window);
+        EXPECT_TRUE(r.toasts.shown.empty()) << r.toasts.texts().front();
+        EXPECT_EQ(r.searches, 0);
+        EXPECT_FALSE(tab.subject_job_running);
+    }
+
+    // Declining the question afterwards still finds the subject the built-in way.
+    handlers::select_subject_command(*r.editor, window);
+    ASSERT_EQ(ui.questions.size(), 2u);
+    ui.questions[1].answer(1);
+    r.executor.finish();
+    EXPECT_EQ(r.searches, 1);
+    EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{selected_toast});
+    shell::ml::set_ml_host({});
+}
+
 // ---- the model road with the real runtime ----
 
 // Output: the negated channel mean, steep, so the red disc reads 1 and white 0.

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "corvel_app/ai/exec/arguments.h"
 #include "corvel_app/ai/exec/edit_frame.h"
 #include "corvel_app/ai/tool_args.h"
 #include "corvel_app/editor/layer_edit.h"
@@ -210,7 +211,11 @@ AiToolResult run_ai_tool(editor::Editor* ed, AiToolCall call) {
     auto prepared = [&](auto args, auto prepare) -> AiToolResult {
         if (!args) return args.error();
         if (auto e = need_picture()) return *e;
-        return prepare(*args);
+        AiToolResult result = prepare(*args);
+        // The user is asked with what the assistant sent in view, not the summary alone.
+        if (auto* edit = std::get_if<AiEdit>(&result))
+            edit->request.arguments = approval_arguments(name, call.args);
+        return result;
     };
     if (name == "select_subject")
         return prepared(args_of<NoArgs>(call),

@@ -93,7 +93,12 @@ void subject_command(Editor& editor, const shell::ml::WindowRef& window, bool re
         resume(installed);
         return;
     }
-    shell::ml::ask_model_download("subject", window, std::move(resume));
+    // The user chose the download: when it fails, its sticky toast says why, and the built-in
+    // method's own toast would cover it at once. A declined question still finds the subject.
+    shell::ml::ask_model_download("subject", window, [resume = std::move(resume)](bool arrived) {
+        if (!arrived && shell::ml::model_download_failing("subject")) return;
+        resume(arrived);
+    });
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Select Subject and Remove Background as commands: at once when the subject model is
 // installed or cannot be had on this computer; otherwise after the download question, with the
-// built-in method when the user declines and with the model once its download has arrived.
+// built-in method when the user declines and with the model once its download has arrived; a
+// download that fails ends the command with its toast.
 #include "corvel_app/editor/editor.h"
 #include "shell/ml/store.h"
 

@@ -8,17 +8,28 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
+#include <optional>
 
 #include "l10n/ai_approval_texts.h"
+#include "shell/ai/text_fit.h"
 #include "ui/components/button.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 #include "ui/core/text_format.h"
 
 namespace shell::ai::qt {
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QFont label_font(int size, int weight) {
+    QFont f = QApplication::font("QLabel");
+    f.setPixelSize(size);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
 }
 
 QLabel* text_label(const QString& text, int size, int line_height, const QString& colour,
@@ -26,13 +37,45 @@ QLabel* text_label(const QString& text, int size, int line_height, const QString
     auto* l = new QLabel(text);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(size);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    l->setFont(f);
+    l->setFont(label_font(size, weight));
     l->setStyleSheet(QString("color: %1;").arg(ui::theme_color(colour).name(QColor::HexArgb)));
     if (line_height > 0) l->setMinimumHeight(line_height);
     return l;
+}
+
+// How `font` draws a piece of one line; a pixel of slack for the label's own rounding.
+FittedText fit_in(const QFont& font, std::string_view text, double width, std::size_t lines) {
+    const QFontMetricsF metrics(font);
+    return fit_text(text, width - 1, lines,
+                    [&](std::string_view s) { return metrics.horizontalAdvance(q(s)); });
+}
+
+// A label that shows `text` in at most `lines` lines of `width`, cut with "…" at a word or a
+// character, the whole text (or `whole`, when given) in its tip once it is cut.
+QLabel* fitted_label(std::string_view text, double width, std::size_t lines, int size,
+                     int line_height, const QString& colour, int weight = 400,
+                     std::optional<std::string> whole = std::nullopt) {
+    QLabel* l = text_label(QString(), size, line_height, colour, weight);
+    l->setWordWrap(false);
+    const FittedText fitted = fit_in(l->font(), text, width, lines);
+    QStringList shown;
+    for (const std::string& line : fitted.lines) shown << q(line);
+    l->setText(shown.join(QLatin1Char('\n')));
+    if (fitted.cut || whole) {
+        std::string tip = whole ? std::move(*whole) : std::string(text);
+        ui::components::set_tip(l, [tip] { return ui::Tip{tip, {}, {}, {}}; });
+    }
+    return l;
+}
+
+// The element id of an argument's row: its name in lower case letters, digits, "-" and "_".
+QString argument_id(std::string_view key) {
+    QString id = QStringLiteral("ai-approval-arg-");
+    for (char c : key.substr(0, 48)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        id += plain ? QChar(c) : QChar('_');
+    }
+    return id;
 }
 
 }  // namespace
@@ -48,6 +91,10 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
     int width = approval_width;
     if (parent) width = std::min(width, std::max(240, parent->width() - 32));
     setFixedWidth(width);
+    // What the texts may take: the dialog less its margins, and less the indent of the blocks
+    // under the header.
+    const double inner = width - 40;
+    const double indented = inner - approval_indent;
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 20, 20, 16);
@@ -55,25 +102,75 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
 
     auto* header = new QVBoxLayout;
     header->setSpacing(4);
-    auto* title =
-        text_label(q(ui::fill_placeholders(t.approval_title, {{"client", content.client}})), 15, 0,
-                   "foreground", 600);
-    title->setObjectName("ai-approval-title");
-    header->addWidget(title);
-    header->addWidget(text_label(q(content.summary), 13, 18, "foreground"));
-    if (content.document)
-        header->addWidget(
-            text_label(q(ui::fill_placeholders(t.approval_document, {{"name", *content.document}})),
-                       12, 0, "muted.foreground"));
+    {
+        // The assistant's name keeps to one line, so the words around it always show; the
+        // whole title is the tip when either is cut.
+        const FittedText name = fit_in(label_font(15, 600), content.client, inner, 1);
+        const std::string shown_name = name.lines.empty() ? content.client : name.lines.front();
+        const std::string whole =
+            ui::fill_placeholders(t.approval_title, {{"client", content.client}});
+        const std::string title_text =
+            ui::fill_placeholders(t.approval_title, {{"client", shown_name}});
+        auto* title = fitted_label(title_text, inner, 3, 15, 0, "foreground", 600,
+                                   name.cut ? std::optional<std::string>(whole) : std::nullopt);
+        title->setObjectName("ai-approval-title");
+        header->addWidget(title);
+    }
+    auto* summary = fitted_label(content.summary, inner, 3, 13, 18, "foreground");
+    summary->setObjectName("ai-approval-summary");
+    header->addWidget(summary);
+    if (content.document) {
+        auto* document =
+            fitted_label(ui::fill_placeholders(t.approval_document, {{"name", *content.document}}),
+                         inner, 1, 12, 0, "muted.foreground");
+        document->setObjectName("ai-approval-document");
+        header->addWidget(document);
+    }
     root->addLayout(header);
+
+    // The call's arguments, one row each: the label in a column of its own, the value beside it.
+    if (!content.arguments.empty()) {
+        auto* block = new QWidget;
+        block->setObjectName("ai-approval-arguments");
+        auto* rows = new QVBoxLayout(block);
+        rows->setContentsMargins(approval_indent, 0, 0, 0);
+        rows->setSpacing(4);
+        const double label_width = std::floor(indented * 0.4);
+        const double value_width = indented - label_width - 12;
+        for (const auto& a : content.arguments) {
+            auto* row = new QWidget;
+            row->setObjectName(argument_id(a.key));
+            auto* cells = new QHBoxLayout(row);
+            cells->setContentsMargins(0, 0, 0, 0);
+            cells->setSpacing(12);
+            auto* label = fitted_label(a.label, label_width, 1, 12, 18, "muted.foreground");
+            label->setObjectName("label");
+            label->setFixedWidth(int(label_width));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            auto* value = fitted_label(a.value, value_width, 2, 13, 18, "foreground");
+            value->setObjectName("value");
+            value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            cells->addWidget(label, 0, Qt::AlignTop);
+            cells->addWidget(value, 1, Qt::AlignTop);
+            rows->addWidget(row);
+        }
+        if (content.arguments_left_out > 0) {
+            auto* more = text_label(
+                q(ui::fill_placeholders(t.approval_more,
+                                        {{"count", std::to_string(content.arguments_left_out)}})),
+                12, 16, "muted.foreground");
+            more->setObjectName("ai-approval-arguments-more");
+            rows->addWidget(more);
+        }
+        root->addWidget(block);
+    }
 
     if (!content.lines.empty()) {
         auto* list = new QVBoxLayout;
         list->setSpacing(6);
-        list->setContentsMargins(48, 0, 0, 0);
+        list->setContentsMargins(approval_indent, 0, 0, 0);
         for (const auto& line : content.lines)
-            list->addWidget(
-                text_label(QString::fromUtf8("\u2022  ") + q(line), 13, 18, "foreground"));
+            list->addWidget(fitted_label("\u2022  " + line, indented, 2, 13, 18, "foreground"));
         root->addLayout(list);
     }
 
@@ -82,9 +179,11 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
         auto* lines = new QVBoxLayout(box);
         lines->setContentsMargins(10, 10, 10, 10);
         lines->setSpacing(4);
+        // The box's padding and border, and room for its scroll bar.
+        const double line_width = indented - 22 - 12;
         const std::size_t shown = std::min(content.preview.size(), approval_preview_shown);
         for (std::size_t i = 0; i < shown; ++i)
-            lines->addWidget(text_label(q(content.preview[i]), 12, 16, "foreground"));
+            lines->addWidget(fitted_label(content.preview[i], line_width, 1, 12, 16, "foreground"));
         if (content.preview.size() > approval_preview_shown) {
             auto* more = text_label(
                 q(ui::fill_placeholders(
@@ -107,14 +206,14 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
                     "background: %2; }")
                 .arg(border.name(), tint.name(QColor::HexArgb)));
         auto* indent = new QHBoxLayout;
-        indent->setContentsMargins(48, 0, 0, 0);
+        indent->setContentsMargins(approval_indent, 0, 0, 0);
         indent->addWidget(scroll);
         root->addLayout(indent);
     }
 
     if (content.undoable) {
         auto* note = text_label(q(std::string(t.approval_undo_note)), 12, 0, "muted.foreground");
-        note->setContentsMargins(48, 0, 0, 0);
+        note->setContentsMargins(approval_indent, 0, 0, 0);
         root->addWidget(note);
     }
 

@@ -2,7 +2,9 @@
 // The approval view: a modal question over the main window that says which assistant asks,
 // what it wants to do, on which document, and offers "Allow Once", "Allow for This Session"
 // (picture changes only) and "Don’t Allow". Enter does nothing, so a key meant for the picture
-// never allows a change; Escape and every other dismissal answer "Don’t Allow".
+// never allows a change; Escape and every other dismissal answer "Don’t Allow". The call's
+// arguments stand under the summary ("ai-approval-arg-<name>" with "label" and "value"); a name
+// or text too long for its place is cut with "…" at a word or character, whole in its tip.
 #include <QDialog>
 #include <QPointer>
 #include <functional>
@@ -13,6 +15,7 @@ namespace shell::ai::qt {
 
 inline constexpr int approval_width = 480;
 inline constexpr std::size_t approval_preview_shown = 12;
+inline constexpr int approval_indent = 48;  // the blocks under the header
 
 class ApprovalDialog : public QDialog {
   public:

@@ -83,8 +83,9 @@ void install_qt_ml_host() {
         QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
     };
     host.redraw_all_windows = [] { shell::qt::redraw_all_windows(); };
-    host.toast = [](std::string text, bool sticky) {
-        ui::components::show_toast({std::move(text), std::nullopt, sticky});
+    host.toast = [](const WindowRef& window, std::string text, bool sticky) {
+        ui::components::show_toast_in(window_widget(window),
+                                      {std::move(text), std::nullopt, sticky});
     };
     host.ask = [](const WindowRef& window, QuestionRequest question,
                   std::function<void(std::optional<std::size_t>)> answered) {

@@ -1,6 +1,7 @@
 #pragma once
-// The model store's host on Qt: tasks posted to the event loop, the application's toasts, a
-// redraw of every window, and the download question as a window-modal message box.
+// The model store's host on Qt: tasks posted to the event loop, toasts in the window the user
+// acted in (the application's toast in an editor window), a redraw of every window, and the
+// download question as a window-modal message box.
 #include <QMessageBox>
 #include <QWidget>
 #include <functional>

@@ -2,7 +2,9 @@
 
 #include "models/availability.h"
 #include "models/verify.h"
+#include "shell/ml/qt/ml_host.h"
 #include "shell/ml/store.h"
+#include "shell/settings/qt/settings_window.h"
 
 namespace shell::settings::qt {
 
@@ -36,7 +38,10 @@ class StoreView : public ModelStoreView {
                       const models::ModelFile& f) const override {
         return models::model_file_present(folder, m, f);
     }
-    void start_download(std::string_view id) override { shell::ml::start_model_download(id); }
+    // Its end is told in the settings window, where the user pressed Download.
+    void start_download(std::string_view id) override {
+        shell::ml::start_model_download(id, shell::ml::qt::window_ref(settings_window()));
+    }
     void cancel_download(std::string_view id) override { shell::ml::cancel_model_download(id); }
     void delete_model(std::string_view id) override { shell::ml::delete_downloaded_model(id); }
     std::size_t observe(std::function<void()> f) override {
