@@ -2,45 +2,213 @@
 // tiles, and an export or a save reads a rect of tiles into one flat picture.
 #include "raster/tiled_image.h"
 
-#include "common/pool.h"
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "common/pool.h"
 
 namespace raster {
 
+namespace {
+
+// Where a picture's samples go in a pixel of the layout: the first `copied` colour channels as
+// they are, the first extra channel from the picture's last sample (opaque when it has none),
+// every other channel 0.
+struct PixelMap {
+    unsigned tcc = 0, target = 0, pspp = 0, copied = 0;
+    bool extra = false;         // the layout has an extra channel
+    bool source_alpha = false;  // the picture has one
+    bool same = false;          // every sample goes where it stands
+};
+
+PixelMap pixel_map(const FlatPicture& pic, const PlaneLayout& layout) {
+    PixelMap m;
+    m.tcc = colour_channels(layout.mode);
+    m.target = m.tcc + layout.extra_channels;
+    m.pspp = pic.samples_per_pixel();
+    m.copied = m.tcc;
+    if (pic.mode == ColourMode::gray)
+        m.copied = 1;
+    else if (pic.mode == ColourMode::rgb || pic.mode == ColourMode::lab)
+        m.copied = std::min(m.copied, 3u);
+    m.copied = std::min(m.copied, colour_channels(pic.mode));
+    m.extra = layout.extra_channels > 0;
+    m.source_alpha = pic.extra_channels > 0;
+    m.same = m.pspp == m.target && m.copied == m.tcc &&
+             (layout.extra_channels == 0 || pic.extra_channels == 1);
+    return m;
+}
+
+// Pixels [x0, x0 + n) of row y in the layout's channels into out (n x target floats); samples
+// past the end of the picture's buffer read as 0. `row` is scratch of the caller's.
+void segment_to_floats(const FlatPicture& pic, const PixelMap& m, std::uint32_t y, std::uint32_t x0,
+                       std::uint32_t n, float* out, std::vector<float>& row) {
+    const std::size_t size = pic.samples.size();
+    const std::size_t row_start = std::size_t(y) * pic.width * m.pspp;
+    std::fill(out, out + std::size_t(n) * m.target, 0.0f);
+    if (row_start >= size) return;
+    const std::size_t start = row_start + std::size_t(x0) * m.pspp;
+    const std::size_t want = std::size_t(n) * m.pspp;
+    if (m.same) {
+        if (start < size) pic.samples.read_f32(start, out, want);
+        return;
+    }
+    row.resize(want);
+    const std::size_t got = start < size ? pic.samples.read_f32(start, row.data(), want) : 0;
+    std::fill(row.begin() + std::ptrdiff_t(got), row.end(), 0.0f);
+    for (std::uint32_t x = 0; x < n; ++x) {
+        const float* s = row.data() + std::size_t(x) * m.pspp;
+        float* d = out + std::size_t(x) * m.target;
+        for (unsigned c = 0; c < m.copied; ++c) d[c] = s[c];
+        if (m.extra) d[m.tcc] = m.source_alpha ? s[m.pspp - 1] : 1.0f;
+    }
+}
+
+// Whether `pixels` pixels of floats read as the default 0 of a new image: by their last
+// channel (the alpha) in a layout with extra channels, else by every sample.
+bool floats_empty(const float* p, std::size_t pixels, unsigned spp, bool by_alpha) {
+    if (!by_alpha) {
+        bool ok = true;
+        for (std::size_t i = 0; i < pixels * spp; ++i) ok &= std::fabs(p[i]) <= default_tolerance;
+        return ok;
+    }
+    for (std::size_t x = 0; x < pixels; ++x)
+        if (!(p[x * spp + spp - 1] <= default_tolerance)) return false;
+    return true;
+}
+
+// The same for stored integers: a sample of 1 already reads above the tolerance.
+template <class T>
+bool integers_empty(const T* p, std::size_t pixels, unsigned spp, bool by_alpha) {
+    if (!by_alpha) {
+        T any = 0;
+        for (std::size_t i = 0; i < pixels * spp; ++i) any |= p[i];
+        return any == 0;
+    }
+    for (std::size_t x = 0; x < pixels; ++x)
+        if (p[x * spp + spp - 1] != 0) return false;
+    return true;
+}
+
+// How a row of the picture becomes a row of a tile. At the same depth a u8, u16 or f32 sample
+// survives the float round trip unchanged, so those rows are copied as they stand (with an
+// opaque alpha added after each pixel's colour where the layout wants one the picture lacks).
+enum class RowCopy : std::uint8_t { bytes, add_alpha, floats };
+
+RowCopy row_copy(const FlatPicture& pic, const PixelMap& m, const PlaneLayout& layout) {
+    const SampleDepth d = pic.samples.depth();
+    const bool complete =
+        pic.samples.size() / std::max<std::size_t>(1, std::size_t(pic.width) * m.pspp) >=
+        pic.height;
+    if (d != layout.depth || d == SampleDepth::f16 || !complete) return RowCopy::floats;
+    if (m.same) return RowCopy::bytes;
+    if (m.extra && !m.source_alpha && m.pspp == m.tcc && m.copied == m.tcc && m.target == m.tcc + 1)
+        return RowCopy::add_alpha;
+    return RowCopy::floats;
+}
+
+template <class T>
+T opaque_sample() {
+    if constexpr (std::is_same_v<T, float>)
+        return 1.0f;
+    else
+        return std::numeric_limits<T>::max();
+}
+
+// One tile being made: rows of the picture written into its samples by one or more workers.
+struct TileBuild {
+    const FlatPicture& pic;
+    const PixelMap& m;
+    RowCopy copy;
+    bool by_alpha;
+    SampleDepth depth;
+
+    // Rows [r0, r1) of the tile whose top-left pixel is (x0, y0) and which holds `width`
+    // pixels a row, into `out` (laid out row after row at that width); whether any of them
+    // differs from the default.
+    template <class T>
+    bool rows_typed(std::uint32_t x0, std::uint32_t y0, std::uint32_t width, std::uint32_t r0,
+                    std::uint32_t r1, T* out) const {
+        const std::size_t out_row = std::size_t(width) * m.target;
+        const std::size_t in_row = std::size_t(pic.width) * m.pspp;
+        const T* in = reinterpret_cast<const T*>(pic.samples.raw_bytes());
+        bool content = false;
+        for (std::uint32_t r = r0; r < r1; ++r) {
+            const T* s = in + std::size_t(y0 + r) * in_row + std::size_t(x0) * m.pspp;
+            T* d = out + std::size_t(r) * out_row;
+            if (copy == RowCopy::bytes) {
+                std::memcpy(d, s, out_row * sizeof(T));
+            } else {
+                const T one = opaque_sample<T>();
+                for (std::uint32_t x = 0; x < width; ++x, s += m.pspp, d += m.target) {
+                    for (unsigned c = 0; c < m.tcc; ++c) d[c] = s[c];
+                    d[m.tcc] = one;
+                }
+                content = true;  // opaque
+                continue;
+            }
+            if (content) continue;
+            if constexpr (std::is_same_v<T, float>)
+                content = !floats_empty(d, width, m.target, by_alpha);
+            else
+                content = !integers_empty(d, width, m.target, by_alpha);
+        }
+        return content;
+    }
+
+    bool rows(std::uint32_t x0, std::uint32_t y0, std::uint32_t width, std::uint32_t r0,
+              std::uint32_t r1, SampleBuffer& out) const {
+        if (copy != RowCopy::floats) {
+            switch (depth) {
+                case SampleDepth::u8:
+                    return rows_typed(x0, y0, width, r0, r1, out.u8().data());
+                case SampleDepth::u16:
+                    return rows_typed(x0, y0, width, r0, r1, out.u16().data());
+                case SampleDepth::f32:
+                    return rows_typed(x0, y0, width, r0, r1, out.f32().data());
+                case SampleDepth::f16:
+                    break;
+            }
+        }
+        std::vector<float> row(std::size_t(width) * m.target), scratch;
+        bool content = false;
+        for (std::uint32_t r = r0; r < r1; ++r) {
+            segment_to_floats(pic, m, y0 + r, x0, width, row.data(), scratch);
+            content = content || !floats_empty(row.data(), width, m.target, by_alpha);
+            out.write_f32_at(std::size_t(r) * row.size(), row);
+        }
+        return content;
+    }
+};
+
+// Pages are given back in whole huge pages, so that a picture kept in huge pages is not split
+// into small ones.
+constexpr std::uintptr_t give_back_unit = std::uintptr_t(2) << 20;
+
+// Gives the memory of [from, to) back to the system, from the first unit boundary at or after
+// `from` (`to` is one); those bytes read as zeros should anyone look. Returns where the memory
+// still held now ends.
+std::uintptr_t give_back(std::uintptr_t from, std::uintptr_t to) {
+    const std::uintptr_t a = (from + give_back_unit - 1) & ~(give_back_unit - 1);
+    if (a >= to) return to;
+    ::madvise(reinterpret_cast<void*>(a), to - a, MADV_DONTNEED);
+    return a;
+}
+
+}  // namespace
+
 FloatBuffer picture_rows_to_floats(const FlatPicture& pic, std::uint32_t first_row,
                                    std::uint32_t count, const PlaneLayout& layout) {
-    const unsigned tcc = colour_channels(layout.mode);
-    const unsigned target = tcc + layout.extra_channels;
-    const unsigned pspp = pic.samples_per_pixel();
-    unsigned copied = tcc;
-    if (pic.mode == ColourMode::gray)
-        copied = 1;
-    else if (pic.mode == ColourMode::rgb || pic.mode == ColourMode::lab)
-        copied = std::min(copied, 3u);
-    copied = std::min(copied, colour_channels(pic.mode));
-    FloatBuffer out = FloatBuffer::filled(pic.width, count, target, 0.0f);
-    const std::size_t row_samples = std::size_t(pic.width) * pspp;
-    const bool same =
-        pspp == target && copied == tcc && (layout.extra_channels == 0 || pic.extra_channels == 1);
-    std::vector<float> row(same ? 0 : row_samples);
-    for (std::uint32_t r = 0; r < count; ++r) {
-        const std::size_t start = (std::size_t(first_row) + r) * row_samples;
-        float* dst = out.pixel(0, r);
-        if (start >= pic.samples.size()) continue;
-        if (same) {
-            pic.samples.read_f32(start, dst, row_samples);
-            continue;
-        }
-        const std::size_t got = pic.samples.read_f32(start, row.data(), row_samples);
-        std::fill(row.begin() + std::ptrdiff_t(got), row.end(), 0.0f);
-        for (std::uint32_t x = 0; x < pic.width; ++x) {
-            const float* s = row.data() + std::size_t(x) * pspp;
-            float* d = dst + std::size_t(x) * target;
-            for (unsigned c = 0; c < copied; ++c) d[c] = s[c];
-            if (layout.extra_channels > 0) d[tcc] = pic.extra_channels > 0 ? s[pspp - 1] : 1.0f;
-        }
-    }
+    const PixelMap m = pixel_map(pic, layout);
+    FloatBuffer out = FloatBuffer::filled(pic.width, count, m.target, 0.0f);
+    std::vector<float> row;
+    for (std::uint32_t r = 0; r < count; ++r)
+        segment_to_floats(pic, m, first_row + r, 0, pic.width, out.pixel(0, r), row);
     return out;
 }
 
@@ -61,15 +229,88 @@ TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&
         pic.samples.truncate_and_shrink(0);
         return img;
     }
-    const std::size_t row_samples = std::size_t(pic.width) * pic.samples_per_pixel();
-    std::uint32_t first = ((pic.height - 1) / tile_size) * tile_size;
-    for (;;) {
-        const std::uint32_t n = std::min<std::uint32_t>(tile_size, pic.height - first);
-        img.write_buffer(0, sat_i32(first), picture_rows_to_floats(pic, first, n, layout));
-        pic.samples.truncate_and_shrink(std::size_t(first) * row_samples);
-        if (first == 0) break;
-        first -= tile_size;
+    const PixelMap m = pixel_map(pic, layout);
+    const TileBuild build{pic, m, row_copy(pic, m, layout), layout.extra_channels > 0,
+                          layout.depth};
+    const unsigned spp = m.target;
+    const std::uint32_t cols = (pic.width + tile_size - 1) / tile_size;
+    const std::uint32_t bands = (pic.height + tile_size - 1) / tile_size;
+    // A narrow picture has few tiles a band: its tiles are cut into runs of rows as well, so
+    // that every worker has work.
+    const std::size_t want = 4 * common::worker_count();
+    const std::uint32_t runs =
+        std::uint32_t(std::clamp<std::size_t>((want + cols - 1) / cols, 1, 16));
+    const std::size_t row_bytes =
+        std::size_t(pic.width) * m.pspp * bytes_per_sample(pic.samples.depth());
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(pic.samples.raw_bytes());
+    // Only memory wholly inside the samples goes: the unit holding their end may hold more.
+    std::uintptr_t kept_end =
+        (base + std::min(pic.samples.byte_size(), row_bytes * pic.height)) & ~(give_back_unit - 1);
+
+    TileMap& map = img.tiles_mut();
+    map.reserve(std::size_t(cols) * bands);
+    std::vector<SampleBuffer> samples(cols);
+    std::vector<TileRef> made(cols);
+    std::vector<char> content(std::size_t(cols) * runs);
+    // Bands go bottom first, each band's tiles side by side; the band's rows are given back
+    // as soon as its tiles are made, so the picture and its tiles are never both held whole.
+    for (std::uint32_t band = bands; band-- > 0;) {
+        const std::uint32_t y0 = band * tile_size;
+        const std::uint32_t h = std::min<std::uint32_t>(tile_size, pic.height - y0);
+        const auto width_of = [&](std::uint32_t c) {
+            return std::min<std::uint32_t>(tile_size, pic.width - c * tile_size);
+        };
+        const auto whole = [&](std::uint32_t c) {
+            return width_of(c) == tile_size && h == tile_size;
+        };
+        const auto start = [&](std::uint32_t c) {
+            samples[c] = SampleBuffer(layout.depth, std::size_t(width_of(c)) * h * spp);
+        };
+        const auto fill = [&](std::size_t task) {
+            const std::uint32_t c = std::uint32_t(task / runs), run = std::uint32_t(task % runs);
+            const std::uint32_t step = (h + runs - 1) / runs;
+            const std::uint32_t r0 = std::min(h, run * step), r1 = std::min(h, r0 + step);
+            content[task] =
+                r0 < r1 && build.rows(c * tile_size, y0, width_of(c), r0, r1, samples[c]);
+        };
+        const auto finish = [&](std::uint32_t c) {
+            bool any = false;
+            for (std::uint32_t r = 0; r < runs; ++r)
+                any = any || content[std::size_t(c) * runs + r];
+            SampleBuffer sb = std::move(samples[c]);
+            samples[c] = SampleBuffer();
+            if (!any) {
+                made[c] = nullptr;
+            } else if (whole(c)) {
+                made[c] = Tile::make(img.pool(), std::move(sb));
+            } else {
+                Tile::Part p;
+                p.width = width_of(c);
+                p.height = h;
+                p.side = std::uint32_t(tile_size);
+                p.spp = spp;
+                p.fill = 0.0f;
+                made[c] = Tile::make_part(img.pool(), std::move(sb), p);
+            }
+        };
+        if (runs == 1) {
+            common::parallel_for(cols, [&](std::size_t c) {
+                start(std::uint32_t(c));
+                fill(c);
+                finish(std::uint32_t(c));
+            });
+        } else {
+            common::parallel_for(cols, [&](std::size_t c) { start(std::uint32_t(c)); });
+            common::parallel_for(std::size_t(cols) * runs, fill);
+            common::parallel_for(cols, [&](std::size_t c) { finish(std::uint32_t(c)); });
+        }
+        for (std::uint32_t c = 0; c < cols; ++c)
+            if (made[c])
+                map.emplace(TileKey{std::int32_t(c), std::int32_t(band)}, std::move(made[c]));
+        kept_end = give_back(base + std::size_t(y0) * row_bytes, kept_end);
     }
+    pic.samples.truncate_and_shrink(0);
+    if (img.pool() && map.size() > 1) img.pool()->evict_tiles_to_scratch();
     return img;
 }
 

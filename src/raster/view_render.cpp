@@ -318,10 +318,13 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
     if (level == 0) {
         tile = render_level0(cache, doc, col, row, options);
     } else {
+        // The four quarters side by side: at a picture's first frame the few tiles of its top
+        // level hold all the work, which would otherwise leave most workers idle.
         ViewTile q[4];
-        for (int i = 0; i < 4; ++i)
-            q[i] = render_view_tile(cache, doc, stamp, level - 1, 2 * col + (i & 1),
-                                    2 * row + (i >> 1), options);
+        common::parallel_for(4, [&](std::size_t i) {
+            q[i] = render_view_tile(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
+                                    2 * row + std::int32_t(i >> 1), options);
+        });
         tile = downsample(q);
     }
     cache.store(key, tile, stamp);

@@ -1,0 +1,312 @@
+// A decoded picture becoming a layer's tiles: the stitched tiles hold exactly the picture's
+// samples (with an opaque alpha where the picture has none), whatever the size, depth, mode
+// and number of workers, and the same tiles as the reference road through float buffers.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "common/pool.h"
+#include "raster/tiled_image.h"
+
+using namespace raster;
+
+namespace {
+
+struct Workers {
+    explicit Workers(std::size_t n) { common::set_worker_count(n); }
+    ~Workers() { common::set_worker_count(0); }
+};
+
+// A picture of random samples; where `clear` holds, every extra channel is 0 (transparent).
+FlatPicture random_picture(std::uint32_t w, std::uint32_t h, ColourMode mode, std::uint8_t extra,
+                           SampleDepth depth, std::uint32_t seed, const Rect& clear = {}) {
+    FlatPicture p;
+    p.width = w;
+    p.height = h;
+    p.mode = mode;
+    p.extra_channels = extra;
+    const unsigned spp = p.samples_per_pixel();
+    p.samples = SampleBuffer(depth, std::size_t(w) * h * spp);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            for (unsigned c = 0; c < spp; ++c) {
+                const std::size_t i = (std::size_t(y) * w + x) * spp + c;
+                const bool cleared = c >= colour_channels(mode) && std::int32_t(x) >= clear.x0 &&
+                                     std::int32_t(x) < clear.x1 && std::int32_t(y) >= clear.y0 &&
+                                     std::int32_t(y) < clear.y1;
+                switch (depth) {
+                    case SampleDepth::u8:
+                        p.samples.u8()[i] = cleared ? 0 : std::uint8_t(rng());
+                        break;
+                    case SampleDepth::u16:
+                        p.samples.u16()[i] = cleared ? 0 : std::uint16_t(rng());
+                        break;
+                    case SampleDepth::f16:
+                    case SampleDepth::f32:
+                        p.samples.set_f32(i, cleared ? 0.0f : unit(rng));
+                        break;
+                }
+            }
+    return p;
+}
+
+// Every stored tile of `a` and `b` alike: the same keys, the same part of the square, the
+// same samples.
+void expect_same_tiles(const TiledImage& a, const TiledImage& b) {
+    ASSERT_EQ(a.tile_coords(), b.tile_coords());
+    for (const TileKey& k : a.tile_coords()) {
+        SCOPED_TRACE(testing::Message() << "tile " << k.col << "," << k.row);
+        const TileRef ta = a.tile(k), tb = b.tile(k);
+        ASSERT_EQ(ta->part().has_value(), tb->part().has_value());
+        if (ta->part()) {
+            EXPECT_EQ(ta->part()->width, tb->part()->width);
+            EXPECT_EQ(ta->part()->height, tb->part()->height);
+            EXPECT_EQ(ta->part()->x, tb->part()->x);
+            EXPECT_EQ(ta->part()->y, tb->part()->y);
+        }
+        EXPECT_EQ(ta->size_bytes(), tb->size_bytes());
+        EXPECT_TRUE(*ta->load() == *tb->load());
+    }
+}
+
+}  // namespace
+
+TEST(TiledImagePictures, StitchedTilesHoldThePictureExactly) {
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;
+        ColourMode mode;
+        std::uint8_t extra;
+        SampleDepth depth;
+    };
+    const Case cases[] = {
+        {"one pixel", 1, 1, ColourMode::rgb, 1, SampleDepth::u8},
+        {"rgba8 odd sides", 257, 513, ColourMode::rgb, 1, SampleDepth::u8},
+        {"rgb8 gains an opaque alpha", 300, 255, ColourMode::rgb, 0, SampleDepth::u8},
+        {"rgb16 odd sides", 511, 259, ColourMode::rgb, 0, SampleDepth::u16},
+        {"rgba16", 256, 257, ColourMode::rgb, 1, SampleDepth::u16},
+        {"gray8", 255, 255, ColourMode::gray, 0, SampleDepth::u8},
+        {"gray with alpha 16", 259, 300, ColourMode::gray, 1, SampleDepth::u16},
+        {"rgba float", 270, 260, ColourMode::rgb, 1, SampleDepth::f32},
+        {"rgb half", 260, 270, ColourMode::rgb, 0, SampleDepth::f16},
+        {"cmyk8", 129, 300, ColourMode::cmyk, 0, SampleDepth::u8},
+        {"narrow and tall", 3, 1500, ColourMode::rgb, 1, SampleDepth::u8},
+        {"wide and short", 2100, 2, ColourMode::gray, 0, SampleDepth::u16},
+    };
+    auto pool = TilePool::create(TilePool::unlimited);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const FlatPicture source = random_picture(k.w, k.h, k.mode, k.extra, k.depth, k.w * k.h);
+        FlatPicture moved = source;
+        const TiledImage img =
+            TiledImage::from_samples(pool, std::move(moved), PlaneLayout{1, k.mode, k.depth});
+        EXPECT_EQ(moved.samples.size(), 0u);  // given back
+        const FlatPicture back = img.export_samples({0, 0, std::int32_t(k.w), std::int32_t(k.h)});
+        const unsigned cc = colour_channels(k.mode), sspp = source.samples_per_pixel();
+        ASSERT_EQ(back.samples.size(), std::size_t(k.w) * k.h * (cc + 1));
+        ASSERT_EQ(back.samples.depth(), k.depth);
+        std::size_t wrong = 0;
+        for (std::size_t p = 0; p < std::size_t(k.w) * k.h; ++p) {
+            for (unsigned c = 0; c < cc; ++c)
+                wrong +=
+                    back.samples.get_f32(p * (cc + 1) + c) != source.samples.get_f32(p * sspp + c);
+            const float alpha = k.extra ? source.samples.get_f32(p * sspp + cc) : 1.0f;
+            wrong += back.samples.get_f32(p * (cc + 1) + cc) != alpha;
+        }
+        EXPECT_EQ(wrong, 0u);
+        // Outside the picture nothing is stored.
+        EXPECT_EQ(img.stored_extent().x1, std::int32_t((k.w + 255) / 256 * 256));
+        EXPECT_EQ(img.stored_extent().y1, std::int32_t((k.h + 255) / 256 * 256));
+    }
+}
+
+TEST(TiledImagePictures, SameTilesAsTheFloatRoadWithOneWorkerOrMany) {
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;
+        ColourMode mode;
+        std::uint8_t extra;
+        SampleDepth depth;
+        PlaneLayout layout;
+        Rect clear;  // transparent here: the tiles wholly inside are not stored
+    };
+    const Case cases[] = {
+        {"rgba8 with a clear tile",
+         700,
+         530,
+         ColourMode::rgb,
+         1,
+         SampleDepth::u8,
+         {1, ColourMode::rgb, SampleDepth::u8},
+         {250, 240, 530, 530}},
+        {"rgb8",
+         513,
+         257,
+         ColourMode::rgb,
+         0,
+         SampleDepth::u8,
+         {1, ColourMode::rgb, SampleDepth::u8},
+         {}},
+        {"rgba16 clear edge tile",
+         300,
+         600,
+         ColourMode::rgb,
+         1,
+         SampleDepth::u16,
+         {1, ColourMode::rgb, SampleDepth::u16},
+         {256, 0, 300, 600}},
+        {"rgb16",
+         300,
+         300,
+         ColourMode::rgb,
+         0,
+         SampleDepth::u16,
+         {1, ColourMode::rgb, SampleDepth::u16},
+         {}},
+        {"gray alpha float",
+         260,
+         520,
+         ColourMode::gray,
+         1,
+         SampleDepth::f32,
+         {1, ColourMode::gray, SampleDepth::f32},
+         {0, 256, 260, 512}},
+        {"rgb half",
+         300,
+         280,
+         ColourMode::rgb,
+         0,
+         SampleDepth::f16,
+         {1, ColourMode::rgb, SampleDepth::f16},
+         {}},
+        {"gray into rgb",
+         270,
+         300,
+         ColourMode::gray,
+         0,
+         SampleDepth::u8,
+         {1, ColourMode::rgb, SampleDepth::u8},
+         {}},
+        {"rgba8 into gray",
+         257,
+         258,
+         ColourMode::rgb,
+         1,
+         SampleDepth::u8,
+         {1, ColourMode::gray, SampleDepth::u8},
+         {}},
+        {"u16 into u8",
+         280,
+         260,
+         ColourMode::rgb,
+         1,
+         SampleDepth::u16,
+         {1, ColourMode::rgb, SampleDepth::u8},
+         {}},
+        {"gray without alpha, zero tile dropped",
+         520,
+         300,
+         ColourMode::gray,
+         0,
+         SampleDepth::u8,
+         {0, ColourMode::gray, SampleDepth::u8},
+         {}},
+        {"narrow and tall rgb16",
+         5,
+         2000,
+         ColourMode::rgb,
+         0,
+         SampleDepth::u16,
+         {1, ColourMode::rgb, SampleDepth::u16},
+         {}},
+        {"narrow and tall rgba8, clear bands",
+         7,
+         1800,
+         ColourMode::rgb,
+         1,
+         SampleDepth::u8,
+         {1, ColourMode::rgb, SampleDepth::u8},
+         {0, 512, 7, 1300}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FlatPicture source = random_picture(k.w, k.h, k.mode, k.extra, k.depth, k.w + k.h, k.clear);
+        if (k.layout.extra_channels == 0) {
+            // A tile of zeros reads as the default of an image without alpha.
+            for (std::uint32_t y = 0; y < 256; ++y)
+                for (std::uint32_t x = 256; x < 512; ++x) source.samples.set_f32(y * k.w + x, 0.0f);
+        }
+        auto pool = TilePool::create(TilePool::unlimited);
+        const TiledImage reference = TiledImage::from_picture(pool, source, k.layout);
+        const std::size_t expected_tiles = reference.tile_count();
+        const std::uint64_t expected_bytes = pool->resident_bytes();
+        for (std::size_t workers : {std::size_t(1), std::size_t(3), std::size_t(0)}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers");
+            const Workers w(workers);
+            auto own = TilePool::create(TilePool::unlimited);
+            FlatPicture moved = source;
+            const TiledImage img = TiledImage::from_samples(own, std::move(moved), k.layout);
+            expect_same_tiles(img, reference);
+            EXPECT_EQ(img.tile_count(), expected_tiles);
+            EXPECT_EQ(own->resident_bytes(), expected_bytes);
+        }
+        const std::size_t all = std::size_t((k.w + 255) / 256) * ((k.h + 255) / 256);
+        if (!k.clear.empty() || k.layout.extra_channels == 0) {
+            EXPECT_LT(expected_tiles, all);
+        }
+    }
+}
+
+TEST(TiledImagePictures, SixteenBitSamplesKeepEveryValue) {
+    // Every 16-bit value once, in a gray picture with alpha: the copy keeps each one, as the
+    // float road does.
+    FlatPicture p;
+    p.width = 256;
+    p.height = 512;
+    p.mode = ColourMode::gray;
+    p.extra_channels = 1;
+    p.samples = SampleBuffer(SampleDepth::u16, 256 * 512 * 2);
+    for (std::size_t i = 0; i < 65536; ++i) {
+        p.samples.u16()[2 * i] = std::uint16_t(i);
+        p.samples.u16()[2 * i + 1] = std::uint16_t(65535 - i);
+        p.samples.u16()[131072 + 2 * i] = std::uint16_t(i);
+        p.samples.u16()[131072 + 2 * i + 1] = std::uint16_t(i);
+    }
+    auto pool = TilePool::create(TilePool::unlimited);
+    const PlaneLayout layout{1, ColourMode::gray, SampleDepth::u16};
+    FlatPicture moved = p;
+    const TiledImage img = TiledImage::from_samples(pool, std::move(moved), layout);
+    EXPECT_EQ(img.export_samples({0, 0, 256, 512}).samples, p.samples);
+    expect_same_tiles(img, TiledImage::from_picture(pool, p, layout));
+}
+
+TEST(TiledImagePictures, ABufferShorterThanThePictureReadsAsZeros) {
+    // A caller's mistake, not a decoder's: the rows that are missing read as the float road
+    // reads them, and nothing past the buffer is touched.
+    for (const auto& [extra, cut] :
+         {std::pair<std::uint8_t, std::size_t>{1, 300 * 290 * 4 + 5}, {0, 300 * 100 * 3}, {1, 0}}) {
+        SCOPED_TRACE(testing::Message() << int(extra) << " extra, " << cut << " samples");
+        FlatPicture p = random_picture(300, 520, ColourMode::rgb, extra, SampleDepth::u8, 5);
+        p.samples.truncate_and_shrink(cut);
+        auto pool = TilePool::create(TilePool::unlimited);
+        const PlaneLayout layout{1, ColourMode::rgb, SampleDepth::u8};
+        const TiledImage reference = TiledImage::from_picture(pool, p, layout);
+        FlatPicture moved = p;
+        expect_same_tiles(TiledImage::from_samples(pool, std::move(moved), layout), reference);
+    }
+}
+
+TEST(TiledImagePictures, TilesGoToTheScratchFileUnderATightBudget) {
+    // Tiles made side by side still respect the pool's budget and read back intact.
+    const FlatPicture source = random_picture(1100, 700, ColourMode::rgb, 1, SampleDepth::u8, 9);
+    auto pool = TilePool::create(4 * 65536 * 4);
+    FlatPicture moved = source;
+    const TiledImage img =
+        TiledImage::from_samples(pool, std::move(moved), {1, ColourMode::rgb, SampleDepth::u8});
+    EXPECT_LE(pool->resident_bytes(), pool->budget());
+    EXPECT_GT(pool->tiles_written(), 0u);
+    EXPECT_EQ(img.export_samples({0, 0, 1100, 700}).samples, source.samples);
+}
