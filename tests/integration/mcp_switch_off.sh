@@ -51,8 +51,10 @@ sleep 1
 # AI Connect, its session switch at the page's top right (outside the approval view's place).
 click() { xdotool mousemove --window "$settings" "$1" "$2" click 1; sleep 0.6; }
 click 100 $((66 + 34 * 4))
+sleep 0.5
 click 694 219
-until_ok test -s "$secret" || fail "turning AI Connect on wrote no secret file"
+until_ok test -s "$secret" || { sleep 1; click 694 219; until_ok test -s "$secret"; } ||
+  fail "turning AI Connect on wrote no secret file"
 
 echo "- one assistant asks to crop, a second asks for Levels behind it"
 MCP_DEPS=$deps LUMARA_BIN=$bin ASKED=$work/asked node "$here/ai_switch_off_client.mjs" \
@@ -65,8 +67,8 @@ sleep 0.5
 # red_in FILE: the strongly red pixels under the middle of the main window, where the approval
 # view's "Allow Once" stands and nothing else is red.
 red_in() {
-  convert "$1" -crop 480x200+560+500 +repage -fx "(r>0.7&&g<0.3&&b<0.3)?1:0" \
-    -format "%[fx:int(mean*w*h+0.5)]" info:
+  convert "$1" -crop 480x200+560+500 +repage -fuzz 15% -fill black +opaque "srgb(215,10,15)" \
+    -fill white -opaque "srgb(215,10,15)" -colorspace Gray -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 shot=$artifacts/mcp-switch-off-asked.png
 import -window root "$shot"
