@@ -242,12 +242,16 @@ TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEd
         QWidget* sign = w.find("opening-indicator");
         const QRect on_window(sign->mapTo(w.window, QPoint(0, 0)), sign->size());
         EXPECT_TRUE(w.window->rect().contains(on_window));
-        // It turns: two frames 100 ms apart differ.
+        // It turns: a later frame differs (waited for, as a loaded machine may be slow).
         QWidget* spinner = w.find("opening-spinner");
         ASSERT_TRUE(spinner);
         const QImage before = spinner->grab().toImage();
-        QTest::qWait(120);
-        EXPECT_NE(before, spinner->grab().toImage());
+        bool turned = false;
+        for (int i = 0; i < 40 && !turned; ++i) {
+            QTest::qWait(50);
+            turned = spinner->grab().toImage() != before;
+        }
+        EXPECT_TRUE(turned);
         // Clicks pass through it: the window stays usable while the read runs.
         EXPECT_TRUE(sign->testAttribute(Qt::WA_TransparentForMouseEvents));
         // A failed read ends the sign as a finished one would.
