@@ -87,4 +87,22 @@ BENCHMARK(BM_Filter)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Finding which picture edges a filter holds (a scan for the layer's content bounds), which
+// every filter run pays before it starts, beside the same memcpy baseline.
+void BM_HeldEdges(benchmark::State& state) {
+    const double mp = double(kW) * kH / 1e6;
+    double took = 0, base = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const Rect held = cf::held_edges(layer(), kW, kH);
+        took = std::chrono::duration<double>(Clock::now() - t0).count();
+        benchmark::DoNotOptimize(held);
+        base = memcpy_seconds();
+    }
+    state.counters["MPps_all_threads"] = mp / took;
+    state.counters["memcpy_MPps"] = mp / base;
+    state.counters["x_memcpy_all"] = took / base;
+}
+BENCHMARK(BM_HeldEdges)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
