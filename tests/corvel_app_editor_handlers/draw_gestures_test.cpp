@@ -125,7 +125,8 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     EXPECT_EQ(spec.y, 164);  // size 72: half of it above the click
     EXPECT_EQ(spec.color, (records::Rgb{1, 0, 0}));
     EXPECT_EQ(r.editor->side_panel_tab, 1);
-    EXPECT_TRUE(r.editor->focus_text_box);
+    // The new layer's placeholder is selected, so the first key typed replaces it.
+    EXPECT_EQ(r.editor->focus_text_box, Editor::TextBoxFocus::select_all);
     EXPECT_EQ(r.tab().document().layers.back().id, first);
 
     const raster::Rect b =
@@ -145,13 +146,14 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     for (const Case& c : cases) {
         const std::size_t steps = r.tab().current_step;
         r.tab().active_layer = r.layer;
-        r.editor->focus_text_box = false;
+        r.editor->focus_text_box = Editor::TextBoxFocus::none;
         r.press(c.x, c.y);
         r.release();
         if (c.edits) {
             EXPECT_EQ(r.tab().current_step, steps) << c.what;
             EXPECT_EQ(r.tab().active_layer, first) << c.what;
-            EXPECT_TRUE(r.editor->focus_text_box) << c.what;
+            // An existing layer's text is kept: the caret goes after it.
+            EXPECT_EQ(r.editor->focus_text_box, Editor::TextBoxFocus::caret_at_end) << c.what;
         } else {
             ASSERT_EQ(r.tab().current_step, steps + 1) << c.what;
             EXPECT_NE(r.tab().active_layer, first) << c.what;

@@ -142,6 +142,36 @@ TEST(TextPanelView, TypingEditsTheLayerAndUndoRefillsTheBoxWithoutAStep) {
     EXPECT_EQ(r.tab().steps.size(), steps + 1);
 }
 
+TEST(TextPanelView, ATextToolClickReplacesTheNewPlaceholderAndKeepsAnExistingText) {
+    Rig r;
+    auto* box = r.find<QPlainTextEdit>(QStringLiteral("text-input"));
+    ASSERT_NE(box, nullptr);
+    const raster::Rect hello =
+        find_layer_by_id(r.tab().document(), r.text)->content_image()->content_bounds();
+    ASSERT_FALSE(hello.empty());
+    ASSERT_LT(hello.x1 + 20, 200) << "room right of the text for a click on empty picture";
+
+    // Empty picture: a new layer whose box holds the placeholder, all of it selected.
+    r.editor->text_tool_click(hello.x1 + 15.0, 60);
+    const std::uint32_t made = *r.tab().active_layer;
+    ASSERT_NE(made, r.text);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Your text"));
+    QTest::keyClicks(box, QStringLiteral("Hello"));
+    const raster::Layer* l = find_layer_by_id(r.tab().document(), made);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(records::read_layer_extra(l->kept_blocks)->text->text, "Hello");
+    EXPECT_EQ(r.tab().steps.back().label, "Edit text");
+
+    // An existing text layer: its text stays, and typing goes after it.
+    r.editor->text_tool_click((hello.x0 + hello.x1) / 2.0, (hello.y0 + hello.y1) / 2.0);
+    ASSERT_EQ(*r.tab().active_layer, r.text);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Hello"));
+    EXPECT_FALSE(box->textCursor().hasSelection());
+    QTest::keyClicks(box, QStringLiteral(" you"));
+    EXPECT_EQ(r.spec().text, "Hello you");
+    EXPECT_EQ(r.editor->focus_text_box, Editor::TextBoxFocus::none) << "the request is one shot";
+}
+
 TEST(TextPanelView, SimpleShowsSizeAloneAndTheSizeFieldRestyles) {
     for (const bool advanced : {false, true}) {
         Rig r(advanced);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "corvel_app/editor/picture_geometry.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "shell_qt/qt_app.h"
 
@@ -109,6 +110,51 @@ TEST(CanvasOverlays, BrushOutlineFromARadiusOfTwoWithAThirdCircleForSoftBrushes)
     EXPECT_EQ(circles(12, 0.5f).first, circles(12, 1.0f).first) << "R = 6: no third circle";
     const int hard = circles(60, 0.95f).first, soft = circles(60, 0.5f).first;
     EXPECT_GT(soft, hard) << "a third circle below 0.95 hardness";
+}
+
+TEST(CanvasOverlays, AStraightenedCropFrameTurnsWithItsThirdsAndShadesWhatItThrowsAway) {
+    for (const double angle : {15.0, -15.0}) {
+        const CropBox box{100, 80, 300, 220, angle};
+        CanvasOverlay o = picture(400, 300);
+        o.crop = box;
+        const auto corners = turned_crop_corners(box);
+        for (std::size_t i = 0; i < 4; ++i) o.crop_frame[i] = {corners[i].x, corners[i].y};
+        const auto thirds = turned_crop_thirds(box);
+        for (std::size_t i = 0; i < 4; ++i)
+            o.crop_thirds[i] = {
+                {{thirds[i][0].x, thirds[i][0].y}, {thirds[i][1].x, thirds[i][1].y}}};
+        const QImage img = paint(o, view_at(1));
+        // Inside the turned frame: the box's point turned back lies within the box.
+        auto in_frame = [&](double x, double y) {
+            const double a = -angle * cv::pi / 180, cx = 200, cy = 150;
+            const double u = cx + std::cos(a) * (x - cx) - std::sin(a) * (y - cy);
+            const double v = cy + std::sin(a) * (x - cx) + std::cos(a) * (y - cy);
+            return u > box.left && u < box.right && v > box.top && v < box.bottom;
+        };
+        auto grey_level = [&](cv::Point p) { return qRed(img.pixel(int(p.x), int(p.y))); };
+        // Just inside the turned corner 0, outside the unturned box: shown as it is.
+        const cv::Point inside{corners[0].x + (200 - corners[0].x) * 0.06,
+                               corners[0].y + (150 - corners[0].y) * 0.06};
+        ASSERT_TRUE(in_frame(inside.x, inside.y));
+        ASSERT_FALSE(inside.x > box.left && inside.x < box.right && inside.y > box.top &&
+                     inside.y < box.bottom);
+        EXPECT_EQ(grey_level(inside), 128) << angle;
+        // Inside the unturned box near its corner, outside the turned frame: shaded.
+        const cv::Point thrown{108, angle > 0 ? 88.0 : 212.0};
+        ASSERT_FALSE(in_frame(thrown.x, thrown.y));
+        EXPECT_LT(grey_level(thrown), 90) << angle;
+        // The thirds, lighter than the picture, halfway along each line.
+        for (const auto& t : thirds) {
+            const cv::Point mid{(t[0].x + t[1].x) / 2, (t[0].y + t[1].y) / 2};
+            int lightest = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    lightest = std::max(lightest, grey_level({mid.x + dx, mid.y + dy}));
+            EXPECT_GT(lightest, 150) << angle;
+        }
+        // Away from the lines inside the frame nothing is drawn.
+        EXPECT_EQ(grey_level({200 + 16, 150 + 9}), 128) << angle;
+    }
 }
 
 TEST(CanvasOverlays, NothingWithoutADocumentButTheRulers) {

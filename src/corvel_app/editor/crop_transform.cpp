@@ -164,6 +164,14 @@ void Editor::preview_transform() {
     refresh_canvas(std::nullopt);
 }
 
+void Editor::set_transform_quad(const std::array<PicturePoint, 4>& quad, bool perspective) {
+    if (!transform) return;
+    transform->perspective = perspective;
+    if (transform->quad == quad) return;
+    transform->quad = quad;
+    preview_transform();
+}
+
 void Editor::apply_transform() {
     std::optional<TransformState> t = std::move(transform);
     transform.reset();

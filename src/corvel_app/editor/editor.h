@@ -337,6 +337,9 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Starts a free transform of the active layer's content; false when it has none.
     bool begin_free_transform();
     void preview_transform();
+    // The quad set from typed values (the options bar's box fields): the content is previewed
+    // at once, as after a drag; the same quad again renders nothing.
+    void set_transform_quad(const std::array<PicturePoint, 4>& quad, bool perspective);
     void apply_transform();
     std::optional<Handle> hit_crop_handle(PicturePoint p) const;
     CropBox box_after_drag(Handle handle, const CropBox& at_press, PicturePoint press,
@@ -378,8 +381,11 @@ class Editor : public std::enable_shared_from_this<Editor> {
         std::string text;
     };
     std::optional<TextInput> text_input;
-    // Asks the panel to give the text box keyboard focus on its next render (one shot).
-    bool focus_text_box = false;
+    // Asks the panel to give the text box keyboard focus on its next render (one shot): with
+    // its whole text selected, so the first key typed replaces it (a new layer's placeholder),
+    // or with the caret after its last character, so a layer's own text is kept.
+    enum class TextBoxFocus : std::uint8_t { none, select_all, caret_at_end };
+    TextBoxFocus focus_text_box = TextBoxFocus::none;
     // Each changes one field of the text layer `layer_id` of the shown tab and renders it
     // again: the text (its first 20,000 characters, "Edit text"), the colour (a step of its own
     // per choice), size, letter spacing, line height, and box width (below 8 none, at most

@@ -168,14 +168,14 @@ std::optional<std::uint32_t> text_layer_at(const raster::Document& doc, std::int
 void Editor::text_tool_click(double x, double y) {
     Tab* tab = current_tab();
     if (!tab) return;
-    const auto open_text_editing = [this] {
+    const auto open_text_editing = [this](TextBoxFocus focus) {
         side_panel_tab = 1;
         text_input.reset();
-        focus_text_box = true;
+        focus_text_box = focus;
     };
     if (auto hit = text_layer_at(tab->document(), pixel_of(x), pixel_of(y))) {
         set_active_layer(*hit);
-        open_text_editing();
+        open_text_editing(TextBoxFocus::caret_at_end);
         redraw();
         return;
     }
@@ -194,7 +194,7 @@ void Editor::text_tool_click(double x, double y) {
     if (!id) return refuse_edit(id.error());
     commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
                     {*id, tab->selection}, std::nullopt);
-    open_text_editing();
+    open_text_editing(TextBoxFocus::select_all);
     shell::learn::report_lesson_event("text");
     redraw();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/picture_geometry.h"
+
 namespace corvel_app::editor {
 
 const std::vector<records::Guide>& cached_guides(GuideCache& cache, const raster::Document& doc) {
@@ -133,7 +135,15 @@ namespace {
 
 // The shapes of the gesture under way and the frames of the crop and the free transform.
 void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
-    if (editor.tool == Tool::crop && editor.crop_box) o.crop = editor.crop_box;
+    if (editor.tool == Tool::crop && editor.crop_box) {
+        o.crop = editor.crop_box;
+        const auto corners = turned_crop_corners(*editor.crop_box);
+        for (std::size_t i = 0; i < 4; ++i) o.crop_frame[i] = {corners[i].x, corners[i].y};
+        const auto thirds = turned_crop_thirds(*editor.crop_box);
+        for (std::size_t i = 0; i < 4; ++i)
+            o.crop_thirds[i] = {
+                {{thirds[i][0].x, thirds[i][0].y}, {thirds[i][1].x, thirds[i][1].y}}};
+    }
     if (editor.transform) {
         std::array<canvas::view::Point, 4> q;
         for (std::size_t i = 0; i < 4; ++i)
@@ -213,6 +223,12 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
     o.brush_outline = prefs.brush_outline && state.tool && tool_shows_brush_outline(*state.tool);
     o.brush_size = state.brush_size;
     o.brush_hardness = state.brush_hardness;
+    if (editor.liquify) {
+        // Liquify takes the pointer whatever the tool, with its own brush and no soft edge.
+        o.brush_outline = prefs.brush_outline;
+        o.brush_size = editor.liquify->brush_size;
+        o.brush_hardness = 1;
+    }
     if (prefs.grid) o.grid = double(std::max<std::uint32_t>(prefs.grid_size, 2));
     if (prefs.guides) o.guides = cached_guides(state.guides, *doc);
     const auto& tabs = editor.tabs;

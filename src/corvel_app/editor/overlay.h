@@ -49,6 +49,10 @@ struct CanvasOverlay {
     std::vector<canvas::view::Point> outline_path;
     bool outline_closed = false;
     std::optional<CropBox> crop;
+    // The crop frame as the crop will cut it, turned by its straighten angle (top-left,
+    // top-right, bottom-right, bottom-left), and its rule-of-thirds lines; set with `crop`.
+    std::array<canvas::view::Point, 4> crop_frame{};
+    std::array<std::array<canvas::view::Point, 2>, 4> crop_thirds{};
     std::optional<std::array<canvas::view::Point, 4>> transform_quad;
     std::optional<records::Guide> dragged_guide;
     // The press and current points of a Gradient drag or of a Patch drag over a selection.

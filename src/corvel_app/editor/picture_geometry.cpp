@@ -1,5 +1,7 @@
 #include "corvel_app/editor/picture_geometry.h"
 
+#include <cmath>
+
 #include "corvel_app/ops/picture_turn.h"
 #include "corvel_app/ops_live/live_layers.h"
 
@@ -33,6 +35,32 @@ void cut_picture_canvas(raster::Document& doc, const raster::Rect& r, bool clear
     ops::transform_vector_layers(doc, dx, dy, 1, 1);
     offset_picture_paths(doc, dx, dy);
     doc.drop_geometry_resources();
+}
+
+raster::PointF turned_crop_point(const CropBox& box, raster::PointF p) {
+    const double cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    const double a = std::isfinite(box.angle) ? box.angle * 0.017453292519943295 : 0;
+    const double c = std::cos(a), s = std::sin(a);
+    const double x = p.x - cx, y = p.y - cy;
+    return {cx + c * x - s * y, cy + s * x + c * y};
+}
+
+std::array<raster::PointF, 4> turned_crop_corners(const CropBox& b) {
+    return {turned_crop_point(b, {b.left, b.top}), turned_crop_point(b, {b.right, b.top}),
+            turned_crop_point(b, {b.right, b.bottom}), turned_crop_point(b, {b.left, b.bottom})};
+}
+
+std::array<std::array<raster::PointF, 2>, 4> turned_crop_thirds(const CropBox& b) {
+    std::array<std::array<raster::PointF, 2>, 4> out;
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    for (int k = 1; k <= 2; ++k) {
+        const double x = b.left + w * k / 3, y = b.top + h * k / 3;
+        out[std::size_t(k - 1)] = {turned_crop_point(b, {x, b.top}),
+                                   turned_crop_point(b, {x, b.bottom})};
+        out[std::size_t(k + 1)] = {turned_crop_point(b, {b.left, y}),
+                                   turned_crop_point(b, {b.right, y})};
+    }
+    return out;
 }
 
 }  // namespace corvel_app::editor

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPolygonF>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -292,17 +293,24 @@ void paint_tool_overlays(QPainter& p, const CanvasOverlay& o, const cv::TileCanv
     if (!o.outline_path.empty()) two_tone(p, c, o.outline_path, o.outline_closed);
     if (o.crop) {
         const CropBox& b = *o.crop;
-        // Shade what the crop throws away, then the frame with its handles.
-        const cv::Point a = c.picture_to_view_point(b.left, b.top);
-        const cv::Point z = c.picture_to_view_point(b.right, b.bottom);
-        const QRectF frame = QRectF(QPointF(a.x, a.y), QPointF(z.x, z.y)).normalized();
+        // Shade what the crop throws away (all but the frame as it will cut, turned by its
+        // straighten angle), then the frame, its thirds and its handles.
+        QPolygonF frame;
+        for (const cv::Point& q : o.crop_frame) {
+            const cv::Point v = c.picture_to_view_point(q.x, q.y);
+            frame << QPointF(v.x, v.y);
+        }
         QPainterPath outside;
         outside.addRect(QRectF(0, 0, w, h));
-        outside.addRect(frame);
+        outside.addPolygon(frame);
+        outside.closeSubpath();
         outside.setFillRule(Qt::OddEvenFill);
         p.fillPath(outside, QColor(0, 0, 0, 110));
-        two_tone(p, c, {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}},
-                 true);
+        QColor thirds(255, 255, 255);
+        thirds.setAlphaF(0.45f);
+        for (const auto& line : o.crop_thirds)
+            picture_polyline(p, c, {line[0], line[1]}, false, thirds);
+        two_tone(p, c, {o.crop_frame.begin(), o.crop_frame.end()}, true);
         const double mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
         const cv::Point handles[8] = {{b.left, b.top},    {b.right, b.top}, {b.right, b.bottom},
                                       {b.left, b.bottom}, {mx, b.top},      {b.right, my},

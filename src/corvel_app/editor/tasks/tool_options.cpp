@@ -64,10 +64,9 @@ ToolOperations editor_tool_operations() {
         return box;
     };
     ops.set_transform = [](Editor& e, const TransformBox& box) {
-        if (!e.transform) return;
-        for (std::size_t i = 0; i < 4; ++i)
-            e.transform->quad[i] = {box.corners[i][0], box.corners[i][1]};
-        e.transform->perspective = box.perspective;
+        std::array<PicturePoint, 4> quad;
+        for (std::size_t i = 0; i < 4; ++i) quad[i] = {box.corners[i][0], box.corners[i][1]};
+        e.set_transform_quad(quad, box.perspective);
     };
     ops.select_tool = [](Editor& e, Tool t) { e.select_tool(t); };
     return ops;

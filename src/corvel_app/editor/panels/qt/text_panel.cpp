@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -137,8 +138,14 @@ void TextPanel::refresh(const raster::Layer* layer) {
         box_->setPlainText(qs(spec->text));
         fit_box_height();
     }
-    if (e->focus_text_box) {
-        e->focus_text_box = false;
+    if (e->focus_text_box != Editor::TextBoxFocus::none) {
+        QTextCursor at = box_->textCursor();
+        if (e->focus_text_box == Editor::TextBoxFocus::select_all)
+            at.select(QTextCursor::Document);
+        else
+            at.movePosition(QTextCursor::End);
+        e->focus_text_box = Editor::TextBoxFocus::none;
+        box_->setTextCursor(at);
         box_->setFocus(Qt::OtherFocusReason);
     }
     const auto bytes = text_colour_bytes(*spec);
