@@ -39,8 +39,8 @@ shot() { import -window root "$artifacts/chips-$1.png"; echo "  screenshot: $art
 # The main chip's middle, where the second chip does not reach.
 read -r fx fy fw fh < <(grep -F "] control fg-chip " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
 chip_x=$((gx + fx + fw / 2 - 4)) chip_y=$((gy + fy + fh / 2 - 4))
-dialogs_before() { windows; }
-# SECONDS: waits for one more window than $1 (the save dialog), or fails with $2.
+# await_dialog BEFORE WHY SHOT: waits for one more window than BEFORE (the save dialog), or
+# saves the screenshot SHOT and fails with WHY.
 await_dialog() {
   local deadline=$(( $(date +%s) + 10 ))
   until [ "$(windows)" -gt "$1" ]; do
