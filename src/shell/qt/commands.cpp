@@ -12,6 +12,7 @@ namespace shell::qt {
 
 namespace {
 const char* const context_property = "lumaraKeyContext";
+const char* const home_property = "lumaraFocusHome";
 
 bool is_text_input(const QWidget* w) {
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) return true;
@@ -135,6 +136,50 @@ std::vector<std::string> key_contexts_of(QWidget* focus) {
     return out;
 }
 
+void set_focus_home(QWidget* w) {
+    w->setProperty(home_property, true);
+}
+
+QWidget* focus_home(const QWidget* w) {
+    QWidget* window = w ? w->window() : nullptr;
+    if (!window) return nullptr;
+    for (QWidget* c : window->findChildren<QWidget*>())
+        if (c->property(home_property).toBool() && c->window() == window && c->isVisible() &&
+            c->isEnabled())
+            return c;
+    return nullptr;
+}
+
+bool focus_home_now(const QWidget* w) {
+    QWidget* home = focus_home(w);
+    if (!home) return false;
+    home->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void FocusReturn::take(QWidget* window) {
+    window_ = window ? window->window() : nullptr;
+    before_ = QApplication::focusWidget();
+    // A window that is not active keeps the widget it will give the keys to.
+    if (!before_ && window_) before_ = window_->focusWidget();
+}
+
+void FocusReturn::give_back() {
+    QPointer<QWidget> before = before_, window = window_;
+    before_ = nullptr;
+    if (!window) return;
+    // A question or dialog that opened in the card's place keeps the keys.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return;
+    QWidget* target =
+        before && before->isVisible() && before->isEnabled() && before->window() == window
+            ? before.data()
+            : focus_home(window);
+    if (!target) return;
+    // Without a window manager nobody else makes the window active again.
+    window->activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+}
+
 CommandDispatcher& CommandDispatcher::instance() {
     static CommandDispatcher* d = new CommandDispatcher();  // process lifetime
     return *d;
@@ -179,19 +224,45 @@ bool CommandDispatcher::eventFilter(QObject* watched, QEvent* e) {
     // acting on a key that is bound in one of its contexts.
     if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w != QApplication::focusWidget()) {
-        if (!(w && !QApplication::focusWidget() && w->isWindow())) return false;
+    if (!w) return false;
+    // Where the key belongs: the focused widget; while no window is active (an X server without
+    // a window manager makes none active again when a dialog closes) the widget its window
+    // gives keys to; and where nothing holds the keyboard (its holder was deleted), the
+    // window's focus home, which takes the focus.
+    QWidget* target = w;
+    bool rerouted = false;
+    if (QWidget* focus = QApplication::focusWidget(); focus) {
+        if (w != focus) return false;
+    } else if (w->isWindow() && !w->focusWidget()) {
+        if (QWidget* home = focus_home(w)) {
+            target = home;
+            rerouted = true;
+        }
+    } else if (w != w->window()->focusWidget()) {
+        return false;
     }
     auto* ke = static_cast<QKeyEvent*>(e);
     auto k = keystroke_from_event(*ke);
-    if (!k) return false;
-    auto c = keymap_.resolve(*k, key_contexts_of(w));
+    std::optional<Command> c;
+    if (k) c = keymap_.resolve(*k, key_contexts_of(target));
+    if (rerouted) {
+        target->setFocus(Qt::OtherFocusReason);
+        if (!c) {
+            // The home's own keys (the canvas's tool letters), as if it had held the focus.
+            if (e->type() == QEvent::KeyPress) {
+                QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(),
+                               ke->isAutoRepeat(), ke->count());
+                QCoreApplication::sendEvent(target, &copy);
+            }
+            return e->type() == QEvent::KeyPress;
+        }
+    }
     if (!c) return false;
     if (e->type() == QEvent::ShortcutOverride) {
         e->accept();  // promise the key press to us, not to a shortcut
         return true;
     }
-    dispatch(*c, w);
+    dispatch(*c, target);
     return true;
 }
 

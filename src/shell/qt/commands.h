@@ -29,6 +29,27 @@ void set_key_context(QWidget* w, const char* context);
 // inside one, the canvas context does not apply.
 std::vector<std::string> key_contexts_of(QWidget* focus);
 
+// Marks `w` as where the keyboard belongs in its window while nothing there holds it (the
+// editor's canvas): a key pressed then lands there, and so does the focus a closing card gives
+// back when what had it is gone.
+void set_focus_home(QWidget* w);
+// The shown, enabled focus home of `w`'s window, or none.
+QWidget* focus_home(const QWidget* w);
+// Gives the keyboard to the focus home of `w`'s window; false when it has none to take it.
+bool focus_home_now(const QWidget* w);
+
+// What holds the keyboard when a sheet, prompt or card opens over a window, given back when it
+// closes: the same widget while it is still shown in that window, else the window's focus home.
+// Nothing is taken from another modal window that is already up in its place.
+class FocusReturn {
+  public:
+    void take(QWidget* window);
+    void give_back();
+
+  private:
+    QPointer<QWidget> window_, before_;
+};
+
 class CommandDispatcher : public QObject {
   public:
     static CommandDispatcher& instance();

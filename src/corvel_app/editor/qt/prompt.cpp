@@ -5,10 +5,17 @@
 #include <memory>
 #include <vector>
 
+#include "shell/qt/commands.h"
+
 namespace corvel_app::editor::qt {
 
 void QtPrompt::ask(PromptRequest request, std::function<void(std::optional<std::size_t>)> answer) {
-    auto* box = new QMessageBox(window_ ? window_() : nullptr);
+    QWidget* window = window_ ? window_() : nullptr;
+    // The keys go back to what had them once the question is answered, before the answer runs
+    // (it may open a dialog of its own, which then keeps them).
+    auto focus = std::make_shared<shell::qt::FocusReturn>();
+    focus->take(window);
+    auto* box = new QMessageBox(window);
     box->setObjectName(QStringLiteral("editor-prompt"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::Warning);
@@ -29,16 +36,19 @@ void QtPrompt::ask(PromptRequest request, std::function<void(std::optional<std::
     // another way.
     auto answered = std::make_shared<bool>(false);
     QObject::connect(box, &QMessageBox::buttonClicked, box,
-                     [buttons, answer, answered](QAbstractButton* clicked) {
+                     [buttons, answer, answered, box, focus](QAbstractButton* clicked) {
                          if (*answered) return;
                          *answered = true;
+                         box->hide();
+                         focus->give_back();
                          for (std::size_t i = 0; i < buttons->size(); ++i)
                              if ((*buttons)[i] == clicked) return answer(i);
                          answer(std::nullopt);
                      });
-    QObject::connect(box, &QDialog::finished, box, [answer, answered](int) {
+    QObject::connect(box, &QDialog::finished, box, [answer, answered, focus](int) {
         if (*answered) return;
         *answered = true;
+        focus->give_back();
         answer(std::nullopt);
     });
     box->open();

@@ -35,6 +35,9 @@ class NumState {
     enum class Trigger { enter, focus_lost };
     void commit(std::string_view box_text, Trigger trigger);
 
+    // Escape: what was typed is dropped unreported; the next sync writes the caller's value.
+    void abandon() { shown_.reset(); }
+
     const std::optional<double>& shown() const { return shown_; }
 
   private:

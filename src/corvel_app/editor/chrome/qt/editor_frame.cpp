@@ -205,7 +205,9 @@ class ColourChip : public QWidget {
     }
     void set_colour(std::array<float, 3> c) {
         for (float& v : c) v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-        colour_ = QColor::fromRgbF(c[0], c[1], c[2]);
+        const QColor next = QColor::fromRgbF(c[0], c[1], c[2]);
+        if (next == colour_) return;  // every redraw refreshes the chips
+        colour_ = next;
         update();
     }
     QColor colour() const { return colour_; }
@@ -252,6 +254,19 @@ ColourBlock::ColourBlock(QWidget* parent) : QWidget(parent) {
 void ColourBlock::set_colours(std::array<float, 3> main, std::array<float, 3> second) {
     static_cast<ColourChip*>(findChild<QWidget*>(QStringLiteral("fg-chip")))->set_colour(main);
     static_cast<ColourChip*>(findChild<QWidget*>(QStringLiteral("bg-chip")))->set_colour(second);
+}
+
+void ColourBlock::refresh() {
+    const auto e = editor_.lock();
+    if (!e) return;
+    const auto triple = [](const RgbColour& c) { return std::array<float, 3>{c.r, c.g, c.b}; };
+    set_colours(triple(e->main_colour), triple(e->second_colour));
+}
+
+QColor ColourBlock::shown(int which) const {
+    const auto* chip = static_cast<const ColourChip*>(
+        findChild<QWidget*>(which == 1 ? QStringLiteral("fg-chip") : QStringLiteral("bg-chip")));
+    return chip->colour();
 }
 
 QWidget* options_bar_separator(QWidget* parent) {
@@ -418,6 +433,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     rail_ = build_tool_rail(rail_holder_);
     rh->addWidget(rail_, 1);
     colours_ = new ColourBlock(rail_holder_);
+    colours_->set_editor(editor_);
     // The colour chips stand at the rail's foot, on its background.
     tool_rail_->set_footer(colours_);
     row->addWidget(rail_holder_);
@@ -429,6 +445,8 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     c->addWidget(build_options_bar(centre));
     canvas->setParent(centre);
     canvas_ = canvas;
+    // The canvas holds the editor's keys whenever nothing else in the window holds them.
+    shell::qt::set_focus_home(canvas);
     canvas->installEventFilter(this);
     canvas->setProperty("tour-anchor", QStringLiteral("canvas"));
     c->addWidget(canvas, 1);
@@ -683,6 +701,7 @@ void EditorFrame::refresh() {
         inspector_view_->refresh();
     }
     rail_holder_->setVisible(panels_visible_);
+    colours_->refresh();
     inspector_->setVisible(panels_visible_ && !editor_->learn_panel_open);
     if (doc) refresh_status();
     if (doc) refresh_tool_bars();

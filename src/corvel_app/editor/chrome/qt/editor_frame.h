@@ -59,9 +59,15 @@ class ColourBlock : public QWidget {
     // Channels in 0..1; values outside are clamped.
     void set_colours(std::array<float, 3> main, std::array<float, 3> second);
     void set_on_click(std::function<void(int which)> f) { on_click_ = std::move(f); }
+    // The editor whose main and second colour the chips show at each refresh.
+    void set_editor(std::weak_ptr<Editor> editor) { editor_ = std::move(editor); }
+    void refresh();
+    // The colour a chip shows (1 main, 0 second), for tests and the scripts' checks.
+    QColor shown(int which) const;
 
   private:
     std::function<void(int)> on_click_;
+    std::weak_ptr<Editor> editor_;
 };
 
 // What the AI Connect chip shows: none while there is no session or it is off.

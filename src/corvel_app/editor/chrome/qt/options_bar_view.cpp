@@ -1,5 +1,6 @@
 #include "corvel_app/editor/chrome/qt/options_bar_view.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QLabel>
@@ -324,6 +325,11 @@ QWidget* OptionsBarView::build(std::size_t index) {
             f->set_decimals(c.decimals);
             f->set_on_change(
                 after_event<double>(this, tasks::number_binding(editor_, c.id, c.min, c.max)));
+            // Escape leaves the field for the canvas, where the tool letters work again.
+            QPointer<NumFieldView> field(f);
+            f->set_on_escape([field] {
+                if (field && field->input()->hasFocus()) shell::qt::focus_home_now(field);
+            });
             return new FieldWrap(f);
         }
         case OptionKind::segments: {
@@ -342,13 +348,25 @@ QWidget* OptionsBarView::build(std::size_t index) {
                                  : c.variant == OptionVariant::ghost ? ButtonVariant::Ghost
                                                                      : ButtonVariant::Secondary;
             auto* b = new Button(id, variant, ButtonSize::Small);
+            // A button of the bar ends the work with its fields (Cancel, Apply, Crop, Start
+            // over): the keys go back to the canvas first, and a number typed but not entered
+            // is taken in before the button acts, after this event.
+            QPointer<OptionsBarView> self(this);
             if (!c.command.empty()) {
                 const std::string cmd = c.command;
-                b->set_on_click([cmd] {
-                    shell::qt::CommandDispatcher::instance().dispatch(shell::keymap::command(cmd));
+                b->set_on_click([self, cmd] {
+                    if (self) self->leave_fields();
+                    QTimer::singleShot(0, qApp, [cmd] {
+                        shell::qt::CommandDispatcher::instance().dispatch(
+                            shell::keymap::command(cmd));
+                    });
                 });
             } else {
-                b->set_on_click(after_event(this, tasks::action_binding(editor_, c.id)));
+                auto act = after_event(this, tasks::action_binding(editor_, c.id));
+                b->set_on_click([self, act] {
+                    if (self) self->leave_fields();
+                    act();
+                });
             }
             return b;
         }
@@ -516,6 +534,19 @@ void OptionsBarView::rebuild_row() {
     set_controls(std::move(all));
 }
 
+bool OptionsBarView::holds_focus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    if (isAncestorOf(focus)) return true;
+    for (const auto& copy : copies_)
+        if (copy.widget && (copy.widget == focus || copy.widget->isAncestorOf(focus))) return true;
+    return false;
+}
+
+void OptionsBarView::leave_fields() {
+    if (holds_focus()) shell::qt::focus_home_now(this);
+}
+
 void OptionsBarView::refresh() {
     const auto e = editor_.lock();
     if (!e) return;
@@ -525,7 +556,10 @@ void OptionsBarView::refresh() {
         tool_ = e->tool;
         ++builds_;
         building_copies_ = false;
+        // A field that goes with the old row takes the keyboard with it: the canvas gets it.
+        const bool had_focus = holds_focus();
         rebuild_row();
+        if (had_focus && !QApplication::focusWidget()) shell::qt::focus_home_now(this);
         QPointer<OptionsBarView> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self) self->trace();

@@ -62,6 +62,10 @@ class OptionsBarView : public ui::components::ContextBar {
     // record is kept and brought up to date, the rest are built; the others go.
     void rebuild_row();
     void trace() const;
+    // Whether the keyboard is in one of the bar's controls or their copies in the More panel.
+    bool holds_focus() const;
+    // Hands the keyboard from the bar's fields to the canvas.
+    void leave_fields();
 
     std::weak_ptr<Editor> editor_;
     // Kept across refreshes and brought up to date in place, with what each refresh changed.

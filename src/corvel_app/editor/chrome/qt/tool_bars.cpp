@@ -60,11 +60,21 @@ void EditorFrame::refresh_tool_bars() {
     if (tool_rail_->builds() != builds) {
         // Where each button landed, for the scripts that click them.
         QPointer<ui::components::ToolRail> rail(tool_rail_);
-        QTimer::singleShot(0, rail, [rail] {
+        QPointer<ColourBlock> chips(colours_);
+        QTimer::singleShot(0, rail, [rail, chips] {
             const QWidget* top = rail->window();
-            for (QWidget* b : rail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-                if (!b->objectName().startsWith(QStringLiteral("rail-")) || !b->isVisible())
+            QList<QWidget*> placed =
+                rail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            // The colour chips at the rail's foot, for the scripts that read their pixels.
+            if (chips)
+                for (const char* id : {"fg-chip", "bg-chip"})
+                    if (auto* c = chips->findChild<QWidget*>(QLatin1String(id)))
+                        placed.push_back(c);
+            for (QWidget* b : placed) {
+                if (!b->objectName().startsWith(QStringLiteral("rail-")) &&
+                    !b->objectName().endsWith(QStringLiteral("-chip")))
                     continue;
+                if (!b->isVisible()) continue;
                 const QPoint at = b->mapTo(top, QPoint(0, 0));
                 common::log_trace("corvel_app::editor::chrome",
                                   "control " + b->objectName().toStdString() + " " +

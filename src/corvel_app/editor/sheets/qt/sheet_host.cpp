@@ -68,7 +68,7 @@ class SheetHost final : public QObject {
             restore_focus();
         }
         if (!e->sheet) return;
-        focus_before_ = QApplication::focusWidget();
+        focus_.take(view_->window());
         auto* d = new SheetDialog(e, e->sheet, view_->window());
         common::log_debug("editor::sheets", "open " + std::to_string(int(e->sheet->kind())) + " " +
                                                 e->sheet->title());
@@ -89,18 +89,12 @@ class SheetHost final : public QObject {
     }
 
   private:
-    void restore_focus() {
-        if (focus_before_) {
-            focus_before_->window()->activateWindow();
-            focus_before_->setFocus(Qt::OtherFocusReason);
-        }
-        focus_before_ = nullptr;
-    }
+    void restore_focus() { focus_.give_back(); }
 
     QWidget* view_;
     std::weak_ptr<Editor> editor_;
     QPointer<SheetDialog> dialog_;
-    QPointer<QWidget> focus_before_;
+    shell::qt::FocusReturn focus_;
 };
 
 }  // namespace

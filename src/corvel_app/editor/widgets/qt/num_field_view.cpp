@@ -205,6 +205,13 @@ bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
             refresh();
             return true;
         }
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            discard_typing();
+            if (!on_escape_) return false;
+            // The hook may move the focus away; it runs once this key is done with the box.
+            QTimer::singleShot(0, this, [f = on_escape_] { f(); });
+            return true;
+        }
     } else if (e->type() == QEvent::FocusOut) {
         input_->bring_up();
         state_.commit(input_->text().toStdString(), NumState::Trigger::focus_lost);
@@ -215,6 +222,16 @@ bool NumFieldView::eventFilter(QObject* o, QEvent* e) {
         QTimer::singleShot(0, this, [this] { refresh(); });
     }
     return false;
+}
+
+void NumFieldView::discard_typing() {
+    state_.abandon();
+    // Written as if the box were not focused, so the text is the value's own again and the
+    // commit at the focus loss finds nothing changed.
+    if (auto t = state_.sync(value_, decimals_, false, std::string()))
+        input_->put(QString::fromStdString(*t), true);
+    else
+        input_->put(QString(), true);
 }
 
 void NumFieldView::sync_text(bool at_once) {

@@ -31,6 +31,12 @@ class NumFieldView : public QWidget {
     // A number whose text decides the width; none lets the field fill its row (64 px at least).
     void set_width_sample(std::optional<double> sample);
     void set_on_change(std::function<void(double)> f);
+    // Escape in the box drops what was typed (the box shows the value again and its loss of
+    // focus reports nothing), then runs this, which takes the key; without it the key goes on
+    // to the box's parents (a sheet closes on it).
+    void set_on_escape(std::function<void()> f) { on_escape_ = std::move(f); }
+    // Drops what was typed into the box, as Escape does, and leaves the focus where it is.
+    void discard_typing();
 
     // The box, its text brought up to the number shown.
     QLineEdit* input() const;
@@ -64,6 +70,7 @@ class NumFieldView : public QWidget {
     QLabel* label_view_ = nullptr;
     QLabel* unit_view_ = nullptr;
     QColor muted_;
+    std::function<void()> on_escape_;
     // What the width was last measured from: label, unit and sample texts; empty: not measured.
     std::optional<std::array<QString, 3>> measured_;
 };
