@@ -97,8 +97,9 @@ std::vector<std::uint8_t> PsdMemorySink::take() {
     return std::move(buf_);
 }
 
-static raster::ImageWriteError os_error() {
-    return image_write_error_from_display(std::strerror(errno ? errno : EIO));
+raster::ImageWriteError PsdFileSink::os_error() {
+    errno_ = errno ? errno : EIO;
+    return image_write_error_from_display(std::strerror(errno_));
 }
 
 WriteStatus PsdFileSink::put(std::span<const std::uint8_t> bytes) {

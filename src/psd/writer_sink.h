@@ -61,10 +61,14 @@ class PsdFileSink final : public PsdSink {
     // Truncates the file to nothing.
     WriteStatus restart() override;
     WriteStatus flush();
+    // The system's error number of the latest failed write, seek or flush; 0 when none failed.
+    int error_number() const { return errno_; }
 
   private:
     WriteStatus put(std::span<const std::uint8_t> bytes);
+    raster::ImageWriteError os_error();
     std::FILE* f_;
+    int errno_ = 0;
     std::vector<std::uint8_t> buf_;
     std::uint64_t end_ = 0;
 };

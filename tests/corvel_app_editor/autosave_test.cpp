@@ -298,26 +298,59 @@ TEST(Autosave, ABookedWriteRecordsTheEntryAndKeepsTheFolder) {
     EXPECT_FALSE(kept_safe(f.tab()));
 }
 
-TEST(Autosave, AFailingFolderIsRetriedEveryIntervalWithOneWarningEach) {
+// A disk that refuses the journal (full, failing) is not written to again, nor warned about,
+// until the picture changes once more; that change starts the cycle afresh.
+TEST(Autosave, AFailedWriteWaitsForTheNextChange) {
     LogCapture log;
     Fixture f;
     f.journal->failures_left = 2;
     f.new_picture("a");
     f.edit();
     std::vector<milliseconds> attempts;
-    while (f.ex.now < 120s) {
-        if (auto s = f.run_until(f.ex.now + 1s)) attempts.push_back(*s);
-        f.finish_writes();
-    }
-    // No change after the first: the failures alone bring the tab back, 30 s apart.
-    EXPECT_EQ(attempts, (std::vector<milliseconds>{30s, 60s, 90s}));
-    ASSERT_EQ(log.warnings.size(), 2u);
+    const auto run_to = [&](milliseconds until) {
+        while (f.ex.now < until) {
+            if (auto s = f.run_until(f.ex.now + 1s)) attempts.push_back(*s);
+            f.finish_writes();
+        }
+    };
+    run_to(300s);
+    EXPECT_EQ(attempts, (std::vector<milliseconds>{30s}));
+    ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_EQ(log.warnings[0],
               "the autosave journal could not be written: no space left on device");
+    EXPECT_FALSE(f.journal->offered(f.tab().id));
+    EXPECT_FALSE(kept_safe(f.tab()));
+
+    // The next change: one attempt 30 s after it, failing again, then quiet once more.
+    f.edit();
+    run_to(600s);
+    EXPECT_EQ(attempts, (std::vector<milliseconds>{30s, 330s}));
+    EXPECT_EQ(log.warnings.size(), 2u);
+
+    // A change once the disk has room: written, and the folder opened afresh after each
+    // failure.
+    f.edit();
+    run_to(700s);
+    EXPECT_EQ(attempts, (std::vector<milliseconds>{30s, 330s, 630s}));
+    EXPECT_EQ(log.warnings.size(), 2u);
     EXPECT_TRUE(f.journal->offered(f.tab().id));
     EXPECT_TRUE(kept_safe(f.tab()));
-    // Each failure dropped the folder: every attempt after one opened it again.
     EXPECT_EQ(f.journal->opens, 3);
+}
+
+// The synchronous write (a recovered picture as it opens, the quit path) fails the same way:
+// the clock alone does not bring the tab back.
+TEST(Autosave, AFailedWriteNowIsNotRetriedByTheClock) {
+    LogCapture log;
+    Fixture f;
+    f.new_picture("a");
+    f.edit();
+    f.journal->failures_left = 1;
+    EXPECT_EQ(f.autosave->journal_now(f.tab().id), AutosaveOutcome::failed);
+    EXPECT_FALSE(f.run_until(200s));
+    EXPECT_EQ(log.warnings.size(), 1u);
+    f.edit();
+    EXPECT_EQ(f.run_until(300s), 230s);
 }
 
 TEST(Autosave, WithoutARecoveryFolderNothingIsWrittenOrSaid) {

@@ -13,7 +13,7 @@ struct RecordingTasks : FileTasks {
         calls.push_back("open " + p.filename().string());
     }
     void save_document(raster::Document, fs::path, bool,
-                       std::function<void(std::optional<std::string>)>) override {}
+                       std::function<void(SaveOutcome)>) override {}
     SaveTarget save_target(const fs::path& p, bool) override { return {p, false}; }
     void place_file(fs::path p, raster::Document, std::function<void(PlaceOutcome)>) override {
         calls.push_back("place " + p.filename().string());

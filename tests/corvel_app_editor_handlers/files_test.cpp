@@ -416,10 +416,36 @@ TEST(EditorSave, AFailedWriteSaysWhyAndChangesNothing) {
     EXPECT_TRUE(f.notices[0].sticky);
     EXPECT_EQ(f.notices[0].text.rfind("The picture could not be saved: ", 0), 0u)
         << f.notices[0].text;
+    // The user's file and the reason in words, not the temporary the writer tried to make.
+    EXPECT_EQ(f.notices[0].text,
+              "The picture could not be saved: the folder of photo.psd does not exist");
     EXPECT_EQ(tab->record.name, "photo.png");
     EXPECT_FALSE(tab->record.path);
     EXPECT_TRUE(tab->has_unsaved_changes());
     EXPECT_TRUE(f.recent.empty());
+}
+
+// Saving over a file that has a second name (a hard link) writes a new file under the first
+// name; the second keeps the former picture, and the save says so until dismissed.
+TEST(EditorSave, SavingOverAHardLinkedFileSaysTheOtherNameKeepsTheFormerPicture) {
+    Fixture f;
+    Editor::Tab* tab = &f.changed_picture("photo.psd");
+    f.editor->save_document(tab->id, true);
+    f.dialogs.answer_save(f.dir.path / "photo.psd");
+    f.executor.drain();
+    ASSERT_EQ(f.notice_texts(), (std::vector<std::string>{"Saved photo.psd."}));
+    const std::string first = read_file(f.dir.path / "photo.psd");
+    fs::create_hard_link(f.dir.path / "photo.psd", f.dir.path / "other.psd");
+    f.edit(*f.editor->current_tab());
+    f.editor->save_document(f.editor->current_tab()->id, false);
+    f.executor.drain();
+    ASSERT_EQ(f.notices.size(), 2u);
+    EXPECT_EQ(f.notices[1].text,
+              "Saved photo.psd. Its other names (hard links) still show the former picture.");
+    EXPECT_TRUE(f.notices[1].sticky);
+    EXPECT_FALSE(f.editor->current_tab()->has_unsaved_changes());
+    EXPECT_EQ(read_file(f.dir.path / "other.psd"), first);
+    EXPECT_NE(read_file(f.dir.path / "photo.psd"), first);
 }
 
 TEST(EditorSave, KeepsTheOldFileWhenAskedAndFinishesForAClosedTab) {

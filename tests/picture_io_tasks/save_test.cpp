@@ -226,3 +226,66 @@ TEST(SaveDocument, AMissingFolderFailsWithTheSystemsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saving in place: the new file keeps the former one's owner, group and mode; a second name
+// (hard link) of the former file is reported, and keeps the former content.
+TEST(SaveDocument, InPlaceKeepsOwnerGroupAndModeAndReportsASplitHardLink) {
+    TempFolder dir;
+    const fs::path photo = dir.path / "photo.psd";
+    write_file(photo, "former");
+    ::chmod(photo.c_str(), 0640);
+    const bool root = ::geteuid() == 0;
+    const uid_t uid = root ? 65534 : ::geteuid();  // nobody:nogroup, as root can make it
+    const gid_t gid = root ? 65534 : ::getegid();
+    if (root) {
+        ASSERT_EQ(::chown(photo.c_str(), uid, gid), 0);
+    }
+
+    auto report = picture_io::tasks::save_document_file(sample_document(10, 10), photo, false);
+    ASSERT_FALSE(report.failure) << report.failure->text;
+    EXPECT_FALSE(report.hard_link_split);
+    EXPECT_FALSE(report.ownership_lost);
+    struct stat st {};
+    ASSERT_EQ(::stat(photo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, uid);
+    EXPECT_EQ(st.st_gid, gid);
+
+    fs::create_hard_link(photo, dir.path / "linked.psd");
+    const std::string first = read_file(photo);
+    report = picture_io::tasks::save_document_file(sample_document(12, 10), photo, false);
+    ASSERT_FALSE(report.failure) << report.failure->text;
+    EXPECT_TRUE(report.hard_link_split);
+    EXPECT_EQ(read_file(dir.path / "linked.psd"), first);
+    EXPECT_NE(read_file(photo), first);
+}
+
+TEST(SaveDocument, FailuresSayAtWhichStepAndWhy) {
+    using Step = picture_io::tasks::SaveFailure::Step;
+    TempFolder dir;
+    auto missing = picture_io::tasks::save_document_file(sample_document(4, 4),
+                                                         dir.path / "gone" / "a.psd", false);
+    ASSERT_TRUE(missing.failure);
+    EXPECT_EQ(missing.failure->step, Step::file);
+    EXPECT_EQ(missing.failure->file.errnum, ENOENT);
+
+    // The disk fills up while the layers are written (the size limit stands in for it).
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 40000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto full = picture_io::tasks::save_document_file(sample_document(400, 300),
+                                                      dir.path / "full.psd", false);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, old_handler);
+    ASSERT_TRUE(full.failure);
+    EXPECT_EQ(full.failure->step, Step::file);
+    EXPECT_EQ(full.failure->file.errnum, EFBIG);
+    EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+}  // namespace

@@ -745,9 +745,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
                      std::optional<std::uint8_t> guide_task, FileCallback opened);
     void save_to_chosen_path(std::uint32_t tab_id, const std::filesystem::path& chosen,
                              FileCallback saved);
-    void finish_save(std::optional<std::string> error, const std::filesystem::path& path,
-                     std::uint32_t tab_id, std::uint64_t edit_count, std::uint64_t step_serial,
-                     FileCallback saved);
+    void finish_save(SaveOutcome outcome, const std::filesystem::path& path, std::uint32_t tab_id,
+                     std::uint64_t edit_count, std::uint64_t step_serial, FileCallback saved);
     void notice(std::string text, bool sticky = true);
     void finish_place(std::uint32_t tab_id, PlaceOutcome outcome);
     void answer_recovery(std::optional<std::size_t> answer,

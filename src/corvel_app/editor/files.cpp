@@ -273,17 +273,16 @@ void Editor::spawn_save_task(std::uint32_t tab_id, fs::path target, FileCallback
     std::weak_ptr<Editor> weak = weak_from_this();
     tasks->save_document(tab->document().shallow_clone(), target, backup,
                          [weak, target, tab_id, edit_count, serial,
-                          saved = std::move(saved)](std::optional<std::string> error) mutable {
+                          saved = std::move(saved)](SaveOutcome outcome) mutable {
                              if (auto self = weak.lock())
-                                 self->finish_save(std::move(error), target, tab_id, edit_count,
+                                 self->finish_save(std::move(outcome), target, tab_id, edit_count,
                                                    serial, std::move(saved));
                          });
 }
 
-void Editor::finish_save(std::optional<std::string> error, const fs::path& path,
-                         std::uint32_t tab_id, std::uint64_t edit_count, std::uint64_t step_serial,
-                         FileCallback saved) {
-    if (error) {
+void Editor::finish_save(SaveOutcome outcome, const fs::path& path, std::uint32_t tab_id,
+                         std::uint64_t edit_count, std::uint64_t step_serial, FileCallback saved) {
+    if (const auto& error = outcome.error) {
         common::log_warn("corvel_app::editor", "not saved " + path.string() + ": " + *error);
         notice(l10n::fill_placeholders(l10n::file_tasks().save_failed, {{"reason", *error}}));
         redraw();
@@ -313,8 +312,11 @@ void Editor::finish_save(std::optional<std::string> error, const fs::path& path,
     }
     common::log_info("corvel_app::editor", "saved " + path.string());
     note_recent_document(path);
-    notice(l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
-           /*sticky=*/false);
+    if (outcome.written_notice)
+        notice(std::move(*outcome.written_notice));
+    else
+        notice(l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
+               /*sticky=*/false);
     redraw();
     if (saved) {
         saved(*this);

@@ -60,6 +60,14 @@ struct ExportOptions {
 // The bytes written, or the encoder's or the writer's error text.
 using ExportOutcome = common::Result<std::uint64_t, std::string>;
 
+// How a save ended, in the words the user reads.
+struct SaveOutcome {
+    std::optional<std::string> error;  // why it was not written; none once written
+    // Once written: the whole notice to show in place of "Saved {name}.", kept until dismissed,
+    // when the user should know more about the written file.
+    std::optional<std::string> written_notice;
+};
+
 // What an assistant that asked for an export is told (English, never localised).
 struct ExportAnswer {
     enum class Kind : std::uint8_t { output, failed, cancelled };
@@ -88,10 +96,9 @@ class FileTasks {
     virtual ~FileTasks() = default;
     virtual void read_document(std::filesystem::path path,
                                std::function<void(OpenOutcome)> done) = 0;
-    // `done` gets none once written, else the error's text; the target is as it was then.
+    // `done` gets how the save ended; after a failure the target is as it was.
     virtual void save_document(raster::Document document, std::filesystem::path target,
-                               bool backup_on_save,
-                               std::function<void(std::optional<std::string> error)> done) = 0;
+                               bool backup_on_save, std::function<void(SaveOutcome)> done) = 0;
     // The document's file for a path chosen in the Save As dialog: "psd" and "psb" stand, any
     // other extension becomes "psd". `replace_confirmed`: the dialog already asked about
     // `chosen` itself.

@@ -37,29 +37,58 @@ std::optional<std::string> lower_extension(const fs::path& p) {
 
 }  // namespace
 
-std::optional<std::string> save_document_task(raster::Document doc, fs::path target,
-                                              bool backup_on_save) {
-    auto replacement = common::FileReplacement::begin(target);
-    if (!replacement) return replacement.error();
+SaveReport save_document_file(raster::Document doc, fs::path target, bool backup_on_save) {
+    using Step = SaveFailure::Step;
+    SaveReport report;
+    const auto fail = [&](Step step, common::FileFailure file, raster::ImageWriteError picture,
+                          std::string text) {
+        report.failure = SaveFailure{step, std::move(file), std::move(picture), std::move(text)};
+        return std::move(report);
+    };
+    const auto file_failed = [&](common::FileFailure f) {
+        std::string text = f.text;
+        return fail(Step::file, std::move(f), {}, std::move(text));
+    };
+    auto replacement = common::FileReplacement::begin(target, {.noted = true});
+    if (!replacement) return file_failed(std::move(replacement).error());
     auto file = replacement->stream();
-    if (!file) return file.error();
+    if (!file) return file_failed(replacement->failure());
     {
         // The sink's own 8 KiB buffer is the only one.
         psd::PsdFileSink sink(*file);
         auto written = psd::write_psd_document(doc, sink);
-        if (!written) return written.error().message();
-        auto flushed = sink.flush();
-        if (!flushed) return flushed.error().message();
+        if (written) written = sink.flush();
+        if (!written) {
+            std::string text = written.error().message();
+            // A refused write of the sink is the disk's doing, anything else the picture's.
+            if (sink.error_number() != 0)
+                return fail(Step::file,
+                            {common::FileFailure::Kind::system, sink.error_number(), text}, {},
+                            text);
+            return fail(Step::picture, {}, std::move(written).error(), std::move(text));
+        }
     }
     if (replacement->target_existed() && backup_on_save) {
         const fs::path backup = shell::backup_file_path(replacement->target());
         std::error_code ec;
         fs::copy_file(replacement->target(), backup, fs::copy_options::overwrite_existing, ec);
-        if (ec) return "the backup copy " + backup.string() + " could not be made: " + ec.message();
+        if (ec)
+            return fail(
+                Step::backup, {common::FileFailure::Kind::system, ec.value(), {}}, {},
+                "the backup copy " + backup.string() + " could not be made: " + ec.message());
     }
     // A file moved or deleted while the save ran is not silently recreated.
     auto committed = replacement->commit(/*refuse_vanished_target=*/true);
-    if (!committed) return committed.error();
+    if (!committed) return file_failed(replacement->failure());
+    report.hard_link_split = replacement->splits_hard_link();
+    report.ownership_lost = replacement->ownership_lost();
+    return report;
+}
+
+std::optional<std::string> save_document_task(raster::Document doc, fs::path target,
+                                              bool backup_on_save) {
+    SaveReport report = save_document_file(std::move(doc), std::move(target), backup_on_save);
+    if (report.failure) return std::move(report.failure->text);
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "common/files.h"
 #include "common/result.h"
 #include "corvel_app/document/journal.h"
 #include "picture_io/export.h"
@@ -25,6 +26,32 @@ namespace picture_io::tasks {
 // was. Nothing on success, else the error's display text.
 std::optional<std::string> save_document_task(raster::Document doc, std::filesystem::path target,
                                               bool backup_on_save);
+
+// Why a save failed, for the words the user reads.
+struct SaveFailure {
+    enum class Step : std::uint8_t {
+        file,     // the file could not be written: `file` says why
+        backup,   // the backup copy of the former file could not be made: `file.errnum`
+        picture,  // the document cannot be written as PSD or PSB: `picture` says why
+    };
+    Step step = Step::file;
+    common::FileFailure file;
+    raster::ImageWriteError picture;
+    std::string text;  // the technical text, as `save_document_task` gives it: for the log
+};
+
+struct SaveReport {
+    std::optional<SaveFailure> failure;  // none: written
+    // Written, but the former file had other names (hard links), which keep its old content.
+    bool hard_link_split = false;
+    // Written, but the former file's owner or group could not be given to the new one.
+    bool ownership_lost = false;
+};
+
+// `save_document_task` with what the user is told about it. The temporary is noted in the
+// process's ledger of temporaries while it exists.
+SaveReport save_document_file(raster::Document doc, std::filesystem::path target,
+                              bool backup_on_save);
 
 // What a new tab is made of after a file was read.
 struct OpenedDocument {

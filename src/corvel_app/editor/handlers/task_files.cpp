@@ -2,9 +2,11 @@
 
 #include <system_error>
 
+#include "common/log.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/document/recovery.h"
 #include "corvel_app/editor/handlers/place_task.h"
+#include "corvel_app/editor/handlers/save_messages.h"
 #include "picture_io/tasks/export_tasks.h"
 #include "picture_io/tasks/file_tasks.h"
 
@@ -26,14 +28,19 @@ void BackgroundFileTasks::read_document(fs::path path, std::function<void(OpenOu
 
 void BackgroundFileTasks::save_document(raster::Document document, fs::path target,
                                         bool backup_on_save,
-                                        std::function<void(std::optional<std::string>)> done) {
+                                        std::function<void(SaveOutcome)> done) {
     tasks::StepExecutor* executor = &executor_;
     auto doc = std::make_shared<raster::Document>(std::move(document));
     executor_.background(
         [executor, doc, target = std::move(target), backup_on_save, done = std::move(done)] {
-            std::optional<std::string> error =
-                picture_io::tasks::save_document_task(std::move(*doc), target, backup_on_save);
-            executor->foreground([done, error] { done(error); });
+            auto report = std::make_shared<picture_io::tasks::SaveReport>(
+                picture_io::tasks::save_document_file(std::move(*doc), target, backup_on_save));
+            // The log keeps the technical account; the user reads the words of their language,
+            // chosen on the UI thread where the language lives.
+            if (report->failure)
+                common::log_warn("corvel_app::editor",
+                                 "save of " + target.string() + ": " + report->failure->text);
+            executor->foreground([done, report, target] { done(save_outcome(*report, target)); });
         });
 }
 

@@ -19,7 +19,7 @@ class BackgroundFileTasks final : public FileTasks {
 
     void read_document(std::filesystem::path path, std::function<void(OpenOutcome)> done) override;
     void save_document(raster::Document document, std::filesystem::path target, bool backup_on_save,
-                       std::function<void(std::optional<std::string>)> done) override;
+                       std::function<void(SaveOutcome)> done) override;
     SaveTarget save_target(const std::filesystem::path& chosen, bool replace_confirmed) override;
     void place_file(std::filesystem::path path, raster::Document target,
                     std::function<void(PlaceOutcome)> done) override;

@@ -172,11 +172,9 @@ void Autosave::State::book(std::uint32_t tab_id, Flight& flight, JournalWritten 
     }
     if (!written.outcome) {
         warn_not_written(written.outcome.error());
-        // The folder is opened afresh next time; the work it missed waits for the next
-        // attempt, one interval after this one started.
-        tab->first_change_time = tab->first_change_time
-                                     ? std::min(*tab->first_change_time, flight.first_change)
-                                     : flight.first_change;
+        // The folder is opened afresh next time. Nothing brings the tab back but its next
+        // change: a full or failing disk would otherwise be written to, and warned about, every
+        // interval for as long as the picture stays open.
         refresh();
         return;
     }
@@ -206,6 +204,9 @@ AutosaveOutcome Autosave::State::journal_now(std::uint32_t tab_id) {
     folders[tab_id] = std::move(written.folder);
     if (!written.outcome) {
         warn_not_written(written.outcome.error());
+        // As for a background write: the next change, not the clock, tries again.
+        tab->first_change_time.reset();
+        tab->last_write_time = now;
         return AutosaveOutcome::failed;
     }
     writer->write_entry_info(tab_id, info);

@@ -1,0 +1,115 @@
+#include "corvel_app/editor/handlers/save_messages.h"
+
+#include <cerrno>
+
+#include "l10n/file_task_texts.h"
+
+namespace corvel_app::editor::handlers {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string file_name(const fs::path& target) {
+    fs::path name = target.filename();
+    if (name.empty()) name = target.parent_path().filename();
+    return name.empty() ? target.string() : name.string();
+}
+
+std::string_view system_reason(int errnum) {
+    const auto& t = l10n::file_tasks();
+    switch (errnum) {
+        case ENOENT:
+        case ENOTDIR:
+            return t.save_folder_missing;
+        case EACCES:
+        case EPERM:
+            return t.save_no_permission;
+        case EROFS:
+            return t.save_read_only_disk;
+        case ENOSPC:
+        case EDQUOT:
+            return t.save_disk_full;
+        case EFBIG:
+            return t.save_too_large;
+        case EISDIR:
+            return t.save_is_folder;
+        case ENAMETOOLONG:
+            return t.save_name_too_long;
+        case EIO:
+            return t.save_disk_error;
+        default:
+            return t.save_system_error;
+    }
+}
+
+std::string picture_reason(const raster::ImageWriteError& e) {
+    const auto& t = l10n::file_tasks();
+    using Kind = raster::ImageWriteError::Kind;
+    if (e.kind == Kind::lost_pixels) {
+        std::string layers;
+        for (std::size_t i = 0; i < e.layers.size(); ++i) {
+            if (i) layers += ", ";
+            layers += "“" + e.layers[i] + "”";
+        }
+        return l10n::fill_placeholders(t.save_lost_pixels, {{"layers", layers}});
+    }
+    // The one limit of the form a PSB file does not lift.
+    if (e.text.find("layers and group markers") != std::string::npos)
+        return std::string(t.save_too_many_layers);
+    return std::string(t.save_not_as_psd);
+}
+
+}  // namespace
+
+std::string save_failure_reason(const picture_io::tasks::SaveFailure& failure,
+                                const fs::path& target) {
+    using Step = picture_io::tasks::SaveFailure::Step;
+    using Kind = common::FileFailure::Kind;
+    const auto& t = l10n::file_tasks();
+    std::string_view text;
+    switch (failure.step) {
+        case Step::backup:
+            text = t.save_backup_failed;
+            break;
+        case Step::picture:
+            return l10n::fill_placeholders(picture_reason(failure.picture),
+                                           {{"name", file_name(target)}});
+        case Step::file:
+            switch (failure.file.kind) {
+                case Kind::is_folder:
+                    text = t.save_is_folder;
+                    break;
+                case Kind::read_only:
+                    text = t.save_read_only_file;
+                    break;
+                case Kind::vanished:
+                    text = t.save_vanished;
+                    break;
+                case Kind::system:
+                case Kind::closed:
+                    text = system_reason(failure.file.errnum);
+                    break;
+            }
+            break;
+    }
+    return l10n::fill_placeholders(
+        text, {{"name", file_name(target)}, {"code", std::to_string(failure.file.errnum)}});
+}
+
+SaveOutcome save_outcome(const picture_io::tasks::SaveReport& report, const fs::path& target) {
+    SaveOutcome out;
+    if (report.failure) {
+        out.error = save_failure_reason(*report.failure, target);
+        return out;
+    }
+    const auto& t = l10n::file_tasks();
+    if (report.hard_link_split)
+        out.written_notice =
+            l10n::fill_placeholders(t.saved_hard_link, {{"name", file_name(target)}});
+    else if (report.ownership_lost)
+        out.written_notice =
+            l10n::fill_placeholders(t.saved_owner_lost, {{"name", file_name(target)}});
+    return out;
+}
+
+}  // namespace corvel_app::editor::handlers
