@@ -96,9 +96,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     services.remove_journal_entry = [this](std::uint32_t id) {
         if (autosave_) autosave_->remove_entry(id);
     };
-    services.redraw = [this] {
-        if (view_) view_->refresh();
-    };
+    // The view hears of every change through the editor's change signal (EditorView), so the
+    // services bring no redraw of their own.
     services.rebuild_menus = [] { chrome::qt::rebuild_menu_bar(); };
     // The editor's one-second timer drives the journal's schedule.
     services.autosave_check = [this] {
@@ -127,8 +126,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
             auto e = weak.lock();
             return e && e->gesture_active;
         };
-        schedule.refresh = [this] {
-            if (view_) view_->refresh();
+        schedule.refresh = [weak] {
+            if (auto e = weak.lock()) e->refresh_window();
         };
         autosave_ = std::make_unique<tasks::Autosave>(
             editor_, tasks::qt::app_executor(),
