@@ -116,8 +116,8 @@ TEST(CanvasRepaint, ChangesOfTheModelRepaintTheCanvasWithoutAnyInput) {
         w.editor().add_document_tab(flat(600, 400, 0.5f, 0.5f, 0.9f), std::string("p"),
                                     std::nullopt);
         w.settle();
-        const QColor before = w.centre();
-        ASSERT_NEAR(before.red(), 128, 3) << c.what;
+        // The tab's first frames (its fit, its tiles) come from the event loop.
+        ASSERT_TRUE(wait_for([&] { return std::abs(w.centre().red() - 128) <= 3; })) << c.what;
         const int paints = w.watch.paints;
         c.change(w);
         EXPECT_TRUE(wait_for([&] { return w.watch.paints > paints; }))
