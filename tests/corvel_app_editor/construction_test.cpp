@@ -1,6 +1,6 @@
 // The editor as it is made and kept up: its start values, the tile budget from the
-// preferences and the observer that follows them, the recorded actions it loads, its two
-// timers, the weak slot that finds it and the plain commit road.
+// preferences and the observer that follows them, the recorded actions it loads, its autosave
+// timer and the ants' step, the weak slot that finds it and the plain commit road.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/selection_outline.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/recent_files.h"
@@ -193,41 +194,45 @@ TEST(EditorConstruction, APreferenceChangeRebuildsMenusRereadsAndRedrawsTheWhole
     EXPECT_TRUE(f.preferences.observers[0].expired());
 }
 
-TEST(EditorConstruction, TimersTickEverySecondAndEvery140MsAndStopWithTheEditor) {
+TEST(EditorConstruction, TheAutosaveTimerTicksEverySecondAndTheAntsStepOnlyWithASelection) {
     Fixture f;
     auto e = f.make();
-    ASSERT_EQ(f.timers.started.size(), 2u);
+    // The marching ants are the canvas area's timer now, running only while it draws an
+    // outline: the editor starts the autosave check alone.
+    ASSERT_EQ(f.timers.started.size(), 1u);
     FakeTimers::Timer* autosave = f.timers.with_period(1000ms);
-    FakeTimers::Timer* ants = f.timers.with_period(140ms);
-    ASSERT_TRUE(autosave && ants);
+    ASSERT_TRUE(autosave);
+    EXPECT_FALSE(f.timers.with_period(ants_period));
+    EXPECT_EQ(ants_period, 140ms);
     autosave->tick();
     autosave->tick();
     EXPECT_EQ(f.autosave_checks, 2);
 
     // The dashes move only while the shown tab has a selection and animations are on.
-    ants->tick();
+    EXPECT_FALSE(e->advance_ants_phase());
     EXPECT_EQ(e->ants_phase, 0u);
     add_picture(*e);
-    ants->tick();
+    EXPECT_FALSE(e->advance_ants_phase());
     EXPECT_EQ(e->ants_phase, 0u);
     e->current_tab()->selection = ops_test::selection_with({0, 0, 10, 10}, 1.0f);
     f.journal.events.clear();
-    ants->tick();
+    EXPECT_TRUE(e->advance_ants_phase());
     EXPECT_EQ(e->ants_phase, 1u);
-    EXPECT_EQ(f.journal.events, (std::vector<std::string>{"redraw"}));
+    // A step of the dashes repaints the outline, not the whole window.
+    EXPECT_TRUE(f.journal.events.empty());
     f.animations_off = true;
-    ants->tick();
+    EXPECT_FALSE(e->advance_ants_phase());
     EXPECT_EQ(e->ants_phase, 1u);
     f.animations_off = false;
     e->ants_phase = 0xFFFFFFFFu;
-    ants->tick();
+    EXPECT_TRUE(e->advance_ants_phase());
     EXPECT_EQ(e->ants_phase, 0u);  // wraps; only the phase modulo 8 is drawn
 
-    std::function<void()> late_tick = ants->tick;
+    std::function<void()> late_tick = autosave->tick;
     e.reset();
     EXPECT_TRUE(f.timers.started[0].alive.expired());
-    EXPECT_TRUE(f.timers.started[1].alive.expired());
     late_tick();  // a tick already on its way when the editor went does nothing
+    EXPECT_EQ(f.autosave_checks, 2);
 }
 
 // "actions.json" in the data folder, as the editor finds it when it is made.

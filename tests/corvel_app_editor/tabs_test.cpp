@@ -122,11 +122,15 @@ TEST(DocumentTabs, RemovingATabChoosesTheTabToShow) {
 
 TEST(DocumentTabs, IdsKeepGrowingAndEveryTabKeepsItsView) {
     Fixture f;
+    // Each tab is drawn (fitted by the canvas area's first frame) before the next one opens.
     f.new_picture("a");
+    f.editor->current_tab()->fitted = true;
     f.canvas.view = 4;
     f.new_picture("b");
+    f.editor->current_tab()->fitted = true;
     f.canvas.view = 9;
     f.new_picture("c");
+    f.editor->current_tab()->fitted = true;
     f.editor->remove_document_tab(1);
     f.new_picture("d");
     EXPECT_EQ(f.editor->tabs.back().id, 4u);
@@ -134,6 +138,18 @@ TEST(DocumentTabs, IdsKeepGrowingAndEveryTabKeepsItsView) {
     EXPECT_EQ(f.canvas.view, 4);
     f.editor->activate_document_tab(2);  // "d", seen again: back to where it was left
     EXPECT_EQ(f.editor->tabs[2].record.name, "d");
+}
+
+TEST(DocumentTabs, ATabNeverDrawnKeepsNoViewAndIsFittedWhenFirstShown) {
+    Fixture f;
+    f.new_picture("behind");  // opened, and another opens before any frame draws it
+    f.canvas.view = 7;
+    f.new_picture("front");
+    EXPECT_FALSE(f.editor->tabs[0].saved_view) << "the canvas's view was never this tab's";
+    f.editor->current_tab()->fitted = true;
+    f.editor->activate_document_tab(0);
+    EXPECT_TRUE(f.editor->tabs[1].saved_view) << "a drawn tab keeps its view";
+    EXPECT_FALSE(f.editor->tabs[0].fitted) << "its first frame fits it";
 }
 
 TEST(DocumentTabs, CloseAsksForAChangedTabAndFollowsTheAnswer) {

@@ -4,6 +4,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "canvas/pool/render_pool.h"
 #include "canvas/qt/image_maker.h"
@@ -41,6 +44,30 @@ void CanvasWidget::set_backdrop(QColor colour) {
     update();
 }
 
+QRect CanvasWidget::view_rect_of(const view::Box& b) const {
+    if (!(b.right > b.left) || !(b.bottom > b.top)) return {};
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const auto& [x, y] : {std::pair{b.left, b.top}, std::pair{b.right, b.top},
+                               std::pair{b.left, b.bottom}, std::pair{b.right, b.bottom}}) {
+        const view::Point v = canvas_.picture_to_view_point(x, y);
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) return rect();
+        x0 = first ? v.x : std::min(x0, v.x), x1 = first ? v.x : std::max(x1, v.x);
+        y0 = first ? v.y : std::min(y0, v.y), y1 = first ? v.y : std::max(y1, v.y);
+        first = false;
+    }
+    // Clamped to the widget before the conversion, so a far-away box cannot overflow an int.
+    const QRectF widget(rect());
+    const QRectF area = QRectF(QPointF(x0 - 2, y0 - 2), QPointF(x1 + 2, y1 + 2)) & widget;
+    if (area.isEmpty()) return {};
+    return area.toAlignedRect();
+}
+
+void CanvasWidget::update_picture_area(const view::Box& picture) {
+    const QRect r = view_rect_of(picture);
+    if (!r.isEmpty()) update(r);
+}
+
 void CanvasWidget::results_arrived() {
     if (canvas_.take_results()) update();
 }
@@ -66,6 +93,7 @@ void CanvasWidget::moveEvent(QMoveEvent* e) {
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*) {
+    ++paints_;
     if (!*canvas_.bounds) write_bounds();
     if (before_frame) before_frame();
     const view::CanvasFrame frame = canvas_.prepare_frame(devicePixelRatioF(), view::mono_now());

@@ -30,8 +30,16 @@ class CanvasWidget : public QWidget {
     // Paints above the tiles; the painter is clipped to the widget.
     std::function<void(QPainter&)> paint_overlays;
 
-    // Tiles painted by the last paint.
+    // Tiles painted by the last paint, and the paints so far.
     std::size_t last_tile_count() const { return last_tiles_; }
+    std::uint64_t paint_count() const { return paints_; }
+
+    // Asks for a paint of the widget's pixels over the picture box `picture` (picture pixels,
+    // through the view's pan, zoom and turn, with a pixel to spare for smoothing); paints asked
+    // for before the next frame merge into it. An empty box asks for nothing.
+    void update_picture_area(const view::Box& picture);
+    // The widget rectangle that update_picture_area paints for `picture`; empty when none.
+    QRect view_rect_of(const view::Box& picture) const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -45,6 +53,7 @@ class CanvasWidget : public QWidget {
     view::TileCanvas canvas_;
     QColor backdrop_{228, 228, 232};
     std::size_t last_tiles_ = 0;
+    std::uint64_t paints_ = 0;
     bool frame_queued_ = false;
 };
 

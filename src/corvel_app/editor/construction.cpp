@@ -19,7 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto autosave_period = 1000ms;
-constexpr auto ants_period = 140ms;
 
 // The application-wide slot `current_editor` reads. Only the UI thread sets and reads it; the
 // lock keeps a background reader honest all the same.
@@ -42,6 +41,15 @@ std::shared_ptr<Editor> current_editor() {
 std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart start) {
     std::shared_ptr<Editor> e(new Editor(std::move(services)));
     std::weak_ptr<Editor> weak = e;
+    // 0. The change signal: the window's redraw listens to it, and a redraw asked for by hand
+    // goes out on it as a change of everything. The ants' steps only move the canvas's dashes.
+    if (std::function<void()> host = std::move(e->services_.redraw))
+        e->host_redraw_ = e->changes_.subscribe([host = std::move(host)](const Change& c) {
+            if (!c.kinds.within(ChangeKind::ants)) host();
+        });
+    e->services_.redraw = [weak] {
+        if (auto self = weak.lock()) self->redraw();
+    };
     // 1. The preferences, and the pool every document of this editor draws its tiles from.
     e->preferences =
         e->services_.preferences ? e->services_.preferences->read() : shell::Preferences{};
@@ -60,16 +68,13 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     e->recent_files = std::move(start.recent_files);
     e->actions_store.emplace(e->data_folder, actions::catalogue_filter_rule());
     e->actions = e->actions_store->load();
-    // 6. The autosave check and the marching ants, on the UI thread until the editor goes.
-    if (e->services_.timers) {
+    // 6. The autosave check, on the UI thread until the editor goes. (The marching ants tick
+    // on the canvas area's timer, which runs only while it shows an outline.)
+    if (e->services_.timers)
         e->autosave_timer_ = e->services_.timers->start_repeating(autosave_period, [weak] {
             auto self = weak.lock();
             if (self && self->services_.autosave_check) self->services_.autosave_check();
         });
-        e->ants_timer_ = e->services_.timers->start_repeating(ants_period, [weak] {
-            if (auto self = weak.lock()) self->advance_ants_phase();
-        });
-    }
     // 7. The other fields start at their member initialisers: no tab, the brush, black on white.
     {
         std::lock_guard lock(slot_lock());
@@ -90,6 +95,7 @@ void Editor::on_preferences_changed() {
     // set_budget gives back what lies above the new budget at once.
     tile_pool->set_budget(raster::TilePool::budget_from_memory_gb(preferences.memory_gb));
     if (services_.canvas) services_.canvas->refresh(std::nullopt);
+    // Any view switch, the language or the theme may have moved: everything is looked at again.
     redraw();
 }
 
@@ -98,12 +104,13 @@ void Editor::on_window_appearance_changed() {
     redraw();
 }
 
-void Editor::advance_ants_phase() {
+bool Editor::advance_ants_phase() {
     const Tab* tab = current_tab();
-    if (!tab || !tab->selection) return;
-    if (services_.animations_off && services_.animations_off()) return;
+    if (!tab || !tab->selection) return false;
+    if (services_.animations_off && services_.animations_off()) return false;
     ++ants_phase;  // only its value modulo 8 is read, so wrapping is harmless
-    redraw();
+    changes_.announce(ChangeKind::ants);
+    return true;
 }
 
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
@@ -111,6 +118,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     Tab* tab = current_tab();
     if (!tab) return;
     LayerAndSelection before{tab->active_layer, tab->selection};
+    const bool outlined = before.selection || after.selection;
     tab->active_layer = after.active_layer;
     tab->selection = after.selection;
     tab->coalesce_time.reset();
@@ -118,7 +126,11 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     tab->note_change(changed, now());
     preview_document.reset();
     if (services_.canvas) services_.canvas->refresh(changed);
-    redraw();
+    // One change: the pixels, the history and status with them, and the outline when either
+    // side of the step had a selection.
+    ChangeKinds kinds = ChangeKind::picture | ChangeKind::window;
+    if (outlined) kinds |= ChangeKind::selection;
+    changes_.announce(kinds, changed);
 }
 
 void Editor::turn_picture(std::uint8_t kind) {

@@ -24,7 +24,9 @@ Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
 }
 
 void Editor::keep_view_of_active_tab() {
-    if (Tab* t = current_tab(); t && services_.canvas)
+    // A tab never fitted was never drawn (opened behind another, or recovered): the canvas's
+    // view is not its view, and keeping it would stop the first fit when the tab is shown.
+    if (Tab* t = current_tab(); t && t->fitted && services_.canvas)
         t->saved_view = services_.canvas->view_state();
 }
 
@@ -103,6 +105,9 @@ void Editor::clear_tool_previews() {
     transform.reset();
     crop_box.reset();
     if (services_.canvas) services_.canvas->refresh(std::nullopt);
+    // Undo and redo also bring back a selection and the panels' state of their step.
+    changes_.announce(ChangeKind::picture | ChangeKind::overlay | ChangeKind::selection |
+                      ChangeKind::window);
 }
 
 void Editor::undo_redo(bool undo, Instant now) {

@@ -16,6 +16,7 @@
 
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/actions/store.h"
+#include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
@@ -85,7 +86,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
     // Builds the editor in this order: the preferences read and the tile pool sized from
     // them, the observer of the preferences, the recorded actions loaded, the autosave check
-    // and the marching ants started. The newest editor is the one `current_editor` finds.
+    // started. The newest editor is the one `current_editor` finds. A `redraw` the services
+    // bring hears every change but the ants' steps.
     static std::shared_ptr<Editor> create(EditorServices services, EditorStart start = {});
     ~Editor();
 
@@ -177,9 +179,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void on_preferences_changed();
     // The window turned light or dark: the canvas backdrop follows the theme.
     void on_window_appearance_changed();
-    // One tick of the selection outline's dashes: only while the shown tab has a selection
-    // and animations are on.
-    void advance_ants_phase();
+    // One tick of the selection outline's dashes (the canvas area's timer, every
+    // `ants_period` while it shows an outline): only while the shown tab has a selection and
+    // animations are on, announced as `ants` alone. True when the dashes moved.
+    bool advance_ants_phase();
     // The plain commit of an edit on the shown tab: `document` is a changed clone of its
     // current step; the tab takes `after` as its layer and selection, the step goes in with
     // `label`, the change is noted, the previews go and the canvas redraws `changed` (none:
@@ -199,11 +202,26 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::shared_ptr<CanvasShowState> canvas_show;
     void set_canvas_port(CanvasPort* port) { services_.canvas = port; }
     CanvasPort* canvas_port() const { return services_.canvas; }
+    // Every change of what the editor shows is announced here once, after it was made (a
+    // worker's result after its commit on the UI thread), saying what changed; the views
+    // subscribe (editor/change_signal.h). `services().redraw` and `refresh_window` announce a
+    // change of everything.
+    ChangeSignal& changes() { return changes_; }
+    void announce(const Change& change) { changes_.announce(change); }
+    void announce(ChangeKinds kinds, std::optional<IntRect> picture_rect = std::nullopt) {
+        changes_.announce(kinds, picture_rect);
+    }
     // The document the canvas shows: the preview, else the quick mask overlay, else the active
     // tab's current step; none without a tab.
     const raster::Document* shown_document() const;
-    // Hands the canvas a new picture; `changed` none: the whole picture may have changed.
+    // Hands the canvas a new picture and announces it; `changed` none: the whole picture may
+    // have changed.
     void refresh_canvas(std::optional<IntRect> changed);
+    // The same with `also` announced in the same change (a preview that starts or stops).
+    void refresh_canvas(std::optional<IntRect> changed, ChangeKinds also);
+    // Hands the canvas a new picture without announcing it: the canvas port's refresh, and the
+    // canvas area's own frame when the display settings moved.
+    void hand_canvas_picture(std::optional<IntRect> changed);
     // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
     void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
 
@@ -739,6 +757,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
   private:
     void start_subject_job(bool remove_background);
+    // The close of the sheet; `kept`: its preview became a step (Apply while it showed).
+    void close_sheet_keeping(bool kept);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
@@ -768,13 +788,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void quit_walk(std::set<std::uint32_t> asked, std::vector<std::uint32_t> dont_save,
                    std::function<void()> then);
     void dont_save(Tab& tab);
-    void redraw() {
-        if (services_.redraw) services_.redraw();
-    }
+    void redraw() { changes_.announce(Change::everything()); }
 
     EditorServices services_;
+    ChangeSignal changes_;
+    ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;
-    TimerHandle autosave_timer_, ants_timer_;
+    TimerHandle autosave_timer_;
 };
 
 // The live editor of the main window, or none when there is none or it has been released.

@@ -60,6 +60,9 @@ struct EditorServices {
     std::function<void(std::uint32_t tab_id)> journal_now;
     std::function<void(std::uint32_t tab_id)> remove_journal_entry;
     std::function<void()> show_start_screen;  // focus the start screen, end the running guide
+    // Given: called after every change the editor announces but the ants' steps. The editor
+    // then puts its own in its place, which announces a change of everything
+    // (Editor::changes), so a caller that does not say what it changed still reaches every view.
     std::function<void()> redraw;
 
     // The world around the editor (each may be null: that service is then missing, and what
@@ -69,7 +72,7 @@ struct EditorServices {
     ClockPort* clock = nullptr;  // null: the machine's clocks
     ToastPort* toasts = nullptr;
     PreferencesPort* preferences = nullptr;  // null: the default record
-    TimerPort* timers = nullptr;             // null: no autosave check and no marching ants
+    TimerPort* timers = nullptr;             // null: no autosave check
     // Builds the menu bar from the localised texts and installs it (the window frame's).
     std::function<void()> rebuild_menus{};
     // The once-a-second look at the tabs the autosave journal may write.

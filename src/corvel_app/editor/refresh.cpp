@@ -141,7 +141,7 @@ void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> 
         at = canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
     }
     canvas->fit_to_view({0, 0, double(doc->width), double(doc->height)}, 48, at);
-    redraw();
+    changes_.announce(ChangeKind::view);
 }
 
 namespace {
@@ -184,31 +184,36 @@ void Editor::show_shared_document(std::shared_ptr<const raster::Document> docume
     if (!tab || !document) return;
     if (changed && changed->empty()) return;
     set_canvas_source(*canvas_show, *tab, std::move(document), changed);
-    if (services().redraw) services().redraw();
+    changes_.announce(ChangeKind::picture, changed);
 }
 
-void Editor::refresh_canvas(std::optional<IntRect> changed) {
+void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
     CanvasShowState& show = *canvas_show;
     update_quick_mask_overlay(*this);
     Tab* tab = current_tab();
-    if (!tab) {
-        if (!preview_document) redraw();
-        return;
-    }
+    if (!tab) return;
     const raster::Document& doc = *shown_document();
     // The commit of what the canvas already shows: the source drawn last holds that very
     // picture, so its tiles stay (no refresh came between, or the generation would have moved).
     if (show.source_shows_commit && show.last_source && !preview_document &&
         !show.quick_mask_overlay && show.last_source->generation() == show.render_generation &&
-        show.last_source_tab == tab->id) {
-        redraw();
+        show.last_source_tab == tab->id)
         return;
-    }
     // A view-only refresh leaves the tab's journal state alone: "Kept safe" turns to "Edited"
     // only through note_change.
     set_canvas_source(show, *tab, std::make_shared<const raster::Document>(doc.shallow_clone()),
                       changed);
-    redraw();
+}
+
+void Editor::refresh_canvas(std::optional<IntRect> changed) {
+    refresh_canvas(changed, {});
+}
+
+void Editor::refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) {
+    hand_canvas_picture(changed);
+    // A preview without a tab shows nothing that could have changed.
+    if (!current_tab() && preview_document) return;
+    changes_.announce(ChangeKinds(ChangeKind::picture) | also, changed);
 }
 
 }  // namespace corvel_app::editor

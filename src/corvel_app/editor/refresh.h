@@ -1,8 +1,9 @@
 #pragma once
-// What the canvas shows and how it learns of a change. Every change reaches the screen through
-// Editor::refresh_canvas: it picks the shown document (preview, quick mask overlay or the active
-// tab's step), invalidates the view tiles the change touched, and hands the tile canvas a fresh
-// picture source with the display settings of the moment.
+// What the canvas shows and how it learns of a change. Every change of the picture reaches the
+// screen through Editor::refresh_canvas: it picks the shown document (preview, quick mask overlay
+// or the active tab's step), invalidates the view tiles the change touched, hands the tile canvas
+// a fresh picture source with the display settings of the moment, and announces the change on
+// the editor's change signal (editor/change_signal.h), on which the canvas area repaints.
 #include <array>
 #include <cstdint>
 #include <map>

@@ -12,7 +12,8 @@ void Editor::select_tool(Tool chosen) {
             crop_box =
                 CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};
     focus_canvas_pending = true;
-    if (services().redraw) services().redraw();
+    // The crop frame and the corners may have come or gone with the tool.
+    announce(ChangeKind::tool | ChangeKind::overlay | ChangeKind::window);
 }
 
 }  // namespace corvel_app::editor

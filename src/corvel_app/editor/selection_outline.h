@@ -2,6 +2,7 @@
 // The marching ants: a selection's border as runs along pixel edges (not a traced contour), one
 // pass over the selection per direction; and the dashes that draw them, creeping by one pixel
 // per tick of the ants.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ struct SelectionOutline {
     bool too_complex = false;
     IntRect bounds;
 };
+
+// The dashes creep by one pixel this often while an outline is shown.
+inline constexpr std::chrono::milliseconds ants_period{140};
 
 inline constexpr std::uint64_t outline_cell_limit = 400'000'000;
 inline constexpr std::size_t outline_run_limit = 300'000;

@@ -28,7 +28,7 @@ void Editor::apply_selection_change(std::string label, std::optional<Selection> 
     }
     if (Tab* tab = current_tab())
         tab->replace_selection(std::move(label), std::move(selection), now());
-    if (services().redraw) services().redraw();
+    announce(ChangeKind::selection | ChangeKind::window);
 }
 
 void Editor::commit_selection(Selection shape, std::uint8_t mode) {

@@ -47,7 +47,7 @@ void cancel_tool(Editor& e) {
             e.polygon_points.clear();
             e.pen_points.clear();
             e.path_edit.reset();
-            notify(e);
+            e.announce(ChangeKind::overlay | ChangeKind::window);
         } else if (const Editor::Tab* tab = e.current_tab(); tab && tab->selection) {
             e.apply_selection_change(std::string(l10n::canvas_tools().step_deselect), std::nullopt);
         }
@@ -60,13 +60,13 @@ void cancel_tool(Editor& e) {
 
 void swap_colours(Editor& e) {
     std::swap(e.main_colour, e.second_colour);
-    notify(e);
+    e.announce(ChangeKind::colours | ChangeKind::window);
 }
 
 void default_colours(Editor& e) {
     e.main_colour = {0, 0, 0};
     e.second_colour = {1, 1, 1};
-    notify(e);
+    e.announce(ChangeKind::colours | ChangeKind::window);
 }
 
 }  // namespace corvel_app::editor

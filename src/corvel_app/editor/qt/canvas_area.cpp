@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "canvas/qt/paint.h"
 #include "common/pool.h"
@@ -426,6 +427,92 @@ CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use
     paint_overlays = [this](QPainter& p) { paint_overlay_layer(p); };
     navigator_ = new NavigatorView(this);
     navigator_->hide();
+    ants_timer_.setInterval(int(ants_period.count()));
+    connect(&ants_timer_, &QTimer::timeout, this, [this] { ants_tick(); });
+    // The widget lives inside the editor's lifetime (it holds the editor), and the token goes
+    // first in its destructor: the listener never sees a widget half gone.
+    change_token_ = editor_->changes().subscribe([this](const Change& c) { changed(c); });
+}
+
+QRegion selection_outline_band(const SelectionOutline& o, const cv::TileCanvas& c, QRect widget) {
+    constexpr double grow = 2;
+    constexpr std::size_t listed_runs = 256;
+    QRegion band;
+    auto add = [&](double ax, double ay, double bx, double by) {
+        const cv::Point a = c.picture_to_view_point(ax, ay), b = c.picture_to_view_point(bx, by);
+        const QRectF r(QPointF(std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow),
+                       QPointF(std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow));
+        const QRectF in = r & QRectF(widget);
+        if (!in.isEmpty()) band += in.toAlignedRect();
+    };
+    auto sides = [&](const IntRect& b) {
+        add(b.x0, b.y0, b.x1, b.y0);
+        add(b.x1, b.y0, b.x1, b.y1);
+        add(b.x0, b.y1, b.x1, b.y1);
+        add(b.x0, b.y0, b.x0, b.y1);
+    };
+    if (o.too_complex) {
+        sides(o.bounds);
+        return band;
+    }
+    if (o.horizontal_runs.size() + o.vertical_runs.size() > listed_runs) {
+        // Many short runs: their box, whole (a region of thousands of rectangles costs more to
+        // build than the pixels it would spare).
+        std::int64_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+        for (const auto& r : o.horizontal_runs) {
+            x0 = std::min<std::int64_t>(x0, r.x0), x1 = std::max<std::int64_t>(x1, r.x1);
+            y0 = std::min<std::int64_t>(y0, r.y), y1 = std::max<std::int64_t>(y1, r.y);
+        }
+        for (const auto& r : o.vertical_runs) {
+            x0 = std::min<std::int64_t>(x0, r.x), x1 = std::max<std::int64_t>(x1, r.x);
+            y0 = std::min<std::int64_t>(y0, r.y0), y1 = std::max<std::int64_t>(y1, r.y1);
+        }
+        const cv::Point corners[] = {c.picture_to_view_point(double(x0), double(y0)),
+                                     c.picture_to_view_point(double(x1), double(y0)),
+                                     c.picture_to_view_point(double(x0), double(y1)),
+                                     c.picture_to_view_point(double(x1), double(y1))};
+        double l = corners[0].x, t = corners[0].y, r = l, b = t;
+        for (const cv::Point& p : corners)
+            l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+        const QRectF box =
+            QRectF(QPointF(l - grow, t - grow), QPointF(r + grow, b + grow)) & QRectF(widget);
+        if (!box.isEmpty()) band += box.toAlignedRect();
+        return band;
+    }
+    for (const auto& r : o.horizontal_runs) add(r.x0, r.y, r.x1, r.y);
+    for (const auto& r : o.vertical_runs) add(r.x, r.y0, r.x, r.y1);
+    return band;
+}
+
+void CanvasArea::changed(const Change& change) {
+    const ChangeKinds drawn = change.kinds & canvas_change_kinds;
+    if (drawn.empty()) return;
+    if (drawn == ChangeKinds(ChangeKind::ants)) {
+        // A step of the dashes changes nothing but the outline's own pixels.
+        if (!ants_band_.isEmpty()) update(ants_band_);
+        return;
+    }
+    if (drawn == ChangeKinds(ChangeKind::picture) && change.picture_rect) {
+        const IntRect& r = *change.picture_rect;
+        update_picture_area({double(r.x0), double(r.y0), double(r.x1), double(r.y1)});
+        return;
+    }
+    update();
+}
+
+void CanvasArea::keep_ants_running() {
+    const auto& off = editor_->services().animations_off;
+    const bool wanted = last_overlay_.selection_outline && !(off && off()) && isVisible();
+    if (wanted && !ants_timer_.isActive())
+        ants_timer_.start();
+    else if (!wanted && ants_timer_.isActive())
+        ants_timer_.stop();
+}
+
+void CanvasArea::ants_tick() {
+    // The outline or the animations went since the last frame: the next frame that draws an
+    // outline starts the timer again.
+    if (!isVisible() || !editor_->advance_ants_phase()) ants_timer_.stop();
 }
 
 const raster::Document* CanvasArea::shown() const {
@@ -475,6 +562,7 @@ void CanvasArea::keep_navigator() {
 }
 
 CanvasArea::~CanvasArea() {
+    change_token_.reset();
     editor_->navigator_picture_size.reset();
     editor_->navigator_drag = false;
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
@@ -482,8 +570,8 @@ CanvasArea::~CanvasArea() {
 }
 
 void CanvasArea::refresh(std::optional<IntRect> changed) {
-    editor_->refresh_canvas(changed);
-    update();
+    // The editor announces the change itself once it is made; the repaint follows from that.
+    editor_->hand_canvas_picture(changed);
 }
 
 std::any CanvasArea::view_state() const {
@@ -502,12 +590,10 @@ void CanvasArea::restore_view_state(const std::any& state) {
         canvas().view.transform.pan_x += (w - v->view_width) / 2;
         canvas().view.transform.pan_y += (h - v->view_height) / 2;
     }
-    update();
 }
 
 void CanvasArea::drop_drawn_tiles() {
     canvas().drop_all_tiles();
-    update();
 }
 
 void CanvasArea::before_each_frame() {
@@ -519,7 +605,8 @@ void CanvasArea::before_each_frame() {
         held.backdrop.h != settings.backdrop.h || held.backdrop.s != settings.backdrop.s ||
         held.backdrop.l != settings.backdrop.l) {
         held = settings;
-        if (editor_->current_tab()) editor_->refresh_canvas(std::nullopt);
+        // This frame paints the new source already; nothing to announce.
+        if (editor_->current_tab()) editor_->hand_canvas_picture(std::nullopt);
     }
     const auto rgb = hsl_to_rgb8(settings.backdrop);
     set_backdrop(QColor(rgb[0], rgb[1], rgb[2]));
@@ -713,6 +800,11 @@ bool CanvasArea::event(QEvent* e) {
 void CanvasArea::paint_overlay_layer(QPainter& p) {
     last_overlay_ = build_canvas_overlay(*editor_, overlay_, read_preferences());
     paint_canvas_overlays(p, last_overlay_, canvas(), ui::current_ui_palette().dark);
+    if (last_overlay_.selection_outline)
+        ants_band_ = selection_outline_band(*last_overlay_.selection_outline, canvas(), rect());
+    else
+        ants_band_ = QRegion();
+    keep_ants_running();
 }
 
 }  // namespace corvel_app::editor::qt

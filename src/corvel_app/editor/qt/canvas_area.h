@@ -2,9 +2,12 @@
 // The canvas area: the editor's canvas slot. It shows the active tab's picture through the tile
 // canvas, fits a tab the first time it is shown, keeps the display settings of the moment in the
 // editor's refresh, and paints the overlays (grids, guides, ants, brush outline, rulers) above
-// the tiles. It is the editor's canvas port while it lives.
+// the tiles. It is the editor's canvas port while it lives, and repaints on every change the
+// editor announces that it draws: a picture region only where it lies, a step of the ants only
+// along the outline, which its own timer moves while an outline is shown.
 #include <QImage>
 #include <QMimeData>
+#include <QRegion>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "canvas/qt/canvas_widget.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/overlay.h"
+#include "corvel_app/editor/selection_outline.h"
 
 namespace corvel_app::editor::qt {
 
@@ -38,6 +42,11 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
     // The editor it shows; the navigator hands it its pointer.
     Editor& editor() const { return *editor_; }
 
+    // True while the ants' timer runs: an outline was drawn last and animations are on.
+    bool ants_running() const { return ants_timer_.isActive(); }
+    // Where the last frame drew the selection outline, a little wider: what a step repaints.
+    const QRegion& ants_band() const { return ants_band_; }
+
   protected:
     // Pointer, wheel, pinch and keys reach the editor's canvas handlers; Qt's mouse grab keeps
     // a drag going when the pointer leaves the canvas.
@@ -57,6 +66,9 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
     void before_each_frame();
     void keep_navigator();
     void paint_overlay_layer(QPainter& p);
+    void changed(const Change& change);
+    void keep_ants_running();
+    void ants_tick();
 
     std::shared_ptr<Editor> editor_;
     OverlayState overlay_;
@@ -65,7 +77,15 @@ class CanvasArea final : public canvas::qt::CanvasWidget, public CanvasPort {
     QImage navigator_picture_;
     std::optional<std::uint64_t> navigator_key_;
     bool navigator_pending_ = false;
+    QTimer ants_timer_;
+    QRegion ants_band_;
+    ChangeSignal::Token change_token_;
 };
+
+// The widget pixels the outline covers, each run's box grown by 2 px (the bounds' four sides
+// when it is too complex, the outline's box when it has too many runs to list).
+QRegion selection_outline_band(const SelectionOutline& outline,
+                               const canvas::view::TileCanvas& canvas, QRect widget);
 
 Qt::CursorShape cursor_shape(CanvasCursor c);
 

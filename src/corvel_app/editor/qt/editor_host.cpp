@@ -98,10 +98,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     services.remove_journal_entry = [this](std::uint32_t id) {
         if (autosave_) autosave_->remove_entry(id);
     };
-    services.redraw = [this] {
-        if (view_) view_->refresh();
-        shell::qt::notify_host_changed(shell::qt::HostChange::state);
-    };
+    // The view hears of every change through the editor's change signal (EditorView), so the
+    // services bring no redraw of their own.
     // Leaving for the start screen ends the running guide; the screen takes the keys as it shows.
     services.show_start_screen = [] { shell::home::guide_progress().clear_active_guide(); };
     services.rebuild_menus = [] { chrome::qt::rebuild_menu_bar(); };
@@ -111,6 +109,12 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     };
     ports_.fill(services);
     editor_ = Editor::create(std::move(services), std::move(start));
+    // The start screen and the shell's other views follow what the editor holds (its tabs, its
+    // recent files); a step of the marching ants changes none of that.
+    host_change_token_ = editor_->changes().subscribe([](const Change& c) {
+        if (c.kinds.within(ChangeKind::ants)) return;
+        shell::qt::notify_host_changed(shell::qt::HostChange::state);
+    });
     // Open Recent lists what the last instance left.
     commands::set_recent_files_global(editor_->recent_files);
     // The file tasks draw their tiles from the editor's pool, within its one budget.
@@ -132,8 +136,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
             auto e = weak.lock();
             return e && e->gesture_active;
         };
-        schedule.refresh = [this] {
-            if (view_) view_->refresh();
+        schedule.refresh = [weak] {
+            if (auto e = weak.lock()) e->refresh_window();
         };
         autosave_ = std::make_unique<tasks::Autosave>(
             editor_, tasks::qt::app_executor(),
@@ -182,7 +186,7 @@ bool EditorHost::has_recent_files() const {
 void EditorHost::clear_recent_files() {
     // The editor's list change stores "recent.json" and rebuilds the menus.
     editor_->clear_recent_files();
-    if (const auto& redraw = editor_->services().redraw) redraw();
+    editor_->refresh_window();
 }
 
 std::vector<shell::qt::ExtraSettingsPage> EditorHost::extra_settings_pages() const {

@@ -87,6 +87,7 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     std::shared_ptr<Editor> editor_;
     std::unique_ptr<tasks::Autosave> autosave_;  // none without a recovery folder
     QPointer<EditorView> view_;
+    ChangeSignal::Token host_change_token_;
 };
 
 }  // namespace corvel_app::editor::qt

@@ -65,6 +65,11 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // handlers, which would otherwise swallow them.
     sheets::qt::install_sheet_host(this, editor_);
     register_handlers();
+    // Every change the editor announces brings the frame up to date (its panels, status bar
+    // and title bar read the editor); the ants' steps only move the canvas's dashes.
+    change_token_ = editor_->changes().subscribe([this](const Change& c) {
+        if (!c.kinds.within(ChangeKind::ants)) refresh();
+    });
     // The picture's backdrop is drawn in the theme's colour.
     std::weak_ptr<Editor> weak = editor_;
     connect(&ui::Appearance::instance(), &ui::Appearance::themeChanged, this, [weak](bool) {
@@ -74,6 +79,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
 }
 
 EditorView::~EditorView() {
+    change_token_.reset();
     // The pressure reader shares the queue, not the hook; without the hook it only stays empty.
     editor_->latest_pen_pressure = nullptr;
 }
@@ -218,16 +224,9 @@ void EditorView::register_handlers() {
         handlers[name] = [weak, run = run](const Command&) {
             if (auto e = weak.lock()) run(*e);
         };
-    // The canvas paints opaquely, so the view's own repaint does not reach it: a command that
-    // only changes what the canvas shows (a channel, the quick mask, a dropped preview) would stay
-    // unseen until the pointer next moved over it. A repaint is cheap and merges with any other.
-    for (auto& [name, handler] : handlers)
-        dispatcher.on_widget(this, name,
-                             [canvas = QPointer<QWidget>(canvas_slot_),
-                              handler = std::move(handler)](const Command& c) {
-                                 handler(c);
-                                 if (canvas) canvas->update();
-                             });
+    // What a command changes reaches the canvas and the frame through the editor's change
+    // signal, as every other change does.
+    for (auto& [name, handler] : handlers) dispatcher.on_widget(this, name, std::move(handler));
 }
 
 }  // namespace corvel_app::editor::qt

@@ -42,6 +42,7 @@ class EditorView final : public QWidget {
     std::unique_ptr<shell::qt::PenHook> pen_hook_;
     QPointer<QWidget> watched_window_;
     chrome::qt::EditorFrame* frame_ = nullptr;
+    ChangeSignal::Token change_token_;
 };
 
 }  // namespace corvel_app::editor::qt

@@ -31,8 +31,9 @@ void Editor::create_from_new_sheet(std::uint8_t background, std::uint32_t width,
 
 void Editor::cancel_sheet_preview() {
     // Also without a preview the canvas redraws: what it shows is the tab's own picture again.
+    const bool had = preview_document.has_value();
     release_preview_document();
-    refresh_canvas(std::nullopt);
+    refresh_canvas(std::nullopt, had ? ChangeKinds(ChangeKind::preview_stop) : ChangeKinds{});
 }
 
 void Editor::export_from_sheet(const ExportOptions& options) {

@@ -38,22 +38,41 @@ void Editor::open_sheet(std::shared_ptr<sheets::Sheet> opened) {
     if (sheet == opened) opened->start();
 }
 
+namespace {
+// What the close of a sheet announces beside the sheet going: how its preview ended.
+ChangeKinds preview_end(bool kept, bool document, bool selection) {
+    ChangeKinds k = ChangeKind::window;
+    if (kept) k |= ChangeKind::preview_commit;
+    if (document) k |= ChangeKind::picture;
+    if (selection) k |= ChangeKind::selection;
+    if (!kept && (document || selection)) k |= ChangeKind::preview_stop;
+    return k;
+}
+}  // namespace
+
 void Editor::close_sheet() {
+    close_sheet_keeping(false);
+}
+
+void Editor::close_sheet_keeping(bool kept) {
     std::shared_ptr<sheets::Sheet> closing = std::move(sheet);
     sheet.reset();
-    const bool had_preview = preview_document || preview_selection;
+    const bool had_document = preview_document.has_value();
+    const bool had_selection = preview_selection.has_value();
     release_preview_document();
     release_preview_selection();
     ++preview_selection_serial;
-    if (had_preview) refresh_canvas(std::nullopt);
+    if (had_document || had_selection) hand_canvas_picture(std::nullopt);
     closing.reset();  // a preview still working is dropped with its sheet
     if (sheet_changed) sheet_changed();
-    redraw();
+    // One change for the close: the sheet, and the preview it took off the canvas or kept.
+    changes_.announce(preview_end(kept, had_document, had_selection));
 }
 
 void Editor::confirm_sheet() {
+    const bool previewing = preview_document || preview_selection;
     if (std::shared_ptr<sheets::Sheet> s = sheet) s->confirm(*this);
-    close_sheet();
+    close_sheet_keeping(previewing);
 }
 
 void Editor::cancel_sheet() {
@@ -62,22 +81,32 @@ void Editor::cancel_sheet() {
 }
 
 void Editor::set_preview_override(std::optional<raster::Document> document) {
+    const bool had = preview_document.has_value();
     release_preview_document();
     preview_document = std::move(document);
-    refresh_canvas(std::nullopt);
+    if (preview_document)
+        refresh_canvas(std::nullopt, ChangeKind::preview_start);
+    else
+        refresh_canvas(std::nullopt, had ? ChangeKinds(ChangeKind::preview_stop) : ChangeKinds{});
 }
 
 void Editor::set_preview_selection(std::optional<Selection> selection) {
+    const bool had = preview_selection.has_value();
     release_preview_selection();
     preview_selection = std::move(selection);
     ++preview_selection_serial;
-    refresh_canvas(std::nullopt);
+    ChangeKinds k = ChangeKind::selection;
+    if (preview_selection)
+        k |= ChangeKind::preview_start;
+    else if (had)
+        k |= ChangeKind::preview_stop;
+    refresh_canvas(std::nullopt, k);
 }
 
 void Editor::clear_preview_override() {
     if (!preview_document) return;
     release_preview_document();
-    refresh_canvas(std::nullopt);
+    refresh_canvas(std::nullopt, ChangeKind::preview_stop);
 }
 
 }  // namespace corvel_app::editor

@@ -37,8 +37,10 @@ FinishAnswer EditorStepHost::finish_step_job(const std::string& label, StepResul
     if (report.answer == FinishAnswer::committed) {
         // The shown tab drops its previews and redraws; a tab behind it only changes the tab
         // strip and the status (its "Edited" mark).
-        if (shown) editor->clear_tool_previews();
-        editor->refresh_window();
+        if (shown)
+            editor->clear_tool_previews();  // announced there, after the commit
+        else
+            editor->refresh_window();
     }
     return report.answer;
 }

@@ -53,7 +53,7 @@ void Editor::commit_layer_change(Tab& tab, std::string label, raster::Document d
     tab.note_change(changed, now());
     preview_document.reset();
     if (services_.canvas) services_.canvas->refresh(changed);
-    redraw();
+    changes_.announce(ChangeKind::picture | ChangeKind::window, changed);
 }
 
 void Editor::apply_layer_ops() {
@@ -104,7 +104,8 @@ void Editor::apply_layer_ops() {
                     tab->replace_selection(std::string(t.select), layer->mask->image, now());
                     preview_document.reset();
                     if (services_.canvas) services_.canvas->refresh(std::nullopt);
-                    redraw();
+                    changes_.announce(ChangeKind::picture | ChangeKind::selection |
+                                      ChangeKind::window);
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleAdjustmentSetting>) {
                     if (o.direct) return show_refusal(EditRefusal::nothing_to_change);
                     raster::Document doc = clone();

@@ -71,9 +71,9 @@ void Editor::finish_select_subject(const tasks::SubjectJobTicket& ticket,
         redraw();
         return;
     }
+    // Announced by the change itself, once the selection is the tab's.
     apply_selection_change(std::string(t.select_subject_step), std::move(mask));
     show_toast(plain_toast(with_paint_select(t.subject_selected)));
-    redraw();
 }
 
 void Editor::finish_remove_background(const tasks::SubjectJobTicket& ticket,

@@ -1,0 +1,104 @@
+#pragma once
+// How a view learns that the editor changed. The editor announces every change of what it shows
+// on one signal, saying what changed; each view that shows editor state (the canvas, the frame
+// with its panels and status bar, the colour chips, the options bar) subscribes once and brings
+// itself up to date, so no road that changes the model has to remember which views to repaint.
+// Qt-free; UI thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "raster/pixel_layout.h"
+
+namespace corvel_app::editor {
+
+// One bit per kind of change.
+enum class ChangeKind : std::uint32_t {
+    picture = 1u << 0,         // the pixels of the shown picture (where: Change::picture_rect)
+    overlay = 1u << 1,         // what is drawn over them: frames, corners, the drag, the brush
+    colours = 1u << 2,         // the main or the second colour
+    tool = 1u << 3,            // the active tool or one of its options
+    selection = 1u << 4,       // the selection outlined (the tab's or a sheet's)
+    preview_start = 1u << 5,   // a preview came on show, or replaced the one on show
+    preview_stop = 1u << 6,    // the preview went without being kept
+    preview_commit = 1u << 7,  // the preview was kept as a step
+    view = 1u << 8,            // the canvas's pan, zoom or turn
+    ants = 1u << 9,            // the selection outline's dashes moved on by one step
+    window = 1u << 10,         // anything else the window shows: tabs, panels, status, sheets
+};
+
+class ChangeKinds {
+  public:
+    constexpr ChangeKinds() = default;
+    constexpr ChangeKinds(ChangeKind k) : bits_(std::uint32_t(k)) {}  // NOLINT: a kind is a set
+    static constexpr ChangeKinds from_bits(std::uint32_t bits) {
+        ChangeKinds k;
+        k.bits_ = bits & all_bits;
+        return k;
+    }
+    static constexpr ChangeKinds all() { return from_bits(all_bits); }
+    constexpr std::uint32_t bits() const { return bits_; }
+    constexpr bool has(ChangeKind k) const { return (bits_ & std::uint32_t(k)) != 0; }
+    constexpr bool any_of(ChangeKinds k) const { return (bits_ & k.bits_) != 0; }
+    constexpr bool empty() const { return bits_ == 0; }
+    // True when every kind of this set is in `k`.
+    constexpr bool within(ChangeKinds k) const { return (bits_ & ~k.bits_) == 0; }
+    constexpr ChangeKinds operator|(ChangeKinds o) const { return from_bits(bits_ | o.bits_); }
+    constexpr ChangeKinds operator&(ChangeKinds o) const { return from_bits(bits_ & o.bits_); }
+    constexpr ChangeKinds& operator|=(ChangeKinds o) {
+        bits_ = (bits_ | o.bits_) & all_bits;
+        return *this;
+    }
+    friend constexpr bool operator==(ChangeKinds, ChangeKinds) = default;
+
+  private:
+    static constexpr std::uint32_t all_bits = (1u << 11) - 1;
+    std::uint32_t bits_ = 0;
+};
+
+constexpr ChangeKinds operator|(ChangeKind a, ChangeKind b) {
+    return ChangeKinds(a) | ChangeKinds(b);
+}
+
+struct Change {
+    ChangeKinds kinds;
+    // With `picture`: the picture pixels that changed; none: anywhere in the picture.
+    std::optional<raster::Rect> picture_rect;
+
+    // A change nobody said more about: every view brings everything up to date.
+    static Change everything() { return Change{ChangeKinds::all(), std::nullopt}; }
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+// The kinds the canvas draws: a change of only other kinds leaves its pixels as they are.
+inline constexpr ChangeKinds canvas_change_kinds =
+    ChangeKinds::from_bits(ChangeKinds::all().bits() & ~std::uint32_t(ChangeKind::colours) &
+                           ~std::uint32_t(ChangeKind::window));
+
+class ChangeSignal {
+  public:
+    using Listener = std::function<void(const Change&)>;
+    // Dropping the last copy ends the subscription; a listener whose token went while a change
+    // was being announced is not called again, not even for that change.
+    using Token = std::shared_ptr<void>;
+
+    ChangeSignal() = default;
+    ChangeSignal(const ChangeSignal&) = delete;
+    ChangeSignal& operator=(const ChangeSignal&) = delete;
+
+    [[nodiscard]] Token subscribe(Listener listener);
+    // Calls every listener subscribed before the call, in the order they subscribed. A change
+    // without any kind is not announced.
+    void announce(const Change& change);
+    void announce(ChangeKinds kinds, std::optional<raster::Rect> picture_rect = std::nullopt) {
+        announce(Change{kinds, picture_rect});
+    }
+    std::size_t listener_count() const;
+
+  private:
+    std::vector<std::weak_ptr<Listener>> listeners_;
+};
+
+}  // namespace corvel_app::editor
