@@ -61,14 +61,7 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 15
 xdotool key --clearmodifiers Return
 wait_for "$log" "option straighten 15.000000" 10
-sleep 0.5
-# REPAINT NUDGE, to go once a model change repaints the canvas by itself: today only a pointer
-# move over the canvas repaints it after a typed value. The pointer is parked again and left
-# still before the screenshot.
-xdotool mousemove --sync $((px + 200)) $((py + 150))
-sleep 0.3
-park
-sleep 1
+sleep 1.5
 shot=$artifacts/previews-straighten.png
 import -window root "$shot"
 echo "  screenshot: $shot"
