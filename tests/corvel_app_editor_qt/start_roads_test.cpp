@@ -209,7 +209,7 @@ struct HeldReads : FileTasks {
         reads.emplace_back(std::move(p), std::move(done));
     }
     void save_document(raster::Document, fs::path, bool,
-                       std::function<void(std::optional<std::string>)>) override {}
+                       std::function<void(SaveOutcome)>) override {}
     SaveTarget save_target(const fs::path& p, bool) override { return {p, false}; }
     void place_file(fs::path, raster::Document, std::function<void(PlaceOutcome)>) override {}
     void place_bytes(raster::SharedBytes, std::string, raster::Document,
