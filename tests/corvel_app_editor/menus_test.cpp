@@ -216,44 +216,59 @@ TEST(Menus, EveryEntryRaisesARegisteredCommand) {
 
 // Within a language one label names one thing: a menu, a submenu or a command (its data
 // included). French once named both Settings… and Image ▸ Adjustments "Réglages"; the ellipsis
-// alone does not tell two entries apart.
+// alone does not tell two entries apart. A submenu may hold a command of its own name (Filter ▸
+// Blur ▸ Blur): the user sees the one inside the other.
 TEST(Menus, NoTwoEntriesShareALabelWithinALanguage) {
     MenuInputs in;
     in.ai_connect_on = true;
     set_recent_files_global({"/a.png"});
+    struct Named {
+        std::string what;  // "submenu" or the command with its data
+        std::string path;  // the indices from the menu bar down
+    };
+    auto strip = [](std::string label) {
+        const std::string ellipsis = "…";
+        if (label.size() >= ellipsis.size() &&
+            label.compare(label.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+            label.resize(label.size() - ellipsis.size());
+        return label;
+    };
+    auto inside = [](const Named& outer, const Named& inner) {
+        return outer.what == "submenu" && inner.path.rfind(outer.path + "/", 0) == 0;
+    };
     for (std::uint8_t lang = 0; lang < 7; ++lang) {
         LanguageScope scope(lang);
-        std::map<std::string, std::string> named;  // label without "…" -> what it names
-        auto note = [&](std::string label, const std::string& what) {
-            const std::string ellipsis = "…";
-            if (label.size() >= ellipsis.size() &&
-                label.compare(label.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
-                label.resize(label.size() - ellipsis.size());
-            const auto [at, fresh] = named.emplace(label, what);
-            EXPECT_TRUE(fresh || at->second == what)
-                << "language " << int(lang) << ": \"" << label << "\" names " << at->second
-                << " and " << what;
-        };
+        std::map<std::string, std::vector<Named>> named;
         std::function<void(const std::vector<AppMenuItem>&, const std::string&)> walk =
             [&](const std::vector<AppMenuItem>& items, const std::string& path) {
                 for (std::size_t i = 0; i < items.size(); ++i) {
                     const AppMenuItem& it = items[i];
                     const std::string here = path + "/" + std::to_string(i);
                     if (it.kind == Kind::submenu) {
-                        note(it.label, "submenu " + here);
+                        named[strip(it.label)].push_back({"submenu", here});
                         walk(it.items, here);
                     } else if (it.kind == Kind::action) {
-                        note(it.label,
-                             it.command.name +
-                                 (it.command.data ? ":" + std::to_string(*it.command.data) : ""));
+                        const std::string data =
+                            it.command.data ? ":" + std::to_string(*it.command.data) : "";
+                        named[strip(it.label)].push_back({it.command.name + data, here});
                     }
                 }
             };
         const auto bar = build_menus(in);
         for (std::size_t m = 0; m < bar.size(); ++m) {
-            note(bar[m].name, "menu " + std::to_string(m));
+            named[strip(bar[m].name)].push_back({"submenu", std::to_string(m)});
             walk(bar[m].items, std::to_string(m));
         }
+        for (const auto& [label, entries] : named)
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                for (std::size_t j = i + 1; j < entries.size(); ++j) {
+                    const Named& x = entries[i];
+                    const Named& y = entries[j];
+                    const bool same = x.what == y.what && x.what != "submenu";
+                    EXPECT_TRUE(same || inside(x, y) || inside(y, x))
+                        << "language " << int(lang) << ": \"" << label << "\" names " << x.what
+                        << " at " << x.path << " and " << y.what << " at " << y.path;
+                }
     }
     set_recent_files_global({});
 }
