@@ -106,7 +106,7 @@ TEST(Samples, SevenWithOnlyThePosterLayered) {
             EXPECT_EQ(s.file_name, "River days poster.psd");
             EXPECT_EQ(std::string(s.file.begin(), s.file.begin() + 4), "8BPS");
             // The file's own layer count and size (ImageMagick reads them independently).
-            EXPECT_EQ(s.detail, "PSD with 1 layers, 600 \u00d7 900 px");
+            EXPECT_EQ(s.detail, "PSD with 7 layers, 1080 \u00d7 1350 px");
         } else {
             EXPECT_FALSE(s.layered) << s.key;
             EXPECT_EQ(s.file[0], 0xff) << s.key;
