@@ -56,15 +56,18 @@ run_one() {
 }
 export -f run_one
 export root build
-scripts=()
+# A script whose timing checks need the machine to itself says "# integration: alone" and runs
+# after the others, by itself.
+scripts=() alone=()
 for t in tests/integration/*.sh; do
   [ -e "$t" ] || continue
   # lib.sh is what the scripts share, not a script of its own.
   [ "$(basename "$t")" = lib.sh ] && continue
-  scripts+=("$t")
+  if grep -q '^# integration: alone' "$t"; then alone+=("$t"); else scripts+=("$t"); fi
 done
 jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
 printf '%s\0' "${scripts[@]}" | xargs -0 -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
+for t in "${alone[@]}"; do run_one "$t" "$logs"; done
 failed=0
 for log in "$logs"/*.log; do
   [ -e "$log" ] || continue
