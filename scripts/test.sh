@@ -18,12 +18,19 @@ end_phase setup
 git ls-files -z '*.cpp' '*.h' '*.inc' | xargs -0 -P "$(nproc)" -n 50 clang-format --dry-run --Werror
 end_phase format
 build=${LUMARA_TEST_BUILD:-build-test}
-bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITIZE=ON -DLUMARA_BUILD_BENCH=ON -DLUMARA_WERROR=ON
+# Line tables (-g1) are all the sanitizers' reports need; full debug info made the test build
+# some 19 GB, more than a CI machine's disk has to spare.
+debug_flags="-O2 -g1 -DNDEBUG"
+df -h . | tail -1 | awk '{print "disk before the build: " $4 " free"}'
+bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITIZE=ON -DLUMARA_BUILD_BENCH=ON -DLUMARA_WERROR=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags"
+du -sh "$build" | awk '{print "test build: " $1}'
 end_phase "configure and build"
 # The fuzz targets build with clang too (scripts/fuzz.sh runs them in the same folder); a compile
 # is enough here, as the test build replays their corpora.
 CC=clang CXX=clang++ bash scripts/build.sh "${LUMARA_FUZZ_BUILD:-build-fuzz}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF
+  -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags"
 end_phase "clang build of the fuzz targets"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
