@@ -127,12 +127,7 @@ for try in 1 2 3; do
   [ "$moved" -gt 20 ] && break
   cp "$ants_b" "$ants_a"
 done
-if [ "$moved" -le 20 ]; then
-  # An open fault: the dashes were seen to stand still in some runs, on a quiet machine too,
-  # while the unit tests of the timer pass. LUMARA_CHECK_ANTS=1 makes it fail the script.
-  [ "${LUMARA_CHECK_ANTS:-0}" = 1 ] && fail "the outline stood still ($moved pixels changed)"
-  echo "  KNOWN FAULT: the outline stood still ($moved pixels changed)"
-fi
+[ "$moved" -gt 20 ] || fail "the outline stood still ($moved pixels changed)"
 key ctrl+d
 sleep 0.5
 
