@@ -101,6 +101,37 @@ TEST(DocumentInfo, Texts) {
     EXPECT_EQ(pointer_colour_text(rgb8_from_unit(std::nanf(""), -1, 2)), "R 0 G 0 B 255  #0000FF");
 }
 
+// The status bar asks for the selection's size on every frame; the cache must still see every
+// change, also one made to the very selection object it was last asked about.
+TEST(SelectionBoundsCache, FollowsEveryChangeOfTheSelection) {
+    auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+    SelectionBoundsCache cache;
+    raster::TiledImage s = raster::TiledImage::new_selection(pool);
+    s.write_buffer(10, 20, raster::FloatBuffer::filled(30, 40, 1, 1.0f));
+    EXPECT_EQ(cache.bounds_of(s), (raster::Rect{10, 20, 40, 60}));
+    EXPECT_EQ(cache.bounds_of(s), (raster::Rect{10, 20, 40, 60}));
+    // Written in place: the same object, now reaching further.
+    s.write_buffer(300, 5, raster::FloatBuffer::filled(4, 4, 1, 1.0f));
+    EXPECT_EQ(cache.bounds_of(s), (raster::Rect{10, 5, 304, 60}));
+    // Another selection, and a copy of the first that goes its own way.
+    raster::TiledImage other = raster::TiledImage::new_selection(pool);
+    other.write_buffer(0, 0, raster::FloatBuffer::filled(2, 2, 1, 1.0f));
+    EXPECT_EQ(cache.bounds_of(other), (raster::Rect{0, 0, 2, 2}));
+    raster::TiledImage copy = s;
+    copy.write_buffer(10, 20, raster::FloatBuffer::filled(30, 40, 1, 0.0f));
+    EXPECT_EQ(cache.bounds_of(copy), (raster::Rect{300, 5, 304, 9}));
+    EXPECT_EQ(cache.bounds_of(s), (raster::Rect{10, 5, 304, 60}));
+    // The answer the status bar shows is the one it is given.
+    DocumentInfoInput in;
+    raster::Document doc;
+    doc.width = 400;
+    doc.height = 300;
+    in.document = &doc;
+    in.selection = &s;
+    in.selection_bounds = cache.bounds_of(s);
+    EXPECT_EQ(document_info(in).back().text, "Selection 294 \u00d7 55");
+}
+
 TEST(DocumentInfo, PointerIsFlooredAndShownInsideOnly) {
     struct Case {
         double x, y;

@@ -180,11 +180,21 @@ std::vector<StatusItem> document_info(const DocumentInfoInput& in) {
         }
     }
     if (in.selection) {
-        const raster::Rect b = in.selection->content_bounds();
+        const raster::Rect b =
+            in.selection_bounds ? *in.selection_bounds : in.selection->content_bounds();
         out.push_back(
             {"status-selection", selection_size_text(b.x0, b.y0, b.x1, b.y1), std::nullopt});
     }
     return out;
+}
+
+raster::Rect SelectionBoundsCache::bounds_of(const raster::TiledImage& selection) {
+    if (!of_ || !of_->shares_tiles_with(selection) ||
+        of_->default_value() != selection.default_value()) {
+        bounds_ = selection.content_bounds();
+        of_ = selection;
+    }
+    return bounds_;
 }
 
 AiChip ai_chip(const std::vector<std::optional<std::string>>& clients, bool call_in_progress) {

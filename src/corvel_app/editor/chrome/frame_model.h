@@ -66,6 +66,9 @@ struct DocumentInfoInput {
     bool advanced = false;
     std::optional<std::pair<double, double>> pointer;  // picture pixels, not rounded
     const raster::TiledImage* selection = nullptr;
+    // The selection's content bounds when the caller knows them: scanning a big selection's
+    // pixels on every frame would cost more than the frame.
+    std::optional<raster::Rect> selection_bounds;
 };
 struct StatusItem {
     std::string id;  // "zoom-chip", "status-size", "status-mode", "status-pointer", …
@@ -74,6 +77,17 @@ struct StatusItem {
     bool operator==(const StatusItem&) const = default;
 };
 std::vector<StatusItem> document_info(const DocumentInfoInput& in);
+
+// A selection's content bounds, scanned again only when the selection is another one. The held
+// copy shares the selection's tiles, so any change to the selection copies them and shows here.
+class SelectionBoundsCache {
+  public:
+    raster::Rect bounds_of(const raster::TiledImage& selection);
+
+  private:
+    std::optional<raster::TiledImage> of_;
+    raster::Rect bounds_;
+};
 
 // The AI Connect chip: its label and the colour state of its dot.
 enum class AiChipState : std::uint8_t { idle, connected, working };

@@ -174,6 +174,7 @@ class EditorFrame : public QWidget {
     QPointer<QWidget> canvas_;
     bool status_pending_ = false;
     std::vector<StatusItem> shown_items_;
+    mutable SelectionBoundsCache selection_bounds_;
     std::optional<std::string> shown_message_;
     QTimer* message_timer_ = nullptr;
     DropHandler open_dropped_;

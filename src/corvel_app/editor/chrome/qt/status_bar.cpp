@@ -119,7 +119,10 @@ DocumentInfoInput EditorFrame::status_input() const {
     in.pointer = editor_->pointer_position;
     if (const auto* tab = editor_->current_tab()) {
         in.document = editor_->preview_document ? &*editor_->preview_document : &tab->document();
-        if (tab->selection) in.selection = &*tab->selection;
+        if (tab->selection) {
+            in.selection = &*tab->selection;
+            in.selection_bounds = selection_bounds_.bounds_of(*tab->selection);
+        }
     }
     return in;
 }
