@@ -62,9 +62,12 @@ struct Canvas {
         area->resize(1920, 1080);
         area->show();
         editor->add_document_tab(std::move(doc), std::string("big"), std::nullopt);
+        // A widget shown offscreen paints once the event loop has exposed it: repaint() before
+        // that paints nothing.
         for (int i = 0; i < 50; ++i) {
-            area->repaint();
-            if (area->canvas().last_frame_complete()) break;
+            const std::uint64_t paints = area->paint_count();
+            area->update();
+            if (painted_after(paints) && area->canvas().last_frame_complete()) break;
         }
     }
     // Runs the event loop until the widget has painted once more (no direct repaint call: the
@@ -116,7 +119,9 @@ void BM_AntsStepCost(benchmark::State& state) {
     Selection box = raster::TiledImage::new_selection(c.editor->current_tab()->document().pool);
     box.write_buffer(600, 500, raster::FloatBuffer::filled(2'800, 2'000, 1, 1.0f));
     c.editor->apply_selection_change("Select", std::move(box));
-    c.area->repaint();
+    const std::uint64_t shown = c.area->paint_count();
+    c.area->update();
+    c.painted_after(shown);
     if (!c.area->ants_running() || c.area->ants_band().isEmpty()) {
         state.SkipWithError("no outline drawn");
         return;
