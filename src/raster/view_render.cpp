@@ -63,7 +63,16 @@ void ViewCache::invalidate_rect(const Rect& r, std::uint64_t stamp) {
                 const ViewTileKey k{L, std::int32_t(col), std::int32_t(row)};
                 dirty_[k] = stamp;
                 if (auto it = tiles_.find(k); it != tiles_.end()) {
-                    bytes_ -= it->second.tile->size();
+                    if (L > 0) {
+                        // Newer than any stale copy: it replaces it.
+                        if (auto old = stale_.find(k); old != stale_.end()) {
+                            bytes_ -= old->second.tile->size();
+                            stale_.erase(old);
+                        }
+                        stale_.emplace(k, std::move(it->second));
+                    } else {
+                        bytes_ -= it->second.tile->size();
+                    }
                     tiles_.erase(it);
                 }
             }
@@ -73,6 +82,7 @@ void ViewCache::invalidate_rect(const Rect& r, std::uint64_t stamp) {
 void ViewCache::invalidate_all(std::uint64_t stamp) {
     std::lock_guard g(lock_);
     tiles_.clear();
+    stale_.clear();
     dirty_.clear();
     bytes_ = 0;
     dirty_[whole_picture_key] = stamp;
@@ -147,7 +157,29 @@ void ViewCache::retain(const ViewTileKey& k, const ViewTile& tile, std::uint64_t
     evict_locked(dropped);
 }
 
+std::optional<ViewCache::Stale> ViewCache::take_stale(const ViewTileKey& k) {
+    std::lock_guard g(lock_);
+    auto it = stale_.find(k);
+    if (it == stale_.end()) return std::nullopt;
+    Stale s{std::move(it->second.tile), it->second.stamp, 0};
+    bytes_ -= s.tile->size();
+    stale_.erase(it);
+    // A quarter is as the old tile shows it when nothing touched it after that tile was made.
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const ViewTileKey q{k.level - 1, 2 * k.col + std::int32_t(i & 1),
+                            2 * k.row + std::int32_t(i >> 1)};
+        if (dirty_stamp_locked(q) <= s.stamp) s.clean |= std::uint8_t(1u << i);
+    }
+    return s;
+}
+
 void ViewCache::evict_locked(std::vector<ViewTile>& dropped) {
+    if (bytes_ <= budget_) return;
+    for (auto& [key, e] : stale_) {
+        bytes_ -= e.tile->size();
+        dropped.push_back(std::move(e.tile));
+    }
+    stale_.clear();
     if (bytes_ <= budget_) return;
     std::vector<std::pair<std::uint64_t, ViewTileKey>> order;
     order.reserve(tiles_.size());
@@ -273,8 +305,12 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
     return out;
 }
 
-ViewTile downsample(const ViewTile q[4]) {
-    auto out = std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
+// The tile one level up from its four quarters; with `keep`, the quarters whose bit is set in
+// `keep_mask` are copied from it instead (a 2 x 2 box filter reads no pixel across a quarter).
+ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr,
+                    std::uint8_t keep_mask = 0) {
+    auto out = keep ? std::make_shared<std::vector<std::uint8_t>>(*keep)
+                    : std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
     const __m128i z = _mm_setzero_si128(), two = _mm_set1_epi16(2);
     // The four bytes of each channel summed in 16 bits (at most 1022), two output pixels
     // from a pair of 16-byte rows.
@@ -288,6 +324,7 @@ ViewTile downsample(const ViewTile q[4]) {
         return _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
     };
     for (int quarter = 0; quarter < 4; ++quarter) {
+        if (keep && (keep_mask >> quarter) & 1) continue;
         const std::uint8_t* s = q[quarter]->data();
         const std::size_t ox = (quarter & 1) * 128, oy = (quarter >> 1) * 128;
         for (std::size_t y = 0; y < 128; ++y) {
@@ -320,12 +357,21 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
     } else {
         // The four quarters side by side: at a picture's first frame the few tiles of its top
         // level hold all the work, which would otherwise leave most workers idle.
+        // After a change only the quarters it touched are drawn again; the others come from
+        // the tile as it was, so a small edit costs a few tiles per level, not the whole
+        // pyramid under the tile.
+        const std::optional<ViewCache::Stale> old = cache.take_stale(key);
+        const std::uint8_t clean = old && old->tile->size() == view_tile_bytes ? old->clean : 0;
+        std::size_t redraw[4], n = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!((clean >> i) & 1)) redraw[n++] = i;
         ViewTile q[4];
-        common::parallel_for(4, [&](std::size_t i) {
+        common::parallel_for(n, [&](std::size_t j) {
+            const std::size_t i = redraw[j];
             q[i] = render_view_tile(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
                                     2 * row + std::int32_t(i >> 1), options);
         });
-        tile = downsample(q);
+        tile = clean ? downsample(q, old->tile, clean) : downsample(q);
     }
     cache.store(key, tile, stamp);
     return tile;

@@ -91,11 +91,21 @@ class ViewCache {
     // render's own later stores pushed it out.
     void retain(const ViewTileKey& k, const ViewTile& tile, std::uint64_t stamp);
     void evict_locked(std::vector<ViewTile>& dropped);
+    // A tile of a level above the first that a change invalidated, as it was: the quarters
+    // the change did not touch are taken from it instead of being drawn again from below.
+    struct Stale {
+        ViewTile tile;
+        std::uint64_t stamp = 0;
+        std::uint8_t clean = 0;  // bit i: quarter i is as the tile shows it
+    };
+    std::optional<Stale> take_stale(const ViewTileKey& k);
 
     ViewTile blank_;
     mutable std::mutex lock_;
     std::unordered_map<ViewTileKey, Entry, ViewTileKeyHash> tiles_;
     std::unordered_map<ViewTileKey, std::uint64_t, ViewTileKeyHash> dirty_;
+    // Counted in bytes_ and evicted first.
+    std::unordered_map<ViewTileKey, Entry, ViewTileKeyHash> stale_;
     std::uint64_t bytes_ = 0;
     std::uint64_t clock_ = 0;
     std::uint64_t budget_;

@@ -92,7 +92,7 @@ void CanvasWidget::moveEvent(QMoveEvent* e) {
     write_bounds();
 }
 
-void CanvasWidget::paintEvent(QPaintEvent*) {
+void CanvasWidget::paintEvent(QPaintEvent* e) {
     ++paints_;
     if (!*canvas_.bounds) write_bounds();
     if (before_frame) before_frame();
@@ -102,12 +102,15 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     // Tile edges lie on device pixels already; smoothing would only blur the seams between
     // neighbours drawn at another level.
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // A band's repaint (the marching ants) draws only the tiles under the band.
+    const QRectF asked = e ? QRectF(e->rect()) : QRectF(rect());
     for (const view::TileDraw& d : frame.draws) {
+        const QRectF r(d.rect.left, d.rect.top, d.rect.right - d.rect.left,
+                       d.rect.bottom - d.rect.top);
+        if (!r.intersects(asked)) continue;
         const QImage* img = d.image ? qimage_of(*d.image) : nullptr;
         if (!img) continue;
-        p.drawImage(
-            QRectF(d.rect.left, d.rect.top, d.rect.right - d.rect.left, d.rect.bottom - d.rect.top),
-            *img);
+        p.drawImage(r, *img);
     }
     last_tiles_ = frame.draws.size();
     p.setClipRect(rect());
