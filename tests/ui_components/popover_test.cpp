@@ -2,6 +2,7 @@
 // its shadow) opens whole inside the window, under the trigger when there is room.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 
 #include "support/widgets_test_app.h"
@@ -51,6 +52,41 @@ TEST(PopoverView, TheCardOpensWholeInsideTheWindowWhereverItsTriggerIs) {
         }
         pop->close();
         delete trigger;
+    }
+}
+
+// The keys go back to what held them before the card opened, whether Escape or its owner closes
+// it: a tool letter typed next must reach the editor, not the card's field.
+TEST(PopoverView, ClosingGivesTheKeysBackToWhatHeldThem) {
+    test_app();
+    for (const bool by_escape : {true, false}) {
+        SCOPED_TRACE(by_escape ? "Escape" : "closed by its owner");
+        QWidget window;
+        window.setGeometry(20, 20, 500, 400);
+        auto* field = new QLineEdit(&window);
+        field->setGeometry(10, 300, 100, 24);
+        auto* trigger = new QWidget(&window);
+        trigger->setGeometry(10, 10, 24, 24);
+        window.show();
+        window.activateWindow();
+        field->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        auto* pop = new Popover(QStringLiteral("test-popover"), trigger);
+        auto* inside = new QLineEdit;
+        pop->set_content(inside);
+        pop->request_open();
+        QApplication::processEvents();
+        ASSERT_TRUE(pop->is_open());
+        EXPECT_EQ(QApplication::focusWidget(), inside);
+        if (by_escape)
+            QTest::keyClick(inside, Qt::Key_Escape);
+        else
+            pop->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(pop->is_open());
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        delete pop;
     }
 }
 
