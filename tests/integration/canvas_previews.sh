@@ -27,10 +27,7 @@ lightest() { convert "$1" -crop "3x3+$(($2 - 1))+$(($3 - 1))" +repage -format "%
 park() { xdotool mousemove --sync 6 795; sleep 0.3; }
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files"
+program_home
 convert -size 400x300 xc:'#808080' -depth 8 "PNG24:$files/grey.png"
 
 log_level=trace start_lumara "$work/editor.err" "$files/grey.png"

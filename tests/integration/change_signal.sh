@@ -76,9 +76,7 @@ print(sum(1 for i in range(0, len(ra), 3) if ra[i:i + 3] != rb[i:i + 3]))
 PY
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
+program_home
 convert -size 400x300 xc:'rgb(120,160,200)' "$work/files/a.png"
 convert -size 400x300 xc:'rgb(200,150,90)' "$work/files/b.png"
 

@@ -16,9 +16,7 @@ pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '
 for t in Xvfb xdotool convert import; do command -v $t >/dev/null || fail "$t is missing"; done
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
+program_home
 convert -size 400x300 xc:'rgb(30,200,60)' "$work/files/pic.png"
 
 log_level=trace start_lumara "$work/editor.err" "$work/files/pic.png"

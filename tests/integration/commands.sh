@@ -16,10 +16,7 @@ modules=$root/.deps/node-psd/node_modules
 [ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files"
+program_home
 convert -size 300x200 gradient:red-blue -depth 8 "PNG32:$files/a.png"
 convert -size 100x60 xc:"#20c040" -depth 8 "PNG32:$files/b.png"
 

@@ -9,10 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 begin_script damagedjpeg
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files"
+program_home
 convert -size 640x480 plasma:fractal -seed 7 -quality 90 "$files/photo.jpg"
 head -c 1717 "$files/photo.jpg" >"$files/cut.jpg"
 

@@ -17,18 +17,9 @@ convert -size 2000x1500 xc:'rgb(200,30,40)' xc:'rgb(20,160,60)' +append \
 # Usage: probe.py shot.ppm backdrop-r,g,b [plain|overlays]
 cat >"$work/probe.py" <<'PY'
 import sys
+from ppm import read_ppm
 path, backdrop, mode = sys.argv[1], tuple(int(v) for v in sys.argv[2].split(",")), sys.argv[3]
-data = open(path, "rb").read()
-# P6 header: magic, width, height, maxval, each separated by whitespace.
-parts, pos = [], 0
-while len(parts) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace(): pos += 1
-    parts.append(data[start:pos])
-pos += 1
-w, h = int(parts[1]), int(parts[2])
-px = memoryview(data)[pos:]
+w, h, px = read_ppm(path)
 def at(x, y):
     i = (y * w + x) * 3
     return (px[i], px[i + 1], px[i + 2])

@@ -14,9 +14,7 @@ rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{pri
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
+program_home
 printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
 convert -size 8x8 xc:red "$work/files/a.png"
 convert -size 8x8 xc:blue "$work/files/b.png"

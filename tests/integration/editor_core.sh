@@ -8,9 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 begin_script editor
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-mkdir -p "$work/home" "$work/files"
+program_home
 convert -size 8x8 xc:red "$work/files/a.png"
 convert -size 8x8 xc:blue "$work/files/b.png"
 

@@ -13,10 +13,7 @@ begin_script export
 fail() { echo "FAIL: $*" >&2; [ -f "${log:-}" ] && tail -n 30 "$log" >&2; exit 1; }
 size=${LUMARA_SCREEN:-1200x800}
 start_xvfb "$size"
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files"
+program_home
 # A layered PSD: the program's own sample poster.
 cp "$root/src/shell/home/samples/River days poster.psd" "$files/poster.psd"
 read -r pw ph < <(identify -format '%w %h\n' "$files/poster.psd[0]")

@@ -47,10 +47,7 @@ count_of() { grep -cF "] control $1 " "$log" || true; }
 # LUMARA_SCREEN (1200x800) and LUMARA_DARK=1 take the same walk at another size or in dark.
 screen=${LUMARA_SCREEN:-1200x800}
 start_xvfb "$screen"
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
+program_home
 [ "${LUMARA_DARK:-0}" = 1 ] && printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
 convert -size 320x240 gradient:'#402010-#e0c080' "$files/first.png"
 convert -size 320x240 gradient:'#103060-#a0d0f0' "$files/second.png"

@@ -26,10 +26,7 @@ modules=$root/.deps/node-psd/node_modules
 [ -d "$modules/ag-psd" ] || fail "ag-psd is missing in $modules (scripts/setup.d fetches it)"
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files"
+program_home
 
 echo "- ag-psd writes three layers: Bottom, Middle, Top"
 node -e '

@@ -11,7 +11,7 @@
 
 # begin_script NAME [VAR…]: $bin (the program under test), $root (the checkout), $artifacts
 # (the screenshots' folder), $work (a new folder /tmp/lumara-NAME-…), the sanitizer's
-# suppressions, none of the caller's display, log level or the VARs named, and $pids, whose
+# suppressions, this folder on PYTHONPATH, none of the caller's display, log level or the VARs named, and $pids, whose
 # processes are killed when the script ends, which also removes $work.
 begin_script() {
   bin=${LUMARA_BIN:?LUMARA_BIN must name the built lumara}
@@ -20,10 +20,22 @@ begin_script() {
   mkdir -p "$artifacts"
   work=$(mktemp -d "/tmp/lumara-$1-XXXXXX")
   export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  # The probes' shared readers (ppm.py).
+  export PYTHONPATH="$here${PYTHONPATH:+:$PYTHONPATH}"
   shift
   unset SCRIVEL_LOG DISPLAY WAYLAND_DISPLAY "$@"
   pids=()
   trap cleanup EXIT
+}
+
+# program_home: the program's private places under $work, made: $work/home, $data (its data
+# folder, with the program's own folder in it), $log (the log it writes there) and $files (the
+# pictures a script opens and saves).
+program_home() {
+  data=$work/data
+  log=$data/com.orvane.corvel/logs/app.log
+  files=$work/files
+  mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
 }
 
 # Kills every process in $pids and waits for it; the list is empty afterwards.

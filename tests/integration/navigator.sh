@@ -22,16 +22,8 @@ convert -size 200x150 xc:'rgb(200,30,40)' xc:'rgb(20,160,60)' +append \
 # the canvas's.
 cat >"$work/probe.py" <<'PY'
 import sys
-data = open(sys.argv[1], "rb").read()
-parts, pos = [], 0
-while len(parts) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace(): pos += 1
-    parts.append(data[start:pos])
-pos += 1
-w, h = int(parts[1]), int(parts[2])
-px = memoryview(data)[pos:]
+from ppm import read_ppm
+w, h, px = read_ppm(sys.argv[1])
 def near(i, q): return all(abs(px[i + k] - q[k]) <= 1 for k in range(3))
 yellow, red = (240, 220, 20), (200, 30, 40)
 # The navigator: the lowest, rightmost yellow pixels.

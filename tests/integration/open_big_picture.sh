@@ -36,16 +36,8 @@ MAGICK_CONFIGURE_PATH=$work/magick convert -size 16000x16000 xc:'rgb(200,30,40)'
 # the middle one of them the runs of each colour; "none" while no such row is shown.
 cat >"$work/probe.py" <<'PY'
 import sys
-data = open(sys.argv[1], "rb").read()
-parts, pos = [], 0
-while len(parts) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace(): pos += 1
-    parts.append(data[start:pos])
-pos += 1
-w, h = int(parts[1]), int(parts[2])
-px = memoryview(data)[pos:]
+from ppm import read_ppm
+w, h, px = read_ppm(sys.argv[1])
 red, green = (200, 30, 40), (20, 160, 60)
 def near(i, q): return all(abs(px[i + k] - q[k]) <= 2 for k in range(3))
 rows = []
@@ -63,9 +55,7 @@ greens = [x for x in range(w) if near((y * w + x) * 3, green)]
 print(min(reds), max(reds), min(greens), max(greens), rows[0], rows[-1])
 PY
 
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-mkdir -p "$work/home" "$data/com.orvane.corvel"
+program_home
 start_xvfb 1200x800
 start_lumara "$work/editor.err" "$pic"
 wait_for "$log" "[DEBUG shell::run] main window open" 60

@@ -13,10 +13,7 @@ py=/usr/bin/python3
   fail "psd-tools is missing (scripts/packages.d/picture_io.txt names python3-psd-tools)"
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files"
+program_home
 convert -size 300x200 gradient:red-blue -depth 8 "PNG24:$files/a.png"
 convert -size 100x60 xc:"#20c040" -depth 8 "PNG24:$files/Layer 2.png"
 

@@ -22,9 +22,7 @@ wait_windows() {
 }
 
 start_xvfb "$screen"
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-mkdir -p "$work/home" "$work/files" "$data/com.orvane.corvel"
+program_home
 [ -n "${SUBJECT_DARK:-}" ] && printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
 convert -size 300x200 xc:white -fill red -draw "circle 150,100 150,40" -depth 8 "PNG24:$work/files/disc.png"
 

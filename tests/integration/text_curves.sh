@@ -19,10 +19,7 @@ modules=$root/.deps/node-psd/node_modules
 screen=${LUMARA_SCREEN:-1200x800}
 sw_=${screen%x*} sh_=${screen#*x}
 start_xvfb "$screen"
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
+program_home
 [ "${LUMARA_DARK:-0}" = 1 ] && printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
 
 echo "- a PNG photo, then a PSD of it with a Curves layer and the text layer Hello"

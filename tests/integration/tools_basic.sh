@@ -10,10 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 begin_script tools
 
 start_xvfb 1200x800
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files"
+program_home
 convert -size 400x300 xc:white -depth 8 "PNG24:$files/white.png"
 
 start_lumara "$work/editor.err" "$files/white.png"

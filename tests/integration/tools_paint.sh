@@ -13,10 +13,7 @@ begin_script paint
 size=${TOOLS_PAINT_SIZE:-1200x800}
 look=${TOOLS_PAINT_LOOK:-light}
 start_xvfb "$size"
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
+program_home
 printf '{"advanced": true, "appearance": "%s"}\n' "$look" >"$data/com.orvane.corvel/preferences.json"
 convert -size 400x300 xc:white -depth 8 "PNG24:$files/white.png"
 

@@ -15,10 +15,7 @@ modules=$root/.deps/node-psd/node_modules
 size=${TOOLS_SHAPES_SIZE:-1200x800}
 look=${TOOLS_SHAPES_LOOK:-light}
 start_xvfb "$size"
-data=$work/data
-log=$data/com.orvane.corvel/logs/app.log
-files=$work/files
-mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
+program_home
 printf '{"advanced": true, "appearance": "%s", "snap": false}\n' "$look" \
   >"$data/com.orvane.corvel/preferences.json"
 W=600 H=400
