@@ -18,6 +18,7 @@
 #include "common/byte_order.h"
 #include "picture_io/decode_detail.h"
 #include "picture_io/own_readers.h"
+#include "raster/picture_tiler.h"
 
 namespace picture_io {
 
@@ -396,6 +397,7 @@ void jpeg_warning(j_common_ptr c, int level) {
 
 struct JpegState {
     Bytes bytes;
+    raster::PictureRowSink* rows = nullptr;  // told of each band of 256 rows decoded
     FlatPicture picture;
     PictureMetadata metadata;
     ImageWriteError failure;
@@ -487,6 +489,11 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
     if (cmyk) s.cmyk_row.resize(std::size_t(c.output_width) * 4);
     // Adobe writes CMYK inverted; a plain CMYK file holds ink amounts.
     const bool inverted = c.saw_Adobe_marker;
+    // A turned picture is rebuilt after the decode: its rows are not final before that.
+    if (s.metadata.exif) {
+        const auto turn = exif_orientation(*s.metadata.exif);
+        if (turn && *turn >= 2 && *turn <= 8) s.rows = nullptr;
+    }
     while (c.output_scanline < c.output_height) {
         std::uint8_t* row = base + std::size_t(c.output_scanline) * stride;
         JSAMPROW target = cmyk ? s.cmyk_row.data() : row;
@@ -500,16 +507,30 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
                     row[x * 3 + i] = std::uint8_t((v * kk + 127) / 255);
                 }
             }
+        if (s.rows && (c.output_scanline % 256 == 0 || c.output_scanline == c.output_height))
+            s.rows->rows_ready(s.picture, c.output_scanline);
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     return true;
 }
 
-DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
+DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows) {
     JpegState s;
     s.bytes = bytes;
-    if (!jpeg_run(s, limits)) {
+    s.rows = rows;
+    // The row sink reads the picture: it stops before the picture moves or goes, also when
+    // something throws on the way.
+    struct StopRows {
+        raster::PictureRowSink* rows;
+        ~StopRows() {
+            if (rows) rows->stop(false);
+        }
+    } stop_rows{rows};
+    const bool decoded = jpeg_run(s, limits);
+    if (rows) rows->stop(decoded);
+    stop_rows.rows = nullptr;
+    if (!decoded) {
         if (s.failed_ourselves) return common::err(std::move(s.failure));
         return common::err(damaged(s.error));
     }
@@ -695,12 +716,13 @@ void set_psd_merged_reader(PsdMergedReader reader) {
 
 namespace {
 
-DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& limits) {
+DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& limits,
+                            raster::PictureRowSink* rows) {
     switch (kind) {
         case PictureKind::png:
             return decode_png(bytes, limits);
         case PictureKind::jpeg:
-            return decode_jpeg(bytes, limits);
+            return decode_jpeg(bytes, limits, rows);
         case PictureKind::tiff:
             return detail::decode_tiff(bytes, limits);
         case PictureKind::webp:
@@ -729,11 +751,12 @@ DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& l
 }  // namespace
 
 common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
-    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits) {
+    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits,
+    raster::PictureRowSink* rows) {
     // Whatever a codec or a metadata block could not get from the system is the picture
     // being too large for this computer, never the end of the process.
     try {
-        return decode_by_kind(bytes, kind, limits);
+        return decode_by_kind(bytes, kind, limits, rows);
     } catch (const std::bad_alloc&) {
         return common::err(detail::out_of_memory());
     }

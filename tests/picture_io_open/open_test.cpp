@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "l10n/l10n.h"
+#include "picture_io/decode.h"
+#include "psd/import.h"
 #include "support/oracle.h"
 
 using picture_io::PictureOpenError;
@@ -56,4 +58,64 @@ TEST(DecodePictureBytes, FlatLayeredAndRefused) {
     auto d = picture_io::open::decode_picture_bytes(png, "png", pool);
     ASSERT_FALSE(d.ok());
     EXPECT_EQ(d.error().kind, PictureOpenError::Kind::damaged);
+}
+
+// A JPEG opens to the very document the flat-picture road makes of its decoded picture: the
+// same size, mode, profile, layer and samples, also where the file asks for a turn, holds grey
+// or CMYK, or stops short.
+TEST(DecodePictureBytes, JpegTilesMadeWhileDecodingEqualTheFlatRoad) {
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
+                               "ImageMagick");
+    auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+    l10n::set_ui_language(0);
+    struct Case {
+        const char* name;
+        const char* args;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"colour across many bands", "-size 700x1300 plasma:red-blue -seed 4", false},
+        {"grey", "-size 300x600 gradient:white-black -colorspace Gray", false},
+        {"turned by its Exif orientation", "-size 600x300 gradient:red-blue -orient RightTop",
+         false},
+        {"CMYK", "-size 260x530 gradient:cyan-yellow -colorspace CMYK", false},
+        {"cut in the middle", "-size 700x1300 plasma:red-blue -seed 4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto jpg = generated(std::string(c.args) + " -quality 90", "d.jpg");
+        ASSERT_FALSE(jpg.empty());
+        if (c.cut) jpg.resize(jpg.size() / 2);
+        auto opened = picture_io::open::decode_picture_bytes(jpg, "jpg", pool);
+        auto decoded = picture_io::decode_flat_picture(jpg, picture_io::PictureKind::jpeg,
+                                                       raster::DecodeLimits::opening());
+        if (c.cut) {
+            ASSERT_FALSE(opened.ok());
+            ASSERT_FALSE(decoded.ok());
+            EXPECT_EQ(opened.error().kind, PictureOpenError::Kind::damaged);
+            continue;
+        }
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(decoded.ok());
+        const raster::Document flat = psd::document_from_flat_picture(std::move(*decoded), pool);
+        const raster::Document& doc = *opened;
+        EXPECT_EQ(doc.width, flat.width);
+        EXPECT_EQ(doc.height, flat.height);
+        EXPECT_EQ(doc.mode, flat.mode);
+        EXPECT_EQ(doc.depth, flat.depth);
+        EXPECT_EQ(doc.resolution, flat.resolution);
+        EXPECT_EQ(bool(doc.profile), bool(flat.profile));
+        EXPECT_EQ(doc.metadata.exif, flat.metadata.exif);
+        EXPECT_EQ(doc.next_layer_id, flat.next_layer_id);
+        ASSERT_EQ(doc.layers.size(), 1u);
+        ASSERT_EQ(flat.layers.size(), 1u);
+        EXPECT_EQ(doc.layers[0].name, flat.layers[0].name);
+        EXPECT_EQ(doc.layers[0].id, flat.layers[0].id);
+        const raster::TiledImage* a = doc.layers[0].content_image();
+        const raster::TiledImage* b = flat.layers[0].content_image();
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->tile_coords(), b->tile_coords());
+        const raster::Rect all{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
+        EXPECT_TRUE(a->export_samples(all).samples == b->export_samples(all).samples);
+    }
 }
