@@ -65,17 +65,31 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
             const TileKey key = keys[t];
             const std::vector<float>& mask = s.mask_tiles.find(key)->second;
             const Rect tr = key.rect();
+            const Rect part = tr.intersect(rect);
+            const int px0 = part.x0 - tr.x0, px1 = part.x1 - tr.x0;
+            const int py0 = part.y0 - tr.y0, py1 = part.y1 - tr.y0;
             FloatBuffer buf =
                 FloatBuffer::filled(tile_size, tile_size, n, s.snapshot.default_value());
-            read_tiles_into_buffer(buf, s.snapshot, tr);
+            if (part == tr) {
+                read_tiles_into_buffer(buf, s.snapshot, tr);
+            } else {
+                // The target's tile as it stands, the part under the dab from the snapshot.
+                read_tiles_into_buffer(buf, target, tr);
+                FloatBuffer under =
+                    FloatBuffer::filled(part.width(), part.height(), n, s.snapshot.default_value());
+                read_tiles_into_buffer(under, s.snapshot, part);
+                for (std::uint32_t y = 0; y < part.height(); ++y)
+                    std::copy_n(under.pixel(0, y), std::size_t(part.width()) * n,
+                                buf.pixel(std::size_t(px0), std::size_t(py0) + y));
+            }
             FloatBuffer sel;
             if (s.selection) {
                 sel = FloatBuffer::filled(tile_size, tile_size, s.selection->samples_per_pixel(),
                                           s.selection->default_value());
                 read_tiles_into_buffer(sel, *s.selection, tr);
             }
-            for (int y = 0; y < tile_size; ++y)
-                for (int x = 0; x < tile_size; ++x) {
+            for (int y = py0; y < py1; ++y)
+                for (int x = px0; x < px1; ++x) {
                     const std::size_t i = std::size_t(y) * tile_size + std::size_t(x);
                     const float S = mask[i] * (s.selection ? sel.data[i * sel.channels] : 1.0f);
                     if (!(S > 0)) continue;
