@@ -12,6 +12,8 @@ namespace raster {
 
 namespace {
 
+constexpr unsigned max_channels = 4;  // colour channels of any mode
+
 const TiledImage* clone_source(const BrushMode& m, std::int32_t& dx, std::int32_t& dy) {
     if (const auto* c = std::get_if<BrushClone>(&m)) {
         dx = c->dx, dy = c->dy;
@@ -51,6 +53,12 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
     const bool src_alpha = source && source->extra_channels() > 0;
     const std::vector<float>* paint = nullptr;
     if (const auto* p = std::get_if<BrushPaint>(&s.mode)) paint = &p->colour;
+    // The paint's straight colour and alpha, the same for every pixel.
+    float paint_src[max_channels + 1] = {};
+    if (paint) {
+        for (unsigned c = 0; c < cc; ++c) paint_src[c] = c < paint->size() ? (*paint)[c] : 0.0f;
+        paint_src[cc] = 1.0f;
+    }
     std::vector<TileKey> keys;
     for (const TileKey key : TiledImage::tiles_in_rect(rect))
         if (s.mask_tiles.count(key)) keys.push_back(key);
@@ -60,7 +68,9 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
     common::parallel_for_chunks(keys.size(), [&](std::size_t first, std::size_t last) {
         std::optional<TileSampler> sampler;
         if (source) sampler.emplace(*source, 64, false);
-        std::vector<float> spx(std::max(sn, 1u)), srcp(cc + 1), dstp(cc + 1);
+        std::vector<float> spx(std::max(sn, 1u));
+        // Fixed arrays rather than vectors let the compiler keep a pixel in registers.
+        float srcp[max_channels + 1], dstp[max_channels + 1];
         for (std::size_t t = first; t < last; ++t) {
             const TileKey key = keys[t];
             const std::vector<float>& mask = s.mask_tiles.find(key)->second;
@@ -98,9 +108,7 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
                     // The source pixel to lay on, straight, colour channels then alpha.
                     bool have_src = false;
                     if (paint) {
-                        for (unsigned c = 0; c < cc; ++c)
-                            srcp[c] = c < paint->size() ? (*paint)[c] : 0.0f;
-                        srcp[cc] = 1.0f;
+                        std::copy_n(paint_src, cc + 1, srcp);
                         have_src = true;
                     } else if (std::holds_alternative<BrushErase>(s.mode)) {
                         if (alpha) v[n - 1] *= 1.0f - S;
@@ -130,7 +138,7 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
                     for (unsigned c = 0; c < cc; ++c) dstp[c] = v[c] * da;
                     dstp[cc] = da;
                     for (unsigned c = 0; c < cc; ++c) srcp[c] *= srcp[cc];
-                    composite_pixel(dstp.data(), srcp.data(), S, s.blend_mode, mode, ax, ay);
+                    composite_pixel(dstp, srcp, S, s.blend_mode, mode, ax, ay);
                     const float E = dstp[cc];
                     for (unsigned c = 0; c < cc; ++c) v[c] = E > 0 ? dstp[c] / E : 0.0f;
                     v[n - 1] = E;
