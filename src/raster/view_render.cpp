@@ -162,6 +162,11 @@ ViewCache::Claim ViewCache::claim(const ViewTileKey& k, ViewTile& cached) {
     return making_.insert(k).second ? Claim::mine : Claim::theirs;
 }
 
+void ViewCache::count_render() {
+    std::lock_guard g(lock_);
+    ++rendered_;
+}
+
 std::uint64_t ViewCache::tiles_rendered() const {
     std::lock_guard g(lock_);
     return rendered_;
@@ -229,9 +234,40 @@ std::optional<ColourTransform> display_transform(ViewCache& cache,
 
 namespace {
 
+// The tile of a picture that is one opaque 8-bit RGB layer shown as it is: the layer's samples
+// are the view tile's bytes, for those are the bytes the composite gives an opaque pixel. None
+// where any of that does not hold (a pixel not opaque, a part tile, a mask, another layer...),
+// and the tile takes the composite.
+std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col, std::int32_t row) {
+    if (doc.mode != ColourMode::rgb || doc.layers.size() != 1) return std::nullopt;
+    const Layer& l = doc.layers[0];
+    if (!std::holds_alternative<PixelContent>(l.kind) || !l.visible || l.clipped ||
+        l.opacity != 1.0f || l.fill_opacity != 1.0f || l.blend != BlendMode::normal || l.mask ||
+        l.vector_mask)
+        return std::nullopt;
+    const TiledImage* img = l.content_image();
+    if (!img || img->depth() != SampleDepth::u8 || img->mode() != ColourMode::rgb ||
+        img->extra_channels() != 1)
+        return std::nullopt;
+    if (std::int64_t(col + 1) * 256 > std::int64_t(doc.width) ||
+        std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
+        return std::nullopt;
+    const TileRef t = img->tile({col, row});
+    if (!t || t->part() || t->lost()) return std::nullopt;
+    const std::shared_ptr<const SampleBuffer> samples = t->load();
+    if (!samples || samples->size() != view_tile_bytes || t->lost()) return std::nullopt;
+    const std::uint8_t* p = samples->u8().data();
+    std::uint8_t all = 255;
+    for (std::size_t i = 3; i < view_tile_bytes; i += 4) all &= p[i];
+    if (all != 255) return std::nullopt;
+    return std::make_shared<const std::vector<std::uint8_t>>(p, p + view_tile_bytes);
+}
+
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
                        const ViewRenderOptions& options) {
     const Rect r = TileKey{col, row}.rect();
+    if (!options.channel && !doc.profile && !options.display_profile)
+        if (auto tile = opaque_layer_tile(doc, col, row)) return *tile;
     // Each thread keeps its composite buffer: a fresh megabyte a tile is fresh pages a tile,
     // and faulting them in costs more than compositing a flat picture. A tile rendered while
     // this thread waits inside the composite (for workers of its own) takes a buffer of its own.
@@ -366,9 +402,9 @@ bool level_tile_outside(const Document& doc, const ViewTileKey& k) {
 
 }  // namespace
 
-ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t stamp,
-                          std::uint32_t level, std::int32_t col, std::int32_t row,
-                          const ViewRenderOptions& options) {
+ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                              std::uint32_t level, std::int32_t col, std::int32_t row,
+                              const ViewRenderOptions& options, std::uint32_t keep_from) {
     if (level_tile_outside(doc, {level, col, row})) return cache.blank_;
     const ViewTileKey key{level, col, row};
     if (auto hit = cache.lookup(key)) return *hit;
@@ -380,13 +416,22 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
         // level hold all the work, which would otherwise leave most workers idle.
         ViewTile q[4];
         common::parallel_for(4, [&](std::size_t i) {
-            q[i] = render_view_tile(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
-                                    2 * row + std::int32_t(i >> 1), options);
+            q[i] = make(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
+                        2 * row + std::int32_t(i >> 1), options, keep_from);
         });
         tile = downsample(q);
     }
-    cache.store(key, tile, stamp);
+    if (level >= keep_from)
+        cache.store(key, tile, stamp);
+    else
+        cache.count_render();
     return tile;
+}
+
+ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                          std::uint32_t level, std::int32_t col, std::int32_t row,
+                          const ViewRenderOptions& options) {
+    return LevelTileFetch::make(cache, doc, stamp, level, col, row, options, 0);
 }
 
 namespace {
@@ -619,14 +664,18 @@ void LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t 
         return ViewTileKey{L, std::int32_t(tc0 + std::int64_t(i) % tcols),
                            std::int32_t(tr0 + std::int64_t(i) / tcols)};
     };
-    const auto make = [&](std::size_t i) {
+    // The frame's level and the one below are kept; the levels under those were only the way
+    // there, and holding them would double the memory a picture at fit takes. A change then
+    // composites the few level 0 tiles under a changed tile of the level below again.
+    const std::uint32_t keep_from = L > 0 ? L - 1 : 0;
+    const auto make_at = [&](std::size_t i) {
         const ViewTileKey k = key_of(i);
-        tiles[i] = render_view_tile(cache, doc, stamp, k.level, k.col, k.row, options);
+        tiles[i] = make(cache, doc, stamp, k.level, k.col, k.row, options, keep_from);
     };
     const bool may_wait =
         tbb::this_task_arena::current_thread_index() == tbb::task_arena::not_initialized;
     if (!may_wait) {
-        common::parallel_for(tiles.size(), make);
+        common::parallel_for(tiles.size(), make_at);
         return;
     }
     std::vector<std::size_t> mine, theirs;
@@ -660,7 +709,7 @@ void LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t 
         claimed.reserve(mine.size());
         for (std::size_t i : mine) claimed.push_back(key_of(i));
         const Release release{cache, claimed};
-        common::parallel_for(mine.size(), [&](std::size_t j) { make(mine[j]); });
+        common::parallel_for(mine.size(), [&](std::size_t j) { make_at(mine[j]); });
     }
     // What the others made is in the cache unless a change came in the meantime (then it was
     // not stored) or the budget pushed it out; either way this render makes it itself.
@@ -672,7 +721,7 @@ void LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t 
         else
             missed.push_back(i);
     }
-    common::parallel_for(missed.size(), [&](std::size_t j) { make(missed[j]); });
+    common::parallel_for(missed.size(), [&](std::size_t j) { make_at(missed[j]); });
 }
 
 namespace {

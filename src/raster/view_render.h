@@ -104,6 +104,7 @@ class ViewCache {
     enum class Claim : std::uint8_t { cached, mine, theirs };
     Claim claim(const ViewTileKey& k, ViewTile& cached);
     void release(const ViewTileKey& k);
+    void count_render();
     void wait_until_made(const ViewTileKey& k);
 
     ViewTile blank_;
@@ -128,6 +129,10 @@ class ViewCache {
 
 // How a frame gets its level tiles (inside the renderer).
 struct LevelTileFetch {
+    // The tile, stored in the cache when its level is `keep_from` or above.
+    static ViewTile make(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                         std::uint32_t level, std::int32_t col, std::int32_t row,
+                         const ViewRenderOptions& options, std::uint32_t keep_from);
     static void fetch(ViewCache& cache, const Document& doc, std::uint64_t stamp,
                       std::uint32_t level, std::int64_t col0, std::int64_t row0, std::int64_t cols,
                       std::vector<ViewTile>& tiles, const ViewRenderOptions& options);

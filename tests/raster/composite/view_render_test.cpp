@@ -419,3 +419,42 @@ TEST(ViewRendering, ThreadsDrawingOneFrameMakeEachLevelTileOnce) {
         });
     for (auto& t : threads) t.join();
 }
+
+TEST(ViewRendering, AnOpaqueLayerShowsTheBytesTheCompositeGives) {
+    // A picture of one opaque 8-bit layer goes to the screen from its samples; beside the same
+    // picture with an empty layer over it (which takes the composite) every view tile, level
+    // tile and frame is the same, with every sample value met, a pixel not quite opaque in one
+    // tile and part tiles along the edges.
+    Document d = make_doc(600, 520, ColourMode::rgb, SampleDepth::u8);
+    FloatBuffer b = FloatBuffer::filled(600, 520, 4, 1.0f);
+    std::uint32_t v = 7;
+    for (std::size_t i = 0; i < b.data.size(); ++i) {
+        if (i % 4 == 3) continue;
+        v = v * 1664525u + 1013904223u;
+        b.data[i] = float(i < 256 * 3 ? i / 3 % 256 : (v >> 24)) / 255.0f;
+    }
+    b.data[(std::size_t(300) * 600 + 10) * 4 + 3] = 254.0f / 255;  // in tile (0, 1)
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    img.write_buffer(0, 0, b);
+    d.layers = {Layer::make(1, "photo", PixelContent{img})};
+    Document composited = d;
+    composited.layers.push_back(Layer::make(
+        2, "empty", PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
+    ViewRenderOptions o;
+    for (std::uint32_t level = 0; level < 2; ++level)
+        for (std::int32_t row = 0; row < 3; ++row)
+            for (std::int32_t col = 0; col < 3; ++col) {
+                ViewCache a(ViewCache::tab_budget), c(ViewCache::tab_budget);
+                EXPECT_EQ(*render_view_tile(a, d, 1, level, col, row, o),
+                          *render_view_tile(c, composited, 1, level, col, row, o))
+                    << "level " << level << " tile " << col << "," << row;
+            }
+    for (const double s : {1.0, 0.37, 2.5}) {
+        ViewCache a(ViewCache::tab_budget), c(ViewCache::tab_budget);
+        EXPECT_EQ(
+            render_view_mipmapped(a, d, 1, ViewTransform::scaled(s), 300, 200, checker_options()),
+            render_view_mipmapped(c, composited, 1, ViewTransform::scaled(s), 300, 200,
+                                  checker_options()))
+            << "scale " << s;
+    }
+}
