@@ -9,7 +9,9 @@
 // (tiles and frame: how long after the end of decoding the picture shows); peak_x, the most
 // memory held beyond the start during the open, and open_x, what the open document holds, both
 // over the decoded picture's size; pool_x, the tile pool's resident bytes over the same; shown_x,
-// what the open document and its first frame's view tiles hold over the picture as RGBA.
+// what the open document and its first frame's view tiles hold over the picture as RGBA, and
+// shown_trimmed_x the same once the allocator has given back what it keeps free (the level tiles
+// the frame was built from).
 //
 // The default sizes run in seconds. LUMARA_BENCH_LARGE=1 adds 100-megapixel pictures of every
 // kind, the 16000 x 16000 PNG of two flat colours and a 400-megapixel PNG (about 4 GB of memory
@@ -320,7 +322,8 @@ void BM_Open(benchmark::State& state, Input in) {
         return;
     }
     const double decoded = double(in.w) * in.h * (3 + in.alpha) * (in.sixteen ? 2 : 1);
-    double bare = 0, open = 0, decode = 0, frame = 0, peak = 0, held = 0, pool_bytes = 0, shown = 0;
+    double bare = 0, open = 0, decode = 0, frame = 0, peak = 0, held = 0, pool_bytes = 0, shown = 0,
+           shown_trimmed = 0;
     for (auto _ : state) {
         {
             const auto t0 = Clock::now();
@@ -351,6 +354,8 @@ void BM_Open(benchmark::State& state, Input in) {
         raster::ViewCache cache(raster::ViewCache::tab_budget);
         frame += first_frame(*doc, cache);
         shown = std::max(shown, r.now_bytes());
+        malloc_trim(0);
+        shown_trimmed = std::max(shown_trimmed, r.now_bytes());
     }
     const double n = double(state.iterations());
     state.counters["bare_ms"] = bare / n * 1e3;
@@ -365,7 +370,9 @@ void BM_Open(benchmark::State& state, Input in) {
     state.counters["pool_x"] = pool_bytes / decoded;
     // The opened document with its first frame's view tiles, over the picture as RGBA at its
     // depth (the measure of the memory goal: a flat picture adds at most twice that).
-    state.counters["shown_x"] = shown / (double(in.w) * in.h * 4 * (in.sixteen ? 2 : 1));
+    const double rgba = double(in.w) * in.h * 4 * (in.sixteen ? 2 : 1);
+    state.counters["shown_x"] = shown / rgba;
+    state.counters["shown_trimmed_x"] = shown_trimmed / rgba;
     state.counters["MB"] = decoded / 1e6;
 }
 

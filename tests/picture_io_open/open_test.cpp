@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 #include "l10n/l10n.h"
 #include "picture_io/decode.h"
@@ -118,4 +120,73 @@ TEST(DecodePictureBytes, JpegTilesMadeWhileDecodingEqualTheFlatRoad) {
         const raster::Rect all{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
         EXPECT_TRUE(a->export_samples(all).samples == b->export_samples(all).samples);
     }
+}
+
+namespace {
+
+// A 700 x 900 picture of ramps and noise, with a varying alpha when asked.
+std::vector<std::uint8_t> ramps(bool alpha) {
+    const unsigned n = alpha ? 4 : 3;
+    std::vector<std::uint8_t> px(std::size_t(700) * 900 * n);
+    std::uint32_t v = 99;
+    for (std::size_t y = 0; y < 900; ++y)
+        for (std::size_t x = 0; x < 700; ++x) {
+            v = v * 1664525u + 1013904223u;
+            std::uint8_t* p = &px[(y * 700 + x) * n];
+            p[0] = std::uint8_t(x * 255 / 699), p[1] = std::uint8_t(y * 255 / 899);
+            p[2] = std::uint8_t(v >> 24);
+            if (alpha) p[3] = std::uint8_t((x + y) % 256);
+        }
+    return px;
+}
+
+}  // namespace
+
+// A WebP opens to the pixels libwebp decodes from it in one call, lossy or lossless, with alpha
+// or without; one cut short is refused as damaged.
+TEST(DecodePictureBytes, WebpTilesMadeWhileDecodingHoldLibwebpsPixels) {
+    auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+    l10n::set_ui_language(0);
+    for (const bool alpha : {false, true})
+        for (const bool lossless : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (alpha ? "alpha, " : "no alpha, ")
+                                            << (lossless ? "lossless" : "lossy"));
+            const std::vector<std::uint8_t> px = ramps(alpha);
+            const int stride = 700 * (alpha ? 4 : 3);
+            std::uint8_t* out = nullptr;
+            std::size_t size = 0;
+            if (lossless)
+                size = alpha ? WebPEncodeLosslessRGBA(px.data(), 700, 900, stride, &out)
+                             : WebPEncodeLosslessRGB(px.data(), 700, 900, stride, &out);
+            else
+                size = alpha ? WebPEncodeRGBA(px.data(), 700, 900, stride, 80, &out)
+                             : WebPEncodeRGB(px.data(), 700, 900, stride, 80, &out);
+            ASSERT_GT(size, 0u);
+            std::vector<std::uint8_t> file(out, out + size);
+            WebPFree(out);
+            int w = 0, h = 0;
+            std::uint8_t* bare = alpha ? WebPDecodeRGBA(file.data(), file.size(), &w, &h)
+                                       : WebPDecodeRGB(file.data(), file.size(), &w, &h);
+            ASSERT_TRUE(bare);
+            const std::vector<std::uint8_t> expected(bare,
+                                                     bare + std::size_t(w) * h * (alpha ? 4 : 3));
+            WebPFree(bare);
+            auto doc = picture_io::open::decode_picture_bytes(file, "webp", pool);
+            ASSERT_TRUE(doc.ok());
+            ASSERT_EQ(doc->width, 700u);
+            ASSERT_EQ(doc->height, 900u);
+            EXPECT_EQ(doc->layers[0].name, alpha ? "Layer 1" : "Background");
+            const raster::FlatPicture got =
+                doc->layers[0].content_image()->export_samples({0, 0, 700, 900});
+            const unsigned n = alpha ? 4 : 3;
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < std::size_t(700) * 900; ++i)
+                for (unsigned c = 0; c < n; ++c)
+                    differ += got.samples.u8()[i * 4 + c] != expected[i * n + c];
+            EXPECT_EQ(differ, 0u);
+            file.resize(file.size() * 2 / 3);
+            auto cut = picture_io::open::decode_picture_bytes(file, "webp", pool);
+            ASSERT_FALSE(cut.ok());
+            EXPECT_EQ(cut.error().kind, PictureOpenError::Kind::damaged);
+        }
 }

@@ -12,14 +12,14 @@ namespace picture_io::open {
 
 namespace {
 
-// A JPEG is decoded from the top into its buffer, so its bands become tiles on the workers while
-// the decoder goes on: the open then takes little longer than the decode. The document is the
-// one psd::document_from_flat_picture makes of a flat picture, from those tiles.
-common::Result<raster::Document, PictureOpenError> open_jpeg(
-    std::span<const std::uint8_t> bytes, const raster::DecodeLimits& limits,
+// A JPEG or WebP is decoded from the top into its buffer, so its bands become tiles on the
+// workers while the decoder goes on: the open then takes little longer than the decode. The
+// document is the one psd::document_from_flat_picture makes of a flat picture, from those tiles.
+common::Result<raster::Document, PictureOpenError> open_while_decoding(
+    std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits,
     std::shared_ptr<raster::TilePool> pool) {
     raster::PictureTiler tiler(pool);
-    auto pic = decode_flat_picture(bytes, PictureKind::jpeg, limits, &tiler);
+    auto pic = decode_flat_picture(bytes, kind, limits, &tiler);
     if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
     DecodedPicture& picture = *pic;
     raster::Document doc;
@@ -32,8 +32,10 @@ common::Result<raster::Document, PictureOpenError> open_jpeg(
     doc.profile = psd::profile_for_mode(doc.mode, picture.metadata);
     doc.metadata = std::move(picture.metadata);
     const raster::PlaneLayout layout{1, doc.mode, doc.depth};
-    raster::Layer background = raster::Layer::make(
-        1, "Background", raster::PixelContent{tiler.finish(std::move(picture.picture), layout)});
+    const bool transparent = picture.picture.extra_channels > 0;
+    raster::Layer background =
+        raster::Layer::make(1, transparent ? "Layer 1" : "Background",
+                            raster::PixelContent{tiler.finish(std::move(picture.picture), layout)});
     background.blend = raster::BlendMode::normal;
     doc.layers.push_back(std::move(background));
     doc.next_layer_id = 2;
@@ -49,8 +51,9 @@ common::Result<raster::Document, PictureOpenError> decode_within_memory(
         auto pic = decode_flat_picture(bytes, PictureKind::targa, limits);
         if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
         doc = psd::document_from_flat_picture(std::move(*pic), pool);
-    } else if (sniff_picture_kind(bytes) == PictureKind::jpeg) {
-        return open_jpeg(bytes, limits, pool);
+    } else if (const PictureKind kind = sniff_picture_kind(bytes);
+               kind == PictureKind::jpeg || kind == PictureKind::webp) {
+        return open_while_decoding(bytes, kind, limits, pool);
     } else {
         // The flat decoder's own error is kept, so a missing codec still says which.
         std::optional<raster::ImageWriteError> flat_error;
