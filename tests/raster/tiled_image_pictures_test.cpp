@@ -346,8 +346,8 @@ TEST(PictureTiler, TilesMadeDuringTheDecodeEqualTheOneRoad) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << workers << " workers");
             auto pool = TilePool::create(TilePool::unlimited);
-            FlatPicture pic = random_picture(c.w, c.h, c.mode, c.extra, c.depth, c.w + c.h,
-                                             Rect{0, 0, 256, 300});
+            FlatPicture pic =
+                random_picture(c.w, c.h, c.mode, c.extra, c.depth, c.w + c.h, Rect{0, 0, 256, 300});
             const PlaneLayout layout{1, c.mode, c.depth};
             FlatPicture copy = pic;
             const TiledImage reference = TiledImage::from_samples(pool, std::move(copy), layout);
