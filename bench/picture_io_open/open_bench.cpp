@@ -8,7 +8,10 @@
 // tiles_ms (the rest of the open); frame_ms, the first frame after the open, and after_decode_ms
 // (tiles and frame: how long after the end of decoding the picture shows); peak_x, the most
 // memory held beyond the start during the open, and open_x, what the open document holds, both
-// over the decoded picture's size; pool_x, the tile pool's resident bytes over the same.
+// over the decoded picture's size; pool_x, the tile pool's resident bytes over the same; shown_x,
+// what the open document and its first frame's view tiles hold over the picture as RGBA, and
+// shown_trimmed_x the same once the allocator has given back what it keeps free (the level tiles
+// the frame was built from).
 //
 // The default sizes run in seconds. LUMARA_BENCH_LARGE=1 adds 100-megapixel pictures of every
 // kind, the 16000 x 16000 PNG of two flat colours and a 400-megapixel PNG (about 4 GB of memory
@@ -286,8 +289,7 @@ constexpr std::uint32_t view_w = 1200, view_h = 800, view_tile = 256;
 
 // The whole picture at fit in a 1200 x 800 view, as 256-pixel view tiles that as many threads
 // as the canvas's render pool ask for at once, each rendering its own.
-double first_frame(const raster::Document& doc) {
-    raster::ViewCache cache(raster::ViewCache::tab_budget);
+double first_frame(const raster::Document& doc, raster::ViewCache& cache) {
     const double s = std::min(double(view_w) / doc.width, double(view_h) / doc.height);
     const double ox = (view_w - doc.width * s) / 2, oy = (view_h - doc.height * s) / 2;
     raster::ViewRenderOptions o;
@@ -320,7 +322,8 @@ void BM_Open(benchmark::State& state, Input in) {
         return;
     }
     const double decoded = double(in.w) * in.h * (3 + in.alpha) * (in.sixteen ? 2 : 1);
-    double bare = 0, open = 0, decode = 0, frame = 0, peak = 0, held = 0, pool_bytes = 0;
+    double bare = 0, open = 0, decode = 0, frame = 0, peak = 0, held = 0, pool_bytes = 0, shown = 0,
+           shown_trimmed = 0;
     for (auto _ : state) {
         {
             const auto t0 = Clock::now();
@@ -346,7 +349,13 @@ void BM_Open(benchmark::State& state, Input in) {
             state.SkipWithError("the open failed");
             break;
         }
-        frame += first_frame(*doc);
+        // The tab's view cache as the canvas fills it: the first frame's level tiles and those
+        // below them.
+        raster::ViewCache cache(raster::ViewCache::tab_budget);
+        frame += first_frame(*doc, cache);
+        shown = std::max(shown, r.now_bytes());
+        malloc_trim(0);
+        shown_trimmed = std::max(shown_trimmed, r.now_bytes());
     }
     const double n = double(state.iterations());
     state.counters["bare_ms"] = bare / n * 1e3;
@@ -359,6 +368,11 @@ void BM_Open(benchmark::State& state, Input in) {
     state.counters["peak_x"] = peak / decoded;
     state.counters["open_x"] = held / decoded;
     state.counters["pool_x"] = pool_bytes / decoded;
+    // The opened document with its first frame's view tiles, over the picture as RGBA at its
+    // depth (the measure of the memory goal: a flat picture adds at most twice that).
+    const double rgba = double(in.w) * in.h * 4 * (in.sixteen ? 2 : 1);
+    state.counters["shown_x"] = shown / rgba;
+    state.counters["shown_trimmed_x"] = shown_trimmed / rgba;
     state.counters["MB"] = decoded / 1e6;
 }
 
@@ -412,6 +426,9 @@ void add_all(std::uint32_t side, int iterations) {
 
 const bool registered = [] {
     add_all(4000, 3);
+    // The photo of the memory goal: 6000 x 4000, 96 MB as RGBA.
+    add("open/jpeg_photo/6000x4000", {PictureKind::jpeg, Content::photo, 6000, 4000, false, false},
+        2);
     benchmark::RegisterBenchmark("tiles_by_height/4000x1000", BM_TilesByHeight, 4000, 1000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

@@ -18,6 +18,7 @@
 #include "common/byte_order.h"
 #include "picture_io/decode_detail.h"
 #include "picture_io/own_readers.h"
+#include "raster/picture_tiler.h"
 
 namespace picture_io {
 
@@ -396,6 +397,7 @@ void jpeg_warning(j_common_ptr c, int level) {
 
 struct JpegState {
     Bytes bytes;
+    raster::PictureRowSink* rows = nullptr;  // told of each band of 256 rows decoded
     FlatPicture picture;
     PictureMetadata metadata;
     ImageWriteError failure;
@@ -487,6 +489,11 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
     if (cmyk) s.cmyk_row.resize(std::size_t(c.output_width) * 4);
     // Adobe writes CMYK inverted; a plain CMYK file holds ink amounts.
     const bool inverted = c.saw_Adobe_marker;
+    // A turned picture is rebuilt after the decode: its rows are not final before that.
+    if (s.metadata.exif) {
+        const auto turn = exif_orientation(*s.metadata.exif);
+        if (turn && *turn >= 2 && *turn <= 8) s.rows = nullptr;
+    }
     while (c.output_scanline < c.output_height) {
         std::uint8_t* row = base + std::size_t(c.output_scanline) * stride;
         JSAMPROW target = cmyk ? s.cmyk_row.data() : row;
@@ -500,16 +507,30 @@ bool jpeg_run(JpegState& s, const DecodeLimits& limits) {
                     row[x * 3 + i] = std::uint8_t((v * kk + 127) / 255);
                 }
             }
+        if (s.rows && (c.output_scanline % 256 == 0 || c.output_scanline == c.output_height))
+            s.rows->rows_ready(s.picture, c.output_scanline);
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     return true;
 }
 
-DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits) {
+DecodeResult decode_jpeg(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows) {
     JpegState s;
     s.bytes = bytes;
-    if (!jpeg_run(s, limits)) {
+    s.rows = rows;
+    // The row sink reads the picture: it stops before the picture moves or goes, also when
+    // something throws on the way.
+    struct StopRows {
+        raster::PictureRowSink* rows;
+        ~StopRows() {
+            if (rows) rows->stop(false);
+        }
+    } stop_rows{rows};
+    const bool decoded = jpeg_run(s, limits);
+    if (rows) rows->stop(decoded);
+    stop_rows.rows = nullptr;
+    if (!decoded) {
         if (s.failed_ourselves) return common::err(std::move(s.failure));
         return common::err(damaged(s.error));
     }
@@ -561,7 +582,33 @@ bool webp_headers_sound(const std::uint8_t* data, std::size_t n, int stride) {
     return s == VP8_STATUS_INVALID_PARAM;
 }
 
-DecodeResult decode_webp(Bytes bytes, const DecodeLimits& limits) {
+// Decodes a WebP bitstream into `base` a slice of its bytes at a time, telling `rows` (when
+// given) how many rows are final after each: the output the one-call decode gives, while
+// whoever waits for the rows works meanwhile.
+bool webp_decode_in_slices(const std::uint8_t* in, std::size_t n, WEBP_CSP_MODE mode,
+                           std::uint8_t* base, std::size_t size, std::size_t stride,
+                           raster::PictureRowSink* rows, const FlatPicture& pic) {
+    WebPIDecoder* idec = WebPINewRGB(mode, base, size, int(stride));
+    if (!idec) return false;
+    const std::size_t slice = std::max<std::size_t>(n / 32, 256 * 1024);
+    bool done = false;
+    for (std::size_t k = std::min(slice, n);; k = std::min(k + slice, n)) {
+        const VP8StatusCode st = WebPIUpdate(idec, in, k);
+        if (st == VP8_STATUS_OK) {
+            done = true;
+            break;
+        }
+        if (st != VP8_STATUS_SUSPENDED || k == n) break;
+        int last_y = 0;
+        if (rows && WebPIDecGetRGB(idec, &last_y, nullptr, nullptr, nullptr) && last_y > 0)
+            rows->rows_ready(pic, std::uint32_t(last_y));
+    }
+    WebPIDelete(idec);
+    if (done && rows) rows->rows_ready(pic, pic.height);
+    return done;
+}
+
+DecodeResult decode_webp(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows) {
     WebPBitstreamFeatures f;
     const VP8StatusCode st = WebPGetFeatures(bytes.data(), bytes.size(), &f);
     if (st == VP8_STATUS_UNSUPPORTED_FEATURE) return common::err(ImageWriteError::unsupported());
@@ -612,8 +659,26 @@ DecodeResult decode_webp(Bytes bytes, const DecodeLimits& limits) {
     const std::size_t size = pic.samples.byte_size() - at;
     const std::uint8_t* in = it.fragment.bytes;
     const std::size_t n = it.fragment.size;
-    const bool done = ch == 4 ? WebPDecodeRGBAInto(in, n, base, size, int(stride)) != nullptr
-                              : WebPDecodeRGBInto(in, n, base, size, int(stride)) != nullptr;
+    // Rows are told only where the frame is the whole picture, as it stands after the decode.
+    if (it.x_offset != 0 || it.y_offset != 0 || std::uint32_t(it.width) != w ||
+        std::uint32_t(it.height) != h)
+        rows = nullptr;
+    if (rows && m.exif) {
+        const auto turn = exif_orientation(*m.exif);
+        if (turn && *turn >= 2 && *turn <= 8) rows = nullptr;
+    }
+    // The row sink reads the picture: it stops before the picture moves or goes, also when
+    // something throws on the way.
+    struct StopRows {
+        raster::PictureRowSink* rows;
+        ~StopRows() {
+            if (rows) rows->stop(false);
+        }
+    } stop_rows{rows};
+    const bool done =
+        webp_decode_in_slices(in, n, ch == 4 ? MODE_RGBA : MODE_RGB, base, size, stride, rows, pic);
+    if (rows) rows->stop(done);
+    stop_rows.rows = nullptr;
     if (!done) return common::err(damaged("the WebP pixels could not be decoded"));
     return finish(std::move(pic), std::move(m), limits);
 }
@@ -695,16 +760,17 @@ void set_psd_merged_reader(PsdMergedReader reader) {
 
 namespace {
 
-DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& limits) {
+DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& limits,
+                            raster::PictureRowSink* rows) {
     switch (kind) {
         case PictureKind::png:
             return decode_png(bytes, limits);
         case PictureKind::jpeg:
-            return decode_jpeg(bytes, limits);
+            return decode_jpeg(bytes, limits, rows);
         case PictureKind::tiff:
             return detail::decode_tiff(bytes, limits);
         case PictureKind::webp:
-            return decode_webp(bytes, limits);
+            return decode_webp(bytes, limits, rows);
         case PictureKind::gif:
             return detail::decode_gif(bytes, limits);
         case PictureKind::bmp:
@@ -729,11 +795,12 @@ DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& l
 }  // namespace
 
 common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
-    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits) {
+    std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits,
+    raster::PictureRowSink* rows) {
     // Whatever a codec or a metadata block could not get from the system is the picture
     // being too large for this computer, never the end of the process.
     try {
-        return decode_by_kind(bytes, kind, limits);
+        return decode_by_kind(bytes, kind, limits, rows);
     } catch (const std::bad_alloc&) {
         return common::err(detail::out_of_memory());
     }

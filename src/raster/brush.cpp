@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/pool.h"
+
 namespace raster {
 
 namespace {
@@ -97,22 +99,32 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
     const float F = std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, dab.pressure);
     const float V = std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
     if (!std::holds_alternative<BrushSmudge>(s.mode)) {
-        for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
+        // The dab's tiles side by side on the workers: each tile's mask is its own, and a tile
+        // the stroke had not touched yet gets its mask once the dab covers one of its pixels.
+        const std::vector<TileKey> keys = TiledImage::tiles_in_rect(rect);
+        std::vector<std::vector<float>*> held(keys.size(), nullptr);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (auto it = s.mask_tiles.find(keys[i]); it != s.mask_tiles.end())
+                held[i] = &it->second;
+        std::vector<std::vector<float>> fresh(keys.size());
+        common::parallel_for(keys.size(), [&](std::size_t i) {
+            const TileKey key = keys[i];
             const Rect part = key.rect().intersect(rect);
-            std::vector<float>* tile = nullptr;
+            std::vector<float>* tile = held[i] && !held[i]->empty() ? held[i] : nullptr;
             for (std::int32_t py = part.y0; py < part.y1; ++py)
                 for (std::int32_t px = part.x0; px < part.x1; ++px) {
                     const float k = coverage(d, px + 0.5 - dab.x, py + 0.5 - dab.y) * F;
                     if (!(k > 0)) continue;
                     if (!tile) {
-                        auto [it, _] = s.mask_tiles.try_emplace(key);
-                        if (it->second.empty()) it->second.assign(tile_pixels, 0.0f);
-                        tile = &it->second;
+                        tile = held[i] ? held[i] : &fresh[i];
+                        tile->assign(tile_pixels, 0.0f);
                     }
                     float& M = (*tile)[std::size_t(py & 255) * tile_size + std::size_t(px & 255)];
                     if (V > M) M += k * (V - M);
                 }
-        }
+        });
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!fresh[i].empty()) s.mask_tiles.emplace(keys[i], std::move(fresh[i]));
     } else if (s.working_copy) {
         TiledImage& wc = *s.working_copy;
         const unsigned n = wc.samples_per_pixel();

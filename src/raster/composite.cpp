@@ -481,9 +481,6 @@ std::int32_t layer_render_margin(LayerSpan layers) {
     return std::int32_t(sum);
 }
 
-namespace {
-
-// composite_rect into `b`, whose storage is reused when it is large enough.
 void composite_rect_into(const Document& doc, const Rect& rect, FloatBuffer& b) {
     const unsigned cc = colour_channels(doc.mode);
     b.width = rect.width();
@@ -508,8 +505,6 @@ void composite_rect_into(const Document& doc, const Rect& rect, FloatBuffer& b) 
         std::fill(row + right * ch, row + w * ch, 0.0f);
     }
 }
-
-}  // namespace
 
 FloatBuffer composite_rect(const Document& doc, const Rect& rect) {
     FloatBuffer b;

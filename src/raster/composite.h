@@ -21,6 +21,8 @@ BackdropSource transparent_backdrop(const Document& doc);
 
 // The merged picture over `rect`, premultiplied; zero outside the canvas.
 FloatBuffer composite_rect(const Document& doc, const Rect& rect);
+// The same into `b`, whose storage is reused when it is large enough.
+void composite_rect_into(const Document& doc, const Rect& rect, FloatBuffer& b);
 // The straight merged picture of the whole canvas, in the document's mode, depth and pool.
 TiledImage composite_all(const Document& doc);
 

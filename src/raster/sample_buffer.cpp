@@ -72,20 +72,6 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
     return r;
 }
 
-std::uint8_t float_to_u8(float f) {
-    float t = f * 255.0f + 0.5f;
-    t = t > 0.0f ? t : 0.0f;  // NaN fails the test and becomes 0
-    t = t < 255.0f ? t : 255.0f;
-    return std::uint8_t(int(t));
-}
-
-std::uint16_t float_to_u16(float f) {
-    float t = f * 65535.0f + 0.5f;
-    t = t > 0.0f ? t : 0.0f;
-    t = t < 65535.0f ? t : 65535.0f;
-    return std::uint16_t(int(t));
-}
-
 float quantise(SampleDepth depth, float f) {
     switch (depth) {
         case SampleDepth::u8:

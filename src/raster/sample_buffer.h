@@ -73,8 +73,19 @@ class SampleBuffer {
 };
 
 // Single-sample conversions, exactly the rules of the buffer.
-std::uint8_t float_to_u8(float f);
-std::uint16_t float_to_u16(float f);
+// Inline: every sample written to a tile passes here.
+inline std::uint8_t float_to_u8(float f) {
+    float t = f * 255.0f + 0.5f;
+    t = t > 0.0f ? t : 0.0f;  // NaN fails the test and becomes 0
+    t = t < 255.0f ? t : 255.0f;
+    return std::uint8_t(int(t));
+}
+inline std::uint16_t float_to_u16(float f) {
+    float t = f * 65535.0f + 0.5f;
+    t = t > 0.0f ? t : 0.0f;
+    t = t < 65535.0f ? t : 65535.0f;
+    return std::uint16_t(int(t));
+}
 inline float u8_to_float(std::uint8_t s) {
     return float(s) * (1.0f / 255.0f);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/pool.h"
 #include "raster/blend.h"
 #include "raster/kernels.h"
 #include "raster/tile_sampler.h"
@@ -10,6 +11,8 @@
 namespace raster {
 
 namespace {
+
+constexpr unsigned max_channels = 4;  // colour channels of any mode
 
 const TiledImage* clone_source(const BrushMode& m, std::int32_t& dx, std::int32_t& dy) {
     if (const auto* c = std::get_if<BrushClone>(&m)) {
@@ -46,73 +49,105 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
     const TiledImage* source = clone_source(s.mode, dx, dy);
     if (source && colour_channels(source->mode()) < cc)
         return common::err(RasterOpError::source_channels);
-    std::optional<TileSampler> sampler;
-    if (source) sampler.emplace(*source, 64, false);
     const unsigned sn = source ? source->samples_per_pixel() : 0;
     const bool src_alpha = source && source->extra_channels() > 0;
     const std::vector<float>* paint = nullptr;
     if (const auto* p = std::get_if<BrushPaint>(&s.mode)) paint = &p->colour;
-    std::vector<float> spx(std::max(sn, 1u)), srcp(cc + 1), dstp(cc + 1);
-    for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
-        const auto mt = s.mask_tiles.find(key);
-        if (mt == s.mask_tiles.end()) continue;
-        const Rect tr = key.rect();
-        FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, n, s.snapshot.default_value());
-        read_tiles_into_buffer(buf, s.snapshot, tr);
-        FloatBuffer sel;
-        if (s.selection) {
-            sel = FloatBuffer::filled(tile_size, tile_size, s.selection->samples_per_pixel(),
-                                      s.selection->default_value());
-            read_tiles_into_buffer(sel, *s.selection, tr);
-        }
-        for (int y = 0; y < tile_size; ++y)
-            for (int x = 0; x < tile_size; ++x) {
-                const std::size_t i = std::size_t(y) * tile_size + std::size_t(x);
-                const float S = mt->second[i] * (s.selection ? sel.data[i * sel.channels] : 1.0f);
-                if (!(S > 0)) continue;
-                float* v = buf.data.data() + i * n;
-                const std::int32_t ax = tr.x0 + x, ay = tr.y0 + y;
-                // The source pixel to lay on, straight, colour channels then alpha.
-                bool have_src = false;
-                if (paint) {
-                    for (unsigned c = 0; c < cc; ++c)
-                        srcp[c] = c < paint->size() ? (*paint)[c] : 0.0f;
-                    srcp[cc] = 1.0f;
-                    have_src = true;
-                } else if (std::holds_alternative<BrushErase>(s.mode)) {
-                    if (alpha) v[n - 1] *= 1.0f - S;
-                    continue;
-                } else if (source) {
-                    sampler->fetch(sat_add(ax, dx), sat_add(ay, dy), spx);
-                    for (unsigned c = 0; c < cc; ++c) srcp[c] = spx[c];
-                    srcp[cc] = src_alpha ? spx[sn - 1] : 1.0f;
-                    if (corr && ax >= corr->rect.x0 && ax < corr->rect.x1 && ay >= corr->rect.y0 &&
-                        ay < corr->rect.y1) {
-                        const float* k = corr->buffer.pixel(std::size_t(ax - corr->rect.x0),
-                                                            std::size_t(ay - corr->rect.y0));
-                        const unsigned m = std::min<unsigned>(cc, unsigned(corr->buffer.channels));
-                        for (unsigned c = 0; c < m; ++c)
-                            srcp[c] = std::clamp(srcp[c] + k[c], 0.0f, 1.0f);
-                    }
-                    have_src = true;
-                }
-                if (!have_src) continue;
-                if (!alpha) {
-                    // Without alpha the colour mixes straight toward the source by the mask.
-                    for (unsigned c = 0; c < cc; ++c) v[c] += (srcp[c] - v[c]) * S;
-                    continue;
-                }
-                const float da = v[n - 1];
-                for (unsigned c = 0; c < cc; ++c) dstp[c] = v[c] * da;
-                dstp[cc] = da;
-                for (unsigned c = 0; c < cc; ++c) srcp[c] *= srcp[cc];
-                composite_pixel(dstp.data(), srcp.data(), S, s.blend_mode, mode, ax, ay);
-                const float E = dstp[cc];
-                for (unsigned c = 0; c < cc; ++c) v[c] = E > 0 ? dstp[c] / E : 0.0f;
-                v[n - 1] = E;
-            }
-        target.put_tile(key.col, key.row, buf.data);
+    // The paint's straight colour and alpha, the same for every pixel.
+    float paint_src[max_channels + 1] = {};
+    if (paint) {
+        for (unsigned c = 0; c < cc; ++c) paint_src[c] = c < paint->size() ? (*paint)[c] : 0.0f;
+        paint_src[cc] = 1.0f;
     }
+    std::vector<TileKey> keys;
+    for (const TileKey key : TiledImage::tiles_in_rect(rect))
+        if (s.mask_tiles.count(key)) keys.push_back(key);
+    // The tiles side by side on the workers, each read from the snapshot and made into a tile
+    // of the target's; the target takes them afterwards on this thread, in order.
+    std::vector<TileRef> made(keys.size());
+    common::parallel_for_chunks(keys.size(), [&](std::size_t first, std::size_t last) {
+        std::optional<TileSampler> sampler;
+        if (source) sampler.emplace(*source, 64, false);
+        std::vector<float> spx(std::max(sn, 1u));
+        // Fixed arrays rather than vectors let the compiler keep a pixel in registers.
+        float srcp[max_channels + 1], dstp[max_channels + 1];
+        for (std::size_t t = first; t < last; ++t) {
+            const TileKey key = keys[t];
+            const std::vector<float>& mask = s.mask_tiles.find(key)->second;
+            const Rect tr = key.rect();
+            const Rect part = tr.intersect(rect);
+            const int px0 = part.x0 - tr.x0, px1 = part.x1 - tr.x0;
+            const int py0 = part.y0 - tr.y0, py1 = part.y1 - tr.y0;
+            FloatBuffer buf =
+                FloatBuffer::filled(tile_size, tile_size, n, s.snapshot.default_value());
+            if (part == tr) {
+                read_tiles_into_buffer(buf, s.snapshot, tr);
+            } else {
+                // The target's tile as it stands, the part under the dab from the snapshot.
+                read_tiles_into_buffer(buf, target, tr);
+                FloatBuffer under =
+                    FloatBuffer::filled(part.width(), part.height(), n, s.snapshot.default_value());
+                read_tiles_into_buffer(under, s.snapshot, part);
+                for (std::uint32_t y = 0; y < part.height(); ++y)
+                    std::copy_n(under.pixel(0, y), std::size_t(part.width()) * n,
+                                buf.pixel(std::size_t(px0), std::size_t(py0) + y));
+            }
+            FloatBuffer sel;
+            if (s.selection) {
+                sel = FloatBuffer::filled(tile_size, tile_size, s.selection->samples_per_pixel(),
+                                          s.selection->default_value());
+                read_tiles_into_buffer(sel, *s.selection, tr);
+            }
+            for (int y = py0; y < py1; ++y)
+                for (int x = px0; x < px1; ++x) {
+                    const std::size_t i = std::size_t(y) * tile_size + std::size_t(x);
+                    const float S = mask[i] * (s.selection ? sel.data[i * sel.channels] : 1.0f);
+                    if (!(S > 0)) continue;
+                    float* v = buf.data.data() + i * n;
+                    const std::int32_t ax = tr.x0 + x, ay = tr.y0 + y;
+                    // The source pixel to lay on, straight, colour channels then alpha.
+                    bool have_src = false;
+                    if (paint) {
+                        std::copy_n(paint_src, cc + 1, srcp);
+                        have_src = true;
+                    } else if (std::holds_alternative<BrushErase>(s.mode)) {
+                        if (alpha) v[n - 1] *= 1.0f - S;
+                        continue;
+                    } else if (source) {
+                        sampler->fetch(sat_add(ax, dx), sat_add(ay, dy), spx);
+                        for (unsigned c = 0; c < cc; ++c) srcp[c] = spx[c];
+                        srcp[cc] = src_alpha ? spx[sn - 1] : 1.0f;
+                        if (corr && ax >= corr->rect.x0 && ax < corr->rect.x1 &&
+                            ay >= corr->rect.y0 && ay < corr->rect.y1) {
+                            const float* k = corr->buffer.pixel(std::size_t(ax - corr->rect.x0),
+                                                                std::size_t(ay - corr->rect.y0));
+                            const unsigned m =
+                                std::min<unsigned>(cc, unsigned(corr->buffer.channels));
+                            for (unsigned c = 0; c < m; ++c)
+                                srcp[c] = std::clamp(srcp[c] + k[c], 0.0f, 1.0f);
+                        }
+                        have_src = true;
+                    }
+                    if (!have_src) continue;
+                    if (!alpha) {
+                        // Without alpha the colour mixes straight toward the source by the mask.
+                        for (unsigned c = 0; c < cc; ++c) v[c] += (srcp[c] - v[c]) * S;
+                        continue;
+                    }
+                    const float da = v[n - 1];
+                    for (unsigned c = 0; c < cc; ++c) dstp[c] = v[c] * da;
+                    dstp[cc] = da;
+                    for (unsigned c = 0; c < cc; ++c) srcp[c] *= srcp[cc];
+                    composite_pixel(dstp, srcp, S, s.blend_mode, mode, ax, ay);
+                    const float E = dstp[cc];
+                    for (unsigned c = 0; c < cc; ++c) v[c] = E > 0 ? dstp[c] / E : 0.0f;
+                    v[n - 1] = E;
+                }
+            auto tile = target.make_tiles(tr.x0, tr.y0, buf);
+            if (!tile.empty()) made[t] = std::move(tile.front().second);
+        }
+    });
+    for (std::size_t t = 0; t < keys.size(); ++t) target.set_tile(keys[t], std::move(made[t]));
     return common::ok();
 }
 

@@ -2,12 +2,15 @@
 // tiles, and an export or a save reads a rect of tiles into one flat picture.
 #include "raster/tiled_image.h"
 
+#include "raster/picture_tiler.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <type_traits>
 
 #include "common/pool.h"
@@ -222,39 +225,67 @@ TiledImage TiledImage::from_picture(std::shared_ptr<TilePool> pool, const FlatPi
     return img;
 }
 
-TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&& pic,
-                                    const PlaneLayout& layout) {
-    TiledImage img(std::move(pool), layout.mode, layout.depth, layout.extra_channels, 0.0f);
-    if (pic.height == 0 || pic.width == 0) {
-        pic.samples.truncate_and_shrink(0);
-        return img;
-    }
-    const PixelMap m = pixel_map(pic, layout);
-    const TileBuild build{pic, m, row_copy(pic, m, layout), layout.extra_channels > 0,
-                          layout.depth};
-    const unsigned spp = m.target;
-    const std::uint32_t cols = (pic.width + tile_size - 1) / tile_size;
-    const std::uint32_t bands = (pic.height + tile_size - 1) / tile_size;
-    // A narrow picture has few tiles a band: its tiles are cut into runs of rows as well, so
-    // that every worker has work.
-    const std::size_t want = 4 * common::worker_count();
-    const std::uint32_t runs =
-        std::uint32_t(std::clamp<std::size_t>((want + cols - 1) / cols, 1, 16));
-    const std::size_t row_bytes =
-        std::size_t(pic.width) * m.pspp * bytes_per_sample(pic.samples.depth());
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(pic.samples.raw_bytes());
-    // Only memory wholly inside the samples goes: the unit holding their end may hold more.
-    std::uintptr_t kept_end =
-        (base + std::min(pic.samples.byte_size(), row_bytes * pic.height)) & ~(give_back_unit - 1);
+// The tiles of one band of 256 rows at a time, each band's tiles side by side on the workers.
+struct PictureTiler::Bands {
+    // What a picture is, beside its samples: the tiler compares the decoded picture with the
+    // one it saw, whose object has moved on by then.
+    struct Shape {
+        std::uint32_t width, height;
+        ColourMode mode;
+        std::uint32_t extra;
+        SampleDepth depth, layout_depth;
+        ColourMode layout_mode;
+        std::uint32_t layout_extra;
+        friend bool operator==(const Shape&, const Shape&) = default;
+        static Shape of(const FlatPicture& p, const PlaneLayout& l) {
+            return {p.width,           p.height, p.mode, p.extra_channels,
+                    p.samples.depth(), l.depth,  l.mode, l.extra_channels};
+        }
+    };
+    const FlatPicture& pic;
+    Shape shape;
+    PlaneLayout layout;
+    PixelMap m;
+    TileBuild build;
+    std::shared_ptr<TilePool> pool;
+    unsigned spp;
+    std::uint32_t cols, bands, runs;
+    std::size_t row_bytes;
+    std::vector<SampleBuffer> samples;
+    std::vector<TileRef> made;
+    std::vector<char> content;
 
-    TileMap& map = img.tiles_mut();
-    map.reserve(std::size_t(cols) * bands);
-    std::vector<SampleBuffer> samples(cols);
-    std::vector<TileRef> made(cols);
-    std::vector<char> content(std::size_t(cols) * runs);
-    // Bands go bottom first, each band's tiles side by side; the band's rows are given back
-    // as soon as its tiles are made, so the picture and its tiles are never both held whole.
-    for (std::uint32_t band = bands; band-- > 0;) {
+    Bands(const FlatPicture& p, const PlaneLayout& l, std::shared_ptr<TilePool> tile_pool)
+        : pic(p),
+          shape(Shape::of(p, l)),
+          layout(l),
+          m(pixel_map(p, l)),
+          build{pic, m, row_copy(p, m, l), l.extra_channels > 0, l.depth},
+          pool(std::move(tile_pool)),
+          spp(m.target),
+          cols((p.width + tile_size - 1) / tile_size),
+          bands((p.height + tile_size - 1) / tile_size),
+          runs(1),
+          row_bytes(std::size_t(p.width) * m.pspp * bytes_per_sample(p.samples.depth())) {
+        // A narrow picture has few tiles a band: its tiles are cut into runs of rows as well,
+        // so that every worker has work.
+        const std::size_t want = 4 * common::worker_count();
+        runs = std::uint32_t(std::clamp<std::size_t>((want + cols - 1) / cols, 1, 16));
+        samples.resize(cols);
+        made.resize(cols);
+        content.resize(std::size_t(cols) * runs);
+    }
+    Bands(const Bands&) = delete;
+    Bands& operator=(const Bands&) = delete;
+
+    // Rows [0, y) of the picture's buffer: where its memory ends.
+    std::uintptr_t end_of_rows(std::uint32_t y) const {
+        return reinterpret_cast<std::uintptr_t>(pic.samples.raw_bytes()) +
+               std::min(pic.samples.byte_size(), row_bytes * y);
+    }
+
+    // Appends the stored tiles of `band` to `out`.
+    void make(std::uint32_t band, std::vector<std::pair<TileKey, TileRef>>& out) {
         const std::uint32_t y0 = band * tile_size;
         const std::uint32_t h = std::min<std::uint32_t>(tile_size, pic.height - y0);
         const auto width_of = [&](std::uint32_t c) {
@@ -282,7 +313,7 @@ TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&
             if (!any) {
                 made[c] = nullptr;
             } else if (whole(c)) {
-                made[c] = Tile::make(img.pool(), std::move(sb));
+                made[c] = Tile::make(pool, std::move(sb));
             } else {
                 Tile::Part p;
                 p.width = width_of(c);
@@ -290,7 +321,7 @@ TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&
                 p.side = std::uint32_t(tile_size);
                 p.spp = spp;
                 p.fill = 0.0f;
-                made[c] = Tile::make_part(img.pool(), std::move(sb), p);
+                made[c] = Tile::make_part(pool, std::move(sb), p);
             }
         };
         if (runs == 1) {
@@ -306,9 +337,145 @@ TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&
         }
         for (std::uint32_t c = 0; c < cols; ++c)
             if (made[c])
-                map.emplace(TileKey{std::int32_t(c), std::int32_t(band)}, std::move(made[c]));
-        kept_end = give_back(base + std::size_t(y0) * row_bytes, kept_end);
+                out.emplace_back(TileKey{std::int32_t(c), std::int32_t(band)}, std::move(made[c]));
     }
+};
+
+TiledImage TiledImage::from_samples(std::shared_ptr<TilePool> pool, FlatPicture&& pic,
+                                    const PlaneLayout& layout) {
+    TiledImage img(std::move(pool), layout.mode, layout.depth, layout.extra_channels, 0.0f);
+    if (pic.height == 0 || pic.width == 0) {
+        pic.samples.truncate_and_shrink(0);
+        return img;
+    }
+    PictureTiler::Bands b(pic, layout, img.pool());
+    // Only memory wholly inside the samples goes: the unit holding their end may hold more.
+    std::uintptr_t kept_end = b.end_of_rows(pic.height) & ~(give_back_unit - 1);
+    TileMap& map = img.tiles_mut();
+    map.reserve(std::size_t(b.cols) * b.bands);
+    std::vector<std::pair<TileKey, TileRef>> made;
+    // Bands go bottom first; the band's rows are given back as soon as its tiles are made, so
+    // the picture and its tiles are never both held whole.
+    for (std::uint32_t band = b.bands; band-- > 0;) {
+        made.clear();
+        b.make(band, made);
+        for (auto& [key, tile] : made) map.emplace(key, std::move(tile));
+        kept_end = give_back(b.end_of_rows(band * tile_size), kept_end);
+    }
+    pic.samples.truncate_and_shrink(0);
+    if (img.pool() && map.size() > 1) img.pool()->evict_tiles_to_scratch();
+    return img;
+}
+
+// ---- tiles while the picture is decoded ----
+
+PictureTiler::PictureTiler(std::shared_ptr<TilePool> pool) : pool_(std::move(pool)) {}
+
+PictureTiler::~PictureTiler() {
+    stop(false);
+}
+
+void PictureTiler::rows_ready(const FlatPicture& pic, std::uint32_t rows) {
+    {
+        std::lock_guard g(lock_);
+        if (stopping_ || dropped_) return;
+        if (!bands_) {
+            // The layout of the picture's one-layer document; a picture whose rows need the
+            // float road, or that holds no pixel, is tiled at the end.
+            const PlaneLayout layout{1, pic.mode, pic.samples.depth()};
+            if (pic.width == 0 || pic.height == 0 || !pic.samples.raw_bytes()) {
+                dropped_ = true;
+                return;
+            }
+            auto b = std::make_unique<Bands>(pic, layout, pool_);
+            if (b->build.copy == RowCopy::floats) {
+                dropped_ = true;
+                return;
+            }
+            bands_ = std::move(b);
+            buffer_ = pic.samples.raw_bytes();
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                bands_.reset();
+                dropped_ = true;
+                return;
+            }
+        }
+        ready_rows_ = std::max(ready_rows_, std::min(rows, pic.height));
+    }
+    wake_.notify_one();
+}
+
+void PictureTiler::run() {
+    // Memory from the first whole unit of the buffer on is given back behind the bands.
+    std::uintptr_t kept_from =
+        (bands_->end_of_rows(0) + give_back_unit - 1) & ~(give_back_unit - 1);
+    std::vector<std::pair<TileKey, TileRef>> made;
+    for (;;) {
+        std::uint32_t band;
+        {
+            std::unique_lock g(lock_);
+            const auto band_ready = [&] {
+                return next_band_ < bands_->bands &&
+                       ready_rows_ >= std::min(bands_->pic.height, (next_band_ + 1) * tile_size);
+            };
+            wake_.wait(g, [&] { return dropped_ || stopping_ || band_ready(); });
+            if (dropped_ || !band_ready()) return;
+            band = next_band_;
+        }
+        made.clear();
+        bands_->make(band, made);
+        const std::uintptr_t to =
+            bands_->end_of_rows((band + 1) * tile_size) & ~(give_back_unit - 1);
+        if (to > kept_from) {
+            ::madvise(reinterpret_cast<void*>(kept_from), to - kept_from, MADV_DONTNEED);
+            kept_from = to;
+        }
+        std::lock_guard g(lock_);
+        for (auto& t : made) made_.push_back(std::move(t));
+        ++next_band_;
+    }
+}
+
+void PictureTiler::stop(bool complete) {
+    {
+        std::lock_guard g(lock_);
+        if (stopped_) return;
+        stopping_ = true;
+        if (!complete) dropped_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard g(lock_);
+    stopped_ = true;
+}
+
+std::uint32_t PictureTiler::bands_made() const {
+    std::lock_guard g(lock_);
+    return next_band_;
+}
+
+TiledImage PictureTiler::finish(FlatPicture&& pic, const PlaneLayout& layout) {
+    stop(true);
+    const bool same = bands_ && !dropped_ && next_band_ > 0 && buffer_ == pic.samples.raw_bytes() &&
+                      bands_->shape == Bands::Shape::of(pic, layout);
+    // The band maker looks at the decoder's picture object, which has moved on since.
+    const std::uint32_t done = next_band_;
+    bands_.reset();
+    if (!same) {
+        made_.clear();
+        return TiledImage::from_samples(pool_, std::move(pic), layout);
+    }
+    TiledImage img(pool_, layout.mode, layout.depth, layout.extra_channels, 0.0f);
+    Bands b(pic, layout, img.pool());
+    TiledImage::TileMap& map = img.tiles_mut();
+    map.reserve(std::size_t(b.cols) * b.bands);
+    for (auto& [key, tile] : made_) map.emplace(key, std::move(tile));
+    made_.clear();
+    std::vector<std::pair<TileKey, TileRef>> rest;
+    for (std::uint32_t band = done; band < b.bands; ++band) b.make(band, rest);
+    for (auto& [key, tile] : rest) map.emplace(key, std::move(tile));
     pic.samples.truncate_and_shrink(0);
     if (img.pool() && map.size() > 1) img.pool()->evict_tiles_to_scratch();
     return img;

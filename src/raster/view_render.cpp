@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <immintrin.h>
+#include <tbb/task_arena.h>
 
 #include "common/pool.h"
 #include "raster/composite.h"
@@ -132,6 +133,7 @@ std::optional<ViewTile> ViewCache::lookup(const ViewTileKey& k) {
 void ViewCache::store(const ViewTileKey& k, ViewTile tile, std::uint64_t stamp) {
     std::vector<ViewTile> dropped;  // released after the lock
     std::lock_guard g(lock_);
+    ++rendered_;
     if (stamp < dirty_stamp_locked(k)) return;
     if (auto it = tiles_.find(k); it != tiles_.end()) {
         bytes_ -= it->second.tile->size();
@@ -171,6 +173,42 @@ std::optional<ViewCache::Stale> ViewCache::take_stale(const ViewTileKey& k) {
         if (dirty_stamp_locked(q) <= s.stamp) s.clean |= std::uint8_t(1u << i);
     }
     return s;
+}
+
+ViewCache::Claim ViewCache::claim(const ViewTileKey& k, ViewTile& cached) {
+    // One lock with the lookup: a tile stored and released just now is found, not made again.
+    std::lock_guard g(lock_);
+    const std::uint64_t K = dirty_stamp_locked(k);
+    ++clock_;
+    if (auto it = tiles_.find(k); it != tiles_.end() && it->second.stamp >= K) {
+        it->second.last_use = clock_;
+        cached = it->second.tile;
+        return Claim::cached;
+    }
+    return making_.insert(k).second ? Claim::mine : Claim::theirs;
+}
+
+void ViewCache::count_render() {
+    std::lock_guard g(lock_);
+    ++rendered_;
+}
+
+std::uint64_t ViewCache::tiles_rendered() const {
+    std::lock_guard g(lock_);
+    return rendered_;
+}
+
+void ViewCache::release(const ViewTileKey& k) {
+    {
+        std::lock_guard g(lock_);
+        making_.erase(k);
+    }
+    made_.notify_all();
+}
+
+void ViewCache::wait_until_made(const ViewTileKey& k) {
+    std::unique_lock g(lock_);
+    made_.wait(g, [&] { return making_.count(k) == 0; });
 }
 
 void ViewCache::evict_locked(std::vector<ViewTile>& dropped) {
@@ -228,10 +266,58 @@ std::optional<ColourTransform> display_transform(ViewCache& cache,
 
 namespace {
 
+// The tile of a picture that is one opaque 8-bit RGB layer shown as it is: the layer's samples
+// are the view tile's bytes, for those are the bytes the composite gives an opaque pixel. None
+// where any of that does not hold (a pixel not opaque, a part tile, a mask, another layer...),
+// and the tile takes the composite.
+std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col, std::int32_t row) {
+    if (doc.mode != ColourMode::rgb || doc.layers.size() != 1) return std::nullopt;
+    const Layer& l = doc.layers[0];
+    if (!std::holds_alternative<PixelContent>(l.kind) || !l.visible || l.clipped ||
+        l.opacity != 1.0f || l.fill_opacity != 1.0f || l.blend != BlendMode::normal || l.mask ||
+        l.vector_mask)
+        return std::nullopt;
+    const TiledImage* img = l.content_image();
+    if (!img || img->depth() != SampleDepth::u8 || img->mode() != ColourMode::rgb ||
+        img->extra_channels() != 1)
+        return std::nullopt;
+    if (std::int64_t(col + 1) * 256 > std::int64_t(doc.width) ||
+        std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
+        return std::nullopt;
+    const TileRef t = img->tile({col, row});
+    if (!t || t->part() || t->lost()) return std::nullopt;
+    const std::shared_ptr<const SampleBuffer> samples = t->load();
+    if (!samples || samples->size() != view_tile_bytes || t->lost()) return std::nullopt;
+    const std::uint8_t* p = samples->u8().data();
+    std::uint8_t all = 255;
+    for (std::size_t i = 3; i < view_tile_bytes; i += 4) all &= p[i];
+    if (all != 255) return std::nullopt;
+    return std::make_shared<const std::vector<std::uint8_t>>(p, p + view_tile_bytes);
+}
+
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
                        const ViewRenderOptions& options) {
     const Rect r = TileKey{col, row}.rect();
-    FloatBuffer b = composite_rect(doc, r);
+    if (!options.channel && !doc.profile && !options.display_profile)
+        if (auto tile = opaque_layer_tile(doc, col, row)) return *tile;
+    // Each thread keeps its composite buffer: a fresh megabyte a tile is fresh pages a tile,
+    // and faulting them in costs more than compositing a flat picture. A tile rendered while
+    // this thread waits inside the composite (for workers of its own) takes a buffer of its own.
+    thread_local FloatBuffer kept;
+    thread_local bool kept_busy = false;
+    FloatBuffer own;
+    const bool use_kept = !kept_busy;
+    FloatBuffer& b = use_kept ? kept : own;
+    struct Busy {
+        bool on;
+        explicit Busy(bool o) : on(o) {
+            if (on) kept_busy = true;
+        }
+        ~Busy() {
+            if (on) kept_busy = false;
+        }
+    } busy(use_kept);
+    composite_rect_into(doc, r, b);
     const unsigned cc = colour_channels(doc.mode);
     const std::size_t ch = cc + 1, count = std::size_t(r.width()) * r.height();
     const std::optional<ColourTransform> t =
@@ -341,14 +427,22 @@ ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr,
 
 }  // namespace
 
-ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t stamp,
-                          std::uint32_t level, std::int32_t col, std::int32_t row,
-                          const ViewRenderOptions& options) {
-    if (level >= view_levels) return cache.blank_;
-    const std::int64_t side = std::int64_t(256) << level;
-    if (col < 0 || row < 0 || std::int64_t(col) * side >= std::int64_t(doc.width) ||
-        std::int64_t(row) * side >= std::int64_t(doc.height))
-        return cache.blank_;
+namespace {
+
+// A level tile that holds no pixel of the document reads as the blank tile.
+bool level_tile_outside(const Document& doc, const ViewTileKey& k) {
+    if (k.level >= view_levels) return true;
+    const std::int64_t side = std::int64_t(256) << k.level;
+    return k.col < 0 || k.row < 0 || std::int64_t(k.col) * side >= std::int64_t(doc.width) ||
+           std::int64_t(k.row) * side >= std::int64_t(doc.height);
+}
+
+}  // namespace
+
+ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                              std::uint32_t level, std::int32_t col, std::int32_t row,
+                              const ViewRenderOptions& options, std::uint32_t keep_from) {
+    if (level_tile_outside(doc, {level, col, row})) return cache.blank_;
     const ViewTileKey key{level, col, row};
     if (auto hit = cache.lookup(key)) return *hit;
     ViewTile tile;
@@ -368,13 +462,22 @@ ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t s
         ViewTile q[4];
         common::parallel_for(n, [&](std::size_t j) {
             const std::size_t i = redraw[j];
-            q[i] = render_view_tile(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
-                                    2 * row + std::int32_t(i >> 1), options);
+            q[i] = make(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
+                        2 * row + std::int32_t(i >> 1), options, keep_from);
         });
         tile = clean ? downsample(q, old->tile, clean) : downsample(q);
     }
-    cache.store(key, tile, stamp);
+    if (level >= keep_from)
+        cache.store(key, tile, stamp);
+    else
+        cache.count_render();
     return tile;
+}
+
+ViewTile render_view_tile(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                          std::uint32_t level, std::int32_t col, std::int32_t row,
+                          const ViewRenderOptions& options) {
+    return LevelTileFetch::make(cache, doc, stamp, level, col, row, options, 0);
 }
 
 namespace {
@@ -592,6 +695,83 @@ template <bool Bilinear, bool Background>
     if (i < width) one(cols[i], o);
 }
 
+}  // namespace
+
+// The level tiles of a frame, each made once. Several render threads drawing one frame need
+// the same few tiles of a high level, each of which stands on thousands of level 0 tiles: a
+// render claims the missing tiles nobody makes yet and makes those on the workers, then waits
+// for the ones others make. Waiting is only safe outside the worker arena (a worker that
+// waited could be the one whose work another maker needs), so inside it a render makes
+// whatever it misses, as before.
+void LevelTileFetch::fetch(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                           std::uint32_t L, std::int64_t tc0, std::int64_t tr0, std::int64_t tcols,
+                           std::vector<ViewTile>& tiles, const ViewRenderOptions& options) {
+    const auto key_of = [&](std::size_t i) {
+        return ViewTileKey{L, std::int32_t(tc0 + std::int64_t(i) % tcols),
+                           std::int32_t(tr0 + std::int64_t(i) / tcols)};
+    };
+    // The frame's level and the one below are kept; the levels under those were only the way
+    // there, and holding them would double the memory a picture at fit takes. A change then
+    // composites the few level 0 tiles under a changed tile of the level below again.
+    const std::uint32_t keep_from = L > 0 ? L - 1 : 0;
+    const auto make_at = [&](std::size_t i) {
+        const ViewTileKey k = key_of(i);
+        tiles[i] = make(cache, doc, stamp, k.level, k.col, k.row, options, keep_from);
+    };
+    const bool may_wait =
+        tbb::this_task_arena::current_thread_index() == tbb::task_arena::not_initialized;
+    if (!may_wait) {
+        common::parallel_for(tiles.size(), make_at);
+        return;
+    }
+    std::vector<std::size_t> mine, theirs;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const ViewTileKey k = key_of(i);
+        if (level_tile_outside(doc, k)) {
+            tiles[i] = cache.blank_;
+            continue;
+        }
+        switch (cache.claim(k, tiles[i])) {
+            case ViewCache::Claim::cached:
+                break;
+            case ViewCache::Claim::mine:
+                mine.push_back(i);
+                break;
+            case ViewCache::Claim::theirs:
+                theirs.push_back(i);
+                break;
+        }
+    }
+    // A claim is given up even when the making throws, or the others would wait forever.
+    struct Release {
+        ViewCache& cache;
+        const std::vector<ViewTileKey>& keys;
+        ~Release() {
+            for (const ViewTileKey& k : keys) cache.release(k);
+        }
+    };
+    {
+        std::vector<ViewTileKey> claimed;
+        claimed.reserve(mine.size());
+        for (std::size_t i : mine) claimed.push_back(key_of(i));
+        const Release release{cache, claimed};
+        common::parallel_for(mine.size(), [&](std::size_t j) { make_at(mine[j]); });
+    }
+    // What the others made is in the cache unless a change came in the meantime (then it was
+    // not stored) or the budget pushed it out; either way this render makes it itself.
+    for (std::size_t i : theirs) cache.wait_until_made(key_of(i));
+    std::vector<std::size_t> missed;
+    for (std::size_t i : theirs) {
+        if (auto hit = cache.lookup(key_of(i)))
+            tiles[i] = *hit;
+        else
+            missed.push_back(i);
+    }
+    common::parallel_for(missed.size(), [&](std::size_t j) { make_at(missed[j]); });
+}
+
+namespace {
+
 RowFn pick_row_fn(bool bilinear, bool background) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)
@@ -653,11 +833,7 @@ std::vector<std::uint8_t> render_view_mipmapped(ViewCache& cache, const Document
     }
     const std::int64_t tcols = tc1 - tc0 + 1, trows = tr1 - tr0 + 1;
     std::vector<ViewTile> tiles(tcols > 0 && trows > 0 ? std::size_t(tcols * trows) : 0);
-    common::parallel_for(tiles.size(), [&](std::size_t i) {
-        const std::int64_t col = tc0 + std::int64_t(i) % tcols, row = tr0 + std::int64_t(i) / tcols;
-        tiles[i] =
-            render_view_tile(cache, doc, stamp, L, std::int32_t(col), std::int32_t(row), options);
-    });
+    LevelTileFetch::fetch(cache, doc, stamp, L, tc0, tr0, tcols, tiles, options);
     // Building missing tiles stores their lower levels too, and under a tight budget those
     // stores can push out level tiles this render fetched earlier; keeping the frame's own
     // tiles as the most recent lets the next frame of the same view hit them all.

@@ -4,12 +4,14 @@
 // carries a stamp (render generation); a tile rendered before a newer invalidation of its area
 // is used by that render but never cached.
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "raster/colour_mode.h"
@@ -52,6 +54,8 @@ struct ViewTileKeyHash {
     std::size_t operator()(const ViewTileKey& k) const noexcept;
 };
 
+struct LevelTileFetch;
+
 class ViewCache {
   public:
     static constexpr std::uint64_t tab_budget = 256ull << 20;
@@ -68,9 +72,12 @@ class ViewCache {
     std::uint64_t bytes_in_use() const;
     std::size_t cached_tiles() const;
     bool is_cached(std::uint32_t level, std::int32_t col, std::int32_t row) const;
+    // Tiles rendered into this cache so far, at every level (a tile made twice counts twice).
+    std::uint64_t tiles_rendered() const;
     const ViewTile& blank_tile() const { return blank_; }
 
   private:
+    friend struct LevelTileFetch;
     friend std::vector<std::uint8_t> render_view_mipmapped(ViewCache&, const Document&,
                                                            std::uint64_t, const ViewTransform&,
                                                            std::uint32_t, std::uint32_t,
@@ -99,6 +106,14 @@ class ViewCache {
         std::uint8_t clean = 0;  // bit i: quarter i is as the tile shows it
     };
     std::optional<Stale> take_stale(const ViewTileKey& k);
+    // A tile one render has undertaken to make: the others that want it wait for it rather
+    // than make it again. Only a thread outside the worker arena waits, and a maker never
+    // waits for anything but its own workers, so no wait closes a cycle.
+    enum class Claim : std::uint8_t { cached, mine, theirs };
+    Claim claim(const ViewTileKey& k, ViewTile& cached);
+    void release(const ViewTileKey& k);
+    void count_render();
+    void wait_until_made(const ViewTileKey& k);
 
     ViewTile blank_;
     mutable std::mutex lock_;
@@ -106,8 +121,11 @@ class ViewCache {
     std::unordered_map<ViewTileKey, std::uint64_t, ViewTileKeyHash> dirty_;
     // Counted in bytes_ and evicted first.
     std::unordered_map<ViewTileKey, Entry, ViewTileKeyHash> stale_;
+    std::unordered_set<ViewTileKey, ViewTileKeyHash> making_;
+    std::condition_variable made_;
     std::uint64_t bytes_ = 0;
     std::uint64_t clock_ = 0;
+    std::uint64_t rendered_ = 0;
     std::uint64_t budget_;
 
     std::mutex transform_lock_;
@@ -117,6 +135,17 @@ class ViewCache {
         std::optional<ColourTransform> transform;
     };
     std::optional<TransformEntry> transform_;
+};
+
+// How a frame gets its level tiles (inside the renderer).
+struct LevelTileFetch {
+    // The tile, stored in the cache when its level is `keep_from` or above.
+    static ViewTile make(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                         std::uint32_t level, std::int32_t col, std::int32_t row,
+                         const ViewRenderOptions& options, std::uint32_t keep_from);
+    static void fetch(ViewCache& cache, const Document& doc, std::uint64_t stamp,
+                      std::uint32_t level, std::int64_t col0, std::int64_t row0, std::int64_t cols,
+                      std::vector<ViewTile>& tiles, const ViewRenderOptions& options);
 };
 
 // The smallest level whose tile side reaches the document's larger side (at most 20).

@@ -3,8 +3,12 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 #include "l10n/l10n.h"
+#include "picture_io/decode.h"
+#include "psd/import.h"
 #include "support/oracle.h"
 
 using picture_io::PictureOpenError;
@@ -56,4 +60,133 @@ TEST(DecodePictureBytes, FlatLayeredAndRefused) {
     auto d = picture_io::open::decode_picture_bytes(png, "png", pool);
     ASSERT_FALSE(d.ok());
     EXPECT_EQ(d.error().kind, PictureOpenError::Kind::damaged);
+}
+
+// A JPEG opens to the very document the flat-picture road makes of its decoded picture: the
+// same size, mode, profile, layer and samples, also where the file asks for a turn, holds grey
+// or CMYK, or stops short.
+TEST(DecodePictureBytes, JpegTilesMadeWhileDecodingEqualTheFlatRoad) {
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
+                               "ImageMagick");
+    auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+    l10n::set_ui_language(0);
+    struct Case {
+        const char* name;
+        const char* args;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"colour across many bands", "-size 700x1300 plasma:red-blue -seed 4", false},
+        {"grey", "-size 300x600 gradient:white-black -colorspace Gray", false},
+        {"turned by its Exif orientation", "-size 600x300 gradient:red-blue -orient RightTop",
+         false},
+        {"CMYK", "-size 260x530 gradient:cyan-yellow -colorspace CMYK", false},
+        {"cut in the middle", "-size 700x1300 plasma:red-blue -seed 4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto jpg = generated(std::string(c.args) + " -quality 90", "d.jpg");
+        ASSERT_FALSE(jpg.empty());
+        if (c.cut) jpg.resize(jpg.size() / 2);
+        auto opened = picture_io::open::decode_picture_bytes(jpg, "jpg", pool);
+        auto decoded = picture_io::decode_flat_picture(jpg, picture_io::PictureKind::jpeg,
+                                                       raster::DecodeLimits::opening());
+        if (c.cut) {
+            ASSERT_FALSE(opened.ok());
+            ASSERT_FALSE(decoded.ok());
+            EXPECT_EQ(opened.error().kind, PictureOpenError::Kind::damaged);
+            continue;
+        }
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(decoded.ok());
+        const raster::Document flat = psd::document_from_flat_picture(std::move(*decoded), pool);
+        const raster::Document& doc = *opened;
+        EXPECT_EQ(doc.width, flat.width);
+        EXPECT_EQ(doc.height, flat.height);
+        EXPECT_EQ(doc.mode, flat.mode);
+        EXPECT_EQ(doc.depth, flat.depth);
+        EXPECT_EQ(doc.resolution, flat.resolution);
+        EXPECT_EQ(bool(doc.profile), bool(flat.profile));
+        EXPECT_EQ(doc.metadata.exif, flat.metadata.exif);
+        EXPECT_EQ(doc.next_layer_id, flat.next_layer_id);
+        ASSERT_EQ(doc.layers.size(), 1u);
+        ASSERT_EQ(flat.layers.size(), 1u);
+        EXPECT_EQ(doc.layers[0].name, flat.layers[0].name);
+        EXPECT_EQ(doc.layers[0].id, flat.layers[0].id);
+        const raster::TiledImage* a = doc.layers[0].content_image();
+        const raster::TiledImage* b = flat.layers[0].content_image();
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->tile_coords(), b->tile_coords());
+        const raster::Rect all{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
+        EXPECT_TRUE(a->export_samples(all).samples == b->export_samples(all).samples);
+    }
+}
+
+namespace {
+
+// A 700 x 900 picture of ramps and noise, with a varying alpha when asked.
+std::vector<std::uint8_t> ramps(bool alpha) {
+    const unsigned n = alpha ? 4 : 3;
+    std::vector<std::uint8_t> px(std::size_t(700) * 900 * n);
+    std::uint32_t v = 99;
+    for (std::size_t y = 0; y < 900; ++y)
+        for (std::size_t x = 0; x < 700; ++x) {
+            v = v * 1664525u + 1013904223u;
+            std::uint8_t* p = &px[(y * 700 + x) * n];
+            p[0] = std::uint8_t(x * 255 / 699), p[1] = std::uint8_t(y * 255 / 899);
+            p[2] = std::uint8_t(v >> 24);
+            if (alpha) p[3] = std::uint8_t((x + y) % 256);
+        }
+    return px;
+}
+
+}  // namespace
+
+// A WebP opens to the pixels libwebp decodes from it in one call, lossy or lossless, with alpha
+// or without; one cut short is refused as damaged.
+TEST(DecodePictureBytes, WebpTilesMadeWhileDecodingHoldLibwebpsPixels) {
+    auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+    l10n::set_ui_language(0);
+    for (const bool alpha : {false, true})
+        for (const bool lossless : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (alpha ? "alpha, " : "no alpha, ")
+                                            << (lossless ? "lossless" : "lossy"));
+            const std::vector<std::uint8_t> px = ramps(alpha);
+            const int stride = 700 * (alpha ? 4 : 3);
+            std::uint8_t* out = nullptr;
+            std::size_t size = 0;
+            if (lossless)
+                size = alpha ? WebPEncodeLosslessRGBA(px.data(), 700, 900, stride, &out)
+                             : WebPEncodeLosslessRGB(px.data(), 700, 900, stride, &out);
+            else
+                size = alpha ? WebPEncodeRGBA(px.data(), 700, 900, stride, 80, &out)
+                             : WebPEncodeRGB(px.data(), 700, 900, stride, 80, &out);
+            ASSERT_GT(size, 0u);
+            std::vector<std::uint8_t> file(out, out + size);
+            WebPFree(out);
+            int w = 0, h = 0;
+            std::uint8_t* bare = alpha ? WebPDecodeRGBA(file.data(), file.size(), &w, &h)
+                                       : WebPDecodeRGB(file.data(), file.size(), &w, &h);
+            ASSERT_TRUE(bare);
+            const std::vector<std::uint8_t> expected(bare,
+                                                     bare + std::size_t(w) * h * (alpha ? 4 : 3));
+            WebPFree(bare);
+            auto doc = picture_io::open::decode_picture_bytes(file, "webp", pool);
+            ASSERT_TRUE(doc.ok());
+            ASSERT_EQ(doc->width, 700u);
+            ASSERT_EQ(doc->height, 900u);
+            EXPECT_EQ(doc->layers[0].name, alpha ? "Layer 1" : "Background");
+            const raster::FlatPicture got =
+                doc->layers[0].content_image()->export_samples({0, 0, 700, 900});
+            const unsigned n = alpha ? 4 : 3;
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < std::size_t(700) * 900; ++i)
+                for (unsigned c = 0; c < n; ++c)
+                    differ += got.samples.u8()[i * 4 + c] != expected[i * n + c];
+            EXPECT_EQ(differ, 0u);
+            file.resize(file.size() * 2 / 3);
+            auto cut = picture_io::open::decode_picture_bytes(file, "webp", pool);
+            ASSERT_FALSE(cut.ok());
+            EXPECT_EQ(cut.error().kind, PictureOpenError::Kind::damaged);
+        }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/pool.h"
+#include "raster/picture_tiler.h"
 #include "raster/tiled_image.h"
 
 using namespace raster;
@@ -309,4 +310,84 @@ TEST(TiledImagePictures, TilesGoToTheScratchFileUnderATightBudget) {
     EXPECT_LE(pool->resident_bytes(), pool->budget());
     EXPECT_GT(pool->tiles_written(), 0u);
     EXPECT_EQ(img.export_samples({0, 0, 1100, 700}).samples, source.samples);
+}
+
+// Tiles made while a decoder fills the picture from the top are the tiles the one road makes of
+// the finished picture, however the rows are told and whatever the picture; the rows told are
+// given back meanwhile, so the reference is made from a copy first.
+TEST(PictureTiler, TilesMadeDuringTheDecodeEqualTheOneRoad) {
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;
+        ColourMode mode;
+        std::uint8_t extra;
+        SampleDepth depth;
+        std::uint32_t step;  // rows told at a time
+        std::uint32_t told;  // rows told in all (the rest is left to finish)
+        bool during;         // some bands are made before finish
+    };
+    const Case cases[] = {
+        {"rgb without alpha, band by band", 600, 700, ColourMode::rgb, 0, SampleDepth::u8, 256, 700,
+         true},
+        {"rgba, a row at a time", 513, 257, ColourMode::rgb, 1, SampleDepth::u8, 1, 257, true},
+        {"grey, steps across bands", 300, 1000, ColourMode::gray, 0, SampleDepth::u8, 100, 1000,
+         true},
+        {"sixteen bits, one short band", 1000, 40, ColourMode::rgb, 0, SampleDepth::u16, 40, 40,
+         true},
+        {"wide enough to give memory back", 4000, 600, ColourMode::rgb, 0, SampleDepth::u8, 256,
+         600, true},
+        {"told only in part", 700, 900, ColourMode::rgb, 1, SampleDepth::u8, 256, 512, true},
+        {"half floats take the float road at the end", 300, 300, ColourMode::rgb, 1,
+         SampleDepth::f16, 256, 300, false},
+        {"nothing told", 300, 300, ColourMode::rgb, 0, SampleDepth::u8, 256, 0, false},
+    };
+    for (std::size_t workers : {std::size_t(1), std::size_t(4)}) {
+        const Workers w(workers);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << workers << " workers");
+            auto pool = TilePool::create(TilePool::unlimited);
+            FlatPicture pic =
+                random_picture(c.w, c.h, c.mode, c.extra, c.depth, c.w + c.h, Rect{0, 0, 256, 300});
+            const PlaneLayout layout{1, c.mode, c.depth};
+            FlatPicture copy = pic;
+            const TiledImage reference = TiledImage::from_samples(pool, std::move(copy), layout);
+            PictureTiler tiler(pool);
+            for (std::uint32_t r = c.step; r < c.told + c.step; r += c.step)
+                tiler.rows_ready(pic, std::min(r, c.told));
+            tiler.stop(true);
+            FlatPicture decoded = std::move(pic);  // the decoder hands its picture on
+            const TiledImage made = tiler.finish(std::move(decoded), layout);
+            EXPECT_EQ(tiler.bands_made() > 0, c.during);
+            expect_same_tiles(reference, made);
+        }
+    }
+}
+
+// What the tiler made is only used for the very buffer it saw: another picture, or a decode
+// that stopped short, gets the one road's tiles of the picture handed to finish.
+TEST(PictureTiler, AnotherPictureOrAFailedDecodeGetsTheOneRoadsTiles) {
+    auto pool = TilePool::create(TilePool::unlimited);
+    const PlaneLayout layout{1, ColourMode::rgb, SampleDepth::u8};
+    const FlatPicture b = random_picture(520, 600, ColourMode::rgb, 1, SampleDepth::u8, 9);
+    FlatPicture b_copy = b;
+    const TiledImage reference = TiledImage::from_samples(pool, std::move(b_copy), layout);
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "another buffer" : "a stopped decode");
+        FlatPicture a = random_picture(520, 600, ColourMode::rgb, 1, SampleDepth::u8, 3);
+        PictureTiler tiler(pool);
+        tiler.rows_ready(a, complete ? 600 : 300);
+        tiler.stop(complete);
+        FlatPicture other = b;
+        expect_same_tiles(reference, tiler.finish(std::move(other), layout));
+    }
+    // A tiler dropped while it works, or handed an empty picture, leaves nothing behind.
+    {
+        FlatPicture a = random_picture(2000, 2000, ColourMode::rgb, 0, SampleDepth::u8, 5);
+        PictureTiler tiler(pool);
+        tiler.rows_ready(a, 1024);
+    }
+    FlatPicture empty;
+    PictureTiler tiler(pool);
+    tiler.rows_ready(empty, 0);
+    EXPECT_EQ(tiler.finish(std::move(empty), layout).tile_count(), 0u);
 }

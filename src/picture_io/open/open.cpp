@@ -6,10 +6,41 @@
 #include "picture_io/decode.h"
 #include "picture_io/picture_kind.h"
 #include "psd/import.h"
+#include "raster/picture_tiler.h"
 
 namespace picture_io::open {
 
 namespace {
+
+// A JPEG or WebP is decoded from the top into its buffer, so its bands become tiles on the
+// workers while the decoder goes on: the open then takes little longer than the decode. The
+// document is the one psd::document_from_flat_picture makes of a flat picture, from those tiles.
+common::Result<raster::Document, PictureOpenError> open_while_decoding(
+    std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits,
+    std::shared_ptr<raster::TilePool> pool) {
+    raster::PictureTiler tiler(pool);
+    auto pic = decode_flat_picture(bytes, kind, limits, &tiler);
+    if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
+    DecodedPicture& picture = *pic;
+    raster::Document doc;
+    doc.pool = pool;
+    doc.width = picture.picture.width;
+    doc.height = picture.picture.height;
+    doc.mode = picture.picture.mode;
+    doc.depth = picture.picture.samples.depth();
+    doc.resolution = picture.metadata.resolution.value_or(72.0);
+    doc.profile = psd::profile_for_mode(doc.mode, picture.metadata);
+    doc.metadata = std::move(picture.metadata);
+    const raster::PlaneLayout layout{1, doc.mode, doc.depth};
+    const bool transparent = picture.picture.extra_channels > 0;
+    raster::Layer background =
+        raster::Layer::make(1, transparent ? "Layer 1" : "Background",
+                            raster::PixelContent{tiler.finish(std::move(picture.picture), layout)});
+    background.blend = raster::BlendMode::normal;
+    doc.layers.push_back(std::move(background));
+    doc.next_layer_id = 2;
+    return doc;
+}
 
 common::Result<raster::Document, PictureOpenError> decode_within_memory(
     std::span<const std::uint8_t> bytes, std::string_view extension,
@@ -20,6 +51,9 @@ common::Result<raster::Document, PictureOpenError> decode_within_memory(
         auto pic = decode_flat_picture(bytes, PictureKind::targa, limits);
         if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
         doc = psd::document_from_flat_picture(std::move(*pic), pool);
+    } else if (const PictureKind kind = sniff_picture_kind(bytes);
+               kind == PictureKind::jpeg || kind == PictureKind::webp) {
+        return open_while_decoding(bytes, kind, limits, pool);
     } else {
         // The flat decoder's own error is kept, so a missing codec still says which.
         std::optional<raster::ImageWriteError> flat_error;

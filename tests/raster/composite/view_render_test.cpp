@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/pool.h"
 #include "doc_builder.h"
 #include "png_io.h"
 #include "raster/composite.h"
@@ -358,6 +359,104 @@ TEST(ViewRendering, LevelTilesAreRoundedMeansOfTheirChildren) {
                 }
                 ASSERT_EQ((*parent)[(y * 256 + x) * 4 + c], sum / 4) << x << "," << y << " " << c;
             }
+}
+
+TEST(ViewRendering, ThreadsDrawingOneFrameMakeEachLevelTileOnce) {
+    // Twenty render threads start one frame at fit together, each its own 64-pixel part, as the
+    // canvas's render pool does. Every part needs the few level-3 tiles, which stand on all the
+    // rest: each tile of the pyramid is made once, and every part equals the same part drawn
+    // alone on an empty cache. Two more renders from inside the worker arena, which make what
+    // they miss themselves, then run beside outside ones on a fresh cache without a deadlock.
+    Document d = make_doc(4096, 3072);
+    d.layers = {solid_layer(d, 1, {0, 0, 4096, 2000}, {0.3f, 0.6f, 0.9f, 1}),
+                solid_layer(d, 2, {1000, 1500, 3000, 3072}, {0.9f, 0.2f, 0.1f, 0.5f})};
+    const double s = 300.0 / 4096;  // level 3
+    ViewRenderOptions o;
+    struct Part {
+        std::uint32_t x, y;
+    };
+    std::vector<Part> parts;
+    for (std::uint32_t y = 0; y < 225; y += 64)
+        for (std::uint32_t x = 0; x < 300; x += 64) parts.push_back({x, y});
+    const auto view_of = [&](const Part& p) {
+        return ViewTransform{s, 0, 0, s, -double(p.x), -double(p.y)};
+    };
+    std::vector<std::vector<std::uint8_t>> alone;
+    for (const Part& p : parts) {
+        ViewCache own(ViewCache::tab_budget);
+        alone.push_back(render_view_mipmapped(own, d, 1, view_of(p), 64, 64, o));
+    }
+    ViewCache cache(ViewCache::tab_budget);
+    std::vector<std::vector<std::uint8_t>> drawn(parts.size());
+    std::atomic<std::size_t> waiting{parts.size()};
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        threads.emplace_back([&, i] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            drawn[i] = render_view_mipmapped(cache, d, 1, view_of(parts[i]), 64, 64, o);
+        });
+    for (auto& t : threads) t.join();
+    // 16 x 12 tiles at level 0, 8 x 6, 4 x 3 and 2 x 2 above.
+    EXPECT_EQ(cache.tiles_rendered(), 192u + 48 + 12 + 4);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(drawn[i], alone[i]) << "part " << parts[i].x << "," << parts[i].y;
+
+    ViewCache mixed(ViewCache::tab_budget);
+    threads.clear();
+    for (std::size_t i = 0; i < 6; ++i)
+        threads.emplace_back([&, i] {
+            if (i < 2) {
+                common::parallel_for(2, [&](std::size_t k) {
+                    const std::size_t p = (i * 2 + k) % parts.size();
+                    EXPECT_EQ(render_view_mipmapped(mixed, d, 1, view_of(parts[p]), 64, 64, o),
+                              alone[p]);
+                });
+            } else {
+                EXPECT_EQ(render_view_mipmapped(mixed, d, 1, view_of(parts[i]), 64, 64, o),
+                          alone[i]);
+            }
+        });
+    for (auto& t : threads) t.join();
+}
+
+TEST(ViewRendering, AnOpaqueLayerShowsTheBytesTheCompositeGives) {
+    // A picture of one opaque 8-bit layer goes to the screen from its samples; beside the same
+    // picture with an empty layer over it (which takes the composite) every view tile, level
+    // tile and frame is the same, with every sample value met, a pixel not quite opaque in one
+    // tile and part tiles along the edges.
+    Document d = make_doc(600, 520, ColourMode::rgb, SampleDepth::u8);
+    FloatBuffer b = FloatBuffer::filled(600, 520, 4, 1.0f);
+    std::uint32_t v = 7;
+    for (std::size_t i = 0; i < b.data.size(); ++i) {
+        if (i % 4 == 3) continue;
+        v = v * 1664525u + 1013904223u;
+        b.data[i] = float(i < 256 * 3 ? i / 3 % 256 : (v >> 24)) / 255.0f;
+    }
+    b.data[(std::size_t(300) * 600 + 10) * 4 + 3] = 254.0f / 255;  // in tile (0, 1)
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    img.write_buffer(0, 0, b);
+    d.layers = {Layer::make(1, "photo", PixelContent{img})};
+    Document composited = d;
+    composited.layers.push_back(Layer::make(
+        2, "empty", PixelContent{TiledImage::new_layer_image(d.pool, d.mode, d.depth)}));
+    ViewRenderOptions o;
+    for (std::uint32_t level = 0; level < 2; ++level)
+        for (std::int32_t row = 0; row < 3; ++row)
+            for (std::int32_t col = 0; col < 3; ++col) {
+                ViewCache a(ViewCache::tab_budget), c(ViewCache::tab_budget);
+                EXPECT_EQ(*render_view_tile(a, d, 1, level, col, row, o),
+                          *render_view_tile(c, composited, 1, level, col, row, o))
+                    << "level " << level << " tile " << col << "," << row;
+            }
+    for (const double s : {1.0, 0.37, 2.5}) {
+        ViewCache a(ViewCache::tab_budget), c(ViewCache::tab_budget);
+        EXPECT_EQ(
+            render_view_mipmapped(a, d, 1, ViewTransform::scaled(s), 300, 200, checker_options()),
+            render_view_mipmapped(c, composited, 1, ViewTransform::scaled(s), 300, 200,
+                                  checker_options()))
+            << "scale " << s;
+    }
 }
 
 // After a change a level tile is made from the quarters the change touched, drawn again, and the

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/pool.h"
 #include "helpers.h"
 #include "raster/brush.h"
 #include "raster/stroke_render.h"
@@ -263,3 +264,92 @@ TEST(StrokeRender, SmudgePicksUpFirstAndPublishesItsCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A u8 picture of noise-like colour and alpha, the same on every run.
+TiledImage fixture_picture(const std::shared_ptr<TilePool>& p, bool alpha, int w, int h) {
+    TiledImage img = alpha ? TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8)
+                           : TiledImage(p, ColourMode::rgb, SampleDepth::u8, 0, 0.0f);
+    const unsigned n = alpha ? 4 : 3;
+    FloatBuffer buf = FloatBuffer::filled(std::size_t(w), std::size_t(h), n, 0.0f);
+    std::uint32_t v = 12345;
+    for (std::size_t i = 0; i < buf.data.size(); ++i) {
+        v = v * 1664525u + 1013904223u;
+        buf.data[i] = float((v >> 24) & 0xff) / 255.0f;
+        if (alpha && i % 4 == 3 && (i / 4) % 7 == 0) buf.data[i] = 0;
+    }
+    img.write_buffer(0, 0, buf);
+    return img;
+}
+
+// FNV-1a over the bytes of the image's samples in `r`.
+std::uint64_t samples_hash(const TiledImage& img, const Rect& r) {
+    const FlatPicture f = img.export_samples(r, SampleDepth::f32);
+    std::uint64_t h = 1469598103934665603ull;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(f.samples.f32().data());
+    for (std::size_t i = 0; i < f.samples.size() * 4; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+TEST(StrokeRender, StrokesPaintTheSamePixelsWithOneWorkerOrMany) {
+    // Strokes as the editor paints them (dabs rendered after every pointer move, then the
+    // release), each kept as the hash of its pixels from the road that painted a dab's tiles
+    // one after another on one thread: the tiles of a dab painted side by side on the workers
+    // give those very pixels.
+    struct Case {
+        const char* name;
+        bool alpha;
+        float size, hardness, spacing;
+        BlendMode blend;
+        int mode;                // 0 paint, 1 erase, 2 clone, 3 paint within a selection
+        std::uint64_t expected;  // the hash of the pixels the one-thread road painted
+    };
+    const Case cases[] = {
+        {"soft paint", true, 90, 0.3f, 0.25f, BlendMode::normal, 0, 11979371808640343280ull},
+        {"big hard paint across many tiles", true, 600, 1.0f, 0.3f, BlendMode::normal, 0,
+         6054802217468538110ull},
+        {"multiply without alpha", false, 150, 0.5f, 0.3f, BlendMode::multiply, 0,
+         14733079532985139689ull},
+        {"erase", true, 200, 0.6f, 0.25f, BlendMode::normal, 1, 2228357924747278871ull},
+        {"clone with an offset", true, 180, 0.8f, 0.25f, BlendMode::normal, 2,
+         9229261213871809453ull},
+        {"within a selection", true, 300, 0.4f, 0.25f, BlendMode::normal, 3,
+         10888296854870195796ull},
+    };
+    const Rect all{0, 0, 800, 600};
+    for (const Case& c : cases) {
+        std::uint64_t first = 0;
+        for (std::size_t workers : {std::size_t(1), std::size_t(6)}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << workers << " workers");
+            common::set_worker_count(workers);
+            auto p = pool();
+            TiledImage target = fixture_picture(p, c.alpha, 800, 600);
+            BrushStroke s = stroke_on(target);
+            s.size = c.size, s.hardness = c.hardness, s.spacing = c.spacing;
+            s.blend_mode = c.blend, s.flow = 0.7f, s.opacity = 0.9f;
+            if (c.mode == 1) s.mode = BrushErase{};
+            if (c.mode == 2) s.mode = BrushClone{-150, 60, fixture_picture(p, true, 800, 600)};
+            if (c.mode == 3) {
+                std::vector<float> sel(400 * 300);
+                for (std::size_t i = 0; i < sel.size(); ++i) sel[i] = float(i % 400) / 400;
+                s.selection = mask_of(p, 200, 150, 400, 300, sel);
+            }
+            const double path[][2] = {{70, 100}, {300, 260}, {560, 200}, {740, 520}, {220, 560}};
+            for (const auto& pt : path) {
+                brush_stroke_advance(s, {pt[0], pt[1], 1});
+                const Rect pending = s.pending_rect;
+                s.pending_rect = {};
+                ASSERT_TRUE(render_brush_dabs(target, s, pending).ok());
+            }
+            ASSERT_TRUE(finish_brush_stroke(target, std::move(s)).ok());
+            const std::uint64_t h = samples_hash(target, all);
+            if (workers == 1) first = h;
+            EXPECT_EQ(h, first);
+            EXPECT_EQ(h, c.expected);
+        }
+    }
+    common::set_worker_count(0);
+}
