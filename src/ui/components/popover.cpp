@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/components/compositing.h"
 #include "ui/components/theme.h"
 #include "ui/core/popover_placement.h"
 
@@ -16,7 +17,6 @@ Popover::Popover(const QString& id, QWidget* trigger)
     : QWidget(trigger, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       trigger_(trigger) {
     setObjectName(id);
-    setAttribute(Qt::WA_TranslucentBackground);
     // The click that closes the card must not also reach the trigger and open it again.
     setAttribute(Qt::WA_NoMouseReplay);
     auto* l = new QVBoxLayout(this);
@@ -59,6 +59,7 @@ PlacementRect placement_rect(const QRect& r) {
 }  // namespace
 
 void Popover::show_under_trigger() {
+    translucent_ = prepare_floating_window(this);
     adjustSize();
     if (trigger_) {
         // The card without its shadow is what must stay whole inside the window.
@@ -74,16 +75,41 @@ void Popover::show_under_trigger() {
             placement_rect(window_area), placement_rect(screen), 4);
         move(at.x - shadow_room, at.y - shadow_room);
     }
+    shape_window();
     show();
     if (content_) content_->setFocus(Qt::PopupFocusReason);
+}
+
+QRect Popover::card_rect() const {
+    return rect().adjusted(shadow_room, shadow_room, -shadow_room, -shadow_room);
+}
+
+void Popover::shape_window() {
+    // An opaque window is cut to the card: the shadow's room would show as a dark frame.
+    if (translucent_)
+        clearMask();
+    else
+        setMask(rounded_region(card_rect(), radius));
+}
+
+void Popover::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    shape_window();
 }
 
 void Popover::paintEvent(QPaintEvent*) {
     const UiPalette& pal = current_ui_palette();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card =
-        QRectF(rect()).adjusted(shadow_room, shadow_room, -shadow_room, -shadow_room);
+    const QRectF card = QRectF(card_rect());
+    if (!translucent_) {
+        // No compositor blends a shadow: the card alone, filled to its cut edge.
+        p.fillRect(rect(), to_qcolor(pal[pal::raised_surface]));
+        p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        return;
+    }
     // The floating shadow: soft layers growing outwards, a little lower than the card.
     const QColor shadow = to_qcolor(pal[pal::shadow]);
     for (int i = shadow_room; i >= 1; --i) {
@@ -95,7 +121,7 @@ void Popover::paintEvent(QPaintEvent*) {
     }
     p.setPen(QPen(to_qcolor(pal[pal::divider]), 1));
     p.setBrush(to_qcolor(pal[pal::raised_surface]));
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 void Popover::keyPressEvent(QKeyEvent* e) {

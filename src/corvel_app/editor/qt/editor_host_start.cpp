@@ -14,6 +14,7 @@
 #include "shell/home/builtin_samples.h"
 #include "shell/home/guides.h"
 #include "shell/qt/commands.h"
+#include "ui/components/file_dialog.h"
 #include "ui/core/text_format.h"
 
 namespace corvel_app::editor::qt {
@@ -31,12 +32,11 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
         handlers::start_lesson_picture(*editor, lesson);
         return;
     }
-    auto* dialog = new QFileDialog(window);
-    dialog->setObjectName(QStringLiteral("open-photo-dialog"));
+    QFileDialog* dialog =
+        ui::components::make_file_dialog(window, QStringLiteral("open-photo-dialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setLabelText(QFileDialog::Accept, QString::fromUtf8(l10n::home().open_a_photo.data()));
     dialog->setWindowTitle(QString::fromUtf8(l10n::home().open_a_photo.data()));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [weak, lesson](const QString& f) {
         std::shared_ptr<Editor> e = weak.lock();
         if (!e || f.isEmpty()) return;

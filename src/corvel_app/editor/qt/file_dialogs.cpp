@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "ui/components/file_dialog.h"
+
 namespace corvel_app::editor::qt {
 namespace fs = std::filesystem;
 namespace {
@@ -18,11 +20,7 @@ QString qt_path(const fs::path& p) {
 
 // Answers once, when the dialog closes by any road; the dialog deletes itself afterwards.
 QFileDialog* make_dialog(QWidget* parent, const char* id) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QString::fromLatin1(id));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    return dialog;
+    return ui::components::make_file_dialog(parent, QString::fromLatin1(id));
 }
 
 }  // namespace

@@ -47,6 +47,8 @@
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
+#include "ui/components/file_dialog.h"
+#include "ui/components/program_style.h"
 #include "ui/components/section.h"
 #include "ui/components/tabs.h"
 #include "ui/components/text_measure.h"
@@ -132,6 +134,8 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     main_->setWidgetResizable(true);
     main_->setFrameShape(QFrame::NoFrame);
     main_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin bar floating over the page's right margin, without arrow buttons.
+    ui::components::use_overlay_scrollbars(main_);
     auto* content = new QWidget(main_);
     content->setMaximumWidth(1080);
     content_layout_ = new QVBoxLayout(content);
@@ -489,12 +493,11 @@ void StartScreen::focus_search() {
 }
 
 void StartScreen::open_files_prompt() {
-    auto* dialog = new QFileDialog(window());
-    dialog->setObjectName(QStringLiteral("open-files-dialog"));
+    QFileDialog* dialog =
+        ui::components::make_file_dialog(window(), QStringLiteral("open-files-dialog"));
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, qs(l10n::home().open));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<StartScreen> weak(this);
     connect(dialog, &QFileDialog::filesSelected, this, [weak](const QStringList& files) {
         if (!weak || files.isEmpty()) return;
