@@ -4,8 +4,10 @@
 // styled push buttons, floating scrollbars and the file dialog's size.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -399,7 +401,25 @@ TEST(FileDialog, QtsOwnDialogOpensAtMostOfItsWindowWithinReadableBounds) {
     EXPECT_EQ(d->size(), QSize(1024, 576));
     EXPECT_EQ(d->viewMode(), QFileDialog::Detail);
     EXPECT_TRUE(d->testAttribute(Qt::WA_DeleteOnClose));
-    delete d;
+    // Qt's own dialog: its answers are the program's buttons, Save filled, also after a change
+    // of mode made them again.
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->open();
+    QApplication::processEvents();
+    auto* row = d->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(row);
+    int primary = 0;
+    for (QAbstractButton* b : row->buttons()) {
+        const auto v = button_variant(b);
+        ASSERT_TRUE(v) << b->text().toStdString();
+        primary += *v == ButtonVariant::Primary;
+        EXPECT_TRUE(b->icon().isNull()) << "no stock picture beside the label";
+    }
+    EXPECT_EQ(primary, 1);
+    QPointer<QFileDialog> gone = d;
+    d->reject();  // deletes itself once closed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete gone.data();
 }
 
 }  // namespace

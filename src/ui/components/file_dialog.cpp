@@ -2,6 +2,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeView>
@@ -67,6 +68,27 @@ class LineIconProvider final : public QAbstractFileIconProvider {
     }
 };
 
+// Gives a dialog's answers the program's buttons each time it shows: Open or Save filled, the
+// rest quiet, without the stock pictures.
+class ButtonDresser final : public QObject {
+  public:
+    explicit ButtonDresser(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* d = qobject_cast<QWidget*>(watched))
+                for (auto* row : d->findChildren<QDialogButtonBox*>())
+                    for (QAbstractButton* b : row->buttons())
+                        if (auto* pb = qobject_cast<QPushButton*>(b)) {
+                            pb->setIcon(QIcon());
+                            set_button_variant(pb,
+                                               row->buttonRole(b) == QDialogButtonBox::AcceptRole
+                                                   ? ButtonVariant::Primary
+                                                   : ButtonVariant::Secondary);
+                        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
 LineIconProvider& icons() {
     static LineIconProvider* p = new LineIconProvider;  // shared by every dialog, never freed
     return *p;
@@ -98,13 +120,8 @@ QFileDialog* make_file_dialog(QWidget* window, const QString& id) {
         for (int i = 1; i < h->count(); ++i)
             h->setSectionResizeMode(i, QHeaderView::ResizeToContents);
     }
-    if (auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
-        for (QAbstractButton* b : box->buttons())
-            if (auto* pb = qobject_cast<QPushButton*>(b))
-                set_button_variant(pb, box->buttonRole(b) == QDialogButtonBox::AcceptRole
-                                           ? ButtonVariant::Primary
-                                           : ButtonVariant::Secondary);
-    }
+    // The dialog makes its buttons again whenever its mode changes: dress them as it shows.
+    dialog->installEventFilter(new ButtonDresser(dialog));
     return dialog;
 }
 
