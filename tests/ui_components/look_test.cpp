@@ -17,6 +17,8 @@
 #include <cmath>
 
 #include "support/widgets_test_app.h"
+#include "ui/components/assets.h"
+#include "ui/components/button.h"
 #include "ui/components/compositing.h"
 #include "ui/components/file_dialog.h"
 #include "ui/components/popover.h"
@@ -240,6 +242,41 @@ TEST(ButtonStyle, VariantsFillAsTheProgramsButtonsAndPlainButtonsStayAsTheyAre) 
         const QColor at = b->grab().toImage().pixelColor(6, b->height() / 2);
         EXPECT_EQ(at, entry(*c.fill));
     }
+}
+
+TEST(ButtonIcon, AChoosersChevronStandsAfterItsValue) {
+    themed();
+    ui::set_asset_source([](const QString& p) -> std::optional<QByteArray> {
+        if (p != QLatin1String("icons/test-square.svg")) return std::nullopt;
+        return QByteArray(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'>"
+            "<rect width='24' height='24' fill='currentColor'/></svg>");
+    });
+    for (bool trailing : {false, true}) {
+        Button b(QStringLiteral("chooser"), ButtonVariant::Secondary, ButtonSize::Small);
+        b.set_label([] { return QStringLiteral("Same as system"); });
+        b.set_icon_path(QStringLiteral("icons/test-square.svg"));
+        b.set_icon_trailing(trailing);
+        b.resize(b.sizeHint());
+        b.show();
+        QApplication::processEvents();
+        // A row above the label's capitals crosses the icon alone.
+        const QImage shot = b.grab().toImage();
+        const QColor ink = entry(ui::pal::primary_text);
+        int first = -1, last = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, b.height() / 2 - 7) == ink) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        ASSERT_GE(first, 0) << trailing;
+        EXPECT_EQ(last - first + 1, 16) << trailing;
+        if (trailing)
+            EXPECT_GT(first, b.width() * 3 / 4) << "after the value";
+        else
+            EXPECT_LT(last, b.width() / 4) << "before the label";
+    }
+    ui::set_asset_source({});
 }
 
 struct PromptCase {
