@@ -120,7 +120,13 @@ TEST(FloatingCards, WithoutACompositorEveryPopoverIsOpaqueAndCutToItsCard) {
             EXPECT_EQ(at.alpha(), 255);
             EXPECT_EQ(at, entry(ui::pal::raised_surface));
         }
-        pop->close();
+        // A press beside the card, in the shadow's room, is a press outside it.
+        int heard_close = 0;
+        pop->set_on_open_change([&](bool open) { heard_close += !open; });
+        QTest::mouseClick(pop, Qt::LeftButton, {}, QPoint(3, card.center().y()));
+        QApplication::processEvents();
+        EXPECT_FALSE(pop->is_open());
+        EXPECT_EQ(heard_close, 1);
     }
     set_window_compositing_for_tests(std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -122,6 +123,17 @@ void Popover::paintEvent(QPaintEvent*) {
     p.setPen(QPen(to_qcolor(pal[pal::divider]), 1));
     p.setBrush(to_qcolor(pal[pal::raised_surface]));
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void Popover::mousePressEvent(QMouseEvent* e) {
+    // The shadow's room is outside the card: where it is cut away nothing shows there, and a
+    // press there is a press outside, which closes the card.
+    if (!card_rect().contains(e->position().toPoint())) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::mousePressEvent(e);
 }
 
 void Popover::keyPressEvent(QKeyEvent* e) {
