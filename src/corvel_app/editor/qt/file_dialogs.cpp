@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 
 #include "ui/components/file_dialog.h"
+#include "ui/components/portal_chooser.h"
 
 namespace corvel_app::editor::qt {
 namespace fs = std::filesystem;
@@ -26,16 +28,29 @@ QFileDialog* make_dialog(QWidget* parent, const char* id) {
 }  // namespace
 
 void QtFileDialogs::choose_files_to_open(std::function<void(std::vector<fs::path>)> done) {
-    QFileDialog* dialog = make_dialog(window_ ? window_() : nullptr, "open-dialog");
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
-        std::vector<fs::path> paths;
-        if (result == QDialog::Accepted)
-            for (const QString& f : dialog->selectedFiles()) paths.push_back(local_path(f));
-        done(std::move(paths));
-    });
-    dialog->open();
+    QWidget* window = window_ ? window_() : nullptr;
+    QPointer<QWidget> guard = window;
+    // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
+    ui::components::open_with_desktop_chooser(
+        window, {{}, {}, true},
+        [done](const QStringList& files) {
+            std::vector<fs::path> paths;
+            for (const QString& f : files) paths.push_back(local_path(f));
+            done(std::move(paths));
+        },
+        [guard, window, done] {
+            if (window && !guard) return done({});
+            QFileDialog* dialog = make_dialog(window, "open-dialog");
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFiles);
+            QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+                std::vector<fs::path> paths;
+                if (result == QDialog::Accepted)
+                    for (const QString& f : dialog->selectedFiles()) paths.push_back(local_path(f));
+                done(std::move(paths));
+            });
+            dialog->open();
+        });
 }
 
 void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
