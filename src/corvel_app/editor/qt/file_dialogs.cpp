@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include "l10n/home_texts.h"
 #include "ui/components/file_dialog.h"
 #include "ui/components/portal_chooser.h"
 
@@ -25,6 +26,11 @@ QFileDialog* make_dialog(QWidget* parent, const char* id) {
     return ui::components::make_file_dialog(parent, QString::fromLatin1(id));
 }
 
+QString open_text() {
+    const std::string_view t = l10n::home().open;
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
 }  // namespace
 
 void QtFileDialogs::choose_files_to_open(std::function<void(std::vector<fs::path>)> done) {
@@ -32,7 +38,7 @@ void QtFileDialogs::choose_files_to_open(std::function<void(std::vector<fs::path
     QPointer<QWidget> guard = window;
     // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
     ui::components::open_with_desktop_chooser(
-        window, {{}, {}, true},
+        window, {open_text(), open_text(), true},
         [done](const QStringList& files) {
             std::vector<fs::path> paths;
             for (const QString& f : files) paths.push_back(local_path(f));

@@ -507,7 +507,7 @@ void StartScreen::open_files_prompt() {
     };
     // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
     ui::components::open_with_desktop_chooser(
-        window(), {{}, qs(l10n::home().open), true},
+        window(), {qs(l10n::home().open), qs(l10n::home().open), true},
         [open, keys_back](const QStringList& files) {
             open(files);
             keys_back();
