@@ -11,6 +11,7 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "support/widgets_test_app.h"
+#include "ui/components/button.h"
 #include "ui/components/compositing.h"
 #include "ui/components/program_style.h"
 #include "ui/components/sheet_frame.h"
@@ -128,6 +129,13 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
         } else {
             EXPECT_FALSE(ok) << o.name;
         }
+        // The sheets that close their own way do it on the program's buttons too.
+        for (const char* own : {"colour-done", "shortcuts-done"})
+            if (auto* b = d->findChild<QWidget*>(QString::fromLatin1(own))) {
+                const bool program_button = dynamic_cast<ui::components::Button*>(b) ||
+                                            ui::components::button_variant(b).has_value();
+                EXPECT_TRUE(program_button) << o.name << " " << own;
+            }
         r.editor->close_sheet();
         QApplication::processEvents();
         EXPECT_FALSE(scrim->isVisible()) << o.name << ": the scrim goes with the sheet";
