@@ -131,6 +131,31 @@ TEST(FloatingCards, WithoutACompositorEveryPopoverIsOpaqueAndCutToItsCard) {
     set_window_compositing_for_tests(std::nullopt);
 }
 
+TEST(FloatingCards, APopoverFollowsACompositorThatStartsOrStopsBetweenShows) {
+    themed();
+    QWidget window;
+    window.setGeometry(40, 40, 600, 400);
+    window.show();
+    auto* trigger = new QWidget(&window);
+    trigger->setGeometry(20, 20, 24, 24);
+    auto* pop = new Popover(QStringLiteral("again-popover"), trigger);
+    auto* content = new QWidget;
+    content->setFixedSize(120, 60);
+    pop->set_content(content);
+    for (bool compositing : {false, true, false}) {
+        set_window_compositing_for_tests(compositing);
+        pop->request_open();
+        QApplication::processEvents();
+        ASSERT_TRUE(pop->is_open());
+        EXPECT_EQ(pop->translucent(), compositing);
+        EXPECT_EQ(pop->testAttribute(Qt::WA_TranslucentBackground), compositing);
+        EXPECT_EQ(pop->mask().isEmpty(), compositing);
+        pop->close();
+        QApplication::processEvents();
+    }
+    set_window_compositing_for_tests(std::nullopt);
+}
+
 TEST(FloatingCards, TooltipsAndMenusFollowTheCompositorToo) {
     themed();
     for (bool compositing : {false, true}) {

@@ -60,6 +60,11 @@ PlacementRect placement_rect(const QRect& r) {
 }  // namespace
 
 void Popover::show_under_trigger() {
+    // A compositor that started or stopped since the last show: the window is made again with
+    // the other format (a translucent one would show black without a compositor).
+    if (testAttribute(Qt::WA_WState_Created) && !isVisible() &&
+        window_compositing() != translucent_)
+        destroy();
     translucent_ = prepare_floating_window(this);
     adjustSize();
     if (trigger_) {
