@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleFactory>
