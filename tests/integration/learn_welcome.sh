@@ -57,7 +57,8 @@ page=$(pixel_at "$artifacts/learn-tab.png" 1180 780)
 for at in "1040 380" "1000 560"; do   # the fourth card, the second column's first row
   [ "$(pixel_at "$artifacts/learn-tab.png" $at)" != "$page" ] || fail "no card at $at of the Learn tab"
 done
-[ "$(pixel_at "$artifacts/learn-tab.png" 709 530)" = "$page" ] || fail "no gap between the columns"
+# The gap between the columns (the page keeps its whole width: the scrollbar floats over it).
+[ "$(pixel_at "$artifacts/learn-tab.png" 714 530)" = "$page" ] || fail "no gap between the columns"
 
 echo "- Crop and straighten: learned.json holds [\"crop\"]"
 click 480 525 1.5

@@ -59,14 +59,21 @@ sleep 2.5
 shot start-recovery.png
 has_words "$artifacts/start-recovery.png" "Recover unsaved work?" || fail "no recovery question on the screen"
 has_words "$artifacts/start-recovery.png" "Welcome to" && fail "the welcome stands with the question"
-# Centred: the middle answer (Discard) stands on the window's middle; Open is as far left of
-# it as Later is right (its own label sits in the default button's frame, which OCR misreads).
+# Centred: the box the question logs its place for stands on the window's middle, and its
+# answers are on the screen. Open is as far left of Discard as Later is right (its own label
+# sits in the default button's frame, which OCR misreads).
+read -r bx by bw bh < <(grep -F "[DEBUG ui::components] prompt editor-prompt " "$log" | tail -1 |
+  awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}') || true
+[ -n "${bh:-}" ] || fail "the question logged no place"
+echo "  the question at $bx,$by, $bw x $bh"
+cx=$(( bx + bw / 2 )) cy=$(( by + bh / 2 ))
+[ "$cx" -ge 596 ] && [ "$cx" -le 604 ] && [ "$cy" -ge 396 ] && [ "$cy" -le 404 ] ||
+  fail "the question's middle is $cx,$cy, not the window's centre 600,400"
 read -r dx dy < <(word_centre "$artifacts/start-recovery.png" "Discard") || true
 read -r lx ly < <(word_centre "$artifacts/start-recovery.png" "Later") || true
 [ -n "${dx:-}" ] && [ -n "${lx:-}" ] || fail "the question's answers were not read"
-echo "  middle answer at $dx,$dy"
-[ "$dx" -ge 550 ] && [ "$dx" -le 650 ] && [ "$dy" -ge 250 ] && [ "$dy" -le 550 ] ||
-  fail "the question stands at $dx,$dy, not on the window's centre 600,400"
+[ "$dx" -gt "$bx" ] && [ "$lx" -lt $(( bx + bw )) ] && [ "$dy" -gt "$by" ] &&
+  [ "$dy" -lt $(( by + bh )) ] || fail "the answers stand outside the question"
 ox=$(( 2 * dx - lx )) oy=$dy
 
 echo "- a click on Open brings the work back"

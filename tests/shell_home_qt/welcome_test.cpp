@@ -22,6 +22,8 @@
 #include "shell/qt/preferences_value.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/segmented.h"
+#include "ui/components/sheet_frame.h"
+#include "ui/components/theme.h"
 #include "ui/components/tour.h"
 
 namespace {
@@ -107,6 +109,25 @@ class WelcomeTest : public ::testing::Test {
     std::vector<bool> modes_;
     std::vector<shell::ShellPreferences> saved_;
 };
+
+TEST_F(WelcomeTest, StandsInTheSheetFrameWithItsScrimAndShadow) {
+    ui::apply_theme(false);
+    make();
+    QWidget* card = find("welcome-sheet");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(ui::components::is_sheet_card(card));
+    QWidget* welcome = find("welcome");
+    ASSERT_TRUE(welcome);
+    const QImage shot = welcome->grab().toImage();
+    const QRect c = card->geometry();
+    const QColor surface = ui::to_qcolor(ui::current_ui_palette()[ui::pal::raised_surface]);
+    // The card's surface, its cut corner showing the scrim, the shadow darker below than above.
+    EXPECT_EQ(shot.pixelColor(c.center().x(), c.top() + 4), surface);
+    EXPECT_NE(shot.pixelColor(c.topLeft() + QPoint(1, 1)), surface) << "a round corner";
+    const int above = qGray(shot.pixel(c.center().x(), c.top() - 3));
+    const int below = qGray(shot.pixel(c.center().x(), c.bottom() + 8));
+    EXPECT_LT(below, above) << "the shadow falls below the card";
+}
 
 TEST_F(WelcomeTest, ShowsItsControlsUntilWelcomedAndNeverWithoutAHost) {
     make();

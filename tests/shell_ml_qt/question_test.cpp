@@ -13,6 +13,9 @@
 #include "l10n/l10n.h"
 #include "shell/ml/store.h"
 #include "support/widgets_test_app.h"
+#include "ui/components/program_style.h"
+#include "ui/components/prompt_box.h"
+#include "ui/components/theme.h"
 
 namespace {
 
@@ -54,6 +57,25 @@ TEST(DownloadQuestion, ShowsItsTextsAndAnswersInOrder) {
     QTest::mouseClick(box->findChild<QAbstractButton*>("model-answer-0"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{0}));
+}
+
+TEST(DownloadQuestion, IsTheProgramsPromptWithDownloadFilledAndCentred) {
+    test_app();
+    ui::apply_theme(false);
+    QWidget window;
+    window.setGeometry(30, 40, 700, 500);
+    window.show();
+    QMessageBox* box =
+        mq::open_download_question(&window, subject_question(), [](std::optional<std::size_t>) {});
+    QApplication::processEvents();
+    EXPECT_TRUE(dynamic_cast<ui::components::PromptBox*>(box));
+    EXPECT_EQ(ui::components::button_variant(box->findChild<QPushButton*>("model-answer-0")),
+              ui::components::ButtonVariant::Primary);
+    EXPECT_EQ(ui::components::button_variant(box->findChild<QPushButton*>("model-answer-1")),
+              ui::components::ButtonVariant::Secondary);
+    const QPoint off = box->frameGeometry().center() - window.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2);
+    box->close();
 }
 
 TEST(DownloadQuestion, EscapeCancelsAndAClosedWindowAnswersNone) {

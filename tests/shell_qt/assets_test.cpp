@@ -42,8 +42,8 @@ TEST(AppAssets, ListsPackThenShellThenApplication) {
     std::set<std::string> distinct;
     for (const auto& name : shell_icon_names()) distinct.insert(std::string(name));
     for (const auto& name : app_icon_names()) distinct.insert(std::string(name));
-    EXPECT_EQ(distinct.size(), 105u);
-    EXPECT_EQ(detail::own_icons().size(), 105u);
+    EXPECT_EQ(distinct.size(), 107u);
+    EXPECT_EQ(detail::own_icons().size(), 107u);
     test_support::qt_app();
     for (const auto& name : distinct) {
         auto b = app_assets_load("icons/" + name + ".svg");

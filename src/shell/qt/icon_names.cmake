@@ -20,3 +20,5 @@ set(LUMARA_PACK_ICONS
   undo-2)
 # The toolkit pack's closed eye, for the layer list's hidden rows.
 list(APPEND LUMARA_PACK_ICONS eye-off)
+# The file dialog's and the program style's own (a plain file, the list view).
+list(APPEND LUMARA_OWN_ICONS file list)

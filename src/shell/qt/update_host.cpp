@@ -10,6 +10,7 @@
 #include "l10n/base_texts.h"
 #include "l10n/shell_texts.h"
 #include "shell/qt/main_window.h"
+#include "ui/components/prompt_box.h"
 
 namespace shell::qt {
 
@@ -29,10 +30,9 @@ QWidget* message_parent() {
 void QtUpdateHost::show_message(std::string message, std::string detail, std::string link) {
     QWidget* parent = message_parent();
     if (!parent) return;
-    auto* box = new QMessageBox(parent);
+    QMessageBox* box = ui::components::make_prompt(parent, ui::components::PromptKind::info);
     box->setObjectName("update-message");
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Information);
     box->setText(QString::fromStdString(message));
     box->setInformativeText(QString::fromStdString(detail));
     box->setStandardButtons(QMessageBox::Ok);

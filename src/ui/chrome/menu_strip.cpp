@@ -86,7 +86,8 @@ void MenuStrip::refresh() {
 void MenuStrip::fill(QMenu* menu, const std::vector<AppMenuItem>& items) const {
     const QWidget* top = window();
     menu->setMaximumHeight(int(popup_menu_max_height(top ? float(top->height()) : NAN)));
-    menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
+    // Scrolling, the card, the one highlight and the dimmed key column are the program's
+    // style's (ui/components/program_style.h).
     QPointer<const MenuStrip> self(this);
     for (const AppMenuItem& item : popup_entries(items)) {
         switch (item.kind) {

@@ -110,6 +110,11 @@ void Button::set_icon_path(const QString& svg_path) {
     update();
 }
 
+void Button::set_icon_trailing(bool on) {
+    icon_trailing_ = on;
+    update();
+}
+
 void Button::set_shortcut(std::optional<std::string> keystroke) {
     shortcut_ = std::move(keystroke);
     refresh();
@@ -206,15 +211,19 @@ void Button::paintEvent(QPaintEvent*) {
         text_w = fm.horizontalAdvance(label);
     }
     qreal x = box.left() + (box.width() - (icon_w + text_w)) / 2;
-    if (!icon_.isEmpty()) {
+    auto draw_icon = [&](qreal at) {
         const QPixmap pm = icon_pixmap(icon_, c.text, 16, devicePixelRatioF());
-        if (!pm.isNull()) p.drawPixmap(QPointF(x, box.center().y() - 8), pm);
+        if (!pm.isNull()) p.drawPixmap(QPointF(at, box.center().y() - 8), pm);
+    };
+    if (!icon_.isEmpty() && !icon_trailing_) {
+        draw_icon(x);
         x += icon_w;
     }
     p.setPen(c.text);
     p.setFont(font());
     p.drawText(QRectF(x, box.top(), text_w + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
                label);
+    if (!icon_.isEmpty() && icon_trailing_) draw_icon(x + text_w + (text().isEmpty() ? 0 : 6));
 }
 
 void Button::keyPressEvent(QKeyEvent* e) {

@@ -24,6 +24,9 @@ class Button : public QAbstractButton {
     // The label is asked for at every refresh, so it follows the language.
     void set_label(std::function<QString()> label);
     void set_icon_path(const QString& svg_path);
+    // The icon after the label instead of before it (a chooser's chevron).
+    void set_icon_trailing(bool on);
+    bool icon_trailing() const { return icon_trailing_; }
     void set_shortcut(std::optional<std::string> keystroke);
     void set_tip(std::optional<std::function<Tip()>> tip);
     void set_full_width(bool on);
@@ -55,6 +58,7 @@ class Button : public QAbstractButton {
     std::optional<std::string> shortcut_;
     std::optional<std::function<Tip()>> tip_;
     bool full_width_ = false;
+    bool icon_trailing_ = false;
     std::function<void()> on_click_;
 };
 

@@ -3,10 +3,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/components/compositing.h"
 #include "ui/components/theme.h"
 #include "ui/core/popover_placement.h"
 
@@ -16,7 +18,6 @@ Popover::Popover(const QString& id, QWidget* trigger)
     : QWidget(trigger, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       trigger_(trigger) {
     setObjectName(id);
-    setAttribute(Qt::WA_TranslucentBackground);
     // The click that closes the card must not also reach the trigger and open it again.
     setAttribute(Qt::WA_NoMouseReplay);
     auto* l = new QVBoxLayout(this);
@@ -59,6 +60,12 @@ PlacementRect placement_rect(const QRect& r) {
 }  // namespace
 
 void Popover::show_under_trigger() {
+    // A compositor that started or stopped since the last show: the window is made again with
+    // the other format (a translucent one would show black without a compositor).
+    if (testAttribute(Qt::WA_WState_Created) && !isVisible() &&
+        window_compositing() != translucent_)
+        destroy();
+    translucent_ = prepare_floating_window(this);
     adjustSize();
     if (trigger_) {
         // The card without its shadow is what must stay whole inside the window.
@@ -74,16 +81,41 @@ void Popover::show_under_trigger() {
             placement_rect(window_area), placement_rect(screen), 4);
         move(at.x - shadow_room, at.y - shadow_room);
     }
+    shape_window();
     show();
     if (content_) content_->setFocus(Qt::PopupFocusReason);
+}
+
+QRect Popover::card_rect() const {
+    return rect().adjusted(shadow_room, shadow_room, -shadow_room, -shadow_room);
+}
+
+void Popover::shape_window() {
+    // An opaque window is cut to the card: the shadow's room would show as a dark frame.
+    if (translucent_)
+        clearMask();
+    else
+        setMask(rounded_region(card_rect(), radius));
+}
+
+void Popover::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    shape_window();
 }
 
 void Popover::paintEvent(QPaintEvent*) {
     const UiPalette& pal = current_ui_palette();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card =
-        QRectF(rect()).adjusted(shadow_room, shadow_room, -shadow_room, -shadow_room);
+    const QRectF card = QRectF(card_rect());
+    if (!translucent_) {
+        // No compositor blends a shadow: the card alone, filled to its cut edge.
+        p.fillRect(rect(), to_qcolor(pal[pal::raised_surface]));
+        p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        return;
+    }
     // The floating shadow: soft layers growing outwards, a little lower than the card.
     const QColor shadow = to_qcolor(pal[pal::shadow]);
     for (int i = shadow_room; i >= 1; --i) {
@@ -95,7 +127,18 @@ void Popover::paintEvent(QPaintEvent*) {
     }
     p.setPen(QPen(to_qcolor(pal[pal::divider]), 1));
     p.setBrush(to_qcolor(pal[pal::raised_surface]));
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void Popover::mousePressEvent(QMouseEvent* e) {
+    // The shadow's room is outside the card: where it is cut away nothing shows there, and a
+    // press there is a press outside, which closes the card.
+    if (!card_rect().contains(e->position().toPoint())) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::mousePressEvent(e);
 }
 
 void Popover::keyPressEvent(QKeyEvent* e) {

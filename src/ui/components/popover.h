@@ -26,16 +26,25 @@ class Popover : public QWidget {
     void request_open();
     bool is_open() const { return isVisible(); }
 
-    // The shadow's room around the card.
+    // The shadow's room around the card (cut away by the window's shape without a compositor).
     static constexpr int shadow_room = 12;
+    static constexpr int radius = 10;
+    // Whether the card floats on a translucent window with its shadow (decided at first show).
+    bool translucent() const { return translucent_; }
+    // The card inside the shadow's room, in the popover's coordinates.
+    QRect card_rect() const;
 
   protected:
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     void show_under_trigger();
+    void shape_window();
+    bool translucent_ = false;
     QPointer<QWidget> trigger_;
     QWidget* content_ = nullptr;
     std::optional<bool> forced_;

@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "ui/components/program_style.h"
+
 namespace ui {
 
 namespace {
@@ -169,6 +171,8 @@ void apply_theme(bool dark) {
     p.setColor(QPalette::Disabled, QPalette::WindowText, t.color("muted.foreground"));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, t.color("muted.foreground"));
     if (qApp) {
+        // The style first: installing one hands the application's palette to it.
+        components::install_program_style();
         QApplication::setPalette(p);
         for (QWidget* w : QApplication::topLevelWidgets()) w->update();
     }

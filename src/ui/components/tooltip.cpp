@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "ui/components/compositing.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/core/text_format.h"
@@ -105,9 +106,25 @@ void TipView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // The hairline of the card: white in the dark mode, black in the light one.
+    if (!testAttribute(Qt::WA_TranslucentBackground) && isWindow()) {
+        // Opaque: the window is cut to the card, and a firmer edge stands in for the blend.
+        p.fillRect(rect(), to_qcolor(pal[pal::raised_surface]));
+        p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+        return;
+    }
     p.setPen(QPen(pal.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15), 1));
     p.setBrush(to_qcolor(pal[pal::raised_surface]));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+void TipView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isWindow() && !testAttribute(Qt::WA_TranslucentBackground))
+        setMask(rounded_region(rect(), 8));
+    else
+        clearMask();
 }
 
 namespace {
@@ -129,7 +146,7 @@ class TipFilter : public QObject {
             delete tip_window().data();
             auto* popup = new TipView(make_());
             popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-            popup->setAttribute(Qt::WA_TranslucentBackground);
+            prepare_floating_window(popup);
             popup->setAttribute(Qt::WA_DeleteOnClose);
             popup->adjustSize();
             const QPoint below = w->mapToGlobal(QPoint(0, w->height() + 6));

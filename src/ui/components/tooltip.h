@@ -35,6 +35,7 @@ class TipView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     Tip tip_;

@@ -14,6 +14,8 @@
 #include "shell/home/builtin_samples.h"
 #include "shell/home/guides.h"
 #include "shell/qt/commands.h"
+#include "ui/components/file_dialog.h"
+#include "ui/components/portal_chooser.h"
 #include "ui/core/text_format.h"
 
 namespace corvel_app::editor::qt {
@@ -31,21 +33,33 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
         handlers::start_lesson_picture(*editor, lesson);
         return;
     }
-    auto* dialog = new QFileDialog(window);
-    dialog->setObjectName(QStringLiteral("open-photo-dialog"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setLabelText(QFileDialog::Accept, QString::fromUtf8(l10n::home().open_a_photo.data()));
-    dialog->setWindowTitle(QString::fromUtf8(l10n::home().open_a_photo.data()));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [weak, lesson](const QString& f) {
+    auto open = [weak, lesson](const QString& f) {
         std::shared_ptr<Editor> e = weak.lock();
         if (!e || f.isEmpty()) return;
         std::weak_ptr<Editor> again = e;
         e->open_document_file(f.toStdString(), lesson, [again, lesson](Editor&) {
             if (auto ed = again.lock()) ed->tool = handlers::lesson_tool(lesson);
         });
-    });
-    dialog->open();
+    };
+    const QString label = QString::fromUtf8(l10n::home().open_a_photo.data(),
+                                            qsizetype(l10n::home().open_a_photo.size()));
+    QPointer<QWidget> guard = window;
+    // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
+    ui::components::open_with_desktop_chooser(
+        window, {label, label, false},
+        [open](const QStringList& files) {
+            if (!files.isEmpty()) open(files.front());
+        },
+        [guard, window, open, label] {
+            if (window && !guard) return;
+            QFileDialog* dialog =
+                ui::components::make_file_dialog(window, QStringLiteral("open-photo-dialog"));
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setLabelText(QFileDialog::Accept, label);
+            dialog->setWindowTitle(label);
+            QObject::connect(dialog, &QFileDialog::fileSelected, dialog, open);
+            dialog->open();
+        });
 }
 
 }  // namespace

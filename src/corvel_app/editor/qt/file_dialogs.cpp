@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
+
+#include "l10n/home_texts.h"
+#include "ui/components/file_dialog.h"
+#include "ui/components/portal_chooser.h"
 
 namespace corvel_app::editor::qt {
 namespace fs = std::filesystem;
@@ -18,26 +23,40 @@ QString qt_path(const fs::path& p) {
 
 // Answers once, when the dialog closes by any road; the dialog deletes itself afterwards.
 QFileDialog* make_dialog(QWidget* parent, const char* id) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QString::fromLatin1(id));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    return dialog;
+    return ui::components::make_file_dialog(parent, QString::fromLatin1(id));
+}
+
+QString open_text() {
+    const std::string_view t = l10n::home().open;
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
 }
 
 }  // namespace
 
 void QtFileDialogs::choose_files_to_open(std::function<void(std::vector<fs::path>)> done) {
-    QFileDialog* dialog = make_dialog(window_ ? window_() : nullptr, "open-dialog");
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
-        std::vector<fs::path> paths;
-        if (result == QDialog::Accepted)
-            for (const QString& f : dialog->selectedFiles()) paths.push_back(local_path(f));
-        done(std::move(paths));
-    });
-    dialog->open();
+    QWidget* window = window_ ? window_() : nullptr;
+    QPointer<QWidget> guard = window;
+    // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
+    ui::components::open_with_desktop_chooser(
+        window, {open_text(), open_text(), true},
+        [done](const QStringList& files) {
+            std::vector<fs::path> paths;
+            for (const QString& f : files) paths.push_back(local_path(f));
+            done(std::move(paths));
+        },
+        [guard, window, done] {
+            if (window && !guard) return done({});
+            QFileDialog* dialog = make_dialog(window, "open-dialog");
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFiles);
+            QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+                std::vector<fs::path> paths;
+                if (result == QDialog::Accepted)
+                    for (const QString& f : dialog->selectedFiles()) paths.push_back(local_path(f));
+                done(std::move(paths));
+            });
+            dialog->open();
+        });
 }
 
 void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/qt/commands.h"
+#include "ui/components/prompt_box.h"
 
 namespace corvel_app::editor::qt {
 
@@ -15,10 +16,9 @@ void QtPrompt::ask(PromptRequest request, std::function<void(std::optional<std::
     // (it may open a dialog of its own, which then keeps them).
     auto focus = std::make_shared<shell::qt::FocusReturn>();
     focus->take(window);
-    auto* box = new QMessageBox(window);
+    QMessageBox* box = ui::components::make_prompt(window, ui::components::PromptKind::warning);
     box->setObjectName(QStringLiteral("editor-prompt"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
     box->setText(QString::fromStdString(request.message));
     box->setInformativeText(QString::fromStdString(request.detail));
     auto buttons = std::make_shared<std::vector<QAbstractButton*>>();

@@ -47,6 +47,9 @@
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
+#include "ui/components/file_dialog.h"
+#include "ui/components/portal_chooser.h"
+#include "ui/components/program_style.h"
 #include "ui/components/section.h"
 #include "ui/components/tabs.h"
 #include "ui/components/text_measure.h"
@@ -132,6 +135,8 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     main_->setWidgetResizable(true);
     main_->setFrameShape(QFrame::NoFrame);
     main_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin bar floating over the page's right margin, without arrow buttons.
+    ui::components::use_overlay_scrollbars(main_);
     auto* content = new QWidget(main_);
     content->setMaximumWidth(1080);
     content_layout_ = new QVBoxLayout(content);
@@ -489,24 +494,35 @@ void StartScreen::focus_search() {
 }
 
 void StartScreen::open_files_prompt() {
-    auto* dialog = new QFileDialog(window());
-    dialog->setObjectName(QStringLiteral("open-files-dialog"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setLabelText(QFileDialog::Accept, qs(l10n::home().open));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<StartScreen> weak(this);
-    connect(dialog, &QFileDialog::filesSelected, this, [weak](const QStringList& files) {
+    auto open = [weak](const QStringList& files) {
         if (!weak || files.isEmpty()) return;
         std::vector<std::string> paths;
         for (const QString& f : files) paths.push_back(f.toStdString());
         if (auto* dh = host()) dh->open_paths(paths, weak->window());
-    });
-    // The screen takes the keys again once the dialog is gone.
-    connect(dialog, &QDialog::finished, this, [weak] {
+    };
+    auto keys_back = [weak] {
+        // The screen takes the keys again once the chooser is gone.
         if (weak && weak->isVisible()) weak->setFocus(Qt::OtherFocusReason);
-    });
-    dialog->open();
+    };
+    // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
+    ui::components::open_with_desktop_chooser(
+        window(), {qs(l10n::home().open), qs(l10n::home().open), true},
+        [open, keys_back](const QStringList& files) {
+            open(files);
+            keys_back();
+        },
+        [weak, open, keys_back] {
+            if (!weak) return;
+            QFileDialog* dialog = ui::components::make_file_dialog(
+                weak->window(), QStringLiteral("open-files-dialog"));
+            dialog->setFileMode(QFileDialog::ExistingFiles);
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setLabelText(QFileDialog::Accept, qs(l10n::home().open));
+            connect(dialog, &QFileDialog::filesSelected, weak.data(), open);
+            connect(dialog, &QDialog::finished, weak.data(), keys_back);
+            dialog->open();
+        });
 }
 
 bool StartScreen::escape() {

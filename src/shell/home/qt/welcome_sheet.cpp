@@ -20,6 +20,7 @@
 #include "ui/components/button.h"
 #include "ui/components/focus_ring.h"
 #include "ui/components/segmented.h"
+#include "ui/components/sheet_frame.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/core/appearance.h"
@@ -158,6 +159,7 @@ void WelcomeSheet::rebuild() {
     outer->setContentsMargins(16, 16, 16, 16);
     sheet_ = new QWidget(this);
     sheet_->setObjectName(QStringLiteral("welcome-sheet"));
+    ui::components::mark_sheet_card(sheet_);
     sheet_->setMaximumWidth(580);
     sheet_->setMinimumWidth(std::min(580, std::max(0, width() - 32)));
     outer->addWidget(sheet_, 0, Qt::AlignCenter);
@@ -298,16 +300,8 @@ void WelcomeSheet::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), pal(ui::pal::scrim));
     if (!sheet_) return;
-    const QRectF card = QRectF(sheet_->geometry());
-    const bool dark = ui::current_ui_palette().dark;
-    p.setPen(Qt::NoPen);
-    for (int i = 6; i >= 1; --i) {
-        p.setBrush(QColor(0, 0, 0, dark ? 26 : 10));
-        p.drawRoundedRect(card.adjusted(-i * 2, -i + 8, i * 2, i * 3 + 8), 16 + i, 16 + i);
-    }
-    p.setBrush(pal(ui::pal::raised_surface));
-    p.setPen(QPen(dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15), 1));
-    p.drawRoundedRect(card, 16, 16);
+    // The sheets' one frame, with its shadow: the card is painted inside this window.
+    ui::components::paint_sheet_card(p, QRectF(sheet_->geometry()), true);
 }
 
 bool WelcomeSheet::event(QEvent* e) {

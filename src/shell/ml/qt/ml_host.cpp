@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shell/qt/main_window.h"
+#include "ui/components/prompt_box.h"
 #include "ui/components/toast_view.h"
 
 namespace shell::ml::qt {
@@ -36,11 +37,9 @@ QWidget* window_widget(const WindowRef& window) {
 
 QMessageBox* open_download_question(QWidget* parent, const QuestionRequest& question,
                                     std::function<void(std::optional<std::size_t>)> answered) {
-    auto* box = new QMessageBox(parent);
+    QMessageBox* box = ui::components::make_prompt(parent, ui::components::PromptKind::download);
     box->setObjectName("model-download-question");
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Information);
-    box->setWindowTitle(QApplication::applicationDisplayName());
     box->setText(q(question.message));
     box->setInformativeText(q(question.detail));
     // One role for every answer keeps them in the order given on every desktop's layout.

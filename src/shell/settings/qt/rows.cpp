@@ -146,6 +146,7 @@ QWidget* choice_control(const QString& id, const Choice& choice,
     const QString label = QString::fromStdString(choice.label());
     b->set_label([label] { return label; });
     b->set_icon_path("icons/chevrons-up-down.svg");
+    b->set_icon_trailing(true);
     b->setCursor(Qt::PointingHandCursor);
     b->set_on_click([b, id, choice, set] {
         auto* menu = new QMenu(b);

@@ -14,6 +14,7 @@
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "l10n/sheet_body_texts.h"
 #include "l10n/sheet_texts.h"
+#include "ui/components/program_style.h"
 #include "ui/components/segmented.h"
 #include "ui/components/theme.h"
 
@@ -132,6 +133,8 @@ class NumBody final : public SheetBody {
         keep_ = new QPushButton(this);
         keep_->setObjectName(QStringLiteral("keep"));
         keep_->setCheckable(true);
+        // The program's quiet button; pressed in while the proportions are kept.
+        ui::components::set_button_variant(keep_, ui::components::ButtonVariant::Secondary);
         connect(keep_, &QPushButton::clicked, this, [this] { sheet_.toggle_linked(); });
         col_->addWidget(keep_, 0, Qt::AlignLeft);
     }

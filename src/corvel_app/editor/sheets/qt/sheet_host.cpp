@@ -16,6 +16,9 @@
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "l10n/base_texts.h"
 #include "shell/qt/commands.h"
+#include "ui/components/compositing.h"
+#include "ui/components/program_style.h"
+#include "ui/components/sheet_frame.h"
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::sheets::qt {
@@ -114,6 +117,25 @@ void style_note(QLabel* label) {
     label->setPalette(p);
 }
 
+namespace {
+
+// The sheets whose work shows on the canvas while they are open: the scrim leaves it clear, so
+// the preview is judged in its true colours.
+bool previews_on_canvas(SheetKind k) {
+    switch (k) {
+        case SheetKind::colour_range:
+        case SheetKind::layer_style:
+        case SheetKind::adjustment:
+        case SheetKind::filter:
+        case SheetKind::refine_edge:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet,
                          QWidget* window)
     : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint),
@@ -121,12 +143,21 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
       sheet_(std::move(sheet)) {
     setObjectName(QStringLiteral("sheet"));
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(int(sheet_width(sheet_->kind())));
-    setAutoFillBackground(true);
-    auto* col = new QVBoxLayout(this);
+    // The card floats with its shadow where the desktop blends windows; elsewhere the window
+    // is the card, cut to its round corners.
+    translucent_ = ui::components::prepare_floating_window(this);
+    const int room = translucent_ ? ui::components::sheet_shadow_room : 0;
+    setFixedWidth(int(sheet_width(sheet_->kind())) + 2 * room);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(room, room, room, room);
+    outer->setSpacing(0);
+    frame_ = new ui::components::SheetCard(this);
+    frame_->set_painted_below(translucent_);
+    outer->addWidget(frame_);
+    auto* col = new QVBoxLayout(frame_);
     col->setContentsMargins(padding, padding, padding, padding);
     col->setSpacing(spacing);
-    title_ = new QLabel(this);
+    title_ = new QLabel(frame_);
     title_->setObjectName(QStringLiteral("sheet-title"));
     QFont tf = title_->font();
     tf.setPixelSize(18);
@@ -135,7 +166,7 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
     col->addWidget(title_);
     auto it = bodies().find(sheet_->kind());
     if (it != bodies().end()) {
-        body_ = it->second(*sheet_, this);
+        body_ = it->second(*sheet_, frame_);
         if (body_) col->addWidget(body_);
     }
     const std::string confirm = sheet_->confirm_text();
@@ -145,12 +176,14 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
         row->addStretch(1);
         auto* cancel = new QPushButton(
             QString::fromUtf8(l10n::base().cancel.data(), qsizetype(l10n::base().cancel.size())),
-            this);
+            frame_);
         cancel->setObjectName(QStringLiteral("sheet-cancel"));
         cancel->setAutoDefault(false);
-        auto* ok = new QPushButton(QString::fromStdString(confirm), this);
+        ui::components::set_button_variant(cancel, ui::components::ButtonVariant::Ghost);
+        auto* ok = new QPushButton(QString::fromStdString(confirm), frame_);
         ok->setObjectName(QStringLiteral("sheet-ok"));
         ok->setDefault(true);
+        ui::components::set_button_variant(ok, ui::components::ButtonVariant::Primary);
         row->addWidget(cancel);
         row->addWidget(ok);
         col->addLayout(row);
@@ -164,6 +197,10 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
         });
     }
     refresh();
+}
+
+SheetDialog::~SheetDialog() {
+    delete scrim_.data();
 }
 
 void SheetDialog::refresh() {
@@ -182,13 +219,42 @@ void SheetDialog::centre() {
 void SheetDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     centre();
+    if (QWidget* w = parentWidget(); w && !scrim_) {
+        std::function<QRect()> clear;
+        if (previews_on_canvas(sheet_->kind())) {
+            QPointer<QWidget> window = w;
+            clear = [window]() -> QRect {
+                QWidget* canvas =
+                    window ? window->findChild<QWidget*>(QStringLiteral("canvas")) : nullptr;
+                if (!canvas || !canvas->isVisible()) return {};
+                return QRect(canvas->mapTo(window, QPoint(0, 0)), canvas->size());
+            };
+        }
+        scrim_ = new ui::components::SheetScrim(w, std::move(clear));
+    }
+    if (scrim_) scrim_->show();
 }
 
-void SheetDialog::paintEvent(QPaintEvent* e) {
-    QDialog::paintEvent(e);
+void SheetDialog::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
+    if (scrim_) scrim_->hide();
+}
+
+void SheetDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (translucent_)
+        clearMask();
+    else
+        setMask(ui::components::rounded_region(rect(), ui::components::sheet_radius));
+}
+
+void SheetDialog::paintEvent(QPaintEvent*) {
+    if (!translucent_) return;  // the card paints itself
     QPainter p(this);
-    p.setPen(ui::theme_color(QStringLiteral("border")));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    ui::components::paint_sheet_card(p, QRectF(frame_->geometry()), true);
 }
 
 void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {

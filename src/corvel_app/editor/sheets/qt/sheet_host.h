@@ -1,6 +1,7 @@
 #pragma once
 // The sheets on Qt: the open sheet of the editor shown as a frameless, window-modal dialog of
-// the sheet's width, centred over the editor window. The dialog holds the title, the sheet's
+// the sheet's width, centred over the editor window, in the program's sheet frame (the scrim
+// "sheet-scrim" over the window, the card "sheet-frame"). The card holds the title, the sheet's
 // body and the button row ("sheet-cancel", "sheet-ok"); Escape or any other dismissal closes
 // the sheet like Cancel without running its handler, and the focus goes back to the widget
 // that had it.
@@ -13,6 +14,11 @@
 
 class QLabel;
 class QVBoxLayout;
+
+namespace ui::components {
+class SheetCard;
+class SheetScrim;
+}  // namespace ui::components
 
 namespace corvel_app::editor::sheets::qt {
 
@@ -33,7 +39,10 @@ void register_sheet_body(SheetKind kind, BodyFactory factory);
 class SheetDialog final : public QDialog {
   public:
     SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> sheet, QWidget* window);
+    ~SheetDialog() override;
     const std::shared_ptr<Sheet>& sheet() const { return sheet_; }
+    // The card ("sheet-frame") holding the title, the body and the button row.
+    ui::components::SheetCard* frame() const { return frame_; }
     SheetBody* body() const { return body_; }
     // Shows the sheet's state again (its title, its body).
     void refresh();
@@ -43,12 +52,18 @@ class SheetDialog final : public QDialog {
   protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     std::weak_ptr<Editor> editor_;
     std::shared_ptr<Sheet> sheet_;
     QLabel* title_ = nullptr;
     SheetBody* body_ = nullptr;
+    ui::components::SheetCard* frame_ = nullptr;
+    // The window's scrim while the sheet shows; it goes with the sheet.
+    QPointer<ui::components::SheetScrim> scrim_;
+    bool translucent_ = false;
 };
 
 // Shows the editor's sheet in a dialog over `view`'s window while the editor holds one, and

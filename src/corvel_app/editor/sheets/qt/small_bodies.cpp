@@ -16,6 +16,7 @@
 #include "corvel_app/editor/sheets/style_sheet.h"
 #include "l10n/sheet_texts.h"
 #include "ui/color/custom_color.h"
+#include "ui/components/program_style.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/swatch_grid.h"
@@ -73,6 +74,8 @@ class ColourBody final : public SheetBody {
         col->addWidget(grid_);
         auto* done = new QPushButton(text(t.done), this);
         done->setObjectName(QStringLiteral("colour-done"));
+        // The sheet's one way out, so its confirm: the program's filled button.
+        ui::components::set_button_variant(done, ui::components::ButtonVariant::Primary);
         connect(done, &QPushButton::clicked, this, [this] {
             if (auto e = sheet_.editor()) e->close_sheet();
         });

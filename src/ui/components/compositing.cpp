@@ -1,0 +1,92 @@
+#include "ui/components/compositing.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+namespace ui::components {
+
+namespace {
+
+std::optional<bool>& forced() {
+    static std::optional<bool> f;
+    return f;
+}
+
+// The X screen the program's display names (":0.1" is screen 1), 0 when it names none.
+int x_screen_number() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display) return 0;
+    const std::string d(display);
+    const auto colon = d.rfind(':');
+    if (colon == std::string::npos) return 0;
+    const auto dot = d.find('.', colon);
+    if (dot == std::string::npos) return 0;
+    const int n = std::atoi(d.c_str() + dot + 1);
+    return n >= 0 && n < 64 ? n : 0;
+}
+
+bool x11_compositing() {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || xcb_connection_has_error(c)) return false;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(x_screen_number());
+    const xcb_intern_atom_cookie_t ac =
+        xcb_intern_atom(c, 1, std::uint16_t(name.size()), name.c_str());
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, ac, nullptr);
+    if (!atom) return false;
+    const xcb_atom_t a = atom->atom;
+    std::free(atom);
+    // With only_if_exists set, no atom means no manager ever claimed the selection.
+    if (a == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
+    if (!owner) return false;
+    const bool owned = owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return owned;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool window_compositing() {
+    if (forced()) return *forced();
+    if (!qGuiApp) return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) return x11_compositing();
+    if (platform.startsWith(QLatin1String("wayland"))) return true;
+    // offscreen, minimal, vnc, linuxfb, eglfs: nothing blends our windows.
+    return false;
+}
+
+void set_window_compositing_for_tests(std::optional<bool> on) {
+    forced() = on;
+}
+
+QRegion rounded_region(const QRect& r, int radius) {
+    if (r.isEmpty()) return {};
+    QPainterPath path;
+    path.addRoundedRect(QRectF(r), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+}
+
+bool prepare_floating_window(QWidget* w) {
+    // Decided while the native window is not made yet: it keeps the format it was made with.
+    if (w->testAttribute(Qt::WA_WState_Created))
+        return w->testAttribute(Qt::WA_TranslucentBackground);
+    const bool translucent = window_compositing();
+    w->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    return translucent;
+}
+
+}  // namespace ui::components

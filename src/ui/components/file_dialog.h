@@ -1,0 +1,18 @@
+#pragma once
+// The program's file dialogs. Qt shows the desktop's own dialog where the platform theme offers
+// one (the desktop portal among them); where it does not, its own dialog is made to fit the
+// program: sized to the window, the detail view with the name column taking the room, the
+// program's line icons and buttons.
+#include <QFileDialog>
+
+namespace ui::components {
+
+// A dialog over `window` (window-modal there; application-modal without one) named `id`,
+// deleted once closed. Open it with `open()`.
+QFileDialog* make_file_dialog(QWidget* window, const QString& id);
+
+// The size Qt's own dialog opens at over a window of `window` px: most of the window, within
+// bounds that keep every column readable.
+QSize file_dialog_size(const QSize& window);
+
+}  // namespace ui::components

@@ -1,0 +1,603 @@
+#include "ui/components/program_style.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <cmath>
+#include <span>
+
+#include "ui/components/assets.h"
+#include "ui/components/compositing.h"
+#include "ui/components/focus_ring.h"
+#include "ui/components/text_measure.h"
+#include "ui/components/theme.h"
+
+namespace ui::components {
+
+namespace {
+
+constexpr const char* variant_property = "lumara-variant";
+constexpr const char* overlay_property = "lumara-overlay-scroll";
+constexpr int menu_row_height = 28;
+constexpr int menu_side = 8;      // from the row's edge to the check slot and from the key
+constexpr int menu_slot = 16;     // check mark or icon
+constexpr int menu_slot_gap = 8;  // between the slot and the label
+constexpr int menu_key_gap = 32;  // between the label and the key column
+constexpr int menu_arrow = 16;    // the submenu chevron's room
+constexpr int button_ring = 3;    // room for the focus ring around a styled push button
+
+QColor c(int entry) {
+    return to_qcolor(current_ui_palette()[entry]);
+}
+
+QColor with_alpha(QColor color, double f) {
+    color.setAlphaF(float(color.alphaF() * f));
+    return color;
+}
+
+QColor blend(const QColor& bottom, const QColor& top) {
+    const double a = top.alphaF();
+    if (a >= 1) return top;
+    if (a <= 0) return bottom;
+    QColor out = QColor::fromRgbF(float(bottom.redF() * (1 - a) + top.redF() * a),
+                                  float(bottom.greenF() * (1 - a) + top.greenF() * a),
+                                  float(bottom.blueF() * (1 - a) + top.blueF() * a));
+    out.setAlphaF(bottom.alphaF());
+    return out;
+}
+
+struct VariantColours {
+    QColor background, text, hover, pressed;
+};
+
+VariantColours variant_colours(ButtonVariant v) {
+    switch (v) {
+        case ButtonVariant::Primary:
+            return {c(pal::accent), c(pal::text_on_accent), c(pal::accent_hover),
+                    c(pal::accent_pressed)};
+        case ButtonVariant::Secondary:
+            return {c(pal::raised_surface), c(pal::primary_text),
+                    blend(c(pal::raised_surface), c(pal::hover_overlay)),
+                    blend(c(pal::raised_surface), c(pal::pressed_overlay))};
+        case ButtonVariant::Ghost:
+            return {QColor(0, 0, 0, 0), c(pal::primary_text), c(pal::hover_overlay),
+                    c(pal::pressed_overlay)};
+        case ButtonVariant::Danger:
+            return {c(pal::danger), c(pal::white), with_alpha(c(pal::danger), 0.9),
+                    with_alpha(c(pal::danger), 0.8)};
+    }
+    return {};
+}
+
+const char* variant_name(ButtonVariant v) {
+    switch (v) {
+        case ButtonVariant::Primary:
+            return "primary";
+        case ButtonVariant::Secondary:
+            return "secondary";
+        case ButtonVariant::Ghost:
+            return "ghost";
+        case ButtonVariant::Danger:
+            return "danger";
+    }
+    return "";
+}
+
+bool is_overlay_bar(const QWidget* w) {
+    if (!qobject_cast<const QScrollBar*>(w)) return false;
+    // A scroll area's bars sit in a container widget of the area.
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+        if (up->property(overlay_property).toBool()) return true;
+        if (qobject_cast<const QAbstractScrollArea*>(up)) return false;
+    }
+    return false;
+}
+
+bool translucent_menu(const QWidget* w) {
+    return qobject_cast<const QMenu*>(w) && w->testAttribute(Qt::WA_TranslucentBackground);
+}
+
+// The submenu of `menu`'s open row, when the pointer or the keys work in it: that row then
+// keeps no highlight of its own, so only one row is ever filled.
+bool submenu_has_active_row(const QWidget* w) {
+    const auto* menu = qobject_cast<const QMenu*>(w);
+    if (!menu || !menu->activeAction()) return false;
+    const QMenu* sub = menu->activeAction()->menu();
+    return sub && sub->isVisible() && sub->activeAction();
+}
+
+void draw_menu_card(QPainter* p, const QRect& whole, bool translucent) {
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const UiPalette& pal = current_ui_palette();
+    if (!translucent) {
+        // The window is cut to the card's shape: fill it and draw a firm edge.
+        p->fillRect(whole, c(pal::raised_surface));
+        p->setPen(QPen(c(pal::strong_border), 1));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(whole).adjusted(0.5, 0.5, -0.5, -0.5), menu_radius - 0.5,
+                           menu_radius - 0.5);
+        p->restore();
+        return;
+    }
+    const int r = menu_shadow_room;
+    const QRectF card = QRectF(whole).adjusted(r, r - 2, -r, -r - 2);
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->fillRect(whole, Qt::transparent);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QColor shadow = to_qcolor(pal[pal::shadow]);
+    p->setPen(Qt::NoPen);
+    for (int i = r; i >= 1; --i) {
+        QColor s = shadow;
+        s.setAlphaF(float(shadow.alphaF() * 0.14 * (1.0 - double(i) / (r + 1))));
+        p->setBrush(s);
+        p->drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), menu_radius + i, menu_radius + i);
+    }
+    p->setPen(QPen(c(pal::divider), 1));
+    p->setBrush(c(pal::raised_surface));
+    p->drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), menu_radius, menu_radius);
+    p->restore();
+}
+
+void draw_menu_item(const QStyleOptionMenuItem* mi, QPainter* p, const QWidget* w) {
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect r = mi->rect;
+    const qreal dpr = w ? w->devicePixelRatioF() : 1.0;
+    if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
+        const int y = r.center().y();
+        p->fillRect(QRect(r.left() + menu_side, y, r.width() - 2 * menu_side, 1), c(pal::divider));
+        p->restore();
+        return;
+    }
+    const bool enabled = mi->state & QStyle::State_Enabled;
+    const bool selected = enabled && (mi->state & QStyle::State_Selected);
+    const bool submenu = mi->menuItemType == QStyleOptionMenuItem::SubMenu;
+    if (selected && !(submenu && submenu_has_active_row(w))) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(c(pal::hover_overlay));
+        p->drawRoundedRect(QRectF(r).adjusted(0, 1, 0, -1), 6, 6);
+    }
+    const QColor text = enabled ? c(pal::primary_text) : c(pal::faint_text);
+    const QColor dim = enabled ? c(pal::secondary_text) : c(pal::faint_text);
+    const QRect slot(r.left() + menu_side, r.top() + (r.height() - menu_slot) / 2, menu_slot,
+                     menu_slot);
+    if (mi->checkType != QStyleOptionMenuItem::NotCheckable && mi->checked) {
+        if (mi->checkType == QStyleOptionMenuItem::Exclusive) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(text);
+            p->drawEllipse(QRectF(slot.center().x() - 2.5, slot.center().y() - 2.5, 6, 6));
+        } else {
+            const QPixmap check = icon_pixmap(QStringLiteral("icons/check.svg"), text, 16, dpr);
+            if (!check.isNull())
+                p->drawPixmap(slot.topLeft(), check);
+            else
+                p->drawText(slot, Qt::AlignCenter, QStringLiteral("\u2713"));
+        }
+    } else if (!mi->icon.isNull()) {
+        mi->icon.paint(p, slot, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+    }
+    QString label = mi->text;
+    QString key;
+    if (const int tab = label.indexOf(QLatin1Char('\t')); tab >= 0) {
+        key = label.mid(tab + 1);
+        label = label.left(tab);
+    }
+    const int label_x = slot.right() + 1 + menu_slot_gap;
+    const int right = r.left() + r.width() - menu_side - menu_arrow;
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic;
+    p->setFont(mi->font);
+    QFontMetrics fm(mi->font);
+    int key_w = 0;
+    if (!key.isEmpty()) {
+        key_w = fm.horizontalAdvance(key);
+        p->setPen(dim);
+        p->drawText(QRect(right - key_w - 1, r.top(), key_w + 1, r.height()),
+                    flags | Qt::AlignRight, key);
+    }
+    const int label_w = std::max(0, right - label_x - (key_w ? key_w + menu_key_gap / 2 : 0));
+    p->setPen(text);
+    p->drawText(QRect(label_x, r.top(), label_w, r.height()), flags | Qt::AlignLeft,
+                fm.elidedText(label, Qt::ElideRight, label_w, Qt::TextHideMnemonic));
+    if (submenu) {
+        const QPixmap arrow = icon_pixmap(QStringLiteral("icons/chevron-right.svg"), dim, 14, dpr);
+        const QPoint at(r.right() - menu_side - 14, r.top() + (r.height() - 14) / 2);
+        if (!arrow.isNull()) {
+            p->drawPixmap(at, arrow);
+        } else {
+            p->setPen(QPen(dim, 1.5));
+            const QPointF m(at.x() + 7, at.y() + 7);
+            p->drawPolyline(
+                QPolygonF({m + QPointF(-2, -4), m + QPointF(2, 0), m + QPointF(-2, 4)}));
+        }
+    }
+    p->restore();
+}
+
+QRect overlay_groove(const QStyleOptionSlider* s) {
+    return s->rect.adjusted(2, 2, -2, -2);
+}
+
+QRect overlay_slider(const QStyleOptionSlider* s, int min_length) {
+    const QRect g = overlay_groove(s);
+    const bool horizontal = s->orientation == Qt::Horizontal;
+    const int length = horizontal ? g.width() : g.height();
+    const qint64 range = qint64(s->maximum) - s->minimum;
+    int handle = length;
+    if (range > 0) {
+        handle = int(qint64(length) * s->pageStep / (range + s->pageStep));
+        handle = std::clamp(handle, std::min(min_length, length), length);
+    }
+    const int start = QStyle::sliderPositionFromValue(s->minimum, s->maximum, s->sliderPosition,
+                                                      length - handle, s->upsideDown);
+    return horizontal ? QRect(g.left() + start, g.top(), handle, g.height())
+                      : QRect(g.left(), g.top() + start, g.width(), handle);
+}
+
+}  // namespace
+
+ProgramStyle::ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {
+    setObjectName(QStringLiteral("lumara-style"));
+}
+
+void ProgramStyle::polish(QWidget* w) {
+    QProxyStyle::polish(w);
+    if (auto* menu = qobject_cast<QMenu*>(w)) {
+        prepare_floating_window(menu);
+        menu->setFont(ui_font(type_styles::body));
+        menu->installEventFilter(this);
+        if (!menu->property("lumara-follows-submenu").toBool()) {
+            menu->setProperty("lumara-follows-submenu", true);
+            // A row worked in here takes the highlight from the parent menu's row: repaint it.
+            auto repaint_parent = [menu] {
+                if (auto* up = qobject_cast<QMenu*>(menu->parentWidget())) up->update();
+            };
+            QObject::connect(menu, &QMenu::hovered, menu, repaint_parent);
+            QObject::connect(menu, &QMenu::aboutToHide, menu, repaint_parent);
+        }
+    } else if (button_variant(w)) {
+        w->setAttribute(Qt::WA_Hover);
+    } else if (is_overlay_bar(w)) {
+        w->setAttribute(Qt::WA_Hover);
+        w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+}
+
+void ProgramStyle::unpolish(QWidget* w) {
+    if (qobject_cast<QMenu*>(w)) w->removeEventFilter(this);
+    QProxyStyle::unpolish(w);
+}
+
+bool ProgramStyle::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            // Opaque menus are cut to their card; translucent ones draw their own corners.
+            if (menu->testAttribute(Qt::WA_TranslucentBackground))
+                menu->clearMask();
+            else
+                menu->setMask(rounded_region(menu->rect(), menu_radius));
+        }
+    return QProxyStyle::eventFilter(o, e);
+}
+
+int ProgramStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {
+    switch (m) {
+        case PM_MenuPanelWidth:
+            // The card's edge, and the shadow's room around it when the menu is translucent.
+            return translucent_menu(w) ? menu_shadow_room + 1 : 1;
+        case PM_MenuHMargin:
+        case PM_MenuVMargin:
+            return 4;
+        case PM_SubMenuOverlap:
+            return translucent_menu(w) ? 2 * menu_shadow_room : 0;
+        case PM_ScrollBarExtent:
+            if (is_overlay_bar(w)) return overlay_scrollbar_width;
+            break;
+        case PM_ScrollBarSliderMin:
+            if (is_overlay_bar(w)) return 32;
+            break;
+        default:
+            break;
+    }
+    return QProxyStyle::pixelMetric(m, opt, w);
+}
+
+int ProgramStyle::styleHint(StyleHint h, const QStyleOption* opt, const QWidget* w,
+                            QStyleHintReturn* ret) const {
+    switch (h) {
+        case SH_Menu_Scrollable:
+            return 1;
+        case SH_Menu_FlashTriggeredItem:
+            return 0;
+        case SH_ScrollBar_Transient:
+            if (is_overlay_bar(w)) return 1;
+            break;
+        case SH_ScrollBar_ContextMenu:
+            if (is_overlay_bar(w)) return 0;
+            break;
+        default:
+            break;
+    }
+    return QProxyStyle::styleHint(h, opt, w, ret);
+}
+
+QSize ProgramStyle::sizeFromContents(ContentsType t, const QStyleOption* opt, const QSize& size,
+                                     const QWidget* w) const {
+    if (t == CT_MenuItem) {
+        const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+        if (mi && mi->menuItemType == QStyleOptionMenuItem::Separator)
+            return QSize(size.width(), 9);
+        if (mi) {
+            const int key_room = mi->reservedShortcutWidth > 0 ? menu_key_gap : 0;
+            // One px more than the label needs: the label is never cut by rounding.
+            return QSize(menu_side + menu_slot + menu_slot_gap + size.width() + 1 + key_room +
+                             menu_arrow + menu_side,
+                         menu_row_height);
+        }
+    }
+    if (t == CT_PushButton && button_variant(w)) {
+        const auto* b = qstyleoption_cast<const QStyleOptionButton*>(opt);
+        const QFont font = w ? w->font() : QFont();
+        const int text = std::max(
+            size.width(), b ? int(std::ceil(QFontMetricsF(font).horizontalAdvance(b->text))) : 0);
+        // A few px of slack: the label is measured in whole and in fractional px.
+        return QSize(std::max(text + 2 * 12 + 4, 72) + 2 * button_ring, 32 + 2 * button_ring);
+    }
+    return QProxyStyle::sizeFromContents(t, opt, size, w);
+}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement e, const QStyleOption* opt, QPainter* p,
+                                 const QWidget* w) const {
+    if (e == PE_PanelMenu && qobject_cast<const QMenu*>(w)) {
+        draw_menu_card(p, opt->rect, translucent_menu(w));
+        return;
+    }
+    if (e == PE_FrameMenu && qobject_cast<const QMenu*>(w)) return;  // part of the card
+    if (e == PE_FrameFocusRect && button_variant(w)) return;         // the ring is ours
+    QProxyStyle::drawPrimitive(e, opt, p, w);
+}
+
+void ProgramStyle::drawControl(ControlElement e, const QStyleOption* opt, QPainter* p,
+                               const QWidget* w) const {
+    if (e == CE_MenuItem) {
+        if (const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt)) {
+            draw_menu_item(mi, p, w);
+            return;
+        }
+    }
+    if (e == CE_MenuEmptyArea && qobject_cast<const QMenu*>(w)) return;
+    if (const auto v = button_variant(w);
+        v && (e == CE_PushButtonBevel || e == CE_PushButtonLabel)) {
+        const auto* b = qstyleoption_cast<const QStyleOptionButton*>(opt);
+        if (!b) return;
+        const VariantColours col = variant_colours(*v);
+        const bool enabled = b->state & State_Enabled;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (!enabled) p->setOpacity(0.4);
+        const QRectF box =
+            QRectF(b->rect).adjusted(button_ring, button_ring, -button_ring, -button_ring);
+        if (e == CE_PushButtonBevel) {
+            if (focus_visible(w)) {
+                paint_focus_ring(*p, box, 6);
+            } else if (*v == ButtonVariant::Secondary) {
+                if (current_ui_palette().dark) {
+                    paint_spread(*p, box, 6, 1, QColor::fromRgbF(1, 1, 1, 0.06f));
+                } else {
+                    paint_spread(*p, box.translated(0, 1), 6, 1, QColor::fromRgbF(0, 0, 0, 0.03f));
+                    paint_spread(*p, box, 6, 1, QColor::fromRgbF(0, 0, 0, 0.05f));
+                }
+            }
+            QColor bg = col.background;
+            if (enabled) {
+                if (b->state & (State_Sunken | State_On))
+                    bg = col.pressed;
+                else if (b->state & State_MouseOver)
+                    bg = col.hover;
+            }
+            p->setPen(Qt::NoPen);
+            p->setBrush(bg);
+            p->drawRoundedRect(box, 6, 6);
+        } else {
+            p->setPen(col.text);
+            p->setFont(w ? w->font() : p->font());
+            const QString text = QFontMetrics(p->font()).elidedText(b->text, Qt::ElideRight,
+                                                                    int(box.width()) - 2 * 10);
+            p->drawText(box, Qt::AlignCenter | Qt::TextHideMnemonic | Qt::TextSingleLine, text);
+        }
+        p->restore();
+        return;
+    }
+    QProxyStyle::drawControl(e, opt, p, w);
+}
+
+void ProgramStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt,
+                                      QPainter* p, const QWidget* w) const {
+    if (cc == CC_ScrollBar && is_overlay_bar(w)) {
+        const auto* s = qstyleoption_cast<const QStyleOptionSlider*>(opt);
+        if (!s || s->maximum <= s->minimum) return;
+        QRectF handle = overlay_slider(s, pixelMetric(PM_ScrollBarSliderMin, opt, w));
+        const bool hot =
+            (s->state & State_MouseOver) || (s->activeSubControls & SC_ScrollBarSlider);
+        // A thin pill at the far edge, wider while the pointer is on the bar.
+        const qreal thick = hot ? 6 : 4;
+        if (s->orientation == Qt::Horizontal)
+            handle = QRectF(handle.left(), handle.bottom() + 1 - thick, handle.width(), thick);
+        else
+            handle = QRectF(handle.right() + 1 - thick, handle.top(), thick, handle.height());
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(with_alpha(c(pal::secondary_text), hot ? 0.7 : 0.45));
+        p->drawRoundedRect(handle, thick / 2, thick / 2);
+        p->restore();
+        return;
+    }
+    QProxyStyle::drawComplexControl(cc, opt, p, w);
+}
+
+QRect ProgramStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                                   const QWidget* w) const {
+    if (cc == CC_ScrollBar && is_overlay_bar(w)) {
+        const auto* s = qstyleoption_cast<const QStyleOptionSlider*>(opt);
+        if (!s) return {};
+        const QRect slider = overlay_slider(s, pixelMetric(PM_ScrollBarSliderMin, opt, w));
+        const QRect g = overlay_groove(s);
+        const bool horizontal = s->orientation == Qt::Horizontal;
+        switch (sc) {
+            case SC_ScrollBarGroove:
+                return g;
+            case SC_ScrollBarSlider:
+                return slider;
+            case SC_ScrollBarSubPage:
+                return horizontal ? QRect(g.left(), g.top(), slider.left() - g.left(), g.height())
+                                  : QRect(g.left(), g.top(), g.width(), slider.top() - g.top());
+            case SC_ScrollBarAddPage:
+                return horizontal ? QRect(slider.right() + 1, g.top(), g.right() - slider.right(),
+                                          g.height())
+                                  : QRect(g.left(), slider.bottom() + 1, g.width(),
+                                          g.bottom() - slider.bottom());
+            default:
+                return {};  // no arrow buttons
+        }
+    }
+    return QProxyStyle::subControlRect(cc, opt, sc, w);
+}
+
+QIcon ProgramStyle::standardIcon(StandardPixmap sp, const QStyleOption* opt,
+                                 const QWidget* w) const {
+    // The file dialog's and the message box's pictures in the program's line icons.
+    const char* name = nullptr;
+    int colour = pal::secondary_text;
+    switch (sp) {
+        case SP_ArrowBack:
+        case SP_ArrowLeft:
+            name = "chevron-left";
+            break;
+        case SP_ArrowForward:
+        case SP_ArrowRight:
+            name = "chevron-right";
+            break;
+        case SP_FileDialogToParent:
+        case SP_ArrowUp:
+            name = "chevron-up";
+            break;
+        case SP_FileDialogNewFolder:
+            name = "folder-plus";
+            break;
+        case SP_FileDialogListView:
+            name = "list";
+            break;
+        case SP_FileDialogDetailedView:
+            name = "menu";
+            break;
+        case SP_DirIcon:
+        case SP_DirClosedIcon:
+        case SP_DirLinkIcon:
+            name = "folder";
+            break;
+        case SP_DirOpenIcon:
+            name = "folder-open";
+            break;
+        case SP_FileIcon:
+        case SP_FileLinkIcon:
+            name = "file";
+            break;
+        case SP_DirHomeIcon:
+            name = "house";
+            break;
+        case SP_ComputerIcon:
+        case SP_DesktopIcon:
+            name = "monitor";
+            break;
+        case SP_DriveHDIcon:
+            name = "hard-drive-download";
+            break;
+        case SP_TrashIcon:
+            name = "trash";
+            break;
+        case SP_MessageBoxWarning:
+            name = "circle-alert";
+            colour = pal::warning;
+            break;
+        case SP_MessageBoxInformation:
+            name = "info";
+            colour = pal::info;
+            break;
+        case SP_MessageBoxQuestion:
+            name = "circle-question-mark";
+            colour = pal::info;
+            break;
+        case SP_MessageBoxCritical:
+            name = "circle-alert";
+            colour = pal::danger;
+            break;
+        default:
+            break;
+    }
+    if (name) {
+        QIcon icon;
+        const bool big = sp >= SP_MessageBoxInformation && sp <= SP_MessageBoxQuestion;
+        static constexpr int big_sizes[] = {32, 64}, small_sizes[] = {16, 24, 32};
+        for (int size : big ? std::span<const int>(big_sizes) : std::span<const int>(small_sizes)) {
+            const QPixmap pm = icon_pixmap(QStringLiteral("icons/%1.svg").arg(QLatin1String(name)),
+                                           c(colour), size, 1.0);
+            if (!pm.isNull()) icon.addPixmap(pm);
+        }
+        if (!icon.isNull()) return icon;
+    }
+    return QProxyStyle::standardIcon(sp, opt, w);
+}
+
+void install_program_style() {
+    if (!qApp) return;
+    if (dynamic_cast<ProgramStyle*>(QApplication::style())) return;
+    QApplication::setStyle(new ProgramStyle);
+}
+
+void set_button_variant(QPushButton* b, ButtonVariant variant) {
+    b->setProperty(variant_property, QString::fromLatin1(variant_name(variant)));
+    b->setAttribute(Qt::WA_Hover);
+    TypeStyle st = type_styles::body_medium;
+    st.weight = 500;
+    if (const QFont font = ui_font(st); font != b->font()) {
+        b->setFont(font);
+        // The button keeps the size it measured in its old font until its text changes.
+        const QString text = b->text();
+        b->setText(QString());
+        b->setText(text);
+    }
+    b->setCursor(Qt::PointingHandCursor);
+    b->updateGeometry();
+    b->update();
+}
+
+std::optional<ButtonVariant> button_variant(const QWidget* b) {
+    if (!qobject_cast<const QPushButton*>(b)) return std::nullopt;
+    const QString v = b->property(variant_property).toString();
+    if (v.isEmpty()) return std::nullopt;
+    for (ButtonVariant each : {ButtonVariant::Primary, ButtonVariant::Secondary,
+                               ButtonVariant::Ghost, ButtonVariant::Danger})
+        if (v == QLatin1String(variant_name(each))) return each;
+    return std::nullopt;
+}
+
+void use_overlay_scrollbars(QAbstractScrollArea* area) {
+    area->setProperty(overlay_property, true);
+    // The bars ask the style again for their width and whether they float.
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        bar->style()->unpolish(bar);
+        bar->style()->polish(bar);
+        bar->updateGeometry();
+    }
+    QEvent relayout(QEvent::StyleChange);
+    QApplication::sendEvent(area, &relayout);
+}
+
+}  // namespace ui::components

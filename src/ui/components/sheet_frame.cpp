@@ -1,0 +1,83 @@
+#include "ui/components/sheet_frame.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "ui/components/theme.h"
+
+namespace ui::components {
+
+void paint_sheet_card(QPainter& p, const QRectF& card, bool shadow) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const UiPalette& pal = current_ui_palette();
+    p.setPen(Qt::NoPen);
+    if (shadow) {
+        // Soft layers, deeper below the card than above it.
+        for (int i = 6; i >= 1; --i) {
+            p.setBrush(QColor(0, 0, 0, pal.dark ? 26 : 10));
+            p.drawRoundedRect(card.adjusted(-i * 2, -i + 8, i * 2, i * 3 + 8), sheet_radius + i,
+                              sheet_radius + i);
+        }
+        p.setPen(QPen(pal.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15), 1));
+    } else {
+        p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
+    }
+    p.setBrush(to_qcolor(pal[pal::raised_surface]));
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), sheet_radius - 0.5, sheet_radius - 0.5);
+    p.restore();
+}
+
+SheetCard::SheetCard(QWidget* parent, const QString& id) : QWidget(parent) {
+    setObjectName(id);
+    setProperty(frame_property, true);
+    setAttribute(Qt::WA_StyledBackground, false);
+}
+
+void SheetCard::set_painted_below(bool on) {
+    painted_below_ = on;
+    update();
+}
+
+void SheetCard::paintEvent(QPaintEvent*) {
+    if (painted_below_) return;
+    QPainter p(this);
+    paint_sheet_card(p, QRectF(rect()), false);
+}
+
+void mark_sheet_card(QWidget* w) {
+    w->setProperty(SheetCard::frame_property, true);
+}
+
+bool is_sheet_card(const QWidget* w) {
+    return w && w->property(SheetCard::frame_property).toBool();
+}
+
+SheetScrim::SheetScrim(QWidget* window, std::function<QRect()> keep_clear)
+    : QWidget(window), keep_clear_(std::move(keep_clear)) {
+    setObjectName(QStringLiteral("sheet-scrim"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    if (window) {
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+    }
+    raise();
+}
+
+void SheetScrim::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QRegion dim(rect());
+    if (keep_clear_) dim -= keep_clear_();
+    p.setClipRegion(dim);
+    p.fillRect(rect(), to_qcolor(current_ui_palette()[pal::scrim]));
+}
+
+bool SheetScrim::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == parentWidget() && e->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace ui::components

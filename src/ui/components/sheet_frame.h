@@ -1,0 +1,62 @@
+#pragma once
+// The one frame every sheet stands in: a scrim that dims the window behind it, and a card with
+// round corners, the program's shadow where the desktop composites (a firm edge where it does
+// not) and the program's buttons in its row. Editor sheets, the welcome and any later sheet
+// use these, so they all look alike.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QPainter;
+
+namespace ui::components {
+
+inline constexpr int sheet_radius = 12;
+// Room around a translucent sheet window for the card's shadow.
+inline constexpr int sheet_shadow_room = 28;
+
+// Paints the card into `card`, its shadow around it when `shadow` (the painter's device must
+// leave room for it and be translucent there).
+void paint_sheet_card(QPainter& p, const QRectF& card, bool shadow);
+
+// The card: a widget ("sheet-frame" unless named otherwise) painted as the sheet's card over
+// its whole rectangle; the sheet's title, body and buttons go inside it.
+class SheetCard : public QWidget {
+  public:
+    explicit SheetCard(QWidget* parent, const QString& id = QStringLiteral("sheet-frame"));
+    static constexpr const char* frame_property = "lumara-sheet-frame";
+    // Where the card can cast its shadow (inside one window, or on a translucent one), the
+    // widget under it paints card and shadow and the card draws nothing itself; elsewhere the
+    // card paints itself, with a firm edge for the shadow it cannot have.
+    void set_painted_below(bool on);
+    bool painted_below() const { return painted_below_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    bool painted_below_ = false;
+};
+
+// Marks `w` as a sheet's card painted by its owner with `paint_sheet_card`.
+void mark_sheet_card(QWidget* w);
+
+// Whether `w` is a sheet's card made here (found by its id or by this mark).
+bool is_sheet_card(const QWidget* w);
+
+// The scrim ("sheet-scrim"): a child of `window` covering it and following its size, under the
+// sheet. `keep_clear`, when given, names a part of the window left undimmed (in the window's
+// coordinates), for a sheet whose work shows on the canvas.
+class SheetScrim : public QWidget {
+  public:
+    explicit SheetScrim(QWidget* window, std::function<QRect()> keep_clear = {});
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    std::function<QRect()> keep_clear_;
+};
+
+}  // namespace ui::components

@@ -1,0 +1,167 @@
+// Every sheet stands in the one sheet frame: the card "sheet-frame" holding its title, body and
+// buttons, the scrim "sheet-scrim" over the window while it shows (leaving the canvas clear for
+// the sheets that preview there), the program's buttons, and, where no compositor blends
+// windows (offscreen, like a bare X server), a window cut to the card's round corners.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app_editor_sheets/sheet_rig.h"
+#include "support/widgets_test_app.h"
+#include "ui/components/button.h"
+#include "ui/components/compositing.h"
+#include "ui/components/program_style.h"
+#include "ui/components/sheet_frame.h"
+#include "ui/components/theme.h"
+
+namespace corvel_app::editor::sheets::qt {
+namespace {
+
+struct FrameRig : SheetRig {
+    QApplication& app = test_app();
+    std::unique_ptr<QWidget> window = [] {
+        ui::apply_theme(false);
+        auto w = std::make_unique<QWidget>();
+        w->resize(1200, 800);
+        auto* canvas = new QWidget(w.get());
+        canvas->setObjectName(QStringLiteral("canvas"));
+        canvas->setGeometry(100, 80, 800, 600);
+        w->show();
+        return w;
+    }();
+    FrameRig() {
+        install_sheet_host(window.get(), editor);
+        picture();
+    }
+    SheetDialog* dialog() { return open_sheet_dialog(window.get()); }
+};
+
+struct Opener {
+    const char* name;
+    std::function<void(Editor&)> open;
+    bool button_row;
+    bool canvas_clear;
+};
+const Opener every_sheet[] = {
+    {"colour", [](Editor& e) { e.open_color_sheet(true); }, false, false},
+    {"colour range", [](Editor& e) { e.open_colour_range_sheet(); }, true, true},
+    {"layer style", [](Editor& e) { e.open_style_sheet(); }, true, true},
+    {"adjustment", [](Editor& e) { e.open_adjustment_sheet(1); }, true, true},
+    {"export", [](Editor& e) { e.open_export_sheet(); }, true, false},
+    {"filter", [](Editor& e) { e.open_filter_sheet(0); }, true, true},
+    {"refine edge",
+     [](Editor& e) {
+         e.current_tab()->selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
+         e.open_refine_sheet();
+     },
+     true, true},
+    {"palette", [](Editor& e) { e.open_command_palette(); }, false, false},
+    {"shortcuts", [](Editor& e) { e.open_shortcut_sheet(); }, false, false},
+    {"load selection", [](Editor& e) { e.open_load_selection_sheet(); }, true, false},
+    {"new picture", [](Editor& e) { e.open_new_sheet(); }, true, false},
+    {"numeric", [](Editor& e) { e.open_num_sheet(1); }, true, false},
+    {"fill", [](Editor& e) { e.open_fill_sheet(); }, true, false},
+    {"font",
+     [](Editor& e) {
+         e.font_families = std::make_shared<const std::vector<std::string>>(
+             std::vector<std::string>{"DejaVu Sans", "DejaVu Serif"});
+         e.open_font_sheet();
+     },
+     false, false},
+};
+
+QColor pixel(QWidget* w, QPoint at) {
+    return w->grab().toImage().pixelColor(at);
+}
+
+TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
+    ui::components::set_window_compositing_for_tests(false);
+    for (const Opener& o : every_sheet) {
+        FrameRig r;
+        o.open(*r.editor);
+        QApplication::processEvents();
+        SheetDialog* d = r.dialog();
+        ASSERT_TRUE(d) << o.name;
+        auto* frame = d->findChild<QWidget*>(QStringLiteral("sheet-frame"));
+        ASSERT_TRUE(frame) << o.name;
+        EXPECT_TRUE(ui::components::is_sheet_card(frame)) << o.name;
+        EXPECT_EQ(d->frame(), frame) << o.name;
+        // Title and body are the card's: nothing of the sheet stands outside it.
+        auto* title = d->findChild<QWidget*>(QStringLiteral("sheet-title"));
+        ASSERT_TRUE(title) << o.name;
+        EXPECT_TRUE(frame->isAncestorOf(title)) << o.name;
+        if (d->body()) {
+            EXPECT_TRUE(frame->isAncestorOf(d->body())) << o.name;
+        }
+        // Without a compositor the window is the card, cut to its corners.
+        EXPECT_FALSE(d->testAttribute(Qt::WA_TranslucentBackground)) << o.name;
+        EXPECT_EQ(frame->geometry(), d->rect()) << o.name;
+        const QRegion shape = d->mask();
+        EXPECT_TRUE(shape.contains(d->rect().center())) << o.name;
+        EXPECT_FALSE(shape.contains(QPoint(0, 0))) << o.name << ": square corner";
+        EXPECT_FALSE(shape.contains(QPoint(d->width() - 1, d->height() - 1))) << o.name;
+        EXPECT_TRUE(shape.contains(QPoint(ui::components::sheet_radius, 1))) << o.name;
+        // The scrim covers the window under the sheet; a previewing sheet leaves the canvas clear.
+        auto* scrim = r.window->findChild<QWidget*>(QStringLiteral("sheet-scrim"));
+        ASSERT_TRUE(scrim) << o.name;
+        EXPECT_TRUE(scrim->isVisible()) << o.name;
+        EXPECT_EQ(scrim->geometry(), r.window->rect()) << o.name;
+        const QColor over_chrome = pixel(r.window.get(), QPoint(20, 20));
+        const QColor bare = r.window->palette().color(QPalette::Window);
+        EXPECT_NE(over_chrome, bare) << o.name << ": the chrome is dimmed";
+        if (o.canvas_clear)
+            EXPECT_EQ(pixel(r.window.get(), QPoint(150, 120)), bare) << o.name;
+        else
+            EXPECT_EQ(pixel(r.window.get(), QPoint(150, 120)), over_chrome) << o.name;
+        // The button row: Cancel quiet, the confirm filled in the accent.
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("sheet-ok"));
+        auto* cancel = d->findChild<QPushButton*>(QStringLiteral("sheet-cancel"));
+        if (o.button_row) {
+            ASSERT_TRUE(ok && cancel) << o.name;
+            EXPECT_EQ(ui::components::button_variant(ok), ui::components::ButtonVariant::Primary);
+            EXPECT_EQ(ui::components::button_variant(cancel), ui::components::ButtonVariant::Ghost);
+            const QColor fill =
+                ok->grab().toImage().pixelColor(ok->rect().center() + QPoint(0, 12));
+            EXPECT_EQ(fill, ui::to_qcolor(ui::current_ui_palette()[ui::pal::accent])) << o.name;
+        } else {
+            EXPECT_FALSE(ok) << o.name;
+        }
+        // The sheets that close their own way do it on the program's buttons too.
+        for (const char* own : {"colour-done", "shortcuts-done"})
+            if (auto* b = d->findChild<QWidget*>(QString::fromLatin1(own))) {
+                const bool program_button = dynamic_cast<ui::components::Button*>(b) ||
+                                            ui::components::button_variant(b).has_value();
+                EXPECT_TRUE(program_button) << o.name << " " << own;
+            }
+        r.editor->close_sheet();
+        QApplication::processEvents();
+        EXPECT_FALSE(scrim->isVisible()) << o.name << ": the scrim goes with the sheet";
+    }
+    ui::components::set_window_compositing_for_tests(std::nullopt);
+}
+
+TEST(SheetFrame, WithACompositorTheCardFloatsWithItsShadowAtTheSameWidth) {
+    ui::components::set_window_compositing_for_tests(true);
+    FrameRig r;
+    r.editor->open_num_sheet(1);
+    QApplication::processEvents();
+    SheetDialog* d = r.dialog();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(d->mask().isEmpty());
+    const QRect card = d->frame()->geometry();
+    EXPECT_EQ(card.width(), 440) << "the sheet's own width, the shadow's room around it";
+    EXPECT_EQ(card.left(), ui::components::sheet_shadow_room);
+    EXPECT_EQ(d->width(), 440 + 2 * ui::components::sheet_shadow_room);
+    // Centred over the window all the same.
+    const QPoint centre = d->geometry().center();
+    const QPoint window = r.window->geometry().center();
+    EXPECT_LE((centre - window).manhattanLength(), 2);
+    ui::components::set_window_compositing_for_tests(std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::sheets::qt

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Floating cards on an X server without a compositing manager (Xvfb has none): the options
+# bar's mix-mode popover, a tool's tooltip and the Edit menu open as opaque cards with their
+# corners cut, never inside a black rectangle where a translucent shadow would have been. Each
+# shot (test-artifacts/floating-*.png) is searched around the card for near-black pixels, which
+# the light theme draws nowhere. LUMARA_DARK=1 takes the same walk in dark, where the search
+# looks for pure black only.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+begin_script floating
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "${log:-}" ] && { cp "$log" "$artifacts/floating-fail.log"; grep -v TRACE "$log" | tail -n 20 >&2; }
+  exit 1
+}
+for t in Xvfb xdotool convert import; do command -v $t >/dev/null || fail "$t is missing"; done
+dark=${LUMARA_DARK:-0}
+# The darkest channel value counted as black: the light theme's darkest ink is #18181b.
+limit=$([ "$dark" = 1 ] && echo 0 || echo 10)
+
+centre_of() {
+  local line
+  line=$(grep -F "] control $1 " "$log" | tail -1)
+  [ -n "$line" ] || fail "no trace line places \"$1\""
+  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
+}
+rect_of() { grep -F "] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
+# How many pixels of SHOT inside W x H at X,Y are black (every channel at most $limit).
+black_in() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk -v l="$limit" '$1 <= l && $2 <= l && $3 <= l { n++ } END { print n + 0 }'
+}
+
+start_xvfb 1280x800
+data=$work/data
+log=$data/com.orvane.corvel/logs/app.log
+files=$work/files
+mkdir -p "$work/home" "$files" "$data/com.orvane.corvel"
+[ "$dark" = 1 ] && printf '{"appearance": "dark"}\n' >"$data/com.orvane.corvel/preferences.json"
+convert -size 320x240 xc:'rgb(200,170,120)' "$files/pic.png"
+log_level=trace start_lumara "$work/editor.err" "$files/pic.png"
+wait_for "$log" "[INFO corvel_app::editor] opened $files/pic.png" 60
+find_window "Orvane Lumara"
+xdotool windowsize --sync "$win" 1280 800 2>/dev/null || true
+xdotool windowmove --sync "$win" 0 0 2>/dev/null || true
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 1
+read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+
+echo "- the options bar's mix-mode popover"
+wait_for "$log" "] control brush-blend " 20
+read -r x y < <(centre_of brush-blend)
+xdotool mousemove --sync "$x" "$y" click 1
+sleep 1
+import -window root "$artifacts/floating-popover.png"
+# The whole window right of the rail, whose main colour chip is black.
+n=$(black_in "$artifacts/floating-popover.png" 80 0 1200 800)
+echo "  black pixels around the card: $n"
+[ "$n" -eq 0 ] || fail "the popover stands in a black frame ($n black pixels)"
+xdotool key --clearmodifiers Escape
+sleep 0.5
+
+echo "- a tool's tooltip"
+wait_for "$log" "] control rail-move " 20
+read -r x y < <(centre_of rail-move)
+xdotool mousemove --sync "$x" "$y"
+sleep 0.3
+xdotool mousemove --sync $((x + 1)) "$y"
+sleep 2
+import -window root "$artifacts/floating-tooltip.png"
+n=$(black_in "$artifacts/floating-tooltip.png" 0 0 1280 700)
+echo "  black pixels around the tip: $n"
+[ "$n" -eq 0 ] || fail "the tooltip stands in a black frame ($n black pixels)"
+
+echo "- the Edit menu"
+wait_for "$log" "] layout app-menu " 20
+read -r mx my mw mh <<<"$(rect_of app-menu)"
+xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+sleep 0.6
+xdotool key --clearmodifiers Down Right
+sleep 0.8
+import -window root "$artifacts/floating-menu.png"
+n=$(black_in "$artifacts/floating-menu.png" 80 0 1200 800)
+echo "  black pixels around the menus: $n"
+[ "$n" -eq 0 ] || fail "a menu stands in a black frame ($n black pixels)"
+xdotool key --clearmodifiers Escape Escape Escape
+echo "PASS floating_cards"

@@ -1,0 +1,493 @@
+// The program's look on the toolkit's own widgets: floating cards opaque and cut to their corners
+// where no compositor blends windows (offscreen is such a platform), prompts with the program's
+// buttons centred on their window, menus with one highlighted row and a dimmed key column,
+// styled push buttons, floating scrollbars and the file dialog's size.
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "support/widgets_test_app.h"
+#include "ui/components/assets.h"
+#include "ui/components/button.h"
+#include "ui/components/compositing.h"
+#include "ui/components/file_dialog.h"
+#include "ui/components/popover.h"
+#include "ui/components/program_style.h"
+#include "ui/components/prompt_box.h"
+#include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
+
+namespace {
+
+using namespace ui::components;
+
+QColor entry(int i) {
+    return ui::to_qcolor(ui::current_ui_palette()[i]);
+}
+
+void themed() {
+    test_app();
+    ui::apply_theme(false);
+}
+
+// A point of `r` lies inside the rounded rectangle with the corner radius `radius` by at least
+// `margin` px (negative: outside by that much).
+bool inside_rounded(const QRect& r, int radius, QPointF p, double margin) {
+    const QRectF f(r);
+    // A QRectF's right and bottom are its far edges (x + width), not its last pixels.
+    const double cx = std::clamp(p.x(), f.left() + radius, f.right() - radius);
+    const double cy = std::clamp(p.y(), f.top() + radius, f.bottom() - radius);
+    const double d = std::hypot(p.x() - cx, p.y() - cy);
+    const bool in_box =
+        p.x() >= f.left() && p.x() <= f.right() && p.y() >= f.top() && p.y() <= f.bottom();
+    if (margin >= 0) return in_box && d <= radius - margin;
+    return !in_box || d >= radius - margin;
+}
+
+TEST(Compositing, TheOffscreenPlatformBlendsNothingAndTestsCanSayOtherwise) {
+    test_app();
+    EXPECT_FALSE(window_compositing());
+    set_window_compositing_for_tests(true);
+    EXPECT_TRUE(window_compositing());
+    set_window_compositing_for_tests(std::nullopt);
+    EXPECT_FALSE(window_compositing());
+}
+
+TEST(Compositing, ARoundedShapeCutsTheCornersAndKeepsTheRest) {
+    struct Case {
+        QRect r;
+        int radius;
+    };
+    const Case cases[] = {
+        {{0, 0, 200, 120}, 10}, {{12, 12, 300, 80}, 8}, {{5, 7, 40, 40}, 12}, {{0, 0, 24, 24}, 12}};
+    for (const Case& c : cases) {
+        const QRegion shape = rounded_region(c.r, c.radius);
+        // Every pixel centre well inside the curve is kept, every one well outside it is cut.
+        for (int y = c.r.top() - 2; y <= c.r.bottom() + 2; ++y)
+            for (int x = c.r.left() - 2; x <= c.r.right() + 2; ++x) {
+                const QPointF centre(x + 0.5, y + 0.5);
+                if (inside_rounded(c.r, c.radius, centre, 1.0)) {
+                    EXPECT_TRUE(shape.contains(QPoint(x, y))) << x << "," << y;
+                }
+                if (inside_rounded(c.r, c.radius, centre, -1.0)) {
+                    EXPECT_FALSE(shape.contains(QPoint(x, y))) << x << "," << y;
+                }
+            }
+    }
+    EXPECT_TRUE(rounded_region(QRect(), 8).isEmpty());
+}
+
+TEST(FloatingCards, WithoutACompositorEveryPopoverIsOpaqueAndCutToItsCard) {
+    themed();
+    for (bool compositing : {false, true}) {
+        set_window_compositing_for_tests(compositing);
+        QWidget window;
+        window.setGeometry(40, 40, 600, 400);
+        window.show();
+        auto* trigger = new QWidget(&window);
+        trigger->setGeometry(20, 20, 24, 24);
+        auto* pop = new Popover(QStringLiteral("look-popover"), trigger);
+        auto* content = new QWidget;
+        content->setFixedSize(160, 90);
+        pop->set_content(content);
+        pop->request_open();
+        QApplication::processEvents();
+        ASSERT_TRUE(pop->is_open());
+        EXPECT_EQ(pop->translucent(), compositing);
+        EXPECT_EQ(pop->testAttribute(Qt::WA_TranslucentBackground), compositing);
+        const QRect card = pop->card_rect();
+        if (compositing) {
+            EXPECT_TRUE(pop->mask().isEmpty()) << "the shadow shows around the card";
+        } else {
+            const QRegion shape = pop->mask();
+            EXPECT_TRUE(shape.contains(card.center()));
+            EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "no dark frame where the shadow was";
+            EXPECT_FALSE(shape.contains(card.topLeft())) << "a round corner";
+            EXPECT_TRUE(shape.contains(card.topLeft() + QPoint(Popover::radius, 1)));
+            // Inside its shape the card is the raised surface, not a see-through black.
+            const QImage shot = pop->grab().toImage();
+            const QColor at = shot.pixelColor(card.topLeft() + QPoint(Popover::radius, 4));
+            EXPECT_EQ(at.alpha(), 255);
+            EXPECT_EQ(at, entry(ui::pal::raised_surface));
+        }
+        // A press beside the card, in the shadow's room, is a press outside it.
+        int heard_close = 0;
+        pop->set_on_open_change([&](bool open) { heard_close += !open; });
+        QTest::mouseClick(pop, Qt::LeftButton, {}, QPoint(3, card.center().y()));
+        QApplication::processEvents();
+        EXPECT_FALSE(pop->is_open());
+        EXPECT_EQ(heard_close, 1);
+    }
+    set_window_compositing_for_tests(std::nullopt);
+}
+
+TEST(FloatingCards, APopoverFollowsACompositorThatStartsOrStopsBetweenShows) {
+    themed();
+    QWidget window;
+    window.setGeometry(40, 40, 600, 400);
+    window.show();
+    auto* trigger = new QWidget(&window);
+    trigger->setGeometry(20, 20, 24, 24);
+    auto* pop = new Popover(QStringLiteral("again-popover"), trigger);
+    auto* content = new QWidget;
+    content->setFixedSize(120, 60);
+    pop->set_content(content);
+    for (bool compositing : {false, true, false}) {
+        set_window_compositing_for_tests(compositing);
+        pop->request_open();
+        QApplication::processEvents();
+        ASSERT_TRUE(pop->is_open());
+        EXPECT_EQ(pop->translucent(), compositing);
+        EXPECT_EQ(pop->testAttribute(Qt::WA_TranslucentBackground), compositing);
+        EXPECT_EQ(pop->mask().isEmpty(), compositing);
+        pop->close();
+        QApplication::processEvents();
+    }
+    set_window_compositing_for_tests(std::nullopt);
+}
+
+TEST(FloatingCards, TooltipsAndMenusFollowTheCompositorToo) {
+    themed();
+    for (bool compositing : {false, true}) {
+        set_window_compositing_for_tests(compositing);
+        QWidget window;
+        window.setGeometry(40, 40, 600, 400);
+        auto* target = new QPushButton(QStringLiteral("Tip"), &window);
+        target->setGeometry(20, 20, 80, 30);
+        window.show();
+        set_tip(target, [] { return ui::Tip{"Brush", std::nullopt, std::nullopt, std::nullopt}; });
+        QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &ask);
+        QWidget* tip = shown_tip();
+        ASSERT_TRUE(tip);
+        QApplication::processEvents();
+        EXPECT_EQ(tip->testAttribute(Qt::WA_TranslucentBackground), compositing);
+        if (!compositing) {
+            EXPECT_FALSE(tip->mask().contains(QPoint(0, 0)));
+            EXPECT_TRUE(tip->mask().contains(tip->rect().center()));
+        }
+        tip->close();
+
+        QMenu menu;
+        menu.addAction(QStringLiteral("Open"));
+        menu.popup(window.mapToGlobal(QPoint(40, 60)));
+        QApplication::processEvents();
+        EXPECT_EQ(menu.testAttribute(Qt::WA_TranslucentBackground), compositing);
+        if (!compositing) {
+            EXPECT_FALSE(menu.mask().contains(QPoint(0, 0)));
+            EXPECT_TRUE(menu.mask().contains(menu.rect().center()));
+            EXPECT_EQ(menu.grab().toImage().pixelColor(menu_radius + 2, 3),
+                      entry(ui::pal::raised_surface));
+        }
+        menu.close();
+    }
+    set_window_compositing_for_tests(std::nullopt);
+}
+
+// The darkest pixel of `img` inside `r` by its luminance (light mode: the text's colour).
+int darkest(const QImage& img, const QRect& r) {
+    int best = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) best = std::min(best, qGray(img.pixel(x, y)));
+    return best;
+}
+
+TEST(MenuStyle, OneRowHighlightedAndTheKeysDimmerThanTheLabels) {
+    themed();
+    set_window_compositing_for_tests(false);
+    QMenu menu;
+    QAction* open = menu.addAction(QStringLiteral("Open\tCtrl+O"));
+    menu.addSeparator();
+    QMenu* recent = menu.addMenu(QStringLiteral("Recent"));
+    QAction* first = recent->addAction(QStringLiteral("first.png"));
+    recent->addAction(QStringLiteral("second.png"));
+    menu.popup(QPoint(100, 100));
+    QApplication::processEvents();
+    const QRect open_row = menu.actionGeometry(open);
+    const QRect recent_row = menu.actionGeometry(recent->menuAction());
+    EXPECT_EQ(open_row.height(), 28);
+    EXPECT_EQ(menu.actionGeometry(menu.actions().at(1)).height(), 9) << "the separator";
+
+    auto row_fill = [&](QMenu& m, const QRect& row) {
+        return m.grab().toImage().pixelColor(row.left() + 3, row.center().y());
+    };
+    const QColor surface = entry(ui::pal::raised_surface);
+    // Under the pointer (or the keys) a row is filled, and only that row.
+    menu.setActiveAction(open);
+    QApplication::processEvents();
+    EXPECT_NE(row_fill(menu, open_row), surface);
+    EXPECT_EQ(row_fill(menu, recent_row), surface);
+    // The key column is drawn lighter than the label (light mode: a higher grey).
+    const QImage shot = menu.grab().toImage();
+    const int label_ink =
+        darkest(shot, QRect(open_row.left() + 32, open_row.top() + 4, 40, open_row.height() - 8));
+    const int key_ink =
+        darkest(shot, QRect(open_row.right() - 70, open_row.top() + 4, 46, open_row.height() - 8));
+    EXPECT_LT(label_ink, key_ink) << "labels " << label_ink << ", keys " << key_ink;
+    EXPECT_LT(key_ink, 200) << "the keys are there";
+
+    // Opened and worked in, a submenu holds the one highlight; its parent row gives it up.
+    menu.setActiveAction(recent->menuAction());
+    recent->popup(menu.mapToGlobal(recent_row.topRight()));
+    QApplication::processEvents();
+    recent->setActiveAction(first);
+    QApplication::processEvents();
+    EXPECT_EQ(row_fill(menu, recent_row), surface) << "the parent row";
+    EXPECT_NE(row_fill(*recent, recent->actionGeometry(first)), surface) << "the row worked in";
+    recent->close();
+    menu.close();
+    set_window_compositing_for_tests(std::nullopt);
+}
+
+TEST(ButtonStyle, VariantsFillAsTheProgramsButtonsAndPlainButtonsStayAsTheyAre) {
+    themed();
+    struct Case {
+        std::optional<ButtonVariant> variant;
+        std::optional<int> fill;
+    };
+    const Case cases[] = {{ButtonVariant::Primary, ui::pal::accent},
+                          {ButtonVariant::Secondary, ui::pal::raised_surface},
+                          {ButtonVariant::Danger, ui::pal::danger},
+                          {std::nullopt, std::nullopt}};
+    QWidget holder;
+    auto* col = new QVBoxLayout(&holder);
+    for (const Case& c : cases) {
+        auto* b = new QPushButton(QStringLiteral("Save"), &holder);
+        if (c.variant) set_button_variant(b, *c.variant);
+        col->addWidget(b);
+        holder.show();
+        QApplication::processEvents();
+        EXPECT_EQ(button_variant(b), c.variant);
+        if (!c.fill) continue;
+        EXPECT_GE(b->sizeHint().height(), 32);
+        const QColor at = b->grab().toImage().pixelColor(6, b->height() / 2);
+        EXPECT_EQ(at, entry(*c.fill));
+    }
+}
+
+TEST(ButtonIcon, AChoosersChevronStandsAfterItsValue) {
+    themed();
+    ui::set_asset_source([](const QString& p) -> std::optional<QByteArray> {
+        if (p != QLatin1String("icons/test-square.svg")) return std::nullopt;
+        return QByteArray(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'>"
+            "<rect width='24' height='24' fill='currentColor'/></svg>");
+    });
+    for (bool trailing : {false, true}) {
+        Button b(QStringLiteral("chooser"), ButtonVariant::Secondary, ButtonSize::Small);
+        b.set_label([] { return QStringLiteral("Same as system"); });
+        b.set_icon_path(QStringLiteral("icons/test-square.svg"));
+        b.set_icon_trailing(trailing);
+        b.resize(b.sizeHint());
+        b.show();
+        QApplication::processEvents();
+        // A row above the label's capitals crosses the icon alone.
+        const QImage shot = b.grab().toImage();
+        const QColor ink = entry(ui::pal::primary_text);
+        int first = -1, last = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, b.height() / 2 - 7) == ink) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        ASSERT_GE(first, 0) << trailing;
+        EXPECT_EQ(last - first + 1, 16) << trailing;
+        if (trailing)
+            EXPECT_GT(first, b.width() * 3 / 4) << "after the value";
+        else
+            EXPECT_LT(last, b.width() / 4) << "before the label";
+    }
+    ui::set_asset_source({});
+}
+
+struct PromptCase {
+    const char* what;
+    const char* message;
+    const char* detail;
+    int answers;
+};
+
+TEST(PromptBox, TheDefaultAnswerIsFilledTheTextColumnIsWideAndTheBoxIsCentred) {
+    themed();
+    const PromptCase cases[] = {
+        {"revert", "Revert to the saved version?",
+         "Every change since the last save is lost. The history of this picture starts again "
+         "from the saved file.",
+         2},
+        {"save changes", "Save the changes to “Poster.lumara” before closing?",
+         "Your changes are lost if you don't save them.", 3},
+        {"short", "Replace it?", "", 2},
+        {"long", "The model could not be downloaded",
+         "The download stopped before the model was complete. Check the connection and the free "
+         "disk space, then try again; what was downloaded so far is kept and the download goes "
+         "on from there.",
+         1},
+    };
+    // Offscreen, the screen is 800 × 600: both windows stand whole on it.
+    for (const QRect window_at : {QRect(20, 30, 760, 540), QRect(100, 80, 600, 420)}) {
+        for (const PromptCase& c : cases) {
+            QWidget window;
+            window.setGeometry(window_at);
+            window.show();
+            PromptBox* box = make_prompt(&window, PromptKind::warning);
+            box->setText(QString::fromUtf8(c.message));
+            box->setInformativeText(QString::fromUtf8(c.detail));
+            std::vector<QPushButton*> buttons;
+            for (int i = 0; i < c.answers; ++i) {
+                const auto role = i == 0   ? QMessageBox::AcceptRole
+                                  : i == 1 ? QMessageBox::RejectRole
+                                           : QMessageBox::DestructiveRole;
+                // Labels as long as the German ones ("Nicht speichern").
+                buttons.push_back(
+                    box->addButton(QStringLiteral("Longer answer number %1").arg(i), role));
+            }
+            box->setDefaultButton(buttons.front());
+            if (c.answers > 1) box->setEscapeButton(buttons[1]);
+            box->open();
+            QApplication::processEvents();
+            ASSERT_TRUE(box->isVisible()) << c.what;
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+            // Centred on its window.
+            const QPoint off = box->frameGeometry().center() - window.frameGeometry().center();
+            EXPECT_LE(std::abs(off.x()), 1) << c.what;
+            EXPECT_LE(std::abs(off.y()), 1) << c.what;
+            // The default answer filled, the others quiet.
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+                EXPECT_EQ(button_variant(buttons[i]),
+                          i == 0 ? ButtonVariant::Primary : ButtonVariant::Secondary)
+                    << c.what << " " << i;
+            // Every answer whole: no button narrower than its label asks for.
+            for (QPushButton* b : buttons)
+                EXPECT_GE(b->width(), b->sizeHint().width()) << c.what << " " << b->width();
+            // The program's surface, not the toolkit's grey.
+            EXPECT_EQ(box->palette().color(QPalette::Window), entry(ui::pal::raised_surface));
+            // No narrow column: the detail runs at least the column's least width, and a
+            // detail that fits on one line at the widest stays on one line.
+            if (*c.detail) {
+                auto* detail =
+                    box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+                ASSERT_TRUE(detail) << c.what;
+                EXPECT_GE(detail->width(), PromptBox::min_text_width) << c.what;
+                const int one_line = detail->fontMetrics().horizontalAdvance(detail->text());
+                const int lines = detail->height() / detail->fontMetrics().lineSpacing();
+                if (one_line <= PromptBox::max_text_width)
+                    EXPECT_EQ(lines, 1) << c.what;
+                else
+                    EXPECT_LE(lines, one_line / PromptBox::min_text_width + 1) << c.what;
+            }
+            box->done(0);
+            delete box;
+        }
+    }
+}
+
+TEST(PromptBox, ATwoAnswerBoxWithoutADefaultFillsItsAcceptAnswer) {
+    themed();
+    QWidget window;
+    window.setGeometry(50, 60, 700, 500);
+    window.show();
+    PromptBox* box = make_prompt(&window, PromptKind::info);
+    box->setText(QStringLiteral("Done"));
+    QPushButton* later = box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    QPushButton* now = box->addButton(QStringLiteral("Now"), QMessageBox::AcceptRole);
+    box->open();
+    QApplication::processEvents();
+    EXPECT_EQ(button_variant(now), ButtonVariant::Primary);
+    EXPECT_EQ(button_variant(later), ButtonVariant::Secondary);
+    box->done(0);
+    delete box;
+}
+
+TEST(OverlayScrollbars, TheBarFloatsOverTheContentWithoutArrows) {
+    themed();
+    QScrollArea area;
+    area.resize(400, 300);
+    auto* tall = new QWidget;
+    tall->setMinimumSize(300, 2000);
+    area.setWidget(tall);
+    area.setWidgetResizable(true);
+    QScrollArea plain;
+    plain.resize(400, 300);
+    auto* tall2 = new QWidget;
+    tall2->setMinimumSize(300, 2000);
+    plain.setWidget(tall2);
+    use_overlay_scrollbars(&area);
+    area.show();
+    plain.show();
+    QApplication::processEvents();
+    QScrollBar* bar = area.verticalScrollBar();
+    EXPECT_EQ(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar),
+              overlay_scrollbar_width);
+    EXPECT_EQ(area.viewport()->width(), area.width() - 2 * area.frameWidth())
+        << "the page keeps its whole width";
+    EXPECT_LT(plain.viewport()->width(), plain.width() - 2 * plain.frameWidth())
+        << "an unmarked area keeps the toolkit's bar beside its content";
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = Qt::Vertical;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.pageStep = bar->pageStep();
+    opt.sliderPosition = bar->value();
+    opt.rect = QRect(0, 0, overlay_scrollbar_width, 300);
+    EXPECT_TRUE(bar->style()
+                    ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, bar)
+                    .isEmpty());
+    const QRect handle =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    EXPECT_GE(handle.height(), 32);
+    EXPECT_LT(handle.height(), 300 / 3) << "a page of 300 in 2000";
+}
+
+TEST(FileDialog, QtsOwnDialogOpensAtMostOfItsWindowWithinReadableBounds) {
+    struct Case {
+        QSize window, dialog;
+    };
+    const Case cases[] = {{{1280, 720}, {1024, 576}},
+                          {{1600, 1000}, {1040, 700}},
+                          {{2560, 1440}, {1040, 700}},
+                          {{900, 560}, {760, 480}},
+                          {{600, 400}, {760, 480}}};
+    for (const Case& c : cases) EXPECT_EQ(file_dialog_size(c.window), c.dialog) << c.window.width();
+
+    themed();
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    QFileDialog* d = make_file_dialog(&window, QStringLiteral("open-dialog"));
+    EXPECT_EQ(d->objectName(), QStringLiteral("open-dialog"));
+    EXPECT_EQ(d->size(), QSize(1024, 576));
+    EXPECT_EQ(d->viewMode(), QFileDialog::Detail);
+    EXPECT_TRUE(d->testAttribute(Qt::WA_DeleteOnClose));
+    // Qt's own dialog: its answers are the program's buttons, Save filled, also after a change
+    // of mode made them again.
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->open();
+    QApplication::processEvents();
+    auto* row = d->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(row);
+    int primary = 0;
+    for (QAbstractButton* b : row->buttons()) {
+        const auto v = button_variant(b);
+        ASSERT_TRUE(v) << b->text().toStdString();
+        primary += *v == ButtonVariant::Primary;
+        EXPECT_TRUE(b->icon().isNull()) << "no stock picture beside the label";
+    }
+    EXPECT_EQ(primary, 1);
+    QPointer<QFileDialog> gone = d;
+    d->reject();  // deletes itself once closed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete gone.data();
+}
+
+}  // namespace
