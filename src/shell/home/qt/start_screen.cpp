@@ -85,7 +85,9 @@ void install_start_keys() {
 StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("start-screen"));
     setAcceptDrops(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Its keys work once it has the focus, given when it shows or on a click; Tab passes it by,
+    // as the screen itself shows no focus ring.
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
     shell::qt::set_key_context(this, start_context.data());
     install_start_keys();
@@ -129,6 +131,7 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
 
     main_ = new QScrollArea(this);
     main_->setObjectName(QStringLiteral("start-main"));
+    main_->setFocusPolicy(Qt::NoFocus);  // the page scrolls to what Tab reaches
     main_->setWidgetResizable(true);
     main_->setFrameShape(QFrame::NoFrame);
     main_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -36,6 +36,7 @@
 #include "ui/components/slider.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/themed_text.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/menu_model.h"
 #include "ui/core/text_format.h"
@@ -283,9 +284,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_->body());
     none->setWordWrap(true);
     none->setFont(ui::ui_font(ui::type_styles::small));
-    QPalette np = none->palette();
-    np.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
-    none->setPalette(np);
+    ui::components::set_text_role(none, ui::pal::secondary_text);
     picture_->add_child(picture_size_);
     picture_->add_child(none);
     il->addWidget(picture_);

@@ -573,6 +573,9 @@ class ShortcutBody final : public SheetBody {
         auto* scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("shortcut-list"));
         scroll->setFixedHeight(420);
+        // The sheet makes room for the bar beside the list, not under its last column.
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* inner = new QWidget(scroll);
