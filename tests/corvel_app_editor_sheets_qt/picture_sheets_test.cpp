@@ -212,6 +212,35 @@ TEST(PictureSheets, ShortcutCardAndDone) {
     EXPECT_FALSE(r.editor->sheet);
 }
 
+// In every language each shortcut's key keeps clear of the list's scroll bar, whole inside the
+// list's view, and its name is whole or cut with "…".
+TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        QtRig r;
+        r.editor->open_shortcut_sheet();
+        ASSERT_TRUE(r.dialog());
+        r.dialog()->show();
+        QApplication::processEvents();
+        auto* list = r.find<QScrollArea>("shortcut-list");
+        ASSERT_TRUE(list);
+        const QWidget* view = list->viewport();
+        int keys = 0;
+        for (int i = 0; QWidget* cell = r.find<QWidget>(qPrintable(QString("shortcut-%1").arg(i)));
+             ++i) {
+            for (QLabel* key : cell->findChildren<QLabel*>()) {
+                if (key->objectName() == "shortcut-label") continue;
+                const QRect at(key->mapTo(view, QPoint(0, 0)), key->size());
+                EXPECT_LE(at.right() + 4, view->width()) << language << " " << i;
+                EXPECT_GE(key->width(), key->sizeHint().width()) << language << " " << i;
+                ++keys;
+            }
+        }
+        EXPECT_GE(keys, 40) << language;
+    }
+    l10n::set_ui_language(0);
+}
+
 TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     QtRig r;
     r.editor->font_families = std::make_shared<const std::vector<std::string>>(

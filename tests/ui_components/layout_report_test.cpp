@@ -43,6 +43,11 @@ TEST(LayoutReport, TellsFittedTextsFromCutOnes) {
     box->setObjectName(QStringLiteral("box"));
     box->setGeometry(300, 10, 80, 30);
     label("clipped", long_text, {0, 0, 400, 20}, box);
+    // Roomy, right-aligned, its right part under its parent's edge: the text is what is cut.
+    auto* edge = new QWidget(&root);
+    edge->setGeometry(300, 50, 100, 30);
+    auto* right = label("right", QStringLiteral("Ctrl+M"), {0, 0, 130, 20}, edge);
+    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* fit = new ui::components::FitLabel(QStringLiteral("fit"), &root);
     fit->set_text(long_text);
     fit->setGeometry(10, 100, 70, 20);

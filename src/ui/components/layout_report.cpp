@@ -87,18 +87,28 @@ bool ellipsis_with_tip(const QWidget* w, const QString& text) {
 }
 
 void add(QList<TextFit>& out, const QWidget* w, const QString& slot, const QString& text,
-         double needed, double given, bool wrapped, bool fitted) {
+         double needed, double given, bool wrapped, bool fitted,
+         Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
     if (text.trimmed().isEmpty()) return;
     const QRect shown = shown_part(w);
-    const double room = wrapped ? shown.height() : shown.width();
+    // Where the text lies along its axis, by its alignment, and how much of that the parents
+    // hide.
+    const double extent = wrapped ? w->height() : w->width();
+    const double span = std::min(needed, extent);
+    const bool at_end = wrapped ? bool(align & Qt::AlignBottom) : bool(align & Qt::AlignRight);
+    const bool centred = wrapped ? bool(align & Qt::AlignVCenter) : bool(align & Qt::AlignHCenter);
+    const double start = at_end ? extent - span : centred ? (extent - span) / 2 : 0;
+    const double lo = wrapped ? shown.top() : shown.left();
+    const double hi = (wrapped ? shown.bottom() : shown.right()) + 1;
+    const double hidden = span - std::max(0.0, std::min(hi, start + span) - std::max(lo, start));
     TextFit f;
     f.window = window_name(w);
     f.id = element_path(w);
     f.slot = slot;
     f.text = text;
     f.needed = needed;
-    // The widget's own room, less what its parents cut off.
-    f.given = std::min(given, given - ((wrapped ? w->height() : w->width()) - room));
+    // The widget's own room, less what its parents cut off of the text.
+    f.given = hidden > 0.5 ? std::min(given, needed - hidden) : given;
     f.box = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     f.wrapped = wrapped;
     f.fitted = fitted;
@@ -150,10 +160,11 @@ void add_widget(QList<TextFit>& out, const QWidget* w) {
             shown = doc.toPlainText();
         }
         if (l->wordWrap()) {
-            add(out, w, {}, shown, l->heightForWidth(l->width()), l->height(), true, false);
+            add(out, w, {}, shown, l->heightForWidth(l->width()), l->height(), true, false,
+                l->alignment());
         } else {
             add(out, w, {}, shown, l->sizeHint().width(), l->width(), false,
-                ellipsis_with_tip(w, shown));
+                ellipsis_with_tip(w, shown), l->alignment());
         }
         return;
     }

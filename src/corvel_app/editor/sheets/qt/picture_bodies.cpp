@@ -31,6 +31,7 @@
 #include "shell/qt/commands.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/button.h"
+#include "ui/components/fit_label.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/theme.h"
@@ -580,7 +581,7 @@ class ShortcutBody final : public SheetBody {
         scroll->setFrameShape(QFrame::NoFrame);
         auto* inner = new QWidget(scroll);
         auto* grid = new QGridLayout(inner);
-        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setContentsMargins(0, 0, 12, 0);  // the key caps keep clear of the scroll bar
         grid->setHorizontalSpacing(24);
         grid->setVerticalSpacing(0);
         const auto rows = shortcut_rows();
@@ -590,10 +591,14 @@ class ShortcutBody final : public SheetBody {
             cell->setFixedHeight(28);
             auto* row = new QHBoxLayout(cell);
             row->setContentsMargins(0, 0, 0, 0);
-            auto* label = new QLabel(qs(rows[i].label), cell);
+            // A label too long for its column gives way ("…", the whole of it in its tip)
+            // before a key cap does.
+            auto* label = new ui::components::FitLabel(QStringLiteral("shortcut-label"), cell);
             QFont f = label->font();
             f.setPixelSize(12);
             label->setFont(f);
+            label->set_text(qs(rows[i].label));
+            label->setMinimumHeight(28);
             row->addWidget(label, 1);
             if (rows[i].key_cap) {
                 row->addWidget(new ui::components::Kbd(qs(rows[i].key), std::nullopt, cell));
