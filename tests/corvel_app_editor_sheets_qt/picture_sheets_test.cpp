@@ -21,6 +21,7 @@
 #include "shell/qt/commands.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/custom_color.h"
+#include "ui/components/fit_label.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 
@@ -174,6 +175,34 @@ TEST(PictureSheets, LoadSelectionRowsAndHow) {
     r.click("sheet-ok");
     r.settle();
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Load selection");
+}
+
+// The four ways to combine a loaded selection read whole in English across the sheet, and in
+// every language each is whole or cut with "…" and named whole in its tip.
+TEST(PictureSheets, LoadSelectionWaysReadWhole) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        QtRig r;
+        r.editor->open_load_selection_sheet();
+        ASSERT_TRUE(r.dialog());
+        r.dialog()->show();
+        r.settle();
+        auto* how = r.find<ui::components::SegmentedControl>("load-how");
+        ASSERT_TRUE(how);
+        ASSERT_EQ(how->count(), 4u);
+        for (std::size_t i = 0; i < how->count(); ++i) {
+            auto* label = how->segment(i)->findChild<ui::components::FitLabel*>();
+            ASSERT_TRUE(label) << i;
+            const bool whole = !label->flags().overflowing;
+            if (language == 0) {
+                EXPECT_TRUE(whole) << language << " " << label->text().toStdString();
+            }
+            if (!whole) {
+                EXPECT_TRUE(label->tip_active()) << language << " " << i;
+            }
+        }
+    }
+    l10n::set_ui_language(0);
 }
 
 TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {

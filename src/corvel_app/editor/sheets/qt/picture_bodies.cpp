@@ -34,7 +34,9 @@
 #include "ui/components/fit_label.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
+#include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/themed_text.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/palette.h"
 
@@ -414,8 +416,14 @@ class LoadBody final : public SheetBody {
                            {text_of(&l10n::PictureSheetTexts::how_take_away), std::nullopt, {}},
                            {text_of(&l10n::PictureSheetTexts::how_overlap), std::nullopt, {}}});
         how_->set_on_change([this](std::size_t i) { sheet_.choose_how(i); });
-        col->addWidget(widgets::qt::sheet_form_row_2(
-            text_of(&l10n::PictureSheetTexts::with_selection), how_, this));
+        // Four ways side by side need the sheet's whole width: their heading goes above them.
+        how_->set_full_width(true);
+        auto* heading = new QLabel(text_of(&l10n::PictureSheetTexts::with_selection)(), this);
+        heading->setObjectName(QStringLiteral("load-how-label"));
+        heading->setFont(ui::ui_font(ui::type_styles::small));
+        ui::components::set_text_role(heading, ui::pal::secondary_text);
+        col->addWidget(heading);
+        col->addWidget(how_);
         refresh();
     }
 
