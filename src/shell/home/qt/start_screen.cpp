@@ -442,12 +442,17 @@ void StartScreen::rebuild_body() {
     search_->setVisible(home_header);
     search_->setFont(ui::ui_font(ui::type_styles::body));
     search_->setFixedHeight(32);
+    // The text colours go by the palette: a style sheet's colour would also make the
+    // placeholder that colour at half strength, too faint to read (3.4:1).
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; background: %2; "
-                       "color: %3; padding: 0 10px 0 4px; }")
+                       "padding: 0 10px 0 4px; }")
             .arg(ui::theme_color(QStringLiteral("input.border")).name(),
-                 ui::theme_color(QStringLiteral("background")).name(),
-                 pal(ui::pal::primary_text).name()));
+                 ui::theme_color(QStringLiteral("background")).name()));
+    QPalette search_colours = search_->palette();
+    search_colours.setColor(QPalette::Text, pal(ui::pal::primary_text));
+    search_colours.setColor(QPalette::PlaceholderText, pal(ui::pal::tertiary_text));
+    search_->setPalette(search_colours);
     if (search_->actions().isEmpty()) {
         search_->addAction(
             QIcon(ui::icon_pixmap(QStringLiteral("icons/search.svg"), pal(ui::pal::secondary_text),
