@@ -82,8 +82,8 @@ TEST(Contrast, WcagRatiosAndRaising) {
 
 TEST(ThemeOverrides, ListsEndWithTheCaret) {
     auto light = theme_overrides(false), dark = theme_overrides(true);
-    ASSERT_EQ(light.size(), 13u);
-    ASSERT_EQ(dark.size(), 28u);
+    ASSERT_EQ(light.size(), 14u);
+    ASSERT_EQ(dark.size(), 29u);
     EXPECT_EQ(light.back(), (ColorPair{"caret", "#d70a0f"}));
     EXPECT_EQ(dark.back(), (ColorPair{"caret", "#cf3236"}));
     AccentTable no_primary = default_accent_colors(false);
@@ -160,4 +160,27 @@ TEST(Contrast, OverContrastCountsAlpha) {
     const double expected = wcag({0, 0, 0, 128}, {255, 255, 255, 255}, {255, 255, 255, 255});
     EXPECT_NEAR(over_contrast(black_half, white), expected, 0.02);
     EXPECT_NEAR(over_contrast(hsla_from_rgba8({0, 0, 0, 255}), white), 21.0, 1e-6);
+}
+
+// The theme's muted text (field labels, descriptions, hints) reads at 4.5:1 on every surface of
+// its mode, the grey bars and side lists included.
+TEST(ThemeOverrides, MutedTextKeepsItsContrast) {
+    for (bool dark : {false, true}) {
+        std::optional<Rgba8> muted;
+        for (const auto& [key, value] : theme_overrides(dark))
+            if (key == "muted.foreground") muted = parse_hex_color(value);
+        ASSERT_TRUE(muted) << dark;
+        const UiPalette& p = ui_palette(dark);
+        const Rgba8 panel = rgba8_from_hsla(p[pal::panel_background]);
+        for (int bg : {pal::deepest_background, pal::window_background, pal::panel_background,
+                       pal::raised_surface})
+            EXPECT_GE(wcag(*muted, rgba8_from_hsla(p[bg]), panel), text_contrast)
+                << dark << " on " << bg;
+        for (const auto& [key, value] : theme_overrides(dark)) {
+            if (key != "background" && key != "sidebar.background" && key != "title_bar.background")
+                continue;
+            EXPECT_GE(wcag(*muted, *parse_hex_color(value), panel), text_contrast)
+                << dark << " on " << key;
+        }
+    }
 }
