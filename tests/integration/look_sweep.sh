@@ -145,8 +145,8 @@ for path in sorted(glob.glob(os.path.join(work, "view-*.jsonl"))):
 # Entries that read the same in every language (names and formats), and the words a language
 # shares with English.
 same_everywhere = {"PNG", "JPEG", "PSD", "TIFF", "WebP", "RGB", "CMYK", "Lab", "HSL", "OK"}
-same_in = {"de": {"Filter", "Normal", "Name", "Plugins"}, "fr": {"Filtres", "Normal"},
-           "es": {"Normal"}, "ro": {"Normal"}, "hu": set(), "sk": set()}
+same_in = {"de": {"Filter", "Normal", "Name", "Plugins"}, "fr": {"Image", "Filtres", "Normal"},
+           "es": {"Normal"}, "ro": {"Normal"}, "hu": set(), "sk": {"Filter"}}
 untranslated = []
 for lang, texts in menus.items():
     if lang == "en" or "en" not in menus:
