@@ -83,10 +83,23 @@ sweep() {
     [ -n "$box" ] || fail "no menu button in the title bar"
     read -r bx by bw bh <<<"$box"
     xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
-    sleep 0.6
-    xdotool key --delay 150 --clearmodifiers Down Down Down Right
+    # The pointer rests on the third entry (Image), which opens its submenu.
+    sleep 1.2
+    box=$(python3 - "$report" <<'EOF2'
+import json, sys
+items = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
+items = [f for f in items if f["slot"] == "menu-item"]
+if len(items) >= 3:
+    f = items[2]
+    print(f["x"], f["y"], f["w"], f["h"])
+EOF2
+)
+    if [ -n "$box" ]; then
+      read -r bx by bw bh <<<"$box"
+      xdotool mousemove "$((bx + bw / 3))" "$((by + bh / 2))"
+      sleep 0.8
+    fi
   fi
-  xdotool mousemove "$((w - 2))" "$((h - 2))"
   shoot menu
   xdotool key --clearmodifiers Escape Escape Escape
 
