@@ -59,7 +59,7 @@ QString window_name(const QWidget* w) {
 }
 
 // The part of `w` its parents let show, in its own coordinates. A scrolling viewport ends the
-// walk: what it hides the user reaches by scrolling.
+// walk: what it hides the user reaches by scrolling, except along an axis whose bar is hidden.
 QRect shown_part(const QWidget* w) {
     QRect r = w->rect();
     QPoint offset(0, 0);
