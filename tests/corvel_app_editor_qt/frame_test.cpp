@@ -107,6 +107,38 @@ TEST(EditorFrame, UndoAndRedoFollowTheHistory) {
     EXPECT_EQ(state->property("state-key").toString(), QStringLiteral("save-state: edited"));
 }
 
+// The Undo button after the document's status stays where it is while the status goes from
+// "Edited" to "Kept safe" and "Saved", in every language.
+TEST(EditorFrame, UndoStaysPutWhileTheSaveStateChanges) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        Window w;
+        w.window->resize(1280, 720);
+        w.window->show();
+        w.picture("a.png", true);
+        QWidget* undo = w.find("undo");
+        QWidget* state = w.find("doc-status");
+        ASSERT_TRUE(undo && state);
+        auto& t = w.editor().tabs.back();
+        auto x_of_undo = [&] {
+            w.view()->refresh();
+            for (int i = 0; i < 3; ++i) QTest::qWait(20);  // the title bar's layout settles
+            return undo->mapTo(w.window, QPoint(0, 0)).x();
+        };
+        x_of_undo();  // the window's first layout
+        const int edited = x_of_undo();
+        ASSERT_EQ(state->property("state-key").toString(), QStringLiteral("save-state: edited"));
+        t.journaled_change_count = t.change_count;
+        const int kept = x_of_undo();
+        ASSERT_EQ(state->property("state-key").toString(), QStringLiteral("save-state: autosaved"));
+        t.saved_step = t.current_step;
+        const int saved = x_of_undo();
+        EXPECT_EQ(kept, edited) << language;
+        EXPECT_EQ(saved, edited) << language;
+    }
+    l10n::set_ui_language(0);
+}
+
 TEST(EditorFrame, ANarrowWindowOffersModeSearchAndHelpInTheMoreMenu) {
     Window w;
     w.picture("a.png", false);

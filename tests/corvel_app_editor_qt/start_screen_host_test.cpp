@@ -4,12 +4,17 @@
 
 #include <set>
 
+#include <QApplication>
+
+#include "corvel_app/editor/chrome/qt/guide_checklist.h"
 #include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/preferences.h"
+#include "corvel_app_ops/fixtures.h"
 #include "picture_io/export.h"
 #include "shell/home/guides.h"
 #include "shell/home/previews.h"
+#include "shell/learn/lesson_events.h"
 #include "shell_qt/qt_app.h"
 #include "support/temp_folder.h"
 
@@ -148,6 +153,46 @@ TEST_F(HostFixture, RecentPreviewsComeFromTheFilesPreviewForEveryKindTheEditorOp
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->width, 480u);
     EXPECT_EQ(preview->height, 480u);
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::qt
+
+namespace corvel_app::editor::qt {
+namespace {
+
+// A photo opened for a guide's task is the guide's "open" step done: the checklist over it
+// moves on from "Open a photo" to the next step.
+TEST_F(HostFixture, TheChecklistOverAGuidesPhotoHasItsOpenStepDone) {
+    QWidget canvas_parent;
+    auto* canvas = new QWidget(&canvas_parent);
+    const std::shared_ptr<Editor> shared = host->editor();
+    shell::learn::lesson_progress().set_active_guide(
+        shell::RunningGuide{{{"open", "Open a photo"}, {"spots", "Remove spots"}},
+                            "retouch",
+                            "Retouch a portrait",
+                            {}});
+    editor().add_document_tab(ops_test::document(16, 16), "portrait.jpg", std::nullopt);
+    editor().tabs.back().record.guide_task = std::uint8_t(1);
+    chrome::qt::GuideChecklist checklist(shared, canvas);
+    checklist.refresh();
+    QApplication::processEvents();
+    const shell::RunningGuide* g = shell::learn::lesson_progress().running();
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->done.contains("open"));
+    ASSERT_TRUE(checklist.card());
+    ASSERT_EQ(checklist.card()->items().size(), 2u);
+    EXPECT_TRUE(checklist.card()->items()[0].done);
+    EXPECT_FALSE(checklist.card()->items()[1].done);
+
+    // A picture opened for no task leaves a fresh guide's steps as they are.
+    editor().tabs.back().record.guide_task = std::nullopt;
+    shell::learn::lesson_progress().set_active_guide(
+        shell::RunningGuide{{{"open", "Open a photo"}}, "retouch", "Retouch a portrait", {}});
+    checklist.refresh();
+    QApplication::processEvents();
+    EXPECT_FALSE(shell::learn::lesson_progress().running()->done.contains("open"));
+    shell::learn::lesson_progress().set_active_guide(std::nullopt);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shell/qt/commands.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/custom_color.h"
+#include "ui/components/fit_label.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 
@@ -176,6 +177,34 @@ TEST(PictureSheets, LoadSelectionRowsAndHow) {
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Load selection");
 }
 
+// The four ways to combine a loaded selection read whole in English across the sheet, and in
+// every language each is whole or cut with "…" and named whole in its tip.
+TEST(PictureSheets, LoadSelectionWaysReadWhole) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        QtRig r;
+        r.editor->open_load_selection_sheet();
+        ASSERT_TRUE(r.dialog());
+        r.dialog()->show();
+        r.settle();
+        auto* how = r.find<ui::components::SegmentedControl>("load-how");
+        ASSERT_TRUE(how);
+        ASSERT_EQ(how->count(), 4u);
+        for (std::size_t i = 0; i < how->count(); ++i) {
+            auto* label = how->segment(i)->findChild<ui::components::FitLabel*>();
+            ASSERT_TRUE(label) << i;
+            const bool whole = !label->flags().overflowing;
+            if (language == 0) {
+                EXPECT_TRUE(whole) << language << " " << label->text().toStdString();
+            }
+            if (!whole) {
+                EXPECT_TRUE(label->tip_active()) << language << " " << i;
+            }
+        }
+    }
+    l10n::set_ui_language(0);
+}
+
 TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     QtRig r;
     r.editor->open_command_palette();
@@ -210,6 +239,35 @@ TEST(PictureSheets, ShortcutCardAndDone) {
     EXPECT_FALSE(r.find<QWidget>("sheet-ok"));
     r.click("shortcuts-done");
     EXPECT_FALSE(r.editor->sheet);
+}
+
+// In every language each shortcut's key keeps clear of the list's scroll bar, whole inside the
+// list's view, and its name is whole or cut with "…".
+TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        QtRig r;
+        r.editor->open_shortcut_sheet();
+        ASSERT_TRUE(r.dialog());
+        r.dialog()->show();
+        QApplication::processEvents();
+        auto* list = r.find<QScrollArea>("shortcut-list");
+        ASSERT_TRUE(list);
+        const QWidget* view = list->viewport();
+        int keys = 0;
+        for (int i = 0; QWidget* cell = r.find<QWidget>(qPrintable(QString("shortcut-%1").arg(i)));
+             ++i) {
+            for (QLabel* key : cell->findChildren<QLabel*>()) {
+                if (key->objectName() == "shortcut-label") continue;
+                const QRect at(key->mapTo(view, QPoint(0, 0)), key->size());
+                EXPECT_LE(at.right() + 4, view->width()) << language << " " << i;
+                EXPECT_GE(key->width(), key->sizeHint().width()) << language << " " << i;
+                ++keys;
+            }
+        }
+        EXPECT_GE(keys, 40) << language;
+    }
+    l10n::set_ui_language(0);
 }
 
 TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {

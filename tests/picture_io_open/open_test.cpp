@@ -190,3 +190,36 @@ TEST(DecodePictureBytes, WebpTilesMadeWhileDecodingHoldLibwebpsPixels) {
             EXPECT_EQ(cut.error().kind, PictureOpenError::Kind::damaged);
         }
 }
+
+// A flat picture's one layer is named in the user's language: "Background" when it is opaque,
+// "Layer 1" when it has transparency, as a new picture's would be.
+TEST(DecodePictureBytes, FlatPictureLayerNamedInTheLanguage) {
+    LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
+                               "ImageMagick");
+    auto pool = raster::TilePool::create(raster::TilePool::unlimited);
+    const auto opaque = generated("-size 6x4 xc:red", "opaque.png");
+    const auto clear = generated("-size 6x4 xc:none -define png:color-type=6", "clear.png");
+    const auto targa = generated("-size 6x4 xc:blue", "flat.tga");
+    ASSERT_FALSE(opaque.empty());
+    ASSERT_FALSE(clear.empty());
+    ASSERT_FALSE(targa.empty());
+    struct Row {
+        int language;
+        const char *background, *layer_1;
+    } rows[] = {{0, "Background", "Layer 1"},    {1, "Hintergrund", "Ebene 1"},
+                {2, "Arrière-plan", "Calque 1"}, {3, "Fondo", "Capa 1"},
+                {4, "Háttér", "1. réteg"},       {5, "Pozadie", "Vrstva 1"},
+                {6, "Fundal", "Stratul 1"}};
+    for (const Row& r : rows) {
+        l10n::set_ui_language(std::uint8_t(r.language));
+        auto a = picture_io::open::decode_picture_bytes(opaque, "png", pool);
+        auto b = picture_io::open::decode_picture_bytes(clear, "png", pool);
+        auto c = picture_io::open::decode_picture_bytes(targa, "tga", pool);
+        ASSERT_TRUE(a.ok() && b.ok() && c.ok()) << r.language;
+        ASSERT_EQ(a->layers.size(), 1u);
+        EXPECT_EQ(a->layers[0].name, r.background) << r.language;
+        EXPECT_EQ(b->layers[0].name, r.layer_1) << r.language;
+        EXPECT_EQ(c->layers[0].name, r.background) << r.language;
+    }
+    l10n::set_ui_language(0);
+}

@@ -18,6 +18,8 @@
 #include "shell/qt/hosts.h"
 #include "support/temp_folder.h"
 #include "support/widgets_test_app.h"
+#include "ui/components/layout_report.h"
+#include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
 
 namespace {
@@ -53,7 +55,10 @@ struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
         std::vector<shell::qt::StartEntry> out;
         for (int i = 0; i < tasks; ++i) {
             const std::string key = "t" + std::to_string(i);
-            out.push_back({{key, "Task " + key, "does " + key, "", "icons/image.svg"},
+            const bool worded = std::size_t(i) < task_words.size();
+            out.push_back({{key, worded ? task_words[std::size_t(i)].first : "Task " + key,
+                            worded ? task_words[std::size_t(i)].second : "does " + key, "",
+                            "icons/image.svg"},
                            [this, key](QWidget*) { ran.push_back(key); }});
         }
         return out;
@@ -77,6 +82,7 @@ struct FakeHost final : shell::qt::ShellHost, shell::qt::DocumentHost {
     std::vector<shell::home::SamplePicture> sample_pictures() const override { return samples; }
 
     int tasks = 8;
+    std::vector<std::pair<std::string, std::string>> task_words;  // title and description
     bool with_templates = false;
     std::vector<shell::home::SamplePicture> samples;
     std::vector<std::string> recent;
@@ -377,6 +383,68 @@ TEST_F(StartScreenTest, DroppedFilesOpenOnlyWhatTheEditorCanOpen) {
     EXPECT_EQ(host->opened.size(), 1u);
     ASSERT_TRUE(ui::components::toasts().current());
     EXPECT_EQ(ui::components::toasts().current()->text, l10n::home().cannot_open_kind);
+}
+
+}  // namespace
+
+namespace {
+
+// Task cards as long as the languages make them: a title that wraps to two or three lines and a
+// two-line description; every card shows both whole at the window widths people use, by the
+// cards' own account of what they drew.
+TEST_F(StartScreenTest, TaskCardsGrowToTheirWholeTitleAndDescription) {
+    host->task_words = {
+        {"Einen Social-Media-Beitrag erstellen", "Ein quadratischer Beitrag mit Foto und Titel."},
+        {"Réaliser une publication pour les réseaux sociaux",
+         "Une publication carrée avec une photo et un titre bien visible."},
+        {"Közösségimédia-bejegyzés készítése", "Négyzetes bejegyzés fotóval és címmel."},
+        {"Crear una publicación para redes sociales",
+         "Una publicación cuadrada con una foto y un título."}};
+    ui::components::set_layout_report_on(true);
+    for (int width : {1280, 1600, 980}) {
+        screen = std::make_unique<StartScreen>();
+        screen->resize(width, 800);
+        screen->show();
+        settle();
+        screen->grab();  // paints every card, which reports its texts
+        int cards = 0;
+        for (const ui::components::TextFit& f : ui::components::layout_report()) {
+            if (!f.id.contains(QStringLiteral("task-t")) || f.slot.isEmpty()) continue;
+            if (f.slot != QStringLiteral("title") && f.slot != QStringLiteral("description"))
+                continue;
+            ++cards;
+            EXPECT_FALSE(f.cut()) << width << " " << f.id.toStdString() << " "
+                                  << f.slot.toStdString() << ": " << f.needed << " in " << f.given;
+        }
+        EXPECT_EQ(cards, 16) << width;
+        // One height for the whole grid.
+        QList<QWidget*> found;
+        for (int i = 0; i < 8; ++i)
+            if (auto* c = find(QStringLiteral("task-t%1").arg(i))) found << c;
+        ASSERT_EQ(found.size(), 8);
+        for (QWidget* c : found) EXPECT_EQ(c->height(), found.front()->height());
+    }
+    ui::components::set_layout_report_on(false);
+}
+
+// The search field's hint reads at 4.5:1 against the field in both appearances.
+TEST_F(StartScreenTest, TheSearchHintIsReadable) {
+    for (bool dark : {false, true}) {
+        ui::apply_theme(dark);
+        StartScreen& s = make();
+        auto* search = s.findChild<QLineEdit*>(QStringLiteral("start-search"));
+        ASSERT_TRUE(search);
+        search->ensurePolished();
+        const QColor hint = search->palette().color(QPalette::PlaceholderText);
+        const QColor field = ui::theme_color(QStringLiteral("background"));
+        auto hsla = [](const QColor& c) {
+            return ui::hsla_from_rgba8({std::uint8_t(c.red()), std::uint8_t(c.green()),
+                                        std::uint8_t(c.blue()), std::uint8_t(c.alpha())});
+        };
+        EXPECT_GE(ui::over_contrast(hsla(hint), hsla(field)), 4.5) << dark;
+        screen.reset();
+    }
+    ui::apply_theme(false);
 }
 
 }  // namespace

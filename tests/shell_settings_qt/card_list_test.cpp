@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "shell/settings/qt/rows.h"
 #include "support/widgets_test_app.h"
@@ -48,6 +50,42 @@ TEST(SettingsCardList, SeparatorsStandBetweenRowsOnly) {
     };
     for (const Case c : {Case{1, 0}, Case{2, 1}, Case{3, 2}})
         EXPECT_EQ(separators(c.rows), c.lines) << c.rows;
+}
+
+}  // namespace
+
+namespace {
+
+// An off switch's track stands out from the card it sits on at 3:1, in light and dark, read
+// from the drawn pixels.
+TEST(SettingsSwitch, TheOffTrackStandsOutFromItsCard) {
+    test_app();
+    auto luminance = [](const QColor& c) {
+        auto lin = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+    };
+    for (bool dark : {false, true}) {
+        ui::apply_theme(dark);
+        auto* sw = new sq::Switch(QStringLiteral("s"), false);
+        QWidget* group = sq::card_list({sq::settings_card(QStringLiteral("Guides"), {}, sw)});
+        group->resize(400, group->sizeHint().height());
+        group->show();
+        QApplication::processEvents();
+        const QImage img = group->grab().toImage();
+        const QPoint at = sw->mapTo(group, QPoint(0, 0));
+        // The track's right end (the knob rests at the left while off), and the card beside it.
+        const QColor track = img.pixelColor(at + QPoint(sw->width() - 7, sw->height() / 2));
+        const QColor card = img.pixelColor(at + QPoint(-8, sw->height() / 2));
+        const double lt = luminance(track), lc = luminance(card);
+        EXPECT_GE((std::max(lt, lc) + 0.05) / (std::min(lt, lc) + 0.05), 3.0)
+            << dark << " track " << track.name().toStdString() << " on "
+            << card.name().toStdString();
+        delete group;
+    }
+    ui::apply_theme(false);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "support/temp_folder.h"
 #include "support/widgets_test_app.h"
 #include "ui/chrome/title_bar.h"
+#include "ui/components/layout_report.h"
 #include "ui/components/segmented.h"
 
 namespace {
@@ -609,6 +610,43 @@ TEST(HeicNotice, NamesThePackageAndCopiesItsCommand) {
     }
     l10n::set_ui_language(0);
     EXPECT_FALSE(sq::heic_codec_toast(picture_io::HeicDecodeSupport::none));
+}
+
+}  // namespace
+
+namespace {
+
+// In every language each entry of the side list reads whole in the window's first size, the
+// models page among them ("Modelle auf dem Gerät", "Modelos en el dispositivo").
+TEST(SettingsWindow, TheSideListFitsEveryEntryInEveryLanguage) {
+    FakeStore store;
+    Fixture f;
+    auto s = sq::settings_services();
+    s.models = [&store] { return &store; };
+    sq::set_settings_services(s);
+    ui::components::set_layout_report_on(true);
+    for (int language = 0; language < l10n::language_count; ++language) {
+        l10n::set_ui_language(std::uint8_t(language));
+        QWidget* w = f.open();
+        ASSERT_TRUE(w);
+        w->show();
+        f.settle();
+        w->grab();  // the entries paint, and report what they drew
+        int entries = 0;
+        for (const ui::components::TextFit& fit : ui::components::layout_report()) {
+            if (!fit.id.contains(QStringLiteral("settings-nav/"))) continue;
+            ++entries;
+            EXPECT_FALSE(fit.cut() || fit.fitted) << language << " " << fit.text.toStdString()
+                                                  << ": " << fit.needed << " in " << fit.given;
+        }
+        EXPECT_GE(entries, 5) << language;
+        delete sq::settings_window();
+        f.settle();
+    }
+    ui::components::set_layout_report_on(false);
+    l10n::set_ui_language(0);
+    s.models = {};
+    sq::set_settings_services(s);
 }
 
 }  // namespace

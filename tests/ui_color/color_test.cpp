@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -368,4 +370,73 @@ TEST(ColorTrigger, LabelRingAndTooltipFollowTheOpenState) {
         }
     }
     apply_theme(false);
+}
+
+// The picker opens next to its trigger and whole inside the main window, wherever the trigger
+// sits: at each edge and corner of a sheet, a window of its own over the main one, in windows
+// of the sizes people use.
+TEST(CustomColorView, ThePickerOpensBesideItsTriggerInsideTheWindow) {
+    Recent recent;
+    test_app();
+    // Windows as large as the screen and smaller ones, all on it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Size {
+        int w, h;
+    } sizes[] = {{screen.width() - 80, screen.height() - 60},
+                 {screen.width() - 240, screen.height() - 80},
+                 {600, 500}};
+    struct Spot {
+        const char* name;
+        Qt::Alignment at;
+    } spots[] = {{"top left", Qt::AlignTop | Qt::AlignLeft},
+                 {"top", Qt::AlignTop | Qt::AlignHCenter},
+                 {"top right", Qt::AlignTop | Qt::AlignRight},
+                 {"left", Qt::AlignVCenter | Qt::AlignLeft},
+                 {"right", Qt::AlignVCenter | Qt::AlignRight},
+                 {"bottom left", Qt::AlignBottom | Qt::AlignLeft},
+                 {"bottom", Qt::AlignBottom | Qt::AlignHCenter},
+                 {"bottom right", Qt::AlignBottom | Qt::AlignRight}};
+    for (const Size& size : sizes) {
+        QWidget main;
+        main.setGeometry(screen.x() + 40, screen.y() + 30, size.w, size.h);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        for (const Spot& spot : spots) {
+            // A sheet over the main window, its own window, as the editor's sheets are.
+            QWidget sheet(&main, Qt::Dialog | Qt::FramelessWindowHint);
+            const QRect main_area(main.mapToGlobal(QPoint(0, 0)), main.size());
+            sheet.setGeometry(
+                QRect(0, 0, 460, 300).translated(main_area.center() - QPoint(230, 150)));
+            auto* grid = new QGridLayout(&sheet);
+            grid->setContentsMargins(8, 8, 8, 8);
+            auto* control = new CustomColor("spot", &sheet);
+            grid->addWidget(control, 0, 0, spot.at);
+            grid->setRowStretch(0, 1);
+            grid->setColumnStretch(0, 1);
+            sheet.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+            QApplication::processEvents();
+            QTest::mouseClick(control->trigger(), Qt::LeftButton);
+            QApplication::processEvents();
+            Popover* pop = control->popover();
+            ASSERT_TRUE(pop->isVisible()) << spot.name;
+            const int r = Popover::shadow_room;
+            const QRect card = pop->geometry().adjusted(r, r, -r, -r);
+            const QRect trigger(control->trigger()->mapToGlobal(QPoint(0, 0)),
+                                control->trigger()->size());
+            const std::string where = std::string(spot.name) + " in " + std::to_string(size.w) +
+                                      "×" + std::to_string(size.h);
+            EXPECT_TRUE(main_area.contains(card)) << where;
+            EXPECT_FALSE(card.intersects(trigger)) << where;
+            // Next to it: the card's nearest edge within a few pixels of the trigger's.
+            const int gap_x =
+                std::max({card.left() - trigger.right(), trigger.left() - card.right(), 0});
+            const int gap_y =
+                std::max({card.top() - trigger.bottom(), trigger.top() - card.bottom(), 0});
+            EXPECT_LE(gap_x + gap_y, 8)
+                << where << ": card " << card.x() << "," << card.y() << " " << card.width() << "×"
+                << card.height() << ", trigger " << trigger.x() << "," << trigger.y();
+            pop->close();
+        }
+    }
 }

@@ -7,9 +7,11 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 #include "support/widgets_test_app.h"
+#include "ui/components/theme.h"
 
 namespace {
 
@@ -101,6 +103,52 @@ TEST(TourOverlay, ClicksInTheHoleReachTheAnchorAndTheDimmedAreaTakesThem) {
     EXPECT_FALSE(w.tour->mask().contains(QPoint(500, 120)));  // inside the anchor
     EXPECT_TRUE(w.tour->mask().contains(QPoint(500, 400)));   // dimmed
     EXPECT_EQ(w.root.childAt(500, 120), w.b);
+}
+
+}  // namespace
+
+namespace {
+
+// An anchor far down a scrolled page: the tour scrolls it into view, the outline follows it,
+// and the outline's corners are rounded, not square.
+TEST(TourOverlay, AnAnchorBelowTheFoldScrollsIntoViewUnderARoundedOutline) {
+    AppFirst app;
+    QWidget root;
+    root.resize(800, 500);
+    auto* area = new QScrollArea(&root);
+    area->setGeometry(root.rect());
+    auto* page = new QWidget;
+    page->resize(780, 2000);
+    auto* recent = new QWidget(page);
+    recent->setGeometry(40, 1500, 600, 120);
+    recent->setProperty("tour_anchor", QStringLiteral("recent"));
+    area->setWidget(page);
+    auto* tour = new Tour(&root);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    tour->start({{"recent", "Recent", "Your pictures"}});
+    QCoreApplication::processEvents();
+    const QRect seen(recent->mapTo(&root, QPoint(0, 0)), recent->size());
+    EXPECT_TRUE(root.rect().contains(seen)) << "the anchor stays below the fold";
+    EXPECT_EQ(tour->outline(), seen.adjusted(-4, -4, 4, 4));
+
+    // The outline is drawn in the accent on its edge: at a square corner the corner pixel would
+    // be coloured, on a rounded one it is the dimmed or clear background.
+    const QImage shot = tour->grab().toImage();
+    const QRect o = tour->outline();
+    const QColor accent = ui::to_qcolor(ui::current_ui_palette()[ui::pal::accent]);
+    auto near_accent = [&](QPoint at) {
+        const QColor c = shot.pixelColor(at);
+        return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                   std::abs(c.blue() - accent.blue()) <
+               60;
+    };
+    EXPECT_TRUE(near_accent(QPoint(o.center().x(), o.top() + 1))) << "the outline's top edge";
+    for (QPoint corner : {o.topLeft() + QPoint(2, 2), o.topRight() + QPoint(-2, 2),
+                          o.bottomLeft() + QPoint(2, -2), o.bottomRight() + QPoint(-2, -2)})
+        EXPECT_FALSE(near_accent(corner)) << corner.x() << "," << corner.y();
+    EXPECT_EQ(Tour::outline_radius, 12);
+    tour->end(TourEvent::Skipped);
 }
 
 }  // namespace

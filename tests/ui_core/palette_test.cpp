@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "ui/core/appearance.h"
 #include "ui/core/palette.h"
 
@@ -78,8 +82,8 @@ TEST(Contrast, WcagRatiosAndRaising) {
 
 TEST(ThemeOverrides, ListsEndWithTheCaret) {
     auto light = theme_overrides(false), dark = theme_overrides(true);
-    ASSERT_EQ(light.size(), 13u);
-    ASSERT_EQ(dark.size(), 28u);
+    ASSERT_EQ(light.size(), 14u);
+    ASSERT_EQ(dark.size(), 29u);
     EXPECT_EQ(light.back(), (ColorPair{"caret", "#d70a0f"}));
     EXPECT_EQ(dark.back(), (ColorPair{"caret", "#cf3236"}));
     AccentTable no_primary = default_accent_colors(false);
@@ -92,4 +96,91 @@ TEST(AccentPresets, ColoursWithAlphaOne) {
     EXPECT_EQ(hex(accent_preset_color(6)), "#13a8a0");
     EXPECT_EQ(accent_preset_color(6).a, 1.0f);
     EXPECT_EQ(accent_preset(7).name, "slate");
+}
+
+namespace {
+// WCAG 2 contrast computed from the 8-bit colours, independently of the palette's own code: a
+// translucent background is laid over the panel background, a translucent foreground over
+// that.
+double wcag(Rgba8 fg, Rgba8 bg, Rgba8 panel) {
+    auto over = [](Rgba8 top, Rgba8 bottom) {
+        const double a = top.a / 255.0;
+        auto mix = [&](std::uint8_t t, std::uint8_t b) { return t * a + b * (1 - a); };
+        return std::array<double, 3>{mix(top.r, bottom.r), mix(top.g, bottom.g),
+                                     mix(top.b, bottom.b)};
+    };
+    auto luminance = [](std::array<double, 3> c) {
+        double v[3];
+        for (int i = 0; i < 3; ++i) {
+            const double s = c[i] / 255.0;
+            v[i] = s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+    };
+    const auto b = over(bg, panel);
+    const Rgba8 b8{std::uint8_t(std::lround(b[0])), std::uint8_t(std::lround(b[1])),
+                   std::uint8_t(std::lround(b[2])), 255};
+    const double lf = luminance(over(fg, b8)), lb = luminance(b);
+    return (std::max(lf, lb) + 0.05) / (std::min(lf, lb) + 0.05);
+}
+}  // namespace
+
+// Every pair of entries the views draw one on the other keeps its floor in both modes: text at
+// 4.5:1 and control edges at 3:1, the greys that were short of it included.
+TEST(UiPalette, EveryPairTheViewsUseKeepsItsContrast) {
+    const auto& needs = contrast_needs();
+    ASSERT_GE(needs.size(), 20u);
+    for (bool dark : {false, true}) {
+        const UiPalette& p = ui_palette(dark);
+        const Rgba8 panel = rgba8_from_hsla(p[pal::panel_background]);
+        for (const ContrastNeed& n : needs) {
+            const double r =
+                wcag(rgba8_from_hsla(p[n.foreground]), rgba8_from_hsla(p[n.background]), panel);
+            EXPECT_GE(r, n.minimum) << (dark ? "dark " : "light ") << n.foreground << " on "
+                                    << n.background << ": " << r;
+        }
+    }
+    // The pairs named in reports of faint text: grey labels on raised cards and on the
+    // deepest background, the off switch's track on a card.
+    const auto has = [&](int fg, int bg, double m) {
+        return std::any_of(needs.begin(), needs.end(), [&](const ContrastNeed& n) {
+            return n.foreground == fg && n.background == bg && n.minimum >= m;
+        });
+    };
+    EXPECT_TRUE(has(pal::tertiary_text, pal::raised_surface, text_contrast));
+    EXPECT_TRUE(has(pal::tertiary_text, pal::deepest_background, text_contrast));
+    EXPECT_TRUE(has(pal::strong_border, pal::raised_surface, control_contrast));
+    EXPECT_TRUE(has(pal::strong_border, pal::deepest_background, control_contrast));
+}
+
+// The blend used by the palette for translucent colours agrees with the 8-bit oracle.
+TEST(Contrast, OverContrastCountsAlpha) {
+    const Hsla black_half = hsla_from_rgba8({0, 0, 0, 128});
+    const Hsla white{0, 0, 1, 1};
+    const double expected = wcag({0, 0, 0, 128}, {255, 255, 255, 255}, {255, 255, 255, 255});
+    EXPECT_NEAR(over_contrast(black_half, white), expected, 0.02);
+    EXPECT_NEAR(over_contrast(hsla_from_rgba8({0, 0, 0, 255}), white), 21.0, 1e-6);
+}
+
+// The theme's muted text (field labels, descriptions, hints) reads at 4.5:1 on every surface of
+// its mode, the grey bars and side lists included.
+TEST(ThemeOverrides, MutedTextKeepsItsContrast) {
+    for (bool dark : {false, true}) {
+        std::optional<Rgba8> muted;
+        for (const auto& [key, value] : theme_overrides(dark))
+            if (key == "muted.foreground") muted = parse_hex_color(value);
+        ASSERT_TRUE(muted) << dark;
+        const UiPalette& p = ui_palette(dark);
+        const Rgba8 panel = rgba8_from_hsla(p[pal::panel_background]);
+        for (int bg : {pal::deepest_background, pal::window_background, pal::panel_background,
+                       pal::raised_surface})
+            EXPECT_GE(wcag(*muted, rgba8_from_hsla(p[bg]), panel), text_contrast)
+                << dark << " on " << bg;
+        for (const auto& [key, value] : theme_overrides(dark)) {
+            if (key != "background" && key != "sidebar.background" && key != "title_bar.background")
+                continue;
+            EXPECT_GE(wcag(*muted, *parse_hex_color(value), panel), text_contrast)
+                << dark << " on " << key;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "l10n/edit_texts.h"
+#include "l10n/picture_sheet_texts.h"
 #include "picture_io/decode.h"
 #include "picture_io/picture_kind.h"
 #include "psd/import.h"
@@ -47,13 +48,20 @@ common::Result<raster::Document, PictureOpenError> decode_within_memory(
     std::shared_ptr<raster::TilePool> pool) {
     const raster::DecodeLimits limits = raster::DecodeLimits::opening();
     raster::Document doc;
+    // A flat picture has no layer names of its own: its one layer gets the program's name for
+    // it in the user's language. A layered file keeps the names it brings.
+    bool from_flat = false;
     if (extension == "tga" || extension == "icb" || extension == "vda") {
         auto pic = decode_flat_picture(bytes, PictureKind::targa, limits);
         if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
         doc = psd::document_from_flat_picture(std::move(*pic), pool);
+        from_flat = true;
     } else if (const PictureKind kind = sniff_picture_kind(bytes);
                kind == PictureKind::jpeg || kind == PictureKind::webp) {
-        return open_while_decoding(bytes, kind, limits, pool);
+        auto opened = open_while_decoding(bytes, kind, limits, pool);
+        if (!opened) return opened;
+        doc = std::move(*opened);
+        from_flat = true;
     } else {
         // The flat decoder's own error is kept, so a missing codec still says which.
         std::optional<raster::ImageWriteError> flat_error;
@@ -62,7 +70,10 @@ common::Result<raster::Document, PictureOpenError> decode_within_memory(
             PictureKind kind = sniff_picture_kind(b);
             if (kind == PictureKind::unknown) return common::err(psd::ReadError::unsupported());
             auto pic = decode_flat_picture(b, kind, l);
-            if (pic) return std::move(*pic);
+            if (pic) {
+                from_flat = true;
+                return std::move(*pic);
+            }
             flat_error = pic.error();
             return common::err(psd::ReadError::damaged(pic.error().message()));
         };
@@ -78,6 +89,11 @@ common::Result<raster::Document, PictureOpenError> decode_within_memory(
             return common::err(classify_picture_error(std::move(w)));
         }
         doc = std::move(*read);
+    }
+    if (from_flat && doc.layers.size() == 1) {
+        raster::Layer& only = doc.layers.front();
+        only.name = std::string(only.name == "Background" ? l10n::edit().background
+                                                          : l10n::picture_sheets().layer_1);
     }
     if (doc.layers.empty()) {
         raster::Layer background = raster::Layer::make(

@@ -144,8 +144,9 @@ MainWindow::MainWindow(std::string display_name, QWidget* parent)
     setGeometry(opening_bounds(std::nullopt).rect);
     root_ = new QWidget(this);
     root_->setObjectName(QStringLiteral("editor-root"));
-    // Not on a click: a press on the window's chrome leaves the keys where they were.
-    root_->setFocusPolicy(Qt::TabFocus);
+    // Not on a click: a press on the window's chrome leaves the keys where they were; not on
+    // Tab either, as it shows no focus of its own.
+    root_->setFocusPolicy(Qt::NoFocus);
     root_->setAutoFillBackground(true);
     set_key_context(root_, keymap::CorvelEditor.data());
     auto* lay = new QVBoxLayout(root_);

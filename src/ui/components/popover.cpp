@@ -70,7 +70,10 @@ void Popover::show_under_trigger() {
     if (trigger_) {
         // The card without its shadow is what must stay whole inside the window.
         const QRect trigger(trigger_->mapToGlobal(QPoint(0, 0)), trigger_->size());
+        // A sheet is a window over the main one: the main window bounds the card.
         QWidget* window = trigger_->window();
+        while (window->parentWidget() && window->parentWidget()->window() != this)
+            window = window->parentWidget()->window();
         const QRect window_area = window && window != this
                                       ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
                                       : QRect();

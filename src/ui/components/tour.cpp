@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "l10n/ui_texts.h"
@@ -127,6 +128,8 @@ void Tour::end(TourEvent why) {
     qApp->removeEventFilter(this);
     if (anchor_) anchor_->removeEventFilter(this);
     anchor_ = nullptr;
+    if (scrolled_) scrolled_->removeEventFilter(this);
+    scrolled_ = nullptr;
     hide();
     if (restore_focus_) restore_focus_->setFocus(Qt::OtherFocusReason);
     restore_focus_ = nullptr;
@@ -148,6 +151,17 @@ void Tour::show_step() {
         return;
     }
     anchor_->installEventFilter(this);
+    // An anchor below the fold of a scrolled page comes into view first, with some room
+    // around it for the outline and the card.
+    if (scrolled_) scrolled_->removeEventFilter(this);
+    scrolled_ = nullptr;
+    for (QWidget* w = anchor_->parentWidget(); w && w != parentWidget(); w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()) {
+            area->ensureWidgetVisible(anchor_, 0, 48);
+            scrolled_ = area->widget();
+            scrolled_->installEventFilter(this);
+            break;
+        }
     const l10n::UiTexts& t = l10n::ui();
     counter_->setText(
         qs(fill_placeholders(t.tour_step, {{"current", std::to_string(state_.step() + 1)},
@@ -195,7 +209,7 @@ void Tour::paintEvent(QPaintEvent*) {
     for (const TourRect& r : panels) p.fillRect(QRectF(r.x, r.y, r.w, r.h), dim);
     p.setPen(QPen(pal(pal::accent), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(hole_).adjusted(1, 1, -1, -1), 4, 4);
+    p.drawRoundedRect(QRectF(hole_).adjusted(1, 1, -1, -1), outline_radius, outline_radius);
     // The card's surface, drawn under its child widgets.
     const QRectF card = QRectF(card_->geometry());
     const bool dark = current_ui_palette().dark;
@@ -252,7 +266,9 @@ bool Tour::eventFilter(QObject* watched, QEvent* e) {
     if (state_.running() && isVisible()) {
         const auto type = e->type();
         if (watched == parentWidget() && type == QEvent::Resize) place();
-        if (watched == anchor_ && (type == QEvent::Move || type == QEvent::Resize)) place();
+        if ((watched == anchor_ || watched == scrolled_) &&
+            (type == QEvent::Move || type == QEvent::Resize))
+            place();
         if (watched == anchor_ && type == QEvent::Hide) show_step();
     }
     return QWidget::eventFilter(watched, e);

@@ -35,6 +35,10 @@ class Tour : public QWidget {
     void end(TourEvent why);
 
     const TourState& state() const { return state_; }
+    // The corner radius of the outline around the step's control.
+    static constexpr int outline_radius = 12;
+    // The outline's box in the tour's coordinates: the control and 4 px around it.
+    QRect outline() const { return hole_; }
     // Told when the tour ends; for tests and hosts that care.
     std::function<void(TourEvent)> on_end;
 
@@ -50,6 +54,8 @@ class Tour : public QWidget {
     TourState state_;
     QPointer<QWidget> restore_focus_;
     QPointer<QWidget> anchor_;
+    // The scrolled content that holds the anchor, whose moves move the anchor on screen.
+    QPointer<QWidget> scrolled_;
     QRect hole_;
     QWidget* card_ = nullptr;
     QLabel* counter_ = nullptr;

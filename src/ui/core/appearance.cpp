@@ -8,9 +8,14 @@ namespace ui {
 
 const std::vector<ColorPair>& theme_overrides_light() {
     static const std::vector<ColorPair> v = {
-        {"overlay", "#0000005c"},        {"title_bar.background", "#f4f4f5"},
-        {"title_bar.border", "#d9d9dc"}, {"sidebar.background", "#f4f4f5"},
-        {"sidebar.border", "#d9d9dc"},   {"sidebar.accent.background", "#e4e4e7"}};
+        {"overlay", "#0000005c"},
+        {"title_bar.background", "#f4f4f5"},
+        {"title_bar.border", "#d9d9dc"},
+        {"sidebar.background", "#f4f4f5"},
+        {"sidebar.border", "#d9d9dc"},
+        {"sidebar.accent.background", "#e4e4e7"},
+        // Field labels and descriptions: 4.5:1 on the grey bars and side lists too.
+        {"muted.foreground", "#66666f"}};
     return v;
 }
 
@@ -35,7 +40,8 @@ const std::vector<ColorPair>& theme_overrides_dark() {
                                              {"button.danger.background", "#e5484d"},
                                              {"button.danger.foreground", "#ffffff"},
                                              {"button.danger.hover.background", "#ec5d61"},
-                                             {"button.danger.active.background", "#d13b40"}};
+                                             {"button.danger.active.background", "#d13b40"},
+                                             {"muted.foreground", "#a1a1aa"}};
     return v;
 }
 

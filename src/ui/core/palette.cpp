@@ -151,18 +151,19 @@ Hsla raise_contrast(Hsla color, const Hsla& background) {
 }
 
 namespace {
-// Fixed entries 7..42 of each mode, as 8-bit sRGB with alpha.
+// Fixed entries 7..42 of each mode, as 8-bit sRGB with alpha. The greys of text and control
+// edges keep the contrast the views need on every surface (see contrast_needs).
 constexpr const char* fixed_dark[] = {
     "#4b8dff",   "#141416",   "#222225",   "#1b1b1e",   "#2a2a2e",   "#111113",
     "#00000047", "#ffffff12", "#ffffff1f", "#2e2e33",   "#74747c",   "#f4f4f5",
-    "#b4b4bc",   "#8f8f98",   "#5c5c63",   "#3ecf7a",   "#f0b429",   "#ff6b62",
+    "#b4b4bc",   "#94949d",   "#5c5c63",   "#3ecf7a",   "#f0b429",   "#ff6b62",
     "#6aa5ff",   "#3ecf7a24", "#f0b42924", "#6aa5ff24", "#0000007a", "#2f2f33",
     "#f4f4f5",   "#ffffff1a", "#ffffff2e", "#ff6b62",   "#ffffff",   "#ffffff21",
     "#ffffff",   "#0000002e", "#00000040", "#3a3a3f",   "#2c2c30",   "#00000040"};
 constexpr const char* fixed_light[] = {
     "#2f7bf6",   "#ececef",   "#f6f6f7",   "#fbfbfc",   "#ffffff",   "#e4e4e8",
-    "#0000000d", "#18181b0f", "#18181b1c", "#e4e4e7",   "#8e8e96",   "#18181b",
-    "#52525b",   "#6b6b74",   "#a1a1aa",   "#16803c",   "#a15c00",   "#c4231b",
+    "#0000000d", "#18181b0f", "#18181b1c", "#e4e4e7",   "#85858d",   "#18181b",
+    "#52525b",   "#66666f",   "#a1a1aa",   "#117b37",   "#9c5800",   "#c4231b",
     "#2457d6",   "#16803c1a", "#e08c0024", "#2457d61a", "#0000005c", "#1f1f22",
     "#f4f4f5",   "#ffffff1a", "#ffffff2e", "#ff6b62",   "#ffffff",   "#ffffff",
     "#ffffff",   "#0000002e", "#00000040", "#ffffff",   "#e6e6ea",   "#0000000d"};
@@ -185,6 +186,39 @@ double blended_contrast(const Hsla& top, const Hsla& bottom) {
     return (std::max(lm, lb) + 0.05) / (std::min(lm, lb) + 0.05);
 }
 }  // namespace
+
+double over_contrast(const Hsla& top, const Hsla& bottom) {
+    return blended_contrast(top, bottom);
+}
+
+const std::vector<ContrastNeed>& contrast_needs() {
+    static const std::vector<ContrastNeed> needs = [] {
+        std::vector<ContrastNeed> v;
+        const int surfaces[] = {pal::deepest_background, pal::window_background,
+                                pal::panel_background, pal::raised_surface};
+        // Text in every weight of grey on every surface, and on the sunken wells of panels.
+        for (int text : {pal::primary_text, pal::secondary_text, pal::tertiary_text}) {
+            for (int s : surfaces) v.push_back({text, s, text_contrast});
+            v.push_back({text, pal::sunken_fill, text_contrast});
+        }
+        for (int s : {pal::window_background, pal::panel_background, pal::raised_surface})
+            v.push_back({pal::accent_text, s, text_contrast});
+        v.push_back({pal::toast_text, pal::toast_background, text_contrast});
+        v.push_back({pal::text_on_accent, pal::accent, text_contrast});
+        // Status words on the panels and on their own tints.
+        for (auto [status, tint] :
+             {std::pair{pal::success, pal::success_tint},
+              std::pair{pal::warning, pal::warning_tint}, std::pair{pal::info, pal::info_tint}}) {
+            v.push_back({status, pal::panel_background, text_contrast});
+            v.push_back({status, tint, text_contrast});
+        }
+        v.push_back({pal::danger, pal::panel_background, text_contrast});
+        // Control edges and tracks: an off switch, a check box, a field's border.
+        for (int s : surfaces) v.push_back({pal::strong_border, s, control_contrast});
+        return v;
+    }();
+    return needs;
+}
 
 UiPalette build_ui_palette(bool dark, const std::vector<ColorPair>& table) {
     UiPalette p;

@@ -116,6 +116,19 @@ enum : int {
 };
 }  // namespace pal
 
+// A pair of palette entries the views draw one on the other, and the least contrast the pair
+// must keep: 4.5:1 for text, 3:1 for a control's edge or track. A translucent background counts
+// as laid over the window background.
+struct ContrastNeed {
+    int foreground, background;
+    double minimum;
+};
+inline constexpr double text_contrast = 4.5;
+inline constexpr double control_contrast = 3.0;
+const std::vector<ContrastNeed>& contrast_needs();
+// The contrast of `top` laid over `bottom` against `bottom`, alpha counted.
+double over_contrast(const Hsla& top, const Hsla& bottom);
+
 // The canvas overlays' own colours, beside the palette: the blue of tool outlines and handles,
 // the pixel grid, and the rulers' band and ticks.
 struct CanvasOverlayColours {

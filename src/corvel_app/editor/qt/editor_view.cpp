@@ -38,11 +38,12 @@ using shell::keymap::Command;
 EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)) {
     setObjectName(QStringLiteral("editor"));
-    // Tab reaches the view, a click does not: a press on a control that takes no focus (a menu
-    // of the title bar, a rail button) hands the focus to the nearest ancestor that takes it on
-    // a click, which would leave the canvas without its keys, and a sheet opened from a menu
-    // would give the focus back to the view rather than to the canvas.
-    setFocusPolicy(Qt::TabFocus);
+    // Neither Tab nor a click reaches the view: a press on a control that takes no focus (a
+    // menu of the title bar, a rail button) hands the focus to the nearest ancestor that takes
+    // it on a click, which would leave the canvas without its keys, and a sheet opened from a
+    // menu would give the focus back to the view rather than to the canvas. Tab passes it by,
+    // as it shows no focus of its own.
+    setFocusPolicy(Qt::NoFocus);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     // Empty slots carry their ids until the canvas and start screen views fill them.

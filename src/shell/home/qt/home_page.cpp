@@ -55,6 +55,14 @@ QWidget* StartScreen::build_home(QWidget* parent) {
         const std::size_t n =
             tasks_expanded_ ? tasks.size() : std::min<std::size_t>(tasks.size(), 8);
         const QColor tile{QRgb(h->accent_color())};
+        // Every card of the grid as tall as the one with the most text, so that no card cuts
+        // its description however its title wraps (a little narrower than the share, for the
+        // layout's rounding).
+        const int card_w = int((w - 12.0f * float(cols - 1)) / float(cols)) - 2;
+        int card_h = 150;
+        for (std::size_t i = 0; i < n; ++i)
+            card_h = std::max(card_h, task_card_height(qs(tasks[i].entry.title),
+                                                       qs(tasks[i].entry.description), card_w));
         for (std::size_t i = 0; i < n; ++i) {
             const shell::qt::StartEntry& t = tasks[i];
             if (t.entry.icon.empty()) break;
@@ -63,7 +71,7 @@ QWidget* StartScreen::build_home(QWidget* parent) {
             c->description = qs(t.entry.description);
             c->icon = qs(t.entry.icon);
             c->tile = tile;
-            c->fixed_height = 150;
+            c->fixed_height = card_h;
             const std::string composed =
                 t.entry.description + " " + std::string(l10n::home().opens_guide);
             c->setAccessibleName(c->title);

@@ -12,8 +12,10 @@
 
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
+#include "ui/components/layout_report.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace shell::home::qt::parts {
 
@@ -50,6 +52,24 @@ void show_in_folder(const std::string& path) {
     }
     QDesktopServices::openUrl(
         QUrl::fromLocalFile(qs(std::filesystem::path(path).parent_path().string())));
+}
+
+TaskTextHeights task_text_heights(const QString& title, const QString& description,
+                                  int card_width) {
+    // The card's inset (2) and the text's margins (14) on each side.
+    const int w = std::max(1, card_width - 4 - 28);
+    const QFontMetrics tm(ui::ui_font(ui::type_styles::section));
+    const QFontMetrics dm(ui::ui_font(ui::type_styles::small));
+    const QRect box(0, 0, w, 10000);
+    return {
+        tm.boundingRect(box, Qt::TextWordWrap, title).height(),
+        description.isEmpty() ? 0 : dm.boundingRect(box, Qt::TextWordWrap, description).height()};
+}
+
+int task_card_height(const QString& title, const QString& description, int card_width) {
+    const TaskTextHeights h = task_text_heights(title, description, card_width);
+    // Inset, top margin, tile, gap; the title, a gap, the description; bottom margin, inset.
+    return 2 + 14 + 48 + 12 + h.title + 2 + h.description + 14 + 2;
 }
 
 bool activation_key(const QKeyEvent* e) {
@@ -91,6 +111,10 @@ void Card::paintEvent(QPaintEvent*) {
         QString shown = s;
         if (!(flags & Qt::TextWordWrap)) {
             shown = p.fontMetrics().elidedText(s, Qt::ElideRight, int(box.width()));
+            // The card's tip carries the whole text.
+            ui::components::note_text_fit(this, QString::number(qRound(box.top())), s,
+                                          p.fontMetrics().horizontalAdvance(s), box.width(), false,
+                                          shown != s && ui::components::has_tip(this));
         }
         p.drawText(box, flags, shown);
     };
@@ -114,16 +138,17 @@ void Card::paintEvent(QPaintEvent*) {
             const QRectF t(r.left() + 14, r.top() + 14, 48, 48);
             rounded(t, 12, tile);
             draw_icon(icon, pal(ui::pal::white), 24, t.center());
-            const QRectF tr(r.left() + 14, t.bottom() + 12, r.width() - 28, 40);
+            const TaskTextHeights h = task_text_heights(title, description, width());
+            const QRectF tr(r.left() + 14, t.bottom() + 12, r.width() - 28, h.title);
             text(tr, title, ui::type_styles::section, ui::pal::primary_text,
                  Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
-            p.setFont(ui::ui_font(ui::type_styles::section));
-            const int title_h =
-                p.fontMetrics().boundingRect(tr.toRect(), Qt::TextWordWrap, title).height();
-            text(QRectF(tr.left(), tr.top() + title_h + 2, tr.width(),
-                        r.bottom() - tr.top() - title_h),
-                 description, ui::type_styles::small, ui::pal::secondary_text,
+            const QRectF dr(tr.left(), tr.bottom() + 2, tr.width(), r.bottom() - tr.bottom() - 2);
+            text(dr, description, ui::type_styles::small, ui::pal::secondary_text,
                  Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
+            ui::components::note_text_fit(this, QStringLiteral("title"), title, h.title,
+                                          tr.height(), true);
+            ui::components::note_text_fit(this, QStringLiteral("description"), description,
+                                          h.description, dr.height(), true);
             break;
         }
         case Kind::preset: {

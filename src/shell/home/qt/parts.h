@@ -29,6 +29,14 @@ bool activation_key(const QKeyEvent* e);
 // Reveals a file in the desktop's file manager, selected; else opens its folder.
 void show_in_folder(const std::string& path);
 
+// The heights a task card's title and description take, wrapped, on a card `card_width` wide.
+struct TaskTextHeights {
+    int title = 0, description = 0;
+};
+TaskTextHeights task_text_heights(const QString& title, const QString& description, int card_width);
+// The height a task card needs to show its whole title and description.
+int task_card_height(const QString& title, const QString& description, int card_width);
+
 class Card : public QAbstractButton {
   public:
     enum class Kind { task, preset, recent, sample, hit, nav, row };

@@ -88,7 +88,9 @@ void install_start_keys() {
 StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("start-screen"));
     setAcceptDrops(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Its keys work once it has the focus, given when it shows or on a click; Tab passes it by,
+    // as the screen itself shows no focus ring.
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
     shell::qt::set_key_context(this, start_context.data());
     install_start_keys();
@@ -132,6 +134,7 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
 
     main_ = new QScrollArea(this);
     main_->setObjectName(QStringLiteral("start-main"));
+    main_->setFocusPolicy(Qt::NoFocus);  // the page scrolls to what Tab reaches
     main_->setWidgetResizable(true);
     main_->setFrameShape(QFrame::NoFrame);
     main_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -444,12 +447,17 @@ void StartScreen::rebuild_body() {
     search_->setVisible(home_header);
     search_->setFont(ui::ui_font(ui::type_styles::body));
     search_->setFixedHeight(32);
+    // The text colours go by the palette: a style sheet's colour would also make the
+    // placeholder that colour at half strength, too faint to read (3.4:1).
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; background: %2; "
-                       "color: %3; padding: 0 10px 0 4px; }")
+                       "padding: 0 10px 0 4px; }")
             .arg(ui::theme_color(QStringLiteral("input.border")).name(),
-                 ui::theme_color(QStringLiteral("background")).name(),
-                 pal(ui::pal::primary_text).name()));
+                 ui::theme_color(QStringLiteral("background")).name()));
+    QPalette search_colours = search_->palette();
+    search_colours.setColor(QPalette::Text, pal(ui::pal::primary_text));
+    search_colours.setColor(QPalette::PlaceholderText, pal(ui::pal::tertiary_text));
+    search_->setPalette(search_colours);
     if (search_->actions().isEmpty()) {
         search_->addAction(
             QIcon(ui::icon_pixmap(QStringLiteral("icons/search.svg"), pal(ui::pal::secondary_text),

@@ -232,8 +232,10 @@ void WelcomeSheet::rebuild() {
     lang->setStyleSheet(
         QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 6px; "
                        "padding: 0 8px; text-align: left; color: %2; } "
+                       "QToolButton:focus { border: 2px solid %3; padding: 0 7px; } "
                        "QToolButton::menu-indicator { image: none; width: 0; }")
-            .arg(pal(ui::pal::strong_border).name(), pal(ui::pal::primary_text).name()));
+            .arg(pal(ui::pal::strong_border).name(), pal(ui::pal::primary_text).name(),
+                 pal(ui::pal::focus_ring).name(QColor::HexArgb)));
     lang->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* menu = new QMenu(lang);
     menu->setObjectName(QStringLiteral("welcome-language-menu"));

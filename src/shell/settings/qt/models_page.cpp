@@ -1,5 +1,7 @@
 // The On-device models page: one row per model the program uses, with its download, cancel or
 // delete button by state.
+#include <QRegularExpression>
+
 #include "l10n/base_texts.h"
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
@@ -37,7 +39,11 @@ void models_page(const PageWindow& w, std::vector<QWidget*>& groups) {
             case ModelRowState::NotAvailable:
                 break;
         }
-        rows.push_back(settings_card(q(r.title), q(r.description), control));
+        // A size never breaks between its figure and its unit ("46 MB").
+        QString description = q(r.description);
+        description.replace(QRegularExpression(QStringLiteral("(\\d) (?=\\S)")),
+                            QStringLiteral("\\1") + QChar(0x00a0));
+        rows.push_back(settings_card(q(r.title), description, control));
     }
     groups.push_back(card_list(rows));
 }

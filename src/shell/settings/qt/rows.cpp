@@ -42,13 +42,14 @@ void Switch::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(Qt::NoPen);
+    // Off, the track is the palette's control edge grey: it must stand out from the card.
     p.setBrush(isChecked() ? ui::theme_color("primary.background")
-                           : ui::theme_color("input.border"));
+                           : ui::to_qcolor(ui::current_ui_palette()[ui::pal::strong_border]));
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal d = track.height() - 4;
     const qreal x = isChecked() ? track.right() - 2 - d : track.left() + 2;
     p.setBrush(isChecked()           ? ui::theme_color("primary.foreground")
-               : ui::theme_is_dark() ? ui::theme_color("muted.foreground")
+               : ui::theme_is_dark() ? ui::theme_color("foreground")
                                      : ui::theme_color("background"));
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
     if (hasFocus()) {

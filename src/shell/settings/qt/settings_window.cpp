@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "l10n/shell_texts.h"
 #include "shell/app_record.h"
@@ -26,6 +29,7 @@
 #include "shell/update/update_check.h"
 #include "ui/chrome/frame_edges.h"
 #include "ui/components/assets.h"
+#include "ui/components/layout_report.h"
 #include "ui/components/theme.h"
 
 namespace shell::settings::qt {
@@ -75,8 +79,11 @@ class NavEntry : public QAbstractButton {
         p.setFont(f);
         p.setPen(ui::theme_color("foreground"));
         const QRect text(x + 26, 0, width() - x - 36, height());
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(f).elidedText(title_, Qt::ElideRight, text.width()));
+        const QString shown = QFontMetrics(f).elidedText(title_, Qt::ElideRight, text.width());
+        setToolTip(shown != title_ ? title_ : QString());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        ui::components::note_text_fit(this, {}, title_, QFontMetricsF(f).horizontalAdvance(title_),
+                                      text.width(), false, shown != title_);
     }
 
   private:
@@ -272,7 +279,19 @@ void SettingsWindow::render_nav() {
         delete it->widget();
         delete it;
     }
-    nav_->setFixedWidth(narrow_ ? 52 : 200);
+    // Wide enough for the longest entry of the language (the selected one is medium weight),
+    // up to 280 px; past that an entry is cut and its tip names it whole.
+    int nav_w = 200;
+    if (!narrow_) {
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setWeight(QFont::Medium);
+        const QFontMetricsF fm(f);
+        for (const SettingsPage& p : pages())
+            nav_w = std::max(nav_w, int(std::ceil(fm.horizontalAdvance(title_of(p)))) + 20 + 46);
+        nav_w = std::min(nav_w, 280);
+    }
+    nav_->setFixedWidth(narrow_ ? 52 : nav_w);
     v->setContentsMargins(narrow_ ? 8 : 10, 10, narrow_ ? 8 : 10, 10);
     v->setSpacing(2);
     QPalette pal = nav_->palette();

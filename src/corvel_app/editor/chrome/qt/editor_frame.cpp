@@ -14,6 +14,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -673,6 +674,21 @@ void EditorFrame::refresh() {
         doc_title_->set_name(qs(tab->record.name));
         doc_title_->set_status(qs(save_state_label(s)),
                                QStringLiteral("save-state: ") + qs(save_state_word(s)));
+        // The status keeps the width of its longest word in the language, so that the buttons
+        // after it stay put while "Edited" and "Kept safe" take turns.
+        if (auto* status = doc_title_->findChild<QLabel*>(QStringLiteral("doc-status"))) {
+            const QFontMetrics fm(status->font());
+            int widest = 0;
+            for (SaveState each : {SaveState::new_document, SaveState::saved, SaveState::kept_safe,
+                                   SaveState::edited})
+                // Measured as the label measures its own text.
+                widest = std::max(widest,
+                                  fm.boundingRect(QRect(0, 0, 2000, 2000), int(status->alignment()),
+                                                  qs(save_state_label(each)))
+                                      .width());
+            status->setMinimumWidth(widest + status->contentsMargins().left() +
+                                    status->contentsMargins().right());
+        }
         undo_->setEnabled(undo_button(*tab).enabled);
         redo_->setEnabled(redo_button(*tab).enabled);
         undo_->refresh();

@@ -1,5 +1,7 @@
 #include "corvel_app/editor/chrome/qt/guide_checklist.h"
 
+#include <algorithm>
+
 #include "ui/components/checklist.h"
 
 namespace corvel_app::editor::chrome::qt {
@@ -40,6 +42,15 @@ void GuideChecklist::refresh() {
         card_->set_wanted(false);
         return;
     }
+    // The card stands over a picture opened for the guide: its "open" step is done. Told to the
+    // guide after this call, as a change made inside the guide's own notice.
+    const bool open_pending =
+        std::any_of(guide->steps.begin(), guide->steps.end(), [&](const shell::GuideStep& s) {
+            return s.name == "open" && !guide->done.contains(s.name);
+        });
+    if (open_pending)
+        QMetaObject::invokeMethod(
+            this, [] { shell::learn::report_lesson_event("open"); }, Qt::QueuedConnection);
     std::vector<ui::ChecklistItem> items;
     items.reserve(guide->steps.size());
     for (const shell::GuideStep& s : guide->steps)

@@ -12,6 +12,7 @@
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/themed_text.h"
 
 namespace corvel_app::editor::panels::qt {
 namespace {
@@ -95,9 +96,7 @@ void HistogramView::show_current() {
     average_->setText(qs(histogram_average_text(s)));
     pixels_->setText(qs(histogram_pixels_text(s)));
     for (QLabel* l : {average_, pixels_}) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, role(ui::pal::tertiary_text));
-        l->setPalette(pal);
+        ui::components::set_text_role(l, ui::pal::tertiary_text);
     }
 }
 

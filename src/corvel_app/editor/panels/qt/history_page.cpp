@@ -21,6 +21,7 @@
 #include "ui/components/segmented.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/themed_text.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/text_format.h"
 #include "ui/widgets/icon_button.h"
@@ -242,9 +243,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     intro->setObjectName(QStringLiteral("actions-intro"));
     intro->setWordWrap(true);
     intro->setFont(ui::ui_font(ui::type_styles::small));
-    QPalette pal = intro->palette();
-    pal.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
-    intro->setPalette(pal);
+    ui::components::set_text_role(intro, ui::pal::secondary_text);
     actions_column_->addWidget(intro);
 
     auto* record_row = new QWidget(actions_body_);

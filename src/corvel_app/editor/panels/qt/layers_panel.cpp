@@ -4,6 +4,7 @@
 #include "corvel_app/editor/panels/qt/properties_panel.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include "shell/qt/commands.h"
 #include "ui/components/assets.h"
 #include "ui/components/layers.h"
+#include "ui/components/layout_report.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
 #include "ui/components/section.h"
@@ -36,6 +38,7 @@
 #include "ui/components/slider.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/themed_text.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/menu_model.h"
 #include "ui/core/text_format.h"
@@ -90,8 +93,15 @@ class BlendTrigger : public QWidget {
     }
     QString text;
     std::function<void()> on_open;
+    // Whether the mode's name is cut short ("Blend group into layers bel…"): its tip then
+    // names it whole.
+    bool cut() const {
+        return QFontMetricsF(ui::ui_font(ui::type_styles::small)).horizontalAdvance(text) >
+               text_room().width();
+    }
 
   protected:
+    QRect text_room() const { return rect().adjusted(10, 0, -28, 0); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -102,9 +112,12 @@ class BlendTrigger : public QWidget {
         p.drawPath(box);
         p.setFont(ui::ui_font(ui::type_styles::small));
         p.setPen(role(ui::pal::primary_text));
-        const QRect r = rect().adjusted(10, 0, -28, 0);
+        const QRect r = text_room();
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+        ui::components::note_text_fit(this, {}, text,
+                                      QFontMetricsF(p.font()).horizontalAdvance(text), r.width(),
+                                      false, true);
         p.drawPixmap(width() - 22, (height() - 12) / 2,
                      ui::icon_pixmap(QStringLiteral("icons/chevron-down.svg"),
                                      role(ui::pal::secondary_text), 12, devicePixelRatioF()));
@@ -283,9 +296,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     auto* none = new QLabel(qs(l10n::layers_panel().no_layer_selected), picture_->body());
     none->setWordWrap(true);
     none->setFont(ui::ui_font(ui::type_styles::small));
-    QPalette np = none->palette();
-    np.setColor(QPalette::WindowText, role(ui::pal::secondary_text));
-    none->setPalette(np);
+    ui::components::set_text_role(none, ui::pal::secondary_text);
     picture_->add_child(picture_size_);
     picture_->add_child(none);
     il->addWidget(picture_);
@@ -348,8 +359,10 @@ void LayersPanel::build_controls(QWidget* parent) {
     mode_label->setFont(ui::ui_font(ui::type_styles::small));
     ml->addWidget(mode_label);
     blend_ = new BlendTrigger(mode_row);
-    ui::components::set_tip(blend_, [] {
-        return ui::Tip{std::string(l10n::layers_panel().mix_mode),
+    ui::components::set_tip(blend_, [trigger = blend_] {
+        // A mode name cut short in the button is named whole in its tip.
+        return ui::Tip{trigger->cut() ? trigger->text.toStdString()
+                                      : std::string(l10n::layers_panel().mix_mode),
                        std::string(l10n::layers_panel().mix_mode_hint),
                        {},
                        {}};

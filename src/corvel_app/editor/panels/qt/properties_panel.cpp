@@ -23,6 +23,7 @@
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/theme.h"
+#include "ui/components/themed_text.h"
 #include "ui/components/tooltip.h"
 
 namespace corvel_app::editor::panels::qt {
@@ -45,9 +46,7 @@ QLabel* note(QWidget* parent, const QString& text = {}) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
     l->setFont(ui::ui_font(ui::type_styles::small));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, check_role(ui::pal::secondary_text));
-    l->setPalette(p);
+    ui::components::set_text_role(l, ui::pal::secondary_text);
     return l;
 }
 

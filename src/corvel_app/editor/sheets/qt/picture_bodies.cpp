@@ -31,9 +31,12 @@
 #include "shell/qt/commands.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/button.h"
+#include "ui/components/fit_label.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
+#include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
+#include "ui/components/themed_text.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/palette.h"
 
@@ -413,8 +416,14 @@ class LoadBody final : public SheetBody {
                            {text_of(&l10n::PictureSheetTexts::how_take_away), std::nullopt, {}},
                            {text_of(&l10n::PictureSheetTexts::how_overlap), std::nullopt, {}}});
         how_->set_on_change([this](std::size_t i) { sheet_.choose_how(i); });
-        col->addWidget(widgets::qt::sheet_form_row_2(
-            text_of(&l10n::PictureSheetTexts::with_selection), how_, this));
+        // Four ways side by side need the sheet's whole width: their heading goes above them.
+        how_->set_full_width(true);
+        auto* heading = new QLabel(text_of(&l10n::PictureSheetTexts::with_selection)(), this);
+        heading->setObjectName(QStringLiteral("load-how-label"));
+        heading->setFont(ui::ui_font(ui::type_styles::small));
+        ui::components::set_text_role(heading, ui::pal::secondary_text);
+        col->addWidget(heading);
+        col->addWidget(how_);
         refresh();
     }
 
@@ -573,11 +582,14 @@ class ShortcutBody final : public SheetBody {
         auto* scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("shortcut-list"));
         scroll->setFixedHeight(420);
+        // The sheet makes room for the bar beside the list, not under its last column.
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* inner = new QWidget(scroll);
         auto* grid = new QGridLayout(inner);
-        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setContentsMargins(0, 0, 12, 0);  // the key caps keep clear of the scroll bar
         grid->setHorizontalSpacing(24);
         grid->setVerticalSpacing(0);
         const auto rows = shortcut_rows();
@@ -587,10 +599,14 @@ class ShortcutBody final : public SheetBody {
             cell->setFixedHeight(28);
             auto* row = new QHBoxLayout(cell);
             row->setContentsMargins(0, 0, 0, 0);
-            auto* label = new QLabel(qs(rows[i].label), cell);
+            // A label too long for its column gives way ("…", the whole of it in its tip)
+            // before a key cap does.
+            auto* label = new ui::components::FitLabel(QStringLiteral("shortcut-label"), cell);
             QFont f = label->font();
             f.setPixelSize(12);
             label->setFont(f);
+            label->set_text(qs(rows[i].label));
+            label->setMinimumHeight(28);
             row->addWidget(label, 1);
             if (rows[i].key_cap) {
                 row->addWidget(new ui::components::Kbd(qs(rows[i].key), std::nullopt, cell));

@@ -1,0 +1,109 @@
+// Every stop of the Tab key on the start screen and its welcome, walked with the real key: each
+// shows that it has the keyboard (its pixels change when it takes the focus), and each button
+// among them answers Space.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <set>
+
+#include "editor_window.h"
+#include "ui/components/focus_ring.h"
+
+namespace corvel_app::editor::qt {
+namespace {
+
+QString describe(const QWidget* w) {
+    QString s = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                          : w->objectName();
+    if (w->parentWidget() && !w->parentWidget()->objectName().isEmpty())
+        s = w->parentWidget()->objectName() + QLatin1Char('/') + s;
+    return s;
+}
+
+// The widget's box and a ring's room around it, as the window shows it.
+QImage shot(QWidget* window, const QWidget* w) {
+    QApplication::processEvents();
+    const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
+    return window->grab(box.adjusted(-4, -4, 4, 4)).toImage();
+}
+
+struct Walk {
+    int stops = 0;
+    QStringList without_ring, without_space;
+};
+
+// Tabs through the focus chain from where the keyboard is until it comes round, then presses
+// Space on each button met, its own work cut off so that nothing opens or leaves the screen.
+Walk walk_tab_stops(QWidget* window) {
+    Walk out;
+    std::set<QWidget*> seen;
+    std::vector<QPointer<QAbstractButton>> buttons;
+    for (int i = 0; i < 120; ++i) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before ? before : window, Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* f = QApplication::focusWidget();
+        if (!f || f == before) break;
+        if (!seen.insert(f).second) break;  // round the whole chain
+        ++out.stops;
+        if (auto* b = qobject_cast<QAbstractButton*>(f)) buttons.emplace_back(b);
+        if (qobject_cast<QLineEdit*>(f)) continue;  // its caret shows the focus
+        const QImage focused = shot(window, f);
+        f->clearFocus();
+        const QImage plain = shot(window, f);
+        f->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (focused == plain) out.without_ring << describe(f);
+    }
+    for (const QPointer<QAbstractButton>& b : buttons) {
+        if (!b) continue;
+        QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::disconnect(b, &QAbstractButton::pressed, nullptr, nullptr);
+        QObject::disconnect(b, &QAbstractButton::released, nullptr, nullptr);
+        QObject::disconnect(b, &QAbstractButton::toggled, nullptr, nullptr);
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
+        QSignalSpy pressed(b, &QAbstractButton::pressed);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(b, Qt::Key_Space);
+        if (b) QTest::keyRelease(b, Qt::Key_Space);
+        if (clicked.count() == 0 && pressed.count() == 0) out.without_space << describe(b);
+    }
+    return out;
+}
+
+// The welcome over the start screen first, then the start screen itself once it is put aside.
+TEST(StartScreenTabStops, EveryStopShowsItsFocusAndButtonsAnswerSpace) {
+    auto host = std::make_shared<EditorHost>(std::nullopt);
+    QPointer<shell::qt::MainWindow> window = start_editor_window(host, QSize(1280, 720));
+    ASSERT_TRUE(window);
+    ui::components::track_input_kind();
+    QApplication::processEvents();
+    QWidget* start = window->findChild<QWidget*>(QStringLiteral("start-screen"));
+    ASSERT_TRUE(start && start->isVisible());
+
+    QWidget* welcome = window->findChild<QWidget*>(QStringLiteral("welcome"));
+    if (welcome && welcome->isVisible()) {
+        const Walk w = walk_tab_stops(window);
+        EXPECT_GT(w.stops, 2);
+        EXPECT_TRUE(w.without_ring.isEmpty()) << w.without_ring.join(", ").toStdString();
+        EXPECT_TRUE(w.without_space.isEmpty()) << w.without_space.join(", ").toStdString();
+        // Put aside as a skip would (a skip also stores the preference, which this test's
+        // window keeps nowhere).
+        welcome->hide();
+        start->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    const Walk w = walk_tab_stops(window);
+    EXPECT_GT(w.stops, 10);
+    EXPECT_TRUE(w.without_ring.isEmpty()) << w.without_ring.join(", ").toStdString();
+    EXPECT_TRUE(w.without_space.isEmpty()) << w.without_space.join(", ").toStdString();
+    delete window.data();
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::qt
