@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/chrome/popup_menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
@@ -194,49 +193,10 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     });
     auto* add_menu = new ui::components::Popover(QStringLiteral("add-layer-menu"), special);
     special->set_on_click([add_menu] {
-        std::vector<ui::MenuEntry> entries;
-        const auto dismiss = [add_menu] { add_menu->hide(); };
-        const auto run = [](std::string_view name, std::optional<std::uint64_t> data) {
-            return [name = std::string(name), data] {
-                shell::qt::CommandDispatcher::instance().dispatch({name, data});
-            };
-        };
-        entries.push_back(ui::dismiss_then(
-            ui::MenuEntry::item("fill-solid", std::string(l10n::menu().solid_colour),
-                                run(commands::names::NewFillSolid, std::nullopt)),
-            dismiss));
-        entries.push_back(ui::dismiss_then(
-            ui::MenuEntry::item("fill-gradient", std::string(l10n::menu().gradient),
-                                run(commands::names::NewFillGradient, std::nullopt)),
-            dismiss));
-        entries.push_back(ui::dismiss_then(
-            ui::MenuEntry::item("fill-pattern", std::string(l10n::menu().pattern),
-                                run(commands::names::NewFillPattern, std::nullopt)),
-            dismiss));
-        entries.push_back(ui::MenuEntry::line());
-        static constexpr const char* ids[18] = {"brightness_contrast",
-                                                "levels",
-                                                "curves",
-                                                "exposure",
-                                                "vibrance",
-                                                "hue_saturation",
-                                                "color_balance",
-                                                "black_white",
-                                                "photo_filter",
-                                                "channel_mixer",
-                                                "invert",
-                                                "posterize",
-                                                "threshold",
-                                                "gradient_map",
-                                                "selective_color",
-                                                "shadows_highlights",
-                                                "replace_color",
-                                                "desaturate"};
-        for (AdjustmentChoice c = 0; c < adjustment_choice_count; ++c)
-            entries.push_back(ui::dismiss_then(
-                ui::MenuEntry::item(ids[c], std::string(adjustment_display_name(c)),
-                                    run(commands::names::OpenAdjustment, c)),
-                dismiss));
+        std::vector<ui::MenuEntry> entries = chrome::add_layer_menu(
+            [](shell::keymap::Command c) { shell::qt::CommandDispatcher::instance().dispatch(c); });
+        for (ui::MenuEntry& entry : entries)
+            entry = ui::dismiss_then(std::move(entry), [add_menu] { add_menu->hide(); });
         add_menu->set_content(new ui::components::Menu(std::move(entries)));
         add_menu->request_open();
     });
@@ -422,17 +382,12 @@ void LayersPanel::open_blend_menu() {
     const raster::Layer* layer =
         tab && shown_layer_ ? find_layer_by_id(tab->document(), *shown_layer_) : nullptr;
     if (!layer) return;
-    const std::uint32_t id = layer->id;
-    std::vector<ui::MenuEntry> entries;
-    for (int m = layer->is_group() ? 0 : 1; m < raster::blend_mode_count; ++m)
-        entries.push_back(ui::dismiss_then(
-            ui::MenuEntry::item("blend-" + std::to_string(m),
-                                chrome::blend_mode_label(std::uint8_t(m)),
-                                [this, id, m] {
-                                    if (auto ed = editor_.lock())
-                                        ed->set_layer_mix_mode(id, raster::BlendMode(m));
-                                }),
-            [menu = blend_menu_] { menu->hide(); }));
+    std::vector<ui::MenuEntry> entries = chrome::layer_blend_menu(
+        layer->id, layer->is_group(), [this](std::uint32_t id, std::uint8_t mode) {
+            if (auto ed = editor_.lock()) ed->set_layer_mix_mode(id, raster::BlendMode(mode));
+        });
+    for (ui::MenuEntry& entry : entries)
+        entry = ui::dismiss_then(std::move(entry), [menu = blend_menu_] { menu->hide(); });
     blend_menu_->set_content(new ui::components::Menu(std::move(entries)));
     blend_menu_->request_open();
 }
