@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/qt/qstring.h"
 #include "l10n/base_texts.h"
 #include "l10n/color_texts.h"
 #include "l10n/l10n.h"
@@ -36,9 +37,7 @@ using namespace ui::components;
 
 namespace {
 
-QString qs(l10n::Text t) {
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
-}
+using common::qt::qs;
 
 struct Recent {
     RecentColorSlots held{};

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/qt/qstring.h"
 #include "l10n/ai_approval_texts.h"
 #include "shell/ai/text_fit.h"
 #include "ui/components/button.h"
@@ -21,9 +22,7 @@
 namespace shell::ai::qt {
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 QFont label_font(int size, int weight) {
     QFont f = QApplication::font("QLabel");
@@ -47,7 +46,7 @@ QLabel* text_label(const QString& text, int size, int line_height, const QString
 FittedText fit_in(const QFont& font, std::string_view text, double width, std::size_t lines) {
     const QFontMetricsF metrics(font);
     return fit_text(text, width - 1, lines,
-                    [&](std::string_view s) { return metrics.horizontalAdvance(q(s)); });
+                    [&](std::string_view s) { return metrics.horizontalAdvance(qs(s)); });
 }
 
 // A label that shows `text` in at most `lines` lines of `width`, cut with "…" at a word or a
@@ -59,7 +58,7 @@ QLabel* fitted_label(std::string_view text, double width, std::size_t lines, int
     l->setWordWrap(false);
     const FittedText fitted = fit_in(l->font(), text, width, lines);
     QStringList shown;
-    for (const std::string& line : fitted.lines) shown << q(line);
+    for (const std::string& line : fitted.lines) shown << qs(line);
     l->setText(shown.join(QLatin1Char('\n')));
     if (fitted.cut || whole) {
         std::string tip = whole ? std::move(*whole) : std::string(text);
@@ -156,8 +155,8 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
         }
         if (content.arguments_left_out > 0) {
             auto* more = text_label(
-                q(ui::fill_placeholders(t.approval_more,
-                                        {{"count", std::to_string(content.arguments_left_out)}})),
+                qs(ui::fill_placeholders(t.approval_more,
+                                         {{"count", std::to_string(content.arguments_left_out)}})),
                 12, 16, "muted.foreground");
             more->setObjectName("ai-approval-arguments-more");
             rows->addWidget(more);
@@ -186,7 +185,7 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
             lines->addWidget(fitted_label(content.preview[i], line_width, 1, 12, 16, "foreground"));
         if (content.preview.size() > approval_preview_shown) {
             auto* more = text_label(
-                q(ui::fill_placeholders(
+                qs(ui::fill_placeholders(
                     t.approval_more,
                     {{"count", std::to_string(content.preview.size() - approval_preview_shown)}})),
                 12, 16, "muted.foreground");
@@ -212,7 +211,7 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
     }
 
     if (content.undoable) {
-        auto* note = text_label(q(std::string(t.approval_undo_note)), 12, 0, "muted.foreground");
+        auto* note = text_label(qs(std::string(t.approval_undo_note)), 12, 0, "muted.foreground");
         note->setContentsMargins(approval_indent, 0, 0, 0);
         root->addWidget(note);
     }
