@@ -167,45 +167,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
 
     build_controls(body_);
 
-    // The toolbar: commands that report themselves when they cannot act.
-    auto* bar = new Block(body_);
-    auto* tl = new QHBoxLayout(bar);
-    tl->setContentsMargins(8, 6, 8, 6);
-    tl->setSpacing(2);
-    const auto button = [&](const char* id, const char* icon, std::string_view tip,
-                            std::string_view command) {
-        auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
-        b->set_tip([tip] { return ui::Tip{std::string(tip), {}, {}, {}}; });
-        b->set_action(shell::keymap::Command{std::string(command), std::nullopt});
-        tl->addWidget(b);
-        return b;
-    };
-    namespace names = commands::names;
-    button("new-layer", "icons/plus.svg", l10n::menu().new_layer, names::NewLayer);
-    button("new-group", "icons/folder-plus.svg", l10n::layers_panel().new_group,
-           names::GroupLayers);
-    button("add-mask", "icons/scan-face.svg", l10n::layers_panel().add_mask,
-           names::AddMaskFromSelection);
-    auto* special = new ui::widgets::IconButton(QStringLiteral("add-special"),
-                                                QStringLiteral("icons/circle-plus.svg"), bar);
-    special->set_tip([] {
-        return ui::Tip{std::string(l10n::layers_panel().add_special), {}, {}, {}};
-    });
-    auto* add_menu = new ui::components::Popover(QStringLiteral("add-layer-menu"), special);
-    special->set_on_click([add_menu] {
-        std::vector<ui::MenuEntry> entries = chrome::add_layer_menu(
-            [](shell::keymap::Command c) { shell::qt::CommandDispatcher::instance().dispatch(c); });
-        for (ui::MenuEntry& entry : entries)
-            entry = ui::dismiss_then(std::move(entry), [add_menu] { add_menu->hide(); });
-        add_menu->set_content(new ui::components::Menu(std::move(entries)));
-        add_menu->request_open();
-    });
-    tl->addWidget(special);
-    tl->addStretch(1);
-    button("duplicate-layer", "icons/copy.svg", l10n::menu().duplicate_layer,
-           names::DuplicateLayer);
-    button("delete-layer", "icons/trash.svg", l10n::menu().delete_layer, names::DeleteLayer);
-    bl->addWidget(bar);
+    build_toolbar(body_);
 
     // The list in a scroller.
     auto* scroll = new QScrollArea(body_);
@@ -253,6 +215,54 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     scroll->setWidget(inner);
     bl->addWidget(scroll, 1);
 
+    connect_list();
+    refresh();
+}
+
+// The toolbar: commands that report themselves when they cannot act.
+void LayersPanel::build_toolbar(QWidget* parent) {
+    auto* bar = new Block(parent);
+    auto* tl = new QHBoxLayout(bar);
+    tl->setContentsMargins(8, 6, 8, 6);
+    tl->setSpacing(2);
+    const auto button = [&](const char* id, const char* icon, std::string_view tip,
+                            std::string_view command) {
+        auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
+        b->set_tip([tip] { return ui::Tip{std::string(tip), {}, {}, {}}; });
+        b->set_action(shell::keymap::Command{std::string(command), std::nullopt});
+        tl->addWidget(b);
+        return b;
+    };
+    namespace names = commands::names;
+    button("new-layer", "icons/plus.svg", l10n::menu().new_layer, names::NewLayer);
+    button("new-group", "icons/folder-plus.svg", l10n::layers_panel().new_group,
+           names::GroupLayers);
+    button("add-mask", "icons/scan-face.svg", l10n::layers_panel().add_mask,
+           names::AddMaskFromSelection);
+    auto* special = new ui::widgets::IconButton(QStringLiteral("add-special"),
+                                                QStringLiteral("icons/circle-plus.svg"), bar);
+    special->set_tip([] {
+        return ui::Tip{std::string(l10n::layers_panel().add_special), {}, {}, {}};
+    });
+    auto* add_menu = new ui::components::Popover(QStringLiteral("add-layer-menu"), special);
+    special->set_on_click([add_menu] {
+        std::vector<ui::MenuEntry> entries = chrome::add_layer_menu(
+            [](shell::keymap::Command c) { shell::qt::CommandDispatcher::instance().dispatch(c); });
+        for (ui::MenuEntry& entry : entries)
+            entry = ui::dismiss_then(std::move(entry), [add_menu] { add_menu->hide(); });
+        add_menu->set_content(new ui::components::Menu(std::move(entries)));
+        add_menu->request_open();
+    });
+    tl->addWidget(special);
+    tl->addStretch(1);
+    button("duplicate-layer", "icons/copy.svg", l10n::menu().duplicate_layer,
+           names::DuplicateLayer);
+    button("delete-layer", "icons/trash.svg", l10n::menu().delete_layer, names::DeleteLayer);
+    parent->layout()->addWidget(bar);
+}
+
+// What the list's rows do: select, show and hide, lock, fold, open the style, rename and move.
+void LayersPanel::connect_list() {
     const auto with_id = [this](auto body) {
         return [this, body](const std::string& key) {
             auto e = editor_.lock();
@@ -286,7 +296,6 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         if (const auto move = row_move(rows, from, to))
             e->move_layer(move->dragged, move->target, move->upward);
     });
-    refresh();
 }
 
 void LayersPanel::build_controls(QWidget* parent) {
