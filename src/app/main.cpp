@@ -22,7 +22,6 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "l10n/l10n.h"
 #include "models/folder.h"
-#include "picture_io/open/open.h"
 #include "shell/ai/assistant_files.h"
 #include "shell/ai/broker_switch.h"
 #include "shell/ai/call_flow.h"
@@ -403,8 +402,6 @@ int main(int argc, char** argv) {
     if (data) log_options.logs_folder = *data / "logs";
     shell::install_logger(log_options);
     shell::install_crash_hook(data);
-    // The flat decoder reaches the PSD merged image through this hook.
-    picture_io::open::register_psd_merged_reader();
     qInstallMessageHandler(qt_messages);
     shell::log_debug("shell::main",
                      "data folder: " + (data ? data->string() : std::string("none")));

@@ -34,13 +34,9 @@ struct CodecError {
 ImageWriteError picture_error_from_codec(CodecError error);
 
 // Decodes the bytes as the given kind; the size is checked before the pixel buffer exists.
+// Kind psd is unsupported here: the PSD codec stands above this library, and
+// picture_io::open (above both) reads a PSD's merged image through it.
 common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
     std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits);
-
-// The merged image of a PSD or PSB, served by the PSD codec once it is linked in (that library
-// comes after this one). Without a reader, kind psd is unsupported.
-using PsdMergedReader = common::Result<DecodedPicture, ImageWriteError> (*)(
-    std::span<const std::uint8_t>, const DecodeLimits&);
-void set_psd_merged_reader(PsdMergedReader reader);
 
 }  // namespace picture_io

@@ -3,48 +3,31 @@
 #include <new>
 
 #include "l10n/edit_texts.h"
-#include "picture_io/decode.h"
-#include "picture_io/picture_kind.h"
 #include "psd/import.h"
 
 namespace picture_io::open {
 
 namespace {
 
+common::Result<raster::Document, raster::ImageWriteError> read_document(
+    std::span<const std::uint8_t> bytes, PictureKind kind, std::shared_ptr<raster::TilePool> pool,
+    const raster::DecodeLimits& limits) {
+    if (kind == PictureKind::psd) {
+        auto read = psd::import_psd_document(bytes, limits, std::move(pool));
+        if (!read) return common::err(psd::picture_error(read.error()));
+        return std::move(*read);
+    }
+    auto pic = decode_flat_picture(bytes, kind, limits);
+    if (!pic) return common::err(std::move(pic).error());
+    return psd::document_from_flat_picture(std::move(*pic), std::move(pool));
+}
+
 common::Result<raster::Document, PictureOpenError> decode_within_memory(
     std::span<const std::uint8_t> bytes, std::string_view extension,
-    std::shared_ptr<raster::TilePool> pool) {
-    const raster::DecodeLimits limits = raster::DecodeLimits::opening();
-    raster::Document doc;
-    if (extension == "tga" || extension == "icb" || extension == "vda") {
-        auto pic = decode_flat_picture(bytes, PictureKind::targa, limits);
-        if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
-        doc = psd::document_from_flat_picture(std::move(*pic), pool);
-    } else {
-        // The flat decoder's own error is kept, so a missing codec still says which.
-        std::optional<raster::ImageWriteError> flat_error;
-        psd::FlatDecoder flat =
-            [&](psd::Bytes b, const raster::DecodeLimits& l) -> psd::ReadResult<DecodedPicture> {
-            PictureKind kind = sniff_picture_kind(b);
-            if (kind == PictureKind::unknown) return common::err(psd::ReadError::unsupported());
-            auto pic = decode_flat_picture(b, kind, l);
-            if (pic) return std::move(*pic);
-            flat_error = pic.error();
-            return common::err(psd::ReadError::damaged(pic.error().message()));
-        };
-        auto read = psd::import_psd_document(bytes, limits, pool, flat);
-        if (!read) {
-            if (flat_error) return common::err(classify_picture_error(std::move(*flat_error)));
-            const psd::ReadError& e = read.error();
-            raster::ImageWriteError w = e.kind == psd::ReadError::Kind::unsupported
-                                            ? raster::ImageWriteError::unsupported()
-                                        : e.kind == psd::ReadError::Kind::limit
-                                            ? raster::ImageWriteError::too_large(e.message)
-                                            : raster::ImageWriteError::damaged(e.message);
-            return common::err(classify_picture_error(std::move(w)));
-        }
-        doc = std::move(*read);
-    }
+    std::shared_ptr<raster::TilePool> pool, const raster::DecodeLimits& limits) {
+    auto read = read_document(bytes, picture_kind_of(bytes, extension), pool, limits);
+    if (!read) return common::err(classify_picture_error(std::move(read).error()));
+    raster::Document doc = std::move(*read);
     if (doc.layers.empty()) {
         raster::Layer background = raster::Layer::make(
             doc.next_layer_id++, std::string(l10n::edit().background),
@@ -56,21 +39,28 @@ common::Result<raster::Document, PictureOpenError> decode_within_memory(
 
 }  // namespace
 
+PictureKind picture_kind_of(std::span<const std::uint8_t> bytes, std::string_view extension) {
+    if (extension == "tga" || extension == "icb" || extension == "vda") return PictureKind::targa;
+    return sniff_picture_kind(bytes);
+}
+
+common::Result<DecodedPicture, raster::ImageWriteError> decode_merged_picture(
+    std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits) {
+    if (kind == PictureKind::psd) return psd::read_psd_merged_picture(bytes, limits);
+    return decode_flat_picture(bytes, kind, limits);
+}
+
 common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
     std::span<const std::uint8_t> bytes, std::string_view extension,
-    std::shared_ptr<raster::TilePool> pool) {
+    std::shared_ptr<raster::TilePool> pool, const raster::DecodeLimits& limits) {
     // Memory the computer does not have for a picture, on any step from the bytes to the
     // document's tiles, is the picture being too large to open.
     try {
-        return decode_within_memory(bytes, extension, std::move(pool));
+        return decode_within_memory(bytes, extension, std::move(pool), limits);
     } catch (const std::bad_alloc&) {
         return common::err(
             classify_picture_error(raster::ImageWriteError::too_large("not enough memory")));
     }
-}
-
-void register_psd_merged_reader() {
-    set_psd_merged_reader(&psd::read_psd_for_flat_decoder);
 }
 
 }  // namespace picture_io::open
