@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai_connect/assistant_config.h"
+#include "common/hex.h"
 #include "common/json.h"
 #include "common/utf8.h"
 
@@ -153,17 +154,9 @@ class Scanner {
         for (int i = 1; i <= 4; ++i) {
             const std::size_t at = pos_ + static_cast<std::size_t>(i);
             if (at >= text_.size()) return fail("invalid \\u escape");
-            const char h = text_[at];
-            v <<= 4;
-            if (h >= '0' && h <= '9') {
-                v |= static_cast<char32_t>(h - '0');
-            } else if (h >= 'a' && h <= 'f') {
-                v |= static_cast<char32_t>(h - 'a' + 10);
-            } else if (h >= 'A' && h <= 'F') {
-                v |= static_cast<char32_t>(h - 'A' + 10);
-            } else {
-                return fail("invalid \\u escape");
-            }
+            const int h = common::hex_digit(text_[at]);
+            if (h < 0) return fail("invalid \\u escape");
+            v = v << 4 | static_cast<char32_t>(h);
         }
         pos_ += 4;
         return v;

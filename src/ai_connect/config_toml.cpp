@@ -10,6 +10,8 @@
 #include <cpptoml.h>
 
 #include "ai_connect/assistant_config.h"
+#include "common/hex.h"
+#include "common/quote.h"
 #include "common/utf8.h"
 
 namespace ai_connect {
@@ -84,19 +86,7 @@ class StatementScanner {
                 }
                 skip_to_line_end();
             } else {
-                s.kind = Statement::Kind::key_value;
-                s.key_begin = p_;
-                s.path = LUMARA_TRY(key_path());
-                s.key_end = p_;
-                while (s.key_end > s.key_begin &&
-                       (t_[s.key_end - 1] == ' ' || t_[s.key_end - 1] == '\t'))
-                    --s.key_end;
-                if (peek() != '=') return failure();
-                ++p_;
-                skip_blank();
-                s.value_begin = p_;
-                LUMARA_TRY(value());
-                s.value_end = p_;
+                LUMARA_TRY(key_value(s));
                 skip_to_line_end();
             }
             s.end = p_;
@@ -115,19 +105,9 @@ class StatementScanner {
             skip_blank();
             if (peek() == '}') return out;
             Statement s;
-            s.kind = Statement::Kind::key_value;
-            s.begin = s.key_begin = p_;
-            s.path = LUMARA_TRY(key_path());
-            s.key_end = p_;
-            while (s.key_end > s.key_begin &&
-                   (t_[s.key_end - 1] == ' ' || t_[s.key_end - 1] == '\t'))
-                --s.key_end;
-            if (peek() != '=') return failure();
-            ++p_;
-            skip_blank();
-            s.value_begin = p_;
-            LUMARA_TRY(value());
-            s.value_end = s.end = p_;
+            s.begin = p_;
+            LUMARA_TRY(key_value(s));
+            s.end = p_;
             out.push_back(std::move(s));
             skip_blank();
             if (peek() == ',') {
@@ -140,6 +120,23 @@ class StatementScanner {
     }
 
   private:
+    // A key, "=" and its value from the scanner's place: the key's span (its trailing blanks
+    // left out) and path, and the value's span, with the scanner past the value.
+    common::Status<> key_value(Statement& s) {
+        s.kind = Statement::Kind::key_value;
+        s.key_begin = p_;
+        s.path = LUMARA_TRY(key_path());
+        s.key_end = p_;
+        while (s.key_end > s.key_begin && (t_[s.key_end - 1] == ' ' || t_[s.key_end - 1] == '\t'))
+            --s.key_end;
+        if (peek() != '=') return failure();
+        ++p_;
+        skip_blank();
+        s.value_begin = p_;
+        LUMARA_TRY(value());
+        s.value_end = p_;
+        return common::ok();
+    }
     char peek(std::size_t ahead = 0) const {
         return p_ + ahead < t_.size() ? t_[p_ + ahead] : '\0';
     }
@@ -203,17 +200,9 @@ class StatementScanner {
             if (digits > 0) {
                 char32_t v = 0;
                 for (std::size_t i = 0; i < digits; ++i) {
-                    const char h = peek();
-                    v <<= 4;
-                    if (h >= '0' && h <= '9') {
-                        v |= static_cast<char32_t>(h - '0');
-                    } else if (h >= 'a' && h <= 'f') {
-                        v |= static_cast<char32_t>(h - 'a' + 10);
-                    } else if (h >= 'A' && h <= 'F') {
-                        v |= static_cast<char32_t>(h - 'A' + 10);
-                    } else {
-                        return failure();
-                    }
+                    const int h = common::hex_digit(peek());
+                    if (h < 0) return failure();
+                    v = v << 4 | static_cast<char32_t>(h);
                     ++p_;
                 }
                 if (v > 0x10FFFF || (v >= 0xD800 && v < 0xE000)) return failure();
@@ -330,43 +319,7 @@ class StatementScanner {
 };
 
 void append_toml_string(std::string& out, std::string_view s) {
-    out += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    static constexpr char hex[] = "0123456789ABCDEF";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
+    common::append_quoted_string(out, s, common::QuoteStyle::toml);
 }
 
 std::string key_text(std::string_view key) {

@@ -22,7 +22,6 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "l10n/l10n.h"
 #include "models/folder.h"
-#include "picture_io/open/open.h"
 #include "shell/ai/assistant_files.h"
 #include "shell/ai/broker_switch.h"
 #include "shell/ai/call_flow.h"
@@ -132,20 +131,20 @@ struct Preload {
     std::future<shell::PreloadedSettings> result;
 };
 
-// The start routine: settings, recovery, then start_shell (language, themes, keys, the main
-// window), then the two request tasks and the event loop. Returns the exit status: non-zero when
-// the start failed.
-int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& data,
-              shell::PathList paths, Preload& preload, QuitChannel::Receiver& quit_rx,
-              shell::OpenChannel::Receiver& open_rx) {
+// The settings the preload thread read; none when it failed.
+std::optional<shell::PreloadedSettings> wait_for_settings(Preload& preload) {
     preload.thread.join();
-    shell::PreloadedSettings settings;
     try {
-        settings = preload.result.get();
+        return preload.result.get();
     } catch (...) {
         shell::log_error("shell::run", "startup failed");
-        return 1;
+        return std::nullopt;
     }
+}
+
+// The entries earlier runs left to recover, and this run's own recovery folder.
+std::vector<shell::RecoveryEntry> take_recovery_folders(
+    const std::optional<std::filesystem::path>& data) {
     std::vector<shell::RecoveryEntry> recoverable;
     if (data) {
         recoverable = shell::scan_recovery_folders(*data);
@@ -154,37 +153,12 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
         shell::set_recovery_folder(std::nullopt);
     }
     shell::log_debug("shell::run", "recoverable entries: " + std::to_string(recoverable.size()));
+    return recoverable;
+}
 
-    shell::qt::StartOptions options;
-    options.display_name = std::string(shell::app().display_name);
-    options.logo_svg = std::string(shell::app().logo_svg);
-    using PrefsValue = shell::qt::RecordValue<shell::Preferences>;
-    const PrefsValue::Saver save = [](const shell::Preferences& p) {
-        shell::save_preferences_task(p);
-    };
-    options.preferences = std::make_shared<PrefsValue>(settings.preferences, save);
-    // The editor's commands join the registry before any key map or menu is built.
-    corvel_app::editor::commands::register_editor_commands();
-    // The editor sizes its tile memory from the preferences as it is made, so they are held
-    // before it is.
-    shell::qt::register_preferences(options.preferences);
-    corvel_app::editor::EditorStart editor_start;
-    editor_start.recent_files = settings.recent;
-    editor_start.data_folder = data;
-    auto host = std::make_shared<corvel_app::editor::qt::EditorHost>(shell::recovery_folder(),
-                                                                     std::move(editor_start));
-    options.host = host;
-    options.make_body = [host](QWidget* parent) { return host->make_view(parent); };
-    options.desktop_bus = QDBusConnection::sessionBus();
-    options.window = settings.window;
-    options.set_appearance = [save](std::uint8_t mode) {
-        shell::qt::update_preferences<shell::Preferences>(
-            [mode](shell::Preferences& p) {
-                p.shell_fields.appearance =
-                    mode <= 2 ? shell::AppearanceMode(mode) : shell::AppearanceMode::dark;
-            },
-            save);
-    };
+// AI Connect for the whole run: its session and call road, the menus' and the title bar's view
+// of it, and its end when the program quits.
+void start_ai_connect() {
     // AI Connect's session lives for the whole run, off until the user turns it on.
     ai_connect::AiConnectAppInfo ai_info;
     ai_info.server_name = std::string(shell::app().short_name);
@@ -285,6 +259,10 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
         if (auto s = shell::ai::current_session()) s->set_on(false);
     });
+}
+
+// What the settings window reaches beyond its pages: updates, the assistants' files, the models.
+void install_settings_services() {
     shell::settings::qt::SettingsServices settings_services;
     settings_services.updates = [] { return shell::qt::update_check(); };
     settings_services.ai_configs = []() -> shell::ai::ClientConfigs* {
@@ -296,6 +274,51 @@ int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& da
     shell::ml::model_store_mut().register_model("subject");
     settings_services.models = [] { return shell::settings::qt::store_models_view(); };
     shell::settings::qt::set_settings_services(std::move(settings_services));
+}
+
+// The start routine: settings, recovery, then start_shell (language, themes, keys, the main
+// window), then the two request tasks and the event loop. Returns the exit status: non-zero when
+// the start failed.
+int run_shell(QApplication& qapp, const std::optional<std::filesystem::path>& data,
+              shell::PathList paths, Preload& preload, QuitChannel::Receiver& quit_rx,
+              shell::OpenChannel::Receiver& open_rx) {
+    std::optional<shell::PreloadedSettings> loaded = wait_for_settings(preload);
+    if (!loaded) return 1;
+    shell::PreloadedSettings& settings = *loaded;
+    std::vector<shell::RecoveryEntry> recoverable = take_recovery_folders(data);
+
+    shell::qt::StartOptions options;
+    options.display_name = std::string(shell::app().display_name);
+    options.logo_svg = std::string(shell::app().logo_svg);
+    using PrefsValue = shell::qt::RecordValue<shell::Preferences>;
+    const PrefsValue::Saver save = [](const shell::Preferences& p) {
+        shell::save_preferences_task(p);
+    };
+    options.preferences = std::make_shared<PrefsValue>(settings.preferences, save);
+    // The editor's commands join the registry before any key map or menu is built.
+    corvel_app::editor::commands::register_editor_commands();
+    // The editor sizes its tile memory from the preferences as it is made, so they are held
+    // before it is.
+    shell::qt::register_preferences(options.preferences);
+    corvel_app::editor::EditorStart editor_start;
+    editor_start.recent_files = settings.recent;
+    editor_start.data_folder = data;
+    auto host = std::make_shared<corvel_app::editor::qt::EditorHost>(shell::recovery_folder(),
+                                                                     std::move(editor_start));
+    options.host = host;
+    options.make_body = [host](QWidget* parent) { return host->make_view(parent); };
+    options.desktop_bus = QDBusConnection::sessionBus();
+    options.window = settings.window;
+    options.set_appearance = [save](std::uint8_t mode) {
+        shell::qt::update_preferences<shell::Preferences>(
+            [mode](shell::Preferences& p) {
+                p.shell_fields.appearance =
+                    mode <= 2 ? shell::AppearanceMode(mode) : shell::AppearanceMode::dark;
+            },
+            save);
+    };
+    start_ai_connect();
+    install_settings_services();
     options.open_settings = [] { shell::settings::qt::open_settings_window(); };
     options.ai_connect_settings = [] {
         shell::settings::qt::show_settings_window({shell::settings::PageKind::AiConnect, {}});
@@ -379,8 +402,6 @@ int main(int argc, char** argv) {
     if (data) log_options.logs_folder = *data / "logs";
     shell::install_logger(log_options);
     shell::install_crash_hook(data);
-    // The flat decoder reaches the PSD merged image through this hook.
-    picture_io::open::register_psd_merged_reader();
     qInstallMessageHandler(qt_messages);
     shell::log_debug("shell::main",
                      "data folder: " + (data ? data->string() : std::string("none")));

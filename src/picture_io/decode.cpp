@@ -1,7 +1,6 @@
 #include "picture_io/decode.h"
 
 #include <algorithm>
-#include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -106,8 +105,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
 using Block = std::optional<std::vector<std::uint8_t>>;
-
-std::atomic<PsdMergedReader> psd_reader{nullptr};
 
 Block block_of(const void* p, std::size_t n) {
     if (!p || n == 0) return std::nullopt;
@@ -754,10 +751,6 @@ ImageWriteError picture_error_from_codec(CodecError e) {
     return ImageWriteError::damaged(std::move(e.text));
 }
 
-void set_psd_merged_reader(PsdMergedReader reader) {
-    psd_reader.store(reader);
-}
-
 namespace {
 
 DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& limits,
@@ -784,8 +777,6 @@ DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& l
         case PictureKind::heif:
             return detail::decode_heif(bytes, limits);
         case PictureKind::psd:
-            if (auto reader = psd_reader.load()) return reader(bytes, limits);
-            return common::err(ImageWriteError::unsupported());
         case PictureKind::unknown:
             break;
     }

@@ -38,6 +38,8 @@ struct CodecError {
 ImageWriteError picture_error_from_codec(CodecError error);
 
 // Decodes the bytes as the given kind; the size is checked before the pixel buffer exists.
+// Kind psd is unsupported here: the PSD codec stands above this library, and
+// picture_io::open (above both) reads a PSD's merged image through it.
 // A decoder that fills the picture's buffer from the top as it stands in the result (JPEG, and
 // WebP whose frame is the whole picture, either without a turn in its Exif orientation) tells
 // `rows` how many rows are final as it goes, and stops it before it returns; the others leave it
@@ -45,11 +47,5 @@ ImageWriteError picture_error_from_codec(CodecError error);
 common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
     std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits,
     raster::PictureRowSink* rows = nullptr);
-
-// The merged image of a PSD or PSB, served by the PSD codec once it is linked in (that library
-// comes after this one). Without a reader, kind psd is unsupported.
-using PsdMergedReader = common::Result<DecodedPicture, ImageWriteError> (*)(
-    std::span<const std::uint8_t>, const DecodeLimits&);
-void set_psd_merged_reader(PsdMergedReader reader);
 
 }  // namespace picture_io

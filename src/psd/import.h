@@ -1,7 +1,6 @@
 #pragma once
 // Turning the bytes of a PSD or PSB file into a layered document.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,24 +61,21 @@ std::shared_ptr<const picture_io::colour::ColourProfile> profile_for_mode(
 raster::Document document_from_flat_picture(picture_io::DecodedPicture picture,
                                             std::shared_ptr<raster::TilePool> pool);
 
-// The decoder of the other picture kinds (it recognises them itself and answers unsupported for
-// bytes it does not know), handed in by the caller that links it.
-using FlatDecoder =
-    std::function<ReadResult<picture_io::DecodedPicture>(Bytes, const raster::DecodeLimits&)>;
-
-// Bytes starting "8BPS" become a layered document; other bytes go through `flat` (without it,
-// the format is unsupported).
+// Bytes starting "8BPS" become a layered document; other bytes are unsupported here (the
+// flat kinds are picture_io's).
 ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,
-                                                 std::shared_ptr<raster::TilePool> pool,
-                                                 const FlatDecoder& flat = {});
+                                                 std::shared_ptr<raster::TilePool> pool);
 
 // The flat-picture road: merged image and metadata only.
 ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,
                                                              const raster::DecodeLimits& limits);
 
-// The same road in the form the flat-picture decoder takes it
-// (picture_io::set_psd_merged_reader): limits become too_large, damage damaged.
-common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for_flat_decoder(
+// A read error as the picture error every decoder answers with: limits become too_large,
+// damage damaged, unsupported stays.
+raster::ImageWriteError picture_error(const ReadError& e);
+
+// The flat-picture road answering with the picture error.
+common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_merged_picture(
     std::span<const std::uint8_t> bytes, const raster::DecodeLimits& limits);
 
 }  // namespace psd

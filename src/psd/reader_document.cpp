@@ -84,34 +84,31 @@ ReadResult<picture_io::DecodedPicture> read_psd_flat_picture(Bytes bytes,
     return without_bad_alloc([&] { return read_flat_picture(bytes, limits); });
 }
 
-common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_for_flat_decoder(
-    std::span<const std::uint8_t> bytes, const raster::DecodeLimits& limits) {
-    auto r = read_psd_flat_picture(bytes, limits);
-    if (r.ok()) return std::move(*r);
-    const ReadError& e = r.error();
+raster::ImageWriteError picture_error(const ReadError& e) {
     switch (e.kind) {
         case ReadError::Kind::unsupported:
-            return common::err(raster::ImageWriteError::unsupported());
+            return raster::ImageWriteError::unsupported();
         case ReadError::Kind::limit:
-            return common::err(raster::ImageWriteError::too_large(e.message));
+            return raster::ImageWriteError::too_large(e.message);
         case ReadError::Kind::damaged:
             break;
     }
-    return common::err(raster::ImageWriteError::damaged(e.message));
+    return raster::ImageWriteError::damaged(e.message);
+}
+
+common::Result<picture_io::DecodedPicture, raster::ImageWriteError> read_psd_merged_picture(
+    std::span<const std::uint8_t> bytes, const raster::DecodeLimits& limits) {
+    auto r = read_psd_flat_picture(bytes, limits);
+    if (r.ok()) return std::move(*r);
+    return common::err(picture_error(r.error()));
 }
 
 namespace {
 
 ReadResult<raster::Document> import_document(Bytes bytes, const raster::DecodeLimits& limits,
-                                             std::shared_ptr<raster::TilePool> pool,
-                                             const FlatDecoder& flat) {
+                                             std::shared_ptr<raster::TilePool> pool) {
     const bool is_psd = bytes.size() >= 4 && std::memcmp(bytes.data(), "8BPS", 4) == 0;
-    if (!is_psd) {
-        if (!flat) return common::err(ReadError::unsupported());
-        auto pic = flat(bytes, limits);
-        if (!pic.ok()) return common::err(std::move(pic).error());
-        return document_from_flat_picture(std::move(*pic), std::move(pool));
-    }
+    if (!is_psd) return common::err(ReadError::unsupported());
     PsdFile f = LUMARA_TRY(read_psd_header(bytes, limits));
     raster::Document doc;
     doc.pool = pool;
@@ -168,9 +165,8 @@ ReadResult<raster::Document> import_document(Bytes bytes, const raster::DecodeLi
 }  // namespace
 
 ReadResult<raster::Document> import_psd_document(Bytes bytes, const raster::DecodeLimits& limits,
-                                                 std::shared_ptr<raster::TilePool> pool,
-                                                 const FlatDecoder& flat) {
-    return without_bad_alloc([&] { return import_document(bytes, limits, std::move(pool), flat); });
+                                                 std::shared_ptr<raster::TilePool> pool) {
+    return without_bad_alloc([&] { return import_document(bytes, limits, std::move(pool)); });
 }
 
 }  // namespace psd

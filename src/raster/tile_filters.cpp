@@ -80,10 +80,207 @@ struct Work {
     Rect held;            // beyond it the buffer repeats the edge pixels
 };
 
+// Motion blur: the mean of samples along the angle, the distance long.
+void motion_kernel(const TileFilter& f, const Work& w, FloatBuffer& out) {
+    const FloatBuffer& b = w.buf;
+    const std::size_t n = b.channels, A = std::size_t(w.a);
+    const float th = f.first_f() * deg, d = clampf(f.second_f(), 0, 1000);
+    const int steps = std::max(int(std::ceil(d)), 1);
+    const float cs = std::cos(th), sn = std::sin(th);
+    std::vector<float> acc(n), smp(n);
+    for (int y = 0; y < tile_size; ++y)
+        for (int x = 0; x < tile_size; ++x) {
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            const std::int64_t px = x + std::int64_t(A), py = y + std::int64_t(A);
+            for (int i = 0; i <= steps; ++i) {
+                const float t = (float(i) / float(steps) - 0.5f) * d;
+                sample_offset(b, px, py, cs * t, -sn * t, smp);
+                for (std::size_t c = 0; c < n; ++c) acc[c] += smp[c];
+            }
+            float* o = out.pixel(std::size_t(x), std::size_t(y));
+            for (std::size_t c = 0; c < n; ++c) o[c] = acc[c] / float(steps + 1);
+        }
+}
+
+// Unsharp mask and high pass against the tile's Gaussian blur (colour only).
+void sharpen_kernel(const TileFilter& f, const Work& w, FloatBuffer& out) {
+    const FloatBuffer& b = w.buf;
+    const std::size_t n = b.channels, A = std::size_t(w.a);
+    if (n == 1) return;
+    const bool hp = f.kind == TileFilterKind::high_pass;
+    const FloatBuffer blurred = gaussian_blur_window(
+        b, clampf(hp ? f.first_f() : f.second_f(), 0, 1000), A, A, tile_size, tile_size);
+    const float k = std::min(std::max(f.first_f(), 0.0f), 1000.0f) / 100.0f;
+    const float t = std::min(std::max(f.third, 0.0f), 255.0f) / 255.0f;
+    for (int y = 0; y < tile_size; ++y)
+        for (int x = 0; x < tile_size; ++x) {
+            float* o = out.pixel(std::size_t(x), std::size_t(y));
+            const float* bl = blurred.pixel(std::size_t(x), std::size_t(y));
+            const float al = o[n - 1];
+            for (std::size_t c = 0; c + 1 < n; ++c) {
+                const float ov = o[c], bv = bl[c];
+                if (hp)
+                    o[c] = std::clamp(ov - bv + al * 0.5f, 0.0f, std::max(al, 0.0f));
+                else if (std::max(al, 0.000001f) * t <= std::abs(ov - bv))
+                    o[c] = std::clamp(ov + (ov - bv) * k, 0.0f, std::max(al, ov));
+            }
+        }
+}
+
+// Noise added to the colour channels, by position, so any tiling gives the same grain.
+void noise_kernel(const TileFilter& f, const Work& w, FloatBuffer& out) {
+    const FloatBuffer& b = w.buf;
+    const std::size_t n = b.channels, A = std::size_t(w.a);
+    if (n == 1) return;
+    const float amount = clampf(f.first_f(), 0, 400) / 100.0f * 0.5f;
+    const std::uint32_t seed = f.second;
+    for (int y = 0; y < tile_size; ++y)
+        for (int x = 0; x < tile_size; ++x) {
+            float* o = out.pixel(std::size_t(x), std::size_t(y));
+            const float al = o[n - 1];
+            if (!(al > 0)) continue;
+            const std::uint32_t ax = std::uint32_t(w.ox + std::int32_t(A) + x);
+            const std::uint32_t ay = std::uint32_t(w.oy + std::int32_t(A) + y);
+            const std::uint32_t h = (ay * 0x85EBCA77u) ^ (ax * 0x9E3779B1u);
+            for (std::size_t c = 0; c + 1 < n; ++c) {
+                const std::uint32_t s = seed + (f.monochrome ? 0u : 7919u * std::uint32_t(c));
+                if (f.gaussian) {
+                    const float u1 = std::max(uniform(s, h), 0.0000001f);
+                    const float u2 = uniform(s ^ 0xA5A55A5Au, h);
+                    const float nv = std::sqrt(-2.0f * std::log(u1)) *
+                                     std::cos(2.0f * std::numbers::pi_v<float> * u2);
+                    o[c] = std::clamp(o[c] + nv * amount * 0.5f * al, 0.0f, al);
+                } else {
+                    o[c] = std::clamp(o[c] + (2.0f * uniform(s, h) - 1.0f) * amount * al, 0.0f, al);
+                }
+            }
+        }
+}
+
+// The median of each channel over the square window, by a sliding histogram.
+void median_kernel(const TileFilter& f, const Work& w, FloatBuffer& out) {
+    const FloatBuffer& b = w.buf;
+    const std::size_t n = b.channels, A = std::size_t(w.a);
+    const std::int64_t r = std::min<std::uint32_t>(f.first, 64);
+    if (r == 0) return;
+    const std::int64_t W = std::int64_t(b.width), H = std::int64_t(b.height);
+    const std::int64_t need = ((2 * r + 1) * (2 * r + 1)) / 2;
+    std::vector<std::int32_t> hist(1024);
+    auto bin = [](float v) {
+        return std::min(int(std::clamp(v == v ? v : 0.0f, 0.0f, 1.0f) * 1023.999f), 1023);
+    };
+    auto at = [&](std::int64_t x, std::int64_t y, std::size_t c) {
+        x = std::clamp<std::int64_t>(x, 0, W - 1);
+        y = std::clamp<std::int64_t>(y, 0, H - 1);
+        return b.data[(std::size_t(y) * b.width + std::size_t(x)) * n + c];
+    };
+    for (std::size_t c = 0; c < n; ++c)
+        for (int y = 0; y < tile_size; ++y) {
+            const std::int64_t by = std::int64_t(y) + std::int64_t(A);
+            const std::int64_t bx0 = std::int64_t(A);
+            std::fill(hist.begin(), hist.end(), 0);
+            for (std::int64_t yy = by - r; yy <= by + r; ++yy)
+                for (std::int64_t xx = bx0 - r; xx <= bx0 + r; ++xx)
+                    ++hist[std::size_t(bin(at(xx, yy, c)))];
+            // The median bin m with `below` samples in the bins under it, moved as the
+            // window slides instead of counting from bin 0 for every pixel.
+            std::int64_t m = 0, below = 0;
+            for (int x = 0; x < tile_size; ++x) {
+                const std::int64_t bx = bx0 + x;
+                while (m > 0 && below > need) below -= hist[std::size_t(--m)];
+                while (m < 1024 && below + hist[std::size_t(m)] <= need)
+                    below += hist[std::size_t(m++)];
+                const float value = median_value(m);
+                out.pixel(std::size_t(x), std::size_t(y))[c] = value;
+                for (std::int64_t yy = by - r; yy <= by + r; ++yy) {
+                    const int out_bin = bin(at(bx - r, yy, c)), in_bin = bin(at(bx + r + 1, yy, c));
+                    --hist[std::size_t(out_bin)];
+                    if (out_bin < m) --below;
+                    ++hist[std::size_t(in_bin)];
+                    if (in_bin < m) ++below;
+                }
+            }
+        }
+    if (n > 1)
+        for (std::size_t p = 0; p < tile_pixels; ++p) {
+            float* o = out.data.data() + p * n;
+            for (std::size_t c = 0; c + 1 < n; ++c) o[c] = std::min(o[c], o[n - 1]);
+        }
+}
+
+// Emboss: the luma slope along the angle, as grey over the alpha.
+void emboss_kernel(const TileFilter& f, const Work& w, FloatBuffer& out) {
+    const FloatBuffer& b = w.buf;
+    const std::size_t n = b.channels, A = std::size_t(w.a);
+    if (n == 1) return;
+    auto alpha_of = [n](const float* p) { return n > 1 ? p[n - 1] : 1.0f; };
+    const float th = f.first_f() * deg;
+    const float h = float(std::min<std::uint32_t>(f.second, 100));
+    const float k = clampf(f.third, 0, 500) / 100.0f;
+    const float ddx = std::cos(th) * h, ddy = -std::sin(th) * h;
+    std::vector<float> s1(n), s2(n);
+    auto lum = [n](const std::vector<float>& s) {
+        return n > 3 ? common::blend_luma(s[0], s[1], s[2]) : s[0];
+    };
+    for (int y = 0; y < tile_size; ++y)
+        for (int x = 0; x < tile_size; ++x) {
+            const std::int64_t px = x + std::int64_t(A), py = y + std::int64_t(A);
+            sample_offset(b, px, py, ddx, ddy, s1);
+            sample_offset(b, px, py, -ddx, -ddy, s2);
+            float* o = out.pixel(std::size_t(x), std::size_t(y));
+            const float v = std::clamp((lum(s1) / std::max(s1[n - 1], 0.000001f) -
+                                        lum(s2) / std::max(s2[n - 1], 0.000001f)) *
+                                               k +
+                                           0.5f,
+                                       0.0f, 1.0f) *
+                            alpha_of(o);
+            for (std::size_t c = 0; c + 1 < n; ++c) o[c] = v;
+        }
+}
+
+// Mosaic: the mean of each cell of the grid, the grid fixed to the picture.
+void mosaic_kernel(const TileFilter& f, const Work& w, FloatBuffer& out) {
+    const FloatBuffer& b = w.buf;
+    const std::size_t n = b.channels, A = std::size_t(w.a);
+    const std::int64_t g = f.first == 0 ? 1 : std::min<std::uint32_t>(f.first, 4096);
+    if (g == 1) return;
+    auto fdiv = [](std::int64_t a, std::int64_t d) { return a >= 0 ? a / d : -((-a + d - 1) / d); };
+    const std::int64_t ax0 = std::int64_t(w.ox) + std::int64_t(A);
+    const std::int64_t ay0 = std::int64_t(w.oy) + std::int64_t(A);
+    // A cell cut by a held edge averages its own pixels, not the repeated edge.
+    const std::int64_t bx0 = std::max<std::int64_t>(w.ox, w.held.x0),
+                       by0 = std::max<std::int64_t>(w.oy, w.held.y0);
+    const std::int64_t bx1 = std::min<std::int64_t>(w.ox + std::int64_t(b.width), w.held.x1),
+                       by1 = std::min<std::int64_t>(w.oy + std::int64_t(b.height), w.held.y1);
+    std::vector<double> acc(n);
+    for (std::int64_t cy = fdiv(ay0, g); cy * g < ay0 + tile_size; ++cy)
+        for (std::int64_t cx = fdiv(ax0, g); cx * g < ax0 + tile_size; ++cx) {
+            const std::int64_t x0 = std::max(cx * g, bx0), x1 = std::min(cx * g + g, bx1);
+            const std::int64_t y0 = std::max(cy * g, by0), y1 = std::min(cy * g + g, by1);
+            std::fill(acc.begin(), acc.end(), 0.0);
+            if (x1 <= x0 || y1 <= y0) continue;  // beyond the held edges: kept
+            for (std::int64_t y = y0; y < y1; ++y)
+                for (std::int64_t x = x0; x < x1; ++x) {
+                    const float* p = b.pixel(std::size_t(x - w.ox), std::size_t(y - w.oy));
+                    for (std::size_t c = 0; c < n; ++c) acc[c] += p[c];
+                }
+            const double cnt = double((x1 - x0) * (y1 - y0));
+            const std::int64_t ox0 = std::max(cx * g, ax0),
+                               ox1 = std::min(cx * g + g, ax0 + tile_size);
+            const std::int64_t oy0 = std::max(cy * g, ay0),
+                               oy1 = std::min(cy * g + g, ay0 + tile_size);
+            for (std::int64_t y = oy0; y < oy1; ++y)
+                for (std::int64_t x = ox0; x < ox1; ++x) {
+                    float* o = out.pixel(std::size_t(x - ax0), std::size_t(y - ay0));
+                    for (std::size_t c = 0; c < n; ++c) o[c] = float(acc[c] / cnt);
+                }
+        }
+}
+
 // Writes the filtered central 256 x 256 into `out` (premultiplied).
 void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
     FloatBuffer& b = w.buf;
-    const std::size_t n = b.channels, A = std::size_t(w.a);
+    const std::size_t A = std::size_t(w.a);
     // The blurs work out only the pixels the tile depends on.
     if (f.kind == TileFilterKind::gaussian) {
         out = gaussian_blur_window(b, clampf(f.first_f(), 0, 1000), A, A, tile_size, tile_size);
@@ -95,198 +292,29 @@ void run_kernel(const TileFilter& f, Work& w, FloatBuffer& out) {
         return;
     }
     out = crop_buffer(b, A, A, tile_size, tile_size);
-    const bool single = n == 1;
-    auto alpha_of = [n](const float* p) { return n > 1 ? p[n - 1] : 1.0f; };
     switch (f.kind) {
         case TileFilterKind::gaussian:
         case TileFilterKind::box:
             break;
-        case TileFilterKind::motion: {
-            const float th = f.first_f() * deg, d = clampf(f.second_f(), 0, 1000);
-            const int steps = std::max(int(std::ceil(d)), 1);
-            const float cs = std::cos(th), sn = std::sin(th);
-            std::vector<float> acc(n), smp(n);
-            for (int y = 0; y < tile_size; ++y)
-                for (int x = 0; x < tile_size; ++x) {
-                    std::fill(acc.begin(), acc.end(), 0.0f);
-                    const std::int64_t px = x + std::int64_t(A), py = y + std::int64_t(A);
-                    for (int i = 0; i <= steps; ++i) {
-                        const float t = (float(i) / float(steps) - 0.5f) * d;
-                        sample_offset(b, px, py, cs * t, -sn * t, smp);
-                        for (std::size_t c = 0; c < n; ++c) acc[c] += smp[c];
-                    }
-                    float* o = out.pixel(std::size_t(x), std::size_t(y));
-                    for (std::size_t c = 0; c < n; ++c) o[c] = acc[c] / float(steps + 1);
-                }
+        case TileFilterKind::motion:
+            motion_kernel(f, w, out);
             break;
-        }
         case TileFilterKind::unsharp:
-        case TileFilterKind::high_pass: {
-            if (single) break;
-            const bool hp = f.kind == TileFilterKind::high_pass;
-            const FloatBuffer blurred = gaussian_blur_window(
-                b, clampf(hp ? f.first_f() : f.second_f(), 0, 1000), A, A, tile_size, tile_size);
-            const float k = std::min(std::max(f.first_f(), 0.0f), 1000.0f) / 100.0f;
-            const float t = std::min(std::max(f.third, 0.0f), 255.0f) / 255.0f;
-            for (int y = 0; y < tile_size; ++y)
-                for (int x = 0; x < tile_size; ++x) {
-                    float* o = out.pixel(std::size_t(x), std::size_t(y));
-                    const float* bl = blurred.pixel(std::size_t(x), std::size_t(y));
-                    const float al = o[n - 1];
-                    for (std::size_t c = 0; c + 1 < n; ++c) {
-                        const float ov = o[c], bv = bl[c];
-                        if (hp)
-                            o[c] = std::clamp(ov - bv + al * 0.5f, 0.0f, std::max(al, 0.0f));
-                        else if (std::max(al, 0.000001f) * t <= std::abs(ov - bv))
-                            o[c] = std::clamp(ov + (ov - bv) * k, 0.0f, std::max(al, ov));
-                    }
-                }
+        case TileFilterKind::high_pass:
+            sharpen_kernel(f, w, out);
             break;
-        }
-        case TileFilterKind::noise: {
-            if (single) break;
-            const float amount = clampf(f.first_f(), 0, 400) / 100.0f * 0.5f;
-            const std::uint32_t seed = f.second;
-            for (int y = 0; y < tile_size; ++y)
-                for (int x = 0; x < tile_size; ++x) {
-                    float* o = out.pixel(std::size_t(x), std::size_t(y));
-                    const float al = o[n - 1];
-                    if (!(al > 0)) continue;
-                    const std::uint32_t ax = std::uint32_t(w.ox + std::int32_t(A) + x);
-                    const std::uint32_t ay = std::uint32_t(w.oy + std::int32_t(A) + y);
-                    const std::uint32_t h = (ay * 0x85EBCA77u) ^ (ax * 0x9E3779B1u);
-                    for (std::size_t c = 0; c + 1 < n; ++c) {
-                        const std::uint32_t s =
-                            seed + (f.monochrome ? 0u : 7919u * std::uint32_t(c));
-                        if (f.gaussian) {
-                            const float u1 = std::max(uniform(s, h), 0.0000001f);
-                            const float u2 = uniform(s ^ 0xA5A55A5Au, h);
-                            const float nv = std::sqrt(-2.0f * std::log(u1)) *
-                                             std::cos(2.0f * std::numbers::pi_v<float> * u2);
-                            o[c] = std::clamp(o[c] + nv * amount * 0.5f * al, 0.0f, al);
-                        } else {
-                            o[c] = std::clamp(o[c] + (2.0f * uniform(s, h) - 1.0f) * amount * al,
-                                              0.0f, al);
-                        }
-                    }
-                }
+        case TileFilterKind::noise:
+            noise_kernel(f, w, out);
             break;
-        }
-        case TileFilterKind::median: {
-            const std::int64_t r = std::min<std::uint32_t>(f.first, 64);
-            if (r == 0) break;
-            const std::int64_t W = std::int64_t(b.width), H = std::int64_t(b.height);
-            const std::int64_t need = ((2 * r + 1) * (2 * r + 1)) / 2;
-            std::vector<std::int32_t> hist(1024);
-            auto bin = [](float v) {
-                return std::min(int(std::clamp(v == v ? v : 0.0f, 0.0f, 1.0f) * 1023.999f), 1023);
-            };
-            auto at = [&](std::int64_t x, std::int64_t y, std::size_t c) {
-                x = std::clamp<std::int64_t>(x, 0, W - 1);
-                y = std::clamp<std::int64_t>(y, 0, H - 1);
-                return b.data[(std::size_t(y) * b.width + std::size_t(x)) * n + c];
-            };
-            for (std::size_t c = 0; c < n; ++c)
-                for (int y = 0; y < tile_size; ++y) {
-                    const std::int64_t by = std::int64_t(y) + std::int64_t(A);
-                    const std::int64_t bx0 = std::int64_t(A);
-                    std::fill(hist.begin(), hist.end(), 0);
-                    for (std::int64_t yy = by - r; yy <= by + r; ++yy)
-                        for (std::int64_t xx = bx0 - r; xx <= bx0 + r; ++xx)
-                            ++hist[std::size_t(bin(at(xx, yy, c)))];
-                    // The median bin m with `below` samples in the bins under it, moved as the
-                    // window slides instead of counting from bin 0 for every pixel.
-                    std::int64_t m = 0, below = 0;
-                    for (int x = 0; x < tile_size; ++x) {
-                        const std::int64_t bx = bx0 + x;
-                        while (m > 0 && below > need) below -= hist[std::size_t(--m)];
-                        while (m < 1024 && below + hist[std::size_t(m)] <= need)
-                            below += hist[std::size_t(m++)];
-                        const float value = median_value(m);
-                        out.pixel(std::size_t(x), std::size_t(y))[c] = value;
-                        for (std::int64_t yy = by - r; yy <= by + r; ++yy) {
-                            const int out_bin = bin(at(bx - r, yy, c)),
-                                      in_bin = bin(at(bx + r + 1, yy, c));
-                            --hist[std::size_t(out_bin)];
-                            if (out_bin < m) --below;
-                            ++hist[std::size_t(in_bin)];
-                            if (in_bin < m) ++below;
-                        }
-                    }
-                }
-            if (n > 1)
-                for (std::size_t p = 0; p < tile_pixels; ++p) {
-                    float* o = out.data.data() + p * n;
-                    for (std::size_t c = 0; c + 1 < n; ++c) o[c] = std::min(o[c], o[n - 1]);
-                }
+        case TileFilterKind::median:
+            median_kernel(f, w, out);
             break;
-        }
-        case TileFilterKind::emboss: {
-            if (single) break;
-            const float th = f.first_f() * deg;
-            const float h = float(std::min<std::uint32_t>(f.second, 100));
-            const float k = clampf(f.third, 0, 500) / 100.0f;
-            const float ddx = std::cos(th) * h, ddy = -std::sin(th) * h;
-            std::vector<float> s1(n), s2(n);
-            auto lum = [n](const std::vector<float>& s) {
-                return n > 3 ? common::blend_luma(s[0], s[1], s[2]) : s[0];
-            };
-            for (int y = 0; y < tile_size; ++y)
-                for (int x = 0; x < tile_size; ++x) {
-                    const std::int64_t px = x + std::int64_t(A), py = y + std::int64_t(A);
-                    sample_offset(b, px, py, ddx, ddy, s1);
-                    sample_offset(b, px, py, -ddx, -ddy, s2);
-                    float* o = out.pixel(std::size_t(x), std::size_t(y));
-                    const float v = std::clamp((lum(s1) / std::max(s1[n - 1], 0.000001f) -
-                                                lum(s2) / std::max(s2[n - 1], 0.000001f)) *
-                                                       k +
-                                                   0.5f,
-                                               0.0f, 1.0f) *
-                                    alpha_of(o);
-                    for (std::size_t c = 0; c + 1 < n; ++c) o[c] = v;
-                }
+        case TileFilterKind::emboss:
+            emboss_kernel(f, w, out);
             break;
-        }
-        case TileFilterKind::mosaic: {
-            const std::int64_t g = f.first == 0 ? 1 : std::min<std::uint32_t>(f.first, 4096);
-            if (g == 1) break;
-            auto fdiv = [](std::int64_t a, std::int64_t d) {
-                return a >= 0 ? a / d : -((-a + d - 1) / d);
-            };
-            const std::int64_t ax0 = std::int64_t(w.ox) + std::int64_t(A);
-            const std::int64_t ay0 = std::int64_t(w.oy) + std::int64_t(A);
-            // A cell cut by a held edge averages its own pixels, not the repeated edge.
-            const std::int64_t bx0 = std::max<std::int64_t>(w.ox, w.held.x0),
-                               by0 = std::max<std::int64_t>(w.oy, w.held.y0);
-            const std::int64_t bx1 =
-                                   std::min<std::int64_t>(w.ox + std::int64_t(b.width), w.held.x1),
-                               by1 =
-                                   std::min<std::int64_t>(w.oy + std::int64_t(b.height), w.held.y1);
-            std::vector<double> acc(n);
-            for (std::int64_t cy = fdiv(ay0, g); cy * g < ay0 + tile_size; ++cy)
-                for (std::int64_t cx = fdiv(ax0, g); cx * g < ax0 + tile_size; ++cx) {
-                    const std::int64_t x0 = std::max(cx * g, bx0), x1 = std::min(cx * g + g, bx1);
-                    const std::int64_t y0 = std::max(cy * g, by0), y1 = std::min(cy * g + g, by1);
-                    std::fill(acc.begin(), acc.end(), 0.0);
-                    if (x1 <= x0 || y1 <= y0) continue;  // beyond the held edges: kept
-                    for (std::int64_t y = y0; y < y1; ++y)
-                        for (std::int64_t x = x0; x < x1; ++x) {
-                            const float* p = b.pixel(std::size_t(x - w.ox), std::size_t(y - w.oy));
-                            for (std::size_t c = 0; c < n; ++c) acc[c] += p[c];
-                        }
-                    const double cnt = double((x1 - x0) * (y1 - y0));
-                    const std::int64_t ox0 = std::max(cx * g, ax0),
-                                       ox1 = std::min(cx * g + g, ax0 + tile_size);
-                    const std::int64_t oy0 = std::max(cy * g, ay0),
-                                       oy1 = std::min(cy * g + g, ay0 + tile_size);
-                    for (std::int64_t y = oy0; y < oy1; ++y)
-                        for (std::int64_t x = ox0; x < ox1; ++x) {
-                            float* o = out.pixel(std::size_t(x - ax0), std::size_t(y - ay0));
-                            for (std::size_t c = 0; c < n; ++c) o[c] = float(acc[c] / cnt);
-                        }
-                }
+        case TileFilterKind::mosaic:
+            mosaic_kernel(f, w, out);
             break;
-        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "records/chunk.h"
 
 #include "common/blake3.h"
+#include "common/hex.h"
 
 namespace records {
 
@@ -12,14 +13,10 @@ ChunkId ChunkId::of(std::span<const std::uint8_t> content) {
 
 std::optional<ChunkId> ChunkId::parse(std::string_view text) {
     if (text.size() != 64) return std::nullopt;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
     ChunkId id;
     for (std::size_t i = 0; i < 32; ++i) {
-        int hi = nibble(text[2 * i]), lo = nibble(text[2 * i + 1]);
+        int hi = common::lower_hex_digit(text[2 * i]),
+            lo = common::lower_hex_digit(text[2 * i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         id.bytes[i] = std::uint8_t(hi << 4 | lo);
     }

@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 
+#include "common/hex.h"
 #include "common/version.h"
 #include "shell/app_record.h"
 
@@ -177,15 +178,10 @@ std::string scramble_location(std::string_view location) {
 
 std::optional<std::string> unscramble_location(std::string_view hex) {
     if (hex.size() % 2) return std::nullopt;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
     std::uint64_t state = panic_scramble_seed;
     std::string out;
     for (std::size_t i = 0; i < hex.size() / 2; ++i) {
-        int hi = nibble(hex[2 * i]), lo = nibble(hex[2 * i + 1]);
+        int hi = common::lower_hex_digit(hex[2 * i]), lo = common::lower_hex_digit(hex[2 * i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out += char(std::uint8_t(hi * 16 + lo) ^ scramble_key(state, i));
     }

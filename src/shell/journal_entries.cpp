@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "common/files.h"
+#include "common/hex.h"
 #include "common/json.h"
 #include "common/utf8.h"
 #include "shell/file_helpers.h"
@@ -59,12 +60,7 @@ std::optional<JournalInfo> read_journal_info(std::string_view text) {
             const std::string& hex = raw->get_ref<const std::string&>();
             std::string bytes;
             for (std::size_t i = 0; i < hex.size(); i += 2) {
-                auto nib = [](char c) {
-                    return c >= '0' && c <= '9'   ? c - '0'
-                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                  : -1;
-                };
-                int hi = nib(hex[i]), lo = nib(hex[i + 1]);
+                int hi = common::lower_hex_digit(hex[i]), lo = common::lower_hex_digit(hex[i + 1]);
                 if (hi < 0 || lo < 0) return std::nullopt;
                 bytes.push_back(char(hi << 4 | lo));
             }

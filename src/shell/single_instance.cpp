@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/files.h"
+#include "common/hex.h"
 #include "common/json.h"
 #include "common/utf8.h"
 #include "shell/app_record.h"
@@ -184,12 +185,7 @@ void poll_inbox(fs::path inbox, [[maybe_unused]] UniqueFd lock, OpenChannel::Sen
 }
 
 PathList file_uri_list_to_paths(const std::vector<std::string>& uris) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
+    const auto hex = common::hex_digit;
     PathList out;
     for (const auto& uri : uris) {
         if (uri.size() < 7 || uri.compare(0, 7, "file://") != 0) continue;

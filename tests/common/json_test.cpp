@@ -1,4 +1,5 @@
 #include "common/json.h"
+#include "common/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +101,31 @@ TEST(JsonWriter, CompactLayoutRoundTrips) {
     std::string s = common::write_json(v, JsonWriter::Layout::compact);
     EXPECT_EQ(s, R"({"k":["a\\b",{"x":null}],"n":-1,"t":false})");
     EXPECT_EQ(parse_json_strict(s).value(), v);
+}
+
+// Every ASCII text byte survives a trip through the writer's quoting and an independent parser,
+// and the two styles differ only where TOML asks: DEL escaped, capital hex digits.
+TEST(QuotedStrings, JsonStyleRoundTripsEveryAsciiByteAndTomlEscapesDelete) {
+    for (int b = 0; b < 0x80; ++b) {
+        const std::string s = std::string("a") + char(b) + "z";
+        std::string quoted;
+        common::append_json_string(quoted, s);
+        EXPECT_EQ(nlohmann::json::parse(quoted).get<std::string>(), s) << "byte " << b;
+    }
+    const struct {
+        std::string_view in, json, toml;
+    } cases[] = {
+        {"plain é", "\"plain é\"", "\"plain é\""},
+        {"\x1f", "\"\\u001f\"", "\"\\u001F\""},
+        {"\x7f", "\"\x7f\"", "\"\\u007F\""},
+        {"\"\\\b\t\n\f\r", "\"\\\"\\\\\\b\\t\\n\\f\\r\"", "\"\\\"\\\\\\b\\t\\n\\f\\r\""},
+        {"", "\"\"", "\"\""},
+    };
+    for (const auto& c : cases) {
+        std::string json, toml;
+        common::append_quoted_string(json, c.in, common::QuoteStyle::json);
+        common::append_quoted_string(toml, c.in, common::QuoteStyle::toml);
+        EXPECT_EQ(json, c.json);
+        EXPECT_EQ(toml, c.toml);
+    }
 }

@@ -12,8 +12,8 @@
 #include "l10n/l10n.h"
 #include "picture_io/decode.h"
 #include "picture_io/export.h"
+#include "picture_io/open/open.h"
 #include "picture_io/picture_kind.h"
-#include "psd/import.h"
 #include "raster/composite.h"
 #include "support/temp_folder.h"
 
@@ -74,17 +74,10 @@ struct FileIo : FolderRunServices {
         std::error_code ec;
         if (fs::is_directory(file, ec)) return common::err("a folder");
         auto bytes = read_bytes(file);
-        psd::FlatDecoder flat =
-            [](psd::Bytes b,
-               const raster::DecodeLimits& l) -> psd::ReadResult<picture_io::DecodedPicture> {
-            auto d = picture_io::decode_flat_picture(b, picture_io::sniff_picture_kind(b), l);
-            if (!d.ok()) return common::err(psd::ReadError::damaged("not decoded"));
-            return std::move(*d);
-        };
-        auto doc =
-            psd::import_psd_document(bytes, raster::DecodeLimits::opening(),
-                                     raster::TilePool::create(raster::TilePool::unlimited), flat);
-        if (!doc.ok()) return common::err(doc.error().message);
+        // The kind from the bytes alone, as the run's own reader finds it.
+        auto doc = picture_io::open::decode_picture_bytes(
+            bytes, "", raster::TilePool::create(raster::TilePool::unlimited));
+        if (!doc.ok()) return common::err(picture_io::debug_name(doc.error()));
         return std::move(*doc);
     }
     Colours black_and_white(const raster::Document& doc) override {

@@ -5,16 +5,12 @@
 #include "corvel_app/ai/exec/executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::ai::exec {
 namespace {
 
-struct NullCanvas : editor::CanvasPort {
-    void refresh(std::optional<editor::IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using test_support::NullCanvas;
 
 struct Rig {
     NullCanvas canvas;

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::tasks {
 namespace {
@@ -91,17 +92,7 @@ struct FakeJournal : JournalWriter {
 };
 
 // Holds the questions until the test answers them.
-struct FakePrompt : PromptPort {
-    std::deque<std::function<void(std::optional<std::size_t>)>> open;
-    void ask(PromptRequest, std::function<void(std::optional<std::size_t>)> a) override {
-        open.push_back(std::move(a));
-    }
-    void answer(std::size_t a) {
-        auto q = std::move(open.front());
-        open.pop_front();
-        q(a);
-    }
-};
+using test_support::FakePrompt;
 constexpr std::size_t dont_save = 1;
 
 struct LogCapture {

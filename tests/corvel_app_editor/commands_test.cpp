@@ -10,6 +10,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "raster/composite.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::commands {
 namespace {
@@ -18,16 +19,8 @@ using raster::ColourMode;
 using raster::Document;
 using raster::Layer;
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
-struct Toasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::NullCanvas;
+using Toasts = test_support::FakeToasts;
 
 Layer pixels(const char* name, float red, bool visible = true) {
     Layer l = Layer::make(0, name,

@@ -13,6 +13,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "shell/recent_files.h"
+#include "support/editor_fakes.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
@@ -82,10 +83,7 @@ struct FakeTimers : TimerPort {
     }
 };
 
-struct FakeToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::FakeToasts;
 
 struct Fixture {
     Journal journal;

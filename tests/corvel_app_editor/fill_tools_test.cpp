@@ -6,21 +6,14 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
+#include "support/editor_fakes.h"
 #include "ui/core/recent_colors.h"
 
 namespace corvel_app::editor {
 namespace {
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
-struct Toasts : ToastPort {
-    std::vector<std::string> shown;
-    void show(ToastRequest t) override { shown.push_back(t.text); }
-};
+using test_support::NullCanvas;
+using Toasts = test_support::FakeToasts;
 
 // Two colour areas: red on the left half of 100 x 40, blue on the right.
 struct Rig {
@@ -91,7 +84,7 @@ TEST(FillTools, FillMeetsTheSelectionEraseIgnoresIt) {
         if (!c.toast) {
             EXPECT_EQ(tab.steps.back().label, c.erase ? "Erase" : "Fill") << c.what;
         }
-        EXPECT_EQ(r.toasts.shown,
+        EXPECT_EQ(r.toasts.texts(),
                   c.toast ? std::vector<std::string>{*c.toast} : std::vector<std::string>{})
             << c.what;
     }
@@ -133,7 +126,7 @@ TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     EXPECT_NE(r.at(9, 9), kRed);
     r.editor->remove_red_eye("Remove red eye", {200, 0, 220, 20}, r.layer);
     EXPECT_EQ(tab.steps.size(), 2u);
-    EXPECT_EQ(r.toasts.shown.back(), "There is nothing to change here.");
+    EXPECT_EQ(r.toasts.texts().back(), "There is nothing to change here.");
 
     r.editor->commit_patch_drag("Patch", ops_test::selection_with({60, 10, 70, 20}, 1.0f), r.layer,
                                 -40, 0);
@@ -149,7 +142,7 @@ TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     g.layer_id = 77;  // no such layer
     r.editor->commit_gradient_drag("Gradient", g);
     EXPECT_EQ(tab.steps.size(), 3u);
-    EXPECT_EQ(r.toasts.shown.back(), "Choose a layer first.");
+    EXPECT_EQ(r.toasts.texts().back(), "Choose a layer first.");
     g.layer_id = r.layer;
     r.editor->commit_gradient_drag("Gradient", g);
     EXPECT_EQ(tab.steps.size(), 4u);

@@ -4,6 +4,7 @@
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/doc_extra.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::commands {
 namespace {
@@ -11,16 +12,8 @@ namespace {
 using raster::ColourMode;
 using raster::SampleDepth;
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
-struct Toasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::NullCanvas;
+using Toasts = test_support::FakeToasts;
 struct Rig {
     NullCanvas canvas;
     Toasts toasts;

@@ -9,6 +9,7 @@
 #include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "records/layer_extra.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -18,16 +19,8 @@ using raster::Document;
 using raster::Layer;
 using raster::TiledImage;
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
-struct Toasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::NullCanvas;
+using Toasts = test_support::FakeToasts;
 struct Clipboard : ClipboardPort {
     std::vector<std::vector<std::uint8_t>> puts;
     void put_png(std::vector<std::uint8_t> bytes) override { puts.push_back(std::move(bytes)); }

@@ -11,6 +11,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
 #include "records/saved_channels.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::commands {
 namespace {
@@ -19,17 +20,8 @@ using raster::ColourMode;
 using raster::Document;
 using raster::Layer;
 
-struct CountingCanvas : CanvasPort {
-    int refreshes = 0;
-    void refresh(std::optional<IntRect>) override { ++refreshes; }
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
-struct Toasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::CountingCanvas;
+using Toasts = test_support::FakeToasts;
 
 std::vector<float> composite(const Document& d) {
     return raster::composite_all(d)

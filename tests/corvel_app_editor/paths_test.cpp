@@ -7,22 +7,15 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/svg_path.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
 
 using Kind = PathElement::Kind;
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
-struct Toasts : ToastPort {
-    std::vector<std::string> shown;
-    void show(ToastRequest t) override { shown.push_back(t.text); }
-};
+using test_support::NullCanvas;
+using Toasts = test_support::FakeToasts;
 
 struct Rig {
     NullCanvas canvas;
@@ -260,7 +253,7 @@ TEST(StoredPaths, NamesAndDeletion) {
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Delete path");
     r.editor->delete_path();
     EXPECT_EQ(r.steps(), 2u);
-    EXPECT_EQ(r.toasts.shown, (std::vector<std::string>{"There is nothing to change here."}));
+    EXPECT_EQ(r.toasts.texts(), (std::vector<std::string>{"There is nothing to change here."}));
     // An empty curve removes the work path, and stores an empty text for a saved path.
     records::DocExtra extra = with_work_path({M(0, 0), L(5, 5)});
     extra.paths = {{"Path 1", "M1,1 L2,2"}};
@@ -289,7 +282,7 @@ TEST(StoredPaths, UnreadableOrOversizedRecordIsKept) {
     r.editor->finish_pen_path(false);
     r.editor->delete_path();
     EXPECT_EQ(r.steps(), before);
-    EXPECT_EQ(r.toasts.shown, (std::vector<std::string>(2, "There is nothing to change here.")));
+    EXPECT_EQ(r.toasts.texts(), (std::vector<std::string>(2, "There is nothing to change here.")));
     EXPECT_EQ(*r.editor->current_tab()->document().kept_resources.back().bytes, foreign);
 
     Rig big;
@@ -298,7 +291,7 @@ TEST(StoredPaths, UnreadableOrOversizedRecordIsKept) {
     for (int i = 0; i < 90000; ++i) many.push_back(L(i * 1.125, 7.0625));
     EXPECT_FALSE(big.editor->commit_path_edit("x", many));
     EXPECT_EQ(big.steps(), 1u);
-    EXPECT_EQ(big.toasts.shown, (std::vector<std::string>{"That is too large."}));
+    EXPECT_EQ(big.toasts.texts(), (std::vector<std::string>{"That is too large."}));
 }
 
 }  // namespace

@@ -6,17 +6,12 @@
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::tasks {
 namespace {
 
-struct CountingCanvas : CanvasPort {
-    int refreshes = 0;
-    void refresh(std::optional<IntRect>) override { ++refreshes; }
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using test_support::CountingCanvas;
 
 // Makes the active layer's first pixel half as red, or refuses without an active layer.
 StepOperation halve_red() {

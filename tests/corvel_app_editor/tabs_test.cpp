@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -19,21 +20,7 @@ struct FakeCanvas : CanvasPort {
 };
 
 // Holds the questions until the test answers them, first asked first.
-struct FakePrompt : PromptPort {
-    struct Asked {
-        PromptRequest request;
-        std::function<void(std::optional<std::size_t>)> answer;
-    };
-    std::deque<Asked> open;
-    void ask(PromptRequest r, std::function<void(std::optional<std::size_t>)> a) override {
-        open.push_back({std::move(r), std::move(a)});
-    }
-    void answer(std::optional<std::size_t> a) {
-        Asked q = std::move(open.front());
-        open.pop_front();
-        q.answer(a);
-    }
-};
+using test_support::FakePrompt;
 constexpr std::size_t save = 0, dont_save = 1, cancel = 2;
 
 struct Fixture {

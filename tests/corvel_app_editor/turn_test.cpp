@@ -6,17 +6,12 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
 
-struct NullCanvas : CanvasPort {
-    int refreshes = 0;
-    void refresh(std::optional<IntRect>) override { ++refreshes; }
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using NullCanvas = test_support::CountingCanvas;
 
 struct Rig {
     NullCanvas canvas;

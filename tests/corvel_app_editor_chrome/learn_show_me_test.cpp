@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "l10n/l10n.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using test_support::NullCanvas;
 
 TEST(LearnShowMe, EachFollowUpSetsItsToolOrTabAndNamesItsAnchor) {
     const std::uint8_t saved = l10n::ui_language();

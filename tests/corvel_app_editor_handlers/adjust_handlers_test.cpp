@@ -8,6 +8,7 @@
 #include "corvel_app/editor/handlers/adjust_handlers.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::handlers {
 namespace {
@@ -16,15 +17,8 @@ namespace adj = records::adjust;
 using namespace std::chrono_literals;
 using actions::Local;
 
-struct FakeClock : ClockPort {
-    Instant t{};
-    Instant now() const override { return t; }
-    std::int64_t wall_seconds() const override { return 0; }
-};
-struct FakeToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::FakeClock;
+using test_support::FakeToasts;
 
 struct Rig {
     FakeClock clock;

@@ -7,22 +7,13 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/canvas_pointer.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::test {
 
-struct NullCanvas : CanvasPort {
-    int refreshes = 0, drops = 0;
-    void refresh(std::optional<IntRect>) override { ++refreshes; }
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override { ++drops; }
-};
+using NullCanvas = test_support::CountingCanvas;
 
-struct KeptToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-    std::string last() const { return shown.empty() ? std::string() : shown.back().text; }
-};
+using KeptToasts = test_support::FakeToasts;
 
 struct StepClock : ClockPort {
     Instant at{std::chrono::seconds(100)};

@@ -13,6 +13,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/export.h"
 #include "picture_io/tasks/file_tasks.h"
+#include "support/editor_fakes.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
@@ -45,28 +46,9 @@ raster::Document small_document() {
     return d;
 }
 
-struct FakeCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using FakeCanvas = test_support::NullCanvas;
 
-struct FakePrompt : PromptPort {
-    struct Asked {
-        PromptRequest request;
-        std::function<void(std::optional<std::size_t>)> answer;
-    };
-    std::deque<Asked> open;
-    void ask(PromptRequest r, std::function<void(std::optional<std::size_t>)> a) override {
-        open.push_back({std::move(r), std::move(a)});
-    }
-    void answer(std::optional<std::size_t> a) {
-        Asked q = std::move(open.front());
-        open.pop_front();
-        q.answer(a);
-    }
-};
+using test_support::FakePrompt;
 
 // Records each dialog and answers it when the test says so.
 struct FakeDialogs : FileDialogs {

@@ -11,17 +11,14 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct FakeToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-    std::string last() const { return shown.empty() ? std::string() : shown.back().text; }
-};
+using test_support::FakeToasts;
 
 struct TempDir {
     fs::path path =

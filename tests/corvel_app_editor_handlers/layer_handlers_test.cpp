@@ -7,21 +7,15 @@
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct FakeClock : ClockPort {
-    Instant t{};
-    Instant now() const override { return t; }
-    std::int64_t wall_seconds() const override { return 0; }
-};
-struct FakeToasts : ToastPort {
-    std::vector<std::string> texts;
-    void show(ToastRequest t) override { texts.push_back(t.text); }
-};
+using test_support::FakeClock;
+using test_support::FakeToasts;
 
 raster::Layer pixel(std::uint32_t id) {
     return raster::Layer::make(
@@ -98,7 +92,7 @@ TEST(MoveLayer, LandsAboveOrBelowTheTargetInItsList) {
         r.editor->move_layer(c.dragged, c.target, c.upward);
         EXPECT_EQ(r.order(), c.order) << c.what;
         EXPECT_EQ(tab.steps.back().label, "Move layer") << c.what;
-        EXPECT_TRUE(r.toasts.texts.empty()) << c.what;
+        EXPECT_TRUE(r.toasts.texts().empty()) << c.what;
     }
 }
 
@@ -118,7 +112,7 @@ TEST(MoveLayer, RefusesItselfItsOwnChildAndVanishedLayers) {
         r.editor->move_layer(c.dragged, c.target, true);
         EXPECT_EQ(r.order(), before);
         EXPECT_EQ(tab.steps.size(), 1u);
-        EXPECT_EQ(r.toasts.texts, std::vector<std::string>{c.toast}) << c.dragged << c.target;
+        EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{c.toast}) << c.dragged << c.target;
     }
 }
 
@@ -179,7 +173,7 @@ TEST(LayerRowHandlers, ToggleRenameFoldAndMixMode) {
     EXPECT_EQ(tab.steps.back().label, "Mix mode");
 
     r.editor->toggle_layer_visible(77);
-    EXPECT_EQ(r.toasts.texts, std::vector<std::string>{"Choose a layer first."});
+    EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{"Choose a layer first."});
 }
 
 TEST(FillAndShapeHandlers, KindsAreCheckedAndValuesStored) {
@@ -188,7 +182,7 @@ TEST(FillAndShapeHandlers, KindsAreCheckedAndValuesStored) {
     // A stale id naming a pixel layer must keep its pixels.
     r.editor->set_solid_fill_colour(2, 255, 0, 0);
     EXPECT_TRUE(std::holds_alternative<raster::PixelContent>(r.layer(2).kind));
-    EXPECT_EQ(r.toasts.texts, std::vector<std::string>{"Choose a layer first."});
+    EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{"Choose a layer first."});
 
     raster::Document d = tab.document().shallow_clone();
     d.layers.push_back(raster::Layer::make(
@@ -218,9 +212,9 @@ TEST(FillAndShapeHandlers, KindsAreCheckedAndValuesStored) {
     r.clock.t += 1s;
     r.editor->set_shape_setting(shape, 1, 9);
     EXPECT_EQ(tab.steps.size(), steps);
-    EXPECT_EQ(r.toasts.texts.back(), "The layer is locked. Unlock it in the Layers tab first.");
+    EXPECT_EQ(r.toasts.texts().back(), "The layer is locked. Unlock it in the Layers tab first.");
     r.editor->set_shape_setting(2, 1, 9);
-    EXPECT_EQ(r.toasts.texts.back(), "Choose a layer first.") << "a layer without a shape";
+    EXPECT_EQ(r.toasts.texts().back(), "Choose a layer first.") << "a layer without a shape";
 }
 
 }  // namespace

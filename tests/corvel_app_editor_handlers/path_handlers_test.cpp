@@ -10,22 +10,15 @@
 #include "psd/writer_sink.h"
 #include "raster/svg_path.h"
 #include "records/layer_extra.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::handlers {
 namespace {
 
 using Kind = raster::PathElement::Kind;
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
-struct Toasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::NullCanvas;
+using Toasts = test_support::FakeToasts;
 
 struct Rig {
     NullCanvas canvas;

@@ -15,6 +15,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "shell/app_record.h"
 #include "shell/journal_entries.h"
+#include "support/editor_fakes.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {
@@ -22,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FakePrompt : PromptPort {
-    std::deque<std::pair<PromptRequest, std::function<void(std::optional<std::size_t>)>>> open;
-    void ask(PromptRequest r, std::function<void(std::optional<std::size_t>)> a) override {
-        open.emplace_back(std::move(r), std::move(a));
-    }
-};
+using test_support::FakePrompt;
 
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> out;
@@ -82,7 +78,7 @@ struct RecoveryFixture {
     void answer(std::size_t a) {
         auto q = std::move(prompt.open.front());
         prompt.open.pop_front();
-        q.second(a);
+        q.answer(a);
         executor.drain();
     }
 };
@@ -109,7 +105,7 @@ TEST(RecoveryOffer, OpenBringsBackWhatCanBeReadAndKeepsTheRest) {
     ASSERT_EQ(entries.size(), 3u);
     f.editor->offer_recovery(entries);
     ASSERT_EQ(f.prompt.open.size(), 1u);
-    const PromptRequest& r = f.prompt.open.front().first;
+    const PromptRequest& r = f.prompt.open.front().request;
     EXPECT_EQ(r.message, "Recover unsaved work?");
     // The names in the order of the entries.
     EXPECT_EQ(r.detail, "Orvane Lumara closed without saving " + entries[0].name + ", " +

@@ -11,21 +11,15 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct FakeClock : ClockPort {
-    Instant t{};
-    Instant now() const override { return t; }
-    std::int64_t wall_seconds() const override { return 0; }
-};
-struct FakeToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::FakeClock;
+using test_support::FakeToasts;
 
 constexpr std::string_view locked_text = "The layer is locked. Unlock it in the Layers tab first.";
 constexpr std::string_view choose_text = "Choose a layer first.";
@@ -306,13 +300,7 @@ TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {
 namespace corvel_app::editor {
 namespace {
 
-struct CountingCanvas : CanvasPort {
-    int refreshes = 0;
-    void refresh(std::optional<IntRect>) override { ++refreshes; }
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using test_support::CountingCanvas;
 
 TEST(TextAndCurveCommits, RepaintTheCanvasThroughItsPort) {
     // Without the port's refresh the tile canvas gets the new picture but the widget is never

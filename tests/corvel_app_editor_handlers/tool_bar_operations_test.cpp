@@ -6,18 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::handlers {
 namespace {
 
 using Kind = raster::PathElement::Kind;
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using test_support::NullCanvas;
 
 struct Rig {
     NullCanvas canvas;

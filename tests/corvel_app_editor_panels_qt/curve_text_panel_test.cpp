@@ -15,16 +15,14 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/slider.h"
 
 namespace corvel_app::editor::panels::qt {
 namespace {
 
-struct FakeToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::FakeToasts;
 
 struct Rig {
     QApplication& app = test_app();

@@ -18,6 +18,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "records/layer_extra.h"
+#include "support/editor_fakes.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/layers.h"
 #include "ui/components/menu.h"
@@ -30,10 +31,7 @@
 namespace corvel_app::editor::panels::qt {
 namespace {
 
-struct FakeToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::FakeToasts;
 
 raster::Layer pixel(std::uint32_t id) {
     return raster::Layer::make(

@@ -15,6 +15,7 @@
 #include "l10n/l10n.h"
 #include "records/layer_extra.h"
 #include "shell/qt/main_window.h"
+#include "support/editor_fakes.h"
 #include "support/widgets_test_app.h"
 #include "ui/color/color_picker.h"
 #include "ui/color/custom_color.h"
@@ -23,9 +24,7 @@
 namespace corvel_app::editor::panels::qt {
 namespace {
 
-struct FakeToasts : ToastPort {
-    void show(ToastRequest) override {}
-};
+using test_support::FakeToasts;
 
 raster::Layer pixel(std::uint32_t id) {
     return raster::Layer::make(

@@ -14,14 +14,12 @@
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
 #include "shell_qt/qt_app.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::qt {
 namespace {
 
-struct KeptToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using KeptToasts = test_support::FakeToasts;
 
 struct Rig {
     KeptToasts toasts;

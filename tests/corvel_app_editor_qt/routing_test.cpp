@@ -15,6 +15,7 @@
 #include "shell/keymap/keymap.h"
 #include "shell/qt/commands.h"
 #include "shell_qt/qt_app.h"
+#include "support/editor_fakes.h"
 #include "ui/components/appearance.h"
 
 namespace corvel_app::editor::qt {
@@ -26,13 +27,7 @@ struct CountingToasts : ToastPort {
     int shown = 0;
     void show(ToastRequest) override { ++shown; }
 };
-struct CountingCanvas : CanvasPort {
-    int refreshes = 0;
-    void refresh(std::optional<IntRect>) override { ++refreshes; }
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using test_support::CountingCanvas;
 struct NoPrompt : PromptPort {
     int asked = 0;
     void ask(PromptRequest, std::function<void(std::optional<std::size_t>)>) override { ++asked; }

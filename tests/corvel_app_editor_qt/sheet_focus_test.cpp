@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
@@ -20,9 +21,7 @@
 namespace corvel_app::editor::qt {
 namespace {
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 struct Window {
     std::shared_ptr<EditorHost> host = std::make_shared<EditorHost>(std::nullopt);

@@ -7,18 +7,12 @@
 #include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/editor_fakes.h"
 
 namespace corvel_app::editor::sheets {
 
-struct FakeClock : ClockPort {
-    Instant t{};
-    Instant now() const override { return t; }
-    std::int64_t wall_seconds() const override { return 0; }
-};
-struct FakeToasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-};
+using test_support::FakeClock;
+using test_support::FakeToasts;
 
 struct SheetRig {
     FakeClock clock;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/widgets/qt/form_rows.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "l10n/l10n.h"
@@ -23,9 +24,7 @@ using namespace corvel_app::editor::widgets::qt;
 
 namespace {
 
-QString qs(l10n::Text t) {
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
-}
+using common::qt::qs;
 
 // A sheet of a fixed width with its rows one under the other.
 struct Sheet {

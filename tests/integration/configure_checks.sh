@@ -88,4 +88,32 @@ for c in "${cases[@]}"; do
     echo "ok   $c${why:+:$why}"
   fi
 done
+
+# No function in src/ runs over 150 lines: each long one is split along its steps. The reader
+# must see a long function where one is (a copy of a source with one appended), and none in the
+# tree but the few still waiting to be split, named here until they are.
+long=(python3 "$here/long_functions.py")
+mkdir -p "$work/long"
+{
+  echo "int long_one(int x) {"
+  for i in $(seq 1 151); do echo "    x += $i;"; done
+  echo "    return x;"
+  echo "}"
+} >"$work/long/long.cpp"
+if out=$("${long[@]}" "$work/long") || [[ $out != *"long_one is 154 lines, over 150"* ]]; then
+  echo "FAIL long_functions: a function of 154 lines was not named: $out"
+  failed=$((failed + 1))
+else
+  echo "ok   long_functions: a function of 154 lines is named"
+fi
+if (cd "$root" && "${long[@]}" \
+  --known src/shell/home/qt/parts.cpp:Card::paintEvent \
+  --known src/shell/home/qt/welcome_sheet.cpp:WelcomeSheet::rebuild \
+  --known src/shell/learn/qt/learn_view.cpp:LearnView::build_article \
+  src); then
+  echo "ok   long_functions: none over 150 lines in src/"
+else
+  echo "FAIL long_functions: functions over 150 lines in src/ (split them along their steps)"
+  failed=$((failed + 1))
+fi
 [ "$failed" = 0 ]

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <new>
 
 #include "l10n/picture_io_texts.h"
 #include "picture_io/decode.h"
@@ -53,7 +52,6 @@ constexpr std::size_t bounded = 64u << 20;
 }  // namespace
 
 TEST(PsdBomb, HugeCanvasWithLittleDataIsRefusedWithBoundedMemory) {
-    picture_io::open::register_psd_merged_reader();
     struct Case {
         const char* what;
         File file;
@@ -82,8 +80,8 @@ TEST(PsdBomb, HugeCanvasWithLittleDataIsRefusedWithBoundedMemory) {
             EXPECT_EQ(flat.error().message, c.message) << c.what;
             EXPECT_EQ(flat.error().kind, psd::ReadError::Kind::damaged) << c.what;
         }
-        auto decoded = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::psd,
-                                                       raster::DecodeLimits::opening());
+        auto decoded = picture_io::open::decode_merged_picture(bytes, picture_io::PictureKind::psd,
+                                                               raster::DecodeLimits::opening());
         ASSERT_FALSE(decoded.ok()) << c.what;
         EXPECT_EQ(decoded.error().kind, raster::ImageWriteError::Kind::damaged) << c.what;
 
@@ -107,22 +105,12 @@ TEST(PsdBomb, HugeCanvasWithLittleDataIsRefusedWithBoundedMemory) {
     }
 }
 
-TEST(PsdBomb, RunningOutOfMemoryIsTooLargeNotACrash) {
-    // A decoder that finds no memory stands for any allocation failing during an open.
-    psd::FlatDecoder starved =
-        [](psd::Bytes, const raster::DecodeLimits&) -> psd::ReadResult<picture_io::DecodedPicture> {
-        throw std::bad_alloc();
-    };
-    const Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    auto doc = psd::import_psd_document(png, raster::DecodeLimits::opening(), pool(), starved);
-    ASSERT_FALSE(doc.ok());
-    EXPECT_EQ(doc.error().kind, psd::ReadError::Kind::limit);
-
+TEST(PsdBomb, ALimitIsTooLargeNotACrash) {
     // A limit from the PSD codec is shown as the picture being too large to open.
     File wide = bomb(1, {0, 0});
     raster::DecodeLimits small = raster::DecodeLimits::opening();
     small.max_decoded_bytes = 1u << 20;
-    auto flat = psd::read_psd_for_flat_decoder(build(wide), small);
+    auto flat = psd::read_psd_merged_picture(build(wide), small);
     ASSERT_FALSE(flat.ok());
     const auto shown = picture_io::classify_picture_error(flat.error());
     EXPECT_EQ(shown.kind, picture_io::PictureOpenError::Kind::too_large);

@@ -377,23 +377,23 @@ TEST(PsdImport, FillColoursInTheDocumentsMode) {
     EXPECT_EQ(psd::psd_colour_to_mode(ink, raster::ColourMode::gray), (std::vector<float>{0.75f}));
 }
 
-TEST(PsdImport, FlatDecoderRoadKeepsTheErrorClasses) {
+TEST(PsdImport, MergedPictureRoadKeepsTheErrorClasses) {
     File f;
     f.width = 2;
     f.height = 1;
     f.has_layer_section = false;
     f.image_data = {0, 0, 1, 2, 3, 4, 5, 6};
     resource(f.resources, 1060, {'x'});
-    auto ok = psd::read_psd_for_flat_decoder(build(f), raster::DecodeLimits::opening());
+    auto ok = psd::read_psd_merged_picture(build(f), raster::DecodeLimits::opening());
     ASSERT_TRUE(ok.ok());
     EXPECT_EQ(ok->picture.samples.u8(), (std::vector<std::uint8_t>{1, 3, 5, 2, 4, 6}));
     EXPECT_EQ(ok->metadata.xmp, (std::vector<std::uint8_t>{'x'}));
     File wide;
     wide.width = 5000;
-    EXPECT_EQ(psd::read_psd_for_flat_decoder(build(wide), raster::DecodeLimits::preview()).error(),
+    EXPECT_EQ(psd::read_psd_merged_picture(build(wide), raster::DecodeLimits::preview()).error(),
               raster::ImageWriteError::too_large("one side is longer than allowed"));
     EXPECT_EQ(
-        psd::read_psd_for_flat_decoder(Bytes{'8', 'B'}, raster::DecodeLimits::preview()).error(),
+        psd::read_psd_merged_picture(Bytes{'8', 'B'}, raster::DecodeLimits::preview()).error(),
         raster::ImageWriteError::damaged("the file ends early"));
     // Bitmap, indexed and multichannel files are refused as unsupported, never as damage, both
     // as a flat picture and as a document.
@@ -404,7 +404,7 @@ TEST(PsdImport, FlatDecoderRoadKeepsTheErrorClasses) {
         refused.channels = 1;
         refused.layers.push_back(rgba_layer("A", 0, 0, 4, 2, 1, 2, 3, 255));
         const Bytes b = build(refused);
-        auto flat = psd::read_psd_for_flat_decoder(b, raster::DecodeLimits::preview());
+        auto flat = psd::read_psd_merged_picture(b, raster::DecodeLimits::preview());
         ASSERT_FALSE(flat.ok()) << mode;
         EXPECT_EQ(flat.error().kind, raster::ImageWriteError::Kind::unsupported) << mode;
         auto doc = import(b);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/qt/qstring.h"
 #include "l10n/base_texts.h"
 #include "l10n/color_texts.h"
 #include "l10n/l10n.h"
@@ -38,9 +39,7 @@ using namespace ui::components;
 
 namespace {
 
-QString qs(l10n::Text t) {
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
-}
+using common::qt::qs;
 
 struct Recent {
     RecentColorSlots held{};

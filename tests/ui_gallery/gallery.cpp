@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/widgets/qt/form_rows.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "l10n/color_texts.h"
@@ -47,9 +48,7 @@ namespace ew = corvel_app::editor::widgets::qt;
 
 namespace {
 
-QString qs(l10n::Text t) {
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
-}
+using common::qt::qs;
 
 std::function<QString()> fixed(const char* text) {
     return [t = QString::fromUtf8(text)] { return t; };

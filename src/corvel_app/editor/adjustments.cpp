@@ -15,7 +15,14 @@ float wrap_degrees(float h) {
     return r < 0 ? r + 360.0f : r;
 }
 
-// The hue's fully saturated triple at chroma `c` lifted by (1 - c): a colour of full value.
+adj::HueSaturation hue_saturation(float saturation) {
+    adj::HueSaturation h;
+    h.saturation = saturation;
+    return h;
+}
+
+}  // namespace
+
 records::Triple hue_triple(float hue, float c) {
     const float h = wrap_degrees(hue) / 60.0f;
     const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
@@ -44,14 +51,6 @@ records::Triple hue_triple(float hue, float c) {
     for (float& v : t) v += 1.0f - c;
     return t;
 }
-
-adj::HueSaturation hue_saturation(float saturation) {
-    adj::HueSaturation h;
-    h.saturation = saturation;
-    return h;
-}
-
-}  // namespace
 
 std::string_view adjustment_display_name(AdjustmentChoice choice) {
     const auto& t = l10n::actions();

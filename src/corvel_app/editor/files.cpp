@@ -189,16 +189,8 @@ void Editor::open_recent(std::uint64_t index) {
 }
 
 void Editor::open_chosen_files(const std::vector<fs::path>& paths) {
-    for (const fs::path& p : paths) {
-        if (openable_by_extension(p)) {
-            open_document_file(p);
-        } else {
-            picture_io::PictureOpenError refused;
-            refused.kind = picture_io::PictureOpenError::Kind::unsupported;
-            notice(picture_io::open_error_text(refused));
-            redraw();
-        }
-    }
+    // The read refuses what it cannot open, with the same notice on every road.
+    for (const fs::path& p : paths) open_document_file(p);
 }
 
 void Editor::open_files_dialog() {

@@ -133,6 +133,92 @@ FloatBuffer shift_mask(const FloatBuffer& mask, int dx, int dy) {
     return out;
 }
 
+// The pixels the effects are made from: the layer's own, or its fill rendered over the canvas.
+common::Result<TiledImage, EditRefusal> style_source_pixels(raster::Document& doc,
+                                                            const Layer& source) {
+    TiledImage image;
+    if (const TiledImage* own = source.content_image()) {
+        image = *own;
+    } else if (const auto* fill = std::get_if<raster::FillContent>(&source.kind)) {
+        image = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
+        const Rect all{0, 0, std::int32_t(std::min<std::uint32_t>(doc.width, INT32_MAX)),
+                       std::int32_t(std::min<std::uint32_t>(doc.height, INT32_MAX))};
+        if (fill->fill && !all.empty())
+            image.write_buffer(
+                0, 0,
+                raster::render_gradient_fill(*fill->fill, all, raster::colour_channels(doc.mode),
+                                             doc.width, doc.height));
+    } else if (source.is_group()) {
+        return common::err(EditRefusal::group_has_no_pixels);
+    } else {
+        return common::err(EditRefusal::adjustment_layer);
+    }
+    return image;
+}
+
+// The raised edge: the blurred alpha's slope lit from the effect's angle, as an overlay layer.
+Layer raised_edge_layer(raster::Document& doc, const RaisedEdgeEffect& r, const FloatBuffer& A,
+                        const Rect& work, std::string name) {
+    const FloatBuffer B = blurred(A, r.size * 0.5f);
+    const float t = r.angle * 0.017453292f, ct = std::cos(t), st = std::sin(t);
+    const std::size_t w = B.width, h = B.height, cc = raster::colour_channels(doc.mode);
+    TiledImage img = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
+    for (std::size_t y0 = 0; y0 < h; y0 += band_rows) {
+        const std::size_t rows = std::min<std::size_t>(band_rows, h - y0);
+        FloatBuffer band = FloatBuffer::filled(w, rows, cc + 1, 0.0f);
+        for (std::size_t yy = 0; yy < rows; ++yy) {
+            const std::size_t y = y0 + yy;
+            for (std::size_t x = 0; x < w; ++x) {
+                float shade = 0;
+                if (x > 0 && y > 0 && x + 1 < w && y + 1 < h) {
+                    const float dx = B.data[y * w + x + 1] - B.data[y * w + x - 1];
+                    const float dy = B.data[(y + 1) * w + x] - B.data[(y - 1) * w + x];
+                    shade = std::clamp(0.5f + 4 * r.depth * (dx * ct - dy * st), 0.0f, 1.0f);
+                }
+                float* p = band.pixel(x, yy);
+                std::fill(p, p + cc, shade);
+                p[cc] = 1;
+            }
+        }
+        img.write_buffer(work.x0, work.y0 + std::int32_t(y0), band);
+    }
+    Layer l = Layer::make(0, std::move(name), raster::PixelContent{std::move(img)});
+    l.blend = raster::BlendMode::overlay;
+    return l;
+}
+
+// The effect layers under the source (in order) and clipped over it (the first one on top).
+EditStatus place_effect_layers(raster::Document& doc, std::uint32_t layer_id,
+                               raster::LayerList below, raster::LayerList above) {
+    // Placement in the source's own list, which is looked up afresh.
+    if (!raster::layer_path_by_id(doc.layers, layer_id))
+        return common::err(EditRefusal::choose_layer_first);
+    const std::optional<std::uint32_t> parent = parent_group_id(doc, layer_id);
+    auto list_of = [&]() -> raster::LayerList* {
+        if (!parent) return &doc.layers;
+        Layer* g = doc.layer_by_id_mut(*parent);
+        return g ? g->children() : nullptr;
+    };
+    const std::size_t i = raster::layer_path_by_id(doc.layers, layer_id)->back();
+    for (std::size_t k = 0; k < below.size(); ++k) {
+        raster::LayerList* list = list_of();
+        if (!list) continue;
+        below[k].id = doc.next_layer_id++;
+        below[k].clipped = false;
+        doc.insert_layer_at(parent.has_value(), parent.value_or(0), std::min(i + k, list->size()),
+                            std::move(below[k]));
+    }
+    for (auto it = above.rbegin(); it != above.rend(); ++it) {
+        const auto path = raster::layer_path_by_id(doc.layers, layer_id);
+        if (!path) break;
+        it->id = doc.next_layer_id++;
+        it->clipped = true;
+        doc.insert_layer_at(parent.has_value(), parent.value_or(0), path->back() + 1,
+                            std::move(*it));
+    }
+    return common::ok();
+}
+
 EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& doc,
                                      std::optional<std::uint32_t> layer_id) {
     if (!layer_id) return common::err(EditRefusal::choose_layer_first);
@@ -142,23 +228,9 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
     const Layer* source = raster::find_layer_by_id(doc, *layer_id);
     if (!source) return common::err(EditRefusal::choose_layer_first);
 
-    TiledImage image;
-    if (const TiledImage* own = source->content_image()) {
-        image = *own;
-    } else if (const auto* fill = std::get_if<raster::FillContent>(&source->kind)) {
-        image = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-        const Rect all{0, 0, std::int32_t(std::min<std::uint32_t>(doc.width, INT32_MAX)),
-                       std::int32_t(std::min<std::uint32_t>(doc.height, INT32_MAX))};
-        if (fill->fill && !all.empty())
-            image.write_buffer(
-                0, 0,
-                raster::render_gradient_fill(*fill->fill, all, raster::colour_channels(doc.mode),
-                                             doc.width, doc.height));
-    } else if (source->is_group()) {
-        return common::err(EditRefusal::group_has_no_pixels);
-    } else {
-        return common::err(EditRefusal::adjustment_layer);
-    }
+    auto pixels = style_source_pixels(doc, *source);
+    if (!pixels) return common::err(pixels.error());
+    TiledImage image = std::move(*pixels);
     const std::string source_name = source->name;
 
     const Rect content = image.content_bounds();
@@ -224,66 +296,13 @@ EditStatus apply_layer_style_effects(const StyleEffects& e, raster::Document& do
         l.blend = raster::BlendMode::multiply;
         above.push_back(std::move(l));
     }
-    if (e.raised_edge) {
-        const RaisedEdgeEffect& r = *e.raised_edge;
-        const FloatBuffer B = blurred(A, r.size * 0.5f);
-        const float t = r.angle * 0.017453292f, ct = std::cos(t), st = std::sin(t);
-        const std::size_t w = B.width, h = B.height, cc = raster::colour_channels(doc.mode);
-        TiledImage img = TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-        for (std::size_t y0 = 0; y0 < h; y0 += band_rows) {
-            const std::size_t rows = std::min<std::size_t>(band_rows, h - y0);
-            FloatBuffer band = FloatBuffer::filled(w, rows, cc + 1, 0.0f);
-            for (std::size_t yy = 0; yy < rows; ++yy) {
-                const std::size_t y = y0 + yy;
-                for (std::size_t x = 0; x < w; ++x) {
-                    float shade = 0;
-                    if (x > 0 && y > 0 && x + 1 < w && y + 1 < h) {
-                        const float dx = B.data[y * w + x + 1] - B.data[y * w + x - 1];
-                        const float dy = B.data[(y + 1) * w + x] - B.data[(y - 1) * w + x];
-                        shade = std::clamp(0.5f + 4 * r.depth * (dx * ct - dy * st), 0.0f, 1.0f);
-                    }
-                    float* p = band.pixel(x, yy);
-                    std::fill(p, p + cc, shade);
-                    p[cc] = 1;
-                }
-            }
-            img.write_buffer(work.x0, work.y0 + std::int32_t(y0), band);
-        }
-        Layer l = Layer::make(0, effect_name(names.raised_edge, source_name),
-                              raster::PixelContent{std::move(img)});
-        l.blend = raster::BlendMode::overlay;
-        above.push_back(std::move(l));
-    }
+    if (e.raised_edge)
+        above.push_back(raised_edge_layer(doc, *e.raised_edge, A, work,
+                                          effect_name(names.raised_edge, source_name)));
     for (Layer& l : below) mark_effect(l);
     for (Layer& l : above) mark_effect(l);
 
-    // Placement in the source's own list, which is looked up afresh.
-    if (!raster::layer_path_by_id(doc.layers, *layer_id))
-        return common::err(EditRefusal::choose_layer_first);
-    const std::optional<std::uint32_t> parent = parent_group_id(doc, *layer_id);
-    auto list_of = [&]() -> raster::LayerList* {
-        if (!parent) return &doc.layers;
-        Layer* g = doc.layer_by_id_mut(*parent);
-        return g ? g->children() : nullptr;
-    };
-    const std::size_t i = raster::layer_path_by_id(doc.layers, *layer_id)->back();
-    for (std::size_t k = 0; k < below.size(); ++k) {
-        raster::LayerList* list = list_of();
-        if (!list) continue;
-        below[k].id = doc.next_layer_id++;
-        below[k].clipped = false;
-        doc.insert_layer_at(parent.has_value(), parent.value_or(0), std::min(i + k, list->size()),
-                            std::move(below[k]));
-    }
-    for (auto it = above.rbegin(); it != above.rend(); ++it) {
-        const auto path = raster::layer_path_by_id(doc.layers, *layer_id);
-        if (!path) break;
-        it->id = doc.next_layer_id++;
-        it->clipped = true;
-        doc.insert_layer_at(parent.has_value(), parent.value_or(0), path->back() + 1,
-                            std::move(*it));
-    }
-    return common::ok();
+    return place_effect_layers(doc, *layer_id, std::move(below), std::move(above));
 }
 
 }  // namespace corvel_app::ops

@@ -86,6 +86,148 @@ float colour_distance(const Rgb3& p, const Rgb3& q) {
     return std::sqrt(0.3f * dr * dr + 0.59f * dg * dg + 0.11f * db * db);
 }
 
+// Six colours that stand for the picture's edge band: k-means, ten rounds, started from samples
+// spread along the band. All black when the band has no opaque sample.
+std::array<Rgb3, 6> colour_centres(const std::vector<Rgb3>& samples) {
+    std::array<Rgb3, 6> centres{};
+    const std::size_t k = samples.size();
+    if (k > 0) {
+        for (std::size_t i = 0; i < 6; ++i) centres[i] = samples[i * k / 6];
+        for (int pass = 0; pass < 10; ++pass) {
+            std::array<std::array<double, 3>, 6> sums{};
+            std::array<std::size_t, 6> counts{};
+            for (const Rgb3& p : samples) {
+                std::size_t best = 0;
+                float bd = colour_distance(p, centres[0]);
+                for (std::size_t c = 1; c < 6; ++c) {
+                    const float d = colour_distance(p, centres[c]);
+                    if (d < bd) bd = d, best = c;
+                }
+                sums[best][0] += p.r, sums[best][1] += p.g, sums[best][2] += p.b;
+                ++counts[best];
+            }
+            for (std::size_t c = 0; c < 6; ++c)
+                if (counts[c] > 0)
+                    centres[c] = {float(sums[c][0] / double(counts[c])),
+                                  float(sums[c][1] / double(counts[c])),
+                                  float(sums[c][2] / double(counts[c]))};
+        }
+    }
+    return centres;
+}
+
+// The distance that parts subject from background: Otsu's threshold over a 256-bin histogram of
+// the distances (up to `m`), never below 0.08.
+float distance_cut(const std::vector<float>& dist, float m) {
+    const std::size_t N = dist.size();
+    std::array<std::uint64_t, 256> bins{};
+    for (float d : dist) {
+        float v = d / m * 255.0f;
+        v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 255.0f);
+        ++bins[std::size_t(v)];
+    }
+    double T = 0;
+    for (int i = 0; i < 256; ++i) T += double(i) * double(bins[i]);
+    double best = 0, w0 = 0, s0 = 0;
+    int t_star = 0;
+    for (int t = 0; t < 256; ++t) {
+        w0 += double(bins[t]);
+        if (w0 == 0) continue;
+        const double w1 = double(N) - w0;
+        if (w1 == 0) break;
+        s0 += double(t) * double(bins[t]);
+        const double mu0 = s0 / w0, mu1 = (T - s0) / w1;
+        const double sigma = w1 * w0 * (mu0 - mu1) * (mu0 - mu1);
+        if (sigma > best) t_star = t, best = sigma;
+    }
+    return std::max(m * (float(t_star) + 0.5f) / 255.0f, 0.08f);
+}
+
+// The cells of the 4-connected regions farther than `cut` from the edge colours that are at
+// least a tenth of the largest; none when even the largest is under half a percent of the cells.
+std::optional<std::vector<std::uint8_t>> largest_regions(const std::vector<float>& dist, float cut,
+                                                         std::uint32_t sw, std::uint32_t sh) {
+    const std::size_t N = dist.size();
+    // 4-connected regions of candidates, labelled by an explicit stack.
+    std::vector<std::uint32_t> label(N, 0);
+    std::vector<std::size_t> sizes{0};
+    std::vector<std::size_t> stack;
+    auto candidate = [&](std::size_t i) { return dist[i] > cut; };
+    for (std::size_t i0 = 0; i0 < N; ++i0) {
+        if (!candidate(i0) || label[i0]) continue;
+        const auto id = std::uint32_t(sizes.size());
+        std::size_t count = 0;
+        label[i0] = id;
+        stack.push_back(i0);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            ++count;
+            const std::uint32_t x = std::uint32_t(i % sw), y = std::uint32_t(i / sw);
+            auto visit = [&](std::size_t j) {
+                if (!label[j] && candidate(j)) label[j] = id, stack.push_back(j);
+            };
+            if (x > 0) visit(i - 1);
+            if (x + 1 < sw) visit(i + 1);
+            if (y > 0) visit(i - sw);
+            if (y + 1 < sh) visit(i + sw);
+        }
+        sizes.push_back(count);
+    }
+    const std::size_t L = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
+    if (L * 200 < N) return std::nullopt;
+    std::vector<std::uint8_t> kept(N, 0);
+    for (std::size_t i = 0; i < N; ++i) kept[i] = label[i] && sizes[label[i]] * 10 >= L;
+    return kept;
+}
+
+// The cells that the picture's border reaches without crossing a kept cell.
+std::vector<std::uint8_t> outside_of(const std::vector<std::uint8_t>& kept, std::uint32_t sw,
+                                     std::uint32_t sh) {
+    const std::size_t N = kept.size();
+    std::vector<std::size_t> stack;
+    std::vector<std::uint8_t> outside(N, 0);
+    auto seed = [&](std::size_t i) {
+        if (!kept[i] && !outside[i]) outside[i] = 1, stack.push_back(i);
+    };
+    for (std::uint32_t x = 0; x < sw; ++x) seed(x), seed(std::size_t(sh - 1) * sw + x);
+    for (std::uint32_t y = 0; y < sh; ++y)
+        seed(std::size_t(y) * sw), seed(std::size_t(y) * sw + sw - 1);
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        const std::uint32_t x = std::uint32_t(i % sw), y = std::uint32_t(i / sw);
+        if (x > 0) seed(i - 1);
+        if (x + 1 < sw) seed(i + 1);
+        if (y > 0) seed(i - sw);
+        if (y + 1 < sh) seed(i + sw);
+    }
+    return outside;
+}
+
+// The inside as 1 and the outside as 0, softened by two passes of a 4-neighbour mean.
+std::vector<float> smoothed_mask(const std::vector<std::uint8_t>& outside, std::uint32_t sw,
+                                 std::uint32_t sh) {
+    const std::size_t N = outside.size();
+    std::vector<float> M(N), next(N);
+    for (std::size_t i = 0; i < N; ++i) M[i] = outside[i] ? 0.0f : 1.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::uint32_t y = 0; y < sh; ++y)
+            for (std::uint32_t x = 0; x < sw; ++x) {
+                const std::size_t i = std::size_t(y) * sw + x;
+                float sum = M[i];
+                int n = 1;
+                if (x > 0) sum += M[i - 1], ++n;
+                if (x + 1 < sw) sum += M[i + 1], ++n;
+                if (y > 0) sum += M[i - sw], ++n;
+                if (y + 1 < sh) sum += M[i + sw], ++n;
+                next[i] = sum / float(n);
+            }
+        M.swap(next);
+    }
+    return M;
+}
+
 }  // namespace
 
 std::optional<TiledImage> subject_mask_from_edge_colours(const raster::Document& doc) {
@@ -118,29 +260,7 @@ std::optional<TiledImage> subject_mask_from_edge_colours(const raster::Document&
         }
     const std::size_t k = samples.size();
 
-    std::array<Rgb3, 6> centres{};
-    if (k > 0) {
-        for (std::size_t i = 0; i < 6; ++i) centres[i] = samples[i * k / 6];
-        for (int pass = 0; pass < 10; ++pass) {
-            std::array<std::array<double, 3>, 6> sums{};
-            std::array<std::size_t, 6> counts{};
-            for (const Rgb3& p : samples) {
-                std::size_t best = 0;
-                float bd = colour_distance(p, centres[0]);
-                for (std::size_t c = 1; c < 6; ++c) {
-                    const float d = colour_distance(p, centres[c]);
-                    if (d < bd) bd = d, best = c;
-                }
-                sums[best][0] += p.r, sums[best][1] += p.g, sums[best][2] += p.b;
-                ++counts[best];
-            }
-            for (std::size_t c = 0; c < 6; ++c)
-                if (counts[c] > 0)
-                    centres[c] = {float(sums[c][0] / double(counts[c])),
-                                  float(sums[c][1] / double(counts[c])),
-                                  float(sums[c][2] / double(counts[c]))};
-        }
-    }
+    const std::array<Rgb3, 6> centres = colour_centres(samples);
 
     std::vector<float> dist(N, 0.0f);
     float m = 0.0f;
@@ -154,95 +274,17 @@ std::optional<TiledImage> subject_mask_from_edge_colours(const raster::Document&
     }
     if (m <= 0.0001f) return std::nullopt;
 
-    std::array<std::uint64_t, 256> bins{};
-    for (float d : dist) {
-        float v = d / m * 255.0f;
-        v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 255.0f);
-        ++bins[std::size_t(v)];
-    }
-    double T = 0;
-    for (int i = 0; i < 256; ++i) T += double(i) * double(bins[i]);
-    double best = 0, w0 = 0, s0 = 0;
-    int t_star = 0;
-    for (int t = 0; t < 256; ++t) {
-        w0 += double(bins[t]);
-        if (w0 == 0) continue;
-        const double w1 = double(N) - w0;
-        if (w1 == 0) break;
-        s0 += double(t) * double(bins[t]);
-        const double mu0 = s0 / w0, mu1 = (T - s0) / w1;
-        const double sigma = w1 * w0 * (mu0 - mu1) * (mu0 - mu1);
-        if (sigma > best) t_star = t, best = sigma;
-    }
-    const float cut = std::max(m * (float(t_star) + 0.5f) / 255.0f, 0.08f);
+    const float cut = distance_cut(dist, m);
 
-    // 4-connected regions of candidates, labelled by an explicit stack.
-    std::vector<std::uint32_t> label(N, 0);
-    std::vector<std::size_t> sizes{0};
-    std::vector<std::size_t> stack;
-    auto candidate = [&](std::size_t i) { return dist[i] > cut; };
-    for (std::size_t i0 = 0; i0 < N; ++i0) {
-        if (!candidate(i0) || label[i0]) continue;
-        const auto id = std::uint32_t(sizes.size());
-        std::size_t count = 0;
-        label[i0] = id;
-        stack.push_back(i0);
-        while (!stack.empty()) {
-            const std::size_t i = stack.back();
-            stack.pop_back();
-            ++count;
-            const std::uint32_t x = std::uint32_t(i % sw), y = std::uint32_t(i / sw);
-            auto visit = [&](std::size_t j) {
-                if (!label[j] && candidate(j)) label[j] = id, stack.push_back(j);
-            };
-            if (x > 0) visit(i - 1);
-            if (x + 1 < sw) visit(i + 1);
-            if (y > 0) visit(i - sw);
-            if (y + 1 < sh) visit(i + sw);
-        }
-        sizes.push_back(count);
-    }
-    const std::size_t L = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
-    if (L * 200 < N) return std::nullopt;
-    std::vector<std::uint8_t> kept(N, 0);
-    for (std::size_t i = 0; i < N; ++i) kept[i] = label[i] && sizes[label[i]] * 10 >= L;
+    const std::optional<std::vector<std::uint8_t>> kept = largest_regions(dist, cut, sw, sh);
+    if (!kept) return std::nullopt;
 
-    std::vector<std::uint8_t> outside(N, 0);
-    auto seed = [&](std::size_t i) {
-        if (!kept[i] && !outside[i]) outside[i] = 1, stack.push_back(i);
-    };
-    for (std::uint32_t x = 0; x < sw; ++x) seed(x), seed(std::size_t(sh - 1) * sw + x);
-    for (std::uint32_t y = 0; y < sh; ++y)
-        seed(std::size_t(y) * sw), seed(std::size_t(y) * sw + sw - 1);
-    while (!stack.empty()) {
-        const std::size_t i = stack.back();
-        stack.pop_back();
-        const std::uint32_t x = std::uint32_t(i % sw), y = std::uint32_t(i / sw);
-        if (x > 0) seed(i - 1);
-        if (x + 1 < sw) seed(i + 1);
-        if (y > 0) seed(i - sw);
-        if (y + 1 < sh) seed(i + sw);
-    }
+    const std::vector<std::uint8_t> outside = outside_of(*kept, sw, sh);
     std::size_t S = 0;
     for (std::size_t i = 0; i < N; ++i) S += !outside[i];
     if (S * 100 > N * 97) return std::nullopt;
 
-    std::vector<float> M(N), next(N);
-    for (std::size_t i = 0; i < N; ++i) M[i] = outside[i] ? 0.0f : 1.0f;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::uint32_t y = 0; y < sh; ++y)
-            for (std::uint32_t x = 0; x < sw; ++x) {
-                const std::size_t i = std::size_t(y) * sw + x;
-                float sum = M[i];
-                int n = 1;
-                if (x > 0) sum += M[i - 1], ++n;
-                if (x + 1 < sw) sum += M[i + 1], ++n;
-                if (y > 0) sum += M[i - sw], ++n;
-                if (y + 1 < sh) sum += M[i + sw], ++n;
-                next[i] = sum / float(n);
-            }
-        M.swap(next);
-    }
+    const std::vector<float> M = smoothed_mask(outside, sw, sh);
 
     return upscale_mask(doc, W, H, [&](std::uint32_t px, std::uint32_t py) {
         const double u = std::max((px + 0.5) / s - 0.5, 0.0),

@@ -16,12 +16,12 @@ namespace {
 // A JPEG or WebP is decoded from the top into its buffer, so its bands become tiles on the
 // workers while the decoder goes on: the open then takes little longer than the decode. The
 // document is the one psd::document_from_flat_picture makes of a flat picture, from those tiles.
-common::Result<raster::Document, PictureOpenError> open_while_decoding(
+common::Result<raster::Document, raster::ImageWriteError> open_while_decoding(
     std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits,
     std::shared_ptr<raster::TilePool> pool) {
     raster::PictureTiler tiler(pool);
     auto pic = decode_flat_picture(bytes, kind, limits, &tiler);
-    if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
+    if (!pic) return common::err(std::move(pic).error());
     DecodedPicture& picture = *pic;
     raster::Document doc;
     doc.pool = pool;
@@ -43,54 +43,31 @@ common::Result<raster::Document, PictureOpenError> open_while_decoding(
     return doc;
 }
 
+common::Result<raster::Document, raster::ImageWriteError> read_document(
+    std::span<const std::uint8_t> bytes, PictureKind kind, std::shared_ptr<raster::TilePool> pool,
+    const raster::DecodeLimits& limits) {
+    if (kind == PictureKind::psd) {
+        auto read = psd::import_psd_document(bytes, limits, std::move(pool));
+        if (!read) return common::err(psd::picture_error(read.error()));
+        return std::move(*read);
+    }
+    if (kind == PictureKind::jpeg || kind == PictureKind::webp)
+        return open_while_decoding(bytes, kind, limits, std::move(pool));
+    auto pic = decode_flat_picture(bytes, kind, limits);
+    if (!pic) return common::err(std::move(pic).error());
+    return psd::document_from_flat_picture(std::move(*pic), std::move(pool));
+}
+
 common::Result<raster::Document, PictureOpenError> decode_within_memory(
     std::span<const std::uint8_t> bytes, std::string_view extension,
-    std::shared_ptr<raster::TilePool> pool) {
-    const raster::DecodeLimits limits = raster::DecodeLimits::opening();
-    raster::Document doc;
+    std::shared_ptr<raster::TilePool> pool, const raster::DecodeLimits& limits) {
+    const PictureKind kind = picture_kind_of(bytes, extension);
+    auto read = read_document(bytes, kind, pool, limits);
+    if (!read) return common::err(classify_picture_error(std::move(read).error()));
+    raster::Document doc = std::move(*read);
     // A flat picture has no layer names of its own: its one layer gets the program's name for
     // it in the user's language. A layered file keeps the names it brings.
-    bool from_flat = false;
-    if (extension == "tga" || extension == "icb" || extension == "vda") {
-        auto pic = decode_flat_picture(bytes, PictureKind::targa, limits);
-        if (!pic) return common::err(classify_picture_error(std::move(pic).error()));
-        doc = psd::document_from_flat_picture(std::move(*pic), pool);
-        from_flat = true;
-    } else if (const PictureKind kind = sniff_picture_kind(bytes);
-               kind == PictureKind::jpeg || kind == PictureKind::webp) {
-        auto opened = open_while_decoding(bytes, kind, limits, pool);
-        if (!opened) return opened;
-        doc = std::move(*opened);
-        from_flat = true;
-    } else {
-        // The flat decoder's own error is kept, so a missing codec still says which.
-        std::optional<raster::ImageWriteError> flat_error;
-        psd::FlatDecoder flat =
-            [&](psd::Bytes b, const raster::DecodeLimits& l) -> psd::ReadResult<DecodedPicture> {
-            PictureKind kind = sniff_picture_kind(b);
-            if (kind == PictureKind::unknown) return common::err(psd::ReadError::unsupported());
-            auto pic = decode_flat_picture(b, kind, l);
-            if (pic) {
-                from_flat = true;
-                return std::move(*pic);
-            }
-            flat_error = pic.error();
-            return common::err(psd::ReadError::damaged(pic.error().message()));
-        };
-        auto read = psd::import_psd_document(bytes, limits, pool, flat);
-        if (!read) {
-            if (flat_error) return common::err(classify_picture_error(std::move(*flat_error)));
-            const psd::ReadError& e = read.error();
-            raster::ImageWriteError w = e.kind == psd::ReadError::Kind::unsupported
-                                            ? raster::ImageWriteError::unsupported()
-                                        : e.kind == psd::ReadError::Kind::limit
-                                            ? raster::ImageWriteError::too_large(e.message)
-                                            : raster::ImageWriteError::damaged(e.message);
-            return common::err(classify_picture_error(std::move(w)));
-        }
-        doc = std::move(*read);
-    }
-    if (from_flat && doc.layers.size() == 1) {
+    if (kind != PictureKind::psd && doc.layers.size() == 1) {
         raster::Layer& only = doc.layers.front();
         only.name = std::string(only.name == "Background" ? l10n::edit().background
                                                           : l10n::picture_sheets().layer_1);
@@ -106,21 +83,28 @@ common::Result<raster::Document, PictureOpenError> decode_within_memory(
 
 }  // namespace
 
+PictureKind picture_kind_of(std::span<const std::uint8_t> bytes, std::string_view extension) {
+    if (extension == "tga" || extension == "icb" || extension == "vda") return PictureKind::targa;
+    return sniff_picture_kind(bytes);
+}
+
+common::Result<DecodedPicture, raster::ImageWriteError> decode_merged_picture(
+    std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits) {
+    if (kind == PictureKind::psd) return psd::read_psd_merged_picture(bytes, limits);
+    return decode_flat_picture(bytes, kind, limits);
+}
+
 common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
     std::span<const std::uint8_t> bytes, std::string_view extension,
-    std::shared_ptr<raster::TilePool> pool) {
+    std::shared_ptr<raster::TilePool> pool, const raster::DecodeLimits& limits) {
     // Memory the computer does not have for a picture, on any step from the bytes to the
     // document's tiles, is the picture being too large to open.
     try {
-        return decode_within_memory(bytes, extension, std::move(pool));
+        return decode_within_memory(bytes, extension, std::move(pool), limits);
     } catch (const std::bad_alloc&) {
         return common::err(
             classify_picture_error(raster::ImageWriteError::too_large("not enough memory")));
     }
-}
-
-void register_psd_merged_reader() {
-    set_psd_merged_reader(&psd::read_psd_for_flat_decoder);
 }
 
 }  // namespace picture_io::open

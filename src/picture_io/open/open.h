@@ -1,23 +1,34 @@
 #pragma once
 // A picture file's bytes (or a pasted picture's) become a document: layered for PSD and PSB,
-// one layer for every flat kind. Sits above the PSD codec, which the flat decoder cannot link.
+// one layer for every flat kind. The kind is found once here and the bytes go to the one reader
+// for it, the PSD codec or the flat decoders; this library sits above both.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 
 #include "common/result.h"
+#include "picture_io/decode.h"
 #include "picture_io/open_error.h"
+#include "picture_io/picture_kind.h"
+#include "raster/decode_limits.h"
 #include "raster/document.h"
 
 namespace picture_io::open {
 
-// Opening limits; "tga", "icb" and "vda" are read as Targa (no signature); every other kind
-// is recognised by its first bytes. A document without layers gets an empty "Background".
+// The kind the bytes hold: "tga", "icb" and "vda" (lower case) name Targa, which has no
+// signature; every other kind is recognised by its first bytes.
+PictureKind picture_kind_of(std::span<const std::uint8_t> bytes, std::string_view extension);
+
+// The bytes of `kind` as one flat picture, a PSD's merged image included.
+common::Result<DecodedPicture, raster::ImageWriteError> decode_merged_picture(
+    std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits);
+
+// The bytes as a document, within `limits` (opening limits unless told); a document without
+// layers gets an empty "Background".
 common::Result<raster::Document, PictureOpenError> decode_picture_bytes(
     std::span<const std::uint8_t> bytes, std::string_view extension,
-    std::shared_ptr<raster::TilePool> pool);
-
-// Registers the PSD merged-image road with the flat decoder; the program calls it once at start.
-void register_psd_merged_reader();
+    std::shared_ptr<raster::TilePool> pool,
+    const raster::DecodeLimits& limits = raster::DecodeLimits::opening());
 
 }  // namespace picture_io::open

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "picture_io/decode.h"
+#include "picture_io/open/open.h"
 #include "picture_io/picture_kind.h"
 #include "raster/half.h"
 
@@ -153,7 +154,8 @@ SharedPreview decode_preview_bytes(std::span<const std::uint8_t> bytes) {
         picture_io::sniff_picture_kind(bytes.first(std::min<std::size_t>(bytes.size(), 16)));
     if (kind == picture_io::PictureKind::unknown) return nullptr;
     if (kind == picture_io::PictureKind::jpeg) return decode_jpeg_reduced(bytes);
-    auto decoded = picture_io::decode_flat_picture(bytes, kind, raster::DecodeLimits::preview());
+    auto decoded =
+        picture_io::open::decode_merged_picture(bytes, kind, raster::DecodeLimits::preview());
     if (!decoded.ok()) return nullptr;
     return to_preview(decoded->picture);
 }

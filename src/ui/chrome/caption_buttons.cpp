@@ -4,17 +4,14 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "common/qt/qstring.h"
 #include "l10n/chrome_texts.h"
 #include "ui/components/assets.h"
 #include "ui/components/theme.h"
 
 namespace ui::chrome {
 
-namespace {
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-}  // namespace
+using common::qt::qs;
 
 CaptionButton::CaptionButton(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
     setObjectName(kind == Kind::minimize   ? QStringLiteral("minimize")

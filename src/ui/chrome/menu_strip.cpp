@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "common/qt/qstring.h"
 #include "l10n/base_texts.h"
 #include "shell/keymap/keystroke.h"
 #include "shell/qt/commands.h"
@@ -16,9 +17,7 @@ namespace ui::chrome {
 
 namespace {
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 // The key bound to `c` in the editor, in display form; the binding added last wins, as it does
 // when a key is resolved.

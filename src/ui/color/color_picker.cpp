@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "common/qt/qstring.h"
 #include "l10n/base_texts.h"
 #include "l10n/color_texts.h"
 #include "ui/components/button.h"
@@ -24,9 +25,7 @@
 namespace ui::color {
 namespace {
 
-QString qs(l10n::Text t) {
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
-}
+using common::qt::qs;
 
 QColor qcolor(Rgb c) {
     return QColor(c.r, c.g, c.b);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
@@ -21,9 +22,7 @@ namespace {
 QColor pal(int role) {
     return to_qcolor(current_ui_palette()[role]);
 }
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 // The 28 x 28 close button: Enter or Space without a modifier closes, like a click.
 class CloseButton : public QAbstractButton {

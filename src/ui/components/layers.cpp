@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
 #include "ui/components/focus_ring.h"
@@ -29,9 +30,7 @@ namespace {
 QColor role(int r) {
     return to_qcolor(current_ui_palette()[r]);
 }
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 void announce(QObject* o, QAccessible::Event type) {
     if (!QAccessible::isActive()) return;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
@@ -19,11 +20,7 @@
 #include "ui/components/tooltip.h"
 
 namespace ui::components {
-namespace {
-QString qs(l10n::Text t) {
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
-}
-}  // namespace
+using common::qt::qs;
 
 class SectionHeader : public QWidget {
   public:

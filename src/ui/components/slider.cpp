@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
 #include "ui/components/focus_ring.h"
@@ -24,9 +25,7 @@
 namespace ui::components {
 namespace {
 
-QString qs(l10n::Text t) {
-    return QString::fromUtf8(t.data(), qsizetype(t.size()));
-}
+using common::qt::qs;
 
 constexpr int track_room = 4;
 // The thumb's radius: the rail stops this far from the track's ends, so that a thumb at the

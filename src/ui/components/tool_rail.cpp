@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "common/qt/qstring.h"
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
 #include "ui/components/focus_ring.h"
@@ -19,9 +20,7 @@ namespace ui::components {
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using common::qt::qs;
 
 class RailSeparator : public QWidget {
   public:

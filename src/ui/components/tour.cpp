@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
 #include "ui/components/button.h"
 #include "ui/components/text_measure.h"
@@ -21,9 +22,7 @@ namespace {
 QColor pal(int role) {
     return to_qcolor(current_ui_palette()[role]);
 }
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 QString anchor_name(const QWidget* w) {
     QVariant v = w->property("tour-anchor");

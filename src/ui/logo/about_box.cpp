@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "common/qt/qstring.h"
 #include "common/version.h"
 #include "l10n/shell_texts.h"
 #include "ui/components/text_measure.h"
@@ -13,11 +14,7 @@
 
 namespace ui::logo {
 
-namespace {
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-}  // namespace
+using common::qt::qs;
 
 std::string about_version_line() {
     return ui::fill_placeholders(l10n::shell().version, {{"version", common::program_version}});

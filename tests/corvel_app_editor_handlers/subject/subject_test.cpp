@@ -15,6 +15,7 @@
 #include "models/helpers.h"
 #include "models/onnx_builder.h"
 #include "shell_ml/fake_ui.h"
+#include "support/editor_fakes.h"
 #include "support/oracle.h"
 
 namespace corvel_app::editor {
@@ -51,22 +52,9 @@ struct Executor : ExecutorPort {
     }
 };
 
-struct Toasts : ToastPort {
-    std::vector<ToastRequest> shown;
-    void show(ToastRequest t) override { shown.push_back(std::move(t)); }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (const auto& t : shown) out.push_back(t.text);
-        return out;
-    }
-};
+using Toasts = test_support::FakeToasts;
 
-struct NullCanvas : CanvasPort {
-    void refresh(std::optional<IntRect>) override {}
-    std::any view_state() const override { return {}; }
-    void restore_view_state(const std::any&) override {}
-    void drop_drawn_tiles() override {}
-};
+using test_support::NullCanvas;
 
 constexpr const char* selected_toast =
     "The subject is selected. Refine the edge or paint with the Select by painting tool to "

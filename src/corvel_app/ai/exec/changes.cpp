@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/hex.h"
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/ai/exec/edit_frame.h"
@@ -36,26 +37,6 @@ ToolError invalid(std::string message) {
 }
 
 // ---- apply_adjustment ----
-
-// The answer's name of each adjustment menu entry.
-constexpr std::array<std::string_view, 18> adjustment_answer_ids = {"brightness_contrast",
-                                                                    "levels",
-                                                                    "curves",
-                                                                    "exposure",
-                                                                    "vibrance",
-                                                                    "hue_saturation",
-                                                                    "color_balance",
-                                                                    "black_white",
-                                                                    "photo_filter",
-                                                                    "channel_mixer",
-                                                                    "invert",
-                                                                    "posterize",
-                                                                    "threshold",
-                                                                    "gradient_map",
-                                                                    "selective_color",
-                                                                    "shadows_highlights",
-                                                                    "replace_color",
-                                                                    "desaturate"};
 
 common::Result<records::Adjustment, ToolError> adjustment_from(const AdjustArgs& a) {
     auto value = [](const std::optional<float>& v, float fallback) {
@@ -183,12 +164,7 @@ common::Result<std::optional<records::Rgb>, ToolError> read_colour(
     if (!text) return std::optional<records::Rgb>{};
     std::string_view s = trimmed(*text);
     while (!s.empty() && s.front() == '#') s.remove_prefix(1);
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
+    const auto hex = common::hex_digit;
     records::Rgb rgb{};
     bool ok = s.size() == 6;
     for (std::size_t i = 0; ok && i < 3; ++i) {
@@ -207,7 +183,9 @@ AiToolResult prepare_adjustment(Editor& ed, const AdjustArgs& a) {
     const bool as_layer = a.as_layer.value_or(true);
     const std::uint8_t index = editor::panels::adjustment_name_index(adjustment);
     const std::string name(editor::adjustment_display_name(index));
-    const std::string answer = "Applied " + std::string(adjustment_answer_ids[index % 18]) + ".";
+    const std::string answer =
+        "Applied " + std::string(editor::adjustment_ids[index % editor::adjustment_choice_count]) +
+        ".";
     return prepared_edit(
         ed, ui::fill_placeholders(l10n::ai_tool_texts().add_named, {{"name", name}}),
         [adjustment, as_layer, name, answer](Editor& ed, Editor::Tab& tab, ToolReply& reply) {

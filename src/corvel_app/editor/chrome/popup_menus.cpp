@@ -77,26 +77,9 @@ std::vector<ui::MenuEntry> add_layer_menu(std::function<void(shell::keymap::Comm
         entry("fill-gradient", m.gradient, shell::keymap::command(n::NewFillGradient)),
         entry("fill-pattern", m.pattern, shell::keymap::command(n::NewFillPattern)),
         ui::MenuEntry::line()};
-    static constexpr std::array<const char*, adjustment_choice_count> ids = {"brightness_contrast",
-                                                                             "levels",
-                                                                             "curves",
-                                                                             "exposure",
-                                                                             "vibrance",
-                                                                             "hue_saturation",
-                                                                             "color_balance",
-                                                                             "black_white",
-                                                                             "photo_filter",
-                                                                             "channel_mixer",
-                                                                             "invert",
-                                                                             "posterize",
-                                                                             "threshold",
-                                                                             "gradient_map",
-                                                                             "selective_color",
-                                                                             "shadows_highlights",
-                                                                             "replace_color",
-                                                                             "desaturate"};
     for (AdjustmentChoice k = 0; k < adjustment_choice_count; ++k)
-        out.push_back(entry(ids[k], adjustment_display_name(k), commands::open_adjustment(k)));
+        out.push_back(entry(std::string(adjustment_ids[k]), adjustment_display_name(k),
+                            commands::open_adjustment(k)));
     return out;
 }
 

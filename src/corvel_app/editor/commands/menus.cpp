@@ -64,12 +64,13 @@ std::optional<AppMenuItem> next_filter_in_group(ops::filters::FilterGroup group,
     return std::nullopt;
 }
 
-ui::AppMenus build_menus(const MenuInputs& in) {
+namespace {
+
+// File: new, open (with the recent files), save, place, export, settings, quit.
+std::vector<AppMenuItem> file_menu(const MenuInputs& in) {
     const auto& m = l10n::menu();
     const auto& s = l10n::shell();
-    const shell::Preferences prefs = in.preferences.value_or(shell::Preferences{});
     namespace n = names;
-
     std::vector<AppMenuItem> recent;
     if (const auto& list = recent_files_global())
         for (std::size_t i = 0; i < list->size() && i < menu_recent_limit; ++i)
@@ -78,15 +79,21 @@ ui::AppMenus build_menus(const MenuInputs& in) {
     std::vector<AppMenuItem> file = {act(m.new_picture, n::NewDocument),
                                      act(m.show_start, n::ShowStart), act(m.open, n::Open)};
     if (!recent.empty()) file.push_back(AppMenuItem::submenu(std::string(m.open_recent), recent));
-    const std::string app = in.app_name;
     file.insert(
         file.end(),
         {sep(), act(s.close, sc::CloseDocument), act(m.save, n::Save), act(m.save_as, n::SaveAs),
          act(m.revert, n::Revert), act(m.duplicate_picture, n::DuplicateDocument), sep(),
          act(m.place, n::Place), sep(), act(m.export_menu, n::Export),
          act(m.quick_export, n::QuickExportPng), sep(), act(s.settings_menu, sc::OpenSettings),
-         sep(), act(ui::fill_placeholders(s.quit_app, {{"app", app}}), sc::Quit)});
+         sep(), act(ui::fill_placeholders(s.quit_app, {{"app", in.app_name}}), sc::Quit)});
 
+    return file;
+}
+
+// Edit: undo, the clipboard, fills and the transforms.
+std::vector<AppMenuItem> edit_menu() {
+    const auto& m = l10n::menu();
+    namespace n = names;
     std::vector<AppMenuItem> edit = {act(m.undo, n::Undo),
                                      act(m.redo, n::Redo),
                                      sep(),
@@ -105,6 +112,13 @@ ui::AppMenus build_menus(const MenuInputs& in) {
                                      act(m.mirror_layer_h, n::FlipLayerH),
                                      act(m.mirror_layer_v, n::FlipLayerV)};
 
+    return edit;
+}
+
+// Image: the adjustments, colours, sizes, turns and crops.
+std::vector<AppMenuItem> image_menu() {
+    const auto& m = l10n::menu();
+    namespace n = names;
     std::vector<AppMenuItem> adjustments = adjustment_entries();
     adjustments.insert(adjustments.end(),
                        {sep(), act(m.auto_tone, n::AutoTone), act(m.auto_contrast, n::AutoContrast),
@@ -126,6 +140,13 @@ ui::AppMenus build_menus(const MenuInputs& in) {
         act(m.crop_to_selection, n::CropToSelection),
         act(m.trim, n::Trim)};
 
+    return image;
+}
+
+// Layer: new layers, masks, clipping, styles, groups, arranging and merging.
+std::vector<AppMenuItem> layer_menu() {
+    const auto& m = l10n::menu();
+    namespace n = names;
     std::vector<AppMenuItem> layer = {
         act(m.new_layer, n::NewLayer),
         act(m.duplicate_layer, n::DuplicateLayer),
@@ -159,6 +180,13 @@ ui::AppMenus build_menus(const MenuInputs& in) {
         act(m.merge_visible, n::MergeVisible),
         act(m.flatten, n::Flatten)};
 
+    return layer;
+}
+
+// Select: whole, none, saved selections, the subject and changes to the selection.
+std::vector<AppMenuItem> select_menu() {
+    const auto& m = l10n::menu();
+    namespace n = names;
     std::vector<AppMenuItem> select = {
         act(m.select_all, n::SelectAll),
         act(m.deselect, n::Deselect),
@@ -180,6 +208,12 @@ ui::AppMenus build_menus(const MenuInputs& in) {
              act(m.shrink, n::ContractSelection), act(m.border, n::BorderSelection),
              act(m.smooth, n::SmoothSelection)})};
 
+    return select;
+}
+
+// Filter: the last filter again, Liquify, and one submenu per filter group.
+std::vector<AppMenuItem> filter_menu() {
+    namespace n = names;
     std::vector<AppMenuItem> filter = {
         act(l10n::filter_groups().repeat_last_filter, n::RepeatFilter), sep(),
         act(l10n::filter_groups().liquify_menu, n::Liquify), sep()};
@@ -192,6 +226,15 @@ ui::AppMenus build_menus(const MenuInputs& in) {
             AppMenuItem::submenu(std::string(ops::filters::filter_group_name(group)), entries));
     }
 
+    return filter;
+}
+
+// View: zoom and turn, the guides and grids as the preferences have them, the panels, the
+// appearance and AI Connect.
+std::vector<AppMenuItem> view_menu(const MenuInputs& in, const shell::Preferences& prefs) {
+    const auto& m = l10n::menu();
+    const auto& s = l10n::shell();
+    namespace n = names;
     const auto mode = in.appearance.value_or(shell::AppearanceMode::system);
     std::vector<AppMenuItem> view = {
         act(m.zoom_in, n::ZoomIn),
@@ -229,19 +272,34 @@ ui::AppMenus build_menus(const MenuInputs& in) {
              act(m.ai_settings, sc::AiConnectSettings)}));
     }
 
+    return view;
+}
+
+// Help: updates, support and the About box.
+std::vector<AppMenuItem> help_menu(const std::string& app_name) {
+    const auto& s = l10n::shell();
     std::vector<AppMenuItem> help = {
         act(s.check_for_updates_menu, sc::CheckForUpdates),
         act(s.contact_support, sc::ContactSupport), sep(),
-        act(ui::fill_placeholders(s.about_app, {{"app", app}}), sc::About)};
+        act(ui::fill_placeholders(s.about_app, {{"app", app_name}}), sc::About)};
 
-    return {AppMenu{std::string(s.file_menu), std::move(file)},
-            AppMenu{std::string(m.edit), std::move(edit)},
-            AppMenu{std::string(m.image), std::move(image)},
-            AppMenu{std::string(m.layer), std::move(layer)},
-            AppMenu{std::string(m.select), std::move(select)},
-            AppMenu{std::string(m.filter), std::move(filter)},
-            AppMenu{std::string(s.view), std::move(view)},
-            AppMenu{std::string(s.help), std::move(help)}};
+    return help;
+}
+
+}  // namespace
+
+ui::AppMenus build_menus(const MenuInputs& in) {
+    const auto& m = l10n::menu();
+    const auto& s = l10n::shell();
+    const shell::Preferences prefs = in.preferences.value_or(shell::Preferences{});
+    return {AppMenu{std::string(s.file_menu), file_menu(in)},
+            AppMenu{std::string(m.edit), edit_menu()},
+            AppMenu{std::string(m.image), image_menu()},
+            AppMenu{std::string(m.layer), layer_menu()},
+            AppMenu{std::string(m.select), select_menu()},
+            AppMenu{std::string(m.filter), filter_menu()},
+            AppMenu{std::string(s.view), view_menu(in, prefs)},
+            AppMenu{std::string(s.help), help_menu(in.app_name)}};
 }
 
 }  // namespace corvel_app::editor::commands

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "picture_io/decode.h"
 #include "picture_io/export.h"
-#include "picture_io/picture_kind.h"
-#include "psd/import.h"
+#include "picture_io/open/open.h"
 #include "raster/decode_limits.h"
 #include "raster/tile_pool.h"
 #include "raster/view_render.h"
@@ -25,25 +23,10 @@ std::string lower(std::string s) {
 
 std::optional<raster::Document> decode_for_preview(std::span<const std::uint8_t> bytes,
                                                    const std::string& ext) {
-    const raster::DecodeLimits limits = raster::DecodeLimits::preview();
     // Its own pool: a preview never takes memory from the open documents.
-    auto pool = raster::TilePool::create(raster::TilePool::preview_budget);
-    if (ext == "tga") {
-        auto pic = picture_io::decode_flat_picture(bytes, picture_io::PictureKind::targa, limits);
-        if (!pic) return std::nullopt;
-        return psd::document_from_flat_picture(std::move(*pic), pool);
-    }
-    psd::FlatDecoder flat =
-        [](psd::Bytes b,
-           const raster::DecodeLimits& l) -> psd::ReadResult<picture_io::DecodedPicture> {
-        const auto kind = picture_io::sniff_picture_kind(b);
-        if (kind == picture_io::PictureKind::unknown)
-            return common::err(psd::ReadError::unsupported());
-        auto pic = picture_io::decode_flat_picture(b, kind, l);
-        if (!pic) return common::err(psd::ReadError::damaged(pic.error().message()));
-        return std::move(*pic);
-    };
-    auto doc = psd::import_psd_document(bytes, limits, pool, flat);
+    auto doc = picture_io::open::decode_picture_bytes(
+        bytes, ext, raster::TilePool::create(raster::TilePool::preview_budget),
+        raster::DecodeLimits::preview());
     if (!doc) return std::nullopt;
     return std::move(*doc);
 }

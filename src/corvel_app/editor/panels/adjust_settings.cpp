@@ -54,36 +54,6 @@ Rows start() {
     return rows;
 }
 
-// The chroma triple of the hue's sector, lifted by (1 - c) to full value.
-records::Triple hue_triple(float hue, float c) {
-    const float h = wrap_degrees(hue) / 60.0f;
-    const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
-    const int sector = h >= 5.0f ? 5 : int(h);
-    records::Triple t{};
-    switch (sector) {
-        case 0:
-            t = {c, x, 0};
-            break;
-        case 1:
-            t = {x, c, 0};
-            break;
-        case 2:
-            t = {0, c, x};
-            break;
-        case 3:
-            t = {0, x, c};
-            break;
-        case 4:
-            t = {x, 0, c};
-            break;
-        default:
-            t = {c, 0, x};
-            break;
-    }
-    for (float& v : t) v += 1.0f - c;
-    return t;
-}
-
 Rows levels_rows(const adj::Levels& l) {
     const auto& t = l10n::adjust_rows();
     const records::LevelsChannel c = l.channels.empty() ? records::LevelsChannel{} : l.channels[0];

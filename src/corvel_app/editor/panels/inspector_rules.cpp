@@ -22,26 +22,12 @@ std::uint8_t inspector_tab_for(unsigned index, std::uint8_t tab_count) {
 }
 
 std::span<const AdjustmentButton> adjustment_buttons() {
-    static constexpr std::array<AdjustmentButton, adjustment_choice_count> buttons{{
-        {0, "brightness_contrast"},
-        {1, "levels"},
-        {2, "curves"},
-        {3, "exposure"},
-        {4, "vibrance"},
-        {5, "hue_saturation"},
-        {6, "color_balance"},
-        {7, "black_white"},
-        {8, "photo_filter"},
-        {9, "channel_mixer"},
-        {10, "invert"},
-        {11, "posterize"},
-        {12, "threshold"},
-        {13, "gradient_map"},
-        {14, "selective_color"},
-        {15, "shadows_highlights"},
-        {16, "replace_color"},
-        {17, "desaturate"},
-    }};
+    static constexpr std::array<AdjustmentButton, adjustment_choice_count> buttons = [] {
+        std::array<AdjustmentButton, adjustment_choice_count> b{};
+        for (AdjustmentChoice c = 0; c < adjustment_choice_count; ++c)
+            b[c] = {c, adjustment_ids[c]};
+        return b;
+    }();
     return buttons;
 }
 

@@ -59,6 +59,43 @@ void fill_outside(raster::TiledImage& image, const raster::Rect& canvas, const r
     }
 }
 
+// The selection after one of the Change selection commands; an error where the change is too
+// large to make.
+common::Result<Selection, raster::RasterOpError> changed_selection(NumCommand command,
+                                                                   const Selection& s,
+                                                                   double amount,
+                                                                   const raster::Rect& limit) {
+    common::Result<Selection, raster::RasterOpError> out = s;
+    switch (command) {
+        case NumCommand::feather_selection:
+            out = raster::feather_selection(s, float(amount), limit);
+            break;
+        case NumCommand::expand_selection:
+            out = raster::expand_selection(s, whole(amount), limit);
+            break;
+        case NumCommand::contract_selection:
+            out = raster::contract_selection(s, whole(amount), limit);
+            break;
+        case NumCommand::border_selection: {
+            const std::uint32_t w = std::max<std::uint32_t>(whole(amount), 1);
+            auto grown = raster::expand_selection(s, w - w / 2, limit);
+            auto shrunk = raster::contract_selection(s, w / 2, limit);
+            if (!grown.ok()) return grown;
+            if (!shrunk.ok()) return shrunk;
+            out = raster::combine_selection(grown.value(), shrunk.value(),
+                                            raster::SelectionOp::subtract);
+            break;
+        }
+        default: {
+            auto soft = raster::feather_selection(s, float(amount), limit);
+            if (!soft.ok()) return soft;
+            out = ops::mask_edge_contrast(soft.value(), 1.0f);
+            break;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void Editor::apply_num_command(sheets::NumCommandArgs a) {
@@ -155,35 +192,8 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
             const raster::Document* shown = shown_document();
             const raster::Rect limit{0, 0, std::int32_t(shown->width), std::int32_t(shown->height)};
             const double amount = value_of(a, 0);
-            const Selection& s = *tab->selection;
-            common::Result<Selection, raster::RasterOpError> out = s;
-            switch (a.command) {
-                case NumCommand::feather_selection:
-                    out = raster::feather_selection(s, float(amount), limit);
-                    break;
-                case NumCommand::expand_selection:
-                    out = raster::expand_selection(s, whole(amount), limit);
-                    break;
-                case NumCommand::contract_selection:
-                    out = raster::contract_selection(s, whole(amount), limit);
-                    break;
-                case NumCommand::border_selection: {
-                    const std::uint32_t w = std::max<std::uint32_t>(whole(amount), 1);
-                    auto grown = raster::expand_selection(s, w - w / 2, limit);
-                    auto shrunk = raster::contract_selection(s, w / 2, limit);
-                    if (!grown.ok() || !shrunk.ok())
-                        return show_refusal(ops::EditRefusal::too_large);
-                    out = raster::combine_selection(grown.value(), shrunk.value(),
-                                                    raster::SelectionOp::subtract);
-                    break;
-                }
-                default: {
-                    auto soft = raster::feather_selection(s, float(amount), limit);
-                    if (!soft.ok()) return show_refusal(ops::EditRefusal::too_large);
-                    out = ops::mask_edge_contrast(soft.value(), 1.0f);
-                    break;
-                }
-            }
+            common::Result<Selection, raster::RasterOpError> out =
+                changed_selection(a.command, *tab->selection, amount, limit);
             if (!out.ok()) return show_refusal(ops::EditRefusal::too_large);
             return apply_selection_change(std::string(t.num_change_selection),
                                           std::move(out.value()));

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/qt/qstring.h"
 #include "l10n/ai_approval_texts.h"
 #include "shell/ai/text_fit.h"
 #include "ui/components/button.h"
@@ -21,9 +22,7 @@
 namespace shell::ai::qt {
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 QFont label_font(int size, int weight) {
     QFont f = QApplication::font("QLabel");
@@ -47,7 +46,7 @@ QLabel* text_label(const QString& text, int size, int line_height, const QString
 FittedText fit_in(const QFont& font, std::string_view text, double width, std::size_t lines) {
     const QFontMetricsF metrics(font);
     return fit_text(text, width - 1, lines,
-                    [&](std::string_view s) { return metrics.horizontalAdvance(q(s)); });
+                    [&](std::string_view s) { return metrics.horizontalAdvance(qs(s)); });
 }
 
 // A label that shows `text` in at most `lines` lines of `width`, cut with "…" at a word or a
@@ -59,7 +58,7 @@ QLabel* fitted_label(std::string_view text, double width, std::size_t lines, int
     l->setWordWrap(false);
     const FittedText fitted = fit_in(l->font(), text, width, lines);
     QStringList shown;
-    for (const std::string& line : fitted.lines) shown << q(line);
+    for (const std::string& line : fitted.lines) shown << qs(line);
     l->setText(shown.join(QLatin1Char('\n')));
     if (fitted.cut || whole) {
         std::string tip = whole ? std::move(*whole) : std::string(text);
@@ -78,28 +77,9 @@ QString argument_id(std::string_view key) {
     return id;
 }
 
-}  // namespace
-
-ApprovalDialog::ApprovalDialog(ApprovalContent content,
-                               std::function<void(ApprovalDecision)> decide, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), decide_(std::move(decide)) {
-    setObjectName("ai-approval");
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+// The title with the assistant's name, the call's summary and the document it works on.
+QVBoxLayout* header_block(const ApprovalContent& content, double inner) {
     const auto& t = l10n::ai_approval_texts();
-    const QColor border = ui::theme_color("border");
-    int width = approval_width;
-    if (parent) width = std::min(width, std::max(240, parent->width() - 32));
-    setFixedWidth(width);
-    // What the texts may take: the dialog less its margins, and less the indent of the blocks
-    // under the header.
-    const double inner = width - 40;
-    const double indented = inner - approval_indent;
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(20, 20, 20, 16);
-    root->setSpacing(14);
-
     auto* header = new QVBoxLayout;
     header->setSpacing(4);
     {
@@ -126,44 +106,111 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
         document->setObjectName("ai-approval-document");
         header->addWidget(document);
     }
-    root->addLayout(header);
+    return header;
+}
 
-    // The call's arguments, one row each: the label in a column of its own, the value beside it.
-    if (!content.arguments.empty()) {
-        auto* block = new QWidget;
-        block->setObjectName("ai-approval-arguments");
-        auto* rows = new QVBoxLayout(block);
-        rows->setContentsMargins(approval_indent, 0, 0, 0);
-        rows->setSpacing(4);
-        const double label_width = std::floor(indented * 0.4);
-        const double value_width = indented - label_width - 12;
-        for (const auto& a : content.arguments) {
-            auto* row = new QWidget;
-            row->setObjectName(argument_id(a.key));
-            auto* cells = new QHBoxLayout(row);
-            cells->setContentsMargins(0, 0, 0, 0);
-            cells->setSpacing(12);
-            auto* label = fitted_label(a.label, label_width, 1, 12, 18, "muted.foreground");
-            label->setObjectName("label");
-            label->setFixedWidth(int(label_width));
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            auto* value = fitted_label(a.value, value_width, 2, 13, 18, "foreground");
-            value->setObjectName("value");
-            value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            cells->addWidget(label, 0, Qt::AlignTop);
-            cells->addWidget(value, 1, Qt::AlignTop);
-            rows->addWidget(row);
-        }
-        if (content.arguments_left_out > 0) {
-            auto* more = text_label(
-                q(ui::fill_placeholders(t.approval_more,
-                                        {{"count", std::to_string(content.arguments_left_out)}})),
-                12, 16, "muted.foreground");
-            more->setObjectName("ai-approval-arguments-more");
-            rows->addWidget(more);
-        }
-        root->addWidget(block);
+// The call's arguments, one row each: the label in a column of its own, the value beside it.
+QWidget* arguments_block(const ApprovalContent& content, double indented) {
+    const auto& t = l10n::ai_approval_texts();
+    auto* block = new QWidget;
+    block->setObjectName("ai-approval-arguments");
+    auto* rows = new QVBoxLayout(block);
+    rows->setContentsMargins(approval_indent, 0, 0, 0);
+    rows->setSpacing(4);
+    const double label_width = std::floor(indented * 0.4);
+    const double value_width = indented - label_width - 12;
+    for (const auto& a : content.arguments) {
+        auto* row = new QWidget;
+        row->setObjectName(argument_id(a.key));
+        auto* cells = new QHBoxLayout(row);
+        cells->setContentsMargins(0, 0, 0, 0);
+        cells->setSpacing(12);
+        auto* label = fitted_label(a.label, label_width, 1, 12, 18, "muted.foreground");
+        label->setObjectName("label");
+        label->setFixedWidth(int(label_width));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* value = fitted_label(a.value, value_width, 2, 13, 18, "foreground");
+        value->setObjectName("value");
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        cells->addWidget(label, 0, Qt::AlignTop);
+        cells->addWidget(value, 1, Qt::AlignTop);
+        rows->addWidget(row);
     }
+    if (content.arguments_left_out > 0) {
+        auto* more = text_label(
+            qs(ui::fill_placeholders(t.approval_more,
+                                     {{"count", std::to_string(content.arguments_left_out)}})),
+            12, 16, "muted.foreground");
+        more->setObjectName("ai-approval-arguments-more");
+        rows->addWidget(more);
+    }
+    return block;
+}
+
+// The first lines of what the call would write, in a tinted box that scrolls.
+QHBoxLayout* preview_block(const ApprovalContent& content, double indented, const QColor& border) {
+    const auto& t = l10n::ai_approval_texts();
+    auto* box = new QWidget;
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(10, 10, 10, 10);
+    lines->setSpacing(4);
+    // The box's padding and border, and room for its scroll bar.
+    const double line_width = indented - 22 - 12;
+    const std::size_t shown = std::min(content.preview.size(), approval_preview_shown);
+    for (std::size_t i = 0; i < shown; ++i)
+        lines->addWidget(fitted_label(content.preview[i], line_width, 1, 12, 16, "foreground"));
+    if (content.preview.size() > approval_preview_shown) {
+        auto* more = text_label(
+            qs(ui::fill_placeholders(
+                t.approval_more,
+                {{"count", std::to_string(content.preview.size() - approval_preview_shown)}})),
+            12, 16, "muted.foreground");
+        more->setObjectName("ai-approval-more");
+        lines->addWidget(more);
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("ai-approval-preview");
+    scroll->setWidget(box);
+    scroll->setWidgetResizable(true);
+    scroll->setMaximumHeight(180);
+    scroll->setFrameShape(QFrame::NoFrame);
+    QColor tint = ui::theme_color("foreground");
+    tint.setAlphaF(tint.alphaF() * 0.05f);
+    scroll->setStyleSheet(
+        QString("#ai-approval-preview { border: 1px solid %1; border-radius: 8px; "
+                "background: %2; }")
+            .arg(border.name(), tint.name(QColor::HexArgb)));
+    auto* indent = new QHBoxLayout;
+    indent->setContentsMargins(approval_indent, 0, 0, 0);
+    indent->addWidget(scroll);
+    return indent;
+}
+
+}  // namespace
+
+ApprovalDialog::ApprovalDialog(ApprovalContent content,
+                               std::function<void(ApprovalDecision)> decide, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), decide_(std::move(decide)) {
+    setObjectName("ai-approval");
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const auto& t = l10n::ai_approval_texts();
+    const QColor border = ui::theme_color("border");
+    int width = approval_width;
+    if (parent) width = std::min(width, std::max(240, parent->width() - 32));
+    setFixedWidth(width);
+    // What the texts may take: the dialog less its margins, and less the indent of the blocks
+    // under the header.
+    const double inner = width - 40;
+    const double indented = inner - approval_indent;
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(20, 20, 20, 16);
+    root->setSpacing(14);
+
+    root->addLayout(header_block(content, inner));
+
+    if (!content.arguments.empty()) root->addWidget(arguments_block(content, indented));
 
     if (!content.lines.empty()) {
         auto* list = new QVBoxLayout;
@@ -174,45 +221,10 @@ ApprovalDialog::ApprovalDialog(ApprovalContent content,
         root->addLayout(list);
     }
 
-    if (!content.preview.empty()) {
-        auto* box = new QWidget;
-        auto* lines = new QVBoxLayout(box);
-        lines->setContentsMargins(10, 10, 10, 10);
-        lines->setSpacing(4);
-        // The box's padding and border, and room for its scroll bar.
-        const double line_width = indented - 22 - 12;
-        const std::size_t shown = std::min(content.preview.size(), approval_preview_shown);
-        for (std::size_t i = 0; i < shown; ++i)
-            lines->addWidget(fitted_label(content.preview[i], line_width, 1, 12, 16, "foreground"));
-        if (content.preview.size() > approval_preview_shown) {
-            auto* more = text_label(
-                q(ui::fill_placeholders(
-                    t.approval_more,
-                    {{"count", std::to_string(content.preview.size() - approval_preview_shown)}})),
-                12, 16, "muted.foreground");
-            more->setObjectName("ai-approval-more");
-            lines->addWidget(more);
-        }
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName("ai-approval-preview");
-        scroll->setWidget(box);
-        scroll->setWidgetResizable(true);
-        scroll->setMaximumHeight(180);
-        scroll->setFrameShape(QFrame::NoFrame);
-        QColor tint = ui::theme_color("foreground");
-        tint.setAlphaF(tint.alphaF() * 0.05f);
-        scroll->setStyleSheet(
-            QString("#ai-approval-preview { border: 1px solid %1; border-radius: 8px; "
-                    "background: %2; }")
-                .arg(border.name(), tint.name(QColor::HexArgb)));
-        auto* indent = new QHBoxLayout;
-        indent->setContentsMargins(approval_indent, 0, 0, 0);
-        indent->addWidget(scroll);
-        root->addLayout(indent);
-    }
+    if (!content.preview.empty()) root->addLayout(preview_block(content, indented, border));
 
     if (content.undoable) {
-        auto* note = text_label(q(std::string(t.approval_undo_note)), 12, 0, "muted.foreground");
+        auto* note = text_label(qs(std::string(t.approval_undo_note)), 12, 0, "muted.foreground");
         note->setContentsMargins(approval_indent, 0, 0, 0);
         root->addWidget(note);
     }

@@ -19,10 +19,6 @@
 
 namespace shell::home::qt::parts {
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 QColor pal(int role) {
     return ui::to_qcolor(ui::current_ui_palette()[role]);
 }

@@ -11,13 +11,14 @@
 #include <QString>
 #include <string_view>
 
+#include "common/qt/qstring.h"
 #include "shell/home/previews.h"
 #include "shell/qt/hosts.h"
 #include "ui/core/palette.h"
 
 namespace shell::home::qt::parts {
 
-QString qs(std::string_view s);
+using common::qt::qs;
 // A colour of the current appearance's palette.
 QColor pal(int role);
 // The editor's side of the start screen; none while no editor is registered.

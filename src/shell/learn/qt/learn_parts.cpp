@@ -6,10 +6,6 @@
 #include "ui/core/text_format.h"
 
 namespace shell::learn::qt::parts {
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 QColor pal(int role) {
     return ui::to_qcolor(ui::current_ui_palette()[role]);
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/qt/qstring.h"
 #include "shell/learn/guides.h"
 #include "ui/components/assets.h"
 #include "ui/components/text_measure.h"
@@ -21,7 +22,7 @@
 
 namespace shell::learn::qt::parts {
 
-QString qs(std::string_view s);
+using common::qt::qs;
 QColor pal(int role);
 QLabel* text_label(QWidget* parent, const QString& text, const ui::TypeStyle& style, int role,
                    bool wrap = false);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "common/qt/qstring.h"
 #include "shell/qt/main_window.h"
 #include "ui/components/prompt_box.h"
 #include "ui/components/toast_view.h"
@@ -20,9 +21,7 @@ class QtWindow : public WindowHandle {
     QPointer<QWidget> widget;
 };
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 }  // namespace
 
@@ -40,12 +39,12 @@ QMessageBox* open_download_question(QWidget* parent, const QuestionRequest& ques
     QMessageBox* box = ui::components::make_prompt(parent, ui::components::PromptKind::download);
     box->setObjectName("model-download-question");
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setText(q(question.message));
-    box->setInformativeText(q(question.detail));
+    box->setText(qs(question.message));
+    box->setInformativeText(qs(question.detail));
     // One role for every answer keeps them in the order given on every desktop's layout.
     std::vector<QPushButton*> buttons;
     for (std::size_t i = 0; i < question.answers.size(); ++i) {
-        QPushButton* b = box->addButton(q(question.answers[i]), QMessageBox::ActionRole);
+        QPushButton* b = box->addButton(qs(question.answers[i]), QMessageBox::ActionRole);
         b->setObjectName(QString("model-answer-%1").arg(i));
         buttons.push_back(b);
     }

@@ -61,13 +61,13 @@ QWidget* about_page(const PageWindow& w, const shell::Preferences& p) {
     hh->addWidget(mark);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* name = new QLabel(q(app_name()));
+    auto* name = new QLabel(qs(app_name()));
     QFont nf = name->font();
     nf.setPixelSize(16);
     nf.setWeight(QFont::DemiBold);
     name->setFont(nf);
     auto* version =
-        new QLabel(q(l10n::fill_placeholders(s.version, {{"version", common::program_version}})));
+        new QLabel(qs(l10n::fill_placeholders(s.version, {{"version", common::program_version}})));
     version->setObjectName("about-version");
     QPalette vp = version->palette();
     vp.setColor(QPalette::WindowText, ui::theme_color("muted.foreground"));
@@ -79,14 +79,15 @@ QWidget* about_page(const PageWindow& w, const shell::Preferences& p) {
 
     const std::string address = svc.support_address;
     std::vector<QWidget*> support;
-    support.push_back(settings_card(q(s.support), q(address),
-                                    button(
-                                        "write-support", ButtonVariant::Secondary, q(s.write_to_us),
-                                        [address] {
-                                            auto& sv = settings_services();
-                                            if (sv.open_url) sv.open_url("mailto:" + address);
-                                        },
-                                        "icons/mail.svg")));
+    support.push_back(
+        settings_card(qs(s.support), qs(address),
+                      button(
+                          "write-support", ButtonVariant::Secondary, qs(s.write_to_us),
+                          [address] {
+                              auto& sv = settings_services();
+                              if (sv.open_url) sv.open_url("mailto:" + address);
+                          },
+                          "icons/mail.svg")));
     const bool offered =
         svc.update_check_offered ? svc.update_check_offered() : shell::update::update_key_usable();
     if (offered) {
@@ -98,7 +99,7 @@ QWidget* about_page(const PageWindow& w, const shell::Preferences& p) {
         h->setSpacing(12);
         QPointer<QWidget> self(w.window);
         auto* check = button("check-updates", ButtonVariant::Secondary,
-                             q(checking ? s.checking : s.check_now), [self] {
+                             qs(checking ? s.checking : s.check_now), [self] {
                                  namespace sc = shell::keymap::shell_commands;
                                  shell::qt::CommandDispatcher::instance().dispatch(
                                      shell::keymap::command(sc::CheckForUpdates), self.data());
@@ -110,11 +111,11 @@ QWidget* about_page(const PageWindow& w, const shell::Preferences& p) {
                 write_preferences([on](auto& r) { r.shell_fields.check_updates = on; });
             }));
         support.push_back(
-            settings_card(q(s.check_automatically), q(s.check_automatically_hint), box));
+            settings_card(qs(s.check_automatically), qs(s.check_automatically_hint), box));
     }
-    support.push_back(settings_card(q(s.log_files), q(s.log_files_hint),
+    support.push_back(settings_card(qs(s.log_files), qs(s.log_files_hint),
                                     button(
-                                        "open-logs", ButtonVariant::Secondary, q(s.open_folder),
+                                        "open-logs", ButtonVariant::Secondary, qs(s.open_folder),
                                         [] { open_logs_folder(); }, "icons/folder-open.svg")));
     v->addWidget(card_list(support));
 
@@ -124,7 +125,7 @@ QWidget* about_page(const PageWindow& w, const shell::Preferences& p) {
             return store->display_title(id).first;
         });
         if (!acks.empty()) {
-            auto* heading = new QLabel(q(t.acknowledgements));
+            auto* heading = new QLabel(qs(t.acknowledgements));
             QFont f = heading->font();
             f.setPixelSize(13);
             f.setWeight(QFont::Medium);
@@ -133,14 +134,14 @@ QWidget* about_page(const PageWindow& w, const shell::Preferences& p) {
             std::vector<QWidget*> rows;
             for (const auto& a : acks) {
                 auto* link =
-                    new ui::widgets::IconButton("ack-" + q(a.model_id), "icons/external-link.svg");
+                    new ui::widgets::IconButton("ack-" + qs(a.model_id), "icons/external-link.svg");
                 link->setCursor(Qt::PointingHandCursor);
                 const std::string url = a.address;
                 link->set_on_click([url] {
                     auto& sv = settings_services();
                     if (sv.open_url) sv.open_url(url);
                 });
-                rows.push_back(settings_card(q(a.title), q(a.description), link));
+                rows.push_back(settings_card(qs(a.title), qs(a.description), link));
             }
             v->addWidget(card_list(rows));
         }

@@ -66,27 +66,27 @@ void ai_page(std::vector<QWidget*>& groups) {
     const auto& t = l10n::settings_texts();
     const std::string app = app_name();
     auto fill_app = [&](l10n::Text text) {
-        return q(l10n::fill_placeholders(text, {{"app", app}}));
+        return qs(l10n::fill_placeholders(text, {{"app", app}}));
     };
     std::weak_ptr<shell::ai::Session> weak = session;
 
     std::vector<QWidget*> first;
     first.push_back(settings_note(fill_app(t.ai_intro)));
     first.push_back(
-        settings_card(q(t.ai_on_for_session), fill_app(t.ai_on_for_session_hint),
+        settings_card(qs(t.ai_on_for_session), fill_app(t.ai_on_for_session_hint),
                       preference_switch("ai-connect-session", session->on(), [weak](bool on) {
                           // After the click has finished: the page is rebuilt.
                           QTimer::singleShot(0, qApp, [weak, on] {
                               if (auto s = weak.lock()) s->set_on(on);
                           });
                       })));
-    auto* status = settings_card(q(shell::ai::session_status_text(*session, app)), {}, nullptr);
+    auto* status = settings_card(qs(shell::ai::session_status_text(*session, app)), {}, nullptr);
     status->setObjectName("ai-status");
     first.push_back(status);
     if (session->on() && session->allowed_for_session())
         first.push_back(settings_card(
-            q(t.ai_allowed_for_session), {},
-            button("ai-ask-again", ButtonVariant::Secondary, q(t.ai_ask_every_time), [weak] {
+            qs(t.ai_allowed_for_session), {},
+            button("ai-ask-again", ButtonVariant::Secondary, qs(t.ai_ask_every_time), [weak] {
                 if (auto s = weak.lock()) shell::ai::ask_every_time(*s);
             })));
     groups.push_back(card_list(first));
@@ -95,7 +95,7 @@ void ai_page(std::vector<QWidget*>& groups) {
     const bool temporary = ctx.temporary_place();
     std::vector<QWidget*> second;
     second.push_back(
-        settings_card(q(t.ai_assistants_title), fill_app(t.ai_assistants_hint), nullptr));
+        settings_card(qs(t.ai_assistants_title), fill_app(t.ai_assistants_hint), nullptr));
     if (temporary) second.push_back(settings_note(fill_app(t.ai_temporary_place)));
     for (const shell::ai::ClientRow& row : shell::ai::ai_client_rows(ctx)) {
         auto* box = new QWidget;
@@ -103,32 +103,32 @@ void ai_page(std::vector<QWidget*>& groups) {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
         for (const auto& b : shell::ai::client_buttons(row.state, temporary)) {
-            const QString id = "ai-setup-" + q(shell::ai::client_id(row.client)) + "-" +
+            const QString id = "ai-setup-" + qs(shell::ai::client_id(row.client)) + "-" +
                                (b.install ? "true" : "false");
             const auto client = row.client;
             const bool install = b.install;
             h->addWidget(button(id, install ? ButtonVariant::Primary : ButtonVariant::Secondary,
-                                q(b.label), [weak, client, install] {
+                                qs(b.label), [weak, client, install] {
                                     if (auto s = weak.lock()) {
                                         auto c = page_context(*s);
                                         shell::ai::run_ai_setup_action(c, client, install);
                                     }
                                 }));
         }
-        second.push_back(settings_card(q(shell::ai::client_name(row.client)),
-                                       q(shell::ai::client_state_text(row.state, app)), box));
+        second.push_back(settings_card(qs(shell::ai::client_name(row.client)),
+                                       qs(shell::ai::client_state_text(row.state, app)), box));
     }
     if (const auto& notice = session->page_notice()) {
-        auto* n = settings_note(q(*notice));
+        auto* n = settings_note(qs(*notice));
         n->setObjectName("ai-notice");
         second.push_back(n);
     }
     groups.push_back(card_list(second));
 
     groups.push_back(card_list({settings_card(
-        q(t.ai_other_assistants), q(t.ai_other_assistants_hint),
+        qs(t.ai_other_assistants), qs(t.ai_other_assistants_hint),
         button(
-            "ai-copy-settings", ButtonVariant::Secondary, q(t.ai_copy_settings),
+            "ai-copy-settings", ButtonVariant::Secondary, qs(t.ai_copy_settings),
             [weak] {
                 if (auto s = weak.lock()) {
                     auto c = page_context(*s);

@@ -95,17 +95,17 @@ void appearance_page(std::vector<QWidget*>& groups, const shell::Preferences& p,
     const std::pair<const char*, l10n::Text> options[] = {
         {"icons/monitor.svg", s.system}, {"icons/sun.svg", s.light}, {"icons/moon.svg", s.dark}};
     for (int i = 0; i < 3; ++i) {
-        auto* o = new AppearanceOption(i, options[i].first, q(options[i].second), i == current);
+        auto* o = new AppearanceOption(i, options[i].first, qs(options[i].second), i == current);
         QObject::connect(o, &QAbstractButton::clicked, o, [i] {
             write_preferences(
                 [i](auto& r) { r.shell_fields.appearance = shell::AppearanceMode(i); });
         });
         selector->layout()->addWidget(o);
     }
-    std::vector<QWidget*> rows{settings_card(q(s.colour_scheme), {}, selector)};
+    std::vector<QWidget*> rows{settings_card(qs(s.colour_scheme), {}, selector)};
     if (shell::qt::shell_host()->document_host())
         rows.push_back(settings_card(
-            q(t.reduce_motion), q(t.reduce_motion_hint),
+            qs(t.reduce_motion), qs(t.reduce_motion_hint),
             preference_switch("reduce-motion", p.shell_fields.reduce_motion, [](bool on) {
                 write_preferences([on](auto& r) { r.shell_fields.reduce_motion = on; });
             })));

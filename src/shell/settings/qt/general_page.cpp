@@ -27,13 +27,13 @@ void general_page(const PageWindow& w, std::vector<QWidget*>& groups, const shel
                              : 0;
     std::vector<QWidget*> first;
     first.push_back(
-        settings_card(q(s.language), q(s.changes_apply_at_once),
+        settings_card(qs(s.language), qs(s.changes_apply_at_once),
                       choice_control("language", language_choice(sp, detected), [](auto v) {
                           write_preferences([v](auto& r) { set_language(r.shell_fields, v); });
                       })));
     if (dh) {
         first.push_back(settings_card(
-            q(s.when_app_starts), {}, choice_control("on-launch", launch_choice(sp), [](auto v) {
+            qs(s.when_app_starts), {}, choice_control("on-launch", launch_choice(sp), [](auto v) {
                 write_preferences([v](auto& r) { set_on_launch(r.shell_fields, v); });
             })));
         auto* box = new QWidget;
@@ -43,39 +43,39 @@ void general_page(const PageWindow& w, std::vector<QWidget*>& groups, const shel
         h->addWidget(choice_control("recent-limit", recent_limit_choice(sp), [](auto v) {
             write_preferences([v](auto& r) { set_recent_limit(r.shell_fields, v); });
         }));
-        auto* clear = button("clear-recent-list", ButtonVariant::Secondary, q(s.clear),
+        auto* clear = button("clear-recent-list", ButtonVariant::Secondary, qs(s.clear),
                              [rerender = w.rerender] {
                                  shell::qt::shell_host()->clear_recent_files();
                                  rerender();
                              });
         set_disabled(clear, !host->has_recent_files());
         h->addWidget(clear);
-        first.push_back(settings_card(q(s.recent_documents), q(s.recent_documents_hint), box));
+        first.push_back(settings_card(qs(s.recent_documents), qs(s.recent_documents_hint), box));
     }
     for (QWidget* c : host_cards) first.push_back(c);
     groups.push_back(card_list(first));
 
     if (!dh) return;
     auto* mode = new ui::components::SegmentedControl("setting-mode");
-    mode->set_options({{[] { return q(l10n::settings_texts().simple); }, std::nullopt, {}},
-                       {[] { return q(l10n::settings_texts().advanced); }, std::nullopt, {}}});
+    mode->set_options({{[] { return qs(l10n::settings_texts().simple); }, std::nullopt, {}},
+                       {[] { return qs(l10n::settings_texts().advanced); }, std::nullopt, {}}});
     mode->set_selected(sp.advanced ? 1 : 0);
     mode->set_on_change([](std::size_t i) {
         write_preferences([i](auto& r) { r.shell_fields.advanced = i == 1; });
     });
-    auto* tour = button("replay-tour", ButtonVariant::Secondary, q(t.show_tour), [] {
+    auto* tour = button("replay-tour", ButtonVariant::Secondary, qs(t.show_tour), [] {
         write_preferences([](auto& r) { r.shell_fields.welcomed = false; });
     });
     groups.push_back(
-        card_list({settings_card(q(t.start_in), q(t.start_in_hint), mode),
-                   settings_card(q(t.show_guide), {},
+        card_list({settings_card(qs(t.start_in), qs(t.start_in_hint), mode),
+                   settings_card(qs(t.show_guide), {},
                                  preference_switch("show-guides", sp.show_guides,
                                                    [](bool on) {
                                                        write_preferences([on](auto& r) {
                                                            r.shell_fields.show_guides = on;
                                                        });
                                                    })),
-                   settings_card(q(t.replay_tour), q(t.replay_tour_hint), tour)}));
+                   settings_card(qs(t.replay_tour), qs(t.replay_tour_hint), tour)}));
 }
 
 }  // namespace shell::settings::qt::pages

@@ -23,27 +23,27 @@ void models_page(const PageWindow& w, std::vector<QWidget*>& groups) {
         switch (r.state) {
             case ModelRowState::Downloading:
                 control =
-                    button("model-cancel-" + q(id), ButtonVariant::Secondary,
-                           q(l10n::base().cancel), [store, id] { store->cancel_download(id); });
+                    button("model-cancel-" + qs(id), ButtonVariant::Secondary,
+                           qs(l10n::base().cancel), [store, id] { store->cancel_download(id); });
                 break;
             case ModelRowState::NotDownloaded:
                 control =
-                    button("model-download-" + q(id), ButtonVariant::Primary,
-                           q(l10n::shell().download), [store, id] { store->start_download(id); });
+                    button("model-download-" + qs(id), ButtonVariant::Primary,
+                           qs(l10n::shell().download), [store, id] { store->start_download(id); });
                 break;
             case ModelRowState::Downloaded:
-                control = button("model-delete-" + q(id), ButtonVariant::Secondary,
-                                 q(t.model_delete), [store, id] { store->delete_model(id); });
+                control = button("model-delete-" + qs(id), ButtonVariant::Secondary,
+                                 qs(t.model_delete), [store, id] { store->delete_model(id); });
                 set_disabled(control, !r.delete_enabled);
                 break;
             case ModelRowState::NotAvailable:
                 break;
         }
         // A size never breaks between its figure and its unit ("46 MB").
-        QString description = q(r.description);
+        QString description = qs(r.description);
         description.replace(QRegularExpression(QStringLiteral("(\\d) (?=\\S)")),
                             QStringLiteral("\\1") + QChar(0x00a0));
-        rows.push_back(settings_card(q(r.title), description, control));
+        rows.push_back(settings_card(qs(r.title), description, control));
     }
     groups.push_back(card_list(rows));
 }

@@ -8,10 +8,6 @@ using ui::components::Button;
 using ui::components::ButtonSize;
 using ui::components::ButtonVariant;
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 std::string app_name() {
     return shell::app_is_set() ? std::string(shell::app().display_name) : "Orvane Lumara";
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/qt/qstring.h"
 #include "shell/preferences.h"
 #include "shell/settings/settings_model.h"
 #include "ui/components/button.h"
@@ -20,7 +21,7 @@ class Updates;
 
 namespace shell::settings::qt::pages {
 
-QString q(std::string_view s);
+using common::qt::qs;
 std::string app_name();
 ui::components::Button* button(const QString& id, ui::components::ButtonVariant variant,
                                const QString& label, std::function<void()> click,

@@ -34,7 +34,7 @@
 
 namespace shell::settings::qt {
 
-using pages::q;
+using pages::qs;
 
 namespace {
 
@@ -109,7 +109,7 @@ class SettingsWindow : public QWidget {
         new ui::chrome::FrameEdges(this);
         setMinimumSize(480, 400);
         setAutoFillBackground(true);
-        if (shell::app_is_set()) setWindowRole(q(shell::app().identity));
+        if (shell::app_is_set()) setWindowRole(qs(shell::app().identity));
         host_pages_ = shell::qt::shell_host()->extra_settings_pages();
 
         auto* root = new QVBoxLayout(this);
@@ -212,16 +212,16 @@ class SettingsWindow : public QWidget {
         return settings_page_list(keys, shell::ai::current_session() != nullptr, models);
     }
     QString title_of(const SettingsPage& p) const {
-        if (p.kind != PageKind::App) return q(shell_page_title(p.kind));
+        if (p.kind != PageKind::App) return qs(shell_page_title(p.kind));
         for (const auto& h : host_pages_)
-            if (h.id == p.key) return h.title ? q(h.title()) : QString();
+            if (h.id == p.key) return h.title ? qs(h.title()) : QString();
         return {};
     }
     QString icon_of(const SettingsPage& p) const {
         std::string host_icon;
         for (const auto& h : host_pages_)
             if (p.kind == PageKind::App && h.id == p.key) host_icon = h.icon;
-        return q(page_icon(p, host_icon));
+        return qs(page_icon(p, host_icon));
     }
 
     void render_nav();
@@ -245,7 +245,7 @@ class SettingsWindow : public QWidget {
 void SettingsWindow::render() {
     render_pending_ = false;
     follow_sources();
-    setWindowTitle(q(l10n::shell().settings));
+    setWindowTitle(qs(l10n::shell().settings));
     narrow_ = settings_narrow(width());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ui::theme_color("background"));
@@ -265,7 +265,7 @@ void SettingsWindow::render() {
     if (!focus_id.isEmpty())
         if (auto* w = findChild<QWidget*>(focus_id); w && w->isEnabled()) w->setFocus();
     if (auto* bar = findChild<QLabel*>("settings-title")) {
-        bar->setText(q(l10n::shell().settings));
+        bar->setText(qs(l10n::shell().settings));
         QPalette lp = bar->palette();
         lp.setColor(QPalette::WindowText, ui::theme_color("foreground"));
         bar->setPalette(lp);
@@ -301,7 +301,7 @@ void SettingsWindow::render_nav() {
         const bool selected =
             p.kind == page_.kind && (p.kind != PageKind::App || p.key == page_.key);
         auto* e =
-            new NavEntry("settings-" + q(page_key(p)), icon_of(p), title_of(p), selected, narrow_);
+            new NavEntry("settings-" + qs(page_key(p)), icon_of(p), title_of(p), selected, narrow_);
         QObject::connect(e, &QAbstractButton::clicked, this, [this, p] { select(p); });
         v->addWidget(e);
     }

@@ -10,12 +10,12 @@
 
 namespace shell::settings::qt {
 
-using pages::q;
+using pages::qs;
 
 QWidget* make_settings_title_bar(QWidget* window) {
     auto* bar = new ui::chrome::TitleBar({}, window);
     bar->setObjectName("settings-title-bar");
-    auto* label = new QLabel(q(l10n::shell().settings));
+    auto* label = new QLabel(qs(l10n::shell().settings));
     label->setObjectName("settings-title");
     QFont f = label->font();
     f.setPixelSize(13);

@@ -59,10 +59,6 @@
 
 namespace corvel_app::editor::chrome::qt {
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 bool advanced_mode() {
     return ui::Appearance::instance().advanced().value();
 }

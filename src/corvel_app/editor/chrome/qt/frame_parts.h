@@ -2,10 +2,11 @@
 // What the frame's files share: text conversion and the mode the bars are shown in.
 #include <QString>
 #include <string_view>
+#include "common/qt/qstring.h"
 
 namespace corvel_app::editor::chrome::qt {
 
-QString qs(std::string_view s);
+using common::qt::qs;
 bool advanced_mode();
 
 }  // namespace corvel_app::editor::chrome::qt

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "common/qt/qstring.h"
 #include "ui/components/checklist.h"
 
 namespace corvel_app::editor::chrome::qt {
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "common/log.h"
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/tasks/tool_options.h"
@@ -39,9 +40,7 @@ using ui::components::SegmentedControl;
 using ui::components::SegmentOption;
 using widgets::qt::NumFieldView;
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using common::qt::qs;
 
 QColor colour(int entry) {
     return ui::to_qcolor(ui::current_ui_palette()[entry]);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "canvas/qt/paint.h"
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/panels/histogram_view_rules.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "ui/components/text_measure.h"
@@ -17,9 +18,7 @@
 namespace corvel_app::editor::panels::qt {
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using common::qt::qs;
 
 }  // namespace
 

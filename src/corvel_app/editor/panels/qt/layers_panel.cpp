@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/chrome/popup_menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
@@ -181,84 +180,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
 
     build_controls(body_);
 
-    // The toolbar: commands that report themselves when they cannot act.
-    auto* bar = new Block(body_);
-    auto* tl = new QHBoxLayout(bar);
-    tl->setContentsMargins(8, 6, 8, 6);
-    tl->setSpacing(2);
-    const auto button = [&](const char* id, const char* icon, std::string_view tip,
-                            std::string_view command) {
-        auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
-        b->set_tip([tip] { return ui::Tip{std::string(tip), {}, {}, {}}; });
-        b->set_action(shell::keymap::Command{std::string(command), std::nullopt});
-        tl->addWidget(b);
-        return b;
-    };
-    namespace names = commands::names;
-    button("new-layer", "icons/plus.svg", l10n::menu().new_layer, names::NewLayer);
-    button("new-group", "icons/folder-plus.svg", l10n::layers_panel().new_group,
-           names::GroupLayers);
-    button("add-mask", "icons/scan-face.svg", l10n::layers_panel().add_mask,
-           names::AddMaskFromSelection);
-    auto* special = new ui::widgets::IconButton(QStringLiteral("add-special"),
-                                                QStringLiteral("icons/circle-plus.svg"), bar);
-    special->set_tip([] {
-        return ui::Tip{std::string(l10n::layers_panel().add_special), {}, {}, {}};
-    });
-    auto* add_menu = new ui::components::Popover(QStringLiteral("add-layer-menu"), special);
-    special->set_on_click([add_menu] {
-        std::vector<ui::MenuEntry> entries;
-        const auto dismiss = [add_menu] { add_menu->hide(); };
-        const auto run = [](std::string_view name, std::optional<std::uint64_t> data) {
-            return [name = std::string(name), data] {
-                shell::qt::CommandDispatcher::instance().dispatch({name, data});
-            };
-        };
-        entries.push_back(ui::dismiss_then(
-            ui::MenuEntry::item("fill-solid", std::string(l10n::menu().solid_colour),
-                                run(commands::names::NewFillSolid, std::nullopt)),
-            dismiss));
-        entries.push_back(ui::dismiss_then(
-            ui::MenuEntry::item("fill-gradient", std::string(l10n::menu().gradient),
-                                run(commands::names::NewFillGradient, std::nullopt)),
-            dismiss));
-        entries.push_back(ui::dismiss_then(
-            ui::MenuEntry::item("fill-pattern", std::string(l10n::menu().pattern),
-                                run(commands::names::NewFillPattern, std::nullopt)),
-            dismiss));
-        entries.push_back(ui::MenuEntry::line());
-        static constexpr const char* ids[18] = {"brightness_contrast",
-                                                "levels",
-                                                "curves",
-                                                "exposure",
-                                                "vibrance",
-                                                "hue_saturation",
-                                                "color_balance",
-                                                "black_white",
-                                                "photo_filter",
-                                                "channel_mixer",
-                                                "invert",
-                                                "posterize",
-                                                "threshold",
-                                                "gradient_map",
-                                                "selective_color",
-                                                "shadows_highlights",
-                                                "replace_color",
-                                                "desaturate"};
-        for (AdjustmentChoice c = 0; c < adjustment_choice_count; ++c)
-            entries.push_back(ui::dismiss_then(
-                ui::MenuEntry::item(ids[c], std::string(adjustment_display_name(c)),
-                                    run(commands::names::OpenAdjustment, c)),
-                dismiss));
-        add_menu->set_content(new ui::components::Menu(std::move(entries)));
-        add_menu->request_open();
-    });
-    tl->addWidget(special);
-    tl->addStretch(1);
-    button("duplicate-layer", "icons/copy.svg", l10n::menu().duplicate_layer,
-           names::DuplicateLayer);
-    button("delete-layer", "icons/trash.svg", l10n::menu().delete_layer, names::DeleteLayer);
-    bl->addWidget(bar);
+    build_toolbar(body_);
 
     // The list in a scroller.
     auto* scroll = new QScrollArea(body_);
@@ -304,6 +226,54 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     scroll->setWidget(inner);
     bl->addWidget(scroll, 1);
 
+    connect_list();
+    refresh();
+}
+
+// The toolbar: commands that report themselves when they cannot act.
+void LayersPanel::build_toolbar(QWidget* parent) {
+    auto* bar = new Block(parent);
+    auto* tl = new QHBoxLayout(bar);
+    tl->setContentsMargins(8, 6, 8, 6);
+    tl->setSpacing(2);
+    const auto button = [&](const char* id, const char* icon, std::string_view tip,
+                            std::string_view command) {
+        auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
+        b->set_tip([tip] { return ui::Tip{std::string(tip), {}, {}, {}}; });
+        b->set_action(shell::keymap::Command{std::string(command), std::nullopt});
+        tl->addWidget(b);
+        return b;
+    };
+    namespace names = commands::names;
+    button("new-layer", "icons/plus.svg", l10n::menu().new_layer, names::NewLayer);
+    button("new-group", "icons/folder-plus.svg", l10n::layers_panel().new_group,
+           names::GroupLayers);
+    button("add-mask", "icons/scan-face.svg", l10n::layers_panel().add_mask,
+           names::AddMaskFromSelection);
+    auto* special = new ui::widgets::IconButton(QStringLiteral("add-special"),
+                                                QStringLiteral("icons/circle-plus.svg"), bar);
+    special->set_tip([] {
+        return ui::Tip{std::string(l10n::layers_panel().add_special), {}, {}, {}};
+    });
+    auto* add_menu = new ui::components::Popover(QStringLiteral("add-layer-menu"), special);
+    special->set_on_click([add_menu] {
+        std::vector<ui::MenuEntry> entries = chrome::add_layer_menu(
+            [](shell::keymap::Command c) { shell::qt::CommandDispatcher::instance().dispatch(c); });
+        for (ui::MenuEntry& entry : entries)
+            entry = ui::dismiss_then(std::move(entry), [add_menu] { add_menu->hide(); });
+        add_menu->set_content(new ui::components::Menu(std::move(entries)));
+        add_menu->request_open();
+    });
+    tl->addWidget(special);
+    tl->addStretch(1);
+    button("duplicate-layer", "icons/copy.svg", l10n::menu().duplicate_layer,
+           names::DuplicateLayer);
+    button("delete-layer", "icons/trash.svg", l10n::menu().delete_layer, names::DeleteLayer);
+    parent->layout()->addWidget(bar);
+}
+
+// What the list's rows do: select, show and hide, lock, fold, open the style, rename and move.
+void LayersPanel::connect_list() {
     const auto with_id = [this](auto body) {
         return [this, body](const std::string& key) {
             auto e = editor_.lock();
@@ -337,7 +307,6 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         if (const auto move = row_move(rows, from, to))
             e->move_layer(move->dragged, move->target, move->upward);
     });
-    refresh();
 }
 
 void LayersPanel::build_controls(QWidget* parent) {
@@ -435,17 +404,12 @@ void LayersPanel::open_blend_menu() {
     const raster::Layer* layer =
         tab && shown_layer_ ? find_layer_by_id(tab->document(), *shown_layer_) : nullptr;
     if (!layer) return;
-    const std::uint32_t id = layer->id;
-    std::vector<ui::MenuEntry> entries;
-    for (int m = layer->is_group() ? 0 : 1; m < raster::blend_mode_count; ++m)
-        entries.push_back(ui::dismiss_then(
-            ui::MenuEntry::item("blend-" + std::to_string(m),
-                                chrome::blend_mode_label(std::uint8_t(m)),
-                                [this, id, m] {
-                                    if (auto ed = editor_.lock())
-                                        ed->set_layer_mix_mode(id, raster::BlendMode(m));
-                                }),
-            [menu = blend_menu_] { menu->hide(); }));
+    std::vector<ui::MenuEntry> entries = chrome::layer_blend_menu(
+        layer->id, layer->is_group(), [this](std::uint32_t id, std::uint8_t mode) {
+            if (auto ed = editor_.lock()) ed->set_layer_mix_mode(id, raster::BlendMode(mode));
+        });
+    for (ui::MenuEntry& entry : entries)
+        entry = ui::dismiss_then(std::move(entry), [menu = blend_menu_] { menu->hide(); });
     blend_menu_->set_content(new ui::components::Menu(std::move(entries)));
     blend_menu_->request_open();
 }

@@ -37,6 +37,8 @@ class LayersPanel : public QWidget {
 
   private:
     void build_controls(QWidget* parent);
+    void build_toolbar(QWidget* parent);
+    void connect_list();
     void open_blend_menu();
     const QImage& thumbnail_image(const std::shared_ptr<const LayerThumbnail>& t);
 

@@ -10,14 +10,13 @@
 #include <memory>
 #include <string_view>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/editor.h"
 #include "ui/components/theme.h"
 
 namespace corvel_app::editor::panels::qt {
 
-inline QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 inline QColor role(int r) {
     return ui::to_qcolor(ui::current_ui_palette()[r]);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
@@ -19,16 +20,14 @@ namespace corvel_app::editor::sheets::qt {
 
 namespace {
 
-QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 ui::components::Slider* make_slider(QWidget* parent, const QString& id, QString label,
                                     std::string_view unit, unsigned decimals, double min,
                                     double max, double reset, double value) {
     auto* s = new ui::components::Slider(id, parent);
     s->set_label([label] { return label; });
-    if (!unit.empty()) s->set_unit(text(unit));
+    if (!unit.empty()) s->set_unit(qs(unit));
     s->set_range(min, max, reset, 1);
     s->set_decimals(decimals);
     s->set_value(value);
@@ -61,14 +60,14 @@ class AdjustBody final : public SheetBody {
                 col->addWidget(heading);
             }
             if (row.toggle) {
-                auto* c = new QCheckBox(text(row.label), this);
+                auto* c = new QCheckBox(qs(row.label), this);
                 c->setObjectName(QStringLiteral("adj-sheet-t%1").arg(i));
                 c->setChecked(row.value > 0.5f);
                 connect(c, &QCheckBox::clicked, this, [this, i] { sheet_.toggle_row(i); });
                 checks_.push_back({i, c});
                 col->addWidget(c);
             } else {
-                auto* s = make_slider(this, QStringLiteral("adj-sheet-%1").arg(i), text(row.label),
+                auto* s = make_slider(this, QStringLiteral("adj-sheet-%1").arg(i), qs(row.label),
                                       row.unit, row.decimals, row.minimum, row.maximum,
                                       row.default_value, row.value);
                 s->set_on_change([this, i](double v) { sheet_.set_row(i, v); });
@@ -78,18 +77,18 @@ class AdjustBody final : public SheetBody {
         }
         const auto& t = l10n::sheets();
         if (rows.empty() && !sheet.is_curves()) {
-            auto* none = new QLabel(text(t.no_settings), this);
+            auto* none = new QLabel(qs(t.no_settings), this);
             none->setObjectName(QStringLiteral("adj-sheet-none"));
             style_note(none);
             col->addWidget(none);
         }
-        as_layer_ = new QCheckBox(text(t.as_own_layer), this);
+        as_layer_ = new QCheckBox(qs(t.as_own_layer), this);
         as_layer_->setObjectName(QStringLiteral("as-layer"));
-        as_layer_->setToolTip(text(t.as_own_layer_tip));
+        as_layer_->setToolTip(qs(t.as_own_layer_tip));
         as_layer_->setChecked(sheet.as_layer());
         connect(as_layer_, &QCheckBox::clicked, this, [this] { sheet_.toggle_as_layer(); });
         col->addWidget(as_layer_);
-        working_ = new QLabel(text(t.working_preview), this);
+        working_ = new QLabel(qs(t.working_preview), this);
         working_->setObjectName(QStringLiteral("sheet-working"));
         style_note(working_);
         col->addWidget(working_);
@@ -128,23 +127,23 @@ class FilterBody final : public SheetBody {
         for (unsigned i = 0; i < settings.size(); ++i) {
             const auto& s = settings[i];
             if (s.toggle) {
-                auto* c = new QCheckBox(text(s.label_text()), this);
+                auto* c = new QCheckBox(qs(s.label_text()), this);
                 c->setObjectName(QStringLiteral("filter-t%1").arg(i));
                 c->setChecked(sheet.value(i) > 0.5f);
                 connect(c, &QCheckBox::clicked, this, [this, i] { sheet_.toggle(i); });
                 checks_.push_back({i, c});
                 col->addWidget(c);
             } else {
-                auto* sl = make_slider(this, QStringLiteral("filter-%1").arg(i),
-                                       text(s.label_text()), s.unit, s.decimals, s.minimum,
-                                       s.maximum, s.default_value, sheet.value(i));
+                auto* sl = make_slider(this, QStringLiteral("filter-%1").arg(i), qs(s.label_text()),
+                                       s.unit, s.decimals, s.minimum, s.maximum, s.default_value,
+                                       sheet.value(i));
                 sl->set_on_change([this, i](double v) { sheet_.set_value(i, v); });
                 sliders_.push_back({i, sl});
                 col->addWidget(sl);
             }
         }
         if (settings.empty()) {
-            auto* none = new QLabel(text(l10n::sheets().no_settings), this);
+            auto* none = new QLabel(qs(l10n::sheets().no_settings), this);
             none->setObjectName(QStringLiteral("filter-none"));
             style_note(none);
             col->addWidget(none);
@@ -181,8 +180,8 @@ class RefineBody final : public SheetBody {
         const auto sliders = refine_sliders();
         for (unsigned i = 0; i < sliders.size(); ++i) {
             const RefineSlider& r = sliders[i];
-            auto* s = make_slider(this, QStringLiteral("refine-%1").arg(i), text(r.label), r.unit,
-                                  0, r.minimum, r.maximum, 0, sheet.values()[i]);
+            auto* s = make_slider(this, QStringLiteral("refine-%1").arg(i), qs(r.label), r.unit, 0,
+                                  r.minimum, r.maximum, 0, sheet.values()[i]);
             s->set_tip([label = std::string(r.label), tip = std::string(r.tip)] {
                 return ui::Tip{label, tip, std::nullopt, std::nullopt};
             });

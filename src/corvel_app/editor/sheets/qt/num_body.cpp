@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
@@ -24,9 +25,7 @@ namespace {
 
 using widgets::qt::NumFieldView;
 
-QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 struct FieldSpec {
     const char* id;
@@ -123,7 +122,7 @@ class NumBody final : public SheetBody {
         f->set_unit(QString::fromUtf8(spec.unit));
         f->set_decimals(spec.decimals);
         f->set_on_change([this, index](double v) { sheet_.set_value(index, v); });
-        const QString label = text(spec.label);
+        const QString label = qs(spec.label);
         col_->addWidget(widgets::qt::sheet_form_row_1([label] { return label; }, f, this));
         fields_.push_back({index, f});
     }
@@ -143,12 +142,12 @@ class NumBody final : public SheetBody {
         auto* c = new ui::components::SegmentedControl(QString::fromLatin1(spec.id), this);
         std::vector<ui::components::SegmentOption> options;
         for (std::string_view s : spec.segments) {
-            const QString label = text(s);
+            const QString label = qs(s);
             options.push_back({[label] { return label; }, std::nullopt, {}});
         }
         c->set_options(std::move(options));
         c->set_on_change([this](std::size_t i) { sheet_.set_choice(unsigned(i)); });
-        const QString label = text(spec.label);
+        const QString label = qs(spec.label);
         col_->addWidget(widgets::qt::sheet_form_row_2([label] { return label; }, c, this));
         choices_.push_back(c);
     }
@@ -176,7 +175,7 @@ class NumBody final : public SheetBody {
             grid->addWidget(cell, k / 3, k % 3);
             anchors_.push_back(cell);
         }
-        const QString label = text(l10n::sheets().num_keep_at);
+        const QString label = qs(l10n::sheets().num_keep_at);
         col_->addWidget(
             widgets::qt::sheet_form_row_3([label] { return label; }, grid_holder, this));
     }

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "common/log.h"
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
@@ -44,9 +45,7 @@ namespace corvel_app::editor::sheets::qt {
 
 namespace {
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 QString palette_css(int slot) {
     return ui::to_qcolor(ui::current_ui_palette()[slot]).name(QColor::HexArgb);

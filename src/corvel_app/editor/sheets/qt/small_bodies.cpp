@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/qt/qstring.h"
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/fill_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
@@ -25,9 +26,7 @@ namespace corvel_app::editor::sheets::qt {
 
 namespace {
 
-QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using common::qt::qs;
 
 QColor qcolour(ui::Rgb c) {
     return QColor(c.r, c.g, c.b);
@@ -42,8 +41,8 @@ class ColourBody final : public SheetBody {
         col->setSpacing(12);
         which_ = new ui::components::SegmentedControl(QStringLiteral("colour-which"), this);
         const auto& t = l10n::sheets();
-        which_->set_options({{[] { return text(l10n::sheets().fill_main); }, std::nullopt, {}},
-                             {[] { return text(l10n::sheets().fill_second); }, std::nullopt, {}}});
+        which_->set_options({{[] { return qs(l10n::sheets().fill_main); }, std::nullopt, {}},
+                             {[] { return qs(l10n::sheets().fill_second); }, std::nullopt, {}}});
         which_->set_on_change([this](std::size_t i) { sheet_.set_edits_main(i == 0); });
         col->addWidget(which_);
         auto* row = new QHBoxLayout();
@@ -72,7 +71,7 @@ class ColourBody final : public SheetBody {
         grid_ = new ui::components::SwatchGrid(QStringLiteral("colour-swatches"), 8, this);
         grid_->set_on_select([this](std::size_t i) { sheet_.choose_swatch(i); });
         col->addWidget(grid_);
-        auto* done = new QPushButton(text(t.done), this);
+        auto* done = new QPushButton(qs(t.done), this);
         done->setObjectName(QStringLiteral("colour-done"));
         // The sheet's one way out, so its confirm: the program's filled button.
         ui::components::set_button_variant(done, ui::components::ButtonVariant::Primary);
@@ -132,7 +131,7 @@ class FillBody final : public SheetBody {
         style_note(hint_);
         col->addWidget(hint_);
         opacity_ = new ui::components::Slider(QStringLiteral("fill-opacity"), this);
-        opacity_->set_label([] { return text(l10n::sheets().opacity); });
+        opacity_->set_label([] { return qs(l10n::sheets().opacity); });
         opacity_->set_unit(QStringLiteral("%"));
         opacity_->set_range(1, 100, 100, 1);
         opacity_->set_decimals(0);
@@ -174,14 +173,14 @@ class StyleBody final : public SheetBody {
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(8);
         for (const ops::StyleEffect which : style_section_order()) {
-            const QString id = text(style_effect_id(which));
-            auto* on = new QCheckBox(text(style_effect_name(which)), inside);
+            const QString id = qs(style_effect_id(which));
+            auto* on = new QCheckBox(qs(style_effect_name(which)), inside);
             on->setObjectName(id);
             connect(on, &QCheckBox::clicked, this, [this, which] { sheet_.toggle(which); });
             col->addWidget(on);
             Effect e{which, on, {}, {}};
             for (const StyleColourControl& cc : style_colour_controls(which)) {
-                auto* colour = new ui::color::CustomColor(text(cc.id), inside);
+                auto* colour = new ui::color::CustomColor(qs(cc.id), inside);
                 colour->set_on_change([this, which, second = cc.second](ui::Rgb c) {
                     sheet_.choose_colour(which, c, second);
                 });
@@ -192,8 +191,8 @@ class StyleBody final : public SheetBody {
             e.sliders.resize(values.size());
             for (const std::size_t i : style_slider_order(which)) {
                 const auto& v = values[i];
-                auto* sl = new ui::components::Slider(id + QLatin1Char('-') + text(v.id), inside);
-                const QString label = text(style_value_label(which, i));
+                auto* sl = new ui::components::Slider(id + QLatin1Char('-') + qs(v.id), inside);
+                const QString label = qs(style_value_label(which, i));
                 sl->set_label([label] { return label; });
                 sl->set_unit(v.percent         ? QStringLiteral("%")
                              : v.id == "angle" ? QStringLiteral("°")

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "common/qt/qstring.h"
 #include "ui/components/menu.h"
 #include "ui/components/popover.h"
 #include "ui/components/text_measure.h"
@@ -12,11 +13,7 @@
 
 namespace corvel_app::editor::tasks::qt {
 
-namespace {
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-}  // namespace
+using common::qt::qs;
 
 ui::components::Popover* open_menu(const QString& id, QWidget* trigger,
                                    std::vector<ui::MenuEntry> entries) {
