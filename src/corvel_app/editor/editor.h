@@ -24,7 +24,7 @@
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/tools.h"
+#include "corvel_app/editor/tools/tool_table.h"
 #include "corvel_app/ops/gradient.h"
 #include "raster/tile_pool.h"
 #include "records/layer_extra.h"

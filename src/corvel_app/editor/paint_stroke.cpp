@@ -206,8 +206,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
                               {second_colour.r, second_colour.g, second_colour.b})
             .main;
     bool into_mask = tab->mask_editing;
-    const bool mask_tool = tool == Tool::brush || tool == Tool::pencil || tool == Tool::eraser;
-    if (!into_mask && mask_tool && is_settings_layer(*layer)) {
+    if (!into_mask && tool_is(tool, tools::kind::masks) && is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
                 show_refusal(ops::edit_refusal_text(r.error()));
@@ -284,8 +283,12 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
                                   tool == Tool::soften ? raster::gaussian_filter(3)
                                                        : raster::unsharp_filter(150, 1.5f, 0));
             } else {
+                const ops::ToneBrush brush = tool == Tool::lighten ? ops::ToneBrush::lighten
+                                             : tool == Tool::darken
+                                                 ? ops::ToneBrush::darken
+                                                 : ops::ToneBrush::colour_strength;
                 src = ops::prepare_tone_brush_result(*store, sponge_mode == 0, tone_range,
-                                                     working.mode, std::uint8_t(tool));
+                                                     working.mode, brush);
             }
             b.mode = raster::BrushClone{0, 0, std::move(src)};
             break;
@@ -335,7 +338,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
 void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     update_quick_mask_overlay(*this);
     if (!canvas_show->quick_mask_overlay) return;
-    if (tool != Tool::brush && tool != Tool::pencil && tool != Tool::eraser) {
+    if (!tool_is(tool, tools::kind::masks)) {
         show_toast({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return;
     }

@@ -33,9 +33,7 @@ void Editor::apply_selection_change(std::string label, std::optional<Selection> 
 
 void Editor::commit_selection(Selection shape, std::uint8_t mode) {
     const IntRect picture = shown_picture_rect();
-    const bool feathered = tool == Tool::box_select || tool == Tool::oval_select ||
-                           tool == Tool::freehand_select || tool == Tool::point_select;
-    if (feather_radius > 0 && feathered)
+    if (feather_radius > 0 && tool_is(tool, tools::kind::feathers))
         if (auto f = raster::feather_selection(shape, feather_radius, picture)) shape = *f;
     Tab* tab = current_tab();
     Selection result = std::move(shape);

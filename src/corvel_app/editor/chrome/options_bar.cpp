@@ -234,9 +234,8 @@ void selection_set(const Editor& e, Out& out) {
 void brush_options(const Editor& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
     const Tool tool = e.tool;
-    const auto n = std::uint8_t(tool);
     number(out, "size", t.size, "px", 1, 5000, e.brush_size);
-    const bool strength_tool = n >= 22 && n <= 27;
+    const bool strength_tool = tool_is(tool, tools::kind::strength);
     if (tool != Tool::pencil)
         number(out, "hardness", t.hardness, "%", 0, 100, double(e.brush_hardness) * 100);
     if (strength_tool) {
@@ -387,16 +386,12 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
     }
     const auto& m = l10n::menu();
     const auto& t = l10n::options();
-    switch (e.tool) {
-        case Tool::box_select:
-        case Tool::oval_select:
-        case Tool::freehand_select:
-        case Tool::point_select:
-        case Tool::paint_select:
-        case Tool::similar_select:
+    using S = tools::OptionSet;
+    switch (tools::traits(e.tool).options) {
+        case S::selection:
             selection_set(e, out);
             break;
-        case Tool::move:
+        case S::move:
             button(out, "free-transform", m.free_transform, cmd::FreeTransform);
             separator(out);
             icon_button(out, "center-h", "icons/align-center-horizontal.svg", m.centre_h,
@@ -406,39 +401,35 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
             icon_button(out, "flip-h", "icons/flip-horizontal-2.svg", t.flip_h, cmd::FlipLayerH);
             icon_button(out, "flip-v", "icons/flip-vertical-2.svg", t.flip_v, cmd::FlipLayerV);
             break;
-        case Tool::crop:
+        case S::crop:
             crop_set(e, advanced, out);
             break;
-        case Tool::red_eye:
+        case S::red_eye:
             number(out, "size", t.size, "px", 4, 500, e.brush_size);
             break;
-        case Tool::erase_similar:
+        case S::wand:
             wand_options(e, out);
             break;
-        case Tool::fill:
+        case S::fill:
             wand_options(e, out);
             number(out, "opacity", t.opacity, "%", 1, 100, double(e.brush_opacity) * 100);
             break;
-        case Tool::gradient:
+        case S::gradient:
             segments(out, e, "gradient-shape",
                      {text_segment(t.straight), text_segment(t.round), text_segment(t.mirrored)});
             toggle(out, "fade", t.fade_out, e.gradient_fade, t.fade_out_tip);
             number(out, "opacity", t.opacity, "%", 1, 100, double(e.brush_opacity) * 100);
             break;
-        case Tool::pen:
-        case Tool::edit_path_points:
-        case Tool::add_path_point:
-        case Tool::delete_path_point:
+        case S::paths:
             path_set(e, out);
             break;
-        case Tool::text:
+        case S::text:
             text_options(e, out);
             break;
-        case Tool::shapes:
+        case S::shapes:
             shape_options(e, out);
             break;
-        case Tool::hand:
-        case Tool::zoom:
+        case S::view:
             button(out, "fit", m.fit_screen, cmd::FitScreen);
             button(out, "actual", m.actual_pixels, cmd::ActualSize);
             icon_button(out, "rotate-left", "icons/rotate-ccw.svg", m.turn_view_left,
@@ -446,11 +437,10 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
             icon_button(out, "rotate-right", "icons/rotate-cw.svg", m.turn_view_right,
                         cmd::RotateViewRight);
             break;
-        case Tool::colour_picker:
-        case Tool::patch:
+        case S::none:
             break;
-        default:
-            if (std::uint8_t(e.tool) < tool_count) brush_options(e, advanced, out);
+        case S::brush:
+            brush_options(e, advanced, out);
             break;
     }
 }
