@@ -111,11 +111,13 @@ void canvas_press(Editor& e, const PressEvent& press) {
             break;
         case P::marquee: {
             const PicturePoint s = e.snap_point(at);
-            start_gesture(e, MarqueeDrag{s, s, press_selection_mode(m, e.selection_mode)});
+            start_gesture(
+                e, MarqueeDrag{s, s, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
         }
         case P::lasso:
-            start_gesture(e, LassoDrag{{at}, press_selection_mode(m, e.selection_mode)});
+            start_gesture(
+                e, LassoDrag{{at}, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
         case P::polygon:
             e.add_polygon_point(at, press.clicks >= 2);
@@ -128,7 +130,7 @@ void canvas_press(Editor& e, const PressEvent& press) {
             break;
         }
         case P::wand:
-            e.wand_select_at(at, press_selection_mode(m, e.selection_mode));
+            e.wand_select_at(at, press_selection_mode(m, e.tool_settings().selection_mode));
             break;
         case P::crop: {
             if (!e.crop_box) e.crop_box_to_picture_size();
@@ -266,7 +268,7 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;
         if (tool_is(e.tool, tools::kind::opacity)) {
-            e.brush_opacity = value;
+            e.tool_settings().brush_opacity = value;
             const std::string pct = std::to_string(int(std::lround(value * 100)));
             e.show_toast(
                 {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
@@ -277,7 +279,10 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     }
     if (key == "[" || key == "]") {
         const double f = key == "[" ? 0.8695652 : 1.15;
-        e.brush_size = float(std::clamp(std::round(double(e.brush_size) * f), 1.0, 5000.0));
+        // The active tool's own size range holds, the brush's for a tool without a size.
+        const tools::NumberOption& size = tools::size_option(e.tool);
+        tools::ToolSettings& settings = e.tool_settings();
+        tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
         notify(e);
         return true;
     }
