@@ -73,7 +73,7 @@ constexpr std::uint32_t big = 8000;
 void BM_BrushMoveThroughTheCanvas(benchmark::State& state) {
     const float size = float(state.range(0));
     static std::shared_ptr<Editor> e = editor_with(picture(big, big, 2048));
-    e->brush_size = size;
+    e->tool_settings().brush_size = size;
     std::vector<double> us;
     double x = 100;
     canvas_press(*e, {x, 4000, 1, {}});
@@ -116,7 +116,7 @@ void BM_BrushEngineAlone(benchmark::State& state) {
 void BM_SelectByPaintingDab(benchmark::State& state) {
     static std::shared_ptr<Editor> e = editor_with(picture(6000, 6000, 3000));
     e->tool = Tool::paint_select;
-    e->brush_size = 1024;
+    e->tool_settings().brush_size = 1024;
     canvas_press(*e, {2000, 2000, 1, {}});
     double x = 2000;
     for (auto _ : state) {

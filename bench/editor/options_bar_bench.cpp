@@ -89,8 +89,8 @@ void BM_ValueRefresh(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        editor->brush_size = float(1 + step % 4000);
-        editor->brush_opacity = float(1 + step % 99) / 100;
+        editor->tool_settings().brush_size = float(1 + step % 4000);
+        editor->tool_settings().brush_opacity = float(1 + step % 99) / 100;
         auto t0 = Clock::now();
         bar->refresh();
         auto t1 = Clock::now();
@@ -138,8 +138,8 @@ void BM_ValueRefreshPainted(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        editor->brush_size = float(1 + step % 4000);
-        editor->brush_opacity = float(1 + step % 99) / 100;
+        editor->tool_settings().brush_size = float(1 + step % 4000);
+        editor->tool_settings().brush_opacity = float(1 + step % 99) / 100;
         auto t0 = Clock::now();
         bar->refresh();
         size->render(&canvas);

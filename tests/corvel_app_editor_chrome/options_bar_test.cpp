@@ -152,13 +152,13 @@ TEST(OptionsBar, StatesThatReplaceTheToolsSet) {
          "caption tx ty tw th tangle perspective | transform-cancel transform-apply"},
         {"path", [](Fixture& f) { f.path = true; }, Tool::pen,
          "path-select path-fill path-stroke path-shape path-clear"},
-        {"rounded rectangle", [](Fixture& f) { f.editor->shape_kind = 1; }, Tool::shapes,
-         "shape-kind shape-fill shape-stroke stroke-width dashed radius"},
-        {"ellipse", [](Fixture& f) { f.editor->shape_kind = 2; }, Tool::shapes,
+        {"rounded rectangle", [](Fixture& f) { f.editor->tool_settings().shape_kind = 1; },
+         Tool::shapes, "shape-kind shape-fill shape-stroke stroke-width dashed radius"},
+        {"ellipse", [](Fixture& f) { f.editor->tool_settings().shape_kind = 2; }, Tool::shapes,
          "shape-kind shape-fill shape-stroke stroke-width dashed"},
-        {"polygon", [](Fixture& f) { f.editor->shape_kind = 3; }, Tool::shapes,
+        {"polygon", [](Fixture& f) { f.editor->tool_settings().shape_kind = 3; }, Tool::shapes,
          "shape-kind shape-fill shape-stroke stroke-width dashed sides"},
-        {"line", [](Fixture& f) { f.editor->shape_kind = 4; }, Tool::shapes,
+        {"line", [](Fixture& f) { f.editor->tool_settings().shape_kind = 4; }, Tool::shapes,
          "shape-kind shape-fill shape-stroke stroke-width dashed"},
     };
     for (const auto& r : rows) {
@@ -196,8 +196,8 @@ const OptionControl& find(const std::vector<OptionControl>& bar, const std::stri
 TEST(OptionsBar, ValuesRangesAndWidths) {
     Fixture f;
     Editor& e = *f.editor;
-    e.brush_opacity = 0.5f;
-    e.tolerance = 40;
+    e.tool_settings().brush_opacity = 0.5f;
+    e.tool_settings().tolerance = 40;
     const auto brush = f.bar(Tool::brush, true);
     const auto& opacity = find(brush, "opacity");
     EXPECT_EQ(opacity.value, 50);
@@ -212,7 +212,7 @@ TEST(OptionsBar, ValuesRangesAndWidths) {
     EXPECT_EQ(names.front(), "Normal");
     EXPECT_EQ(names[3], "Multiply") << "the item of mode 4";
     EXPECT_EQ(names.back(), "Brightness");
-    e.brush_blend_mode = 0;
+    e.tool_settings().brush_blend_mode = 0;
     EXPECT_EQ(find(f.bar(Tool::brush, true), "brush-blend").label, "Blend group into layers below");
     EXPECT_EQ(find(f.bar(Tool::red_eye, false), "size").max, 500);
     EXPECT_EQ(find(f.bar(Tool::paint_select, false), "size").max, 1000);
@@ -257,15 +257,15 @@ TEST(OptionsBar, SetKeyChangesOnlyWithTheSet) {
     Editor& e = *f.editor;
     e.tool = Tool::brush;
     const std::string brush = options_bar_set_key(options_bar(e, false), e.tool);
-    e.brush_size = 400;
-    e.brush_opacity = 0.2f;
+    e.tool_settings().brush_size = 400;
+    e.tool_settings().brush_opacity = 0.2f;
     EXPECT_EQ(options_bar_set_key(options_bar(e, false), e.tool), brush) << "values only";
     EXPECT_NE(options_bar_set_key(options_bar(e, true), e.tool), brush) << "advanced";
     e.tool = Tool::eraser;
     EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool), brush) << "another tool";
     e.tool = Tool::shapes;
     const std::string shapes = options_bar_set_key(options_bar(e, false), e.tool);
-    e.shape_kind = 3;
+    e.tool_settings().shape_kind = 3;
     EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool), shapes) << "shape kind";
 }
 
@@ -304,7 +304,7 @@ TEST(OptionsBar, UpdatingInPlaceGivesTheFreshBarAndNamesWhatChanged) {
         }
     e.tool = Tool::shapes;
     for (std::uint8_t kind : {1, 3, 0}) {
-        e.shape_kind = kind;
+        e.tool_settings().shape_kind = kind;
         step(false, "shape kind " + std::to_string(kind));
     }
     e.tool = Tool::move;
@@ -323,8 +323,8 @@ TEST(OptionsBar, UpdatingInPlaceGivesTheFreshBarAndNamesWhatChanged) {
     // Values alone: only their records are marked, and the set stays.
     e.tool = Tool::brush;
     step(true, "brush");
-    e.brush_size = 321;
-    e.brush_blend_mode = 3;
+    e.tool_settings().brush_size = 321;
+    e.tool_settings().brush_blend_mode = 3;
     step(true, "brush values");
     EXPECT_FALSE(changes.set_changed);
     for (std::size_t i = 0; i < kept.size(); ++i)

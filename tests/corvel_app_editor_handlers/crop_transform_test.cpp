@@ -125,9 +125,9 @@ TEST(CropFrame, DragsShapeTheFrameAndAClickResetsIt) {
     r.drag({{150, 20}});
     EXPECT_EQ(*r.editor->crop_box, (CropBox{0, 0, 300, 200, 0}));
     // A fixed ratio of 3 : 2 from (0, 0)-(30, 20) to (60, 21) gives (0, 0)-(60, 40).
-    r.editor->crop_ratio_fixed = true;
-    r.editor->crop_ratio_width = 3;
-    r.editor->crop_ratio_height = 2;
+    r.editor->tool_settings().crop_ratio_fixed = true;
+    r.editor->tool_settings().crop_ratio_width = 3;
+    r.editor->tool_settings().crop_ratio_height = 2;
     EXPECT_EQ(
         r.editor->box_after_drag({Handle::corner, 2}, {0, 0, 30, 20, 0}, {30, 20}, {60, 21}, false),
         (CropBox{0, 0, 60, 40, 0}));

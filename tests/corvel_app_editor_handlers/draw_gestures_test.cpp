@@ -44,7 +44,7 @@ TEST(DrawGestures, RedEyeClickOrBoxAndPatchDrag) {
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 200, 100}, {0.9f, 0.2f, 0.2f, 1}));
     r.add(std::move(d), r.layer);
     r.editor->tool = Tool::red_eye;
-    r.editor->brush_size = 10;
+    r.editor->tool_settings().brush_size = 10;
     // 2.9 px of movement is still a click: the box is the press point +- the brush size.
     r.drag({{50, 50}, {52.9, 50}});
     ASSERT_EQ(r.tab().steps.size(), 2u);
@@ -235,8 +235,8 @@ TEST(ShapeTool, TheDragMakesOneShapeLayerOverItsBox) {
         CanvasRig r;
         r.white(100, 100);
         r.editor->tool = Tool::shapes;
-        r.editor->shape_kind = c.kind;
-        r.editor->shape_stroke = true;
+        r.editor->tool_settings().shape_kind = c.kind;
+        r.editor->tool_settings().shape_stroke = true;
         r.editor->main_colour = {0, 1, 0};
         r.drag({c.from, c.to}, c.m);
         EXPECT_FALSE(r.editor->gesture) << c.what;

@@ -220,8 +220,8 @@ TEST(MoveGestures, ABrushDabAfterAMovePaintsWhereItIsDrawn) {
         const raster::Layer before = *raster::find_layer_by_id(r.tab().document(), r.layer);
         r.drag({{500, 400}, {500 + dx, 400}});
         r.editor->tool = Tool::brush;
-        r.editor->brush_hardness = 1;
-        r.editor->brush_size = 10;
+        r.editor->tool_settings().brush_hardness = 1;
+        r.editor->tool_settings().brush_size = 10;
         r.drag({{300, 200}, {320, 200}});
         ASSERT_EQ(r.tab().steps.size(), 3u) << dx;
         EXPECT_EQ(r.last_label(), "Paint");
@@ -356,11 +356,11 @@ TEST(CanvasKeys, DigitsSetTheBrushOpacityOrTheLayers) {
     red_square(r);
     r.editor->tool = Tool::brush;
     EXPECT_TRUE(canvas_key_down(*r.editor, "5", {}));
-    EXPECT_FLOAT_EQ(r.editor->brush_opacity, 0.5f);
+    EXPECT_FLOAT_EQ(r.editor->tool_settings().brush_opacity, 0.5f);
     EXPECT_EQ(r.toasts.last(), "Opacity 50 %");
     EXPECT_EQ(r.tab().steps.size(), 1u);
     canvas_key_down(*r.editor, "0", {});
-    EXPECT_FLOAT_EQ(r.editor->brush_opacity, 1.0f);
+    EXPECT_FLOAT_EQ(r.editor->tool_settings().brush_opacity, 1.0f);
 
     r.editor->tool = Tool::move;
     canvas_key_down(*r.editor, "3", {});
@@ -378,9 +378,33 @@ TEST(CanvasKeys, BracketsStepTheBrushSizeWithinLimits) {
                           {5000, "]", 5000}, {4, "]", 5},   {2, "[", 2}};
     for (const Case& c : cases) {
         CanvasRig r;
-        r.editor->brush_size = c.from;
+        r.editor->tool_settings().brush_size = c.from;
         EXPECT_TRUE(canvas_key_down(*r.editor, c.key, {}));
-        EXPECT_EQ(r.editor->brush_size, c.to) << c.from << c.key;
+        EXPECT_EQ(r.editor->tool_settings().brush_size, c.to) << c.from << c.key;
+    }
+}
+
+// Each tool's own size range holds: the ones the options bar shows for that tool.
+TEST(CanvasKeys, BracketsKeepTheActiveToolsOwnSizeRange) {
+    struct Case {
+        Tool tool;
+        float from;
+        const char* key;
+        float to;
+    };
+    const Case cases[] = {
+        {Tool::red_eye, 500, "]", 500},  {Tool::red_eye, 4, "[", 4},
+        {Tool::red_eye, 30, "]", 35},    {Tool::paint_select, 1000, "]", 1000},
+        {Tool::paint_select, 1, "[", 1}, {Tool::eraser, 4500, "]", 5000},
+        {Tool::move, 5000, "]", 5000},   {Tool::text, 2, "[", 2},
+    };
+    for (const Case& c : cases) {
+        CanvasRig r;
+        r.editor->tool = c.tool;
+        r.editor->tool_settings().brush_size = c.from;
+        EXPECT_TRUE(canvas_key_down(*r.editor, c.key, {}));
+        EXPECT_EQ(r.editor->tool_settings().brush_size, c.to)
+            << int(c.tool) << " " << c.from << c.key;
     }
 }
 

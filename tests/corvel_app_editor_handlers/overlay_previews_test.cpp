@@ -102,8 +102,8 @@ CanvasOverlay overlay_of(const Editor& e, std::optional<Point> pointer = std::nu
     OverlayState state;
     state.tool = e.tool;
     state.pointer = pointer;
-    state.brush_size = e.brush_size;
-    state.brush_hardness = e.brush_hardness;
+    state.brush_size = e.tool_settings().brush_size;
+    state.brush_hardness = e.tool_settings().brush_hardness;
     return build_canvas_overlay(e, state, prefs);
 }
 
@@ -222,8 +222,8 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
         s.executor = &executor;
         r.editor = Editor::create(s);
         r.white(200, 100);
-        r.editor->brush_size = 30;
-        r.editor->brush_hardness = 0.5f;
+        r.editor->tool_settings().brush_size = 30;
+        r.editor->tool_settings().brush_hardness = 0.5f;
         if (c.liquify) {
             ASSERT_TRUE(r.editor->begin_liquify()) << c.what;
             r.editor->liquify->brush_size = 120;

@@ -21,8 +21,8 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
         CanvasRig r;
         r.white(100, 60);
         r.editor->tool = c.tool;
-        r.editor->brush_hardness = 1;
-        r.editor->brush_size = 10;
+        r.editor->tool_settings().brush_hardness = 1;
+        r.editor->tool_settings().brush_size = 10;
         r.drag({{10, 30}, {50, 30}, {90, 30}});
         ASSERT_EQ(r.tab().steps.size(), 2u) << c.label;
         EXPECT_EQ(r.last_label(), c.label);
@@ -41,8 +41,8 @@ TEST(PaintStrokes, PenPressureScalesTheDab) {
     auto painted_width = [](std::optional<float> pressure) {
         CanvasRig r;
         r.white(200, 100);
-        r.editor->brush_hardness = 1;
-        r.editor->brush_size = 40;
+        r.editor->tool_settings().brush_hardness = 1;
+        r.editor->tool_settings().brush_size = 40;
         if (pressure) r.editor->latest_pen_pressure = [p = *pressure] { return p; };
         r.drag({{100, 50}});
         int w = 0;
@@ -76,7 +76,7 @@ TEST(PaintStrokes, StrokesThatPaintNothingMakeNoStepAndSayWhy) {
         CanvasRig r;
         r.white(100, 60);
         if (c.selection) r.tab().selection = ops_test::selection_with(*c.selection, 1);
-        r.editor->brush_size = 6;
+        r.editor->tool_settings().brush_size = 6;
         r.drag(c.path);
         EXPECT_EQ(r.tab().steps.size(), 1u) << c.name;
         EXPECT_EQ(r.toasts.last(), c.toast) << c.name;
@@ -97,7 +97,7 @@ TEST(PaintStrokes, BrushOnAGroupPaintsItsNewMaskAndATextLayerRefuses) {
             "hello",
             {}}));
     r.add(std::move(d), group);
-    r.editor->brush_hardness = 1;
+    r.editor->tool_settings().brush_hardness = 1;
     r.drag({{40, 40}, {41, 40}});
     ASSERT_EQ(r.tab().steps.size(), 2u);
     const raster::Layer* g = raster::find_layer_by_id(r.tab().document(), group);
@@ -123,7 +123,7 @@ TEST(PaintStrokes, RemoveSpotsFillsTheSpotAndLeavesNoMarkLayer) {
     d.layers[0].content_image()->write_buffer(58, 58, spot);
     tab.steps[0].document = std::move(d);
     r.editor->tool = Tool::remove_spots;
-    r.editor->brush_size = 12;
+    r.editor->tool_settings().brush_size = 12;
     r.drag({{60, 60}, {61, 60}});
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(r.last_label(), "Remove spots");

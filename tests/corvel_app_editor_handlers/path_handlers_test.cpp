@@ -316,7 +316,7 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
                               std::nullopt);
     const std::uint32_t below = *tab.active_layer;
 
-    r.editor->selection_mode = 0;
+    r.editor->tool_settings().selection_mode = 0;
     ASSERT_TRUE(run_path_control(*r.editor, "paths-select"));
     EXPECT_EQ(tab.steps.back().label, "Select");
     ASSERT_TRUE(tab.selection);
@@ -324,7 +324,7 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
     EXPECT_EQ(ops_test::pixel(*tab.selection, 5, 30)[0], 0.0f);
     EXPECT_EQ(ops_test::pixel(*tab.selection, 30, 55)[0], 0.0f);
 
-    r.editor->shape_fill = true;
+    r.editor->tool_settings().shape_fill = true;
     r.editor->main_colour = {0, 0, 1};
     ASSERT_TRUE(run_path_control(*r.editor, "path-shape"));
     EXPECT_EQ(tab.steps.back().label, "Shape");

@@ -72,7 +72,7 @@ TEST(SelectionGestures, AClickDeselectsOnlyInReplaceMode) {
             r.white(100, 100);
             r.tab().selection = ops_test::selection_with({0, 0, 50, 50}, 1);
             r.editor->tool = tool;
-            r.editor->selection_mode = c.options_mode;
+            r.editor->tool_settings().selection_mode = c.options_mode;
             r.press(20, 20, c.m);
             r.release(c.m);
             EXPECT_EQ(r.tab().steps.size(), c.deselects ? 2u : 1u);
@@ -146,7 +146,7 @@ TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
 TEST(SelectionGestures, FeatherSoftensDrawnShapesButNotTheWand) {
     CanvasRig r;
     r.white(100, 100);
-    r.editor->feather_radius = 10;
+    r.editor->tool_settings().feather_radius = 10;
     r.editor->tool = Tool::box_select;
     r.drag({{20, 20}, {80, 80}});
     const float edge = r.selected(20, 50);
@@ -171,7 +171,7 @@ TEST(SelectionGestures, SelectByPaintingGrowsOverSimilarColourAndShrinksWithAlt)
     }());
     r.add(std::move(d), r.layer);
     r.editor->tool = Tool::paint_select;
-    r.editor->brush_size = 16;  // r 8, reach 32
+    r.editor->tool_settings().brush_size = 16;  // r 8, reach 32
     r.drag({{40, 50}, {41, 50}});
     EXPECT_EQ(r.last_label(), "Select by painting");
     EXPECT_EQ(r.selected(40, 50), 1.0f);
@@ -210,8 +210,8 @@ TEST(QuickMaskStrokes, PaintingTheMaskMakesOnePaintSelectionStep) {
     r.tab().quick_mask = true;
     // The eraser clears the red overlay: what it crosses becomes selected.
     r.editor->tool = Tool::eraser;
-    r.editor->brush_hardness = 1;
-    r.editor->brush_size = 10;
+    r.editor->tool_settings().brush_hardness = 1;
+    r.editor->tool_settings().brush_size = 10;
     r.drag({{10, 30}, {50, 30}, {90, 30}});
     ASSERT_EQ(r.tab().steps.size(), 2u);
     EXPECT_EQ(r.last_label(), "Paint selection");

@@ -196,11 +196,11 @@ TEST(TextGuide, SizeAndColourMarkStyleEvenWhenRefusedSpacingDoesNot) {
 TEST(TextStyleUpdate, BoldThenItalicSoonAfterIsOneStep) {
     Rig r;
     const std::size_t before = r.steps();
-    r.editor->text_bold = true;
+    r.editor->tool_settings().text_bold = true;
     tasks::apply_text_style_update(*r.editor);
     r.clock.t += 300ms;
-    r.editor->text_italic = true;
-    r.editor->text_align = 2;
+    r.editor->tool_settings().text_italic = true;
+    r.editor->tool_settings().text_align = 2;
     tasks::apply_text_style_update(*r.editor);
     ASSERT_EQ(r.steps(), before + 1);
     EXPECT_EQ(r.tab().steps.back().label, "Text style");
@@ -215,7 +215,7 @@ TEST(TextStyleUpdate, BoldThenItalicSoonAfterIsOneStep) {
 TEST(TextStyleUpdate, ToolSizeThenPanelSizeAreTwoStepsAndOnePendingFlagOneUpdate) {
     Rig r;
     const std::size_t before = r.steps();
-    r.editor->text_size = 90;
+    r.editor->tool_settings().text_size = 90;
     r.editor->text_style_pending = true;
     EXPECT_TRUE(tasks::take_text_style_request(*r.editor));
     EXPECT_FALSE(tasks::take_text_style_request(*r.editor)) << "one update per render";
@@ -230,7 +230,7 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
     Rig r;
     r.editor->set_active_layer(r.pixels);
     const std::size_t before = r.steps();
-    r.editor->text_font = "DejaVu Serif";
+    r.editor->tool_settings().text_font = "DejaVu Serif";
     tasks::apply_text_style_update(*r.editor);
     EXPECT_EQ(r.steps(), before);
     EXPECT_TRUE(r.toasts.shown.empty());
@@ -239,13 +239,13 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
     r.editor->set_active_layer(r.text);
     r.lock();
     const std::size_t locked = r.steps();
-    r.editor->text_align = 1;
+    r.editor->tool_settings().text_align = 1;
     tasks::apply_text_style_update(*r.editor);
     EXPECT_EQ(r.steps(), locked);
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_EQ(r.toasts.shown.back().text, locked_text);
     EXPECT_EQ(r.spec().align, records::TextAlign::left);
-    EXPECT_EQ(r.editor->text_align, 1u) << "the option stays changed";
+    EXPECT_EQ(r.editor->tool_settings().text_align, 1u) << "the option stays changed";
 }
 
 TEST(TextInput, AHistoryMoveDropsTheKeptBox) {
@@ -310,7 +310,7 @@ TEST(TextAndCurveCommits, RepaintTheCanvasThroughItsPort) {
     r.editor->set_canvas_port(&canvas);
     r.editor->set_text_size(r.text, 60);
     EXPECT_EQ(canvas.refreshes, 1);
-    r.editor->text_bold = true;
+    r.editor->tool_settings().text_bold = true;
     tasks::apply_text_style_update(*r.editor);
     EXPECT_EQ(canvas.refreshes, 2);
 

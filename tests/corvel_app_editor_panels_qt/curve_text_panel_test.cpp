@@ -192,7 +192,7 @@ TEST(TextPanelView, SimpleShowsSizeAloneAndTheSizeFieldRestyles) {
 TEST(TextPanelView, TheToolsOptionsRestyleTheActiveTextLayerAndALockedOneIsRefused) {
     Rig r;
     const std::size_t steps = r.tab().steps.size();
-    r.editor->text_bold = true;
+    r.editor->tool_settings().text_bold = true;
     r.editor->text_style_pending = true;
     r.panel->refresh();
     QApplication::processEvents();

@@ -63,8 +63,8 @@ struct Rig {
 
 TEST(CanvasInput, ABrushDragIsOnePaintStep) {
     Rig r;
-    r.editor->brush_hardness = 1;
-    r.editor->brush_size = 10;
+    r.editor->tool_settings().brush_hardness = 1;
+    r.editor->tool_settings().brush_size = 10;
     r.drag({20, 50}, {180, 50});
     ASSERT_EQ(r.tab().steps.size(), 2u);
     EXPECT_EQ(r.tab().steps.back().label, "Paint");
@@ -76,8 +76,8 @@ TEST(CanvasInput, ABrushDragIsOnePaintStep) {
 TEST(CanvasInput, PenPressureHalvesTheDab) {
     auto width = [](std::optional<float> pressure) {
         Rig r;
-        r.editor->brush_hardness = 1;
-        r.editor->brush_size = 40;
+        r.editor->tool_settings().brush_hardness = 1;
+        r.editor->tool_settings().brush_size = 40;
         if (pressure) r.editor->latest_pen_pressure = [p = *pressure] { return p; };
         QTest::mouseClick(r.area.get(), Qt::LeftButton, {}, {100, 50});
         int n = 0;
@@ -113,9 +113,9 @@ TEST(CanvasInput, KeysReachTheCanvasHandlers) {
     Rig r;
     r.area->setFocus();
     QTest::keyClick(r.area.get(), Qt::Key_BracketRight);
-    EXPECT_EQ(r.editor->brush_size, 35);
+    EXPECT_EQ(r.editor->tool_settings().brush_size, 35);
     QTest::keyClick(r.area.get(), Qt::Key_5, Qt::KeypadModifier);
-    EXPECT_FLOAT_EQ(r.editor->brush_opacity, 0.5f);
+    EXPECT_FLOAT_EQ(r.editor->tool_settings().brush_opacity, 0.5f);
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(r.area.get(), &space);
     EXPECT_TRUE(r.editor->space_held);

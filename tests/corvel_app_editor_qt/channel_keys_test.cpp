@@ -73,7 +73,7 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
         w.editor().select_tool(tool);
         w.view()->refresh();
         QApplication::processEvents();
-        const float opacity = w.editor().brush_opacity;
+        const float opacity = w.editor().tool_settings().brush_opacity;
         PaintCounter counter;
         w.canvas()->installEventFilter(&counter);
         for (const ChannelKey& k : keys) {
@@ -98,7 +98,8 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
                 << what << ": the canvas shows " << centre_of(w.canvas()).name().toStdString();
         }
         w.canvas()->removeEventFilter(&counter);
-        EXPECT_EQ(w.editor().brush_opacity, opacity) << "ctrl+digit is not an opacity key";
+        EXPECT_EQ(w.editor().tool_settings().brush_opacity, opacity)
+            << "ctrl+digit is not an opacity key";
         EXPECT_EQ(w.editor().tool, tool);
     }
 }

@@ -112,9 +112,9 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     ASSERT_TRUE(opacity);
     Window::type(opacity, QStringLiteral("50"));
     QApplication::processEvents();
-    EXPECT_FLOAT_EQ(w.editor().brush_opacity, 0.5f);
+    EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_opacity, 0.5f);
     Window::type(opacity, QStringLiteral("0"));
-    EXPECT_FLOAT_EQ(w.editor().brush_opacity, 0.01f);
+    EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_opacity, 0.01f);
     EXPECT_EQ(bar->builds(), builds);
     EXPECT_EQ(w.find<QLineEdit>("opacity"), opacity) << "the same box, kept";
 
@@ -122,7 +122,7 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     QWidget* size = w.find("size-field");
     ASSERT_TRUE(size);
     const int width = size->width();
-    w.editor().brush_size = 4999.9f;
+    w.editor().tool_settings().brush_size = 4999.9f;
     w.view()->refresh();
     QApplication::processEvents();
     EXPECT_EQ(size->width(), width);
@@ -134,7 +134,7 @@ TEST(ToolBars, AFieldWritesTheEditorAndAValueChangeBuildsNothing) {
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("12"));
     const QString typed = box->text();
-    w.editor().brush_size = 80;
+    w.editor().tool_settings().brush_size = 80;
     w.view()->refresh();
     EXPECT_EQ(box->text(), typed);
 }
@@ -158,14 +158,14 @@ TEST(ToolBars, AToolSwitchKeepsTheControlsBothToolsShareAndBindsTheRestAnew) {
     EXPECT_EQ(w.find<QLabel>("options-title")->text(),
               QString::fromUtf8(tool_info(Tool::eraser).name.data()));
     Window::type(opacity, QStringLiteral("30"));
-    EXPECT_FLOAT_EQ(w.editor().brush_opacity, 0.3f) << "a kept field still writes";
+    EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_opacity, 0.3f) << "a kept field still writes";
 
     w.tool(Tool::red_eye);
     auto* red_eye_size = w.find<QLineEdit>("size");
     ASSERT_TRUE(red_eye_size);
     EXPECT_FALSE(size) << "another range: built anew";
     Window::type(red_eye_size, QStringLiteral("900"));
-    EXPECT_FLOAT_EQ(w.editor().brush_size, 500.0f);
+    EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_size, 500.0f);
 }
 
 TEST(ToolBars, EnterOnTheSameTextSizeThenFocusLossMakesNoStyleStep) {
@@ -216,7 +216,7 @@ TEST(ToolBars, ControlsInTheMorePanelWriteAsInTheBar) {
     ASSERT_TRUE(copy) << "Steady is the last row and steps back first";
     Window::type(copy, QStringLiteral("40"));
     QApplication::processEvents();
-    EXPECT_FLOAT_EQ(w.editor().brush_smoothing, 0.4f);
+    EXPECT_FLOAT_EQ(w.editor().tool_settings().brush_smoothing, 0.4f);
     row->close_more();
 }
 

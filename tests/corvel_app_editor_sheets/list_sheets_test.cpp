@@ -110,7 +110,7 @@ TEST(FontSheet, TheListIsBuiltOnceAndChoosingSetsThePendingStyle) {
     EXPECT_EQ(sorted_font_families(*first), *first);
     r.editor->text_style_pending = false;
     choose_font(*r.editor, "DejaVu Serif");
-    EXPECT_EQ(r.editor->text_font, "DejaVu Serif");
+    EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->text_style_pending);
 }
 
@@ -135,7 +135,7 @@ TEST(ListSheets, EnterAndARowCloseThePaletteAndAFontRowClosesItsSheet) {
     ASSERT_TRUE(fonts);
     EXPECT_EQ(fonts->rows(), (std::vector<std::string>{"A", "b"}));
     fonts->choose("b");
-    EXPECT_EQ(r.editor->text_font, "b");
+    EXPECT_EQ(r.editor->tool_settings().text_font, "b");
     EXPECT_FALSE(r.editor->sheet);
     r.editor->open_font_sheet();  // the same list again, an empty query
     EXPECT_EQ(dynamic_cast<FontSheet*>(r.editor->sheet.get())->query(), "");

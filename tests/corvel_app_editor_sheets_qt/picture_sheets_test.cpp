@@ -290,7 +290,7 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     EXPECT_EQ(row->font().pixelSize(), 15);
     r.editor->text_style_pending = false;
     r.click("font-0");
-    EXPECT_EQ(r.editor->text_font, "DejaVu Serif");
+    EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->text_style_pending);
     EXPECT_FALSE(r.editor->sheet);
 }

@@ -63,29 +63,30 @@ TEST(ToolOptionWrites, NumbersAreClampedAndConverted) {
     struct Row {
         const char* id;
         double lo, hi, typed;
-        float Editor::*field;
+        float tools::ToolSettings::*field;
         double want;
     } rows[] = {
-        {"opacity", 1, 100, 0, &Editor::brush_opacity, 0.01},
-        {"opacity", 1, 100, 150, &Editor::brush_opacity, 1.0},
-        {"opacity", 1, 100, 50, &Editor::brush_opacity, 0.5},
-        {"hardness", 0, 100, 0, &Editor::brush_hardness, 0.0},
-        {"flow", 1, 100, -20, &Editor::brush_flow, 0.01},
-        {"smoothing", 0, 100, 35, &Editor::brush_smoothing, 0.35},
-        {"strength", 1, 100, 0.2, &Editor::brush_strength, 1},
-        {"size", 1, 5000, 6000, &Editor::brush_size, 5000},
-        {"size", 1, 5000, 0.5, &Editor::brush_size, 1},
-        {"size", 4, 500, 2, &Editor::brush_size, 4},  // the red eye's range
-        {"tolerance", 0, 255, 300, &Editor::tolerance, 255},
-        {"tolerance", 0, 255, -3, &Editor::tolerance, 0},
-        {"feather", 0, 250, 12.5, &Editor::feather_radius, 12.5},
-        {"font-size", 1, 2000, 5000, &Editor::text_size, 2000},
-        {"font-size", 1, 2000, std::numeric_limits<double>::quiet_NaN(), &Editor::text_size, 1},
+        {"opacity", 1, 100, 0, &tools::ToolSettings::brush_opacity, 0.01},
+        {"opacity", 1, 100, 150, &tools::ToolSettings::brush_opacity, 1.0},
+        {"opacity", 1, 100, 50, &tools::ToolSettings::brush_opacity, 0.5},
+        {"hardness", 0, 100, 0, &tools::ToolSettings::brush_hardness, 0.0},
+        {"flow", 1, 100, -20, &tools::ToolSettings::brush_flow, 0.01},
+        {"smoothing", 0, 100, 35, &tools::ToolSettings::brush_smoothing, 0.35},
+        {"strength", 1, 100, 0.2, &tools::ToolSettings::brush_strength, 1},
+        {"size", 1, 5000, 6000, &tools::ToolSettings::brush_size, 5000},
+        {"size", 1, 5000, 0.5, &tools::ToolSettings::brush_size, 1},
+        {"size", 4, 500, 2, &tools::ToolSettings::brush_size, 4},  // the red eye's range
+        {"tolerance", 0, 255, 300, &tools::ToolSettings::tolerance, 255},
+        {"tolerance", 0, 255, -3, &tools::ToolSettings::tolerance, 0},
+        {"feather", 0, 250, 12.5, &tools::ToolSettings::feather_radius, 12.5},
+        {"font-size", 1, 2000, 5000, &tools::ToolSettings::text_size, 2000},
+        {"font-size", 1, 2000, std::numeric_limits<double>::quiet_NaN(),
+         &tools::ToolSettings::text_size, 1},
     };
     for (const auto& r : rows) {
         Fixture f;
         write_number_option(*f.editor, r.id, r.lo, r.hi, r.typed);
-        EXPECT_NEAR((*f.editor).*r.field, r.want, 1e-6) << r.id << " " << r.typed;
+        EXPECT_NEAR(f.editor->tool_settings().*r.field, r.want, 1e-6) << r.id << " " << r.typed;
         EXPECT_EQ(f.redraws, 1) << r.id;
     }
 }
@@ -98,13 +99,13 @@ TEST(ToolOptionWrites, SidesRoundHalfAwayAndShapeSizes) {
     for (const auto& r : rows) {
         Fixture f;
         write_number_option(*f.editor, "sides", 3, 100, r.typed);
-        EXPECT_EQ(f.editor->shape_sides, r.want) << r.typed;
+        EXPECT_EQ(f.editor->tool_settings().shape_sides, r.want) << r.typed;
     }
     Fixture f;
     write_number_option(*f.editor, "stroke-width", 0.5, 500, 0);
     write_number_option(*f.editor, "radius", 0, 5000, 9000);
-    EXPECT_EQ(f.editor->shape_stroke_width, 0.5);
-    EXPECT_EQ(f.editor->shape_radius, 5000);
+    EXPECT_EQ(f.editor->tool_settings().shape_stroke_width, 0.5);
+    EXPECT_EQ(f.editor->tool_settings().shape_radius, 5000);
 }
 
 TEST(ToolOptionWrites, CropRatioRefitsAnOpenBox) {
@@ -127,12 +128,12 @@ TEST(ToolOptionWrites, CropRatioRefitsAnOpenBox) {
         choose_segment_option(*f.editor, "crop-ratio", r.preset);
         ASSERT_TRUE(ops.crop);
         EXPECT_EQ(*ops.crop, r.want) << r.preset;
-        EXPECT_TRUE(f.editor->crop_ratio_fixed);
+        EXPECT_TRUE(f.editor->tool_settings().crop_ratio_fixed);
         EXPECT_EQ(crop_ratio_index(*f.editor), r.preset);
         // "Free" afterwards keeps the box and forgets the ratio.
         choose_segment_option(*f.editor, "crop-ratio", 0);
         EXPECT_EQ(*ops.crop, r.want);
-        EXPECT_FALSE(f.editor->crop_ratio_fixed);
+        EXPECT_FALSE(f.editor->tool_settings().crop_ratio_fixed);
         EXPECT_EQ(crop_ratio_index(*f.editor), 0u);
     }
     // Without a box only the ratio is stored; past the presets nothing changes.
@@ -140,13 +141,13 @@ TEST(ToolOptionWrites, CropRatioRefitsAnOpenBox) {
     Fixture f;
     choose_segment_option(*f.editor, "crop-ratio", 3);
     EXPECT_EQ(ops.writes, 0);
-    EXPECT_EQ(f.editor->crop_ratio_width, 3);
-    EXPECT_EQ(f.editor->crop_ratio_height, 2);
+    EXPECT_EQ(f.editor->tool_settings().crop_ratio_width, 3);
+    EXPECT_EQ(f.editor->tool_settings().crop_ratio_height, 2);
     choose_segment_option(*f.editor, "crop-ratio", 6);
-    EXPECT_EQ(f.editor->crop_ratio_width, 3);
+    EXPECT_EQ(f.editor->tool_settings().crop_ratio_width, 3);
     EXPECT_EQ(f.redraws, 1);
     // A ratio no preset has shows as "Free".
-    f.editor->crop_ratio_width = 7;
+    f.editor->tool_settings().crop_ratio_width = 7;
     EXPECT_EQ(crop_ratio_index(*f.editor), 0u);
 }
 
@@ -236,44 +237,44 @@ TEST(ToolOptionWrites, SegmentsAndToggles) {
     struct Row {
         const char* id;
         std::size_t index;
-        std::uint8_t Editor::*field;
+        std::uint8_t tools::ToolSettings::*field;
         std::uint8_t want;
     } rows[] = {
-        {"combine", 2, &Editor::selection_mode, 2},
-        {"combine", 4, &Editor::selection_mode, 2},  // past the list: unchanged
-        {"gradient-shape", 1, &Editor::gradient_shape, 1},
-        {"tone", 0, &Editor::tone_range, 0},
-        {"sponge", 0, &Editor::sponge_mode, 1},  // "More colour" sets the flag
-        {"sponge", 1, &Editor::sponge_mode, 0},
-        {"shape-kind", 3, &Editor::shape_kind, 3},
-        {"shape-kind", 99, &Editor::shape_kind, 3},
+        {"combine", 2, &tools::ToolSettings::selection_mode, 2},
+        {"combine", 4, &tools::ToolSettings::selection_mode, 2},  // past the list: unchanged
+        {"gradient-shape", 1, &tools::ToolSettings::gradient_shape, 1},
+        {"tone", 0, &tools::ToolSettings::tone_range, 0},
+        {"sponge", 0, &tools::ToolSettings::sponge_mode, 1},  // "More colour" sets the flag
+        {"sponge", 1, &tools::ToolSettings::sponge_mode, 0},
+        {"shape-kind", 3, &tools::ToolSettings::shape_kind, 3},
+        {"shape-kind", 99, &tools::ToolSettings::shape_kind, 3},
     };
     for (const auto& r : rows) {
         choose_segment_option(e, r.id, r.index);
-        EXPECT_EQ(e.*r.field, r.want) << r.id << " " << r.index;
+        EXPECT_EQ(e.tool_settings().*r.field, r.want) << r.id << " " << r.index;
     }
     // What shows as chosen for stored values past a control's list.
-    e.tone_range = 7;
-    e.text_align = 3;
-    e.shape_kind = 9;
+    e.tool_settings().tone_range = 7;
+    e.tool_settings().text_align = 3;
+    e.tool_settings().shape_kind = 9;
     EXPECT_EQ(selected_segment(e, "tone"), 2u);
     EXPECT_EQ(selected_segment(e, "text-align"), 2u);
     EXPECT_EQ(selected_segment(e, "shape-kind"), 0u);
 
-    const bool before = e.sample_all_layers;
+    const bool before = e.tool_settings().sample_all_layers;
     flip_toggle_option(e, "sample-all");
-    EXPECT_NE(e.sample_all_layers, before);
+    EXPECT_NE(e.tool_settings().sample_all_layers, before);
     flip_toggle_option(e, "no-such-chip");
     choose_blend_mode(e, 0);  // pass-through is never offered
-    EXPECT_EQ(e.brush_blend_mode, 1);
+    EXPECT_EQ(e.tool_settings().brush_blend_mode, 1);
     choose_blend_mode(e, 4);
-    EXPECT_EQ(e.brush_blend_mode, 4);
+    EXPECT_EQ(e.tool_settings().brush_blend_mode, 4);
 }
 
 TEST(ToolOptionWrites, TextSettingsAskForAStyleStepOnlyWhenTheyChange) {
     Fixture f;
     Editor& e = *f.editor;
-    ASSERT_EQ(e.text_size, 72);
+    ASSERT_EQ(e.tool_settings().text_size, 72);
     // Enter on 72, then the focus leaving: the field reports the same value twice.
     write_number_option(e, "font-size", 1, 2000, 72);
     write_number_option(e, "font-size", 1, 2000, 72);
@@ -281,12 +282,12 @@ TEST(ToolOptionWrites, TextSettingsAskForAStyleStepOnlyWhenTheyChange) {
     choose_segment_option(e, "text-align", 0);
     EXPECT_FALSE(e.text_style_pending);
     write_number_option(e, "font-size", 1, 2000, 0);
-    EXPECT_EQ(e.text_size, 1);
+    EXPECT_EQ(e.tool_settings().text_size, 1);
     EXPECT_TRUE(e.text_style_pending);
     e.text_style_pending = false;
     flip_toggle_option(e, "bold");
     flip_toggle_option(e, "bold");
-    EXPECT_FALSE(e.text_bold);
+    EXPECT_FALSE(e.tool_settings().text_bold);
     EXPECT_TRUE(e.text_style_pending);
     // Other settings never touch the flag.
     e.text_style_pending = false;
@@ -313,7 +314,7 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
     number(50);
     segment(1);
     action();
-    EXPECT_FLOAT_EQ(f->editor->brush_opacity, 0.5f);
+    EXPECT_FLOAT_EQ(f->editor->tool_settings().brush_opacity, 0.5f);
     EXPECT_EQ(ops.liquify->mode, 1);
     EXPECT_EQ(actions, 1);
     choose_tool(*f->editor, Tool::crop);

@@ -42,8 +42,8 @@ Outcome run_all() {
     auto sel = selection_with({50, 40, 500, 280}, 0.6f);
     apply_local_adjustment(img, LocalReplaceColor{10, 40, 30, 20, -10}, &sel, ColourMode::rgb);
     o.local = img.read_rect({0, 0, 600, 300});
-    o.tone =
-        prepare_tone_brush_result(img, true, 1, ColourMode::rgb, 25).read_rect({0, 0, 600, 300});
+    o.tone = prepare_tone_brush_result(img, true, 1, ColourMode::rgb, ToneBrush::lighten)
+                 .read_rect({0, 0, 600, 300});
     o.range = colour_range_selection(d, raster::composite_all(d), {2, 0.5f, true, false})
                   .read_rect({0, 0, 600, 300});
     o.hist = compute_histogram(d);

@@ -28,19 +28,23 @@ TEST(StrokeStart, ReplaceColourKeepsEachPixelsBrightness) {
 
 TEST(StrokeStart, ToneBrushTable) {
     struct Case {
-        std::uint8_t tool, range;
+        ToneBrush tool;
+        std::uint8_t range;
         bool more;
         float in, alpha, out;
     };
     const Case cases[] = {
-        {25, 0, false, 1.0f, 1, 1.0f},   // lighten shadows on white: m = 0.2, stays 1
-        {25, 0, false, 0.0f, 1, 0.5f},   // lighten shadows on black: m = 1
-        {26, 2, false, 1.0f, 1, 0.5f},   // darken highlights on white
-        {26, 2, false, 0.0f, 1, 0.0f},   // darken highlights on black stays 0
-        {25, 1, false, 0.5f, 1, 0.75f},  // lighten midtones at 0.5: m = 1
-        {26, 0, false, 0.0f, 0, 0.0f},   // transparent pixels are treated too (alpha stays 0)
-        {25, 2, false, 0.0f, 0, 0.1f},
-        {27, 0, false, 0.5f, 1, 0.5f},  // colour strength on grey: every channel is L
+        {ToneBrush::lighten, 0, false, 1.0f, 1,
+         1.0f},  // lighten shadows on white: m = 0.2, stays 1
+        {ToneBrush::lighten, 0, false, 0.0f, 1, 0.5f},   // lighten shadows on black: m = 1
+        {ToneBrush::darken, 2, false, 1.0f, 1, 0.5f},    // darken highlights on white
+        {ToneBrush::darken, 2, false, 0.0f, 1, 0.0f},    // darken highlights on black stays 0
+        {ToneBrush::lighten, 1, false, 0.5f, 1, 0.75f},  // lighten midtones at 0.5: m = 1
+        {ToneBrush::darken, 0, false, 0.0f, 0,
+         0.0f},  // transparent pixels are treated too (alpha stays 0)
+        {ToneBrush::lighten, 2, false, 0.0f, 0, 0.1f},
+        {ToneBrush::colour_strength, 0, false, 0.5f, 1,
+         0.5f},  // colour strength on grey: every channel is L
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -59,14 +63,19 @@ TEST(StrokeStart, ToneBrushTable) {
     // Colour strength pushes away from or toward the luminance.
     const auto img = image_with(ColourMode::rgb, {0, 0, 2, 2}, {0.6f, 0.4f, 0.4f, 1});
     const float L = 0.2126f * 0.6f + 0.7152f * 0.4f + 0.0722f * 0.4f;
-    const auto more = pixel(prepare_tone_brush_result(img, true, 0, ColourMode::rgb, 27), 0, 0);
-    const auto less = pixel(prepare_tone_brush_result(img, false, 0, ColourMode::rgb, 27), 0, 0);
+    const auto more = pixel(
+        prepare_tone_brush_result(img, true, 0, ColourMode::rgb, ToneBrush::colour_strength), 0, 0);
+    const auto less =
+        pixel(prepare_tone_brush_result(img, false, 0, ColourMode::rgb, ToneBrush::colour_strength),
+              0, 0);
     EXPECT_NEAR(more[0], (0.6f - L) * 1.6f + L, 1e-6);
     EXPECT_NEAR(less[1], (0.4f - L) * 0.3f + L, 1e-6);
     const auto g = image_with(ColourMode::gray, {0, 0, 2, 2}, {0.3f, 1});
-    EXPECT_TRUE(prepare_tone_brush_result(g, true, 0, ColourMode::gray, 27).shares_tiles_with(g));
-    EXPECT_NEAR(pixel(prepare_tone_brush_result(g, true, 0, ColourMode::gray, 26), 0, 0)[0],
-                0.3f * (1 - 0.5f * 0.4f), 1e-6);
+    EXPECT_TRUE(prepare_tone_brush_result(g, true, 0, ColourMode::gray, ToneBrush::colour_strength)
+                    .shares_tiles_with(g));
+    EXPECT_NEAR(
+        pixel(prepare_tone_brush_result(g, true, 0, ColourMode::gray, ToneBrush::darken), 0, 0)[0],
+        0.3f * (1 - 0.5f * 0.4f), 1e-6);
 }
 
 TEST(ColourConversion, GreyRgbAndRoundTrips) {

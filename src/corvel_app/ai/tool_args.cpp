@@ -1,8 +1,12 @@
 #include "corvel_app/ai/tool_args.h"
 
+#include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "corvel_app/editor/tools/tool_settings.h"
 
 namespace corvel_app::ai {
 
@@ -335,12 +339,19 @@ const Field<CropArgs> crop_fields[] = {
     {"height", FieldType::Double, nullptr, read_member<CropArgs, &CropArgs::height>},
 };
 
+// The Text tool's size option gives the default the assistants are told.
+static_assert(editor::tools::option::font_size.initial ==
+              double(std::int64_t(editor::tools::option::font_size.initial)));
+const std::string text_size_description =
+    "Size in pixels. Default " +
+    std::to_string(std::int64_t(editor::tools::option::font_size.initial)) + ".";
+
 const Field<TextArgs> text_fields[] = {
     {"text", FieldType::Text, "The text; a line break starts a new line.",
      read_member<TextArgs, &TextArgs::text>},
     {"x", FieldType::Double, "Left of the text in pixels.", read_member<TextArgs, &TextArgs::x>},
     {"y", FieldType::Double, "Top of the text in pixels.", read_member<TextArgs, &TextArgs::y>},
-    {"size", FieldType::OptSingle, "Size in pixels. Default 72.",
+    {"size", FieldType::OptSingle, text_size_description.c_str(),
      read_member<TextArgs, &TextArgs::size>},
     {"color", FieldType::OptText, "Colour as #rrggbb. Default black.",
      read_member<TextArgs, &TextArgs::color>},

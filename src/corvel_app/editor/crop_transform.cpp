@@ -245,8 +245,9 @@ CropBox Editor::box_after_drag(Handle h, const CropBox& b, PicturePoint press, P
         double& cy = (i == 0 || i == 1) ? o.top : o.bottom;
         cx += dx, cy += dy;
         std::optional<double> k;
-        if (crop_ratio_fixed && crop_ratio_width > 0 && crop_ratio_height > 0)
-            k = crop_ratio_width / crop_ratio_height;
+        if (tool_settings().crop_ratio_fixed && tool_settings().crop_ratio_width > 0 &&
+            tool_settings().crop_ratio_height > 0)
+            k = tool_settings().crop_ratio_width / tool_settings().crop_ratio_height;
         else if (shift)
             k = (b.right - b.left) / std::max(b.bottom - b.top, 1.0);
         if (k && *k > 0 && std::isfinite(*k)) {
@@ -411,7 +412,7 @@ void Editor::commit_crop() {
             fit_on_screen(std::nullopt);
             return;
         }
-        raster::crop_canvas(doc, r, crop_delete_outside);
+        raster::crop_canvas(doc, r, tool_settings().crop_delete_outside);
         carry_doc_extra(doc, -double(r.x0), -double(r.y0),
                         {1, 0, -double(r.x0), 0, 1, -double(r.y0), 0, 0, 1});
     }

@@ -24,7 +24,7 @@
 #include "corvel_app/editor/layer_edit.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
-#include "corvel_app/editor/tools.h"
+#include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/ops/gradient.h"
 #include "raster/tile_pool.h"
 #include "records/layer_extra.h"
@@ -137,28 +137,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::optional<std::vector<actions::Step>> recording;  // none: not recording
 
     Tool tool = Tool::brush;
-    float brush_size = 30, brush_hardness = 0.8f, brush_opacity = 1, brush_flow = 1;
-    float brush_smoothing = 0, brush_strength = 50;
-    std::uint8_t brush_blend_mode = 1, sponge_mode = 0, tone_range = 1;
-    float tolerance = 32;
-    bool contiguous = true, anti_alias = true, sample_all_layers = false;
-    float feather_radius = 0;
-    std::uint8_t selection_mode = 0;
-    bool clone_aligned = true;
+    // What the options bar shows and the canvas tools work with (editor/tools/tool_settings.h).
+    tools::ToolSettings& tool_settings() { return tool_settings_; }
+    const tools::ToolSettings& tool_settings() const { return tool_settings_; }
     std::optional<std::pair<std::int32_t, std::int32_t>> clone_source, clone_offset;
-    bool crop_ratio_fixed = false;
-    double crop_ratio_width = 0, crop_ratio_height = 0;
-    bool crop_delete_outside = true;
-    std::uint8_t shape_kind = 0;
-    bool shape_fill = true, shape_stroke = false, shape_dashed = false;
-    double shape_stroke_width = 4.0, shape_radius = 24.0;
-    std::uint32_t shape_sides = 6;
-    std::string text_font;  // empty: the default font
-    float text_size = 72;
-    bool text_bold = false, text_italic = false;
-    std::uint8_t text_align = 0;
-    std::uint8_t gradient_shape = 0;
-    bool gradient_fade = false;
     RgbColour main_colour{0, 0, 0}, second_colour{1, 1, 1};
     std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
     std::uint32_t ants_phase = 0;
@@ -791,6 +773,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void redraw() { changes_.announce(Change::everything()); }
 
     EditorServices services_;
+    tools::ToolSettings tool_settings_;
     ChangeSignal changes_;
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;

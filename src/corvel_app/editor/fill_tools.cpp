@@ -89,11 +89,11 @@ std::optional<Selection> Editor::similar_colour_region(double x, double y) const
     const Tab* tab = active_tab ? &tabs[*active_tab] : nullptr;
     const raster::Document* shown = shown_document();
     if (!tab || !tab->active_layer || !shown) return std::nullopt;
-    const raster::TiledImage source =
-        ops::layer_pixels_or_merged(tab->document(), *tab->active_layer, sample_all_layers);
-    auto region =
-        raster::flood_fill_select(source, pixel_of(x), pixel_of(y), tolerance / 255.0f + 0.000001f,
-                                  contiguous, anti_alias, ops::picture_rect(*shown));
+    const raster::TiledImage source = ops::layer_pixels_or_merged(
+        tab->document(), *tab->active_layer, tool_settings().sample_all_layers);
+    auto region = raster::flood_fill_select(
+        source, pixel_of(x), pixel_of(y), tool_settings().tolerance / 255.0f + 0.000001f,
+        tool_settings().contiguous, tool_settings().anti_alias, ops::picture_rect(*shown));
     if (!region) return std::nullopt;
     return std::move(*region);
 }
@@ -108,7 +108,7 @@ void Editor::fill_at(double x, double y) {
             raster::combine_selection(*tab->selection, *region, raster::SelectionOp::intersect);
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::fill_layer_area(doc, *tab->active_layer, tab->mask_editing, &*region,
-                                        mode_colours().first, brush_opacity);
+                                        mode_colours().first, tool_settings().brush_opacity);
     commit_tool_edit(std::string(l10n::draw_tools().step_fill), std::move(doc), r);
 }
 
@@ -181,14 +181,15 @@ void Editor::text_tool_click(double x, double y) {
     }
     records::TextSpec spec;
     spec.text = std::string(l10n::draw_tools().your_text);
-    spec.font = text_font;
-    spec.size = text_size;
+    spec.font = tool_settings().text_font;
+    spec.size = tool_settings().text_size;
     spec.color = triple(main_colour);
-    spec.bold = text_bold;
-    spec.italic = text_italic;
-    spec.align = text_align <= 2 ? records::TextAlign(text_align) : records::TextAlign::left;
+    spec.bold = tool_settings().text_bold;
+    spec.italic = tool_settings().text_italic;
+    spec.align = tool_settings().text_align <= 2 ? records::TextAlign(tool_settings().text_align)
+                                                 : records::TextAlign::left;
     spec.x = x;
-    spec.y = y - double(text_size) / 2;
+    spec.y = y - double(tool_settings().text_size) / 2;
     raster::Document doc = tab->document().shallow_clone();
     const auto id = ops::add_text_layer(doc, tab->active_layer, spec);
     if (!id) return refuse_edit(id.error());
@@ -201,14 +202,15 @@ void Editor::text_tool_click(double x, double y) {
 
 records::ShapeSpec Editor::shape_from_options(double x1, double y1, double x2, double y2) const {
     records::ShapeSpec s;
-    s.kind = shape_kind <= 4 ? records::ShapeKind(shape_kind) : records::ShapeKind::rect;
+    s.kind = tool_settings().shape_kind <= 4 ? records::ShapeKind(tool_settings().shape_kind)
+                                             : records::ShapeKind::rect;
     s.x0 = x1, s.y0 = y1, s.x1 = x2, s.y1 = y2;
-    s.radius = shape_radius;
-    s.stroke_width = shape_stroke_width;
-    s.sides = shape_sides;
-    if (shape_fill) s.fill = triple(main_colour);
-    if (shape_stroke) s.stroke = triple(second_colour);
-    s.dashed = shape_dashed;
+    s.radius = tool_settings().shape_radius;
+    s.stroke_width = tool_settings().shape_stroke_width;
+    s.sides = tool_settings().shape_sides;
+    if (tool_settings().shape_fill) s.fill = triple(main_colour);
+    if (tool_settings().shape_stroke) s.stroke = triple(second_colour);
+    s.dashed = tool_settings().shape_dashed;
     return s;
 }
 

@@ -60,7 +60,7 @@ bool Editor::begin_liquify() {
     s.tab_id = tab->id;
     s.layer_id = *tab->active_layer;
     s.liquify_id = next_liquify_id++;
-    s.brush_size = liquify ? liquify->brush_size : std::max(brush_size, 40.0f);
+    s.brush_size = liquify ? liquify->brush_size : std::max(tool_settings().brush_size, 40.0f);
     s.strength = liquify ? liquify->strength : 50;
     liquify = std::move(s);
     preview_document = d.shallow_clone();

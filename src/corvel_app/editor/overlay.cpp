@@ -21,47 +21,11 @@ const std::vector<records::Guide>& cached_guides(GuideCache& cache, const raster
     return cache.guides;
 }
 
-bool tool_shows_brush_outline(Tool tool) {
-    switch (tool) {
-        case Tool::paint_select:
-        case Tool::remove_spots:
-        case Tool::red_eye:
-        case Tool::clone:
-        case Tool::brush:
-        case Tool::pencil:
-        case Tool::replace_colour:
-        case Tool::paint_back:
-        case Tool::eraser:
-        case Tool::erase_background:
-        case Tool::soften:
-        case Tool::sharpen_brush:
-        case Tool::smudge:
-        case Tool::lighten:
-        case Tool::darken:
-        case Tool::colour_strength:
-            return true;
-        default:
-            return false;
-    }
-}
-
 CanvasCursor canvas_cursor(std::optional<Tool> tool, bool middle_pan, bool space_held) {
     if (middle_pan) return CanvasCursor::closed_hand;
-    if (space_held || tool == Tool::hand) return CanvasCursor::open_hand;
+    if (space_held) return CanvasCursor::open_hand;
     if (!tool) return CanvasCursor::crosshair;
-    switch (*tool) {
-        case Tool::move:
-            return CanvasCursor::open_hand;
-        case Tool::colour_picker:
-        case Tool::zoom:
-            return CanvasCursor::pointing_hand;
-        case Tool::edit_path_points:
-            return CanvasCursor::arrow;
-        case Tool::text:
-            return CanvasCursor::text_beam;
-        default:
-            return CanvasCursor::crosshair;
-    }
+    return tools::traits(*tool).cursor;
 }
 
 namespace {
@@ -156,10 +120,7 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
             o.outline_path.push_back(
                 {editor.pointer_position->first, editor.pointer_position->second});
     }
-    const bool path_tool = editor.tool == Tool::pen || editor.tool == Tool::edit_path_points ||
-                           editor.tool == Tool::add_path_point ||
-                           editor.tool == Tool::delete_path_point;
-    if (path_tool) {
+    if (tool_is(editor.tool, tools::kind::paths)) {
         if (auto curve = editor.current_path_outline())
             o.path = flatten_path_polylines(*curve, 0.25);
         if (editor.tool == Tool::pen && !editor.pen_points.empty()) {
@@ -220,7 +181,8 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
     o.has_document = true;
     o.picture = {0, 0, double(doc->width), double(doc->height)};
     o.pointer = state.pointer;
-    o.brush_outline = prefs.brush_outline && state.tool && tool_shows_brush_outline(*state.tool);
+    o.brush_outline =
+        prefs.brush_outline && state.tool && tool_is(*state.tool, tools::kind::outline);
     o.brush_size = state.brush_size;
     o.brush_hardness = state.brush_hardness;
     if (editor.liquify) {

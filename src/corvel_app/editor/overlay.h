@@ -11,7 +11,7 @@
 #include "canvas/view/view_state.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/selection_outline.h"
-#include "corvel_app/editor/tools.h"
+#include "corvel_app/editor/tools/tool_table.h"
 #include "records/doc_extra.h"
 
 namespace corvel_app::editor {
@@ -78,17 +78,7 @@ struct GuideCache {
 };
 const std::vector<records::Guide>& cached_guides(GuideCache& cache, const raster::Document& doc);
 
-// The tools that paint with a round brush and show its outline.
-bool tool_shows_brush_outline(Tool tool);
-
-enum class CanvasCursor : std::uint8_t {
-    arrow,
-    crosshair,
-    open_hand,
-    closed_hand,
-    pointing_hand,
-    text_beam
-};
+using CanvasCursor = tools::Cursor;
 // The canvas's cursor: a middle-button pan closes the hand, the Hand tool or a held space bar
 // opens it, otherwise the tool's own.
 CanvasCursor canvas_cursor(std::optional<Tool> tool, bool middle_pan, bool space_held);

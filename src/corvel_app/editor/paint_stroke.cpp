@@ -51,8 +51,9 @@ struct ToolSetup {
 
 ToolSetup tool_setup(const Editor& e, Tool tool) {
     const auto& t = l10n::canvas_tools();
-    ToolSetup s{t.step_paint, e.brush_hardness, 0.12f, e.brush_flow, e.brush_opacity};
-    const float strength = std::clamp(e.brush_strength, 0.0f, 100.0f) / 100;
+    ToolSetup s{t.step_paint, e.tool_settings().brush_hardness, 0.12f, e.tool_settings().brush_flow,
+                e.tool_settings().brush_opacity};
+    const float strength = std::clamp(e.tool_settings().brush_strength, 0.0f, 100.0f) / 100;
     auto strength_based = [&](l10n::Text label) {
         s.label = label;
         s.opacity = strength;
@@ -66,10 +67,11 @@ ToolSetup tool_setup(const Editor& e, Tool tool) {
             s.label = t.step_clone;
             break;
         case Tool::brush:
-            s.blend = raster::BlendMode(e.brush_blend_mode);
+            s.blend = raster::BlendMode(e.tool_settings().brush_blend_mode);
             break;
         case Tool::pencil:
-            s.hardness = 1, s.spacing = 0.05f, s.blend = raster::BlendMode(e.brush_blend_mode);
+            s.hardness = 1, s.spacing = 0.05f,
+            s.blend = raster::BlendMode(e.tool_settings().brush_blend_mode);
             break;
         case Tool::replace_colour:
             s.label = t.step_replace_colour;
@@ -109,12 +111,12 @@ raster::BrushStroke engine_stroke(const Editor& e, const ToolSetup& s) {
     raster::BrushStroke b;
     b.size_curve = raster::PressureCurve{{0, 0}, {1, 1}};
     b.min_size = 0.05f;
-    b.size = std::max(e.brush_size, 1.0f);
+    b.size = std::max(e.tool_settings().brush_size, 1.0f);
     b.hardness = s.hardness;
     b.spacing = s.spacing;
     b.flow = s.flow;
     b.opacity = s.opacity;
-    b.smoothing = std::clamp(e.brush_smoothing, 0.0f, 1.0f);
+    b.smoothing = std::clamp(e.tool_settings().brush_smoothing, 0.0f, 1.0f);
     b.blend_mode = s.blend;
     return b;
 }
@@ -177,7 +179,7 @@ std::optional<raster::TiledImage> Editor::sample_source() const {
     if (!active_tab || *active_tab >= tabs.size()) return std::nullopt;
     const Tab& tab = tabs[*active_tab];
     const raster::Document& d = tab.document();
-    if (tab.active_layer && !sample_all_layers)
+    if (tab.active_layer && !tool_settings().sample_all_layers)
         if (const raster::Layer* l = raster::find_layer_by_id(d, *tab.active_layer))
             if (const raster::TiledImage* img = l->content_image()) return *img;
     return raster::composite_all(d);
@@ -206,8 +208,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
                               {second_colour.r, second_colour.g, second_colour.b})
             .main;
     bool into_mask = tab->mask_editing;
-    const bool mask_tool = tool == Tool::brush || tool == Tool::pencil || tool == Tool::eraser;
-    if (!into_mask && mask_tool && is_settings_layer(*layer)) {
+    if (!into_mask && tool_is(tool, tools::kind::masks) && is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
                 show_refusal(ops::edit_refusal_text(r.error()));
@@ -238,14 +239,15 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
                 return;
             }
             std::pair<std::int32_t, std::int32_t> off;
-            if (clone_aligned && clone_offset)
+            if (tool_settings().clone_aligned && clone_offset)
                 off = *clone_offset;
             else
                 off = {raster::sat_add(clone_source->first, -floor_i32(at.x)),
                        raster::sat_add(clone_source->second, -floor_i32(at.y))};
             clone_offset = off;
             b.mode = raster::BrushClone{
-                off.first, off.second, ops::layer_pixels_or_merged(working, id, sample_all_layers)};
+                off.first, off.second,
+                ops::layer_pixels_or_merged(working, id, tool_settings().sample_all_layers)};
             break;
         }
         case Tool::eraser:
@@ -263,7 +265,8 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
             break;
         }
         case Tool::smudge:
-            b.mode = raster::BrushSmudge{std::clamp(brush_strength, 0.0f, 100.0f) / 100};
+            b.mode =
+                raster::BrushSmudge{std::clamp(tool_settings().brush_strength, 0.0f, 100.0f) / 100};
             break;
         case Tool::replace_colour:
         case Tool::soften:
@@ -284,8 +287,13 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
                                   tool == Tool::soften ? raster::gaussian_filter(3)
                                                        : raster::unsharp_filter(150, 1.5f, 0));
             } else {
-                src = ops::prepare_tone_brush_result(*store, sponge_mode == 0, tone_range,
-                                                     working.mode, std::uint8_t(tool));
+                const ops::ToneBrush brush = tool == Tool::lighten ? ops::ToneBrush::lighten
+                                             : tool == Tool::darken
+                                                 ? ops::ToneBrush::darken
+                                                 : ops::ToneBrush::colour_strength;
+                src =
+                    ops::prepare_tone_brush_result(*store, tool_settings().sponge_mode == 0,
+                                                   tool_settings().tone_range, working.mode, brush);
             }
             b.mode = raster::BrushClone{0, 0, std::move(src)};
             break;
@@ -308,7 +316,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         const std::size_t n =
             std::min<std::size_t>(raster::colour_channels(working.mode), px.size());
         raster::TiledImage limit =
-            raster::select_by_colour(*store, px, n, tolerance / 255 * 100, picture);
+            raster::select_by_colour(*store, px, n, tool_settings().tolerance / 255 * 100, picture);
         if (tab->selection)
             limit =
                 raster::combine_selection(*tab->selection, limit, raster::SelectionOp::intersect);
@@ -335,7 +343,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
 void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     update_quick_mask_overlay(*this);
     if (!canvas_show->quick_mask_overlay) return;
-    if (tool != Tool::brush && tool != Tool::pencil && tool != Tool::eraser) {
+    if (!tool_is(tool, tools::kind::masks)) {
         show_toast({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return;
     }

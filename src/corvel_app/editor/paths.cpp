@@ -432,7 +432,7 @@ void Editor::fill_or_stroke_path(bool outline) {
     std::vector<PathElement> shape = *path;
     if (outline) {
         ops::StrokeStyle style;
-        style.width = std::max<double>(brush_size, 1);
+        style.width = std::max<double>(tool_settings().brush_size, 1);
         shape.clear();
         for (const auto& poly : ops::stroke_outline(*path, style)) {
             if (poly.empty()) continue;

@@ -33,10 +33,9 @@ void Editor::apply_selection_change(std::string label, std::optional<Selection> 
 
 void Editor::commit_selection(Selection shape, std::uint8_t mode) {
     const IntRect picture = shown_picture_rect();
-    const bool feathered = tool == Tool::box_select || tool == Tool::oval_select ||
-                           tool == Tool::freehand_select || tool == Tool::point_select;
-    if (feather_radius > 0 && feathered)
-        if (auto f = raster::feather_selection(shape, feather_radius, picture)) shape = *f;
+    if (tool_settings().feather_radius > 0 && tool_is(tool, tools::kind::feathers))
+        if (auto f = raster::feather_selection(shape, tool_settings().feather_radius, picture))
+            shape = *f;
     Tab* tab = current_tab();
     Selection result = std::move(shape);
     if (mode != 0 && tab && tab->selection)
@@ -49,9 +48,9 @@ void Editor::wand_select_at(PicturePoint at, std::uint8_t mode) {
     if (!src) return;
     const IntRect picture = shown_picture_rect();
     if (picture.empty()) return;
-    auto m = raster::flood_fill_select(*src, std::int32_t(std::floor(at.x)),
-                                       std::int32_t(std::floor(at.y)), tolerance, contiguous,
-                                       anti_alias, picture);
+    auto m = raster::flood_fill_select(
+        *src, std::int32_t(std::floor(at.x)), std::int32_t(std::floor(at.y)),
+        tool_settings().tolerance, tool_settings().contiguous, tool_settings().anti_alias, picture);
     if (!m) return;
     commit_selection(std::move(*m), mode);
 }
@@ -157,7 +156,7 @@ void Editor::paint_selection_dab(PicturePoint at) {
     std::optional<raster::TiledImage> src = sample_source();
     const IntRect picture = shown_picture_rect();
     if (!src || picture.empty()) return;
-    const Selection dab = selection_dab(*src, picture, brush_size, at);
+    const Selection dab = selection_dab(*src, picture, tool_settings().brush_size, at);
     drag->live = raster::combine_selection(
         drag->live, dab, drag->shrink ? raster::SelectionOp::subtract : raster::SelectionOp::add);
     if (services().redraw) services().redraw();
@@ -200,8 +199,9 @@ void Editor::close_polygon_selection() {
     if (pts.size() <= 2) return;
     std::vector<raster::PointF> poly;
     for (const PicturePoint& p : pts) poly.push_back({p.x, p.y});
-    commit_selection(raster::mask_from_polygon(poly, anti_alias, tile_pool, shown_picture_rect()),
-                     selection_mode);
+    commit_selection(raster::mask_from_polygon(poly, tool_settings().anti_alias, tile_pool,
+                                               shown_picture_rect()),
+                     tool_settings().selection_mode);
 }
 
 }  // namespace corvel_app::editor

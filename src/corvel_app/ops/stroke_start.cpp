@@ -48,14 +48,14 @@ TiledImage prepare_colour_replace_result(const TiledImage& target, std::vector<f
 }
 
 TiledImage prepare_tone_brush_result(const TiledImage& target, bool more_colour, std::uint8_t range,
-                                     raster::ColourMode mode, std::uint8_t tool) {
+                                     raster::ColourMode mode, ToneBrush brush) {
     const unsigned n = std::min(raster::colour_channels(mode), target.samples_per_pixel());
-    if (tool == std::uint8_t(ToneTool::colour_strength) && n < 3) return target;
-    if (tool < 25 || tool > 27) return target;
+    if (brush == ToneBrush::colour_strength && n < 3) return target;
+    if (brush > ToneBrush::colour_strength) return target;
     const float k = more_colour ? 1.6f : 0.3f;
     return per_stored_tile(target, [&](float* p) {
         const float L = luminance(p, n);
-        if (tool == std::uint8_t(ToneTool::colour_strength)) {
+        if (brush == ToneBrush::colour_strength) {
             for (unsigned i = 0; i < 3; ++i) p[i] = std::clamp((p[i] - L) * k + L, 0.0f, 1.0f);
             return;
         }
@@ -73,9 +73,8 @@ TiledImage prepare_tone_brush_result(const TiledImage& target, bool more_colour,
         }
         const float m = std::max(w, 0.2f);
         for (unsigned i = 0; i < n; ++i)
-            p[i] = tool == std::uint8_t(ToneTool::lighten)
-                       ? std::min(p[i] + (1 - p[i]) * 0.5f * m, 1.0f)
-                       : p[i] * (1 - 0.5f * m);
+            p[i] = brush == ToneBrush::lighten ? std::min(p[i] + (1 - p[i]) * 0.5f * m, 1.0f)
+                                               : p[i] * (1 - 0.5f * m);
     });
 }
 

@@ -9,7 +9,8 @@
 namespace corvel_app::ops {
 
 enum class ToneRange : std::uint8_t { shadows = 0, midtones = 1, highlights = 2 };
-enum class ToneTool : std::uint8_t { lighten = 25, darken = 26, colour_strength = 27 };
+// What a tone brush does: lighten or darken within its tonal range, or change colour strength.
+enum class ToneBrush : std::uint8_t { lighten, darken, colour_strength };
 
 // Every pixel takes the colour's hue and saturation at its own Rec. 709 brightness; only for
 // rgb with a colour of three values, else the result equals the target.
@@ -19,6 +20,6 @@ raster::TiledImage prepare_colour_replace_result(const raster::TiledImage& targe
 
 raster::TiledImage prepare_tone_brush_result(const raster::TiledImage& target, bool more_colour,
                                              std::uint8_t range, raster::ColourMode mode,
-                                             std::uint8_t tool);
+                                             ToneBrush brush);
 
 }  // namespace corvel_app::ops

@@ -13,6 +13,7 @@
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/picture_geometry.h"
+#include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -306,8 +307,10 @@ AiToolResult prepare_text(Editor& ed, const TextArgs& a) {
     spec.text = a.text;
     spec.font = a.font.value_or("");
     records::truncate_chars(spec.font, 200);
-    const double size = a.size.value_or(72.0f);
-    if (auto e = check_range("size", size, 1, 2000)) return *e;
+    // The Text tool's size option says the default and the range.
+    const editor::tools::NumberOption& size_option = editor::tools::option::font_size;
+    const double size = a.size.value_or(float(size_option.initial));
+    if (auto e = check_range("size", size, size_option.min, size_option.max)) return *e;
     auto colour = read_colour(a.color);
     if (!colour) return colour.error();
     if (auto e = check_range("x", a.x, -30000, 30000)) return *e;

@@ -241,28 +241,14 @@ MeshSize liquify_mesh_size(std::uint32_t width, std::uint32_t height) {
 
 namespace {
 
-// The rail's groups in rail order; the first tool of each is its button.
+// The rail's groups in rail order, each in tool order; the first tool of each is its button.
 const std::vector<std::vector<Tool>>& rail_groups() {
-    using T = Tool;
-    static const std::vector<std::vector<Tool>> g = {
-        {T::move},
-        {T::box_select, T::oval_select},
-        {T::freehand_select, T::point_select},
-        {T::paint_select, T::similar_select},
-        {T::crop},
-        {T::remove_spots, T::patch, T::red_eye, T::clone},
-        {T::brush, T::pencil, T::replace_colour, T::paint_back},
-        {T::eraser, T::erase_background, T::erase_similar},
-        {T::gradient, T::fill},
-        {T::soften, T::sharpen_brush, T::smudge},
-        {T::lighten, T::darken, T::colour_strength},
-        {T::text},
-        {T::shapes},
-        {T::pen, T::edit_path_points, T::add_path_point, T::delete_path_point},
-        {T::colour_picker},
-        {T::hand},
-        {T::zoom},
-    };
+    static const std::vector<std::vector<Tool>> g = [] {
+        std::vector<std::vector<Tool>> groups(tools::rail_group_count);
+        for (const tools::ToolTraits& t : tools::tool_table())
+            groups[t.rail_group].push_back(t.tool);
+        return groups;
+    }();
     return g;
 }
 
@@ -307,88 +293,13 @@ std::vector<std::optional<RailEntry>> rail_entries(bool advanced) {
     return out;
 }
 
-std::optional<Tool> tool_by_key(std::string_view key) {
-    for (std::uint8_t i = 0; i < tool_count; ++i)
-        if (tool_key(Tool(i)) == key) return Tool(i);
-    return std::nullopt;
-}
-
 std::optional<std::string> context_hint(bool hints_on, bool liquify_running, bool transform_running,
                                         Tool tool) {
     if (!hints_on) return std::nullopt;
     const auto& t = l10n::chrome();
     if (liquify_running) return std::string(t.hint_liquify);
     if (transform_running) return std::string(t.hint_transform);
-    using T = Tool;
-    switch (tool) {
-        case T::move:
-            return std::string(t.hint_move);
-        case T::box_select:
-        case T::oval_select:
-            return std::string(t.hint_box_select);
-        case T::freehand_select:
-            return std::string(t.hint_freehand_select);
-        case T::point_select:
-            return std::string(t.hint_point_select);
-        case T::paint_select:
-            return std::string(t.hint_paint_select);
-        case T::similar_select:
-            return std::string(t.hint_similar_select);
-        case T::crop:
-            return std::string(t.hint_crop);
-        case T::colour_picker:
-            return std::string(t.hint_picker);
-        case T::remove_spots:
-            return std::string(t.hint_spots);
-        case T::patch:
-            return std::string(t.hint_patch);
-        case T::red_eye:
-            return std::string(t.hint_red_eye);
-        case T::clone:
-            return std::string(t.hint_clone);
-        case T::brush:
-        case T::pencil:
-            return std::string(t.hint_brush);
-        case T::replace_colour:
-            return std::string(t.hint_recolour);
-        case T::paint_back:
-            return std::string(t.hint_paint_back);
-        case T::eraser:
-            return std::string(t.hint_eraser);
-        case T::erase_background:
-            return std::string(t.hint_erase_bg);
-        case T::erase_similar:
-            return std::string(t.hint_erase_similar);
-        case T::gradient:
-            return std::string(t.hint_gradient);
-        case T::fill:
-            return std::string(t.hint_fill);
-        case T::soften:
-        case T::sharpen_brush:
-        case T::smudge:
-            return std::string(t.hint_soften);
-        case T::lighten:
-        case T::darken:
-        case T::colour_strength:
-            return std::string(t.hint_lighten);
-        case T::pen:
-            return std::string(t.hint_pen);
-        case T::edit_path_points:
-            return std::string(t.hint_edit_points);
-        case T::add_path_point:
-            return std::string(t.hint_add_point);
-        case T::delete_path_point:
-            return std::string(t.hint_delete_point);
-        case T::text:
-            return std::string(t.hint_text);
-        case T::shapes:
-            return std::string(t.hint_shapes);
-        case T::hand:
-            return std::string(t.hint_hand);
-        case T::zoom:
-            break;
-    }
-    return std::string(t.hint_zoom);
+    return std::string(t.*tools::traits(tool).hint);
 }
 
 }  // namespace corvel_app::editor::chrome

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/tools.h"
+#include "corvel_app/editor/tools/tool_table.h"
 #include "raster/pixel_layout.h"
 #include "raster/tiled_image.h"
 
@@ -123,8 +123,6 @@ RailEntry tool_rail_entry(Tool tool);
 // The rail in order; none stands for a separator between groups of another kind. Simple mode
 // shows the ten basic tools in four sections, advanced mode the seventeen group buttons.
 std::vector<std::optional<RailEntry>> rail_entries(bool advanced);
-// The tool whose key this is, or none.
-std::optional<Tool> tool_by_key(std::string_view key);
 
 // The context bar's hint: none while hints are off; a running liquify or free transform tells
 // its own; else the active tool's.

@@ -23,6 +23,7 @@ namespace corvel_app::editor::chrome {
 namespace {
 
 namespace cmd = commands::names;
+namespace opt = tools::option;
 using K = OptionKind;
 using tasks::selected_segment;
 
@@ -137,6 +138,17 @@ void toggle(Out& out, std::string_view id, l10n::Text label, bool on, Text tip =
     out.set(c.tip_description, tip);
 }
 
+// A declared option with the value the tools' settings hold.
+void number(Out& out, const Editor& e, const tools::NumberOption& o) {
+    number(out, o.id, l10n::options().*o.label, tools::unit_text(o.unit), o.min, o.max,
+           tools::shown_value(e.tool_settings(), o));
+}
+void toggle(Out& out, const Editor& e, const tools::ToggleOption& o) {
+    const auto& t = l10n::options();
+    toggle(out, o.id, t.*o.label, e.tool_settings().*o.field,
+           o.tip ? Text(t.*o.tip) : std::nullopt);
+}
+
 OptionControl& button(Out& out, std::string_view id, l10n::Text label, std::string_view command,
                       OptionVariant variant = OptionVariant::secondary) {
     OptionControl& c = out.next(K::button, id);
@@ -200,10 +212,9 @@ void segments(Out& out, const Editor& e, std::string_view id, std::initializer_l
 }
 
 void wand_options(const Editor& e, Out& out) {
-    const auto& t = l10n::options();
-    number(out, "tolerance", t.range, "", 0, 255, e.tolerance);
-    toggle(out, "contiguous", t.touching_only, e.contiguous, t.touching_only_tip);
-    toggle(out, "sample-all", t.all_layers, e.sample_all_layers, t.all_layers_tip);
+    number(out, e, opt::tolerance);
+    toggle(out, e, opt::touching_only);
+    toggle(out, e, opt::all_layers);
 }
 
 void selection_set(const Editor& e, Out& out) {
@@ -215,12 +226,12 @@ void selection_set(const Editor& e, Out& out) {
               icon_segment("icons/square-minus.svg", t.subtract_selection, "alt"),
               icon_segment("icons/squares-intersect.svg", t.intersect_selection)});
     if (e.tool == Tool::paint_select)
-        number(out, "size", t.size, "px", 1, 1000, e.brush_size);
+        number(out, e, opt::selection_brush_size);
     else if (e.tool == Tool::similar_select)
         wand_options(e, out);
     else
-        number(out, "feather", t.soft_edge, "px", 0, 250, e.feather_radius);
-    toggle(out, "antialias", t.smooth_edges, e.anti_alias, t.smooth_edges_tip);
+        number(out, e, opt::feather);
+    toggle(out, e, opt::smooth_edges);
     separator(out);
     button(out, "refine", t.refine_edge, cmd::RefineEdge);
     const auto& ops = tasks::tool_operations();
@@ -234,30 +245,29 @@ void selection_set(const Editor& e, Out& out) {
 void brush_options(const Editor& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
     const Tool tool = e.tool;
-    const auto n = std::uint8_t(tool);
-    number(out, "size", t.size, "px", 1, 5000, e.brush_size);
-    const bool strength_tool = n >= 22 && n <= 27;
-    if (tool != Tool::pencil)
-        number(out, "hardness", t.hardness, "%", 0, 100, double(e.brush_hardness) * 100);
+    number(out, e, opt::brush_size);
+    const bool strength_tool = tool_is(tool, tools::kind::strength);
+    if (tool != Tool::pencil) number(out, e, opt::hardness);
     if (strength_tool) {
-        number(out, "strength", t.strength, "%", 1, 100, e.brush_strength);
+        number(out, e, opt::strength);
     } else if (tool != Tool::remove_spots) {
-        number(out, "opacity", t.opacity, "%", 1, 100, double(e.brush_opacity) * 100);
-        if (advanced) number(out, "flow", t.flow, "%", 1, 100, double(e.brush_flow) * 100);
+        number(out, e, opt::opacity);
+        if (advanced) number(out, e, opt::flow);
         if (tool == Tool::brush || tool == Tool::pencil) {
             OptionControl& menu = out.next(K::blend_menu, "brush-blend");
-            out.set(menu.label, std::string_view(blend_mode_label(e.brush_blend_mode)));
-            out.set(menu.selected, std::size_t(e.brush_blend_mode));
+            out.set(menu.label,
+                    std::string_view(blend_mode_label(e.tool_settings().brush_blend_mode)));
+            out.set(menu.selected, std::size_t(e.tool_settings().brush_blend_mode));
             out.set(menu.tip_title, Text(t.mix_mode));
             out.set(menu.tip_description, Text(t.mix_mode_tip));
         }
     }
-    if (advanced) number(out, "smoothing", t.steady, "%", 0, 100, double(e.brush_smoothing) * 100);
+    if (advanced) number(out, e, opt::smoothing);
     if (tool == Tool::clone) {
-        toggle(out, "aligned", t.keep_offset, e.clone_aligned, t.keep_offset_tip);
-        toggle(out, "sample-all", t.all_layers, e.sample_all_layers, t.all_layers_tip);
+        toggle(out, e, opt::keep_offset);
+        toggle(out, e, opt::all_layers);
     } else if (tool == Tool::erase_background) {
-        number(out, "tolerance", t.range, "", 0, 255, e.tolerance);
+        number(out, e, opt::tolerance);
     } else if (tool == Tool::lighten || tool == Tool::darken) {
         segments(out, e, "tone",
                  {text_segment(t.shadows), text_segment(t.midtones), text_segment(t.highlights)});
@@ -273,12 +283,14 @@ void brush_options(const Editor& e, bool advanced, Out& out) {
 void text_options(const Editor& e, Out& out) {
     const auto& t = l10n::options();
     OptionControl& font = out.next(K::font_trigger, "font-family");
-    out.set(font.label, e.text_font);  // empty: the view names the family the default resolves to
+    out.set(
+        font.label,
+        e.tool_settings().text_font);  // empty: the view names the family the default resolves to
     out.set(font.tip_title, Text(t.font));
     out.set(font.tip_description, Text(t.font_tip));
-    number(out, "font-size", t.size, "px", 1, 2000, e.text_size);
-    toggle(out, "bold", t.bold, e.text_bold);
-    toggle(out, "italic", t.italic, e.text_italic);
+    number(out, e, opt::font_size);
+    toggle(out, e, opt::bold);
+    toggle(out, e, opt::italic);
     segments(out, e, "text-align",
              {icon_segment("icons/text-align-start.svg", t.align_left),
               icon_segment("icons/text-align-center.svg", t.align_centre),
@@ -293,14 +305,14 @@ void shape_options(const Editor& e, Out& out) {
          icon_segment("icons/square-round-corner.svg", t.rounded_rectangle),
          icon_segment("icons/circle.svg", t.ellipse), icon_segment("icons/hexagon.svg", t.polygon),
          icon_segment("icons/minus.svg", t.line)});
-    toggle(out, "shape-fill", t.fill, e.shape_fill, t.shape_fill_tip);
-    toggle(out, "shape-stroke", t.outline, e.shape_stroke, t.shape_outline_tip);
-    number(out, "stroke-width", t.outline_width, "px", 0.5, 500, e.shape_stroke_width);
-    toggle(out, "dashed", t.dashed, e.shape_dashed);
-    if (e.shape_kind == 1)
-        number(out, "radius", t.corner_radius, "px", 0, 5000, e.shape_radius);
-    else if (e.shape_kind == 3)
-        number(out, "sides", t.sides, "", 3, 100, e.shape_sides);
+    toggle(out, e, opt::shape_fill);
+    toggle(out, e, opt::shape_outline);
+    number(out, e, opt::outline_width);
+    toggle(out, e, opt::dashed);
+    if (e.tool_settings().shape_kind == 1)
+        number(out, e, opt::corner_radius);
+    else if (e.tool_settings().shape_kind == 3)
+        number(out, e, opt::sides);
 }
 
 void liquify_set(const Editor& e, const tasks::LiquifyBrush& brush, Out& out) {
@@ -351,8 +363,7 @@ void crop_set(const Editor& e, bool advanced, Out& out) {
     segments(out, e, "crop-ratio", presets);
     const auto box = tasks::open_crop_box(e);
     number(out, "straighten", t.straighten, "°", -45, 45, box ? box->angle : 0);
-    if (advanced)
-        toggle(out, "crop-delete", t.delete_outside, e.crop_delete_outside, t.delete_outside_tip);
+    if (advanced) toggle(out, e, opt::delete_outside);
     separator(out);
     button(out, "crop-cancel", t.cancel_esc, cmd::CancelTool, OptionVariant::ghost);
     button(out, "crop-apply", t.crop, cmd::FinishTool, OptionVariant::primary);
@@ -387,16 +398,12 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
     }
     const auto& m = l10n::menu();
     const auto& t = l10n::options();
-    switch (e.tool) {
-        case Tool::box_select:
-        case Tool::oval_select:
-        case Tool::freehand_select:
-        case Tool::point_select:
-        case Tool::paint_select:
-        case Tool::similar_select:
+    using S = tools::OptionSet;
+    switch (tools::traits(e.tool).options) {
+        case S::selection:
             selection_set(e, out);
             break;
-        case Tool::move:
+        case S::move:
             button(out, "free-transform", m.free_transform, cmd::FreeTransform);
             separator(out);
             icon_button(out, "center-h", "icons/align-center-horizontal.svg", m.centre_h,
@@ -406,39 +413,35 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
             icon_button(out, "flip-h", "icons/flip-horizontal-2.svg", t.flip_h, cmd::FlipLayerH);
             icon_button(out, "flip-v", "icons/flip-vertical-2.svg", t.flip_v, cmd::FlipLayerV);
             break;
-        case Tool::crop:
+        case S::crop:
             crop_set(e, advanced, out);
             break;
-        case Tool::red_eye:
-            number(out, "size", t.size, "px", 4, 500, e.brush_size);
+        case S::red_eye:
+            number(out, e, opt::red_eye_size);
             break;
-        case Tool::erase_similar:
+        case S::wand:
             wand_options(e, out);
             break;
-        case Tool::fill:
+        case S::fill:
             wand_options(e, out);
-            number(out, "opacity", t.opacity, "%", 1, 100, double(e.brush_opacity) * 100);
+            number(out, e, opt::opacity);
             break;
-        case Tool::gradient:
+        case S::gradient:
             segments(out, e, "gradient-shape",
                      {text_segment(t.straight), text_segment(t.round), text_segment(t.mirrored)});
-            toggle(out, "fade", t.fade_out, e.gradient_fade, t.fade_out_tip);
-            number(out, "opacity", t.opacity, "%", 1, 100, double(e.brush_opacity) * 100);
+            toggle(out, e, opt::fade_out);
+            number(out, e, opt::opacity);
             break;
-        case Tool::pen:
-        case Tool::edit_path_points:
-        case Tool::add_path_point:
-        case Tool::delete_path_point:
+        case S::paths:
             path_set(e, out);
             break;
-        case Tool::text:
+        case S::text:
             text_options(e, out);
             break;
-        case Tool::shapes:
+        case S::shapes:
             shape_options(e, out);
             break;
-        case Tool::hand:
-        case Tool::zoom:
+        case S::view:
             button(out, "fit", m.fit_screen, cmd::FitScreen);
             button(out, "actual", m.actual_pixels, cmd::ActualSize);
             icon_button(out, "rotate-left", "icons/rotate-ccw.svg", m.turn_view_left,
@@ -446,11 +449,10 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
             icon_button(out, "rotate-right", "icons/rotate-cw.svg", m.turn_view_right,
                         cmd::RotateViewRight);
             break;
-        case Tool::colour_picker:
-        case Tool::patch:
+        case S::none:
             break;
-        default:
-            if (std::uint8_t(e.tool) < tool_count) brush_options(e, advanced, out);
+        case S::brush:
+            brush_options(e, advanced, out);
             break;
     }
 }

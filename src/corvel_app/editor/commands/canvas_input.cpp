@@ -41,35 +41,6 @@ std::optional<canvas::view::MonoTime> animation_start(const Editor& e) {
     return canvas::view::MonoTime{n / 1'000'000'000u, std::uint32_t(n % 1'000'000'000u)};
 }
 
-bool is_stroke_tool(Tool t) {
-    switch (t) {
-        case Tool::remove_spots:
-        case Tool::clone:
-        case Tool::brush:
-        case Tool::pencil:
-        case Tool::replace_colour:
-        case Tool::paint_back:
-        case Tool::eraser:
-        case Tool::erase_background:
-        case Tool::soften:
-        case Tool::sharpen_brush:
-        case Tool::smudge:
-        case Tool::lighten:
-        case Tool::darken:
-        case Tool::colour_strength:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The tools whose options carry the opacity the digit keys set.
-bool uses_brush_opacity(Tool t) {
-    const auto v = std::uint8_t(t);
-    return t == Tool::paint_select || t == Tool::remove_spots || (v >= 12 && v <= 18) ||
-           (v >= 20 && v <= 27);
-}
-
 void start_gesture(Editor& e, PointerGesture g) {
     e.gesture = std::move(g);
     e.gesture_active = true;
@@ -92,7 +63,8 @@ IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
 void canvas_press(Editor& e, const PressEvent& press) {
     e.canvas_focus = true;
     if (!has_tab(e)) return;
-    if (e.space_held || e.tool == Tool::hand) {
+    const tools::ToolTraits& tool = tools::traits(e.tool);
+    if (e.space_held || tool.press == tools::Press::pan) {
         e.middle_pan = true;
         e.middle_pan_origin = {press.x, press.y};
         notify(e);
@@ -128,37 +100,39 @@ void canvas_press(Editor& e, const PressEvent& press) {
         return;
     }
     Editor::Tab& tab = *e.current_tab();
-    switch (e.tool) {
-        case Tool::move:
+    using P = tools::Press;
+    switch (tool.press) {
+        case P::move_layer:
             if (tab.active_layer) {
                 const IntRect box = move_box(e, tab, *tab.active_layer);
                 start_gesture(e, MoveDrag{at, 0, 0, !box.empty(), box, *tab.active_layer,
                                           bool(tab.selection)});
             }
             break;
-        case Tool::box_select:
-        case Tool::oval_select: {
+        case P::marquee: {
             const PicturePoint s = e.snap_point(at);
-            start_gesture(e, MarqueeDrag{s, s, press_selection_mode(m, e.selection_mode)});
+            start_gesture(
+                e, MarqueeDrag{s, s, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
         }
-        case Tool::freehand_select:
-            start_gesture(e, LassoDrag{{at}, press_selection_mode(m, e.selection_mode)});
+        case P::lasso:
+            start_gesture(
+                e, LassoDrag{{at}, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
-        case Tool::point_select:
+        case P::polygon:
             e.add_polygon_point(at, press.clicks >= 2);
             break;
-        case Tool::paint_select: {
+        case P::paint_selection: {
             Selection live = tab.selection ? *tab.selection
                                            : raster::TiledImage::new_mask_filled(e.tile_pool, 0);
             start_gesture(e, SelectionPaintDrag{std::move(live), m.alt});
             e.paint_selection_dab(at);
             break;
         }
-        case Tool::similar_select:
-            e.wand_select_at(at, press_selection_mode(m, e.selection_mode));
+        case P::wand:
+            e.wand_select_at(at, press_selection_mode(m, e.tool_settings().selection_mode));
             break;
-        case Tool::crop: {
+        case P::crop: {
             if (!e.crop_box) e.crop_box_to_picture_size();
             if (!e.crop_box) break;
             if (std::optional<Handle> h = e.hit_crop_handle(at)) {
@@ -170,47 +144,45 @@ void canvas_press(Editor& e, const PressEvent& press) {
             }
             break;
         }
-        case Tool::colour_picker:
+        case P::pick_colour:
             e.pick_colour_at(at.x, at.y, !m.alt);
             break;
-        case Tool::patch:
+        case P::patch:
             // Without a selection the first drag draws the area to patch.
             if (tab.selection)
                 start_gesture(e, PatchDrag{at, at});
             else
                 start_gesture(e, LassoDrag{{at}, 0});
             break;
-        case Tool::red_eye:
+        case P::red_eye:
             start_gesture(e, RedEyeDrag{at, at});
             break;
-        case Tool::erase_similar:
+        case P::erase_similar:
             e.erase_similar_colour(at.x, at.y);
             break;
-        case Tool::gradient: {
+        case P::gradient: {
             const PicturePoint s = e.snap_point(at);
             start_gesture(e, GradientDrag{s, s});
             break;
         }
-        case Tool::fill:
+        case P::fill:
             e.fill_at(at.x, at.y);
             break;
-        case Tool::pen:
+        case P::pen:
             e.pen_tool_click({at.x, at.y}, press.clicks >= 2, e.canvas_zoom());
             break;
-        case Tool::edit_path_points:
-        case Tool::add_path_point:
-        case Tool::delete_path_point:
+        case P::path_points:
             e.path_tool_press({at.x, at.y}, m.shift, m.alt, e.canvas_zoom());
             break;
-        case Tool::text:
+        case P::text:
             e.text_tool_click(at.x, at.y);
             break;
-        case Tool::shapes: {
+        case P::shape: {
             const PicturePoint s = e.snap_point(at);
             start_gesture(e, ShapeDrag{s, s});
             break;
         }
-        case Tool::clone:
+        case P::clone:
             if (m.alt) {
                 auto to_i32 = [](double v) {
                     if (std::isnan(v)) return std::int32_t(0);
@@ -222,16 +194,17 @@ void canvas_press(Editor& e, const PressEvent& press) {
                 break;
             }
             [[fallthrough]];
-        default:
-            if (is_stroke_tool(e.tool)) {
-                if (tab.quick_mask)
-                    e.quick_mask_stroke_start(at, m.alt);
-                else
-                    e.begin_stroke(at, m.alt);
-            } else if (e.tool == Tool::zoom) {
-                if (canvas::view::TileCanvas* c = tile_canvas(e))
-                    c->zoom_step(m.alt ? -1 : 1, press.x, press.y, animation_start(e));
-            }
+        case P::stroke:
+            if (tab.quick_mask)
+                e.quick_mask_stroke_start(at, m.alt);
+            else
+                e.begin_stroke(at, m.alt);
+            break;
+        case P::zoom:
+            if (canvas::view::TileCanvas* c = tile_canvas(e))
+                c->zoom_step(m.alt ? -1 : 1, press.x, press.y, animation_start(e));
+            break;
+        case P::pan:
             break;
     }
     notify(e);
@@ -294,8 +267,8 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     const auto& t = l10n::canvas_tools();
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;
-        if (uses_brush_opacity(e.tool)) {
-            e.brush_opacity = value;
+        if (tool_is(e.tool, tools::kind::opacity)) {
+            e.tool_settings().brush_opacity = value;
             const std::string pct = std::to_string(int(std::lround(value * 100)));
             e.show_toast(
                 {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
@@ -306,7 +279,10 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     }
     if (key == "[" || key == "]") {
         const double f = key == "[" ? 0.8695652 : 1.15;
-        e.brush_size = float(std::clamp(std::round(double(e.brush_size) * f), 1.0, 5000.0));
+        // The active tool's own size range holds, the brush's for a tool without a size.
+        const tools::NumberOption& size = tools::size_option(e.tool);
+        tools::ToolSettings& settings = e.tool_settings();
+        tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
         notify(e);
         return true;
     }

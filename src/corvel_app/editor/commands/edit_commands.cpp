@@ -71,9 +71,8 @@ bool delete_on_path(Editor& e) {
         e.refresh_window();
         return true;
     }
-    const bool path_tools = point_tools || e.tool == Tool::pen || e.tool == Tool::add_path_point;
     Editor::Tab* tab = e.current_tab();
-    if (!path_tools || !tab || !tab->selected_path) return false;
+    if (!tool_is(e.tool, tools::kind::paths) || !tab || !tab->selected_path) return false;
     e.delete_path();
     return true;
 }

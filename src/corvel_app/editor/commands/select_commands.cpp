@@ -23,12 +23,6 @@ IntRect picture_of(const Editor& e) {
     return e.shown_picture_rect();
 }
 
-// The tools that paint the quick mask as they are; any other gives way to the Brush.
-bool quick_mask_keeps(Tool t) {
-    const auto n = std::uint8_t(t);
-    return n == 5 || n == 9 || (n >= 12 && n <= 18) || (n >= 22 && n <= 27);
-}
-
 void selection_from_layer(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
@@ -49,7 +43,8 @@ void toggle_quick_mask(Editor& e) {
     if (e.canvas_show) e.canvas_show->quick_mask_overlay.reset();
     const auto& t = l10n::command_extra();
     if (tab->quick_mask) {
-        if (!quick_mask_keeps(e.tool)) e.select_tool(Tool::brush);
+        // The tools that paint the quick mask as they are stay; any other gives way to the Brush.
+        if (!tool_is(e.tool, tools::kind::paints)) e.select_tool(Tool::brush);
         e.show_toast(ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
     } else {
         e.show_toast(ToastRequest{std::string(t.quick_mask_off), false, {}, {}});

@@ -41,18 +41,19 @@ void commit_gradient(Editor& e, const GradientDrag& d) {
     s.selection = tab->selection;
     s.x0 = d.start.x, s.y0 = d.start.y, s.x1 = d.current.x, s.y1 = d.current.y;
     s.layer_id = *tab->active_layer;
-    s.opacity = e.brush_opacity;
-    s.fade_out = e.gradient_fade;
+    s.opacity = e.tool_settings().brush_opacity;
+    s.fade_out = e.tool_settings().gradient_fade;
     s.edit_mask = tab->mask_editing;
-    s.kind =
-        e.gradient_shape <= 2 ? ops::GradientKind(e.gradient_shape) : ops::GradientKind::linear;
+    s.kind = e.tool_settings().gradient_shape <= 2
+                 ? ops::GradientKind(e.tool_settings().gradient_shape)
+                 : ops::GradientKind::linear;
     e.commit_gradient_drag(std::string(l10n::draw_tools().step_gradient), std::move(s));
 }
 
 // The dragged box (square with Shift, about the press point with Alt) when it is 2 pixels
 // wide or high; a line keeps the press and release points, so it keeps its direction.
 void commit_shape(Editor& e, const ShapeDrag& d, const Modifiers& m) {
-    const bool line = e.shape_kind == std::uint8_t(records::ShapeKind::line);
+    const bool line = e.tool_settings().shape_kind == std::uint8_t(records::ShapeKind::line);
     std::array<double, 4> r = drag_rect_normalize(d.start, d.current, m.shift && !line, m.alt);
     if (!(r[2] - r[0] >= 2 || r[3] - r[1] >= 2)) return;
     if (line) r = {d.start.x, d.start.y, d.current.x, d.current.y};
@@ -184,20 +185,21 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             if (plain) deselect(e);
         } else {
             const IntRect picture = e.shown_picture_rect();
-            Selection shape = e.tool == Tool::oval_select
-                                  ? raster::mask_from_ellipse(r[0], r[1], r[2], r[3], e.anti_alias,
-                                                              e.tile_pool, picture)
-                                  : raster::mask_from_rect(r[0], r[1], r[2], r[3], e.anti_alias,
-                                                           e.tile_pool, picture);
+            Selection shape =
+                e.tool == Tool::oval_select
+                    ? raster::mask_from_ellipse(r[0], r[1], r[2], r[3],
+                                                e.tool_settings().anti_alias, e.tile_pool, picture)
+                    : raster::mask_from_rect(r[0], r[1], r[2], r[3], e.tool_settings().anti_alias,
+                                             e.tile_pool, picture);
             e.commit_selection(std::move(shape), d->mode);
         }
     } else if (auto* d = std::get_if<LassoDrag>(&g)) {
         if (d->points.size() > 2) {
             std::vector<raster::PointF> poly;
             for (const PicturePoint& p : d->points) poly.push_back({p.x, p.y});
-            e.commit_selection(
-                raster::mask_from_polygon(poly, e.anti_alias, e.tile_pool, e.shown_picture_rect()),
-                d->mode);
+            e.commit_selection(raster::mask_from_polygon(poly, e.tool_settings().anti_alias,
+                                                         e.tile_pool, e.shown_picture_rect()),
+                               d->mode);
         } else if (d->mode == 0) {
             deselect(e);
         }
@@ -235,10 +237,11 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
     } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
         const Editor::Tab* tab = e.current_tab();
         if (tab && tab->active_layer) {
-            e.remove_red_eye(std::string(l10n::draw_tools().step_remove_red_eye),
-                             ops::red_eye_box({d->start.x, d->start.y},
-                                              {d->current.x, d->current.y}, e.brush_size),
-                             *tab->active_layer);
+            e.remove_red_eye(
+                std::string(l10n::draw_tools().step_remove_red_eye),
+                ops::red_eye_box({d->start.x, d->start.y}, {d->current.x, d->current.y},
+                                 e.tool_settings().brush_size),
+                *tab->active_layer);
             shell::learn::report_lesson_event("spots");
         }
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {

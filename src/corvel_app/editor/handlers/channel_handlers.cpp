@@ -107,7 +107,7 @@ void Editor::choose_channel_row(std::string_view row_id) {
 }
 
 void Editor::select_tool_by_key(std::string_view key) {
-    if (const auto t = panels::tool_from_key(key)) select_tool(*t);
+    if (const auto t = tool_by_key(key)) select_tool(*t);
 }
 
 void Editor::save_selection() {

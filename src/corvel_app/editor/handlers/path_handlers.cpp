@@ -374,7 +374,7 @@ void selection_from_path(Editor& editor) {
     if (!path || !editor.current_tab()) return;
     editor.commit_selection(
         raster::mask_from_path(*path, editor.tile_pool, editor.shown_picture_rect()),
-        editor.selection_mode);
+        editor.tool_settings().selection_mode);
 }
 
 void shape_from_path(Editor& editor) {

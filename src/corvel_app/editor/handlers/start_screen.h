@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "corvel_app/editor/tools.h"
+#include "corvel_app/editor/tools/tool_table.h"
 #include "raster/document.h"
 #include "shell/guide_progress.h"
 

@@ -27,10 +27,4 @@ ChannelRow parse_channel_row(std::string_view id) {
     return {};
 }
 
-std::optional<Tool> tool_from_key(std::string_view key) {
-    for (unsigned t = 0; t <= unsigned(Tool::zoom); ++t)
-        if (tool_key(Tool(t)) == key) return Tool(t);
-    return std::nullopt;
-}
-
 }  // namespace corvel_app::editor::panels

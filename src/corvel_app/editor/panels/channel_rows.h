@@ -1,10 +1,8 @@
 #pragma once
-// The Channels list's row ids and the tool rail's keys, read back without Qt.
+// The Channels list's row ids, read back without Qt.
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include "corvel_app/editor/tools.h"
 
 namespace corvel_app::editor::panels {
 
@@ -18,8 +16,5 @@ struct ChannelRow {
     friend bool operator==(const ChannelRow&, const ChannelRow&) = default;
 };
 ChannelRow parse_channel_row(std::string_view id);
-
-// The tool whose rail key is exactly `key` ("history-brush"); none for any other text.
-std::optional<Tool> tool_from_key(std::string_view key);
 
 }  // namespace corvel_app::editor::panels

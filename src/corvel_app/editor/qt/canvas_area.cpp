@@ -564,8 +564,8 @@ void CanvasArea::before_each_frame() {
     overlay_.tool = editor_->tool;
     overlay_.middle_pan = editor_->middle_pan;
     overlay_.space_held = editor_->space_held;
-    overlay_.brush_size = editor_->brush_size;
-    overlay_.brush_hardness = editor_->brush_hardness;
+    overlay_.brush_size = editor_->tool_settings().brush_size;
+    overlay_.brush_hardness = editor_->tool_settings().brush_hardness;
     if (editor_->pointer_position)
         overlay_.pointer =
             cv::Point{editor_->pointer_position->first, editor_->pointer_position->second};

@@ -152,7 +152,7 @@ void choose_font(Editor& editor, std::string family) {
 namespace corvel_app::editor {
 
 void Editor::choose_font(std::string family) {
-    text_font = std::move(family);
+    tool_settings().text_font = std::move(family);
     text_style_pending = true;
     refresh_window();
 }

@@ -12,30 +12,6 @@ namespace corvel_app::editor {
 
 namespace {
 
-// The tools that paint, and so may paint into a mask.
-bool is_painting_tool(Tool tool) {
-    switch (tool) {
-        case Tool::paint_select:
-        case Tool::remove_spots:
-        case Tool::clone:
-        case Tool::brush:
-        case Tool::pencil:
-        case Tool::replace_colour:
-        case Tool::paint_back:
-        case Tool::eraser:
-        case Tool::erase_background:
-        case Tool::soften:
-        case Tool::sharpen_brush:
-        case Tool::smudge:
-        case Tool::lighten:
-        case Tool::darken:
-        case Tool::colour_strength:
-            return true;
-        default:
-            return false;
-    }
-}
-
 constexpr records::Rgb new_shape_fill{0.23f, 0.51f, 0.96f};
 
 }  // namespace
@@ -89,7 +65,9 @@ void Editor::apply_layer_ops() {
                     commit(t.lock, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMaskEditing>) {
                     tab->mask_editing = !tab->mask_editing;
-                    if (tab->mask_editing && !is_painting_tool(tool)) tool = Tool::brush;
+                    // Only a tool that paints may paint into the mask.
+                    if (tab->mask_editing && !tool_is(tool, tools::kind::paints))
+                        tool = Tool::brush;
                     redraw();
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMask>) {
                     raster::Document doc = clone();

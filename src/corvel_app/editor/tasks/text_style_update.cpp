@@ -55,10 +55,11 @@ void apply_text_style_update(Editor& editor) {
     if (!tab || !tab->active_layer) return;
     // The options only apply to new text unless a text layer is active.
     if (!text_spec_of(find_layer_by_id(tab->document(), *tab->active_layer))) return;
-    const std::string font = editor.text_font;
-    const float size = editor.text_size;
-    const bool bold = editor.text_bold, italic = editor.text_italic;
-    const auto align = records::TextAlign(editor.text_align <= 2 ? editor.text_align : 0);
+    const std::string font = editor.tool_settings().text_font;
+    const float size = editor.tool_settings().text_size;
+    const bool bold = editor.tool_settings().text_bold, italic = editor.tool_settings().text_italic;
+    const auto align = records::TextAlign(
+        editor.tool_settings().text_align <= 2 ? editor.tool_settings().text_align : 0);
     restyle_text_layer(
         editor, *tab->active_layer,
         [&](records::TextSpec& s) {

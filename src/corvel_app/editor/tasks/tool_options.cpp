@@ -21,28 +21,6 @@ std::size_t index_or(T value, std::size_t count, std::size_t fallback) {
     return std::size_t(value) < count ? std::size_t(value) : fallback;
 }
 
-// A text setting that really changed asks for the text style update; an entry that stores the
-// same value (Enter, then the focus leaving) must not make an empty "Text style" step.
-template <class T>
-void set_text_setting(Editor& e, T& field, T value) {
-    if (field == value) return;
-    field = value;
-    e.text_style_pending = true;
-}
-
-bool* flag_for(Editor& e, std::string_view id) {
-    if (id == "antialias") return &e.anti_alias;
-    if (id == "crop-delete") return &e.crop_delete_outside;
-    if (id == "fade") return &e.gradient_fade;
-    if (id == "aligned") return &e.clone_aligned;
-    if (id == "sample-all") return &e.sample_all_layers;
-    if (id == "contiguous") return &e.contiguous;
-    if (id == "shape-fill") return &e.shape_fill;
-    if (id == "shape-stroke") return &e.shape_stroke;
-    if (id == "dashed") return &e.shape_dashed;
-    return nullptr;
-}
-
 }  // namespace
 
 ToolOperations editor_tool_operations() {
@@ -178,10 +156,10 @@ double clamp_option(double value, double lo, double hi) {
 }
 
 std::size_t crop_ratio_index(const Editor& e) {
-    if (!e.crop_ratio_fixed) return 0;
+    if (!e.tool_settings().crop_ratio_fixed) return 0;
     for (std::size_t i = 0; i < crop_ratio_presets.size(); ++i)
-        if (crop_ratio_presets[i].first == e.crop_ratio_width &&
-            crop_ratio_presets[i].second == e.crop_ratio_height)
+        if (crop_ratio_presets[i].first == e.tool_settings().crop_ratio_width &&
+            crop_ratio_presets[i].second == e.tool_settings().crop_ratio_height)
             return i + 1;
     return 0;
 }
@@ -196,14 +174,14 @@ std::size_t segment_count(std::string_view id) {
 }
 
 std::size_t selected_segment(const Editor& e, std::string_view id) {
-    if (id == "combine") return index_or(e.selection_mode, 4, 0);
+    if (id == "combine") return index_or(e.tool_settings().selection_mode, 4, 0);
     if (id == "crop-ratio") return crop_ratio_index(e);
-    if (id == "gradient-shape") return index_or(e.gradient_shape, 3, 0);
+    if (id == "gradient-shape") return index_or(e.tool_settings().gradient_shape, 3, 0);
     // Alignment and tonal range read any value past the list as their last segment.
-    if (id == "text-align") return std::min<std::size_t>(e.text_align, 2);
-    if (id == "tone") return std::min<std::size_t>(e.tone_range, 2);
-    if (id == "sponge") return e.sponge_mode ? 0 : 1;
-    if (id == "shape-kind") return index_or(e.shape_kind, 5, 0);
+    if (id == "text-align") return std::min<std::size_t>(e.tool_settings().text_align, 2);
+    if (id == "tone") return std::min<std::size_t>(e.tool_settings().tone_range, 2);
+    if (id == "sponge") return e.tool_settings().sponge_mode ? 0 : 1;
+    if (id == "shape-kind") return index_or(e.tool_settings().shape_kind, 5, 0);
     if (id == "liquify-mode") {
         const auto l = open_liquify(e);
         return l ? index_or(l->mode, 5, 0) : 0;
@@ -214,32 +192,11 @@ std::size_t selected_segment(const Editor& e, std::string_view id) {
 void write_number_option(Editor& e, std::string_view id, double lo, double hi, double value) {
     const double v = clamp_option(value, lo, hi);
     const float f = float(v);
-    if (id == "size") {
-        e.brush_size = f;
-    } else if (id == "hardness") {
-        e.brush_hardness = float(v / 100);
-    } else if (id == "strength") {
-        e.brush_strength = f;
-    } else if (id == "opacity") {
-        e.brush_opacity = float(v / 100);
-    } else if (id == "flow") {
-        e.brush_flow = float(v / 100);
-    } else if (id == "smoothing") {
-        e.brush_smoothing = float(v / 100);
-    } else if (id == "tolerance") {
-        e.tolerance = f;
-    } else if (id == "feather") {
-        e.feather_radius = f;
-    } else if (id == "font-size") {
-        set_text_setting(e, e.text_size, f);
-    } else if (id == "stroke-width") {
-        e.shape_stroke_width = v;
-    } else if (id == "radius") {
-        e.shape_radius = v;
-    } else if (id == "sides") {
-        const double r =
-            std::clamp(std::round(v), 0.0, double(std::numeric_limits<std::uint32_t>::max()));
-        e.shape_sides = std::uint32_t(r);
+    if (const tools::NumberOption* option = tools::number_option(id)) {
+        // An entry that stores the same text value (Enter, then the focus leaving) must not
+        // make an empty "Text style" step.
+        if (tools::write_number(e.tool_settings(), *option, lo, hi, value) && option->text_style)
+            e.text_style_pending = true;
     } else if (id == "straighten") {
         auto box = open_crop_box(e);
         if (!box) return;
@@ -266,29 +223,32 @@ void choose_segment_option(Editor& e, std::string_view id, std::size_t index) {
     if (index >= segment_count(id)) return;
     const auto byte = std::uint8_t(index);
     if (id == "combine") {
-        e.selection_mode = byte;
+        e.tool_settings().selection_mode = byte;
     } else if (id == "crop-ratio") {
         if (index == 0) {
-            e.crop_ratio_fixed = false;
-            e.crop_ratio_width = e.crop_ratio_height = 0;
+            e.tool_settings().crop_ratio_fixed = false;
+            e.tool_settings().crop_ratio_width = e.tool_settings().crop_ratio_height = 0;
         } else {
             const auto [w, h] = crop_ratio_presets[index - 1];
-            e.crop_ratio_fixed = true;
-            e.crop_ratio_width = w;
-            e.crop_ratio_height = h;
+            e.tool_settings().crop_ratio_fixed = true;
+            e.tool_settings().crop_ratio_width = w;
+            e.tool_settings().crop_ratio_height = h;
             if (const auto box = open_crop_box(e))
                 operations().set_crop_box(e, refit_crop_box(*box, w, h));
         }
     } else if (id == "gradient-shape") {
-        e.gradient_shape = byte;
+        e.tool_settings().gradient_shape = byte;
     } else if (id == "text-align") {
-        set_text_setting(e, e.text_align, byte);
+        if (e.tool_settings().text_align != byte) {
+            e.tool_settings().text_align = byte;
+            e.text_style_pending = true;
+        }
     } else if (id == "tone") {
-        e.tone_range = byte;
+        e.tool_settings().tone_range = byte;
     } else if (id == "sponge") {
-        e.sponge_mode = index == 0 ? 1 : 0;  // "More colour" first
+        e.tool_settings().sponge_mode = index == 0 ? 1 : 0;  // "More colour" first
     } else if (id == "shape-kind") {
-        e.shape_kind = byte;
+        e.tool_settings().shape_kind = byte;
     } else if (id == "liquify-mode") {
         auto brush = open_liquify(e);
         if (!brush) return;
@@ -299,17 +259,15 @@ void choose_segment_option(Editor& e, std::string_view id, std::size_t index) {
 }
 
 void flip_toggle_option(Editor& e, std::string_view id) {
-    if (id == "bold" || id == "italic") {
-        bool& f = id == "bold" ? e.text_bold : e.text_italic;
+    if (const tools::ToggleOption* option = tools::toggle_option(id)) {
+        bool& f = e.tool_settings().*option->field;
         f = !f;
-        e.text_style_pending = true;
+        if (option->text_style) e.text_style_pending = true;
     } else if (id == "perspective") {
         auto box = open_transform(e);
         if (!box) return;
         box->perspective = !box->perspective;
         operations().set_transform(e, *box);
-    } else if (bool* f = flag_for(e, id)) {
-        *f = !*f;
     } else {
         return;
     }
@@ -318,7 +276,7 @@ void flip_toggle_option(Editor& e, std::string_view id) {
 
 void choose_blend_mode(Editor& e, std::uint8_t mode) {
     if (mode < 1 || mode > 27) return;
-    e.brush_blend_mode = mode;
+    e.tool_settings().brush_blend_mode = mode;
     e.refresh_window();
 }
 

@@ -1,0 +1,156 @@
+#pragma once
+// The tools' settings — the values the options bar shows and the canvas tools work with — and
+// the declaration of every option that stands on one: its control id, label, range, step,
+// default, unit and the setting it lives in. The options bar, the bracket keys, the writes and
+// the assistants' checks read these declarations, so each range is written here alone. Qt-free.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "corvel_app/editor/tools/tool_table.h"
+#include "l10n/options_texts.h"
+
+namespace corvel_app::editor::tools {
+
+// The values the tools share. A new record holds every declared option at its default.
+struct ToolSettings {
+    ToolSettings();
+
+    float brush_size{}, brush_hardness{}, brush_opacity{}, brush_flow{};
+    float brush_smoothing{}, brush_strength{};
+    std::uint8_t brush_blend_mode = 1, sponge_mode = 0, tone_range = 1;
+    float tolerance{};
+    bool contiguous{}, anti_alias{}, sample_all_layers{};
+    float feather_radius{};
+    std::uint8_t selection_mode = 0;
+    bool clone_aligned{};
+    bool crop_ratio_fixed = false;
+    double crop_ratio_width = 0, crop_ratio_height = 0;
+    bool crop_delete_outside{};
+    std::uint8_t shape_kind = 0;
+    bool shape_fill{}, shape_stroke{}, shape_dashed{};
+    double shape_stroke_width{}, shape_radius{};
+    std::uint32_t shape_sides{};
+    std::string text_font;  // empty: the default font
+    float text_size{};
+    bool text_bold{}, text_italic{};
+    std::uint8_t text_align = 0;
+    std::uint8_t gradient_shape = 0;
+    bool gradient_fade{};
+};
+
+enum class Unit : std::uint8_t { none, pixels, percent, degrees };
+// "px", "%", "°", or empty; the same in every language.
+std::string_view unit_text(Unit unit);
+
+using Label = l10n::Text l10n::OptionsTexts::*;
+using NumberField =
+    std::variant<float ToolSettings::*, double ToolSettings::*, std::uint32_t ToolSettings::*>;
+
+// A number field of the options bar. The bar shows `scale` times the stored value, within
+// [min, max]; a write clamps into that range, rounds to `step` when it is not 0 and stores the
+// value divided by `scale`.
+struct NumberOption {
+    std::string_view id;  // the control's element id
+    Label label;
+    double min, max, step, initial;  // as shown
+    Unit unit;
+    NumberField field;
+    double scale = 1;
+    bool text_style = false;  // a change restyles the active text layer
+};
+
+// An on/off chip of the options bar.
+struct ToggleOption {
+    std::string_view id;
+    Label label;
+    Label tip;  // null: the chip has no tip
+    bool ToolSettings::*field;
+    bool initial;
+    bool text_style = false;
+};
+
+namespace option {
+using S = ToolSettings;
+using T = l10n::OptionsTexts;
+// Three tools size their brush in the one setting, each within its own range.
+inline constexpr NumberOption brush_size{"size",       &T::size,      1, 5000, 0, 30,
+                                         Unit::pixels, &S::brush_size};
+inline constexpr NumberOption selection_brush_size{"size",       &T::size,      1, 1000, 0, 30,
+                                                   Unit::pixels, &S::brush_size};
+inline constexpr NumberOption red_eye_size{"size",       &T::size,      4, 500, 0, 30,
+                                           Unit::pixels, &S::brush_size};
+inline constexpr NumberOption hardness{"hardness",    &T::hardness,       0,  100, 0, 80,
+                                       Unit::percent, &S::brush_hardness, 100};
+inline constexpr NumberOption strength{"strength",    &T::strength,      1, 100, 0, 50,
+                                       Unit::percent, &S::brush_strength};
+inline constexpr NumberOption opacity{"opacity",     &T::opacity,       1,  100, 0, 100,
+                                      Unit::percent, &S::brush_opacity, 100};
+inline constexpr NumberOption flow{"flow",        &T::flow,       1,  100, 0, 100,
+                                   Unit::percent, &S::brush_flow, 100};
+inline constexpr NumberOption smoothing{"smoothing",   &T::steady,          0,  100, 0, 0,
+                                        Unit::percent, &S::brush_smoothing, 100};
+inline constexpr NumberOption tolerance{"tolerance", &T::range, 0,          255,
+                                        0,           32,        Unit::none, &S::tolerance};
+inline constexpr NumberOption feather{"feather",    &T::soft_edge,     0, 250, 0, 0,
+                                      Unit::pixels, &S::feather_radius};
+inline constexpr NumberOption font_size{"font-size",  &T::size,      1, 2000, 0, 72,
+                                        Unit::pixels, &S::text_size, 1, true};
+inline constexpr NumberOption outline_width{"stroke-width", &T::outline_width,     0.5, 500, 0, 4,
+                                            Unit::pixels,   &S::shape_stroke_width};
+inline constexpr NumberOption corner_radius{"radius",     &T::corner_radius, 0, 5000, 0, 24,
+                                            Unit::pixels, &S::shape_radius};
+inline constexpr NumberOption sides{"sides", &T::sides, 3, 100, 1, 6, Unit::none, &S::shape_sides};
+
+inline constexpr ToggleOption smooth_edges{"antialias", &T::smooth_edges, &T::smooth_edges_tip,
+                                           &S::anti_alias, true};
+inline constexpr ToggleOption touching_only{"contiguous", &T::touching_only, &T::touching_only_tip,
+                                            &S::contiguous, true};
+inline constexpr ToggleOption all_layers{"sample-all", &T::all_layers, &T::all_layers_tip,
+                                         &S::sample_all_layers, false};
+inline constexpr ToggleOption keep_offset{"aligned", &T::keep_offset, &T::keep_offset_tip,
+                                          &S::clone_aligned, true};
+inline constexpr ToggleOption delete_outside{"crop-delete", &T::delete_outside,
+                                             &T::delete_outside_tip, &S::crop_delete_outside, true};
+inline constexpr ToggleOption fade_out{"fade", &T::fade_out, &T::fade_out_tip, &S::gradient_fade,
+                                       false};
+inline constexpr ToggleOption shape_fill{"shape-fill", &T::fill, &T::shape_fill_tip, &S::shape_fill,
+                                         true};
+inline constexpr ToggleOption shape_outline{"shape-stroke", &T::outline, &T::shape_outline_tip,
+                                            &S::shape_stroke, false};
+inline constexpr ToggleOption dashed{"dashed", &T::dashed, nullptr, &S::shape_dashed, false};
+inline constexpr ToggleOption bold{"bold", &T::bold, nullptr, &S::text_bold, false, true};
+inline constexpr ToggleOption italic{"italic", &T::italic, nullptr, &S::text_italic, false, true};
+}  // namespace option
+
+// Every declared option, in no particular order.
+std::span<const NumberOption* const> number_options();
+std::span<const ToggleOption* const> toggle_options();
+
+// The number options of a tool and the toggles it shows, in bar order (what the bar shows of
+// them may also depend on the advanced mode and the shape kind).
+std::span<const NumberOption* const> tool_numbers(Tool tool);
+std::span<const ToggleOption* const> tool_toggles(Tool tool);
+
+// The declaration a control id writes through; options sharing an id share their setting, so
+// any of them answers. None for an id no option has.
+const NumberOption* number_option(std::string_view id);
+const ToggleOption* toggle_option(std::string_view id);
+
+// The brush size the bracket keys step for the tool: its own size option, else the brush's.
+const NumberOption& size_option(Tool tool);
+
+// The value as the bar shows it.
+double shown_value(const ToolSettings& settings, const NumberOption& option);
+// Stores `value` (as shown) clamped into [lo, hi] and rounded to the option's step; true when
+// the setting changed. Not a number stores lo.
+bool write_number(ToolSettings& settings, const NumberOption& option, double lo, double hi,
+                  double value);
+inline bool write_number(ToolSettings& settings, const NumberOption& option, double value) {
+    return write_number(settings, option, option.min, option.max, value);
+}
+
+}  // namespace corvel_app::editor::tools

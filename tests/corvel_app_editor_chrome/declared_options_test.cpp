@@ -1,0 +1,64 @@
+// The options bar reads the tools' option declarations: every number and toggle it shows for a
+// tool is one the tool declares, with the declared range, unit and label, and every option a
+// tool declares shows in some state of its bar.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "corvel_app/editor/chrome/options_bar.h"
+#include "corvel_app/editor/tools/tool_settings.h"
+#include "l10n/options_texts.h"
+
+namespace corvel_app::editor::chrome {
+namespace {
+
+TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredOptionsWithTheirRanges) {
+    auto e = Editor::create({});
+    for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
+        const Tool tool = Tool(i);
+        SCOPED_TRACE(std::string(tool_key(tool)));
+        e->tool = tool;
+        std::set<std::string> shown;
+        for (bool advanced : {false, true}) {
+            for (std::uint8_t kind = 0; kind < 5; ++kind) {
+                e->tool_settings().shape_kind = kind;
+                for (const OptionControl& c : options_bar(*e, advanced)) {
+                    if (c.kind == OptionKind::number) {
+                        const tools::NumberOption* declared = nullptr;
+                        for (const tools::NumberOption* o : tools::tool_numbers(tool))
+                            if (o->id == c.id) declared = o;
+                        // Numbers of the operations in progress (the crop's straighten) are
+                        // the operation's, not a setting's.
+                        if (!tools::number_option(c.id)) continue;
+                        ASSERT_NE(declared, nullptr) << c.id;
+                        EXPECT_EQ(c.min, declared->min) << c.id;
+                        EXPECT_EQ(c.max, declared->max) << c.id;
+                        EXPECT_EQ(c.unit, tools::unit_text(declared->unit)) << c.id;
+                        EXPECT_EQ(c.label, l10n::options().*declared->label) << c.id;
+                        EXPECT_DOUBLE_EQ(c.value,
+                                         tools::shown_value(e->tool_settings(), *declared));
+                        shown.insert(c.id);
+                    } else if (c.kind == OptionKind::toggle) {
+                        const tools::ToggleOption* declared = nullptr;
+                        for (const tools::ToggleOption* o : tools::tool_toggles(tool))
+                            if (o->id == c.id) declared = o;
+                        if (!tools::toggle_option(c.id)) continue;
+                        ASSERT_NE(declared, nullptr) << c.id;
+                        EXPECT_EQ(c.on, e->tool_settings().*declared->field) << c.id;
+                        EXPECT_EQ(c.label, l10n::options().*declared->label) << c.id;
+                        shown.insert(c.id);
+                    }
+                }
+            }
+        }
+        e->tool_settings().shape_kind = 0;
+        for (const tools::NumberOption* o : tools::tool_numbers(tool))
+            EXPECT_TRUE(shown.count(std::string(o->id))) << o->id << " is declared but never shown";
+        for (const tools::ToggleOption* o : tools::tool_toggles(tool))
+            EXPECT_TRUE(shown.count(std::string(o->id))) << o->id << " is declared but never shown";
+    }
+}
+
+}  // namespace
+}  // namespace corvel_app::editor::chrome
