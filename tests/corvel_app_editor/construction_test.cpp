@@ -131,7 +131,7 @@ TEST(EditorConstruction, ANewEditorStartsEmptyWithTheBrushInBlackOnWhite) {
     EXPECT_EQ(e->main_colour, (RgbColour{0, 0, 0}));
     EXPECT_EQ(e->second_colour, (RgbColour{1, 1, 1}));
     EXPECT_EQ(e->ants_phase, 0u);
-    EXPECT_EQ(e->side_panel_tab, 1);
+    EXPECT_EQ(e->panels_view().side_panel_tab, 1);
     EXPECT_TRUE(e->actions.empty());
     EXPECT_FALSE(e->recording);
     EXPECT_TRUE(f.toasts.shown.empty());

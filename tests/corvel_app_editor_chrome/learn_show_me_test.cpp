@@ -39,8 +39,8 @@ TEST(LearnShowMe, EachFollowUpSetsItsToolOrTabAndNamesItsAnchor) {
     };
     for (const Case& c : cases) {
         auto editor = Editor::create(s);
-        editor->panels_visible = false;
-        editor->side_panel_tab = 2;
+        editor->panels_view().panels_visible = false;
+        editor->panels_view().side_panel_tab = 2;
         const Tool before = editor->tool;
         const auto mark = apply_show_me_follow_up(*editor, c.follow_up);
         ASSERT_TRUE(mark) << c.follow_up;
@@ -49,10 +49,10 @@ TEST(LearnShowMe, EachFollowUpSetsItsToolOrTabAndNamesItsAnchor) {
         EXPECT_FALSE(mark->body.empty()) << c.follow_up;
         EXPECT_EQ(editor->tool, c.tool.value_or(before)) << c.follow_up;
         if (c.tab >= 0) {
-            EXPECT_TRUE(editor->panels_visible) << c.follow_up;
-            EXPECT_EQ(editor->side_panel_tab, c.tab) << c.follow_up;
+            EXPECT_TRUE(editor->panels_view().panels_visible) << c.follow_up;
+            EXPECT_EQ(editor->panels_view().side_panel_tab, c.tab) << c.follow_up;
         } else {
-            EXPECT_EQ(editor->side_panel_tab, 2) << c.follow_up;
+            EXPECT_EQ(editor->panels_view().side_panel_tab, 2) << c.follow_up;
         }
     }
     // The guides without a coach mark change nothing.

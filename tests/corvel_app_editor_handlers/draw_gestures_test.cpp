@@ -111,7 +111,7 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     CanvasRig r;
     r.white(400, 300);
     r.editor->tool = Tool::text;
-    r.editor->side_panel_tab = 2;
+    r.editor->panels_view().side_panel_tab = 2;
     r.editor->main_colour = {1, 0, 0};
     r.press(100, 200);
     r.release();
@@ -124,7 +124,7 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     EXPECT_EQ(spec.x, 100);
     EXPECT_EQ(spec.y, 164);  // size 72: half of it above the click
     EXPECT_EQ(spec.color, (records::Rgb{1, 0, 0}));
-    EXPECT_EQ(r.editor->side_panel_tab, 1);
+    EXPECT_EQ(r.editor->panels_view().side_panel_tab, 1);
     // The new layer's placeholder is selected, so the first key typed replaces it.
     EXPECT_EQ(r.editor->focus_text_box, Editor::TextBoxFocus::select_all);
     EXPECT_EQ(r.tab().document().layers.back().id, first);

@@ -89,7 +89,7 @@ TEST(InspectorView, EdgeDragWidensWithinLimitsAndAReleaseAnywhereEndsIt) {
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(r.view->width(), 304);
     Rig::send(edge, QEvent::MouseButtonPress, 3, Qt::LeftButton);
-    ASSERT_TRUE(r.editor->panel_resize.has_value());
+    ASSERT_TRUE(r.editor->panels_view().panel_resize.has_value());
     Rig::send(edge, QEvent::MouseMove, -47, Qt::LeftButton);
     EXPECT_EQ(r.editor->preferences.panel_width, 354);
     EXPECT_EQ(r.view->width(), 354);
@@ -100,7 +100,7 @@ TEST(InspectorView, EdgeDragWidensWithinLimitsAndAReleaseAnywhereEndsIt) {
     EXPECT_EQ(r.view->width(), 560);
     // Released far outside the panel: the grab brings the release to the edge all the same.
     Rig::send(edge, QEvent::MouseButtonRelease, -2000, Qt::NoButton);
-    EXPECT_FALSE(r.editor->panel_resize.has_value());
+    EXPECT_FALSE(r.editor->panels_view().panel_resize.has_value());
     const int writes = r.preference_writes;
     Rig::send(edge, QEvent::MouseMove, 100, Qt::NoButton);
     EXPECT_EQ(r.preference_writes, writes);  // no drag, no write
@@ -114,7 +114,8 @@ TEST(InspectorView, AStoredWidthOutsideTheLimitsShowsClamped) {
     EXPECT_EQ(r.view->width(), 260);
     r.editor->preferences.panel_width = 900;
     r.editor->panel_resize_start(0);
-    EXPECT_EQ(r.editor->panel_resize->start_width, 560);  // a drag starts from the shown width
+    EXPECT_EQ(r.editor->panels_view().panel_resize->start_width,
+              560);  // a drag starts from the shown width
 }
 
 TEST(InspectorView, TabsChooseThePageAndAnIndexPastThemTheLast) {
@@ -123,12 +124,12 @@ TEST(InspectorView, TabsChooseThePageAndAnIndexPastThemTheLast) {
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-layers"));
     QTest::mouseClick(r.find(QStringLiteral("inspector-tabs-2")), Qt::LeftButton);
-    EXPECT_EQ(r.editor->side_panel_tab, 2);
+    EXPECT_EQ(r.editor->panels_view().side_panel_tab, 2);
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-history"));
     QTest::mouseClick(r.find(QStringLiteral("inspector-tabs-0")), Qt::LeftButton);
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-adjust"));
     r.editor->select_inspector_tab(5);
-    EXPECT_EQ(r.editor->side_panel_tab, 2);
+    EXPECT_EQ(r.editor->panels_view().side_panel_tab, 2);
 }
 
 TEST(InspectorView, SimpleModeShowsEightButtonsAdvancedEighteenAndTheAutoRow) {
@@ -182,7 +183,7 @@ TEST(InspectorView, AnAddedTabGetsTheNextIndexAndItsRefresh) {
     auto* tab = r.find(QStringLiteral("inspector-tabs-3"));
     ASSERT_NE(tab, nullptr);
     QTest::mouseClick(tab, Qt::LeftButton);
-    EXPECT_EQ(r.editor->side_panel_tab, 3);
+    EXPECT_EQ(r.editor->panels_view().side_panel_tab, 3);
     EXPECT_GT(refreshed, 0);
     EXPECT_TRUE(r.find(QStringLiteral("extra-body"))->isVisible());
     EXPECT_TRUE(r.view->add_section(
@@ -331,7 +332,7 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
 
 TEST(InspectorChannels, LoadIsOffOnTheCompositeAndOnForAChannel) {
     Rig r;
-    r.editor->layers_view = 1;
+    r.editor->panels_view().layers_view = 1;
     r.view->refresh();
     auto* load = r.find<QAbstractButton>(QStringLiteral("channel-load"));
     ASSERT_NE(load, nullptr);
@@ -366,7 +367,7 @@ TEST(InspectorChannels, TheRowsFollowThePicturesColourModel) {
         Rig r;
         r.editor->add_document_tab(ops_test::document(16, 16, c.mode), std::string("m"),
                                    std::nullopt);
-        r.editor->layers_view = 1;
+        r.editor->panels_view().layers_view = 1;
         r.view->refresh();
         const auto label = [&r](const QString& id) {
             QWidget* w = r.find(id);
@@ -400,7 +401,7 @@ TEST(InspectorChannels, ASavedSelectionIsRenamedInPlace) {
             .ok());
     r.editor->commit_document("Keep", std::move(d), {tab.active_layer, tab.selection},
                               std::nullopt);
-    r.editor->layers_view = 1;
+    r.editor->panels_view().layers_view = 1;
     r.view->refresh();
     QWidget* row = r.find(QStringLiteral("channels-a0"));
     ASSERT_NE(row, nullptr);
@@ -419,7 +420,7 @@ TEST(InspectorChannels, ASavedSelectionIsRenamedInPlace) {
 
 TEST(InspectorChannels, NoPathsOffersThePen) {
     Rig r;
-    r.editor->layers_view = 2;
+    r.editor->panels_view().layers_view = 2;
     r.view->refresh();
     auto* action = r.find<QAbstractButton>(QStringLiteral("no-paths-action"));
     ASSERT_NE(action, nullptr);
@@ -440,7 +441,7 @@ TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {
     ASSERT_NE(views, nullptr);
     QTest::mouseClick(views->findChild<QWidget*>(QStringLiteral("segment-2")), Qt::LeftButton);
     Rig::settle();
-    EXPECT_EQ(r.editor->layers_view, 2);
+    EXPECT_EQ(r.editor->panels_view().layers_view, 2);
     // Without a path only the empty state shows.
     EXPECT_TRUE(r.find(QStringLiteral("no-paths"))->isVisible());
     EXPECT_FALSE(r.find(QStringLiteral("paths-toolbar"))->isVisible());

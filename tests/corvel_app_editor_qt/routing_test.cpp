@@ -79,8 +79,9 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
     const auto untouched = [&] {
         const Editor& e = *r.editor;
         return std::tuple(e.tabs.size(), e.active_tab, e.next_tab_id, e.tool, e.main_colour,
-                          e.second_colour, e.recent_files, e.panels_visible, e.side_panel_tab,
-                          e.ants_phase, bool(e.preview_document), bool(e.recording));
+                          e.second_colour, e.recent_files, e.panels_view().panels_visible,
+                          e.panels_view().side_panel_tab, e.ants_phase, bool(e.preview_document),
+                          bool(e.recording));
     };
     const auto before = untouched();
     for (const auto& entry : commands::vocabulary()) {

@@ -22,6 +22,7 @@
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/layer_edit.h"
+#include "corvel_app/editor/panels/view/panels_view.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/tools/tool_settings.h"
@@ -144,10 +145,9 @@ class Editor : public std::enable_shared_from_this<Editor> {
     RgbColour main_colour{0, 0, 0}, second_colour{1, 1, 1};
     std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
     std::uint32_t ants_phase = 0;
-    std::uint8_t side_panel_tab = 1;  // 0 Adjust, 1 Layers, 2 History
-    bool panels_visible = true;
-    std::uint8_t layers_view = 0;  // 0 Layers, 1 Channels, 2 Paths
-    bool learn_panel_open = false;
+    // The side panels' view state (editor/panels/view/panels_view.h).
+    panels::PanelsView& panels_view() { return panels_view_; }
+    const panels::PanelsView& panels_view() const { return panels_view_; }
     std::uint8_t batch_format = 0;
     bool text_style_pending = false;
     // The pressure (0 to 1) of the newest pen sample that touched since the last call, none
@@ -615,13 +615,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void release_preview_selection();
     // ---- Inspector: its tabs, the edge drag, the Learn panel and the adjustment buttons
     //      (editor/handlers/inspector_handlers.cpp) ----
-    struct PanelResize {
-        float start_x = 0;      // the pointer's x in window pixels at the press
-        float start_width = 0;  // the panel width then, within its limits
-    };
-    std::optional<PanelResize> panel_resize;  // present while the panel's edge is dragged
-    // How many tabs the inspector shows (its view sets it when a tab is added).
-    std::uint8_t inspector_tab_count = 3;
     // Shows tab `index` of the inspector; an index past the last tab chooses the last one.
     void select_inspector_tab(unsigned index);
     // The edge drag: the press notes the width, each move stores the new width in the
@@ -774,6 +767,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
     EditorServices services_;
     tools::ToolSettings tool_settings_;
+    panels::PanelsView panels_view_;
     ChangeSignal changes_;
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;

@@ -169,7 +169,7 @@ void Editor::text_tool_click(double x, double y) {
     Tab* tab = current_tab();
     if (!tab) return;
     const auto open_text_editing = [this](TextBoxFocus focus) {
-        side_panel_tab = 1;
+        panels_view().side_panel_tab = 1;
         text_input.reset();
         focus_text_box = focus;
     };

@@ -35,8 +35,8 @@ std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_vie
     for (const Step& s : steps) {
         if (s.name != follow_up) continue;
         if (s.tab) {
-            editor.panels_visible = true;
-            editor.side_panel_tab = *s.tab;
+            editor.panels_view().panels_visible = true;
+            editor.panels_view().side_panel_tab = *s.tab;
         }
         if (s.tool) editor.select_tool(*s.tool);
         editor.refresh_window();

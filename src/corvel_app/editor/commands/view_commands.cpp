@@ -169,7 +169,7 @@ void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         t.emplace_back(name,
                        [flag = flag](Editor& e, const Command&) { flip_preference(e, flag); });
     t.emplace_back(names::TogglePanels, [](Editor& e, const Command&) {
-        e.panels_visible = !e.panels_visible;
+        e.panels_view().panels_visible = !e.panels_view().panels_visible;
         e.refresh_window();
     });
     t.emplace_back(names::ClearGuides, [](Editor& e, const Command&) { clear_guides(e); });

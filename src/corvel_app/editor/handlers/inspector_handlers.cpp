@@ -9,19 +9,21 @@
 namespace corvel_app::editor {
 
 void Editor::select_inspector_tab(unsigned index) {
-    side_panel_tab = panels::inspector_tab_for(index, inspector_tab_count);
+    panels_view().side_panel_tab =
+        panels::inspector_tab_for(index, panels_view().inspector_tab_count);
     refresh_window();
 }
 
 void Editor::panel_resize_start(float x) {
-    panel_resize = PanelResize{x, panels::clamp_panel_width(preferences.panel_width)};
+    panels_view().panel_resize =
+        panels::PanelResize{x, panels::clamp_panel_width(preferences.panel_width)};
     refresh_window();
 }
 
 void Editor::panel_resize_move(float x) {
-    if (!panel_resize) return;
-    const float width =
-        panels::dragged_panel_width(panel_resize->start_x, panel_resize->start_width, x);
+    if (!panels_view().panel_resize) return;
+    const float width = panels::dragged_panel_width(panels_view().panel_resize->start_x,
+                                                    panels_view().panel_resize->start_width, x);
     if (change_preferences)
         change_preferences([width](shell::Preferences& p) { p.panel_width = width; });
     else
@@ -30,13 +32,13 @@ void Editor::panel_resize_move(float x) {
 }
 
 void Editor::panel_resize_end() {
-    if (!panel_resize) return;
-    panel_resize.reset();
+    if (!panels_view().panel_resize) return;
+    panels_view().panel_resize.reset();
     refresh_window();
 }
 
 void Editor::toggle_learn_panel() {
-    learn_panel_open = !learn_panel_open;
+    panels_view().learn_panel_open = !panels_view().learn_panel_open;
     refresh_window();
 }
 

@@ -691,7 +691,7 @@ void EditorFrame::refresh() {
         redo_->refresh();
     }
     if (mode_) mode_->set_selected(advanced_mode() ? 1 : 0);
-    if (help_) help_->set_selected(editor_->learn_panel_open);
+    if (help_) help_->set_selected(editor_->panels_view().learn_panel_open);
 
     // The help panel stands beside the start screen or in the workspace's right column.
     QWidget* page = doc ? workspace_ : start_page_;
@@ -702,7 +702,7 @@ void EditorFrame::refresh() {
         help_panel_->setParent(host->parentWidget());
         host->addWidget(help_panel_);
     }
-    help_panel_->setVisible(editor_->learn_panel_open);
+    help_panel_->setVisible(editor_->panels_view().learn_panel_open);
     tabs_->setVisible(doc && editor_->tabs.size() >= 2);
     if (doc) {
         std::vector<ui::components::StripTab> strip;
@@ -714,7 +714,7 @@ void EditorFrame::refresh() {
     }
     rail_holder_->setVisible(panels_visible_);
     colours_->refresh();
-    inspector_->setVisible(panels_visible_ && !editor_->learn_panel_open);
+    inspector_->setVisible(panels_visible_ && !editor_->panels_view().learn_panel_open);
     if (doc) refresh_status();
     if (doc) refresh_tool_bars();
     if (guide_checklist_) guide_checklist_->refresh();  // Learn: the active tab may have changed

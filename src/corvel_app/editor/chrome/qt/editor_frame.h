@@ -93,7 +93,7 @@ class EditorFrame : public QWidget {
     void refresh();
 
     ui::chrome::TitleBar* title_bar() const { return title_bar_; }
-    bool help_open() const { return editor_->learn_panel_open; }
+    bool help_open() const { return editor_->panels_view().learn_panel_open; }
     void toggle_help();
     bool panels_visible() const { return panels_visible_; }
     void toggle_panels();

@@ -381,7 +381,7 @@ void ChannelsPathsView::rebuild_paths(Editor& e) {
 void ChannelsPathsView::refresh() {
     auto e = editor_.lock();
     Editor::Tab* tab = e ? e->current_tab() : nullptr;
-    const std::uint8_t view = e ? e->layers_view : 0;
+    const std::uint8_t view = e ? e->panels_view().layers_view : 0;
     setVisible(tab && (view == 1 || view == 2));
     if (!tab) return;
     channels_->setVisible(view == 1);

@@ -103,7 +103,7 @@ class PanelEdge : public QWidget {
     void paintEvent(QPaintEvent*) override {
         auto e = editor_.lock();
         QPainter p(this);
-        if (e && e->panel_resize)
+        if (e && e->panels_view().panel_resize)
             p.fillRect(rect(), role(ui::pal::accent_tint));
         else if (underMouse())
             p.fillRect(rect(), role(ui::pal::hover_overlay));
@@ -234,7 +234,8 @@ void Inspector::mount(Page& page, const InspectorMount& m) {
 std::size_t Inspector::add_tab(InspectorTab tab) {
     Page& page = add_page(std::move(tab.key), std::move(tab.label), std::move(tab.hint));
     mount(page, tab.body);
-    editor_->inspector_tab_count = std::uint8_t(std::min<std::size_t>(pages_.size(), 255));
+    editor_->panels_view().inspector_tab_count =
+        std::uint8_t(std::min<std::size_t>(pages_.size(), 255));
     if (edge_) {
         rebuild_tab_buttons();
         edge_->raise();
@@ -272,7 +273,8 @@ void Inspector::rebuild_tab_buttons() {
 
 void Inspector::refresh() {
     setFixedWidth(int(std::lround(clamp_panel_width(editor_->preferences.panel_width))));
-    const std::size_t shown = std::min<std::size_t>(editor_->side_panel_tab, pages_.size() - 1);
+    const std::size_t shown =
+        std::min<std::size_t>(editor_->panels_view().side_panel_tab, pages_.size() - 1);
     for (std::size_t i = 0; i < tab_buttons_.size(); ++i) {
         auto* b = static_cast<TabButton*>(tab_buttons_[i]);
         b->setText(pages_[i].label ? pages_[i].label() : QString());
