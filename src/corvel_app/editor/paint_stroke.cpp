@@ -185,6 +185,26 @@ std::optional<raster::TiledImage> Editor::sample_source() const {
     return raster::composite_all(d);
 }
 
+namespace {
+
+// Where the background eraser may erase: what is like the colour under its first dab, within the
+// selection when there is one.
+raster::TiledImage background_eraser_limit(const raster::TiledImage& store, raster::ColourMode mode,
+                                           PicturePoint at, float tolerance, const IntRect& picture,
+                                           const std::optional<Selection>& selection) {
+    raster::TileSampler sampler(store, 4, false);
+    std::vector<float> px(store.samples_per_pixel());
+    sampler.fetch(floor_i32(at.x), floor_i32(at.y), px);
+    const std::size_t n = std::min<std::size_t>(raster::colour_channels(mode), px.size());
+    raster::TiledImage limit =
+        raster::select_by_colour(store, px, n, tolerance / 255 * 100, picture);
+    if (selection)
+        limit = raster::combine_selection(*selection, limit, raster::SelectionOp::intersect);
+    return limit;
+}
+
+}  // namespace
+
 void Editor::begin_stroke(PicturePoint at, bool alt) {
     Tab* tab = current_tab();
     if (!tab) return;
@@ -309,21 +329,11 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         show_refusal(ops::edit_refusal_text(target.error()));
         return;
     }
-    if (tool == Tool::erase_background && store && !into_mask) {
-        raster::TileSampler sampler(*store, 4, false);
-        std::vector<float> px(store->samples_per_pixel());
-        sampler.fetch(floor_i32(at.x), floor_i32(at.y), px);
-        const std::size_t n =
-            std::min<std::size_t>(raster::colour_channels(working.mode), px.size());
-        raster::TiledImage limit =
-            raster::select_by_colour(*store, px, n, tool_settings().tolerance / 255 * 100, picture);
-        if (tab->selection)
-            limit =
-                raster::combine_selection(*tab->selection, limit, raster::SelectionOp::intersect);
-        b.selection = std::move(limit);
-    } else if (tab->selection) {
+    if (tool == Tool::erase_background && store && !into_mask)
+        b.selection = background_eraser_limit(*store, working.mode, at, tool_settings().tolerance,
+                                              picture, tab->selection);
+    else if (tab->selection)
         b.selection = *tab->selection;
-    }
     b.snapshot = **target;
     if (tool == Tool::smudge) b.working_copy = **target;
 
