@@ -20,6 +20,22 @@ using Bg = ViewRenderOptions::Background;
 
 namespace {
 
+// An RGB picture whose samples, alpha too, are pseudo-random: every pixel differs from its
+// neighbours, so a wrong tile, quarter or level shows.
+Document noise_document(std::uint32_t w, std::uint32_t h, std::uint32_t seed) {
+    Document d = make_doc(w, h, ColourMode::rgb, SampleDepth::u8);
+    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
+    FloatBuffer b = FloatBuffer::filled(w, h, 4, 0.0f);
+    std::uint32_t r = seed;
+    for (float& v : b.data) {
+        r = r * 1664525u + 1013904223u;
+        v = float(r >> 24) / 255.0f;
+    }
+    img.write_buffer(0, 0, b);
+    d.layers = {Layer::make(1, "noise", PixelContent{img})};
+    return d;
+}
+
 const std::filesystem::path expected_dir =
     std::filesystem::path(LUMARA_SOURCE_DIR) / "tests/raster/composite/expected";
 
@@ -333,16 +349,7 @@ TEST(ViewRendering, AxisAlignedViewsMatchThePerPixelPath) {
 }
 
 TEST(ViewRendering, LevelTilesAreRoundedMeansOfTheirChildren) {
-    Document d = make_doc(512, 512, ColourMode::rgb, SampleDepth::u8);
-    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
-    FloatBuffer b = FloatBuffer::filled(512, 512, 4, 0.0f);
-    std::uint32_t r = 7;
-    for (float& v : b.data) {
-        r = r * 1664525u + 1013904223u;
-        v = float(r >> 24) / 255.0f;
-    }
-    img.write_buffer(0, 0, b);
-    d.layers = {Layer::make(1, "noise", PixelContent{img})};
+    Document d = noise_document(512, 512, 7);
     ViewCache cache(ViewCache::tab_budget);
     const ViewRenderOptions o;
     const ViewTile parent = render_view_tile(cache, d, 1, 1, 0, 0, o);
@@ -463,16 +470,7 @@ TEST(ViewRendering, AnOpaqueLayerShowsTheBytesTheCompositeGives) {
 // others as the tile showed them: the result must be the tile a fresh cache draws, for changes
 // inside one quarter, across quarter and tile seams, and one after another.
 TEST(ViewRendering, AChangedLevelTileEqualsAFreshRender) {
-    Document d = make_doc(2048, 1536, ColourMode::rgb, SampleDepth::u8);
-    TiledImage img = TiledImage::new_layer_image(d.pool, d.mode, d.depth);
-    FloatBuffer b = FloatBuffer::filled(2048, 1536, 4, 0.0f);
-    std::uint32_t r = 11;
-    for (float& v : b.data) {
-        r = r * 1664525u + 1013904223u;
-        v = float(r >> 24) / 255.0f;
-    }
-    img.write_buffer(0, 0, b);
-    d.layers = {Layer::make(1, "noise", PixelContent{img})};
+    Document d = noise_document(2048, 1536, 11);
     const ViewRenderOptions o;
     const std::uint32_t top = top_view_level(d);
     ViewCache cache(ViewCache::tab_budget);
