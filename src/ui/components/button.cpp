@@ -57,11 +57,9 @@ QColor scaled_alpha(QColor c, double f) {
     return c;
 }
 
-struct Colors {
-    QColor background, text, hover, pressed;
-};
+}  // namespace
 
-Colors colors(ButtonVariant v) {
+ButtonColours button_colours(ButtonVariant v) {
     const UiPalette& pal = current_ui_palette();
     auto c = [&](int i) { return to_qcolor(pal[i]); };
     switch (v) {
@@ -81,8 +79,6 @@ Colors colors(ButtonVariant v) {
     }
     return {};
 }
-
-}  // namespace
 
 Button::Button(const QString& id, ButtonVariant variant, ButtonSize size, QWidget* parent)
     : QAbstractButton(parent), variant_(variant), size_(size) {
@@ -174,7 +170,7 @@ QSize Button::minimumSizeHint() const {
 
 void Button::paintEvent(QPaintEvent*) {
     const Metrics m = metrics(size_);
-    const Colors c = colors(variant_);
+    const ButtonColours c = button_colours(variant_);
     const UiPalette& pal = current_ui_palette();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

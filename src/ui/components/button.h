@@ -3,6 +3,7 @@
 // an optional tooltip and key cap. A mouse click does not take keyboard focus, so a click on a
 // button leaves the caret in the text field that had it.
 #include <QAbstractButton>
+#include <QColor>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -12,6 +13,13 @@
 namespace ui::components {
 
 enum class ButtonVariant : std::uint8_t { Primary = 0, Secondary = 1, Ghost = 2, Danger = 3 };
+
+// A variant's colours in the current palette: the buttons and the program's style, which
+// dresses the toolkit's own buttons alike, paint with these.
+struct ButtonColours {
+    QColor background, text, hover, pressed;
+};
+ButtonColours button_colours(ButtonVariant v);
 enum class ButtonSize : std::uint8_t { Small = 0, Medium = 1, Large = 2 };
 
 // Room around the box for the focus ring and shadows, which are painted outside it.

@@ -41,40 +41,6 @@ QColor with_alpha(QColor color, double f) {
     return color;
 }
 
-QColor blend(const QColor& bottom, const QColor& top) {
-    const double a = top.alphaF();
-    if (a >= 1) return top;
-    if (a <= 0) return bottom;
-    QColor out = QColor::fromRgbF(float(bottom.redF() * (1 - a) + top.redF() * a),
-                                  float(bottom.greenF() * (1 - a) + top.greenF() * a),
-                                  float(bottom.blueF() * (1 - a) + top.blueF() * a));
-    out.setAlphaF(bottom.alphaF());
-    return out;
-}
-
-struct VariantColours {
-    QColor background, text, hover, pressed;
-};
-
-VariantColours variant_colours(ButtonVariant v) {
-    switch (v) {
-        case ButtonVariant::Primary:
-            return {c(pal::accent), c(pal::text_on_accent), c(pal::accent_hover),
-                    c(pal::accent_pressed)};
-        case ButtonVariant::Secondary:
-            return {c(pal::raised_surface), c(pal::primary_text),
-                    blend(c(pal::raised_surface), c(pal::hover_overlay)),
-                    blend(c(pal::raised_surface), c(pal::pressed_overlay))};
-        case ButtonVariant::Ghost:
-            return {QColor(0, 0, 0, 0), c(pal::primary_text), c(pal::hover_overlay),
-                    c(pal::pressed_overlay)};
-        case ButtonVariant::Danger:
-            return {c(pal::danger), c(pal::white), with_alpha(c(pal::danger), 0.9),
-                    with_alpha(c(pal::danger), 0.8)};
-    }
-    return {};
-}
-
 const char* variant_name(ButtonVariant v) {
     switch (v) {
         case ButtonVariant::Primary:
@@ -376,7 +342,7 @@ void ProgramStyle::drawControl(ControlElement e, const QStyleOption* opt, QPaint
         v && (e == CE_PushButtonBevel || e == CE_PushButtonLabel)) {
         const auto* b = qstyleoption_cast<const QStyleOptionButton*>(opt);
         if (!b) return;
-        const VariantColours col = variant_colours(*v);
+        const ButtonColours col = button_colours(*v);
         const bool enabled = b->state & State_Enabled;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
