@@ -94,6 +94,15 @@ function(lumara_module name)
   endif()
 endfunction()
 
+# In a sanitizer build, a test's or benchmark's own sources compile at -O1: optimising their many
+# test bodies under both sanitizers at -O2 took more than half of the build's time, and they only
+# drive the libraries, which keep the build's own level. A Release benchmark build is untouched.
+function(lumara_sanitized_harness_opt name)
+  if(LUMARA_SANITIZE)
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
+endfunction()
+
 # lumara_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [QT])
 # A GoogleTest executable registered with CTest; each TEST is its own CTest case.
 function(lumara_test name)
@@ -105,6 +114,7 @@ function(lumara_test name)
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  lumara_sanitized_harness_opt(${name})
   if(T_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
@@ -129,6 +139,7 @@ function(lumara_bench name)
   add_executable(${name} ${B_SOURCES})
   target_compile_options(${name} PRIVATE ${LUMARA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  lumara_sanitized_harness_opt(${name})
 endfunction()
 
 # lumara_fuzz(TARGET DEPS ...): fuzz/TARGET.cpp as the libFuzzer executable fuzz_TARGET.

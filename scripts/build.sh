@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder. Usage: scripts/build.sh DIR [cmake options...]
+# LUMARA_BUILD_JOBS sets how many compiles run at once (default: one per core).
 # Configure's chatter is kept out of sight unless it fails; its notices that the build stands on
 # placeholders (icons not fetched) are always shown.
 set -euo pipefail
@@ -7,10 +8,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+configure_start=$(date +%s)
 if ! cmake -S "$root" -B "$dir" -G Ninja "$@" >"$log" 2>&1; then
   cat "$log" >&2
   echo "build.sh: configure failed in $dir" >&2
   exit 1
 fi
 grep -i 'placeholder' "$log" >&2 || true
-cmake --build "$dir" -j "$(nproc)"
+# scripts/test.sh reads this to tell the configure's time from the build's.
+echo $(( $(date +%s) - configure_start )) >"$dir/.configure-seconds"
+cmake --build "$dir" -j "${LUMARA_BUILD_JOBS:-$(nproc)}"

@@ -26,12 +26,7 @@ bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARA_SANITI
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags"
 du -sh "$build" | awk '{print "test build: " $1}'
 end_phase "configure and build"
-# The fuzz targets build with clang too (scripts/fuzz.sh runs them in the same folder); a compile
-# is enough here, as the test build replays their corpora.
-CC=clang CXX=clang++ bash scripts/build.sh "${LUMARA_FUZZ_BUILD:-build-fuzz}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags"
-end_phase "clang build of the fuzz targets"
+timings+=("  of which configure $(cat "$build/.configure-seconds" 2>/dev/null || echo ?) s")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
@@ -47,6 +42,18 @@ end_phase ctest
 # failure. Each has its own X server, home and temporary folder, so several run side by side;
 # a script's output is shown whole once it ends, so the lines of two scripts never mix.
 logs=$(mktemp -d)
+# The fuzz targets build with clang too (scripts/fuzz.sh runs them in the same folder); a compile
+# is enough here, as the test build replays their corpora. It runs beside the side-by-side
+# scripts, which mostly wait on their programs, at a low priority and half the cores, and ends
+# before the scripts that need the machine to themselves.
+fuzz_log=$logs/fuzz-build.txt
+fuzz_start=$(date +%s)
+(CC=clang CXX=clang++ LUMARA_BUILD_JOBS=$(( $(nproc) / 2 > 1 ? $(nproc) / 2 : 1 )) nice -n 19 \
+  bash scripts/build.sh "${LUMARA_FUZZ_BUILD:-build-fuzz}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUMARA_FUZZ=ON -DLUMARA_BUILD_UI=OFF -DLUMARA_BUILD_TESTS=OFF -DLUMARA_BUILD_BENCH=OFF \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$debug_flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$debug_flags" \
+  >"$fuzz_log" 2>&1; echo "exit $?" >>"$fuzz_log") &
+fuzz_pid=$!
 run_one() {
   local t=$1 log=$2/$(basename "$1").log start=$(date +%s)
   if LUMARA_BIN="$root/$build/src/app/lumara" bash "$t" >"$log" 2>&1; then
@@ -74,6 +81,11 @@ for t in tests/integration/*.sh; do
 done
 jobs=${LUMARA_INTEGRATION_JOBS:-$(( $(nproc) / 4 > 2 ? $(nproc) / 4 : 2 ))}
 printf '%s\0' "${scripts[@]}" | xargs -0 -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
+wait "$fuzz_pid" || true
+fuzz_status=$(tail -n 1 "$fuzz_log" | sed -n 's/^exit //p')
+echo "clang build of the fuzz targets: exit ${fuzz_status:-?} in $(( $(date +%s) - fuzz_start )) s"
+[ "$fuzz_status" = 0 ] || cat "$fuzz_log"
+timings+=("clang build of the fuzz targets (beside the scripts) $(( $(date +%s) - fuzz_start )) s")
 for t in "${alone[@]}"; do run_one "$t" "$logs"; done
 failed=0
 for log in "$logs"/*.log; do
@@ -84,4 +96,5 @@ rm -rf "$logs"
 end_phase integration
 for t in "${timings[@]}"; do echo "timing: $t"; done
 [ "$ctest_status" = 0 ] || exit "$ctest_status"
+[ "$fuzz_status" = 0 ] || { echo "the clang build of the fuzz targets failed"; exit 1; }
 [ "$failed" = 0 ] || { echo "integration: $failed script(s) failed"; exit 1; }

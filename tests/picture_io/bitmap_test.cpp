@@ -314,7 +314,7 @@ TEST(Bitmap, ProfileOfTheNewestHeaderIsKept) {
 
 TEST(Bitmap, DamagedAndUnknownFiles) {
     Bitmap cut_rows = direct_bitmap(40, 24, 0, {});
-    cut_rows.pixels.resize(cut_rows.pixels.size() - 8);
+    cut_rows.pixels.erase(cut_rows.pixels.end() - 8, cut_rows.pixels.end());
     Bitmap runs_cut = palette_bitmap(40, 8);
     runs_cut.compression = 1;
     runs_cut.pixels = {0x07, 0x21, 0x00, 0x00, 0x07};
