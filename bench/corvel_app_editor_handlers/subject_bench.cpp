@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/subject.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app/ops_live/subject.h"
 #include "raster/tile_pool.h"
@@ -14,6 +15,7 @@ namespace {
 
 using corvel_app::editor::Editor;
 using corvel_app::editor::Selection;
+namespace handlers = corvel_app::editor::handlers;
 
 // Keeps what is handed to it; the benchmark decides what runs.
 struct HeldExecutor : corvel_app::editor::ExecutorPort {
@@ -86,7 +88,7 @@ const Selection& found_mask() {
 void BM_SelectSubjectStart(benchmark::State& state) {
     Rig& r = rig();
     for (auto _ : state) {
-        r.editor->start_select_subject();
+        handlers::start_select_subject(*r.editor);
         state.PauseTiming();
         r.executor.back.clear();
         r.editor->current_tab()->subject_job_running = false;

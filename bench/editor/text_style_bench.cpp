@@ -11,6 +11,7 @@
 
 #include "common/pool.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/text_handlers.h"
 #include "corvel_app/ops_live/colour.h"
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -141,7 +142,7 @@ void BM_TextSizeDragPerEvent(benchmark::State& state) {
     std::uint32_t id = 0;
     auto editor = editor_on_text_layer(id);
     int k = 0;
-    for (auto _ : state) editor->set_text_size(id, 24 + (k++ % 8));
+    for (auto _ : state) corvel_app::editor::handlers::set_text_size(*editor, id, 24 + (k++ % 8));
     state.counters["steps"] = double(editor->current_tab()->steps.size());
     state.SetLabel("revisiting sizes");
 }
@@ -153,7 +154,8 @@ void BM_TextSizeDragNewSizesPerEvent(benchmark::State& state) {
     std::uint32_t id = 0;
     auto editor = editor_on_text_layer(id);
     int k = 0;
-    for (auto _ : state) editor->set_text_size(id, 30.0 + 0.01 * k++);
+    for (auto _ : state)
+        corvel_app::editor::handlers::set_text_size(*editor, id, 30.0 + 0.01 * k++);
     state.counters["steps"] = double(editor->current_tab()->steps.size());
     state.SetLabel("new sizes");
 }

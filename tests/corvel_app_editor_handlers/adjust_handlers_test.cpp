@@ -93,7 +93,7 @@ TEST(AdjustmentReset, IsAStepOfItsOwnAndTheNextMoveStartsAnother) {
     Editor::Tab& tab = r.picture();
     r.slide(r.levels, 10);
     r.clock.t += 100ms;
-    r.editor->reset_adjustment_layer(r.levels, adjustment_default_for_kind(1));
+    handlers::reset_adjustment_layer(*r.editor, r.levels, adjustment_default_for_kind(1));
     EXPECT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps.back().label, "Adjust");
     EXPECT_EQ(r.in_black(r.levels), 0.0f);
@@ -116,7 +116,9 @@ TEST(AdjustmentControls, RefuseLayersTheyWereNotBuiltFor) {
          },
          "Choose a layer first."},
         {"reset on a pixel layer",
-         [](Rig& r) { r.editor->reset_adjustment_layer(r.pixels, adjustment_default_for_kind(3)); },
+         [](Rig& r) {
+             handlers::reset_adjustment_layer(*r.editor, r.pixels, adjustment_default_for_kind(3));
+         },
          "Choose a layer first."},
         {"slider on a vanished layer",
          [](Rig& r) {
@@ -135,7 +137,7 @@ TEST(AdjustmentControls, RefuseLayersTheyWereNotBuiltFor) {
          "Choose a layer first."},
         {"a direct correction as a layer's setting",
          [](Rig& r) {
-             r.editor->set_adjustment_layer_setting(r.levels,
+             handlers::set_adjustment_layer_setting(*r.editor, r.levels,
                                                     Local{actions::local::ShadowsHighlights{}});
          },
          "There is nothing to change here."},
@@ -157,7 +159,7 @@ TEST(AdjustmentControls, RefuseLayersTheyWereNotBuiltFor) {
 TEST(AdjustmentControls, WithoutAPictureNothingHappens) {
     Rig r;
     adjustment_slider_moved(*r.editor, 1, adjustment_default_for_kind(1), 0, 40);
-    r.editor->reset_adjustment_layer(1, adjustment_default_for_kind(1));
+    handlers::reset_adjustment_layer(*r.editor, 1, adjustment_default_for_kind(1));
     layer_curve_edited(*r.editor, 1, {});
     EXPECT_TRUE(r.toasts.shown.empty());
 }

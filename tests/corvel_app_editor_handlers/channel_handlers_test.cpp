@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/channel_handlers.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/saved_channels.h"
@@ -61,7 +62,7 @@ TEST(ViewChannel, OnlyChannelsTheModeHasShowAlone) {
     for (const auto& c : cases) {
         Rig r;
         Editor::Tab& tab = r.picture(c.mode);
-        r.editor->view_channel(c.asked);
+        handlers::view_channel(*r.editor, c.asked);
         EXPECT_EQ(tab.viewed_channel, c.shown);
     }
 }
@@ -69,34 +70,34 @@ TEST(ViewChannel, OnlyChannelsTheModeHasShowAlone) {
 TEST(ViewChannel, RowIdsChooseAChannelASavedSelectionOrAll) {
     Rig r;
     Editor::Tab& tab = r.picture();
-    r.editor->choose_channel_row("c2");
+    handlers::choose_channel_row(*r.editor, "c2");
     EXPECT_EQ(tab.viewed_channel, 2u);
-    r.editor->choose_channel_row("a0");
+    handlers::choose_channel_row(*r.editor, "a0");
     EXPECT_EQ(tab.selected_saved_channel, 0u);
-    EXPECT_EQ(tab.viewed_channel, 2u);   // the viewed channel stays
-    r.editor->choose_channel_row("c2");  // the same view again: the choice stays
+    EXPECT_EQ(tab.viewed_channel, 2u);              // the viewed channel stays
+    handlers::choose_channel_row(*r.editor, "c2");  // the same view again: the choice stays
     EXPECT_EQ(tab.selected_saved_channel, 0u);
-    r.editor->choose_channel_row("all");
+    handlers::choose_channel_row(*r.editor, "all");
     EXPECT_FALSE(tab.viewed_channel.has_value());
     EXPECT_FALSE(tab.selected_saved_channel.has_value());
     for (const char* id : {"c", "c-1", "c1x", "c99999999999999999999"}) {
-        r.editor->choose_channel_row("c1");
-        r.editor->choose_channel_row(id);
+        handlers::choose_channel_row(*r.editor, "c1");
+        handlers::choose_channel_row(*r.editor, id);
         EXPECT_FALSE(tab.viewed_channel.has_value()) << id;
     }
-    r.editor->choose_channel_row("c+1");
+    handlers::choose_channel_row(*r.editor, "c+1");
     EXPECT_EQ(tab.viewed_channel, 1u);
 }
 
 TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
     Rig r;
     r.picture(raster::ColourMode::rgb, {square("A"), square("B")});
-    r.editor->choose_channel_row("a1");
+    handlers::choose_channel_row(*r.editor, "a1");
     r.picture(raster::ColourMode::rgb, {square("Only")});
     Editor::Tab& second = *r.editor->current_tab();
     EXPECT_FALSE(second.selected_saved_channel.has_value());
     // Delete on this tab with its own (empty) choice deletes nothing of either picture.
-    r.editor->delete_saved_selection(second.selected_saved_channel);
+    handlers::delete_saved_selection(*r.editor, second.selected_saved_channel);
     EXPECT_EQ(r.saved().size(), 1u);
     r.editor->activate_document_tab(0);
     EXPECT_EQ(r.editor->current_tab()->selected_saved_channel, 1u);
@@ -105,11 +106,11 @@ TEST(ViewChannel, TheSavedSelectionChoiceBelongsToItsTab) {
 TEST(SavedSelections, SavingTakesTheFirstFreeNumber) {
     Rig r;
     r.picture(raster::ColourMode::rgb, {square("Saved selection 1"), square("Saved selection 3")});
-    r.editor->save_selection();
+    handlers::save_selection(*r.editor);
     EXPECT_EQ(r.toasts.last(), "There is no selection to save. Select something first.");
     EXPECT_EQ(r.saved().size(), 2u);
     r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
-    r.editor->save_selection();
+    handlers::save_selection(*r.editor);
     const auto saved = r.saved();
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[2].name, "Saved selection 2");
@@ -129,7 +130,7 @@ TEST(SavedSelections, TheFiftySeventhIsRefused) {
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, many);
     r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
     const std::size_t steps = tab.steps.size();
-    r.editor->save_selection();
+    handlers::save_selection(*r.editor);
     r.executor.drain();
     EXPECT_EQ(tab.steps.size(), steps);
     EXPECT_EQ(r.saved().size(), 56u);
@@ -141,7 +142,7 @@ TEST(SavedSelections, TheToastNamesTheSelectionOfTheTabItWasSavedIn) {
                                                                     square("Saved selection 2")})
                                     .id;
     r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
-    r.editor->save_selection();
+    handlers::save_selection(*r.editor);
     // Another picture, with no saved selection, is shown by the time the save commits.
     r.picture(raster::ColourMode::rgb);
     r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 2, 2}, 1));
@@ -162,15 +163,15 @@ TEST(SavedSelections, LoadingCombinesAndADamagedOneIsSaidAsSuch) {
     damaged.data.resize(damaged.data.size() / 2);
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, {square("Left", 255), damaged});
     // Subtract with nothing selected: the loaded one becomes the selection.
-    r.editor->load_saved_selection(true, 0, 2);
+    handlers::load_saved_selection(*r.editor, true, 0, 2);
     ASSERT_TRUE(tab.selection.has_value());
     EXPECT_EQ(ops_test::pixel(*tab.selection, 3, 3)[0], 1.0f);
-    r.editor->load_saved_selection(true, 0, 2);  // now it takes everything away
+    handlers::load_saved_selection(*r.editor, true, 0, 2);  // now it takes everything away
     EXPECT_TRUE(!tab.selection || ops_test::pixel(*tab.selection, 3, 3)[0] == 0.0f);
     const std::size_t steps = tab.steps.size();
-    r.editor->load_saved_selection(true, 1, 0);
+    handlers::load_saved_selection(*r.editor, true, 1, 0);
     EXPECT_EQ(r.toasts.last(), "That saved selection could not be read.");
-    r.editor->load_saved_selection(true, 7, 0);
+    handlers::load_saved_selection(*r.editor, true, 7, 0);
     EXPECT_EQ(r.toasts.last(), "That saved selection could not be read.");
     EXPECT_EQ(tab.steps.size(), steps);
 }
@@ -179,14 +180,14 @@ TEST(SavedSelections, ALoadIsDroppedAfterATabSwitch) {
     Rig r(true);
     Editor::Tab& first = r.picture(raster::ColourMode::rgb, {square("A")});
     const std::uint32_t first_id = first.id;
-    r.editor->load_saved_selection(true, 0, 0);
+    handlers::load_saved_selection(*r.editor, true, 0, 0);
     r.picture();
     r.executor.drain();
     EXPECT_FALSE(r.editor->current_tab()->selection.has_value());
     EXPECT_FALSE(r.editor->tab_by_id(first_id)->selection.has_value());
     EXPECT_TRUE(r.toasts.shown.empty());
     r.editor->activate_document_tab(0);
-    r.editor->load_saved_selection(false, 0, 0);  // a colour channel: red is full here
+    handlers::load_saved_selection(*r.editor, false, 0, 0);  // a colour channel: red is full here
     r.executor.drain();
     ASSERT_TRUE(r.editor->current_tab()->selection.has_value());
     EXPECT_NEAR(ops_test::pixel(*r.editor->current_tab()->selection, 1, 1)[0], 1.0f, 1e-6);
@@ -196,16 +197,16 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
     Rig r;
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, {square("A"), square("B")});
     const std::size_t steps = tab.steps.size();
-    r.editor->delete_saved_selection(5);
+    handlers::delete_saved_selection(*r.editor, 5);
     EXPECT_EQ(r.toasts.last(), "There is nothing to change here.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
-    r.editor->rename_saved_selection("a9", "X");
+    handlers::rename_saved_selection(*r.editor, "a9", "X");
     EXPECT_EQ(r.toasts.last(), "There is nothing to change here.");
     EXPECT_EQ(tab.steps.size(), steps);
-    r.editor->rename_saved_selection("a1", std::string(250, 'n'));
+    handlers::rename_saved_selection(*r.editor, "a1", std::string(250, 'n'));
     EXPECT_EQ(r.saved()[1].name, std::string(200, 'n'));
-    r.editor->choose_channel_row("a0");
-    r.editor->delete_saved_selection(tab.selected_saved_channel);
+    handlers::choose_channel_row(*r.editor, "a0");
+    handlers::delete_saved_selection(*r.editor, tab.selected_saved_channel);
     ASSERT_EQ(r.saved().size(), 1u);
     EXPECT_FALSE(tab.selected_saved_channel.has_value());
     EXPECT_EQ(tab.current_history_step().label, "Delete saved selection");
@@ -215,13 +216,13 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
 
 TEST(ToolKeys, RailKeysSelectTheirToolExactly) {
     Rig r;
-    r.editor->select_tool_by_key("history-brush");
+    handlers::select_tool_by_key(*r.editor, "history-brush");
     EXPECT_EQ(r.editor->tool, Tool(16));
-    r.editor->select_tool_by_key("Brush");  // case differs: nothing
+    handlers::select_tool_by_key(*r.editor, "Brush");  // case differs: nothing
     EXPECT_EQ(r.editor->tool, Tool(16));
-    r.editor->select_tool_by_key("zoom");
+    handlers::select_tool_by_key(*r.editor, "zoom");
     EXPECT_EQ(r.editor->tool, Tool(35));
-    r.editor->select_tool_by_key("poly-lasso");
+    handlers::select_tool_by_key(*r.editor, "poly-lasso");
     EXPECT_EQ(r.editor->tool, Tool(4));
 }
 

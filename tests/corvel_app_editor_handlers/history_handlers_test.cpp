@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
@@ -76,9 +77,9 @@ TEST(HistoryRows, DeletingCutsTheHistoryAsTheTableSays) {
         Rig r;
         Editor::Tab& tab = r.picture(5);
         tab.saved_step = c.saved_before;
-        r.editor->go_to_history_row(c.current);
+        handlers::go_to_history_row(*r.editor, c.current);
         ASSERT_EQ(tab.current_step, c.current);
-        r.editor->delete_history_steps(c.remove);
+        handlers::delete_history_steps(*r.editor, c.remove);
         EXPECT_EQ(tab.steps.size(), c.steps_left) << c.remove;
         EXPECT_EQ(tab.current_step, c.current_after) << c.remove;
         EXPECT_EQ(tab.saved_step, c.saved_after) << c.remove;
@@ -92,21 +93,21 @@ TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
     r.editor->undo_redo(true, r.editor->now());
     ASSERT_EQ(tab.current_step, 1u);
     r.editor->gesture_active = true;
-    r.editor->go_to_history_row(3);
-    r.editor->delete_history_steps(1);
+    handlers::go_to_history_row(*r.editor, 3);
+    handlers::delete_history_steps(*r.editor, 1);
     EXPECT_EQ(tab.current_step, 1u);
     EXPECT_EQ(tab.steps.size(), 4u);
     r.editor->gesture_active = false;
-    r.editor->go_to_history_row(3);
+    handlers::go_to_history_row(*r.editor, 3);
     EXPECT_EQ(tab.current_step, 3u);
-    r.editor->go_to_history_row(9);  // gone from the list meanwhile
+    handlers::go_to_history_row(*r.editor, 9);  // gone from the list meanwhile
     EXPECT_EQ(tab.current_step, 3u);
 }
 
 TEST(HistoryRows, TheHistoryBrushPaintsBackToTheCurrentStep) {
     Rig r;
     Editor::Tab& tab = r.picture(1);
-    r.editor->set_history_brush_source();
+    handlers::set_history_brush_source(*r.editor);
     EXPECT_EQ(r.toasts.last(), "The history brush now paints back to this step.");
     EXPECT_EQ(tab.history_source.layers.size(), tab.document().layers.size());
 }
@@ -115,25 +116,25 @@ TEST(RecordedActions, StopNamesFromTheCountAndSavesTheFile) {
     TempDir dir;
     Rig r(dir.path);
     r.picture();
-    r.editor->start_recording();
-    r.editor->stop_recording();
+    handlers::start_recording(*r.editor);
+    handlers::stop_recording(*r.editor);
     EXPECT_EQ(r.toasts.last(), "Nothing was recorded.");
     EXPECT_TRUE(r.editor->actions.empty());
 
     for (int i = 0; i < 2; ++i) {
-        r.editor->start_recording();
+        handlers::start_recording(*r.editor);
         r.record_auto_tone(i + 1);
         EXPECT_EQ(r.editor->recording->size(), std::size_t(i + 1));
-        r.editor->stop_recording();
+        handlers::stop_recording(*r.editor);
     }
     ASSERT_EQ(r.editor->actions.size(), 2u);
     EXPECT_EQ(r.editor->actions[1].name, "Action 2");
     EXPECT_EQ(r.toasts.last(), "Saved “Action 2”.");
     // Names come from the count, not from the names in use.
-    r.editor->delete_action(0);
-    r.editor->start_recording();
+    handlers::delete_action(*r.editor, 0);
+    handlers::start_recording(*r.editor);
     r.record_auto_tone();
-    r.editor->stop_recording();
+    handlers::stop_recording(*r.editor);
     EXPECT_EQ(r.editor->actions.back().name, "Action 2");
     std::ifstream in(dir.path / "actions.json");
     std::stringstream text;
@@ -148,9 +149,9 @@ TEST(RecordedActions, AFailedWriteSaysWhyInsteadOfSaved) {
     std::ofstream(blocked) << "x";
     Rig r(blocked);
     r.picture();
-    r.editor->start_recording();
+    handlers::start_recording(*r.editor);
     r.record_auto_tone();
-    r.editor->stop_recording();
+    handlers::stop_recording(*r.editor);
     ASSERT_EQ(r.editor->actions.size(), 1u);  // kept in memory
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_TRUE(r.toasts.shown.back().sticky);
@@ -173,13 +174,13 @@ TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
     };
     for (const auto& c : cases) {
         r.editor->actions[0].name = "Old";
-        r.editor->begin_rename_recorded_action(0);
+        handlers::begin_rename_recorded_action(*r.editor, 0);
         ASSERT_EQ(r.editor->action_rename, 0u);
-        r.editor->rename_recorded_action(0, c.typed);
+        handlers::rename_recorded_action(*r.editor, 0, c.typed);
         EXPECT_EQ(r.editor->actions[0].name, c.name) << c.typed;
         EXPECT_FALSE(r.editor->action_rename.has_value());
     }
-    r.editor->begin_rename_recorded_action(3);  // no such action
+    handlers::begin_rename_recorded_action(*r.editor, 3);  // no such action
     EXPECT_FALSE(r.editor->action_rename.has_value());
 }
 
@@ -187,13 +188,13 @@ TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
     Rig r;
     r.editor->actions.push_back({"A", {actions::step::Flatten{}, actions::step::Grayscale{}}});
     r.editor->actions.push_back({"B", {actions::step::Flatten{}}});
-    r.editor->delete_action_step(0, 5);
-    r.editor->delete_action_step(4, 0);
+    handlers::delete_action_step(*r.editor, 0, 5);
+    handlers::delete_action_step(*r.editor, 4, 0);
     EXPECT_EQ(r.editor->actions.size(), 2u);
-    r.editor->delete_action_step(0, 0);
+    handlers::delete_action_step(*r.editor, 0, 0);
     ASSERT_EQ(r.editor->actions[0].steps.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<actions::step::Grayscale>(r.editor->actions[0].steps[0]));
-    r.editor->delete_action_step(1, 0);
+    handlers::delete_action_step(*r.editor, 1, 0);
     ASSERT_EQ(r.editor->actions.size(), 1u);
     EXPECT_EQ(r.editor->actions[0].name, "A");
 }
@@ -205,7 +206,7 @@ TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
     const std::size_t steps = tab.steps.size();
     const std::size_t layers = tab.document().layers.size();
     r.editor->actions.push_back({"Tone", {actions::step::Auto{actions::AutoHow::tone}}});
-    r.editor->play_action(0);
+    handlers::play_action(*r.editor, 0);
     EXPECT_EQ(r.toasts.last(), "Applying Play Tone…");
     EXPECT_EQ(tab.steps.size(), steps);  // nothing until the job ends
     r.executor.drain();
@@ -228,7 +229,7 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
             {"Big",
              {actions::step::Auto{actions::AutoHow::tone},
               actions::step::ImageSize{0, 0, raster::ResampleFilter::bicubic}}});
-        r.editor->play_action(0);
+        handlers::play_action(*r.editor, 0);
         r.executor.drain();
         EXPECT_EQ(tab.steps.size(), steps);
         EXPECT_TRUE(tab.selection.has_value());
@@ -241,19 +242,19 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
 TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
     Rig r(std::nullopt, true);
     r.editor->actions.push_back({"A", {actions::step::Flatten{}}});
-    r.editor->play_action(0);
+    handlers::play_action(*r.editor, 0);
     r.picture();
-    r.editor->play_action(1);
+    handlers::play_action(*r.editor, 1);
     EXPECT_TRUE(r.executor.back.empty());
     EXPECT_TRUE(r.toasts.shown.empty());
 }
 
 TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
     Rig r;
-    r.editor->set_batch_format(3);
+    handlers::set_batch_format(*r.editor, 3);
     EXPECT_EQ(r.editor->batch_format, 3);
     EXPECT_EQ(r.editor->folder_run_format, picture_io::ExportFormat::tiff);
-    r.editor->set_batch_format(6);  // GIF is never offered
+    handlers::set_batch_format(*r.editor, 6);  // GIF is never offered
     EXPECT_EQ(r.editor->batch_format, 3);
 }
 

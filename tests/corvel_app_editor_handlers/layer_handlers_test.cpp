@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
@@ -89,7 +90,7 @@ TEST(MoveLayer, LandsAboveOrBelowTheTargetInItsList) {
     for (const Case& c : cases) {
         Rig r;
         Editor::Tab& tab = r.picture();
-        r.editor->move_layer(c.dragged, c.target, c.upward);
+        handlers::move_layer(*r.editor, c.dragged, c.target, c.upward);
         EXPECT_EQ(r.order(), c.order) << c.what;
         EXPECT_EQ(tab.steps.back().label, "Move layer") << c.what;
         EXPECT_TRUE(r.toasts.texts().empty()) << c.what;
@@ -109,7 +110,7 @@ TEST(MoveLayer, RefusesItselfItsOwnChildAndVanishedLayers) {
         Rig r;
         Editor::Tab& tab = r.picture();
         const std::string before = r.order();
-        r.editor->move_layer(c.dragged, c.target, true);
+        handlers::move_layer(*r.editor, c.dragged, c.target, true);
         EXPECT_EQ(r.order(), before);
         EXPECT_EQ(tab.steps.size(), 1u);
         EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{c.toast}) << c.dragged << c.target;
@@ -120,59 +121,59 @@ TEST(LayerSliders, OneDragIsOneStepAndKeysNeverCollide) {
     Rig r;
     Editor::Tab& tab = r.picture();
     for (float v = 100; v >= 40; v -= 10) {
-        r.editor->set_layer_opacity_from_panel(1, v);
+        handlers::set_layer_opacity_from_panel(*r.editor, 1, v);
         r.clock.t += 500ms;
     }
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Opacity");
     EXPECT_FLOAT_EQ(r.layer(1).opacity, 0.4f);
 
-    r.editor->set_layer_fill_opacity(1, 30);
+    handlers::set_layer_fill_opacity(*r.editor, 1, 30);
     EXPECT_EQ(tab.steps.size(), 3u) << "opacity then fill: two steps";
     EXPECT_EQ(tab.steps.back().label, "Opacity");
 
     // Under "id + base" keys, layer 10001's opacity (20001) would merge with layer 1's fill.
     r.clock.t += 100ms;
-    r.editor->set_layer_opacity_from_panel(10001, 20);
+    handlers::set_layer_opacity_from_panel(*r.editor, 10001, 20);
     EXPECT_EQ(tab.steps.size(), 4u);
     EXPECT_FLOAT_EQ(r.layer(1).fill_opacity, 0.3f);
     EXPECT_FLOAT_EQ(r.layer(10001).opacity, 0.2f);
 
     r.clock.t += 700ms;
-    r.editor->set_layer_opacity_from_panel(10001, 25);
+    handlers::set_layer_opacity_from_panel(*r.editor, 10001, 25);
     EXPECT_EQ(tab.steps.size(), 5u) << "a pause starts another step";
 }
 
 TEST(LayerRowHandlers, ToggleRenameFoldAndMixMode) {
     Rig r;
     Editor::Tab& tab = r.picture();
-    r.editor->toggle_layer_visible(2);
+    handlers::toggle_layer_visible(*r.editor, 2);
     EXPECT_FALSE(r.layer(2).visible);
     EXPECT_EQ(tab.steps.back().label, "Show or hide layer");
-    r.editor->toggle_layer_lock(2);
+    handlers::toggle_layer_lock(*r.editor, 2);
     EXPECT_TRUE(r.layer(2).locks.all);
     EXPECT_EQ(tab.steps.back().label, "Lock");
 
     std::string name;
     for (int i = 0; i < 250; ++i) name += "\u00e9";  // two bytes each
-    r.editor->rename_layer(2, name);
+    handlers::rename_layer(*r.editor, 2, name);
     EXPECT_EQ(r.layer(2).name, name.substr(0, 400));
     EXPECT_EQ(tab.steps.back().label, "Rename layer");
 
     const std::size_t steps = tab.steps.size();
-    r.editor->toggle_group_fold(3);
+    handlers::toggle_group_fold(*r.editor, 3);
     EXPECT_TRUE(tab.folded_groups.contains(3));
-    r.editor->toggle_group_fold(3);
+    handlers::toggle_group_fold(*r.editor, 3);
     EXPECT_FALSE(tab.folded_groups.contains(3));
     EXPECT_EQ(tab.steps.size(), steps) << "folding is view state";
 
-    r.editor->set_layer_mix_mode(3, raster::BlendMode::pass_through);
+    handlers::set_layer_mix_mode(*r.editor, 3, raster::BlendMode::pass_through);
     EXPECT_EQ(r.layer(3).blend, raster::BlendMode::pass_through);
-    r.editor->set_layer_mix_mode(2, raster::BlendMode::multiply);
+    handlers::set_layer_mix_mode(*r.editor, 2, raster::BlendMode::multiply);
     EXPECT_EQ(r.layer(2).blend, raster::BlendMode::multiply);
     EXPECT_EQ(tab.steps.back().label, "Mix mode");
 
-    r.editor->toggle_layer_visible(77);
+    handlers::toggle_layer_visible(*r.editor, 77);
     EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{"Choose a layer first."});
 }
 
@@ -180,7 +181,7 @@ TEST(FillAndShapeHandlers, KindsAreCheckedAndValuesStored) {
     Rig r;
     Editor::Tab& tab = r.picture(raster::ColourMode::gray);
     // A stale id naming a pixel layer must keep its pixels.
-    r.editor->set_solid_fill_colour(2, 255, 0, 0);
+    handlers::set_solid_fill_colour(*r.editor, 2, 255, 0, 0);
     EXPECT_TRUE(std::holds_alternative<raster::PixelContent>(r.layer(2).kind));
     EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{"Choose a layer first."});
 
@@ -195,25 +196,25 @@ TEST(FillAndShapeHandlers, KindsAreCheckedAndValuesStored) {
     const std::uint32_t fill = 10002;
     r.editor->commit_document("setup", std::move(d), {}, std::nullopt);
 
-    r.editor->set_solid_fill_colour(fill, 255, 0, 0);
+    handlers::set_solid_fill_colour(*r.editor, fill, 255, 0, 0);
     const auto& solid =
         std::get<raster::SolidFill>(*std::get<raster::FillContent>(r.layer(fill).kind).fill);
     ASSERT_EQ(solid.color.size(), 1u);
     EXPECT_NEAR(solid.color[0], 0.2126f, 1e-4f) << "a grey picture stores the red's luma";
 
-    r.editor->set_shape_setting(shape, 3, 5.6f);
+    handlers::set_shape_setting(*r.editor, shape, 3, 5.6f);
     auto extra = records::read_layer_extra(r.layer(shape).kept_blocks);
     ASSERT_TRUE(extra && extra->shape);
     EXPECT_EQ(extra->shape->sides, 6u);
     EXPECT_EQ(tab.steps.back().label, "Change shape");
 
-    r.editor->toggle_layer_lock(shape);
+    handlers::toggle_layer_lock(*r.editor, shape);
     const std::size_t steps = tab.steps.size();
     r.clock.t += 1s;
-    r.editor->set_shape_setting(shape, 1, 9);
+    handlers::set_shape_setting(*r.editor, shape, 1, 9);
     EXPECT_EQ(tab.steps.size(), steps);
     EXPECT_EQ(r.toasts.texts().back(), "The layer is locked. Unlock it in the Layers tab first.");
-    r.editor->set_shape_setting(2, 1, 9);
+    handlers::set_shape_setting(*r.editor, 2, 1, 9);
     EXPECT_EQ(r.toasts.texts().back(), "Choose a layer first.") << "a layer without a shape";
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "canvas_rig.h"
+#include "corvel_app/editor/handlers/navigator_handlers.h"
 #include "corvel_app/editor/refresh.h"
 
 namespace corvel_app::editor {
@@ -46,7 +47,7 @@ TEST(Navigator, ThePointerPlaceInItsPictureIsTheCentredPicturePoint) {
     };
     for (const Case& c : cases) {
         NavRig r;
-        r.editor->navigator_press(c.x, c.y);
+        handlers::navigator_press(*r.editor, c.x, c.y);
         EXPECT_TRUE(r.editor->navigator_drag) << c.name;
         EXPECT_NEAR(r.centre().x, c.px, 1e-6) << c.name;
         EXPECT_NEAR(r.centre().y, c.py, 1e-6) << c.name;
@@ -55,24 +56,24 @@ TEST(Navigator, ThePointerPlaceInItsPictureIsTheCentredPicturePoint) {
 
 TEST(Navigator, TheDragFollowsTheLeftButtonAndEndsOnRelease) {
     NavRig r;
-    r.editor->navigator_press(702, 497);
-    r.editor->navigator_move(882, 632, true);
+    handlers::navigator_press(*r.editor, 702, 497);
+    handlers::navigator_move(*r.editor, 882, 632, true);
     EXPECT_NEAR(r.centre().x, 1600, 1e-6) << "a held move keeps centring";
     // Past the box's edge the view stays at the picture's edge.
-    r.editor->navigator_move(900, 700, true);
+    handlers::navigator_move(*r.editor, 900, 700, true);
     EXPECT_NEAR(r.centre().x, 1600, 1e-6);
     EXPECT_NEAR(r.centre().y, 1200, 1e-6);
 
     // A move without the button ends the drag and leaves the view; later held moves do nothing.
-    r.editor->navigator_move(702, 497, false);
+    handlers::navigator_move(*r.editor, 702, 497, false);
     EXPECT_FALSE(r.editor->navigator_drag);
-    r.editor->navigator_move(702, 497, true);
+    handlers::navigator_move(*r.editor, 702, 497, true);
     EXPECT_NEAR(r.centre().x, 1600, 1e-6) << "no drag: the view stays";
 
-    r.editor->navigator_press(792, 564.5);
-    r.editor->navigator_release();
+    handlers::navigator_press(*r.editor, 792, 564.5);
+    handlers::navigator_release(*r.editor);
     EXPECT_FALSE(r.editor->navigator_drag) << "the release ends the drag";
-    r.editor->navigator_move(702, 497, true);
+    handlers::navigator_move(*r.editor, 702, 497, true);
     EXPECT_NEAR(r.centre().x, 800, 1e-6);
 }
 
@@ -97,15 +98,15 @@ TEST(Navigator, WithoutATabPictureOrCanvasTheViewStays) {
         NavRig r;
         c.prepare(r);
         const canvas::view::ViewTransform before = r.view.view.transform;
-        r.editor->navigator_press(c.x, c.y);
+        handlers::navigator_press(*r.editor, c.x, c.y);
         EXPECT_TRUE(r.editor->navigator_drag) << c.name << ": the flag follows the press";
-        r.editor->navigator_move(c.x, c.y, true);
+        handlers::navigator_move(*r.editor, c.x, c.y, true);
         EXPECT_EQ(r.view.view.transform, before) << c.name;
     }
     // No canvas at all: nothing to move and nothing breaks.
     NavRig r;
     r.editor->canvas_show->canvas = nullptr;
-    r.editor->navigator_press(792, 564.5);
+    handlers::navigator_press(*r.editor, 792, 564.5);
     EXPECT_EQ(r.view.view.transform.pan_x, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
+#include "corvel_app/editor/handlers/text_handlers.h"
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -70,19 +71,19 @@ TEST(TextFields, ADragIsOneStepAPauseOrAnotherFieldStartsAnother) {
     Rig r;
     const std::size_t before = r.steps();
     for (double v = 49; v <= 72; v += 1) {
-        r.editor->set_text_size(r.text, v);
+        handlers::set_text_size(*r.editor, r.text, v);
         r.clock.t += 50ms;
     }
     ASSERT_EQ(r.steps(), before + 1);
     EXPECT_EQ(r.tab().steps.back().label, "Text style");
     EXPECT_EQ(r.spec().size, 72.0f);
-    r.editor->set_text_tracking(r.text, 20);
+    handlers::set_text_tracking(*r.editor, r.text, 20);
     EXPECT_EQ(r.steps(), before + 2) << "letter spacing has a key of its own";
     r.clock.t += 700ms;
-    r.editor->set_text_tracking(r.text, 30);
+    handlers::set_text_tracking(*r.editor, r.text, 30);
     EXPECT_EQ(r.steps(), before + 3) << "a pause starts a new step";
     EXPECT_EQ(r.spec().tracking, 30.0f);
-    r.editor->set_text_leading(r.text, 1.5);
+    handlers::set_text_leading(*r.editor, r.text, 1.5);
     EXPECT_EQ(r.spec().leading, 1.5f);
     EXPECT_EQ(r.steps(), before + 4);
     r.editor->undo_redo(true, r.clock.t);
@@ -101,7 +102,7 @@ TEST(TextFields, BoxWidthBelowEightIsNoBoxAndIsCapped) {
          {Case{5, std::nullopt}, Case{0, std::nullopt}, Case{8, 8.0}, Case{7.99, std::nullopt},
           Case{2'000'000, 1'000'000.0}, Case{nan, std::nullopt}, Case{300, 300.0}}) {
         Rig r;
-        r.editor->set_text_box_width(r.text, c.value);
+        handlers::set_text_box_width(*r.editor, r.text, c.value);
         EXPECT_EQ(r.spec().width, c.width) << c.value;
         EXPECT_EQ(r.tab().steps.back().label, "Text style");
     }
@@ -110,13 +111,13 @@ TEST(TextFields, BoxWidthBelowEightIsNoBoxAndIsCapped) {
 TEST(TextBox, TypingMergesAPauseSplitsAndTheLayerKeepsTwentyThousandCharacters) {
     Rig r;
     const std::size_t before = r.steps();
-    r.editor->edit_layer_text(r.text, "Hello w");
+    handlers::edit_layer_text(*r.editor, r.text, "Hello w");
     r.clock.t += 200ms;
-    r.editor->edit_layer_text(r.text, "Hello wo");
+    handlers::edit_layer_text(*r.editor, r.text, "Hello wo");
     EXPECT_EQ(r.steps(), before + 1);
     EXPECT_EQ(r.tab().steps.back().label, "Edit text");
     r.clock.t += 700ms;
-    r.editor->edit_layer_text(r.text, "Hello world");
+    handlers::edit_layer_text(*r.editor, r.text, "Hello world");
     EXPECT_EQ(r.steps(), before + 2);
     EXPECT_EQ(r.spec().text, "Hello world");
     EXPECT_EQ(r.guide, (std::vector<std::string>{"text", "text", "text"}));
@@ -125,7 +126,7 @@ TEST(TextBox, TypingMergesAPauseSplitsAndTheLayerKeepsTwentyThousandCharacters) 
     std::string pasted;
     for (int i = 0; i < 30000; ++i) pasted += "\xc3\xa9";  // é
     r.clock.t += 1s;
-    r.editor->edit_layer_text(r.text, pasted);
+    handlers::edit_layer_text(*r.editor, r.text, pasted);
     EXPECT_EQ(r.spec().text.size(), 40000u);
     EXPECT_EQ(std::get<raster::TextContent>(find_layer_by_id(r.tab().document(), r.text)->kind)
                   .text.size(),
@@ -135,13 +136,13 @@ TEST(TextBox, TypingMergesAPauseSplitsAndTheLayerKeepsTwentyThousandCharacters) 
 TEST(TextColour, EachChoiceIsAStepAndTheBytesAreStored) {
     Rig r;
     const std::size_t before = r.steps();
-    r.editor->set_text_colour(r.text, 255, 0, 51);
-    r.editor->set_text_colour(r.text, 0, 128, 0);
+    handlers::set_text_colour(*r.editor, r.text, 255, 0, 51);
+    handlers::set_text_colour(*r.editor, r.text, 0, 128, 0);
     EXPECT_EQ(r.steps(), before + 2);
     EXPECT_EQ(r.tab().steps.back().label, "Text style");
     EXPECT_FLOAT_EQ(r.spec().color[1], 128.0f / 255);
     // A size change right after a colour is not merged into it.
-    r.editor->set_text_size(r.text, 60);
+    handlers::set_text_size(*r.editor, r.text, 60);
     EXPECT_EQ(r.steps(), before + 3);
     r.editor->undo_redo(true, r.clock.t);
     EXPECT_FLOAT_EQ(r.spec().color[1], 128.0f / 255);
@@ -154,12 +155,14 @@ TEST(TextRefusals, LockedStaleAndPixelLayersChangeNothing) {
         std::function<void(Rig&, std::uint32_t)> change;
     };
     const Case cases[] = {
-        {"text", [](Rig& r, std::uint32_t id) { r.editor->edit_layer_text(id, "x"); }},
-        {"colour", [](Rig& r, std::uint32_t id) { r.editor->set_text_colour(id, 1, 2, 3); }},
-        {"size", [](Rig& r, std::uint32_t id) { r.editor->set_text_size(id, 90); }},
-        {"tracking", [](Rig& r, std::uint32_t id) { r.editor->set_text_tracking(id, 9); }},
-        {"leading", [](Rig& r, std::uint32_t id) { r.editor->set_text_leading(id, 2); }},
-        {"box", [](Rig& r, std::uint32_t id) { r.editor->set_text_box_width(id, 90); }},
+        {"text", [](Rig& r, std::uint32_t id) { handlers::edit_layer_text(*r.editor, id, "x"); }},
+        {"colour",
+         [](Rig& r, std::uint32_t id) { handlers::set_text_colour(*r.editor, id, 1, 2, 3); }},
+        {"size", [](Rig& r, std::uint32_t id) { handlers::set_text_size(*r.editor, id, 90); }},
+        {"tracking",
+         [](Rig& r, std::uint32_t id) { handlers::set_text_tracking(*r.editor, id, 9); }},
+        {"leading", [](Rig& r, std::uint32_t id) { handlers::set_text_leading(*r.editor, id, 2); }},
+        {"box", [](Rig& r, std::uint32_t id) { handlers::set_text_box_width(*r.editor, id, 90); }},
     };
     for (const Case& c : cases) {
         Rig r;
@@ -184,12 +187,12 @@ TEST(TextRefusals, LockedStaleAndPixelLayersChangeNothing) {
 
 TEST(TextGuide, SizeAndColourMarkStyleEvenWhenRefusedSpacingDoesNot) {
     Rig r;
-    r.editor->set_text_tracking(r.text, 5);
-    r.editor->set_text_leading(r.text, 1);
-    r.editor->set_text_box_width(r.text, 50);
+    handlers::set_text_tracking(*r.editor, r.text, 5);
+    handlers::set_text_leading(*r.editor, r.text, 1);
+    handlers::set_text_box_width(*r.editor, r.text, 50);
     EXPECT_TRUE(r.guide.empty());
-    r.editor->set_text_size(r.text, 50);
-    r.editor->set_text_colour(r.pixels, 1, 1, 1);  // refused
+    handlers::set_text_size(*r.editor, r.text, 50);
+    handlers::set_text_colour(*r.editor, r.pixels, 1, 1, 1);  // refused
     EXPECT_EQ(r.guide, (std::vector<std::string>{"style", "style"}));
 }
 
@@ -222,7 +225,7 @@ TEST(TextStyleUpdate, ToolSizeThenPanelSizeAreTwoStepsAndOnePendingFlagOneUpdate
     tasks::apply_text_style_update(*r.editor);
     EXPECT_EQ(r.spec().size, 90.0f);
     r.clock.t += 100ms;
-    r.editor->set_text_size(r.text, 100);
+    handlers::set_text_size(*r.editor, r.text, 100);
     EXPECT_EQ(r.steps(), before + 2) << "the tool's key and the field's key differ";
 }
 
@@ -251,7 +254,7 @@ TEST(TextStyleUpdate, APixelLayerOnlyKeepsTheOptionAndALockedLayerIsRefused) {
 TEST(TextInput, AHistoryMoveDropsTheKeptBox) {
     Rig r;
     r.editor->text_input = Editor::TextInput{r.text, "typed"};
-    r.editor->set_text_size(r.text, 60);
+    handlers::set_text_size(*r.editor, r.text, 60);
     EXPECT_TRUE(r.editor->text_input) << "a change of the layer keeps the box";
     r.editor->undo_redo(true, r.clock.t);
     EXPECT_FALSE(r.editor->text_input) << "undo makes it again from the layer";
@@ -272,8 +275,8 @@ TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {
     const std::size_t before = r.steps();
 
     // Nothing changes until the queue is worked through, then each chip is its own step.
-    r.editor->set_shape_colour(shape, 0, 255, 0, 51);
-    r.editor->set_shape_colour(shape, 1, 0, 0, 255);
+    handlers::set_shape_colour(*r.editor, shape, 0, 255, 0, 51);
+    handlers::set_shape_colour(*r.editor, shape, 1, 0, 0, 255);
     EXPECT_EQ(r.steps(), before);
     EXPECT_EQ(r.editor->pending_layer_ops.size(), 2u);
     r.editor->apply_layer_ops();
@@ -286,7 +289,7 @@ TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {
     // A text or pixel layer's id is refused, and no step is made.
     for (const std::uint32_t other : {r.text, r.pixels}) {
         r.toasts.shown.clear();
-        r.editor->set_shape_colour(other, 0, 10, 20, 30);
+        handlers::set_shape_colour(*r.editor, other, 0, 10, 20, 30);
         r.editor->apply_layer_ops();
         EXPECT_EQ(r.steps(), before + 2);
         ASSERT_EQ(r.toasts.shown.size(), 1u) << other;
@@ -308,7 +311,7 @@ TEST(TextAndCurveCommits, RepaintTheCanvasThroughItsPort) {
     Rig r;
     CountingCanvas canvas;
     r.editor->set_canvas_port(&canvas);
-    r.editor->set_text_size(r.text, 60);
+    handlers::set_text_size(*r.editor, r.text, 60);
     EXPECT_EQ(canvas.refreshes, 1);
     r.editor->tool_settings().text_bold = true;
     tasks::apply_text_style_update(*r.editor);

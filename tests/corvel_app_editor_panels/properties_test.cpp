@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/properties_handlers.h"
 #include "corvel_app/editor/panels/properties.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
@@ -98,15 +99,15 @@ TEST(SectionFolds, TwoTogglesInARowBothLandInThePreferences) {
         editor->preferences = stored;
         ++writes;
     };
-    editor->toggle_panel_section_fold(*section_fold_mask("mask"), false);
-    editor->toggle_panel_section_fold(*section_fold_mask("fill"), false);
+    handlers::toggle_panel_section_fold(*editor, *section_fold_mask("mask"), false);
+    handlers::toggle_panel_section_fold(*editor, *section_fold_mask("fill"), false);
     EXPECT_EQ(stored.folded, 1u | 32u | 8u);
-    editor->toggle_panel_section_fold(*section_fold_mask("mask"), true);
+    handlers::toggle_panel_section_fold(*editor, *section_fold_mask("mask"), true);
     EXPECT_EQ(stored.folded, 1u | 8u);
     EXPECT_EQ(writes, 3);
 
     editor->change_preferences = nullptr;  // without a window the editor's copy changes
-    editor->toggle_panel_section_fold(2, false);
+    handlers::toggle_panel_section_fold(*editor, 2, false);
     EXPECT_EQ(editor->preferences.folded, 1u | 8u | 2u);
 }
 
@@ -251,7 +252,7 @@ TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) 
     const auto layer = [&](std::uint32_t id) { return *find_layer_by_id(tab.document(), id); };
 
     editor->main_colour = {1, 0, 0};
-    editor->set_fill_pattern(2, 0);
+    handlers::set_fill_pattern(*editor, 2, 0);
     EXPECT_EQ(tab.steps.back().label, "Change fill");
     const auto& made =
         std::get<raster::PatternFill>(*std::get<raster::FillContent>(layer(2).kind).fill);
@@ -261,13 +262,13 @@ TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) 
 
     // The same button again after a new main colour repaints the pattern.
     editor->main_colour = {0, 0, 1};
-    editor->set_fill_pattern(2, 0);
+    handlers::set_fill_pattern(*editor, 2, 0);
     EXPECT_NE(first_pixel(layer(2)), red);
 
     const std::size_t steps = tab.steps.size();
-    editor->set_fill_pattern(1, 1);
+    handlers::set_fill_pattern(*editor, 1, 1);
     EXPECT_TRUE(std::holds_alternative<raster::PixelContent>(layer(1).kind));
-    editor->set_fill_pattern(77, 1);
+    handlers::set_fill_pattern(*editor, 77, 1);
     EXPECT_EQ(tab.steps.size(), steps);
     EXPECT_EQ(toasts.texts,
               (std::vector<std::string>{"Choose a layer first.", "Choose a layer first."}));

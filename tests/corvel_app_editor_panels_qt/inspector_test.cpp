@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
 #include "corvel_app_editor/manual_executor.h"
@@ -113,7 +114,7 @@ TEST(InspectorView, AStoredWidthOutsideTheLimitsShowsClamped) {
     r.view->refresh();
     EXPECT_EQ(r.view->width(), 260);
     r.editor->preferences.panel_width = 900;
-    r.editor->panel_resize_start(0);
+    handlers::panel_resize_start(*r.editor, 0);
     EXPECT_EQ(r.editor->panels_view().panel_resize->start_width,
               560);  // a drag starts from the shown width
 }
@@ -128,13 +129,13 @@ TEST(InspectorView, TabsChooseThePageAndAnIndexPastThemTheLast) {
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-history"));
     QTest::mouseClick(r.find(QStringLiteral("inspector-tabs-0")), Qt::LeftButton);
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-adjust"));
-    r.editor->select_inspector_tab(5);
+    handlers::select_inspector_tab(*r.editor, 5);
     EXPECT_EQ(r.editor->panels_view().side_panel_tab, 2);
 }
 
 TEST(InspectorView, SimpleModeShowsEightButtonsAdvancedEighteenAndTheAutoRow) {
     Rig r;
-    r.editor->select_inspector_tab(0);
+    handlers::select_inspector_tab(*r.editor, 0);
     ASSERT_NE(r.find(QStringLiteral("auto-improve")), nullptr);
     EXPECT_TRUE(r.find(QStringLiteral("auto-improve"))->isVisible());
     EXPECT_FALSE(r.find(QStringLiteral("auto-tone"))->isVisible());
@@ -151,7 +152,7 @@ TEST(InspectorView, SimpleModeShowsEightButtonsAdvancedEighteenAndTheAutoRow) {
 
 TEST(InspectorView, AnAdjustmentButtonNobodyTakesAddsItsLayer) {
     Rig r;
-    r.editor->select_inspector_tab(0);
+    handlers::select_inspector_tab(*r.editor, 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* levels = r.find<QAbstractButton>(QStringLiteral("adj-levels"));
     ASSERT_NE(levels, nullptr);
@@ -197,7 +198,7 @@ TEST(InspectorHistory, RowsGoBackAndOnlyTheCurrentRowPastStepZeroHasATrashButton
     for (int i = 0; i < 4; ++i)
         r.editor->commit_document("Step " + std::to_string(i), tab.document().shallow_clone(),
                                   {tab.active_layer, tab.selection}, std::nullopt);
-    r.editor->select_inspector_tab(2);
+    handlers::select_inspector_tab(*r.editor, 2);
     ASSERT_NE(r.find(QStringLiteral("history-4")), nullptr);
     EXPECT_NE(r.find(QStringLiteral("history-delete-4")), nullptr);
     EXPECT_NE(r.find(QStringLiteral("history-brush-4")), nullptr);
@@ -216,7 +217,7 @@ TEST(InspectorHistory, RowsGoBackAndOnlyTheCurrentRowPastStepZeroHasATrashButton
 
 TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     Rig r;
-    r.editor->select_inspector_tab(2);
+    handlers::select_inspector_tab(*r.editor, 2);
     QTest::mouseClick(r.find(QStringLiteral("action-record")), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_TRUE(r.editor->recording.has_value());
@@ -244,7 +245,7 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
 
 TEST(InspectorHistory, TheActionsFoldIsAPreference) {
     Rig r;
-    r.editor->select_inspector_tab(2);
+    handlers::select_inspector_tab(*r.editor, 2);
     auto* actions = r.find<ui::components::Section>(QStringLiteral("actions"));
     ASSERT_NE(actions, nullptr);
     EXPECT_TRUE(actions->is_open());
@@ -275,7 +276,7 @@ TEST(InspectorHistory, TheActionsFoldIsAPreference) {
 
 TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     Rig r;
-    r.editor->select_inspector_tab(2);
+    handlers::select_inspector_tab(*r.editor, 2);
     auto* formats = r.find<ui::components::SegmentedControl>(QStringLiteral("batch-format"));
     ASSERT_NE(formats, nullptr);
     EXPECT_EQ(formats->count(), picture_io::heic_encoding_available() ? 6u : 5u);
@@ -317,7 +318,7 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
         static_cast<HistogramView*>(inspector.findChild<QWidget*>(QStringLiteral("histogram")));
     ASSERT_NE(histogram, nullptr);
     EXPECT_FALSE(histogram->state().running);  // the Layers tab shows: nothing is computed
-    editor->select_inspector_tab(0);
+    handlers::select_inspector_tab(*editor, 0);
     EXPECT_TRUE(histogram->state().running);
     auto* pixels = inspector.findChild<QLabel*>(QStringLiteral("histogram-pixels"));
     ASSERT_NE(pixels, nullptr);
@@ -435,7 +436,7 @@ TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {
     Rig r;
     Editor::Tab& tab = *r.editor->current_tab();
     const auto extra = [&tab] { return records::doc_extra(tab.document()); };
-    r.editor->select_inspector_tab(1);
+    handlers::select_inspector_tab(*r.editor, 1);
     // The layers panel's switch brings the whole window along, the Paths view included.
     auto* views = r.find(QStringLiteral("layers-view"));
     ASSERT_NE(views, nullptr);

@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QTest>
 
+#include "corvel_app/editor/handlers/channel_handlers.h"
+#include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
@@ -97,17 +99,17 @@ TEST(CanvasRepaint, ChangesOfTheModelRepaintTheCanvasWithoutAnyInput) {
         {"opacity typed in the layers panel",
          [](Window& w) {
              const Editor::Tab& t = *w.editor().current_tab();
-             w.editor().set_layer_opacity_from_panel(*t.active_layer, 0);
+             handlers::set_layer_opacity_from_panel(w.editor(), *t.active_layer, 0);
          },
          // Nothing left of the layer: the light checkerboard shows.
          [](const QColor& c) { return c.red() > 200; }},
         {"the layer hidden",
          [](Window& w) {
              const Editor::Tab& t = *w.editor().current_tab();
-             w.editor().toggle_layer_visible(*t.active_layer);
+             handlers::toggle_layer_visible(w.editor(), *t.active_layer);
          },
          [](const QColor& c) { return c.red() > 200; }},
-        {"a channel shown alone", [](Window& w) { w.editor().view_channel(2u); },
+        {"a channel shown alone", [](Window& w) { handlers::view_channel(w.editor(), 2u); },
          // The blue channel of (0.5, 0.5, 0.9) alone, in grey.
          [](const QColor& c) { return c.red() > 200 && std::abs(c.red() - c.blue()) < 4; }},
     };

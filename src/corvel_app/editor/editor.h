@@ -359,18 +359,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void reset_liquify();
     // The refusal of an edit as a sticky toast.
     void show_refusal(std::string_view message);
-    // ---- Adjustment layers: the properties panel's controls (editor/handlers/adjust_handlers.cpp)
-    // Makes `value` the adjustment of the shown tab's adjustment layer `layer_id`, as the step
-    // "Adjust" merged with that layer's slider and curve changes of the last 0.6 s. Refuses a
-    // direct correction ("There is nothing to change here.") and an id that names no
-    // adjustment layer ("Choose a layer first.").
-    void set_adjustment_layer_setting(std::uint32_t layer_id, const actions::AnyAdjustment& value);
-    // The same as a step of its own, which the next slider change does not merge into.
-    void reset_adjustment_layer(std::uint32_t layer_id, const actions::AnyAdjustment& value);
-    // Cleaned points replace the first curve of the Curves layer `layer_id`, merged like a
-    // slider change; any other layer is refused ("Choose a layer first.").
-    void set_layer_curve(std::uint32_t layer_id, std::vector<records::CurvePoint> points);
-
     // ---- Text layers: the text properties panel's controls and the Text tool's style
     //      (editor/handlers/text_handlers.cpp, editor/tasks/text_style_update.cpp) ----
     // The panel's text box while it edits layer `layer_id`: made from the layer's text, then
@@ -386,58 +374,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // or with the caret after its last character, so a layer's own text is kept.
     enum class TextBoxFocus : std::uint8_t { none, select_all, caret_at_end };
     TextBoxFocus focus_text_box = TextBoxFocus::none;
-    // Each changes one field of the text layer `layer_id` of the shown tab and renders it
-    // again: the text (its first 20,000 characters, "Edit text"), the colour (a step of its own
-    // per choice), size, letter spacing, line height, and box width (below 8 none, at most
-    // 1,000,000), each "Text style" merged per layer and field within 0.6 s. A layer that is
-    // gone or holds no text is refused ("Choose a layer first."), a locked one ("The layer is
-    // locked. Unlock it in the Layers tab first."); nothing without a tab.
-    void edit_layer_text(std::uint32_t layer_id, std::string text);
-    void set_text_colour(std::uint32_t layer_id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    void set_text_size(std::uint32_t layer_id, double value);
-    void set_text_tracking(std::uint32_t layer_id, double value);
-    void set_text_leading(std::uint32_t layer_id, double value);
-    void set_text_box_width(std::uint32_t layer_id, double value);
-    // A shape layer's colour chip: its fill (slot 0) or outline (any other slot) becomes the
-    // 8-bit colour, queued for the next pass over the pending layer changes ("Change shape").
-    void set_shape_colour(std::uint32_t layer_id, std::uint64_t slot, std::uint8_t r,
-                          std::uint8_t g, std::uint8_t b);
-
-    // ---- Layers panel: the rows' and controls' handlers (editor/handlers/layer_handlers.cpp)
-    // Each changes the shown tab's layer `id` as one step, refuses with "Choose a layer first."
-    // when the layer is gone, or does nothing without a tab. Sliders merge one drag per layer
-    // and control into one step.
-    void toggle_group_fold(std::uint32_t id);  // view state only, no step
-    void toggle_layer_visible(std::uint32_t id);
-    void toggle_layer_lock(std::uint32_t id);
-    // The first 200 characters of `name` become the layer's name.
-    void rename_layer(std::uint32_t id, std::string name);
-    // The dragged layer lands directly above the target (upward) or below it, in the target's
-    // list; the same layer or a target inside the dragged group is refused.
-    void move_layer(std::uint32_t dragged, std::uint32_t target, bool upward);
-    void set_layer_opacity_from_panel(std::uint32_t id, float percent);
-    void set_layer_fill_opacity(std::uint32_t id, float percent);
-    void set_layer_mix_mode(std::uint32_t id, raster::BlendMode mode);
-    // Solid fill layers only: a stale id naming another kind is refused.
-    void set_solid_fill_colour(std::uint32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    // `last` false: the gradient's first stop; true: its last one.
-    void set_gradient_colour(std::uint32_t id, bool last, std::uint8_t r, std::uint8_t g,
-                             std::uint8_t b);
-    void set_gradient_angle(std::uint32_t id, float degrees);
-    void set_pattern_scale(std::uint32_t id, float percent);
-    // Setting 1 the outline width, 2 the corner radius, 3 the number of sides.
-    void set_shape_setting(std::uint32_t id, unsigned setting, float value);
-
-    // ---- Properties panel: folding its sections (editor/handlers/properties_handlers.cpp) ----
-    // The section bound to `mask` (one bit of the preferences' `folded`) was opened (the bit
-    // cleared) or folded (set): the preferences are read afresh and changed through
-    // `change_preferences`, or the editor's own copy without it, so two toggles in a row land.
-    void toggle_panel_section_fold(std::uint32_t mask, bool open);
-    // A new tile of pattern `kind` (0 checkerboard, 1 stripes, 2 dots, 3 grid; others
-    // checkerboard) from the main and second colours in the picture's mode becomes the pattern
-    // of fill layer `id`, its scale kept, as the step "Change fill". Any layer but a pattern fill
-    // is refused with "Choose a layer first.".
-    void set_fill_pattern(std::uint32_t id, std::uint8_t kind);
 
     // ---- Layer editing: copy and cut, fills, automatic corrections (editor/layer_edit_ops.cpp),
     // and the layer changes the panels queue (editor/tasks/layer_ops.cpp) ----
@@ -553,12 +489,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // One subject search per tab at a time, on a copy of the shown picture in the background;
     // the result applies only to the tab it was made for, while it is shown and its picture
     // unchanged (a selection change does not count).
-    void start_select_subject();
-    void start_remove_background();
-    // Starts for a request that waited for the subject model's question or download; nothing
-    // once the editor has gone.
-    static std::function<void(bool arrived)> resume_select_subject(std::weak_ptr<Editor> editor);
-    static std::function<void(bool arrived)> resume_remove_background(std::weak_ptr<Editor> editor);
     // The completions, on the UI thread when the search has ended.
     void finish_select_subject(const tasks::SubjectJobTicket& ticket,
                                std::optional<Selection> mask);
@@ -613,20 +543,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // freeing a large picture's tiles holds the UI thread for tens of milliseconds.
     void release_preview_document();
     void release_preview_selection();
-    // ---- Inspector: its tabs, the edge drag, the Learn panel and the adjustment buttons
-    //      (editor/handlers/inspector_handlers.cpp) ----
-    // Shows tab `index` of the inspector; an index past the last tab chooses the last one.
-    void select_inspector_tab(unsigned index);
-    // The edge drag: the press notes the width, each move stores the new width in the
-    // preferences (moving left widens the panel), any release ends it.
-    void panel_resize_start(float x);
-    void panel_resize_move(float x);
-    void panel_resize_end();
-    void toggle_learn_panel();
-    // The adjustment of menu entry `choice` (0 to 17) with its starting values as a new layer
-    // above the active layer, one step named by the entry; recorded while recording.
-    void add_adjustment_layer(std::uint8_t choice);
-
     // ---- Navigator: the canvas area's small whole picture
     //      (editor/handlers/navigator_handlers.cpp) ----
     // The navigator picture's width and height in window pixels while the canvas area shows
@@ -634,16 +550,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::optional<std::pair<double, double>> navigator_picture_size;
     // On while a left-button drag that began on the navigator goes on.
     bool navigator_drag = false;
-    // Pointer positions are in window pixels. A left press starts the drag and centres the
-    // view on the point under it; a move with the left button held centres it again, a move
-    // without it ends the drag, and so does the release.
-    void navigator_press(double x, double y);
-    void navigator_move(double x, double y, bool left_held);
-    void navigator_release();
-    // The navigator picture lies 18 px inside the canvas's bottom-right corner; the pointer's
-    // place in it, as fractions kept within 0 to 1, times the active tab's picture size is the
-    // point the view centres on. Nothing without a tab, a canvas or a navigator picture.
-    void centre_view_on_navigator_point(double x, double y);
     // ---- Picture sheets: export, new picture, select by colour, load selection, the command
     //      palette, the shortcut card and the font sheet (editor/sheets/picture_sheets.cpp,
     //      editor/sheets/list_sheets.cpp) ----
@@ -667,54 +573,9 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::optional<std::size_t> action_rename;
     // The play jobs, made at the first play.
     std::shared_ptr<void> action_jobs;
-    // Moves the shown tab to history step `index` (not while a canvas gesture runs).
-    void go_to_history_row(std::size_t index);
-    // Goes back to step `index` - 1 when needed and drops every step after the current one;
-    // step 0 is never dropped. A saved-file marker past the new end is forgotten.
-    void delete_history_steps(std::size_t index);
-    // The history brush paints back to the shown tab's current state from now on.
-    void set_history_brush_source();
-    void start_recording();
-    // Keeps the steps recorded as "Action {n}" (n: the count of actions plus one) and saves.
-    void stop_recording();
-    // Applies the action's steps to a snapshot of the shown tab in the background, committed
-    // as the one step "Play {name}" (the selection goes; undo brings it back). A refused step
-    // commits nothing and shows its refusal.
-    void play_action(std::size_t index);
-    void delete_action(std::size_t index);
-    // Removes the step; an action left without steps goes too.
-    void delete_action_step(std::size_t action, std::size_t step);
-    void begin_rename_recorded_action(std::size_t index);
-    // Ends the rename: the text trimmed and cut to 100 characters becomes the name unless it is
-    // empty.
-    void rename_recorded_action(std::size_t index, std::string_view text);
-    void run_action_on_folder(std::size_t index);
-    // The format folder runs write (0 PNG … 5 HEIC).
-    void set_batch_format(std::uint8_t format);
-    // Writes "actions.json"; a failure shows the sticky reason and answers false.
-    bool save_recorded_actions();
 
     // ---- Channels and saved selections (editor/handlers/channel_handlers.cpp) ----
     std::shared_ptr<void> save_jobs;  // the saves' step jobs, made at the first save
-    // Shows colour channel `channel` of the shown picture alone, or all of them (none, an index
-    // the mode lacks, or a grey picture); clears the saved-selection choice on a change.
-    void view_channel(std::optional<unsigned> channel);
-    // A click on a Channels row: "c<n>" views a channel, "a<n>" chooses a saved selection,
-    // anything else shows all channels.
-    void choose_channel_row(std::string_view row_id);
-    // The tool with the rail key `key`; an unknown key does nothing.
-    void select_tool_by_key(std::string_view key);
-    // Keeps the selection as "Saved selection N" (the smallest free N) in the background, one
-    // step "Save selection"; at most 56 are kept.
-    void save_selection();
-    // Reads saved selection `index` (`saved`) or colour channel `index` in the background and
-    // makes it the selection, combined by `combine` (0 replace, 1 add, 2 subtract, 3
-    // intersect); dropped when another tab is shown by then.
-    void load_saved_selection(bool saved, std::size_t index, std::uint8_t combine);
-    // The saved selection of Channels row `row_id` takes the first 200 characters of `name`.
-    void rename_saved_selection(std::string_view row_id, std::string_view name);
-    // Removes the chosen saved selection as one step and clears the choice.
-    void delete_saved_selection(std::optional<std::size_t> index);
     // Refuses with "Select an area first." without a selection.
     void open_refine_sheet();
     // Opens also without a picture; Apply then does nothing.
@@ -731,7 +592,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void apply_num_command(sheets::NumCommandArgs args);
 
   private:
-    void start_subject_job(bool remove_background);
     // The close of the sheet; `kept`: its preview became a step (Apply while it showed).
     void close_sheet_keeping(bool kept);
 

@@ -112,9 +112,9 @@ TEST(SelectSubject, TheResultBecomesTheSelectionAsOneStep) {
     Rig r;
     Editor::Tab& tab = r.picture();
     const std::size_t steps = tab.steps.size();
-    r.editor->start_select_subject();
-    r.editor->start_select_subject();  // runs already on this tab: nothing
-    r.editor->start_remove_background();
+    handlers::start_select_subject(*r.editor);
+    handlers::start_select_subject(*r.editor);  // runs already on this tab: nothing
+    handlers::start_remove_background(*r.editor);
     EXPECT_TRUE(tab.subject_job_running);
     EXPECT_TRUE(r.toasts.shown.empty());  // no model installed: no "Looking" toast
     r.executor.finish();
@@ -155,7 +155,7 @@ TEST(SelectSubject, WhatHappensMeanwhileDecidesWhetherTheResultApplies) {
             first = r.editor->current_tab();
         }
         const std::uint32_t id = first->id;
-        r.editor->start_select_subject();
+        handlers::start_select_subject(*r.editor);
         c.meanwhile(r);
         r.executor.finish();
         Editor::Tab& tab = *r.editor->tab_by_id(id);
@@ -166,7 +166,7 @@ TEST(SelectSubject, WhatHappensMeanwhileDecidesWhetherTheResultApplies) {
         EXPECT_EQ(r.toasts.shown.size(), c.applies ? 1u : 0u);
         // A dropped result leaves the command free to start again at once.
         r.editor->activate_document_tab(0);
-        r.editor->start_select_subject();
+        handlers::start_select_subject(*r.editor);
         EXPECT_TRUE(r.editor->tab_by_id(id)->subject_job_running);
     }
 }
@@ -176,7 +176,7 @@ TEST(SelectSubject, NoSubjectSaysSoAndAClosedTabTakesNothing) {
         Rig r(false);
         Editor::Tab& tab = r.picture();
         const std::size_t steps = tab.steps.size();
-        r.editor->start_select_subject();
+        handlers::start_select_subject(*r.editor);
         r.executor.finish();
         EXPECT_EQ(tab.steps.size(), steps);
         EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{none_toast});
@@ -184,7 +184,7 @@ TEST(SelectSubject, NoSubjectSaysSoAndAClosedTabTakesNothing) {
     {
         Rig r;
         r.picture();
-        r.editor->start_select_subject();
+        handlers::start_select_subject(*r.editor);
         r.editor->remove_document_tab(0);
         r.executor.finish();
         EXPECT_TRUE(r.toasts.shown.empty());
@@ -192,7 +192,7 @@ TEST(SelectSubject, NoSubjectSaysSoAndAClosedTabTakesNothing) {
     {  // The editor went before the result came.
         Rig r;
         r.picture();
-        r.editor->start_select_subject();
+        handlers::start_select_subject(*r.editor);
         r.executor.search();
         r.editor.reset();
         r.executor.deliver();
@@ -204,9 +204,9 @@ TEST(SelectSubject, JobsOfTwoTabsEachReachTheirOwnTab) {
     Rig r;
     Editor::Tab& a = r.picture("a");
     const std::uint32_t a_id = a.id;
-    r.editor->start_select_subject();
+    handlers::start_select_subject(*r.editor);
     r.picture("b");
-    r.editor->start_select_subject();
+    handlers::start_select_subject(*r.editor);
     EXPECT_TRUE(r.editor->tab_by_id(a_id)->subject_job_running);
     r.executor.finish();
     EXPECT_EQ(r.searches, 2);
@@ -223,7 +223,7 @@ TEST(RemoveBackground, MasksTheLayerAsOneStepThatUndoTakesBack) {
     tab.selection = old;
     const std::uint32_t layer = *tab.active_layer;
     const std::size_t steps = tab.steps.size();
-    r.editor->start_remove_background();
+    handlers::start_remove_background(*r.editor);
     r.executor.finish();
     ASSERT_EQ(tab.steps.size(), steps + 1);
     EXPECT_EQ(tab.steps.back().label, "Remove Background");
@@ -256,7 +256,7 @@ TEST(RemoveBackground, ALockedLayerRefusesAndTheLayerOfTheStartIsTheOneMasked) {
         r.editor->commit_document("Lock", std::move(locked), {tab.active_layer, std::nullopt},
                                   std::nullopt);
         const std::size_t steps = tab.steps.size();
-        r.editor->start_remove_background();
+        handlers::start_remove_background(*r.editor);
         r.executor.finish();
         EXPECT_EQ(tab.steps.size(), steps);
         ASSERT_EQ(r.toasts.shown.size(), 1u);
@@ -271,7 +271,7 @@ TEST(RemoveBackground, ALockedLayerRefusesAndTheLayerOfTheStartIsTheOneMasked) {
         const std::uint32_t second = ops_test::add_pixel_layer(
             two, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 4, 4}, {0, 0, 0, 1}));
         r.editor->commit_document("Layer", std::move(two), {first, std::nullopt}, std::nullopt);
-        r.editor->start_remove_background();
+        handlers::start_remove_background(*r.editor);
         r.editor->set_active_layer(second);
         r.executor.finish();
         EXPECT_EQ(tab.steps.back().label, "Remove Background");
@@ -447,7 +447,7 @@ TEST_F(ModelRoad, TheModelSelectsTheDisc) {
     use_place(r);
     install_subject(model_bytes);
     Editor::Tab& tab = red_disc(r);
-    r.editor->start_select_subject();
+    handlers::start_select_subject(*r.editor);
     EXPECT_EQ(r.toasts.texts(), std::vector<std::string>{"Looking for the subject"});
     r.executor.finish();
     ASSERT_TRUE(tab.selection);
@@ -468,7 +468,7 @@ TEST_F(ModelRoad, ADamagedModelIsRemovedReportedAfterTheRunAndOfferedOnce) {
     install_subject(damaged);
     Editor::Tab& tab = red_disc(r);
     LogLines log;
-    r.editor->start_select_subject();
+    handlers::start_select_subject(*r.editor);
     r.executor.finish();
     EXPECT_FALSE(fs::exists(dir.path / "subject-test"));
     EXPECT_TRUE(fs::exists(dir.path / "onnxruntime"));
@@ -490,7 +490,7 @@ TEST_F(ModelRoad, ADamagedModelIsRemovedReportedAfterTheRunAndOfferedOnce) {
     EXPECT_EQ(ui.questions[0].request.message, "Download the subject finder?");
     ui.questions[0].answer(1);
 
-    r.editor->start_select_subject();
+    handlers::start_select_subject(*r.editor);
     r.executor.finish();
     ui.run_pending();
     EXPECT_EQ(ui.toasts.size(), 1u);

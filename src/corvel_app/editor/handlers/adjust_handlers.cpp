@@ -105,62 +105,53 @@ Outcome adjust_pixels(raster::Document& doc, const tasks::StepContext& context,
 
 }  // namespace
 
-}  // namespace corvel_app::editor::handlers
-
-namespace corvel_app::editor {
-
-void Editor::set_adjustment_layer_setting(std::uint32_t layer_id,
-                                          const actions::AnyAdjustment& value) {
-    if (!current_tab()) return;
+void set_adjustment_layer_setting(Editor& editor, std::uint32_t layer_id,
+                                  const AnyAdjustment& value) {
+    if (!editor.current_tab()) return;
     const auto* a = std::get_if<records::Adjustment>(&value);
-    if (!a) return handlers::refuse(*this, l10n::edit().nothing_to_change);
-    handlers::commit_adjustment(*this, layer_id, *a);
+    if (!a) return refuse(editor, l10n::edit().nothing_to_change);
+    commit_adjustment(editor, layer_id, *a);
 }
 
-void Editor::reset_adjustment_layer(std::uint32_t layer_id, const actions::AnyAdjustment& value) {
-    Tab* tab = current_tab();
+void reset_adjustment_layer(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& value) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     const auto* a = std::get_if<records::Adjustment>(&value);
-    if (!a) return handlers::refuse(*this, l10n::edit().nothing_to_change);
+    if (!a) return refuse(editor, l10n::edit().nothing_to_change);
     raster::Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(layer_id);
-    if (!handlers::adjustment_of(layer))
-        return handlers::refuse(*this, l10n::edit().choose_layer_first);
-    handlers::set_content(*layer, *a);
+    if (!adjustment_of(layer)) return refuse(editor, l10n::edit().choose_layer_first);
+    set_content(*layer, *a);
     // A step of its own: neither the drag before it nor the one after it merges into it.
-    commit_document(std::string(l10n::adjust_rows().adjust_step), std::move(doc),
-                    {tab->active_layer, tab->selection}, std::nullopt);
+    editor.commit_document(std::string(l10n::adjust_rows().adjust_step), std::move(doc),
+                           {tab->active_layer, tab->selection}, std::nullopt);
     tab->coalesce_time.reset();
 }
 
-void Editor::set_layer_curve(std::uint32_t layer_id, std::vector<records::CurvePoint> points) {
-    Tab* tab = current_tab();
+void set_layer_curve(Editor& editor, std::uint32_t layer_id,
+                     std::vector<records::CurvePoint> points) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
-    const records::Adjustment* a =
-        handlers::adjustment_of(find_layer_by_id(tab->document(), layer_id));
+    const records::Adjustment* a = adjustment_of(find_layer_by_id(tab->document(), layer_id));
     const auto* curves = a ? std::get_if<records::adjust::Curves>(a) : nullptr;
-    if (!curves) return handlers::refuse(*this, l10n::edit().choose_layer_first);
+    if (!curves) return refuse(editor, l10n::edit().choose_layer_first);
     records::adjust::Curves changed = *curves;
     if (changed.curves.empty())
         changed.curves.push_back(std::move(points));
     else
         changed.curves[0] = std::move(points);
-    handlers::commit_adjustment(*this, layer_id, records::Adjustment(std::move(changed)));
+    commit_adjustment(editor, layer_id, records::Adjustment(std::move(changed)));
 }
-
-}  // namespace corvel_app::editor
-
-namespace corvel_app::editor::handlers {
 
 void adjustment_slider_moved(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& shown,
                              unsigned index, float value) {
-    editor.set_adjustment_layer_setting(layer_id,
-                                        panels::set_adjustment_setting(shown, index, value));
+    set_adjustment_layer_setting(editor, layer_id,
+                                 panels::set_adjustment_setting(shown, index, value));
 }
 
 void layer_curve_edited(Editor& editor, std::uint32_t layer_id,
                         std::vector<records::CurvePoint> points) {
-    editor.set_layer_curve(layer_id, panels::normalize_curve_points(std::move(points)));
+    set_layer_curve(editor, layer_id, panels::normalize_curve_points(std::move(points)));
 }
 
 std::string adjustment_step_label(const AnyAdjustment& value) {

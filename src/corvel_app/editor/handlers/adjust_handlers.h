@@ -16,6 +16,19 @@ namespace corvel_app::editor::handlers {
 
 using panels::AnyAdjustment;
 
+// Makes `value` the adjustment of the shown tab's adjustment layer `layer_id`, as the step
+// "Adjust" merged with that layer's slider and curve changes of the last 0.6 s. Refuses a
+// direct correction ("There is nothing to change here.") and an id that names no
+// adjustment layer ("Choose a layer first.").
+void set_adjustment_layer_setting(Editor& editor, std::uint32_t layer_id,
+                                  const AnyAdjustment& value);
+// The same as a step of its own, which the next slider change does not merge into.
+void reset_adjustment_layer(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& value);
+// Cleaned points replace the first curve of the Curves layer `layer_id`, merged like a
+// slider change; any other layer is refused ("Choose a layer first.").
+void set_layer_curve(Editor& editor, std::uint32_t layer_id,
+                     std::vector<records::CurvePoint> points);
+
 // The panel's slider of setting `index` moved to `value` on the adjustment the panel showed for
 // `layer_id` when it was built. Drags on one layer within 0.6 s share one step.
 void adjustment_slider_moved(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& shown,

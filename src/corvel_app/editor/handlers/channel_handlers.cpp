@@ -1,12 +1,13 @@
 // The Channels list's handlers: viewing one colour channel, choosing a saved selection, saving
 // the selection, loading a saved selection or a channel back, renaming and deleting; and the
 // tool rail's keys.
+#include "corvel_app/editor/handlers/channel_handlers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "corvel_app/actions/store.h"
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/channel_rows.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
@@ -18,7 +19,7 @@
 #include "picture_io/tasks/selection_task.h"
 #include "records/saved_channels.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::handlers {
 namespace {
 
 unsigned channel_count(raster::ColourMode mode) {
@@ -74,8 +75,8 @@ struct SaveJobs {
 
 }  // namespace
 
-void Editor::view_channel(std::optional<unsigned> channel) {
-    Tab* tab = current_tab();
+void view_channel(Editor& editor, std::optional<unsigned> channel) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     const raster::ColourMode mode = tab->document().mode;
     std::optional<unsigned> shown;
@@ -84,47 +85,48 @@ void Editor::view_channel(std::optional<unsigned> channel) {
     if (shown == tab->viewed_channel) return;
     tab->viewed_channel = shown;
     tab->selected_saved_channel.reset();
-    refresh_canvas(std::nullopt);
-    refresh_window();
+    editor.refresh_canvas(std::nullopt);
+    editor.refresh_window();
 }
 
-void Editor::choose_channel_row(std::string_view row_id) {
+void choose_channel_row(Editor& editor, std::string_view row_id) {
     const panels::ChannelRow row = panels::parse_channel_row(row_id);
     switch (row.kind) {
         case panels::ChannelRow::Kind::colour:
-            view_channel(row.index > 64 ? std::optional<unsigned>(64) : unsigned(row.index));
+            view_channel(editor,
+                         row.index > 64 ? std::optional<unsigned>(64) : unsigned(row.index));
             return;
         case panels::ChannelRow::Kind::saved:
-            if (Tab* tab = current_tab()) {
+            if (Editor::Tab* tab = editor.current_tab()) {
                 tab->selected_saved_channel = std::size_t(row.index);
-                refresh_window();
+                editor.refresh_window();
             }
             return;
         case panels::ChannelRow::Kind::composite:
-            view_channel(std::nullopt);
+            view_channel(editor, std::nullopt);
             return;
     }
 }
 
-void Editor::select_tool_by_key(std::string_view key) {
-    if (const auto t = tool_by_key(key)) select_tool(*t);
+void select_tool_by_key(Editor& editor, std::string_view key) {
+    if (const auto t = tool_by_key(key)) editor.select_tool(*t);
 }
 
-void Editor::save_selection() {
-    Tab* tab = current_tab();
+void save_selection(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab || !tab->selection) {
-        show_toast(
+        editor.show_toast(
             ToastRequest{std::string(l10n::inspector().no_selection_to_save), false, {}, {}});
-        refresh_window();
+        editor.refresh_window();
         return;
     }
     const std::string label(l10n::inspector().save_selection_step);
     auto saved_name = std::make_shared<tasks::SavedName>();
     auto op = tasks::save_selection_step_operation(
         std::string(l10n::inspector().saved_selection_stem), saved_name);
-    preview_document.reset();
-    refresh_canvas(std::nullopt);
-    std::weak_ptr<Editor> weak = weak_from_this();
+    editor.preview_document.reset();
+    editor.refresh_canvas(std::nullopt);
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
     // The name the committed run gave: the toast names the selection of the tab it was saved
     // in, also when another tab is shown by then.
     const auto saved = [weak, saved_name] {
@@ -134,7 +136,7 @@ void Editor::save_selection() {
                                                           {{"name", saved_name->get()}})));
         e->refresh_window();
     };
-    if (!services().executor) {
+    if (!editor.services().executor) {
         tasks::EditorStepHost host(weak, [weak] {
             auto e = weak.lock();
             return e ? e->now() : std::chrono::steady_clock::now();
@@ -142,35 +144,36 @@ void Editor::save_selection() {
         tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
         tasks::StepResult result = tasks::run_step_operation(*op, std::move(snap.document),
                                                              {snap.active_layer, snap.selection});
-        if (result.refusal) return refuse(*this, ops::edit_refusal_text(*result.refusal));
+        if (result.refusal) return refuse(editor, ops::edit_refusal_text(*result.refusal));
         if (host.finish_step_job(label, std::move(result), snap.change_count, snap.tab_id) ==
             tasks::FinishAnswer::committed)
             saved();
         return;
     }
-    show_toast(
+    editor.show_toast(
         ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
                      false,
                      {},
                      {}});
-    refresh_window();
-    if (!save_jobs) save_jobs = std::make_shared<SaveJobs>(weak, *services().executor);
-    std::static_pointer_cast<SaveJobs>(save_jobs)->jobs.launch(tab->id, label, op, saved);
+    editor.refresh_window();
+    if (!editor.save_jobs)
+        editor.save_jobs = std::make_shared<SaveJobs>(weak, *editor.services().executor);
+    std::static_pointer_cast<SaveJobs>(editor.save_jobs)->jobs.launch(tab->id, label, op, saved);
 }
 
-void Editor::load_saved_selection(bool saved, std::size_t index, std::uint8_t combine) {
-    Tab* tab = current_tab();
+void load_saved_selection(Editor& editor, bool saved, std::size_t index, std::uint8_t combine) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     auto doc = std::make_shared<raster::Document>(tab->document().shallow_clone());
     const std::uint32_t tab_id = tab->id;
-    std::weak_ptr<Editor> weak = weak_from_this();
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
     const auto read = [doc, saved, index]() -> std::optional<Selection> {
         if (saved) return picture_io::tasks::load_saved_selection_task(*doc, index);
         return picture_io::tasks::colour_channel_mask(*doc, index);
     };
-    ExecutorPort* executor = services().executor;
+    ExecutorPort* executor = editor.services().executor;
     if (!executor) {
-        tasks::finish_load_saved_selection(*this, tab_id, combine, read());
+        tasks::finish_load_saved_selection(editor, tab_id, combine, read());
         return;
     }
     executor->background([read, weak, tab_id, combine, executor] {
@@ -182,30 +185,30 @@ void Editor::load_saved_selection(bool saved, std::size_t index, std::uint8_t co
     });
 }
 
-void Editor::rename_saved_selection(std::string_view row_id, std::string_view name) {
+void rename_saved_selection(Editor& editor, std::string_view row_id, std::string_view name) {
     const panels::ChannelRow row = panels::parse_channel_row(row_id);
     if (row.kind != panels::ChannelRow::Kind::saved) return;
     if (row.index >= tasks::max_saved_selections) {
-        refuse(*this, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
+        refuse(editor, ops::edit_refusal_text(ops::EditRefusal::nothing_to_change));
         return;
     }
     edit_saved_channels(
-        *this, std::size_t(row.index), std::string(l10n::inspector().rename_saved_selection_step),
+        editor, std::size_t(row.index), std::string(l10n::inspector().rename_saved_selection_step),
         [&](std::vector<records::SavedChannel>& channels) {
             channels[row.index].name = actions::cut_to_chars(name, tasks::max_saved_selection_name);
         });
 }
 
-void Editor::delete_saved_selection(std::optional<std::size_t> index) {
+void delete_saved_selection(Editor& editor, std::optional<std::size_t> index) {
     if (!index) return;
-    if (!edit_saved_channels(*this, *index,
+    if (!edit_saved_channels(editor, *index,
                              std::string(l10n::inspector().delete_saved_selection_step),
                              [&](std::vector<records::SavedChannel>& channels) {
                                  channels.erase(channels.begin() + std::ptrdiff_t(*index));
                              }))
         return;
-    if (Tab* tab = current_tab()) tab->selected_saved_channel.reset();
-    refresh_window();
+    if (Editor::Tab* tab = editor.current_tab()) tab->selected_saved_channel.reset();
+    editor.refresh_window();
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::handlers

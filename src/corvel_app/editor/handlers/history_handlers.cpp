@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 
+#include "corvel_app/editor/handlers/history_handlers.h"
+
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/actions/store.h"
@@ -15,7 +17,7 @@
 #include "l10n/adjust_row_texts.h"
 #include "l10n/inspector_texts.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::handlers {
 namespace {
 
 void toast(Editor& e, std::string text, bool sticky) {
@@ -103,17 +105,18 @@ std::string_view trim_spaces(std::string_view s) {
 
 }  // namespace
 
-void Editor::go_to_history_row(std::size_t index) {
-    Tab* tab = current_tab();
-    if (!tab || gesture_active || gesture || index >= tab->steps.size()) return;
-    if (tab->go_to_step(index, now())) clear_tool_previews();
-    refresh_window();
+void go_to_history_row(Editor& editor, std::size_t index) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab || editor.gesture_active || editor.gesture || index >= tab->steps.size()) return;
+    if (tab->go_to_step(index, editor.now())) editor.clear_tool_previews();
+    editor.refresh_window();
 }
 
-void Editor::delete_history_steps(std::size_t index) {
-    Tab* tab = current_tab();
-    if (!tab || gesture_active || gesture || index == 0 || index >= tab->steps.size()) return;
-    if (tab->current_step >= index && !tab->go_to_step(index - 1, now())) return;
+void delete_history_steps(Editor& editor, std::size_t index) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab || editor.gesture_active || editor.gesture || index == 0 || index >= tab->steps.size())
+        return;
+    if (tab->current_step >= index && !tab->go_to_step(index - 1, editor.now())) return;
     const std::size_t keep = tab->current_step + 1;
     if (keep < tab->steps.size()) {
         std::vector<HistoryStep> dropped(std::make_move_iterator(tab->steps.begin() + keep),
@@ -125,64 +128,65 @@ void Editor::delete_history_steps(std::size_t index) {
     if (tab->saved_step && *tab->saved_step >= tab->steps.size()) tab->saved_step.reset();
     tab->coalesce_key = 0;
     tab->coalesce_time.reset();
-    tab->note_change(std::nullopt, now());
-    clear_tool_previews();
-    refresh_window();
+    tab->note_change(std::nullopt, editor.now());
+    editor.clear_tool_previews();
+    editor.refresh_window();
 }
 
-void Editor::set_history_brush_source() {
-    if (Tab* tab = current_tab()) tab->history_source = tab->document().shallow_clone();
-    toast(*this, std::string(l10n::inspector().history_brush_set), false);
-    refresh_window();
+void set_history_brush_source(Editor& editor) {
+    if (Editor::Tab* tab = editor.current_tab())
+        tab->history_source = tab->document().shallow_clone();
+    toast(editor, std::string(l10n::inspector().history_brush_set), false);
+    editor.refresh_window();
 }
 
-void Editor::start_recording() {
-    recording.emplace();
-    toast(*this, std::string(l10n::inspector().recording_started), false);
-    refresh_window();
+void start_recording(Editor& editor) {
+    editor.recording.emplace();
+    toast(editor, std::string(l10n::inspector().recording_started), false);
+    editor.refresh_window();
 }
 
-void Editor::stop_recording() {
+void stop_recording(Editor& editor) {
     std::vector<actions::Step> steps =
-        recording ? std::move(*recording) : std::vector<actions::Step>{};
-    recording.reset();
+        editor.recording ? std::move(*editor.recording) : std::vector<actions::Step>{};
+    editor.recording.reset();
     if (steps.empty()) {
-        toast(*this, std::string(l10n::actions().nothing_recorded), false);
+        toast(editor, std::string(l10n::actions().nothing_recorded), false);
     } else {
         const std::string name = l10n::fill_placeholders(
-            l10n::actions().action_n, {{"n", std::to_string(actions.size() + 1)}});
-        actions.push_back(actions::Action{name, std::move(steps)});
-        if (save_recorded_actions())
-            toast(*this, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
+            l10n::actions().action_n, {{"n", std::to_string(editor.actions.size() + 1)}});
+        editor.actions.push_back(actions::Action{name, std::move(steps)});
+        if (save_recorded_actions(editor))
+            toast(editor, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
                   false);
     }
-    refresh_window();
+    editor.refresh_window();
 }
 
-bool Editor::save_recorded_actions() {
-    if (!actions_store) return true;
-    const common::Status<> saved = actions_store->save(actions);
+bool save_recorded_actions(Editor& editor) {
+    if (!editor.actions_store) return true;
+    const common::Status<> saved = editor.actions_store->save(editor.actions);
     if (!saved) {
-        toast(*this,
+        toast(editor,
               l10n::fill_placeholders(l10n::inspector().actions_not_saved,
                                       {{"reason", saved.error()}}),
               true);
         return false;
     }
-    if (std::string moved = actions_store->take_set_aside_message(); !moved.empty())
-        toast(*this, std::move(moved), true);
+    if (std::string moved = editor.actions_store->take_set_aside_message(); !moved.empty())
+        toast(editor, std::move(moved), true);
     return true;
 }
 
-void Editor::play_action(std::size_t index) {
-    if (index >= actions.size()) return;
-    Tab* tab = current_tab();
+void play_action(Editor& editor, std::size_t index) {
+    if (index >= editor.actions.size()) return;
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     const std::string label =
-        l10n::fill_placeholders(l10n::actions().play_name, {{"name", actions[index].name}});
+        l10n::fill_placeholders(l10n::actions().play_name, {{"name", editor.actions[index].name}});
     auto steps = std::make_shared<const std::vector<actions::Step>>(
-        actions::clone_steps(actions[index].steps));
-    const auto [main, second] = mode_colours();
+        actions::clone_steps(editor.actions[index].steps));
+    const auto [main, second] = editor.mode_colours();
     const actions::Colours colours{main, second};
     const tasks::StepOperation op = std::make_shared<const tasks::StepFunction>(
         [steps, colours](raster::Document& doc,
@@ -198,12 +202,12 @@ void Editor::play_action(std::size_t index) {
         });
     tab->coalesce_key = 0;
     tab->coalesce_time.reset();
-    preview_document.reset();
-    std::weak_ptr<Editor> weak = weak_from_this();
+    editor.preview_document.reset();
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
     const auto fit = [weak] {
         if (auto e = weak.lock()) e->fit_on_screen(std::nullopt);
     };
-    ExecutorPort* executor = services().executor;
+    ExecutorPort* executor = editor.services().executor;
     if (!executor) {
         // No background: the same job runs here and now.
         PlayHost host(weak);
@@ -216,59 +220,60 @@ void Editor::play_action(std::size_t index) {
         if (answer == tasks::FinishAnswer::committed) fit();
         return;
     }
-    if (!action_jobs) action_jobs = std::make_shared<ActionJobs>(weak, *executor);
-    toast(*this, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
+    if (!editor.action_jobs) editor.action_jobs = std::make_shared<ActionJobs>(weak, *executor);
+    toast(editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
           false);
-    refresh_window();
-    std::static_pointer_cast<ActionJobs>(action_jobs)->jobs.launch(tab->id, label, op, fit);
+    editor.refresh_window();
+    std::static_pointer_cast<ActionJobs>(editor.action_jobs)->jobs.launch(tab->id, label, op, fit);
 }
 
-void Editor::delete_action(std::size_t index) {
-    if (index >= actions.size()) return;
-    actions.erase(actions.begin() + std::ptrdiff_t(index));
-    if (action_rename && *action_rename >= index) action_rename.reset();
-    save_recorded_actions();
-    refresh_window();
+void delete_action(Editor& editor, std::size_t index) {
+    if (index >= editor.actions.size()) return;
+    editor.actions.erase(editor.actions.begin() + std::ptrdiff_t(index));
+    if (editor.action_rename && *editor.action_rename >= index) editor.action_rename.reset();
+    save_recorded_actions(editor);
+    editor.refresh_window();
 }
 
-void Editor::delete_action_step(std::size_t action, std::size_t step) {
+void delete_action_step(Editor& editor, std::size_t action, std::size_t step) {
+    auto& actions = editor.actions;
     if (action >= actions.size() || step >= actions[action].steps.size()) return;
     auto& steps = actions[action].steps;
     steps.erase(steps.begin() + std::ptrdiff_t(step));
     if (steps.empty()) {
         actions.erase(actions.begin() + std::ptrdiff_t(action));
-        if (action_rename && *action_rename >= action) action_rename.reset();
+        if (editor.action_rename && *editor.action_rename >= action) editor.action_rename.reset();
     }
-    save_recorded_actions();
-    refresh_window();
+    save_recorded_actions(editor);
+    editor.refresh_window();
 }
 
-void Editor::begin_rename_recorded_action(std::size_t index) {
-    if (index >= actions.size()) return;
-    action_rename = index;
-    refresh_window();
+void begin_rename_recorded_action(Editor& editor, std::size_t index) {
+    if (index >= editor.actions.size()) return;
+    editor.action_rename = index;
+    editor.refresh_window();
 }
 
-void Editor::rename_recorded_action(std::size_t index, std::string_view text) {
-    action_rename.reset();
+void rename_recorded_action(Editor& editor, std::size_t index, std::string_view text) {
+    editor.action_rename.reset();
     const std::string name = actions::cut_to_chars(trim_spaces(text), actions::max_name_chars);
-    if (!name.empty() && index < actions.size() && actions[index].name != name) {
-        actions[index].name = name;
-        save_recorded_actions();
+    if (!name.empty() && index < editor.actions.size() && editor.actions[index].name != name) {
+        editor.actions[index].name = name;
+        save_recorded_actions(editor);
     }
-    refresh_window();
+    editor.refresh_window();
 }
 
-void Editor::run_action_on_folder(std::size_t index) {
-    if (index >= actions.size()) return;
-    run_steps_on_folder(actions::clone_steps(actions[index].steps));
+void run_action_on_folder(Editor& editor, std::size_t index) {
+    if (index >= editor.actions.size()) return;
+    editor.run_steps_on_folder(actions::clone_steps(editor.actions[index].steps));
 }
 
-void Editor::set_batch_format(std::uint8_t format) {
+void set_batch_format(Editor& editor, std::uint8_t format) {
     if (format > 5) return;
-    batch_format = format;
-    folder_run_format = picture_io::ExportFormat(format);
-    refresh_window();
+    editor.batch_format = format;
+    editor.folder_run_format = picture_io::ExportFormat(format);
+    editor.refresh_window();
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::handlers

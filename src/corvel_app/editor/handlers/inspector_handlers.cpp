@@ -1,58 +1,59 @@
 // The inspector's own editor operations: the tab choice, the edge drag, the Learn panel and the
 // adjustment buttons that add a layer directly.
+#include "corvel_app/editor/handlers/inspector_handlers.h"
+
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/ops/layer_tree.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::handlers {
 
-void Editor::select_inspector_tab(unsigned index) {
-    panels_view().side_panel_tab =
-        panels::inspector_tab_for(index, panels_view().inspector_tab_count);
-    refresh_window();
+void select_inspector_tab(Editor& editor, unsigned index) {
+    panels::PanelsView& view = editor.panels_view();
+    view.side_panel_tab = panels::inspector_tab_for(index, view.inspector_tab_count);
+    editor.refresh_window();
 }
 
-void Editor::panel_resize_start(float x) {
-    panels_view().panel_resize =
-        panels::PanelResize{x, panels::clamp_panel_width(preferences.panel_width)};
-    refresh_window();
+void panel_resize_start(Editor& editor, float x) {
+    editor.panels_view().panel_resize =
+        panels::PanelResize{x, panels::clamp_panel_width(editor.preferences.panel_width)};
+    editor.refresh_window();
 }
 
-void Editor::panel_resize_move(float x) {
-    if (!panels_view().panel_resize) return;
-    const float width = panels::dragged_panel_width(panels_view().panel_resize->start_x,
-                                                    panels_view().panel_resize->start_width, x);
-    if (change_preferences)
-        change_preferences([width](shell::Preferences& p) { p.panel_width = width; });
+void panel_resize_move(Editor& editor, float x) {
+    const std::optional<panels::PanelResize>& resize = editor.panels_view().panel_resize;
+    if (!resize) return;
+    const float width = panels::dragged_panel_width(resize->start_x, resize->start_width, x);
+    if (editor.change_preferences)
+        editor.change_preferences([width](shell::Preferences& p) { p.panel_width = width; });
     else
-        preferences.panel_width = width;
-    refresh_window();
+        editor.preferences.panel_width = width;
+    editor.refresh_window();
 }
 
-void Editor::panel_resize_end() {
-    if (!panels_view().panel_resize) return;
-    panels_view().panel_resize.reset();
-    refresh_window();
+void panel_resize_end(Editor& editor) {
+    if (!editor.panels_view().panel_resize) return;
+    editor.panels_view().panel_resize.reset();
+    editor.refresh_window();
 }
 
-void Editor::toggle_learn_panel() {
-    panels_view().learn_panel_open = !panels_view().learn_panel_open;
-    refresh_window();
+void toggle_learn_panel(Editor& editor) {
+    editor.panels_view().learn_panel_open = !editor.panels_view().learn_panel_open;
+    editor.refresh_window();
 }
 
-void Editor::add_adjustment_layer(std::uint8_t choice) {
-    Tab* tab = current_tab();
+void add_adjustment_layer(Editor& editor, std::uint8_t choice) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     if (choice >= adjustment_choice_count) choice = 0;
     const records::Adjustment a = adjustment_default_for_kind(choice);
     const std::string label(adjustment_display_name(choice));
-    if (recording) recording->push_back(actions::step::Adjust{a, true});
+    if (editor.recording) editor.recording->push_back(actions::step::Adjust{a, true});
     raster::Document changed = tab->document().shallow_clone();
     const std::uint32_t id =
         ops::insert_layer(changed, tab->active_layer, actions::make_adjustment_layer(a, label));
-    commit_document(label, std::move(changed), {id, tab->selection}, std::nullopt);
+    editor.commit_document(label, std::move(changed), {id, tab->selection}, std::nullopt);
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::handlers

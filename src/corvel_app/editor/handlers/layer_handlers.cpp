@@ -1,4 +1,6 @@
 // The layers panel's row and control handlers: one step, one refusal, or a view change.
+#include "corvel_app/editor/handlers/layer_handlers.h"
+
 #include <cmath>
 
 #include "corvel_app/editor/editor.h"
@@ -10,7 +12,7 @@
 #include "l10n/ui_texts.h"
 #include "records/layer_extra.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::handlers {
 namespace {
 
 // The controls whose repeats merge, each in its own key space beside the layer id, so that
@@ -92,32 +94,32 @@ bool contains(const raster::Layer& group, std::uint32_t id) {
 
 }  // namespace
 
-void Editor::toggle_group_fold(std::uint32_t id) {
-    if (Tab* tab = current_tab()) {
+void toggle_group_fold(Editor& editor, std::uint32_t id) {
+    if (Editor::Tab* tab = editor.current_tab()) {
         if (!tab->folded_groups.erase(id)) tab->folded_groups.insert(id);
     }
-    refresh_window();
+    editor.refresh_window();
 }
 
-void Editor::toggle_layer_visible(std::uint32_t id) {
-    edit_layer(*this, id, l10n::layers_panel().show_hide_layer,
+void toggle_layer_visible(Editor& editor, std::uint32_t id) {
+    edit_layer(editor, id, l10n::layers_panel().show_hide_layer,
                [](raster::Document&, raster::Layer& l) -> Maybe {
                    l.visible = !l.visible;
                    return std::nullopt;
                });
 }
 
-void Editor::toggle_layer_lock(std::uint32_t id) {
-    edit_layer(*this, id, l10n::ui().lock, [](raster::Document&, raster::Layer& l) -> Maybe {
+void toggle_layer_lock(Editor& editor, std::uint32_t id) {
+    edit_layer(editor, id, l10n::ui().lock, [](raster::Document&, raster::Layer& l) -> Maybe {
         l.locks.all = !l.locks.all;
         return std::nullopt;
     });
 }
 
-void Editor::rename_layer(std::uint32_t id, std::string name) {
+void rename_layer(Editor& editor, std::uint32_t id, std::string name) {
     records::truncate_chars(name, layer_name_limit);
     edit_layer(
-        *this, id, l10n::layers_panel().rename_layer,
+        editor, id, l10n::layers_panel().rename_layer,
         [&](raster::Document&, raster::Layer& l) -> Maybe {
             l.name = name;
             return std::nullopt;
@@ -125,44 +127,44 @@ void Editor::rename_layer(std::uint32_t id, std::string name) {
         IntRect{0, 0, 1, 1});
 }
 
-void Editor::move_layer(std::uint32_t dragged, std::uint32_t target, bool upward) {
-    Tab* tab = current_tab();
+void move_layer(Editor& editor, std::uint32_t dragged, std::uint32_t target, bool upward) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     const raster::Layer* moving = find_layer_by_id(tab->document(), dragged);
     if (dragged == target || (moving && contains(*moving, target)))
-        return refuse(*this, l10n::edit().nothing_to_change);
+        return refuse(editor, l10n::edit().nothing_to_change);
     raster::Document doc = tab->document().shallow_clone();
     std::optional<raster::Layer> layer = doc.remove_layer(dragged);
-    if (!layer) return refuse(*this, l10n::edit().choose_layer_first);
+    if (!layer) return refuse(editor, l10n::edit().choose_layer_first);
     const std::optional<raster::LayerPath> path = raster::find_layer_path(doc.layers, target);
-    if (!path) return refuse(*this, l10n::edit().choose_layer_first);
+    if (!path) return refuse(editor, l10n::edit().choose_layer_first);
     const std::optional<std::uint32_t> parent = ops::parent_group_id(doc, target);
     const raster::LayerList& list = ops::sibling_layers(doc, target);
     const std::size_t at = std::min(path->back() + (upward ? 1 : 0), list.size());
     if (!doc.insert_layer_at(parent.has_value(), parent.value_or(0), at, std::move(*layer)))
-        return refuse(*this, l10n::edit().nothing_to_change);
-    commit_document(std::string(l10n::layers_panel().move_layer), std::move(doc),
-                    {tab->active_layer, tab->selection}, std::nullopt);
+        return refuse(editor, l10n::edit().nothing_to_change);
+    editor.commit_document(std::string(l10n::layers_panel().move_layer), std::move(doc),
+                           {tab->active_layer, tab->selection}, std::nullopt);
 }
 
-void Editor::set_layer_opacity_from_panel(std::uint32_t id, float percent) {
-    edit_layer_coalesced(*this, id, opacity_control, l10n::layers_panel().opacity,
+void set_layer_opacity_from_panel(Editor& editor, std::uint32_t id, float percent) {
+    edit_layer_coalesced(editor, id, opacity_control, l10n::layers_panel().opacity,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
                              l.opacity = unit(percent);
                              return std::nullopt;
                          });
 }
 
-void Editor::set_layer_fill_opacity(std::uint32_t id, float percent) {
-    edit_layer_coalesced(*this, id, fill_control, l10n::layers_panel().opacity,
+void set_layer_fill_opacity(Editor& editor, std::uint32_t id, float percent) {
+    edit_layer_coalesced(editor, id, fill_control, l10n::layers_panel().opacity,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
                              l.fill_opacity = unit(percent);
                              return std::nullopt;
                          });
 }
 
-void Editor::set_layer_mix_mode(std::uint32_t id, raster::BlendMode mode) {
-    edit_layer(*this, id, l10n::layers_panel().mix_mode,
+void set_layer_mix_mode(Editor& editor, std::uint32_t id, raster::BlendMode mode) {
+    edit_layer(editor, id, l10n::layers_panel().mix_mode,
                [&](raster::Document&, raster::Layer& l) -> Maybe {
                    // Only a group passes its layers through; any other layer gets Normal.
                    l.blend = mode == raster::BlendMode::pass_through && !l.is_group()
@@ -172,9 +174,9 @@ void Editor::set_layer_mix_mode(std::uint32_t id, raster::BlendMode mode) {
                });
 }
 
-void Editor::set_solid_fill_colour(std::uint32_t id, std::uint8_t r, std::uint8_t g,
-                                   std::uint8_t b) {
-    edit_layer(*this, id, l10n::layers_panel().change_fill,
+void set_solid_fill_colour(Editor& editor, std::uint32_t id, std::uint8_t r, std::uint8_t g,
+                           std::uint8_t b) {
+    edit_layer(editor, id, l10n::layers_panel().change_fill,
                [&](raster::Document& doc, raster::Layer& l) -> Maybe {
                    // Ids come back after undo: a stale id must not replace another layer's
                    // pixels with a colour.
@@ -184,9 +186,9 @@ void Editor::set_solid_fill_colour(std::uint32_t id, std::uint8_t r, std::uint8_
                });
 }
 
-void Editor::set_gradient_colour(std::uint32_t id, bool last, std::uint8_t r, std::uint8_t g,
-                                 std::uint8_t b) {
-    edit_layer(*this, id, l10n::layers_panel().change_fill,
+void set_gradient_colour(Editor& editor, std::uint32_t id, bool last, std::uint8_t r,
+                         std::uint8_t g, std::uint8_t b) {
+    edit_layer(editor, id, l10n::layers_panel().change_fill,
                [&](raster::Document& doc, raster::Layer& l) -> Maybe {
                    const auto* gradient = fill_of<raster::Gradient>(l);
                    if (!gradient || gradient->stops.empty()) return std::nullopt;
@@ -198,8 +200,8 @@ void Editor::set_gradient_colour(std::uint32_t id, bool last, std::uint8_t r, st
                });
 }
 
-void Editor::set_gradient_angle(std::uint32_t id, float degrees) {
-    edit_layer_coalesced(*this, id, gradient_angle_control, l10n::layers_panel().change_fill,
+void set_gradient_angle(Editor& editor, std::uint32_t id, float degrees) {
+    edit_layer_coalesced(editor, id, gradient_angle_control, l10n::layers_panel().change_fill,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
                              const auto* gradient = fill_of<raster::Gradient>(l);
                              if (!gradient || !std::isfinite(degrees)) return std::nullopt;
@@ -210,8 +212,8 @@ void Editor::set_gradient_angle(std::uint32_t id, float degrees) {
                          });
 }
 
-void Editor::set_pattern_scale(std::uint32_t id, float percent) {
-    edit_layer_coalesced(*this, id, pattern_scale_control, l10n::layers_panel().change_fill,
+void set_pattern_scale(Editor& editor, std::uint32_t id, float percent) {
+    edit_layer_coalesced(editor, id, pattern_scale_control, l10n::layers_panel().change_fill,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
                              const auto* pattern = fill_of<raster::PatternFill>(l);
                              if (!pattern || !std::isfinite(percent)) return std::nullopt;
@@ -222,9 +224,9 @@ void Editor::set_pattern_scale(std::uint32_t id, float percent) {
                          });
 }
 
-void Editor::set_shape_setting(std::uint32_t id, unsigned setting, float value) {
+void set_shape_setting(Editor& editor, std::uint32_t id, unsigned setting, float value) {
     if (setting < 1 || setting > 3) return;
-    edit_layer_coalesced(*this, id, shape_control + setting, l10n::layers_panel().change_shape,
+    edit_layer_coalesced(editor, id, shape_control + setting, l10n::layers_panel().change_shape,
                          [&](raster::Document& doc, raster::Layer& l) -> Maybe {
                              const auto extra = records::read_layer_extra(l.kept_blocks);
                              if (!extra || !extra->shape) return l10n::edit().choose_layer_first;
@@ -243,4 +245,4 @@ void Editor::set_shape_setting(std::uint32_t id, unsigned setting, float value) 
                          });
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::handlers

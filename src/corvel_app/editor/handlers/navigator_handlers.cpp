@@ -1,13 +1,15 @@
 // The navigator of the canvas area: a press or a drag in its small whole picture moves the view
 // there. The canvas area draws it and hands over the pointer; the arithmetic lives here so that
 // the press, the drag and the tests share one road.
+#include "corvel_app/editor/handlers/navigator_handlers.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/refresh.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::handlers {
 
 namespace {
 // The navigator's picture sits this far inside the canvas's right and bottom edges (its frame's
@@ -15,27 +17,27 @@ namespace {
 constexpr double navigator_edge = 18;
 }  // namespace
 
-void Editor::navigator_press(double x, double y) {
-    navigator_drag = true;
-    centre_view_on_navigator_point(x, y);
+void navigator_press(Editor& editor, double x, double y) {
+    editor.navigator_drag = true;
+    centre_view_on_navigator_point(editor, x, y);
 }
 
-void Editor::navigator_move(double x, double y, bool left_held) {
-    if (navigator_drag && left_held)
-        centre_view_on_navigator_point(x, y);
+void navigator_move(Editor& editor, double x, double y, bool left_held) {
+    if (editor.navigator_drag && left_held)
+        centre_view_on_navigator_point(editor, x, y);
     else
-        navigator_drag = false;
+        editor.navigator_drag = false;
 }
 
-void Editor::navigator_release() {
-    navigator_drag = false;
+void navigator_release(Editor& editor) {
+    editor.navigator_drag = false;
 }
 
-void Editor::centre_view_on_navigator_point(double x, double y) {
-    const Tab* tab = current_tab();
-    canvas::view::TileCanvas* canvas = canvas_show ? canvas_show->canvas : nullptr;
-    if (!tab || !canvas || !*canvas->bounds || !navigator_picture_size) return;
-    const auto [w, h] = *navigator_picture_size;
+void centre_view_on_navigator_point(Editor& editor, double x, double y) {
+    const Editor::Tab* tab = editor.current_tab();
+    canvas::view::TileCanvas* canvas = editor.canvas_show ? editor.canvas_show->canvas : nullptr;
+    if (!tab || !canvas || !*canvas->bounds || !editor.navigator_picture_size) return;
+    const auto [w, h] = *editor.navigator_picture_size;
     if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
     const canvas::view::CanvasBounds& b = **canvas->bounds;
     const double left = double(b.x) + b.width - navigator_edge - w;
@@ -44,7 +46,7 @@ void Editor::centre_view_on_navigator_point(double x, double y) {
     const double fy = std::clamp((y - top) / h, 0.0, 1.0);
     const raster::Document& doc = tab->document();
     canvas->center_on_picture_point(fx * doc.width, fy * doc.height);
-    redraw();
+    editor.refresh_window();
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::handlers

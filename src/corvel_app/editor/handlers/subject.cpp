@@ -9,7 +9,7 @@
 #include "models/availability.h"
 #include "shell/ml/store.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::handlers {
 
 namespace {
 
@@ -20,61 +20,59 @@ ToastRequest plain_toast(std::string text, bool sticky = false) {
     t.sticky = sticky;
     return t;
 }
-}  // namespace
 
-void Editor::start_subject_job(bool remove_background) {
-    Tab* tab = current_tab();
+// One search at a time per tab, on a copy of the shown picture, when there is a background.
+void start_subject_job(Editor& editor, bool remove_background) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab || tab->subject_job_running) return;
-    ExecutorPort* executor = services_.executor;
+    ExecutorPort* executor = editor.services().executor;
     if (!executor) return;
     tab->subject_job_running = true;
     tasks::SubjectJobTicket ticket{tab->id, tab->edit_count, std::nullopt};
     if (remove_background) ticket.layer_id = tab->active_layer;
     // The copy shares the history's tiles, which nobody changes in place.
     raster::Document copy = tab->document().shallow_clone();
-    std::weak_ptr<Editor> weak = weak_from_this();
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
     executor->background([executor, weak, ticket, remove_background,
                           copy = std::move(copy)]() mutable {
         std::optional<Selection> mask = tasks::subject_job(std::move(copy));
         executor->foreground([weak, ticket, remove_background, mask = std::move(mask)]() mutable {
-            auto editor = weak.lock();
-            if (!editor) return;
+            auto e = weak.lock();
+            if (!e) return;
             if (remove_background)
-                editor->finish_remove_background(ticket, std::move(mask));
+                e->finish_remove_background(ticket, std::move(mask));
             else
-                editor->finish_select_subject(ticket, std::move(mask));
+                e->finish_select_subject(ticket, std::move(mask));
         });
     });
     if (models::model_is_installed(shell::ml::ml_catalogue().models, shell::ml::ml_models_folder(),
                                    "subject")) {
-        show_toast(plain_toast(std::string(l10n::models_texts().looking_for_subject)));
-        redraw();
+        editor.show_toast(plain_toast(std::string(l10n::models_texts().looking_for_subject)));
+        editor.refresh_window();
     }
 }
 
-void Editor::start_select_subject() {
-    start_subject_job(false);
+}  // namespace
+
+void start_select_subject(Editor& editor) {
+    start_subject_job(editor, false);
 }
 
-void Editor::start_remove_background() {
-    start_subject_job(true);
+void start_remove_background(Editor& editor) {
+    start_subject_job(editor, true);
 }
 
-std::function<void(bool)> Editor::resume_select_subject(std::weak_ptr<Editor> editor) {
+std::function<void(bool)> resume_select_subject(std::weak_ptr<Editor> editor) {
     return [editor](bool) {
-        if (auto e = editor.lock()) e->start_select_subject();
+        if (auto e = editor.lock()) start_select_subject(*e);
     };
 }
 
-std::function<void(bool)> Editor::resume_remove_background(std::weak_ptr<Editor> editor) {
+std::function<void(bool)> resume_remove_background(std::weak_ptr<Editor> editor) {
     return [editor](bool) {
-        if (auto e = editor.lock()) e->start_remove_background();
+        if (auto e = editor.lock()) start_remove_background(*e);
     };
 }
-
-}  // namespace corvel_app::editor
-
-namespace corvel_app::editor::handlers {
 
 namespace {
 
@@ -86,8 +84,7 @@ void subject_command(Editor& editor, const shell::ml::WindowRef& window, bool re
     const bool installed =
         models::model_is_installed(catalogue, shell::ml::ml_models_folder(), "subject");
     std::weak_ptr<Editor> weak = editor.weak_from_this();
-    auto resume = remove_background ? Editor::resume_remove_background(weak)
-                                    : Editor::resume_select_subject(weak);
+    auto resume = remove_background ? resume_remove_background(weak) : resume_select_subject(weak);
     if (installed || !models::subject_model_supported_here(catalogue) ||
         !shell::ml::ml_models_folder()) {
         resume(installed);

@@ -1,12 +1,25 @@
 #pragma once
-// Select Subject and Remove Background as commands: at once when the subject model is
-// installed or cannot be had on this computer; otherwise after the download question, with the
-// built-in method when the user declines and with the model once its download has arrived; a
-// download that fails ends the command with its toast.
+// Select Subject and Remove Background. One subject search per tab at a time, on a copy of the
+// shown picture in the background; the result applies only to the tab it was made for, while
+// it is shown and its picture unchanged (a selection change does not count). As commands they
+// run at once when the subject model is installed or cannot be had on this computer; otherwise
+// after the download question, with the built-in method when the user declines and with the
+// model once its download has arrived; a download that fails ends the command with its toast.
+#include <functional>
+#include <memory>
+
 #include "corvel_app/editor/editor.h"
 #include "shell/ml/store.h"
 
 namespace corvel_app::editor::handlers {
+
+// The searches themselves, with no question asked.
+void start_select_subject(Editor& editor);
+void start_remove_background(Editor& editor);
+// Starts for a request that waited for the subject model's question or download; nothing
+// once the editor has gone.
+std::function<void(bool arrived)> resume_select_subject(std::weak_ptr<Editor> editor);
+std::function<void(bool arrived)> resume_remove_background(std::weak_ptr<Editor> editor);
 
 void select_subject_command(Editor& editor, const shell::ml::WindowRef& window);
 void remove_background_command(Editor& editor, const shell::ml::WindowRef& window);

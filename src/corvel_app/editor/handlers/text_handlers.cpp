@@ -1,13 +1,15 @@
 // The text properties panel's controls: each changes one field of a text layer's spec, renders
 // the layer again and commits one step (merged per layer and field while a slider is dragged or
 // the box typed into), or refuses with one sticky message.
+#include "corvel_app/editor/handlers/text_handlers.h"
+
 #include <algorithm>
 #include <array>
 
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "l10n/text_panel_texts.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::handlers {
 namespace {
 
 namespace control = tasks::text_control;
@@ -33,54 +35,54 @@ float narrow(double v) {
 
 }  // namespace
 
-void Editor::edit_layer_text(std::uint32_t layer_id, std::string text) {
-    if (current_tab()) {
+void edit_layer_text(Editor& editor, std::uint32_t layer_id, std::string text) {
+    if (editor.current_tab()) {
         records::truncate_chars(text, max_text_chars);
         tasks::restyle_text_layer(
-            *this, layer_id, [&](records::TextSpec& s) { s.text = text; }, control::text,
+            editor, layer_id, [&](records::TextSpec& s) { s.text = text; }, control::text,
             std::string(l10n::text_panel().edit_text_step));
     }
-    guide_step(*this, "text");
+    guide_step(editor, "text");
 }
 
-void Editor::set_text_colour(std::uint32_t layer_id, std::uint8_t r, std::uint8_t g,
-                             std::uint8_t b) {
-    if (current_tab())
+void set_text_colour(Editor& editor, std::uint32_t layer_id, std::uint8_t r, std::uint8_t g,
+                     std::uint8_t b) {
+    if (editor.current_tab())
         tasks::restyle_text_layer(
-            *this, layer_id,
+            editor, layer_id,
             [&](records::TextSpec& s) {
                 s.color = {r / 255.0f, g / 255.0f, b / 255.0f};
             },
             std::nullopt, style_label());
-    guide_step(*this, "style");
+    guide_step(editor, "style");
 }
 
-void Editor::set_text_size(std::uint32_t layer_id, double value) {
-    if (current_tab())
+void set_text_size(Editor& editor, std::uint32_t layer_id, double value) {
+    if (editor.current_tab())
         tasks::restyle_text_layer(
-            *this, layer_id, [&](records::TextSpec& s) { s.size = narrow(value); }, control::size,
+            editor, layer_id, [&](records::TextSpec& s) { s.size = narrow(value); }, control::size,
             style_label());
-    guide_step(*this, "style");
+    guide_step(editor, "style");
 }
 
-void Editor::set_text_tracking(std::uint32_t layer_id, double value) {
-    if (!current_tab()) return;
+void set_text_tracking(Editor& editor, std::uint32_t layer_id, double value) {
+    if (!editor.current_tab()) return;
     tasks::restyle_text_layer(
-        *this, layer_id, [&](records::TextSpec& s) { s.tracking = narrow(value); },
+        editor, layer_id, [&](records::TextSpec& s) { s.tracking = narrow(value); },
         control::tracking, style_label());
 }
 
-void Editor::set_text_leading(std::uint32_t layer_id, double value) {
-    if (!current_tab()) return;
+void set_text_leading(Editor& editor, std::uint32_t layer_id, double value) {
+    if (!editor.current_tab()) return;
     tasks::restyle_text_layer(
-        *this, layer_id, [&](records::TextSpec& s) { s.leading = narrow(value); }, control::leading,
-        style_label());
+        editor, layer_id, [&](records::TextSpec& s) { s.leading = narrow(value); },
+        control::leading, style_label());
 }
 
-void Editor::set_text_box_width(std::uint32_t layer_id, double value) {
-    if (!current_tab()) return;
+void set_text_box_width(Editor& editor, std::uint32_t layer_id, double value) {
+    if (!editor.current_tab()) return;
     tasks::restyle_text_layer(
-        *this, layer_id,
+        editor, layer_id,
         [&](records::TextSpec& s) {
             // Not-a-number counts as no box.
             if (value >= min_box_width)
@@ -91,12 +93,12 @@ void Editor::set_text_box_width(std::uint32_t layer_id, double value) {
         control::box_width, style_label());
 }
 
-void Editor::set_shape_colour(std::uint32_t layer_id, std::uint64_t slot, std::uint8_t r,
-                              std::uint8_t g, std::uint8_t b) {
+void set_shape_colour(Editor& editor, std::uint32_t layer_id, std::uint64_t slot, std::uint8_t r,
+                      std::uint8_t g, std::uint8_t b) {
     // Queued rather than applied here: the chip's picker may send several colours within one
     // frame, and the queue applies them in order after it.
-    queue_layer_op(layer_op::SetShapeColour{
+    editor.queue_layer_op(layer_op::SetShapeColour{
         layer_id, slot, std::array<float, 3>{r / 255.0f, g / 255.0f, b / 255.0f}});
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::handlers

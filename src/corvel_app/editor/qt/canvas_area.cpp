@@ -20,6 +20,7 @@
 #include "corvel_app/editor/commands/canvas_input.h"
 #include "corvel_app/editor/commands/file_drop.h"
 #include "corvel_app/editor/handlers/canvas_pointer.h"
+#include "corvel_app/editor/handlers/navigator_handlers.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/canvas_texts.h"
 #include "raster/view_render.h"
@@ -128,16 +129,17 @@ class NavigatorView final : public QWidget {
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         const QPointF at = window_point(e->position());
-        area_->editor().navigator_press(at.x(), at.y());
+        handlers::navigator_press(area_->editor(), at.x(), at.y());
         moved();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPointF at = window_point(e->position());
-        area_->editor().navigator_move(at.x(), at.y(), bool(e->buttons() & Qt::LeftButton));
+        handlers::navigator_move(area_->editor(), at.x(), at.y(),
+                                 bool(e->buttons() & Qt::LeftButton));
         moved();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) area_->editor().navigator_release();
+        if (e->button() == Qt::LeftButton) handlers::navigator_release(area_->editor());
     }
 
   private:

@@ -31,6 +31,7 @@
 #include "corvel_app/editor/chrome/frame_model.h"
 #include "corvel_app/editor/commands/menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/chrome_texts.h"
 #include "raster/document.h"
@@ -494,7 +495,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
 
 void EditorFrame::toggle_help() {
     // The Learn panel's open state is the editor's, which redraws the window.
-    editor_->toggle_learn_panel();
+    handlers::toggle_learn_panel(*editor_);
     refresh();
 }
 

@@ -8,6 +8,7 @@
 
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/histogram_view.h"
@@ -44,7 +45,7 @@ class AdjustmentChip : public QAbstractButton {
             const bool taken = shell::qt::CommandDispatcher::instance().dispatch(
                 {std::string(commands::names::OpenAdjustment), choice_});
             if (!taken)
-                if (auto e = editor.lock()) e->add_adjustment_layer(choice_);
+                if (auto e = editor.lock()) handlers::add_adjustment_layer(*e, choice_);
         });
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 20, 30}; }

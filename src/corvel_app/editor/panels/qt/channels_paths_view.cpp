@@ -1,4 +1,5 @@
 #include "corvel_app/editor/panels/qt/channels_paths_view.h"
+#include "corvel_app/editor/handlers/channel_handlers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -197,21 +198,22 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
         later(this, weak, [add](Editor& e) {
             if (Editor::Tab* tab = e.current_tab())
                 if (auto choice = load_choice(*tab))
-                    e.load_saved_selection(choice->first, choice->second, add ? 1 : 0);
+                    handlers::load_saved_selection(e, choice->first, choice->second, add ? 1 : 0);
         });
     });
     save_ = new ui::widgets::IconButton(QStringLiteral("channel-save"),
                                         QStringLiteral("icons/save.svg"), bar);
     // The menu command's own name: the button runs the same command.
     save_->set_tooltip_text([] { return qs(l10n::menu().save_selection); });
-    save_->set_on_click([this, weak] { later(this, weak, [](Editor& e) { e.save_selection(); }); });
+    save_->set_on_click(
+        [this, weak] { later(this, weak, [](Editor& e) { handlers::save_selection(e); }); });
     delete_ = new ui::widgets::IconButton(QStringLiteral("channel-delete"),
                                           QStringLiteral("icons/trash.svg"), bar);
     delete_->set_tooltip_text([] { return qs(l10n::inspector().delete_saved_selection_step); });
     delete_->set_on_click([this, weak] {
         later(this, weak, [](Editor& e) {
             if (Editor::Tab* tab = e.current_tab())
-                e.delete_saved_selection(tab->selected_saved_channel);
+                handlers::delete_saved_selection(e, tab->selected_saved_channel);
         });
     });
     bl->addWidget(load_);
@@ -318,7 +320,7 @@ void ChannelsPathsView::rebuild_channels(Editor& e) {
         auto* r = new Row(
             QStringLiteral("channels-") + qs(key), label, chosen,
             [this, key] {
-                later(this, editor_, [key](Editor& ed) { ed.choose_channel_row(key); });
+                later(this, editor_, [key](Editor& ed) { handlers::choose_channel_row(ed, key); });
             },
             channel_rows_->parentWidget());
         r->set_icon(QLatin1String(icon));
@@ -336,7 +338,7 @@ void ChannelsPathsView::rebuild_channels(Editor& e) {
         static_cast<Row*>(channel_rows_->itemAt(channel_rows_->count() - 1)->widget())
             ->set_rename([this, key](QString name) {
                 later(this, editor_, [key, name = name.toStdString()](Editor& ed) {
-                    ed.rename_saved_selection(key, name);
+                    handlers::rename_saved_selection(ed, key, name);
                 });
             });
     }

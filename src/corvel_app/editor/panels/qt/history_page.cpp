@@ -1,4 +1,6 @@
 #include "corvel_app/editor/panels/qt/history_page.h"
+#include "corvel_app/editor/handlers/history_handlers.h"
+#include "corvel_app/editor/handlers/properties_handlers.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -191,7 +193,7 @@ HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
     if (const auto mask = section_fold_mask("actions"))
         actions_->set_on_toggle([this, m = *mask](bool open) {
             QTimer::singleShot(0, this, [this, m, open] {
-                if (auto e = editor_.lock()) e->toggle_panel_section_fold(m, open);
+                if (auto e = editor_.lock()) handlers::toggle_panel_section_fold(*e, m, open);
             });
         });
     col->addWidget(actions_);
@@ -209,14 +211,16 @@ void HistoryPage::rebuild_rows(const Editor& editor) {
                           : i > tab->current_step ? HistoryRow::Look::undone
                                                   : HistoryRow::Look::done;
         auto* row = new HistoryRow(i, qs(tab->steps[i].label), look, rows_);
-        row->set_on_click(
-            [this, i] { later(this, editor_, [i](Editor& e) { e.go_to_history_row(i); }); });
+        row->set_on_click([this, i] {
+            later(this, editor_, [i](Editor& e) { handlers::go_to_history_row(e, i); });
+        });
         if (i == tab->current_step) {
             auto* brush = new ui::widgets::IconButton(QStringLiteral("history-brush-%1").arg(i),
                                                       QStringLiteral("icons/paintbrush.svg"), row);
             brush->set_tooltip_text([] { return qs(l10n::inspector().history_brush_tip); });
-            brush->set_on_click(
-                [this] { later(this, editor_, [](Editor& e) { e.set_history_brush_source(); }); });
+            brush->set_on_click([this] {
+                later(this, editor_, [](Editor& e) { handlers::set_history_brush_source(e); });
+            });
             row->add_button(brush);
             if (i != 0) {
                 auto* trash =
@@ -224,7 +228,7 @@ void HistoryPage::rebuild_rows(const Editor& editor) {
                                                 QStringLiteral("icons/trash.svg"), row);
                 trash->set_tooltip_text([] { return qs(l10n::inspector().history_delete_tip); });
                 trash->set_on_click([this, i] {
-                    later(this, editor_, [i](Editor& e) { e.delete_history_steps(i); });
+                    later(this, editor_, [i](Editor& e) { handlers::delete_history_steps(e, i); });
                 });
                 row->add_button(trash);
             }
@@ -254,7 +258,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
             QStringLiteral("action-record"), V::Secondary,
             [] { return qs(l10n::inspector().record); }, record_row);
         b->set_icon_path(QStringLiteral("icons/circle.svg"));
-        b->set_on_click([this] { later(this, editor_, [](Editor& e) { e.start_recording(); }); });
+        b->set_on_click(
+            [this] { later(this, editor_, [](Editor& e) { handlers::start_recording(e); }); });
         rr->addWidget(b);
     } else {
         const auto n = std::uint32_t(std::min<std::size_t>(editor.recording->size(), 4294967295u));
@@ -265,7 +270,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
                 return qs(ui::plural_text({t.stop_one, t.stop_few, t.stop_other}, n));
             },
             record_row);
-        b->set_on_click([this] { later(this, editor_, [](Editor& e) { e.stop_recording(); }); });
+        b->set_on_click(
+            [this] { later(this, editor_, [](Editor& e) { handlers::stop_recording(e); }); });
         rr->addWidget(b);
     }
     rr->addStretch(1);
@@ -290,7 +296,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
                 qs(a.name),
                 [this, i](QString text) {
                     later(this, editor_, [i, text = text.toStdString()](Editor& e) {
-                        e.rename_recorded_action(i, text);
+                        handlers::rename_recorded_action(e, i, text);
                     });
                 },
                 card);
@@ -300,7 +306,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
             cl->addWidget(new ActionName(
                 i, qs(a.name),
                 [this, i] {
-                    later(this, editor_, [i](Editor& e) { e.begin_rename_recorded_action(i); });
+                    later(this, editor_,
+                          [i](Editor& e) { handlers::begin_rename_recorded_action(e, i); });
                 },
                 card));
         }
@@ -320,7 +327,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
                 QStringLiteral("icons/x.svg"), step);
             x->set_tooltip_text([] { return qs(l10n::inspector().delete_step); });
             x->set_on_click([this, i, j] {
-                later(this, editor_, [i, j](Editor& e) { e.delete_action_step(i, j); });
+                later(this, editor_, [i, j](Editor& e) { handlers::delete_action_step(e, i, j); });
             });
             sl->addWidget(x);
             cl->addWidget(step);
@@ -331,17 +338,18 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
             QStringLiteral("action-play-%1").arg(i), V::Secondary,
             [] { return qs(l10n::inspector().play); }, buttons);
         play->set_on_click(
-            [this, i] { later(this, editor_, [i](Editor& e) { e.play_action(i); }); });
+            [this, i] { later(this, editor_, [i](Editor& e) { handlers::play_action(e, i); }); });
         auto* batch = small_button(
             QStringLiteral("action-batch-%1").arg(i), V::Secondary,
             [] { return qs(l10n::inspector().run_on_folder); }, buttons);
-        batch->set_on_click(
-            [this, i] { later(this, editor_, [i](Editor& e) { e.run_action_on_folder(i); }); });
+        batch->set_on_click([this, i] {
+            later(this, editor_, [i](Editor& e) { handlers::run_action_on_folder(e, i); });
+        });
         auto* del = small_button(
             QStringLiteral("action-delete-%1").arg(i), V::Ghost,
             [] { return qs(l10n::inspector().delete_action); }, buttons);
         del->set_on_click(
-            [this, i] { later(this, editor_, [i](Editor& e) { e.delete_action(i); }); });
+            [this, i] { later(this, editor_, [i](Editor& e) { handlers::delete_action(e, i); }); });
         for (auto* b : {play, batch, del}) bl->addWidget(b);
         cl->addWidget(buttons);
         actions_column_->addWidget(card);
@@ -367,7 +375,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     formats->set_compact(true);
     formats->set_on_change([this, offered](std::size_t k) {
         if (k < offered.size())
-            later(this, editor_, [f = offered[k].format](Editor& e) { e.set_batch_format(f); });
+            later(this, editor_,
+                  [f = offered[k].format](Editor& e) { handlers::set_batch_format(e, f); });
     });
     fl->addWidget(new Bleed(formats, ui::components::ring_room, format_row));
     actions_column_->addWidget(format_row);

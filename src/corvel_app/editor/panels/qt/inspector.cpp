@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/log.h"
+#include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/adjust_page.h"
 #include "corvel_app/editor/panels/qt/channels_paths_view.h"
@@ -111,14 +112,16 @@ class PanelEdge : public QWidget {
     void mousePressEvent(QMouseEvent* ev) override {
         if (ev->button() != Qt::LeftButton) return;
         ev->accept();
-        if (auto e = editor_.lock()) e->panel_resize_start(float(ev->scenePosition().x()));
+        if (auto e = editor_.lock())
+            handlers::panel_resize_start(*e, float(ev->scenePosition().x()));
         update();
     }
     void mouseMoveEvent(QMouseEvent* ev) override {
-        if (auto e = editor_.lock()) e->panel_resize_move(float(ev->scenePosition().x()));
+        if (auto e = editor_.lock())
+            handlers::panel_resize_move(*e, float(ev->scenePosition().x()));
     }
     void mouseReleaseEvent(QMouseEvent*) override {
-        if (auto e = editor_.lock()) e->panel_resize_end();
+        if (auto e = editor_.lock()) handlers::panel_resize_end(*e);
         update();
     }
 
@@ -264,7 +267,7 @@ void Inspector::rebuild_tab_buttons() {
                 return ui::Tip{label().toStdString(), hint().toStdString(), {}, {}};
             });
         QObject::connect(b, &QAbstractButton::clicked, b, [weak, i] {
-            if (auto e = weak.lock()) e->select_inspector_tab(unsigned(i));
+            if (auto e = weak.lock()) handlers::select_inspector_tab(*e, unsigned(i));
         });
         tabs_row_->insertWidget(int(i), b);
         tab_buttons_.push_back(b);

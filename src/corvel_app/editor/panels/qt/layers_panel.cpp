@@ -17,6 +17,8 @@
 #include "corvel_app/editor/chrome/popup_menus.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
+#include "corvel_app/editor/handlers/layer_handlers.h"
+#include "corvel_app/editor/handlers/properties_handlers.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/layer_rows.h"
 #include "corvel_app/editor/panels/properties.h"
@@ -209,7 +211,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
         // application, which must not run inside the header's mouse event.
         picture_->set_on_toggle([this, m = *mask](bool open) {
             QTimer::singleShot(0, this, [this, m, open] {
-                if (auto e = editor_.lock()) e->toggle_panel_section_fold(m, open);
+                if (auto e = editor_.lock()) handlers::toggle_panel_section_fold(*e, m, open);
             });
         });
     picture_size_ = new QLabel(picture_->body());
@@ -283,11 +285,11 @@ void LayersPanel::connect_list() {
     };
     list_->set_on_select(with_id([](Editor& e, std::uint32_t id) { e.set_active_layer(id); }));
     list_->set_on_toggle_visible(
-        with_id([](Editor& e, std::uint32_t id) { e.toggle_layer_visible(id); }));
+        with_id([](Editor& e, std::uint32_t id) { handlers::toggle_layer_visible(e, id); }));
     list_->set_on_toggle_lock(
-        with_id([](Editor& e, std::uint32_t id) { e.toggle_layer_lock(id); }));
+        with_id([](Editor& e, std::uint32_t id) { handlers::toggle_layer_lock(e, id); }));
     list_->set_on_toggle_fold(
-        with_id([](Editor& e, std::uint32_t id) { e.toggle_group_fold(id); }));
+        with_id([](Editor& e, std::uint32_t id) { handlers::toggle_group_fold(e, id); }));
     // The effects badge opens the layer's style sheet, routed by the window's sheet host from
     // this panel: the badge takes no focus, and the focus may sit in another window (a popover).
     list_->set_on_effects(with_id([this](Editor& e, std::uint32_t id) {
@@ -297,7 +299,7 @@ void LayersPanel::connect_list() {
     }));
     list_->set_on_rename([this](const std::string& key, const std::string& name) {
         auto e = editor_.lock();
-        if (const auto id = parse_row_id(key); e && id) e->rename_layer(*id, name);
+        if (const auto id = parse_row_id(key); e && id) handlers::rename_layer(*e, *id, name);
     });
     list_->set_on_move([this](std::size_t from, std::size_t to) {
         auto e = editor_.lock();
@@ -305,7 +307,7 @@ void LayersPanel::connect_list() {
         if (!tab) return;
         const auto rows = layer_list_rows(tab->document(), tab->folded_groups);
         if (const auto move = row_move(rows, from, to))
-            e->move_layer(move->dragged, move->target, move->upward);
+            handlers::move_layer(*e, move->dragged, move->target, move->upward);
     });
 }
 
@@ -348,7 +350,7 @@ void LayersPanel::build_controls(QWidget* parent) {
     opacity_->set_decimals(0);
     opacity_->set_on_change([this](double v) {
         if (auto e = editor_.lock(); e && shown_layer_)
-            e->set_layer_opacity_from_panel(*shown_layer_, float(v));
+            handlers::set_layer_opacity_from_panel(*e, *shown_layer_, float(v));
     });
     cl->addWidget(opacity_);
 
@@ -365,7 +367,7 @@ void LayersPanel::build_controls(QWidget* parent) {
     });
     fill_->set_on_change([this](double v) {
         if (auto e = editor_.lock(); e && shown_layer_)
-            e->set_layer_fill_opacity(*shown_layer_, float(v));
+            handlers::set_layer_fill_opacity(*e, *shown_layer_, float(v));
     });
     cl->addWidget(fill_);
 
@@ -406,7 +408,8 @@ void LayersPanel::open_blend_menu() {
     if (!layer) return;
     std::vector<ui::MenuEntry> entries = chrome::layer_blend_menu(
         layer->id, layer->is_group(), [this](std::uint32_t id, std::uint8_t mode) {
-            if (auto ed = editor_.lock()) ed->set_layer_mix_mode(id, raster::BlendMode(mode));
+            if (auto ed = editor_.lock())
+                handlers::set_layer_mix_mode(*ed, id, raster::BlendMode(mode));
         });
     for (ui::MenuEntry& entry : entries)
         entry = ui::dismiss_then(std::move(entry), [menu = blend_menu_] { menu->hide(); });

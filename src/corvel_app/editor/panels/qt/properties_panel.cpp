@@ -9,6 +9,8 @@
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
+#include "corvel_app/editor/handlers/layer_handlers.h"
+#include "corvel_app/editor/handlers/properties_handlers.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
@@ -141,7 +143,7 @@ ui::components::Section* PropertiesPanel::add_section(PropertySection section,
         // application, which must not run inside the header's mouse event.
         s->set_on_toggle([this, m = *mask](bool open) {
             QTimer::singleShot(0, this, [this, m, open] {
-                if (auto e = editor_.lock()) e->toggle_panel_section_fold(m, open);
+                if (auto e = editor_.lock()) handlers::toggle_panel_section_fold(*e, m, open);
             });
         });
     layout()->addWidget(s);
@@ -247,19 +249,19 @@ void PropertiesPanel::build_shape(ui::components::Section* s) {
 
     shape_width_ = slider(body, "shape-width", &text<&P::outline_width>, 0, 200, 0, "px");
     shape_width_->set_on_change([this](double v) {
-        if (auto e = editor_.lock()) e->set_shape_setting(layer_, 1, float(v));
+        if (auto e = editor_.lock()) handlers::set_shape_setting(*e, layer_, 1, float(v));
     });
     s->add_child(shape_width_);
     const auto kind = shown_ ? records::ShapeKind(shown_->variant) : records::ShapeKind::rect;
     if (kind == records::ShapeKind::polygon) {
         shape_extra_ = slider(body, "shape-sides", &text<&P::sides>, 3, 24, 6, nullptr);
         shape_extra_->set_on_change([this](double v) {
-            if (auto e = editor_.lock()) e->set_shape_setting(layer_, 3, float(v));
+            if (auto e = editor_.lock()) handlers::set_shape_setting(*e, layer_, 3, float(v));
         });
     } else if (kind == records::ShapeKind::round_rect) {
         shape_extra_ = slider(body, "shape-radius", &text<&P::corner_radius>, 0, 1000, 0, "px");
         shape_extra_->set_on_change([this](double v) {
-            if (auto e = editor_.lock()) e->set_shape_setting(layer_, 2, float(v));
+            if (auto e = editor_.lock()) handlers::set_shape_setting(*e, layer_, 2, float(v));
         });
     }
     if (shape_extra_) s->add_child(shape_extra_);
@@ -316,7 +318,7 @@ void PropertiesPanel::build_adjustment(ui::components::Section* s, const raster:
         "adj-reset", [] { return l10n::ui().reset; },
         [this, name] {
             if (auto e = editor_.lock())
-                e->reset_adjustment_layer(layer_, adjustment_default_for_kind(name));
+                handlers::reset_adjustment_layer(*e, layer_, adjustment_default_for_kind(name));
         });
     auto* block = row(body, 0, {reset});
     block->setContentsMargins(0, 4, 0, 0);
@@ -334,7 +336,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
     };
     if (kind == FillKind::solid) {
         fill_colour_ = colour("fill-colour", [this](Editor& e, ui::Rgb c) {
-            e.set_solid_fill_colour(layer_, c.r, c.g, c.b);
+            handlers::set_solid_fill_colour(e, layer_, c.r, c.g, c.b);
         });
         s->add_child(row(body, 8, {fill_colour_}));
     } else if (kind == FillKind::gradient) {
@@ -343,7 +345,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
             l->setFixedWidth(72);
             l->setFont(ui::ui_font(ui::type_styles::small));
             auto* c = colour(id, [this, last](Editor& e, ui::Rgb v) {
-                e.set_gradient_colour(layer_, last, v.r, v.g, v.b);
+                handlers::set_gradient_colour(e, layer_, last, v.r, v.g, v.b);
             });
             s->add_child(row(body, 8, {l, c}));
             return c;
@@ -352,7 +354,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         grad_b_ = stop(&text<&P::second_colour>, "grad-b", true);
         grad_angle_ = slider(body, "grad-angle", &text<&P::angle>, -180, 180, 90, "\u00b0");
         grad_angle_->set_on_change([this](double v) {
-            if (auto e = editor_.lock()) e->set_gradient_angle(layer_, float(v));
+            if (auto e = editor_.lock()) handlers::set_gradient_angle(*e, layer_, float(v));
         });
         s->add_child(grad_angle_);
         grad_kind_ = new ui::components::SegmentedControl(QStringLiteral("grad-kind"), body);
@@ -380,7 +382,8 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         for (std::size_t k = 0; k < 4; ++k) {
             const auto label = patterns[k].second;
             auto* b = button(patterns[k].first, label, [this, k] {
-                if (auto e = editor_.lock()) e->set_fill_pattern(layer_, std::uint8_t(k));
+                if (auto e = editor_.lock())
+                    handlers::set_fill_pattern(*e, layer_, std::uint8_t(k));
             });
             b->set_tip([label] {
                 return ui::Tip{
@@ -393,7 +396,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         s->add_child(buttons);
         pattern_scale_ = slider(body, "pattern-scale", &text<&P::scale>, 10, 1000, 100, "%");
         pattern_scale_->set_on_change([this](double v) {
-            if (auto e = editor_.lock()) e->set_pattern_scale(layer_, float(v));
+            if (auto e = editor_.lock()) handlers::set_pattern_scale(*e, layer_, float(v));
         });
         s->add_child(pattern_scale_);
     }

@@ -1,4 +1,5 @@
 #include "corvel_app/editor/panels/qt/text_panel.h"
+#include "corvel_app/editor/handlers/text_handlers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +49,7 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
         if (!e || !layer_id_) return;
         std::string text = box_->toPlainText().toStdString();
         if (e->text_input && e->text_input->layer_id == *layer_id_) e->text_input->text = text;
-        e->edit_layer_text(*layer_id_, std::move(text));
+        handlers::edit_layer_text(*e, *layer_id_, std::move(text));
     });
     section_->add_child(box_);
 
@@ -61,7 +62,8 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
     rl->addWidget(label);
     colour_ = new ui::color::CustomColor(QStringLiteral("text-colour"), row);
     colour_->set_on_change([this](ui::Rgb c) {
-        if (auto e = editor_.lock(); e && layer_id_) e->set_text_colour(*layer_id_, c.r, c.g, c.b);
+        if (auto e = editor_.lock(); e && layer_id_)
+            handlers::set_text_colour(*e, *layer_id_, c.r, c.g, c.b);
     });
     rl->addWidget(colour_);
     rl->addStretch(1);
@@ -84,13 +86,13 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
             if (!e || !layer_id_) return;
             switch (field) {
                 case TextField::size:
-                    return e->set_text_size(*layer_id_, v);
+                    return handlers::set_text_size(*e, *layer_id_, v);
                 case TextField::tracking:
-                    return e->set_text_tracking(*layer_id_, v);
+                    return handlers::set_text_tracking(*e, *layer_id_, v);
                 case TextField::leading:
-                    return e->set_text_leading(*layer_id_, v);
+                    return handlers::set_text_leading(*e, *layer_id_, v);
                 case TextField::box_width:
-                    return e->set_text_box_width(*layer_id_, v);
+                    return handlers::set_text_box_width(*e, *layer_id_, v);
             }
         });
         sliders_[std::size_t(field)] = sl;

@@ -1,0 +1,22 @@
+#pragma once
+// The inspector's own editor operations: its tabs, the edge drag that sizes it, the Learn
+// panel and the adjustment buttons that add a layer directly. UI thread only; no Qt.
+#include <cstdint>
+
+#include "corvel_app/editor/editor.h"
+
+namespace corvel_app::editor::handlers {
+
+// Shows tab `index` of the inspector; an index past the last tab chooses the last one.
+void select_inspector_tab(Editor& editor, unsigned index);
+// The edge drag: the press notes the width, each move stores the new width in the
+// preferences (moving left widens the panel), any release ends it.
+void panel_resize_start(Editor& editor, float x);
+void panel_resize_move(Editor& editor, float x);
+void panel_resize_end(Editor& editor);
+void toggle_learn_panel(Editor& editor);
+// The adjustment of menu entry `choice` (0 to 17) with its starting values as a new layer
+// above the active layer, one step named by the entry; recorded while recording.
+void add_adjustment_layer(Editor& editor, std::uint8_t choice);
+
+}  // namespace corvel_app::editor::handlers
