@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,23 @@ std::string photo_args() {
     static const PhotoFile photo;
     return photo.path + " -depth 8";
 }
+// A file ImageMagick makes with `args`, and whether its open hands bands.
+struct LayoutCase {
+    const char* name;
+    std::string args;
+    bool banded;
+};
+
+void expect_every_case_alike(std::span<const LayoutCase> cases, PictureKind kind,
+                             const std::string& file) {
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = generated(c.args, file);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(expect_both_roads_alike(bytes, kind, raster::DecodeLimits::opening()), c.banded);
+    }
+}
+
 std::string photo_alpha_args() {
     return photo_args() +
            " \\( -size 700x1300 gradient: \\) -alpha off -compose CopyOpacity -composite";
@@ -149,12 +167,7 @@ TEST(BandedOpen, PngOfEveryLayoutOpensToTheWholePictureRoadsDocument) {
     LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
                                "ImageMagick");
     l10n::set_ui_language(0);
-    struct Case {
-        const char* name;
-        std::string args;
-        bool banded;
-    };
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"rgb, bands and a short last one", photo_args() + " -define png:color-type=2", true},
         {"rgba with a varying alpha", photo_alpha_args() + " -define png:color-type=6", true},
         {"rgb sixteen bits", "-seed 6 -size 513x600 plasma: -depth 16 -define png:color-type=2",
@@ -183,13 +196,7 @@ TEST(BandedOpen, PngOfEveryLayoutOpensToTheWholePictureRoadsDocument) {
          true},
         {"interlaced", photo_args() + " -interlace PNG", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto png = generated(c.args, "a.png");
-        ASSERT_FALSE(png.empty());
-        EXPECT_EQ(expect_both_roads_alike(png, PictureKind::png, raster::DecodeLimits::opening()),
-                  c.banded);
-    }
+    expect_every_case_alike(cases, PictureKind::png, "a.png");
 }
 
 // An Exif orientation before the image data is known in time: a turn keeps the whole picture,
@@ -231,13 +238,8 @@ TEST(BandedOpen, TiffOfEveryLayoutOpensToTheWholePictureRoadsDocument) {
     LUMARA_SKIP_WITHOUT_ORACLE(std::system("command -v convert >/dev/null 2>&1") != 0,
                                "ImageMagick");
     l10n::set_ui_language(0);
-    struct Case {
-        const char* name;
-        std::string args;
-        bool banded;
-    };
     const std::string p = photo_args();
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"rgb strips", p + " -compress none", true},
         {"rgba strips, LZW", photo_alpha_args() + " -compress lzw", true},
         {"rgb sixteen bits in tiles taller than a band",
@@ -259,13 +261,7 @@ TEST(BandedOpen, TiffOfEveryLayoutOpensToTheWholePictureRoadsDocument) {
          "-seed 4 -size 300x700 plasma: -depth 8 -colorspace YCbCr -compress none", true},
         {"turned by its orientation", p + " -orient RightTop", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto tif = generated(c.args, "a.tif");
-        ASSERT_FALSE(tif.empty());
-        EXPECT_EQ(expect_both_roads_alike(tif, PictureKind::tiff, raster::DecodeLimits::opening()),
-                  c.banded);
-    }
+    expect_every_case_alike(cases, PictureKind::tiff, "a.tif");
 }
 
 // A file cut short, early or after some bands were tiled, gives the whole-picture road's error.
