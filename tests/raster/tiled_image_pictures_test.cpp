@@ -74,17 +74,19 @@ void expect_same_tiles(const TiledImage& a, const TiledImage& b) {
     }
 }
 
+// A picture of the tables below.
+struct PictureShape {
+    const char* name;
+    std::uint32_t w, h;
+    ColourMode mode;
+    std::uint8_t extra;
+    SampleDepth depth;
+};
+
 }  // namespace
 
 TEST(TiledImagePictures, StitchedTilesHoldThePictureExactly) {
-    struct Case {
-        const char* name;
-        std::uint32_t w, h;
-        ColourMode mode;
-        std::uint8_t extra;
-        SampleDepth depth;
-    };
-    const Case cases[] = {
+    const PictureShape cases[] = {
         {"one pixel", 1, 1, ColourMode::rgb, 1, SampleDepth::u8},
         {"rgba8 odd sides", 257, 513, ColourMode::rgb, 1, SampleDepth::u8},
         {"rgb8 gains an opaque alpha", 300, 255, ColourMode::rgb, 0, SampleDepth::u8},
@@ -99,7 +101,7 @@ TEST(TiledImagePictures, StitchedTilesHoldThePictureExactly) {
         {"wide and short", 2100, 2, ColourMode::gray, 0, SampleDepth::u16},
     };
     auto pool = TilePool::create(TilePool::unlimited);
-    for (const Case& k : cases) {
+    for (const PictureShape& k : cases) {
         SCOPED_TRACE(k.name);
         const FlatPicture source = random_picture(k.w, k.h, k.mode, k.extra, k.depth, k.w * k.h);
         FlatPicture moved = source;
@@ -427,14 +429,7 @@ FlatPicture shape_of(const FlatPicture& pic) {
 // whatever the picture's shape, depth and empty parts; the tiler gives emptied band buffers
 // back for the next rows.
 TEST(PictureTiler, HandedBandsMakeTheOneRoadsTiles) {
-    struct Case {
-        const char* name;
-        std::uint32_t w, h;
-        ColourMode mode;
-        std::uint8_t extra;
-        SampleDepth depth;
-    };
-    const Case cases[] = {
+    const PictureShape cases[] = {
         {"rgb, a short last band", 700, 1300, ColourMode::rgb, 0, SampleDepth::u8},
         {"rgba, whole bands only", 513, 512, ColourMode::rgb, 1, SampleDepth::u8},
         {"grey sixteen bits, one band", 300, 100, ColourMode::gray, 0, SampleDepth::u16},
@@ -445,7 +440,7 @@ TEST(PictureTiler, HandedBandsMakeTheOneRoadsTiles) {
     };
     for (std::size_t workers : {std::size_t(1), std::size_t(4)}) {
         const Workers w(workers);
-        for (const Case& c : cases) {
+        for (const PictureShape& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << workers << " workers");
             auto pool = TilePool::create(TilePool::unlimited);
             const FlatPicture pic =
