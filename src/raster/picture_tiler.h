@@ -48,7 +48,8 @@ class PictureTiler final : public PictureRowSink {
     // during the decode are used when they were made from this very buffer in this layout, the
     // rest are made now. The picture's samples are given back. When the decoder handed every
     // band of a picture of this shape over, `picture` holds no samples and the image is made of
-    // those bands.
+    // those bands; bands that stopped short (no memory or thread for them) and no samples throw
+    // std::bad_alloc.
     TiledImage finish(FlatPicture&& picture, const PlaneLayout& layout);
 
     // Bands tiled while the picture was decoded (for tests and benchmarks).
@@ -72,7 +73,7 @@ class PictureTiler final : public PictureRowSink {
     std::vector<std::pair<TileKey, TileRef>> made_;
     // Handed bands: the picture they are part of (its samples empty), those waiting for the
     // workers and the emptied buffers kept for the decoder.
-    bool banded_ = false, out_of_memory_ = false;
+    bool banded_ = false;
     std::uint32_t handed_rows_ = 0;
     FlatPicture band_shape_;
     std::deque<std::pair<std::uint32_t, FlatPicture>> queued_;

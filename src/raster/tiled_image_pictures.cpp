@@ -557,17 +557,18 @@ void PictureTiler::run_bands() {
         made.clear();
         try {
             bands_->make_of_band(job.second, job.first / band_rows, made);
-        } catch (const std::bad_alloc&) {
+            clear_keeping_memory(job.second.samples);
             std::lock_guard g(lock_);
-            out_of_memory_ = dropped_ = true;
+            for (auto& t : made) made_.push_back(std::move(t));
+            ++next_band_;
+            if (spare_.size() < spare_bands) spare_.push_back(std::move(job.second));
+        } catch (const std::bad_alloc&) {
+            // The bands stop short; finish answers for the picture.
+            std::lock_guard g(lock_);
+            dropped_ = true;
             room_.notify_one();
             return;
         }
-        clear_keeping_memory(job.second.samples);
-        std::lock_guard g(lock_);
-        for (auto& t : made) made_.push_back(std::move(t));
-        ++next_band_;
-        if (spare_.size() < spare_bands) spare_.push_back(std::move(job.second));
     }
 }
 
@@ -587,13 +588,16 @@ TiledImage PictureTiler::finish(FlatPicture&& pic, const PlaneLayout& layout) {
     stop(true);
     if (banded_) {
         // The rows are gone; only the bands can make the image.
-        if (out_of_memory_) throw std::bad_alloc();
         const bool complete = bands_complete(pic, layout);
         bands_.reset();
         queued_.clear();
         spare_.clear();
         if (!complete) {
             made_.clear();
+            // Without the rows the picture cannot be made; a blank picture in its place would
+            // be a failure shown as success. The bands stop short only when the system had no
+            // thread or memory for them, so that is the answer.
+            if (pic.samples.empty() && pic.width > 0 && pic.height > 0) throw std::bad_alloc();
             return TiledImage::from_samples(pool_, std::move(pic), layout);
         }
         TiledImage img(pool_, layout.mode, layout.depth, layout.extra_channels, 0.0f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 
@@ -519,6 +520,15 @@ TEST(PictureTiler, BandsThatDoNotFitStopTheTiling) {
         tiler.band_ready(band_of(pic, 256, 256), 256);
         tiler.stop(false);
         EXPECT_TRUE(tiler.band_ready(band_of(pic, 512, 256), 512).samples.empty());
+    }
+    // Without the rows and without every band there is no picture to make: never a blank one.
+    for (const bool stopped_short : {false, true}) {
+        SCOPED_TRACE(stopped_short ? "a decode stopped short" : "a band missing");
+        PictureTiler tiler(pool);
+        tiler.band_ready(band_of(pic, 0, 256), 0);
+        if (!stopped_short) tiler.band_ready(band_of(pic, 512, 256), 512);
+        tiler.stop(!stopped_short);
+        EXPECT_THROW(tiler.finish(shape_of(pic), layout), std::bad_alloc);
     }
     {
         const FlatPicture big = random_picture(2000, 2000, ColourMode::rgb, 0, SampleDepth::u8, 5);
