@@ -1,5 +1,6 @@
 #pragma once
 // Internal pieces shared by the decoding roads.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -101,11 +102,12 @@ class PictureRows {
     void release_above(std::uint32_t y);
 
     // Rows go band by band to `sink` (its band_ready) instead of into one picture; only before
-    // the first row is asked for. Rows are then asked for from the top: done_through(y) says
-    // rows [0, y) are final and hands over every whole band above y (rows of it never asked
-    // for read as zero), and those rows must not be asked for again. commit() hands the rest
-    // and answers the picture without samples. The bands' memory follows the rows asked for,
-    // and a decoder faster than the sink holds a few bands at most.
+    // the first row is asked for. Rows are then asked for from the top, and each row asked for
+    // is written whole (in a reused band buffer it holds old samples until then):
+    // done_through(y) says rows [0, y) are final and hands over every whole band above y (rows
+    // of it never asked for read as zero), and those rows must not be asked for again. commit()
+    // hands the rest and answers the picture without samples. The bands' memory follows the rows
+    // asked for, and a decoder faster than the sink holds a few bands at most.
     void feed(raster::PictureRowSink* sink) { sink_ = sink; }
     bool feeding() const { return sink_ != nullptr; }
     // False when the system had no memory for the handing over.
@@ -147,10 +149,17 @@ class PictureRows {
     raster::SampleDepth depth_ = raster::SampleDepth::u8;
     mutable std::size_t last_ = 0;  // the band of the last row asked for
 
-    // Feeding: the bands not yet handed, from row handed_ on, and an emptied one to reuse.
+    // Feeding: the bands not yet handed, from row handed_ on, and a band buffer to reuse. A
+    // reused buffer whose rows are all there still holds its last band's rows: they are not
+    // zeroed again as they are asked for, only those never asked for are, when it is handed.
+    struct FedBand {
+        raster::FlatPicture rows;
+        std::bitset<256> asked;
+        bool reused = false;
+    };
     raster::PictureRowSink* sink_ = nullptr;
     std::uint32_t handed_ = 0;
-    std::deque<raster::FlatPicture> fed_;
+    std::deque<FedBand> fed_;
     raster::FlatPicture spare_;
 };
 

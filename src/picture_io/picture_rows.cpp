@@ -15,6 +15,7 @@ namespace {
 constexpr std::size_t band_cap_bytes = std::size_t(16) << 20;
 // A fed band is one row of tiles.
 constexpr std::uint32_t fed_rows = raster::tile_size;
+static_assert(fed_rows <= 256, "a fed band's rows asked for fit its bitset");
 
 // Bands come straight from the system so that a band given back is gone from the process at
 // once; the allocator would keep freed blocks below its mapping threshold in its heap, and
@@ -273,22 +274,28 @@ std::uint32_t PictureRows::fed_band_rows(std::uint32_t first) const {
     return std::min(fed_rows, height_ - first);
 }
 
-// A band after the last one held, its storage reserved (address space only; rows are zeroed as
-// they are asked for) so that its rows never move while it fills.
+// A band after the last one held. A reused buffer of the band's size is taken as it is; any
+// other has its storage reserved (address space only; rows are zeroed as they are asked for)
+// so that its rows never move while it fills.
 bool PictureRows::add_fed_band() {
     std::uint32_t first = handed_;
-    for (const raster::FlatPicture& b : fed_) first += b.height;
+    for (const FedBand& b : fed_) first += b.rows.height;
     if (first >= height_) return false;
-    raster::FlatPicture band = std::move(spare_);
+    FedBand band;
+    band.rows = std::move(spare_);
     spare_ = raster::FlatPicture{};
-    if (band.samples.depth() != depth_ || band.samples.size() != 0)
-        band.samples = raster::SampleBuffer(depth_, 0);
-    band.width = width_;
-    band.height = fed_band_rows(first);
-    band.mode = mode_;
-    band.extra_channels = extra_;
-    const std::size_t samples = std::size_t(band.height) * row_samples();
-    with_vector(band.samples, [&](auto& v) { v.reserve(samples); });
+    band.rows.width = width_;
+    band.rows.height = fed_band_rows(first);
+    band.rows.mode = mode_;
+    band.rows.extra_channels = extra_;
+    const std::size_t samples = std::size_t(band.rows.height) * row_samples();
+    if (band.rows.samples.depth() != depth_) band.rows.samples = raster::SampleBuffer(depth_, 0);
+    band.reused = band.rows.samples.size() == samples;
+    if (!band.reused)
+        with_vector(band.rows.samples, [&](auto& v) {
+            v.clear();
+            v.reserve(samples);
+        });
     fed_.push_back(std::move(band));
     return true;
 }
@@ -299,10 +306,11 @@ std::uint8_t* PictureRows::fed_row(std::uint32_t y) {
         const std::size_t index = (y - handed_) / fed_rows;
         while (fed_.size() <= index)
             if (!add_fed_band()) return nullptr;
-        raster::FlatPicture& band = fed_[index];
+        FedBand& band = fed_[index];
         const std::size_t per_row = row_samples();
         const std::size_t in_band = (y - handed_) % fed_rows;
-        return with_vector(band.samples, [&](auto& v) {
+        if (band.reused) band.asked.set(in_band);
+        return with_vector(band.rows.samples, [&](auto& v) {
             const std::size_t end = (in_band + 1) * per_row;
             if (v.size() < end) v.resize(end);  // within the reserve: zeroes only these rows
             return reinterpret_cast<std::uint8_t*>(v.data() + in_band * per_row);
@@ -327,14 +335,23 @@ bool PictureRows::done_through(std::uint32_t y) {
 void PictureRows::hand_bands_above(std::uint32_t y) {
     while (handed_ < y && handed_ + fed_band_rows(handed_) <= y) {
         if (fed_.empty()) add_fed_band();
-        raster::FlatPicture band = std::move(fed_.front());
+        FedBand band = std::move(fed_.front());
         fed_.pop_front();
-        with_vector(band.samples,
-                    [&](auto& v) { v.resize(std::size_t(band.height) * row_samples()); });
+        raster::FlatPicture& rows = band.rows;
+        const std::size_t per_row = row_samples();
+        with_vector(rows.samples, [&](auto& v) {
+            if (!band.reused) {
+                v.resize(std::size_t(rows.height) * per_row);
+                return;
+            }
+            for (std::uint32_t r = 0; r < rows.height; ++r)
+                if (!band.asked[r])
+                    std::fill_n(v.begin() + std::ptrdiff_t(r * per_row), per_row, 0);
+        });
         const std::uint32_t first = handed_;
-        handed_ += band.height;
-        raster::FlatPicture back = sink_->band_ready(std::move(band), first);
-        if (back.samples.depth() == depth_ && back.samples.size() == 0) spare_ = std::move(back);
+        handed_ += rows.height;
+        raster::FlatPicture back = sink_->band_ready(std::move(rows), first);
+        if (back.samples.depth() == depth_) spare_ = std::move(back);
     }
 }
 

@@ -28,7 +28,7 @@ class PictureRowSink {
     virtual void stop(bool complete) = 0;
     // For decoders that keep no buffer of the whole picture: rows [first_row, first_row +
     // band.height) of the picture, top band first, every band tile_size rows high but the
-    // last. Answers a band buffer to fill next, its samples cleared and their capacity kept
+    // last. Answers a band buffer to fill next, its samples still holding an earlier band's rows
     // (or an empty picture). A decoder hands bands or tells rows, never both.
     virtual FlatPicture band_ready(FlatPicture&& band, std::uint32_t first_row) = 0;
 };

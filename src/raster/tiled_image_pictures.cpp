@@ -471,24 +471,6 @@ void PictureTiler::stop(bool complete) {
 
 namespace {
 
-// Empties a band buffer for its next rows; the memory stays with it.
-void clear_keeping_memory(SampleBuffer& b) {
-    switch (b.depth()) {
-        case SampleDepth::u8:
-            b.u8().clear();
-            return;
-        case SampleDepth::u16:
-            b.u16().clear();
-            return;
-        case SampleDepth::f16:
-            b.f16().clear();
-            return;
-        case SampleDepth::f32:
-            b.f32().clear();
-            return;
-    }
-}
-
 // A handed band waits for the workers while the next one is filled; one more and the decoder
 // waits, so a decoder faster than the tiling holds three bands at most.
 constexpr std::size_t bands_waiting = 1;
@@ -557,7 +539,6 @@ void PictureTiler::run_bands() {
         made.clear();
         try {
             bands_->make_of_band(job.second, job.first / band_rows, made);
-            clear_keeping_memory(job.second.samples);
             std::lock_guard g(lock_);
             for (auto& t : made) made_.push_back(std::move(t));
             ++next_band_;

@@ -427,8 +427,8 @@ FlatPicture shape_of(const FlatPicture& pic) {
 }  // namespace
 
 // Bands of rows handed over one by one make the tiles the one road makes of the whole picture,
-// whatever the picture's shape, depth and empty parts; the tiler gives emptied band buffers
-// back for the next rows.
+// whatever the picture's shape, depth and empty parts; the tiler gives band buffers back for
+// the next rows.
 TEST(PictureTiler, HandedBandsMakeTheOneRoadsTiles) {
     const PictureShape cases[] = {
         {"rgb, a short last band", 700, 1300, ColourMode::rgb, 0, SampleDepth::u8},
@@ -453,8 +453,10 @@ TEST(PictureTiler, HandedBandsMakeTheOneRoadsTiles) {
             std::size_t given_back = 0;
             for (std::uint32_t y = 0; y < c.h; y += 256) {
                 FlatPicture back = tiler.band_ready(band_of(pic, y, std::min(256u, c.h - y)), y);
-                EXPECT_TRUE(back.samples.empty());
-                given_back += back.width == c.w;
+                if (!back.samples.empty()) {
+                    EXPECT_EQ(back.samples.depth(), c.depth);
+                    ++given_back;
+                }
             }
             if (c.h > 3 * 256) {
                 EXPECT_GT(given_back, 0u);
