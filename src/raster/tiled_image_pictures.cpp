@@ -124,6 +124,17 @@ T opaque_sample() {
         return std::numeric_limits<T>::max();
 }
 
+// `width` pixels of N colour samples into pixels of those and an opaque alpha. With N known the
+// compiler turns the loop into vector shuffles: grey and RGB pictures, the most opened, spend
+// much of their tiling here.
+template <class T, unsigned N>
+void add_opaque(const T* s, T* d, std::uint32_t width, T one) {
+    for (std::uint32_t x = 0; x < width; ++x, s += N, d += N + 1) {
+        for (unsigned c = 0; c < N; ++c) d[c] = s[c];
+        d[N] = one;
+    }
+}
+
 // One tile being made: rows of the picture written into its samples by one or more workers.
 struct TileBuild {
     const FlatPicture& pic;
@@ -149,10 +160,15 @@ struct TileBuild {
                 std::memcpy(d, s, out_row * sizeof(T));
             } else {
                 const T one = opaque_sample<T>();
-                for (std::uint32_t x = 0; x < width; ++x, s += m.pspp, d += m.target) {
-                    for (unsigned c = 0; c < m.tcc; ++c) d[c] = s[c];
-                    d[m.tcc] = one;
-                }
+                if (m.tcc == 3)
+                    add_opaque<T, 3>(s, d, width, one);
+                else if (m.tcc == 1)
+                    add_opaque<T, 1>(s, d, width, one);
+                else
+                    for (std::uint32_t x = 0; x < width; ++x, s += m.pspp, d += m.target) {
+                        for (unsigned c = 0; c < m.tcc; ++c) d[c] = s[c];
+                        d[m.tcc] = one;
+                    }
                 content = true;  // opaque
                 continue;
             }
