@@ -48,8 +48,8 @@ class PictureTiler final : public PictureRowSink {
     // during the decode are used when they were made from this very buffer in this layout, the
     // rest are made now. The picture's samples are given back. When the decoder handed every
     // band of a picture of this shape over, `picture` holds no samples and the image is made of
-    // those bands; bands that stopped short (no memory or thread for them) and no samples throw
-    // std::bad_alloc.
+    // those bands (in the layout of its one-layer document, {1, its mode, its depth}); bands
+    // that stopped short (no memory or thread for them) and no samples throw std::bad_alloc.
     TiledImage finish(FlatPicture&& picture, const PlaneLayout& layout);
 
     // Bands tiled while the picture was decoded (for tests and benchmarks).
