@@ -14,8 +14,8 @@
 // the frame was built from).
 //
 // The default sizes run in seconds. LUMARA_BENCH_LARGE=1 adds 100-megapixel pictures of every
-// kind, the 16000 x 16000 PNG of two flat colours and a 400-megapixel PNG (about 4 GB of memory
-// at its peak).
+// kind, the 16000 x 16000 PNG of two flat colours and 400-megapixel PNG and TIFF pictures (about
+// 4 GB of memory at their peak).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -402,6 +402,47 @@ void BM_TilesByHeight(benchmark::State& state, std::uint32_t w, std::uint32_t h)
     state.counters["tall_Mpx_s"] = double(w) * 4 * h * n / t_tall / 1e6;
 }
 
+// The whole open (bytes to a document) of a picture and of one four times as tall, each beside
+// the bare decoder in the same round: "ratio" near 4 is an open linear in the height, and
+// "ratio_bare" the same for the bare decoder, what the file itself costs.
+void BM_OpenByHeight(benchmark::State& state, Input in) {
+    const auto& small = file(in);
+    Input tall_in = in;
+    tall_in.h = 4 * in.h;
+    const auto& tall = file(tall_in);
+    if (small.empty() || tall.empty()) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    double t_small = 0, t_tall = 0, b_small = 0, b_tall = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const Input& which = k == 0 ? in : tall_in;
+            const auto& bytes = k == 0 ? small : tall;
+            {
+                const auto t0 = Clock::now();
+                auto px = bare_decode(which, bytes);
+                benchmark::DoNotOptimize(px.get());
+                (k == 0 ? b_small : b_tall) += since(t0);
+            }
+            auto pool = raster::TilePool::create(raster::TilePool::budget_from_memory_gb(3));
+            const auto t0 = Clock::now();
+            auto doc = picture_io::open::decode_picture_bytes(bytes, extension(in.kind), pool);
+            (k == 0 ? t_small : t_tall) += since(t0);
+            if (!doc) {
+                state.SkipWithError("the open failed");
+                return;
+            }
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["short_ms"] = t_small / n * 1e3;
+    state.counters["tall_ms"] = t_tall / n * 1e3;
+    state.counters["ratio"] = t_tall / t_small;
+    state.counters["ratio_bare"] = b_tall / b_small;
+    state.counters["tall_open_over_bare"] = t_tall / b_tall;
+}
+
 void add(const std::string& name, Input in, int iterations) {
     benchmark::RegisterBenchmark(name.c_str(), BM_Open, in)
         ->Unit(benchmark::kMillisecond)
@@ -432,6 +473,13 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("tiles_by_height/4000x1000", BM_TilesByHeight, 4000, 1000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    for (const auto& [name, kind] : {std::pair<const char*, PictureKind>{"png", PictureKind::png},
+                                     {"tiff", PictureKind::tiff}})
+        benchmark::RegisterBenchmark(
+            (std::string("open_by_height/") + name + "_photo_rgb8/4000x1000").c_str(),
+            BM_OpenByHeight, Input{kind, Content::photo, 4000, 1000, false, false})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
     const char* large = std::getenv("LUMARA_BENCH_LARGE");
     if (large && std::string(large) == "1") {
         add_all(10000, 1);
@@ -439,6 +487,8 @@ const bool registered = [] {
             {PictureKind::png, Content::flat, 16000, 16000, false, false}, 1);
         add("open/png_flat_rgba8/20000x20000",
             {PictureKind::png, Content::flat, 20000, 20000, true, false}, 1);
+        add("open/tiff_flat_rgb8/20000x20000",
+            {PictureKind::tiff, Content::flat, 20000, 20000, false, false}, 1);
     }
     return true;
 }();

@@ -147,7 +147,16 @@ struct PngState {
     std::vector<std::uint8_t> scratch;  // one full row, where libpng writes a pass's row
     ImageWriteError failure;
     bool failed_ourselves = false;
+    // Where the rows of a picture without a turn go band by band, when the caller has a place.
+    raster::PictureRowSink* sink = nullptr;
+    bool exif_after_data = false;
 };
+
+bool turns(const PictureMetadata& m) {
+    if (!m.exif) return false;
+    const auto turn = exif_orientation(*m.exif);
+    return turn && *turn >= 2 && *turn <= 8;
+}
 
 void png_fail(png_structp png, png_const_charp msg) {
     auto* s = static_cast<PngState*>(png_get_error_ptr(png));
@@ -260,6 +269,9 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
         s.metadata.icc = block_of(profile, profile_n);
     png_take_text(png, info, s);
     if (!s.interlaced) {
+        // An interlaced picture is only whole at the last pass, and a turn asked for after the
+        // image data is only known once every row is read: those stay in one picture.
+        if (s.sink && !s.exif_after_data && !turns(s.metadata)) s.rows.feed(s.sink);
         for (std::uint32_t y = 0; y < h; ++y) {
             std::uint8_t* row = s.rows.row(y);
             if (!row) {
@@ -269,6 +281,12 @@ bool png_run(PngState& s, const DecodeLimits& limits) {
                 return false;
             }
             png_read_row(png, row, nullptr);
+            if (!s.rows.done_through(y + 1)) {
+                s.failure = detail::out_of_memory();
+                s.failed_ourselves = true;
+                png_destroy_read_struct(&png, &info, nullptr);
+                return false;
+            }
         }
     } else {
         for (int p = 0; p < 7; ++p) {
@@ -333,7 +351,21 @@ bool png_chunks_fit(Bytes bytes) {
     return true;
 }
 
-DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
+// Whether an eXIf chunk comes after the first image data chunk.
+bool png_exif_after_data(Bytes bytes) {
+    bool data = false;
+    for (std::size_t at = 8; bytes.size() - at >= 12;) {
+        const std::uint32_t length = common::load_be32(bytes.data() + at);
+        const std::uint8_t* type = bytes.data() + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) data = true;
+        if (std::memcmp(type, "eXIf", 4) == 0 && data) return true;
+        if (std::memcmp(type, "IEND", 4) == 0 || length > bytes.size() - at - 12) break;
+        at += 12 + std::size_t(length);
+    }
+    return false;
+}
+
+DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* rows) {
     // libpng refuses a zero side with a text of its own; the size check speaks first.
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
         if (common::load_be32(bytes.data() + 16) == 0 || common::load_be32(bytes.data() + 20) == 0)
@@ -341,14 +373,18 @@ DecodeResult decode_png(Bytes bytes, const DecodeLimits& limits) {
     }
     if (bytes.size() >= 8 && !png_chunks_fit(bytes))
         return common::err(ImageWriteError::damaged("a chunk is longer than the file"));
+    detail::StopRowsAtEnd stop_rows(rows);
     PngState s;
     s.bytes = bytes;
+    s.sink = rows;
+    s.exif_after_data = bytes.size() >= 8 && png_exif_after_data(bytes);
     if (!png_run(s, limits)) {
         if (s.failed_ourselves) return common::err(std::move(s.failure));
         return common::err(damaged(s.error));
     }
     FlatPicture picture =
         LUMARA_TRY(s.interlaced ? png_weave_passes(s, limits) : std::move(s.rows).commit());
+    stop_rows.decoded(true);
     return finish(std::move(picture), std::move(s.metadata), limits);
 }
 
@@ -757,11 +793,11 @@ DecodeResult decode_by_kind(Bytes bytes, PictureKind kind, const DecodeLimits& l
                             raster::PictureRowSink* rows) {
     switch (kind) {
         case PictureKind::png:
-            return decode_png(bytes, limits);
+            return decode_png(bytes, limits, rows);
         case PictureKind::jpeg:
             return decode_jpeg(bytes, limits, rows);
         case PictureKind::tiff:
-            return detail::decode_tiff(bytes, limits);
+            return detail::decode_tiff(bytes, limits, rows);
         case PictureKind::webp:
             return decode_webp(bytes, limits, rows);
         case PictureKind::gif:

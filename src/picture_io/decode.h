@@ -42,8 +42,9 @@ ImageWriteError picture_error_from_codec(CodecError error);
 // picture_io::open (above both) reads a PSD's merged image through it.
 // A decoder that fills the picture's buffer from the top as it stands in the result (JPEG, and
 // WebP whose frame is the whole picture, either without a turn in its Exif orientation) tells
-// `rows` how many rows are final as it goes, and stops it before it returns; the others leave it
-// untold.
+// `rows` how many rows are final as it goes, and stops it before it returns. PNG (not
+// interlaced) and TIFF, either without a turn, hand `rows` their picture band by band instead
+// and answer a picture of that shape without samples. The others leave it untold.
 common::Result<DecodedPicture, ImageWriteError> decode_flat_picture(
     std::span<const std::uint8_t> bytes, PictureKind kind, const DecodeLimits& limits,
     raster::PictureRowSink* rows = nullptr);

@@ -1,13 +1,19 @@
 #pragma once
 // Internal pieces shared by the decoding roads.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
 #include "common/result.h"
 #include "picture_io/decode.h"
 #include "raster/flat_picture.h"
+
+namespace raster {
+class PictureRowSink;
+}
 
 namespace picture_io::detail {
 
@@ -95,6 +101,18 @@ class PictureRows {
     void keep_in_bands() { banded_only_ = true; }
     void release_above(std::uint32_t y);
 
+    // Rows go band by band to `sink` (its band_ready) instead of into one picture; only before
+    // the first row is asked for. Rows are then asked for from the top, and each row asked for
+    // is written whole (in a reused band buffer it holds old samples until then):
+    // done_through(y) says rows [0, y) are final and hands over every whole band above y (rows
+    // of it never asked for read as zero), and those rows must not be asked for again. commit()
+    // hands the rest and answers the picture without samples. The bands' memory follows the rows
+    // asked for, and a decoder faster than the sink holds a few bands at most.
+    void feed(raster::PictureRowSink* sink) { sink_ = sink; }
+    bool feeding() const { return sink_ != nullptr; }
+    // False when the system had no memory for the handing over.
+    bool done_through(std::uint32_t y);
+
     // The bytes taken from the system so far and now.
     std::uint64_t bytes_held() const { return held_; }
 
@@ -112,6 +130,10 @@ class PictureRows {
     std::size_t band_of(std::uint32_t y) const;
     void give_back(Band& b);
     bool move_into_final();
+    std::uint8_t* fed_row(std::uint32_t y);
+    std::uint32_t fed_band_rows(std::uint32_t first) const;
+    bool add_fed_band();
+    void hand_bands_above(std::uint32_t y);
 
     // The final storage, once the rows asked for have shown the data is there.
     raster::SampleBuffer final_;
@@ -126,6 +148,19 @@ class PictureRows {
     std::uint8_t extra_ = 0;
     raster::SampleDepth depth_ = raster::SampleDepth::u8;
     mutable std::size_t last_ = 0;  // the band of the last row asked for
+
+    // Feeding: the bands not yet handed, from row handed_ on, and a band buffer to reuse. A
+    // reused buffer whose rows are all there still holds its last band's rows: they are not
+    // zeroed again as they are asked for, only those never asked for are, when it is handed.
+    struct FedBand {
+        raster::FlatPicture rows;
+        std::bitset<256> asked;
+        bool reused = false;
+    };
+    raster::PictureRowSink* sink_ = nullptr;
+    std::uint32_t handed_ = 0;
+    std::deque<FedBand> fed_;
+    raster::FlatPicture spare_;
 };
 
 // One stb_image format, compiled alone so that no other format is ever guessed.
@@ -149,8 +184,24 @@ common::Result<DecodedPicture, ImageWriteError> finish_decode(raster::FlatPictur
 
 common::Result<DecodedPicture, ImageWriteError> decode_gif(std::span<const std::uint8_t> bytes,
                                                            const DecodeLimits& limits);
+// With `rows`, a picture read without a turn goes to it band by band (PictureRows::feed).
 common::Result<DecodedPicture, ImageWriteError> decode_tiff(std::span<const std::uint8_t> bytes,
-                                                            const DecodeLimits& limits);
+                                                            const DecodeLimits& limits,
+                                                            raster::PictureRowSink* rows = nullptr);
+
+// Stops the row sink of a decode when the decode ends, whichever way; a decode that ends well
+// says so first.
+class StopRowsAtEnd {
+  public:
+    explicit StopRowsAtEnd(raster::PictureRowSink* rows) : rows_(rows) {}
+    StopRowsAtEnd(const StopRowsAtEnd&) = delete;
+    StopRowsAtEnd& operator=(const StopRowsAtEnd&) = delete;
+    ~StopRowsAtEnd();
+    void decoded(bool complete);
+
+  private:
+    raster::PictureRowSink* rows_;
+};
 
 common::Result<DecodedPicture, ImageWriteError> decode_heif(std::span<const std::uint8_t> bytes,
                                                             const DecodeLimits& limits);

@@ -6,12 +6,16 @@
 #include <new>
 
 #include "picture_io/decode_detail.h"
+#include "raster/picture_tiler.h"
 
 namespace picture_io::detail {
 
 namespace {
 
 constexpr std::size_t band_cap_bytes = std::size_t(16) << 20;
+// A fed band is one row of tiles.
+constexpr std::uint32_t fed_rows = raster::tile_size;
+static_assert(fed_rows <= 256, "a fed band's rows asked for fit its bitset");
 
 // Bands come straight from the system so that a band given back is gone from the process at
 // once; the allocator would keep freed blocks below its mapping threshold in its heap, and
@@ -114,10 +118,16 @@ PictureRows::PictureRows(PictureRows&& o) noexcept
       mode_(o.mode_),
       extra_(o.extra_),
       depth_(o.depth_),
-      last_(o.last_) {
+      last_(o.last_),
+      sink_(o.sink_),
+      handed_(o.handed_),
+      fed_(std::move(o.fed_)),
+      spare_(std::move(o.spare_)) {
     final_ = std::move(o.final_);
     in_final_ = o.in_final_;
     banded_only_ = o.banded_only_;
+    o.sink_ = nullptr;
+    o.fed_.clear();
     o.bands_.clear();
     o.held_ = 0;
     o.in_final_ = false;
@@ -141,6 +151,12 @@ PictureRows& PictureRows::operator=(PictureRows&& o) noexcept {
         in_final_ = o.in_final_;
         banded_only_ = o.banded_only_;
         o.in_final_ = false;
+        sink_ = o.sink_;
+        o.sink_ = nullptr;
+        handed_ = o.handed_;
+        fed_ = std::move(o.fed_);
+        o.fed_.clear();
+        spare_ = std::move(o.spare_);
     }
     return *this;
 }
@@ -222,6 +238,7 @@ bool PictureRows::move_into_final() {
 
 std::uint8_t* PictureRows::row(std::uint32_t y) {
     if (y >= height_) return nullptr;
+    if (sink_) return fed_row(y);
     if (in_final_) {
         return with_vector(final_, [&](auto& v) {
             const std::size_t per_row = row_samples();
@@ -253,7 +270,104 @@ void PictureRows::release_above(std::uint32_t y) {
     }
 }
 
+std::uint32_t PictureRows::fed_band_rows(std::uint32_t first) const {
+    return std::min(fed_rows, height_ - first);
+}
+
+// A band after the last one held. A reused buffer of the band's size is taken as it is; any
+// other has its storage reserved (address space only; rows are zeroed as they are asked for)
+// so that its rows never move while it fills.
+bool PictureRows::add_fed_band() {
+    std::uint32_t first = handed_;
+    for (const FedBand& b : fed_) first += b.rows.height;
+    if (first >= height_) return false;
+    FedBand band;
+    band.rows = std::move(spare_);
+    spare_ = raster::FlatPicture{};
+    band.rows.width = width_;
+    band.rows.height = fed_band_rows(first);
+    band.rows.mode = mode_;
+    band.rows.extra_channels = extra_;
+    const std::size_t samples = std::size_t(band.rows.height) * row_samples();
+    if (band.rows.samples.depth() != depth_) band.rows.samples = raster::SampleBuffer(depth_, 0);
+    band.reused = band.rows.samples.size() == samples;
+    if (!band.reused)
+        with_vector(band.rows.samples, [&](auto& v) {
+            v.clear();
+            v.reserve(samples);
+        });
+    fed_.push_back(std::move(band));
+    return true;
+}
+
+std::uint8_t* PictureRows::fed_row(std::uint32_t y) {
+    if (y < handed_) return nullptr;
+    try {
+        const std::size_t index = (y - handed_) / fed_rows;
+        while (fed_.size() <= index)
+            if (!add_fed_band()) return nullptr;
+        FedBand& band = fed_[index];
+        const std::size_t per_row = row_samples();
+        const std::size_t in_band = (y - handed_) % fed_rows;
+        if (band.reused) band.asked.set(in_band);
+        return with_vector(band.rows.samples, [&](auto& v) {
+            const std::size_t end = (in_band + 1) * per_row;
+            if (v.size() < end) v.resize(end);  // within the reserve: zeroes only these rows
+            return reinterpret_cast<std::uint8_t*>(v.data() + in_band * per_row);
+        });
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+bool PictureRows::done_through(std::uint32_t y) {
+    if (!sink_) return true;
+    y = std::min(y, height_);
+    if (handed_ >= y || handed_ + fed_band_rows(handed_) > y) return true;
+    try {
+        hand_bands_above(y);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void PictureRows::hand_bands_above(std::uint32_t y) {
+    while (handed_ < y && handed_ + fed_band_rows(handed_) <= y) {
+        if (fed_.empty()) add_fed_band();
+        FedBand band = std::move(fed_.front());
+        fed_.pop_front();
+        raster::FlatPicture& rows = band.rows;
+        const std::size_t per_row = row_samples();
+        with_vector(rows.samples, [&](auto& v) {
+            if (!band.reused) {
+                v.resize(std::size_t(rows.height) * per_row);
+                return;
+            }
+            for (std::uint32_t r = 0; r < rows.height; ++r)
+                if (!band.asked[r])
+                    std::fill_n(v.begin() + std::ptrdiff_t(r * per_row), per_row, 0);
+        });
+        const std::uint32_t first = handed_;
+        handed_ += rows.height;
+        raster::FlatPicture back = sink_->band_ready(std::move(rows), first);
+        if (back.samples.depth() == depth_) spare_ = std::move(back);
+    }
+}
+
 common::Result<raster::FlatPicture, ImageWriteError> PictureRows::commit() && {
+    if (sink_) {
+        if (!done_through(height_)) return common::err(out_of_memory());
+        raster::FlatPicture p;
+        p.width = width_;
+        p.height = height_;
+        p.mode = mode_;
+        p.extra_channels = extra_;
+        p.samples = raster::SampleBuffer(depth_, 0);
+        fed_.clear();
+        spare_ = raster::FlatPicture{};
+        return p;
+    }
     if (!in_final_ && !move_into_final()) {
         for (Band& b : bands_) give_back(b);
         return common::err(out_of_memory());
@@ -270,6 +384,15 @@ common::Result<raster::FlatPicture, ImageWriteError> PictureRows::commit() && {
     in_final_ = false;
     bands_.clear();
     return p;
+}
+
+StopRowsAtEnd::~StopRowsAtEnd() {
+    if (rows_) rows_->stop(false);
+}
+
+void StopRowsAtEnd::decoded(bool complete) {
+    if (rows_) rows_->stop(complete);
+    rows_ = nullptr;
 }
 
 }  // namespace picture_io::detail

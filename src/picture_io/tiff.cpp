@@ -361,6 +361,7 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
                 const Source src{native.data(), sh.spp, 0};
                 convert(sh, {&src, 1}, w, out, 0);
             }
+            if (!rows.done_through(y + 1)) return common::err(out_of_memory());
         }
         return common::ok();
     }
@@ -390,6 +391,7 @@ common::Status<ImageWriteError> read_strips(TIFF* t, TiffMemory& mem, const Shap
             for (unsigned p = 0; p < sh.used(); ++p) at[p] = {src[p].row + r * line, 1, p};
             convert(sh, {at, sh.used()}, w, out, 0);
         }
+        if (!rows.done_through(y0 + n)) return common::err(out_of_memory());
     }
     return common::ok();
 }
@@ -442,6 +444,7 @@ common::Status<ImageWriteError> read_tiles(TIFF* t, TiffMemory& mem, const Shape
                 convert(sh, {at, planes}, m, out, x0);
             }
         }
+        if (!rows.done_through(y0 + n)) return common::err(out_of_memory());
     }
     return common::ok();
 }
@@ -496,13 +499,15 @@ common::Status<ImageWriteError> read_rgba(TIFF* t, TiffMemory& mem, bool alpha, 
                 }
             }
         }
+        if (!rows.done_through(y0 + n)) return common::err(out_of_memory());
     }
     return common::ok();
 }
 
 }  // namespace
 
-DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
+DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits, raster::PictureRowSink* sink) {
+    StopRowsAtEnd stop_rows(sink);
     TiffMemory mem{bytes, 0, {}};
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     // libtiff's own buffers answer to what the file could fill, as the picture's rows do.
@@ -616,6 +621,9 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
         if (unit > 0) m.iptc = block_of(p, std::size_t(n) * std::size_t(unit));
     }
 
+    // A turned picture is rebuilt from all its rows at the end.
+    const bool turned = orientation >= 2 && orientation <= 8;
+    if (sink && !turned) rows.feed(sink);
     const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
     if (!direct) {
         LUMARA_TRY(read_rgba(t, mem, sh.alpha, rows));
@@ -625,8 +633,8 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits) {
         LUMARA_TRY(read_strips(t, mem, sh, separate, compression, rows, buffer_cap(rows, limits)));
     }
     FlatPicture pic = LUMARA_TRY(std::move(rows).commit());
-    if (orientation >= 2 && orientation <= 8)
-        pic = raster::apply_exif_orientation(std::move(pic), orientation);
+    if (turned) pic = raster::apply_exif_orientation(std::move(pic), orientation);
+    stop_rows.decoded(true);
     return finish_decode(std::move(pic), std::move(m), limits);
 }
 

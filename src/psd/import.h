@@ -14,6 +14,10 @@
 #include "raster/fill.h"
 #include "records/adjustment.h"
 
+namespace raster {
+class PictureTiler;
+}
+
 namespace psd {
 
 // The one table between blend modes and their four-byte keys, for reading and writing.
@@ -58,8 +62,11 @@ ReadResult<raster::LayerList> build_layers_from_psd(const PsdFile& file,
 std::shared_ptr<const picture_io::colour::ColourProfile> profile_for_mode(
     raster::ColourMode mode, raster::PictureMetadata& metadata);
 
+// A flat picture as a one-layer document. With `tiler`, the one the picture was decoded
+// through, the layer's tiles are the tiler's (PictureTiler::finish).
 raster::Document document_from_flat_picture(picture_io::DecodedPicture picture,
-                                            std::shared_ptr<raster::TilePool> pool);
+                                            std::shared_ptr<raster::TilePool> pool,
+                                            raster::PictureTiler* tiler = nullptr);
 
 // Bytes starting "8BPS" become a layered document; other bytes are unsupported here (the
 // flat kinds are picture_io's).

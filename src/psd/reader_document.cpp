@@ -10,6 +10,7 @@
 #include "psd/import.h"
 #include "psd/reader_import_parts.h"
 #include "raster/colour_mode.h"
+#include "raster/picture_tiler.h"
 
 namespace psd {
 
@@ -35,7 +36,8 @@ raster::Layer background_layer(std::uint32_t id, std::string name, raster::Tiled
 }  // namespace
 
 raster::Document document_from_flat_picture(picture_io::DecodedPicture picture,
-                                            std::shared_ptr<raster::TilePool> pool) {
+                                            std::shared_ptr<raster::TilePool> pool,
+                                            raster::PictureTiler* tiler) {
     raster::Document doc;
     doc.pool = pool;
     doc.width = picture.picture.width;
@@ -48,7 +50,8 @@ raster::Document document_from_flat_picture(picture_io::DecodedPicture picture,
     const bool transparent = picture.picture.extra_channels > 0;
     raster::PlaneLayout layout{1, doc.mode, doc.depth};
     raster::TiledImage img =
-        raster::TiledImage::from_samples(pool, std::move(picture.picture), layout);
+        tiler ? tiler->finish(std::move(picture.picture), layout)
+              : raster::TiledImage::from_samples(pool, std::move(picture.picture), layout);
     doc.layers.push_back(
         background_layer(1, transparent ? "Layer 1" : "Background", std::move(img)));
     doc.next_layer_id = 2;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <type_traits>
 
@@ -123,6 +124,17 @@ T opaque_sample() {
         return std::numeric_limits<T>::max();
 }
 
+// `width` pixels of N colour samples into pixels of those and an opaque alpha. With N known the
+// compiler turns the loop into vector shuffles: grey and RGB pictures, the most opened, spend
+// much of their tiling here.
+template <class T, unsigned N>
+void add_opaque(const T* s, T* d, std::uint32_t width, T one) {
+    for (std::uint32_t x = 0; x < width; ++x, s += N, d += N + 1) {
+        for (unsigned c = 0; c < N; ++c) d[c] = s[c];
+        d[N] = one;
+    }
+}
+
 // One tile being made: rows of the picture written into its samples by one or more workers.
 struct TileBuild {
     const FlatPicture& pic;
@@ -148,10 +160,15 @@ struct TileBuild {
                 std::memcpy(d, s, out_row * sizeof(T));
             } else {
                 const T one = opaque_sample<T>();
-                for (std::uint32_t x = 0; x < width; ++x, s += m.pspp, d += m.target) {
-                    for (unsigned c = 0; c < m.tcc; ++c) d[c] = s[c];
-                    d[m.tcc] = one;
-                }
+                if (m.tcc == 3)
+                    add_opaque<T, 3>(s, d, width, one);
+                else if (m.tcc == 1)
+                    add_opaque<T, 1>(s, d, width, one);
+                else
+                    for (std::uint32_t x = 0; x < width; ++x, s += m.pspp, d += m.target) {
+                        for (unsigned c = 0; c < m.tcc; ++c) d[c] = s[c];
+                        d[m.tcc] = one;
+                    }
                 content = true;  // opaque
                 continue;
             }
@@ -287,7 +304,19 @@ struct PictureTiler::Bands {
     // Appends the stored tiles of `band` to `out`.
     void make(std::uint32_t band, std::vector<std::pair<TileKey, TileRef>>& out) {
         const std::uint32_t y0 = band * tile_size;
-        const std::uint32_t h = std::min<std::uint32_t>(tile_size, pic.height - y0);
+        make_from(build, y0, band, std::min<std::uint32_t>(tile_size, pic.height - y0), out);
+    }
+
+    // The same from a buffer of that band's rows alone, of the picture's width and shape.
+    void make_of_band(const FlatPicture& rows, std::uint32_t band,
+                      std::vector<std::pair<TileKey, TileRef>>& out) {
+        const TileBuild of_band{rows, m, row_copy(rows, m, layout), build.by_alpha, build.depth};
+        make_from(of_band, 0, band, std::min<std::uint32_t>(tile_size, rows.height), out);
+    }
+
+    // The tiles of `band`, h rows high, from the rows of `from` starting at `y0`.
+    void make_from(const TileBuild& from, std::uint32_t y0, std::uint32_t band, std::uint32_t h,
+                   std::vector<std::pair<TileKey, TileRef>>& out) {
         const auto width_of = [&](std::uint32_t c) {
             return std::min<std::uint32_t>(tile_size, pic.width - c * tile_size);
         };
@@ -302,7 +331,7 @@ struct PictureTiler::Bands {
             const std::uint32_t step = (h + runs - 1) / runs;
             const std::uint32_t r0 = std::min(h, run * step), r1 = std::min(h, r0 + step);
             content[task] =
-                r0 < r1 && build.rows(c * tile_size, y0, width_of(c), r0, r1, samples[c]);
+                r0 < r1 && from.rows(c * tile_size, y0, width_of(c), r0, r1, samples[c]);
         };
         const auto finish = [&](std::uint32_t c) {
             bool any = false;
@@ -379,6 +408,10 @@ void PictureTiler::rows_ready(const FlatPicture& pic, std::uint32_t rows) {
     {
         std::lock_guard g(lock_);
         if (stopping_ || dropped_) return;
+        if (banded_) {
+            dropped_ = true;
+            return;
+        }
         if (!bands_) {
             // The layout of the picture's one-layer document; a picture whose rows need the
             // float road, or that holds no pixel, is tiled at the end.
@@ -446,9 +479,101 @@ void PictureTiler::stop(bool complete) {
         if (!complete) dropped_ = true;
     }
     wake_.notify_one();
+    room_.notify_one();
     if (thread_.joinable()) thread_.join();
     std::lock_guard g(lock_);
     stopped_ = true;
+}
+
+namespace {
+
+// A handed band waits for the workers while the next one is filled; one more and the decoder
+// waits, so a decoder faster than the tiling holds three bands at most.
+constexpr std::size_t bands_waiting = 1;
+constexpr std::uint32_t band_rows = tile_size;
+constexpr std::size_t spare_bands = 2;
+
+}  // namespace
+
+FlatPicture PictureTiler::band_ready(FlatPicture&& band, std::uint32_t first_row) {
+    std::unique_lock g(lock_);
+    if (stopping_ || dropped_) return {};
+    const auto drop = [&] {
+        dropped_ = true;
+        wake_.notify_one();
+        return FlatPicture{};
+    };
+    if (!banded_) {
+        if (bands_ || first_row != 0 || band.width == 0 || band.height == 0) return drop();
+        band_shape_.width = band.width;
+        band_shape_.height = 0;
+        band_shape_.mode = band.mode;
+        band_shape_.extra_channels = band.extra_channels;
+        band_shape_.samples = SampleBuffer(band.samples.depth(), 0);
+        const PlaneLayout layout{1, band.mode, band.samples.depth()};
+        bands_ = std::make_unique<Bands>(band_shape_, layout, pool_);
+        banded_ = true;
+        try {
+            thread_ = std::thread([this] { run_bands(); });
+        } catch (const std::system_error&) {
+            return drop();
+        }
+    }
+    // Bands come whole, in order, in the picture's one shape; anything else is not this
+    // picture's next band, and the tiling stops.
+    const bool fits =
+        first_row == handed_rows_ && handed_rows_ % band_rows == 0 && band.height > 0 &&
+        band.height <= band_rows && band.width == band_shape_.width &&
+        band.mode == band_shape_.mode && band.extra_channels == band_shape_.extra_channels &&
+        band.samples.depth() == band_shape_.samples.depth() &&
+        band.samples.size() == std::size_t(band.width) * band.height * band.samples_per_pixel();
+    if (!fits) return drop();
+    handed_rows_ += band.height;
+    queued_.emplace_back(first_row, std::move(band));
+    wake_.notify_one();
+    room_.wait(g, [&] { return dropped_ || queued_.size() <= bands_waiting; });
+    FlatPicture spare;
+    if (!spare_.empty()) {
+        spare = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    return spare;
+}
+
+void PictureTiler::run_bands() {
+    std::vector<std::pair<TileKey, TileRef>> made;
+    for (;;) {
+        std::pair<std::uint32_t, FlatPicture> job;
+        {
+            std::unique_lock g(lock_);
+            wake_.wait(g, [&] { return dropped_ || stopping_ || !queued_.empty(); });
+            if (dropped_ || queued_.empty()) return;
+            job = std::move(queued_.front());
+            queued_.pop_front();
+        }
+        room_.notify_one();
+        made.clear();
+        try {
+            bands_->make_of_band(job.second, job.first / band_rows, made);
+            std::lock_guard g(lock_);
+            for (auto& t : made) made_.push_back(std::move(t));
+            ++next_band_;
+            if (spare_.size() < spare_bands) spare_.push_back(std::move(job.second));
+        } catch (const std::bad_alloc&) {
+            // The bands stop short; finish answers for the picture.
+            std::lock_guard g(lock_);
+            dropped_ = true;
+            room_.notify_one();
+            return;
+        }
+    }
+}
+
+bool PictureTiler::bands_complete(const FlatPicture& pic, const PlaneLayout& layout) const {
+    Bands::Shape want = Bands::Shape::of(pic, layout);
+    want.height = 0;
+    return !dropped_ && pic.samples.empty() && handed_rows_ == pic.height &&
+           next_band_ == (pic.height + band_rows - 1) / band_rows && bands_->shape == want;
 }
 
 std::uint32_t PictureTiler::bands_made() const {
@@ -458,6 +583,29 @@ std::uint32_t PictureTiler::bands_made() const {
 
 TiledImage PictureTiler::finish(FlatPicture&& pic, const PlaneLayout& layout) {
     stop(true);
+    if (banded_) {
+        // The rows are gone; only the bands can make the image.
+        const bool complete = bands_complete(pic, layout);
+        bands_.reset();
+        queued_.clear();
+        spare_.clear();
+        if (!complete) {
+            made_.clear();
+            // Without the rows the picture cannot be made; a blank picture in its place would
+            // be a failure shown as success. The bands stop short only when the system had no
+            // thread or memory for them, so that is the answer.
+            if (pic.samples.empty() && pic.width > 0 && pic.height > 0) throw std::bad_alloc();
+            return TiledImage::from_samples(pool_, std::move(pic), layout);
+        }
+        TiledImage img(pool_, layout.mode, layout.depth, layout.extra_channels, 0.0f);
+        TiledImage::TileMap& map = img.tiles_mut();
+        map.reserve(made_.size());
+        for (auto& [key, tile] : made_) map.emplace(key, std::move(tile));
+        made_.clear();
+        pic.samples.truncate_and_shrink(0);
+        if (img.pool() && map.size() > 1) img.pool()->evict_tiles_to_scratch();
+        return img;
+    }
     const bool same = bands_ && !dropped_ && next_band_ > 0 && buffer_ == pic.samples.raw_bytes() &&
                       bands_->shape == Bands::Shape::of(pic, layout);
     // The band maker looks at the decoder's picture object, which has moved on since.

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "picture_io/decode_detail.h"
+#include "raster/picture_tiler.h"
 
 namespace {
 
@@ -120,6 +123,94 @@ TEST(PictureRows, RefusesWhatTheLimitsRefuse) {
                                     raster::DecodeLimits::opening());
     ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error(), raster::ImageWriteError::damaged("the image has no pixels"));
+}
+
+// Keeps a copy of every band it is handed, and hands the buffer back to be filled again: with
+// its rows still in it, as the tiler does, or emptied.
+struct RecordingSink final : raster::PictureRowSink {
+    bool keep_rows = true;
+    std::vector<std::pair<std::uint32_t, raster::FlatPicture>> bands;
+    void rows_ready(const raster::FlatPicture&, std::uint32_t) override { ADD_FAILURE(); }
+    void stop(bool) override {}
+    raster::FlatPicture band_ready(raster::FlatPicture&& band, std::uint32_t first) override {
+        bands.emplace_back(first, band);
+        raster::FlatPicture back = std::move(band);
+        if (!keep_rows) back.samples.u8().clear();
+        return back;
+    }
+};
+
+// Fed to a sink, the rows arrive in bands of 256 from the top, each as written (rows never
+// asked for as zeros, also in a band buffer used before, with its old rows or emptied),
+// whatever order they were written in within the rows not yet final; a row handed over cannot
+// be asked for again.
+TEST(PictureRows, FedRowsArriveInBandsAsWritten) {
+    for (const bool keep_rows : {true, false}) {
+        SCOPED_TRACE(keep_rows ? "buffers back with their rows" : "buffers back emptied");
+        const std::uint32_t w = 301, h = 1100;
+        auto started = PictureRows::start(w, h, ColourMode::rgb, 1, SampleDepth::u8,
+                                          raster::DecodeLimits::opening());
+        ASSERT_TRUE(started.ok());
+        PictureRows rows = std::move(started).value();
+        RecordingSink sink;
+        sink.keep_rows = keep_rows;
+        rows.feed(&sink);
+        const std::size_t rb = rows.row_bytes();
+        std::vector<std::uint8_t> expected(rb * h, 0);
+        // Rows of tiles 384 high, written column by column; rows 700 to 709 never asked for.
+        for (std::uint32_t y0 = 0; y0 < h; y0 += 384) {
+            const std::uint32_t y1 = std::min(h, y0 + 384);
+            for (std::uint32_t half = 0; half < 2; ++half)
+                for (std::uint32_t y = y0; y < y1; ++y) {
+                    if (y >= 700 && y < 710) continue;
+                    std::uint8_t* row = rows.row(y);
+                    ASSERT_NE(row, nullptr);
+                    for (std::size_t i = half * rb / 2; i < (half + 1) * rb / 2; ++i)
+                        row[i] = expected[y * rb + i] = std::uint8_t(y * 7 + i);
+                }
+            ASSERT_TRUE(rows.done_through(y1));
+            EXPECT_EQ(rows.row(y0), nullptr) << "row " << y0 << " was handed over";
+        }
+        auto committed = std::move(rows).commit();
+        ASSERT_TRUE(committed.ok());
+        EXPECT_EQ(committed->width, w);
+        EXPECT_EQ(committed->height, h);
+        EXPECT_TRUE(committed->samples.empty());
+        ASSERT_EQ(sink.bands.size(), 5u);
+        std::vector<std::uint8_t> got;
+        for (std::size_t i = 0; i < sink.bands.size(); ++i) {
+            const auto& [first, band] = sink.bands[i];
+            EXPECT_EQ(first, i * 256);
+            EXPECT_EQ(band.height, std::min<std::uint32_t>(256, h - first));
+            EXPECT_EQ(band.width, w);
+            EXPECT_EQ(band.extra_channels, 1u);
+            const auto& v = band.samples.u8();
+            ASSERT_EQ(v.size(), band.height * rb);
+            got.insert(got.end(), v.begin(), v.end());
+        }
+        EXPECT_TRUE(got == expected);
+    }
+}
+
+// Fed, a picture announced huge holds only the rows asked for.
+TEST(PictureRows, FedMemoryFollowsTheRowsAskedFor) {
+    auto started = PictureRows::start(40000, 40000, ColourMode::rgb, 1, SampleDepth::u8,
+                                      raster::DecodeLimits::opening());
+    ASSERT_TRUE(started.ok());
+    PictureRows rows = std::move(started).value();
+    RecordingSink sink;
+    rows.feed(&sink);
+    const auto resident_kib = [] {
+        std::ifstream f("/proc/self/status");
+        std::string line;
+        while (std::getline(f, line))
+            if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6));
+        return 0ull;
+    };
+    const auto before = resident_kib();
+    for (std::uint32_t y = 0; y < 3; ++y) ASSERT_NE(rows.row(y), nullptr);
+    EXPECT_LT(resident_kib(), before + 16 * 1024);
+    EXPECT_TRUE(sink.bands.empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and number of workers, and the same tiles as the reference road through float buffers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <random>
 #include <string>
 
@@ -73,17 +75,19 @@ void expect_same_tiles(const TiledImage& a, const TiledImage& b) {
     }
 }
 
+// A picture of the tables below.
+struct PictureShape {
+    const char* name;
+    std::uint32_t w, h;
+    ColourMode mode;
+    std::uint8_t extra;
+    SampleDepth depth;
+};
+
 }  // namespace
 
 TEST(TiledImagePictures, StitchedTilesHoldThePictureExactly) {
-    struct Case {
-        const char* name;
-        std::uint32_t w, h;
-        ColourMode mode;
-        std::uint8_t extra;
-        SampleDepth depth;
-    };
-    const Case cases[] = {
+    const PictureShape cases[] = {
         {"one pixel", 1, 1, ColourMode::rgb, 1, SampleDepth::u8},
         {"rgba8 odd sides", 257, 513, ColourMode::rgb, 1, SampleDepth::u8},
         {"rgb8 gains an opaque alpha", 300, 255, ColourMode::rgb, 0, SampleDepth::u8},
@@ -98,7 +102,7 @@ TEST(TiledImagePictures, StitchedTilesHoldThePictureExactly) {
         {"wide and short", 2100, 2, ColourMode::gray, 0, SampleDepth::u16},
     };
     auto pool = TilePool::create(TilePool::unlimited);
-    for (const Case& k : cases) {
+    for (const PictureShape& k : cases) {
         SCOPED_TRACE(k.name);
         const FlatPicture source = random_picture(k.w, k.h, k.mode, k.extra, k.depth, k.w * k.h);
         FlatPicture moved = source;
@@ -390,4 +394,147 @@ TEST(PictureTiler, AnotherPictureOrAFailedDecodeGetsTheOneRoadsTiles) {
     PictureTiler tiler(pool);
     tiler.rows_ready(empty, 0);
     EXPECT_EQ(tiler.finish(std::move(empty), layout).tile_count(), 0u);
+}
+
+namespace {
+
+// Rows [first, first + n) of `pic` as a picture of their own.
+FlatPicture band_of(const FlatPicture& pic, std::uint32_t first, std::uint32_t n) {
+    FlatPicture band;
+    band.width = pic.width;
+    band.height = n;
+    band.mode = pic.mode;
+    band.extra_channels = pic.extra_channels;
+    const std::size_t row = std::size_t(pic.width) * pic.samples_per_pixel();
+    band.samples = SampleBuffer(pic.samples.depth(), row * n);
+    const std::size_t bytes = bytes_per_sample(pic.samples.depth());
+    std::memcpy(const_cast<std::uint8_t*>(band.samples.raw_bytes()),
+                pic.samples.raw_bytes() + row * first * bytes, row * n * bytes);
+    return band;
+}
+
+// What finish is handed after the bands: the picture's shape without samples.
+FlatPicture shape_of(const FlatPicture& pic) {
+    FlatPicture s;
+    s.width = pic.width;
+    s.height = pic.height;
+    s.mode = pic.mode;
+    s.extra_channels = pic.extra_channels;
+    s.samples = SampleBuffer(pic.samples.depth(), 0);
+    return s;
+}
+
+}  // namespace
+
+// Bands of rows handed over one by one make the tiles the one road makes of the whole picture,
+// whatever the picture's shape, depth and empty parts; the tiler gives band buffers back for
+// the next rows.
+TEST(PictureTiler, HandedBandsMakeTheOneRoadsTiles) {
+    const PictureShape cases[] = {
+        {"rgb, a short last band", 700, 1300, ColourMode::rgb, 0, SampleDepth::u8},
+        {"rgba, whole bands only", 513, 512, ColourMode::rgb, 1, SampleDepth::u8},
+        {"grey sixteen bits, one band", 300, 100, ColourMode::gray, 0, SampleDepth::u16},
+        {"grey with alpha", 257, 600, ColourMode::gray, 1, SampleDepth::u8},
+        {"floats with alpha", 300, 520, ColourMode::rgb, 1, SampleDepth::f32},
+        {"one pixel wide", 1, 700, ColourMode::rgb, 1, SampleDepth::u16},
+        {"half floats", 300, 300, ColourMode::rgb, 1, SampleDepth::f16},
+    };
+    for (std::size_t workers : {std::size_t(1), std::size_t(4)}) {
+        const Workers w(workers);
+        for (const PictureShape& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << workers << " workers");
+            auto pool = TilePool::create(TilePool::unlimited);
+            const FlatPicture pic =
+                random_picture(c.w, c.h, c.mode, c.extra, c.depth, c.w + c.h, Rect{0, 0, 256, 300});
+            const PlaneLayout layout{1, c.mode, c.depth};
+            FlatPicture copy = pic;
+            const TiledImage reference = TiledImage::from_samples(pool, std::move(copy), layout);
+            PictureTiler tiler(pool);
+            std::size_t given_back = 0;
+            for (std::uint32_t y = 0; y < c.h; y += 256) {
+                FlatPicture back = tiler.band_ready(band_of(pic, y, std::min(256u, c.h - y)), y);
+                if (!back.samples.empty()) {
+                    EXPECT_EQ(back.samples.depth(), c.depth);
+                    ++given_back;
+                }
+            }
+            if (c.h > 3 * 256) {
+                EXPECT_GT(given_back, 0u);
+            }
+            tiler.stop(true);
+            EXPECT_EQ(tiler.bands_made(), (c.h + 255) / 256);
+            expect_same_tiles(reference, tiler.finish(shape_of(pic), layout));
+        }
+    }
+}
+
+// Bands out of order, of another shape, or mixed with told rows stop the tiling: finish then
+// makes the tiles of the picture it is handed. A decode that stops short or a tiler dropped
+// while it works leaves nothing behind.
+TEST(PictureTiler, BandsThatDoNotFitStopTheTiling) {
+    auto pool = TilePool::create(TilePool::unlimited);
+    const PlaneLayout layout{1, ColourMode::rgb, SampleDepth::u8};
+    const FlatPicture pic = random_picture(600, 800, ColourMode::rgb, 1, SampleDepth::u8, 7);
+    FlatPicture copy = pic;
+    const TiledImage reference = TiledImage::from_samples(pool, std::move(copy), layout);
+    struct Case {
+        const char* name;
+        void (*hand)(PictureTiler&, const FlatPicture&);
+    };
+    const Case cases[] = {
+        {"a band skipped",
+         [](PictureTiler& t, const FlatPicture& p) {
+             t.band_ready(band_of(p, 0, 256), 0);
+             t.band_ready(band_of(p, 512, 256), 512);
+         }},
+        {"a first band not at the top",
+         [](PictureTiler& t, const FlatPicture& p) { t.band_ready(band_of(p, 256, 256), 256); }},
+        {"a band shorter than a row of tiles before others",
+         [](PictureTiler& t, const FlatPicture& p) {
+             t.band_ready(band_of(p, 0, 100), 0);
+             t.band_ready(band_of(p, 100, 256), 100);
+         }},
+        {"a band of another width",
+         [](PictureTiler& t, const FlatPicture& p) {
+             t.band_ready(band_of(p, 0, 256), 0);
+             FlatPicture other = band_of(p, 256, 256);
+             other.width = 300;
+             other.samples.truncate_and_shrink(300 * 256 * 4);
+             t.band_ready(std::move(other), 256);
+         }},
+        {"told rows after a band",
+         [](PictureTiler& t, const FlatPicture& p) {
+             t.band_ready(band_of(p, 0, 256), 0);
+             t.rows_ready(p, 512);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureTiler tiler(pool);
+        c.hand(tiler, pic);
+        tiler.stop(true);
+        FlatPicture whole = pic;
+        expect_same_tiles(reference, tiler.finish(std::move(whole), layout));
+    }
+    {
+        PictureTiler tiler(pool);
+        tiler.band_ready(band_of(pic, 0, 256), 0);
+        tiler.band_ready(band_of(pic, 256, 256), 256);
+        tiler.stop(false);
+        EXPECT_TRUE(tiler.band_ready(band_of(pic, 512, 256), 512).samples.empty());
+    }
+    // Without the rows and without every band there is no picture to make: never a blank one.
+    for (const bool stopped_short : {false, true}) {
+        SCOPED_TRACE(stopped_short ? "a decode stopped short" : "a band missing");
+        PictureTiler tiler(pool);
+        tiler.band_ready(band_of(pic, 0, 256), 0);
+        if (!stopped_short) tiler.band_ready(band_of(pic, 512, 256), 512);
+        tiler.stop(!stopped_short);
+        EXPECT_THROW(tiler.finish(shape_of(pic), layout), std::bad_alloc);
+    }
+    {
+        const FlatPicture big = random_picture(2000, 2000, ColourMode::rgb, 0, SampleDepth::u8, 5);
+        PictureTiler tiler(pool);
+        for (std::uint32_t y = 0; y < 1024; y += 256) tiler.band_ready(band_of(big, y, 256), y);
+    }
 }

@@ -13,34 +13,22 @@ namespace picture_io::open {
 
 namespace {
 
-// A JPEG or WebP is decoded from the top into its buffer, so its bands become tiles on the
-// workers while the decoder goes on: the open then takes little longer than the decode. The
-// document is the one psd::document_from_flat_picture makes of a flat picture, from those tiles.
+// JPEG and WebP are decoded from the top into their buffer, PNG and TIFF into bands of rows: the
+// picture's bands become tiles on the workers while the decoder goes on, so the open takes
+// little longer than the decode. A picture the decoder could not give row by row (interlaced,
+// turned) is tiled once decoded.
 common::Result<raster::Document, raster::ImageWriteError> open_while_decoding(
     std::span<const std::uint8_t> bytes, PictureKind kind, const raster::DecodeLimits& limits,
     std::shared_ptr<raster::TilePool> pool) {
     raster::PictureTiler tiler(pool);
     auto pic = decode_flat_picture(bytes, kind, limits, &tiler);
     if (!pic) return common::err(std::move(pic).error());
-    DecodedPicture& picture = *pic;
-    raster::Document doc;
-    doc.pool = pool;
-    doc.width = picture.picture.width;
-    doc.height = picture.picture.height;
-    doc.mode = picture.picture.mode;
-    doc.depth = picture.picture.samples.depth();
-    doc.resolution = picture.metadata.resolution.value_or(72.0);
-    doc.profile = psd::profile_for_mode(doc.mode, picture.metadata);
-    doc.metadata = std::move(picture.metadata);
-    const raster::PlaneLayout layout{1, doc.mode, doc.depth};
-    const bool transparent = picture.picture.extra_channels > 0;
-    raster::Layer background =
-        raster::Layer::make(1, transparent ? "Layer 1" : "Background",
-                            raster::PixelContent{tiler.finish(std::move(picture.picture), layout)});
-    background.blend = raster::BlendMode::normal;
-    doc.layers.push_back(std::move(background));
-    doc.next_layer_id = 2;
-    return doc;
+    return psd::document_from_flat_picture(std::move(*pic), std::move(pool), &tiler);
+}
+
+bool decodes_in_rows(PictureKind kind) {
+    return kind == PictureKind::jpeg || kind == PictureKind::webp || kind == PictureKind::png ||
+           kind == PictureKind::tiff;
 }
 
 common::Result<raster::Document, raster::ImageWriteError> read_document(
@@ -51,8 +39,7 @@ common::Result<raster::Document, raster::ImageWriteError> read_document(
         if (!read) return common::err(psd::picture_error(read.error()));
         return std::move(*read);
     }
-    if (kind == PictureKind::jpeg || kind == PictureKind::webp)
-        return open_while_decoding(bytes, kind, limits, std::move(pool));
+    if (decodes_in_rows(kind)) return open_while_decoding(bytes, kind, limits, std::move(pool));
     auto pic = decode_flat_picture(bytes, kind, limits);
     if (!pic) return common::err(std::move(pic).error());
     return psd::document_from_flat_picture(std::move(*pic), std::move(pool));
