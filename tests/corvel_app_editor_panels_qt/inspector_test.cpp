@@ -12,11 +12,11 @@
 #include <QLineEdit>
 #include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/heic.h"
 #include "records/doc_extra.h"
 #include "records/saved_channels.h"
+#include "support/manual_executor.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/button.h"
 #include "ui/components/fit_label.h"
