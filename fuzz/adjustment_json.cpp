@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "raster/adjust.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto a = records::read_adjustment_json_text(

@@ -12,6 +12,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/history.h"
 #include "raster/tile_pool.h"
+#include "support/resident.h"
 
 namespace {
 
@@ -72,12 +73,10 @@ void BM_CommitLarge200Layers(benchmark::State& state) {
 // Linux lets a process restart its peak resident size ("5" into clear_refs); VmHWM then
 // reads the peak since.
 void reset_peak_rss() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    bench_support::reset_peak_resident();
 }
 double peak_rss_mib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    if (const std::uint64_t kib = bench_support::peak_resident_kib()) return double(kib) / 1024;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024;

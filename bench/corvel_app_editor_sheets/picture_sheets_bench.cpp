@@ -17,6 +17,7 @@
 #include "corvel_app/ops/masks.h"
 #include "psd/export/encode.h"
 #include "raster/composite.h"
+#include "support/resident.h"
 #include "text_engine/font_context.h"
 
 namespace {
@@ -48,21 +49,13 @@ raster::Document make_document() {
 
 // The peak resident size since the last reset, and the size now, in MiB (Linux: writing 5 to
 // clear_refs starts the peak again from the present size).
-void reset_peak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 double status_mib(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) / 1024;
-    return 0;
+    return double(bench_support::status_kib(field)) / 1024;
 }
 // Runs `work` and answers how far the resident size rose above where it started.
 template <class Work>
 double peak_rise_mib(Work&& work) {
-    reset_peak();
+    bench_support::reset_peak_resident();
     const double start = status_mib("VmRSS:");
     work();
     return status_mib("VmHWM:") - start;

@@ -17,29 +17,22 @@
 #include "picture_io/decode.h"
 #include "picture_io/export.h"
 #include "support/noisy_picture.h"
+#include "support/resident.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using picture_io::PictureKind;
 
-std::uint64_t status_kib(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0) return std::stoull(line.substr(std::strlen(key)));
-    return 0;
-}
-
 // The peak resident size is set back to the present one; extra() is what was held beyond it.
 struct Peak {
     std::uint64_t before;
     Peak() {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        before = status_kib("VmRSS:");
+        bench_support::reset_peak_resident();
+        before = bench_support::resident_kib();
     }
     double extra_mib() const {
-        const std::uint64_t p = status_kib("VmHWM:");
+        const std::uint64_t p = bench_support::peak_resident_kib();
         return p > before ? double(p - before) / 1024.0 : 0.0;
     }
 };

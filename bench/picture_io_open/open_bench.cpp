@@ -44,6 +44,7 @@
 #include "picture_io/open/open.h"
 #include "raster/view_render.h"
 #include "support/noisy_picture.h"
+#include "support/resident.h"
 
 namespace {
 
@@ -54,14 +55,6 @@ double since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-std::uint64_t status_kib(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0) return std::stoull(line.substr(std::strlen(key)));
-    return 0;
-}
-
 // Resident memory from a starting point: the peak is set back to the present size first, and
 // the allocator gives back what it keeps free, so an earlier round's memory is not counted as
 // reused.
@@ -69,11 +62,11 @@ struct Resident {
     std::uint64_t start_kib;
     Resident() {
         malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        start_kib = status_kib("VmRSS:");
+        bench_support::reset_peak_resident();
+        start_kib = bench_support::resident_kib();
     }
-    double peak_bytes() const { return extra(status_kib("VmHWM:")); }
-    double now_bytes() const { return extra(status_kib("VmRSS:")); }
+    double peak_bytes() const { return extra(bench_support::peak_resident_kib()); }
+    double now_bytes() const { return extra(bench_support::resident_kib()); }
     double extra(std::uint64_t kib) const {
         return kib > start_kib ? double(kib - start_kib) * 1024.0 : 0.0;
     }

@@ -18,6 +18,7 @@
 #include "common/pool.h"
 #include "psd/import.h"
 #include "psd/psd_builder.h"
+#include "support/resident.h"
 
 namespace {
 
@@ -116,23 +117,9 @@ Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, 
     return o.b;
 }
 
-std::uint64_t peak_rss_kib() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
-    return 0;
-}
-void reset_peak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-std::uint64_t rss_kib() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6));
-    return 0;
-}
+using bench_support::peak_resident_kib;
+using bench_support::reset_peak_resident;
+using bench_support::resident_kib;
 double process_cpu_seconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -151,15 +138,15 @@ struct OpenRun {
 OpenRun open_once(const Bytes& file, std::uint64_t budget) {
     OpenRun run;
     auto pool = raster::TilePool::create(budget);
-    reset_peak();
-    const std::uint64_t before = rss_kib();
+    reset_peak_resident();
+    const std::uint64_t before = resident_kib();
     const double cpu0 = process_cpu_seconds();
     auto t0 = std::chrono::steady_clock::now();
     {
         auto doc = psd::import_psd_document(file, raster::DecodeLimits::opening(), pool);
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         run.cpu_seconds = process_cpu_seconds() - cpu0;
-        const std::uint64_t peak = peak_rss_kib();
+        const std::uint64_t peak = peak_resident_kib();
         run.peak_extra_kib = peak > before ? peak - before : 0;
         if (!doc.ok()) {
             run.error = doc.error().message;

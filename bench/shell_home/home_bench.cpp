@@ -16,6 +16,7 @@
 #include "shell/home/qt/start_screen.h"
 #include "shell/qt/hosts.h"
 #include "support/largest_allocation.h"
+#include "support/qt_app.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ double seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "home-bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return bench_support::qt_app("home-bench");
 }
 
 std::vector<std::uint8_t> encoded(std::uint32_t w, std::uint32_t h, picture_io::PictureKind kind,

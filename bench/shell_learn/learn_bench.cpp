@@ -16,6 +16,7 @@
 #include "shell/learn/guides.h"
 #include "shell/learn/panel.h"
 #include "shell/learn/qt/learn_view.h"
+#include "support/qt_app.h"
 
 namespace {
 
@@ -29,12 +30,8 @@ double ms(Clock::time_point a, Clock::time_point b) {
 }
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "learn-bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication* a = [] {
-        auto* made = new QApplication(argc, argv);
+        auto* made = &bench_support::qt_app("learn-bench");
         shell::set_app(shell::lumara_app_record());
         return made;
     }();

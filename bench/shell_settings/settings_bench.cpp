@@ -15,6 +15,7 @@
 #include "shell/qt/preferences_value.h"
 #include "shell/settings/qt/rows.h"
 #include "shell/settings/qt/settings_window.h"
+#include "support/qt_app.h"
 
 namespace {
 
@@ -25,12 +26,8 @@ double seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 void setup() {
-    static int argc = 1;
-    static char name[] = "settings-bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication* a = [] {
-        auto* app = new QApplication(argc, argv);
+        auto* app = &bench_support::qt_app("settings-bench");
         shell::qt::set_preference_effects({[] { return 0; }, [](std::uint8_t) {},
                                            [](std::uint8_t) {}, [](bool) {}, [] { return false; },
                                            [] { shell::qt::redraw_all_windows(); }});

@@ -194,6 +194,39 @@ class Scanner {
         return common::ok();
     }
 
+    // An object's members (`close` is '}') or an array's items (']'), after the opening bracket.
+    common::Status<> members(char close, std::size_t depth) {
+        const bool keyed = close == '}';
+        ++pos_;
+        skip_space();
+        if (peek() == close) {
+            ++pos_;
+            return common::ok();
+        }
+        for (;;) {
+            skip_space();
+            if (keyed) {
+                if (peek() != '"') return fail("expected a string key");
+                LUMARA_TRY(read_string());
+                skip_space();
+                if (peek() != ':') return fail("expected ':'");
+                ++pos_;
+                skip_space();
+            }
+            LUMARA_TRY(value(depth + 1));
+            skip_space();
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            if (peek() == close) {
+                ++pos_;
+                return common::ok();
+            }
+            return fail(keyed ? "expected ',' or '}'" : "expected ',' or ']'");
+        }
+    }
+
     common::Status<> value(std::size_t depth) {
         if (depth > max_depth) return fail("nested too deeply");
         switch (peek()) {
@@ -206,56 +239,10 @@ class Scanner {
                 return literal("false");
             case 'n':
                 return literal("null");
-            case '{': {
-                ++pos_;
-                skip_space();
-                if (peek() == '}') {
-                    ++pos_;
-                    return common::ok();
-                }
-                for (;;) {
-                    skip_space();
-                    if (peek() != '"') return fail("expected a string key");
-                    LUMARA_TRY(read_string());
-                    skip_space();
-                    if (peek() != ':') return fail("expected ':'");
-                    ++pos_;
-                    skip_space();
-                    LUMARA_TRY(value(depth + 1));
-                    skip_space();
-                    if (peek() == ',') {
-                        ++pos_;
-                        continue;
-                    }
-                    if (peek() == '}') {
-                        ++pos_;
-                        return common::ok();
-                    }
-                    return fail("expected ',' or '}'");
-                }
-            }
-            case '[': {
-                ++pos_;
-                skip_space();
-                if (peek() == ']') {
-                    ++pos_;
-                    return common::ok();
-                }
-                for (;;) {
-                    skip_space();
-                    LUMARA_TRY(value(depth + 1));
-                    skip_space();
-                    if (peek() == ',') {
-                        ++pos_;
-                        continue;
-                    }
-                    if (peek() == ']') {
-                        ++pos_;
-                        return common::ok();
-                    }
-                    return fail("expected ',' or ']'");
-                }
-            }
+            case '{':
+                return members('}', depth);
+            case '[':
+                return members(']', depth);
             default:
                 return number();
         }

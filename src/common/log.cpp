@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "common/log_line.h"
+
 namespace common {
 
 namespace {
@@ -15,24 +17,7 @@ namespace {
 // One write call per line, so lines from different threads never interleave.
 void write_stderr_line(LogLevel level, std::string_view target, std::string_view message) {
     if (int(level) > int(LogLevel::warn)) return;
-    std::string line;
-    line.reserve(target.size() + message.size() + 16);
-    line += '[';
-    line += log_level_name(level);
-    line += ' ';
-    line += target;
-    line += "] ";
-    line += message;
-    line += '\n';
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        rest.remove_prefix(std::size_t(n));
-    }
+    write_all(STDERR_FILENO, log_line(level, target, message));
 }
 
 // The sink is shared, so a record keeps the sink it started with alive while another thread
@@ -48,6 +33,30 @@ std::shared_ptr<const LogSink>& sink_slot() {
 }
 
 }  // namespace
+
+std::string log_line(LogLevel level, std::string_view target, std::string_view message) {
+    std::string line;
+    line.reserve(target.size() + message.size() + 16);
+    line += '[';
+    line += log_level_name(level);
+    line += ' ';
+    line += target;
+    line += "] ";
+    line += message;
+    line += '\n';
+    return line;
+}
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        text.remove_prefix(std::size_t(n));
+    }
+}
 
 std::string_view log_level_name(LogLevel level) {
     switch (level) {

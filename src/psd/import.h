@@ -12,7 +12,7 @@
 #include "psd/reader.h"
 #include "raster/document.h"
 #include "raster/fill.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace raster {
 class PictureTiler;

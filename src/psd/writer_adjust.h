@@ -7,7 +7,7 @@
 
 #include "psd/layer_data.h"
 #include "psd/writer_layers.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace psd {
 

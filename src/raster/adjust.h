@@ -12,7 +12,7 @@
 #include "raster/float_buffer.h"
 #include "raster/pixel_layout.h"
 #include "raster/tiled_image.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace raster {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "common/luma.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace raster {
 

@@ -6,7 +6,7 @@
 
 #include "raster/float_buffer.h"
 #include "raster/pixel_layout.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace raster {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 #include "records/document_json.h"
 #include "records/json_map.h"
 

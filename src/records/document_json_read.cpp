@@ -9,7 +9,7 @@
 #include "common/utf8.h"
 #include "picture_io/colour/profile.h"
 #include "raster/svg_path.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 #include "records/document_json_parts.h"
 #include "records/json_map.h"
 

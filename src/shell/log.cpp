@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include "common/log_line.h"
 #include "shell/app_record.h"
 
 namespace shell {
@@ -37,17 +38,6 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-void write_all(int fd, std::string_view s) {
-    while (!s.empty()) {
-        ssize_t n = ::write(fd, s.data(), s.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        s.remove_prefix(std::size_t(n));
-    }
 }
 
 }  // namespace
@@ -103,16 +93,8 @@ bool AppLogger::enabled(LogLevel level, std::string_view target) const {
 
 void AppLogger::log(LogLevel level, std::string_view target, std::string_view message) {
     if (!enabled(level, target)) return;
-    std::string line;
-    line.reserve(target.size() + message.size() + 16);
-    line += '[';
-    line += log_level_name(level);
-    line += ' ';
-    line += target;
-    line += "] ";
-    line += message;
-    line += '\n';
-    if (options_.to_stderr) write_all(STDERR_FILENO, line);
+    const std::string line = common::log_line(level, target, message);
+    if (options_.to_stderr) common::write_all(STDERR_FILENO, line);
 
     std::lock_guard lock(mutex_);
     if (!file_ || limit_reached_) return;

@@ -2,12 +2,16 @@
 // the sink, whichever thread records it and even while another thread replaces the sink.
 #include "common/log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/log_line.h"
 
 namespace {
 
@@ -75,6 +79,52 @@ TEST(LogSeam, RecordsFromManyThreadsEachReachOneSinkWhileSinksAreSwapped) {
     swapper.join();
     common::set_log_sink({});
     EXPECT_EQ(first.load() + second.load(), threads * per_thread);
+}
+
+// A line far larger than a pipe holds arrives whole and in order while the reader drains it.
+TEST(LogLine, AWriteLargerThanThePipeArrivesWholeAndInOrder) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); ++i) text += std::to_string(i) + ' ';
+    std::string read_back;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            read_back.append(buffer, std::size_t(n));
+    });
+    common::write_all(fds[1], text);
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_TRUE(read_back == text) << read_back.size() << " of " << text.size() << " bytes";
+}
+
+// A log with nowhere to go is dropped quietly: no retry loop, no crash.
+TEST(LogLine, AWriteToAClosedOrReadOnlyDescriptorReturns) {
+    common::write_all(-1, "[WARN x] lost\n");
+    const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(read_only, 0);
+    common::write_all(read_only, "[WARN x] lost\n");
+    ::close(read_only);
+}
+
+TEST(LogLine, EveryLevelNamesItselfBeforeTheTarget) {
+    struct Case {
+        LogLevel level;
+        const char* target;
+        const char* message;
+        const char* line;
+    };
+    const Case cases[] = {
+        {LogLevel::error, "psd", "bad block", "[ERROR psd] bad block\n"},
+        {LogLevel::warn, "shell::ml", "", "[WARN shell::ml] \n"},
+        {LogLevel::info, "", "ready", "[INFO ] ready\n"},
+        {LogLevel::debug, "http", "a\nb", "[DEBUG http] a\nb\n"},
+        {LogLevel::trace, "corvel_app::editor", "option size 12",
+         "[TRACE corvel_app::editor] option size 12\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(common::log_line(c.level, c.target, c.message), c.line);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // saved selections read back, the liquify Start over, and the navigator's small picture.
 #include "canvas_rig.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
-#include "corvel_app_editor/manual_executor.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/channel_handlers.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor {
 namespace {

@@ -1,34 +1,12 @@
 // Dropped files routed by their extension: opened, placed, or refused one by one.
 #include "corvel_app/editor/commands/file_drop.h"
 #include "canvas_rig.h"
+#include "support/file_tasks_fakes.h"
 
 namespace corvel_app::editor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RecordingTasks : FileTasks {
-    std::vector<std::string> calls;
-    void read_document(fs::path p, std::function<void(OpenOutcome)>) override {
-        calls.push_back("open " + p.filename().string());
-    }
-    void save_document(raster::Document, fs::path, bool,
-                       std::function<void(SaveOutcome)>) override {}
-    SaveTarget save_target(const fs::path& p, bool) override { return {p, false}; }
-    void place_file(fs::path p, raster::Document, std::function<void(PlaceOutcome)>) override {
-        calls.push_back("place " + p.filename().string());
-    }
-    void place_bytes(raster::SharedBytes, std::string, raster::Document,
-                     std::function<void(PlaceOutcome)>) override {}
-    SaveTarget export_target(const fs::path& p, picture_io::ExportFormat, bool) override {
-        return {p, false};
-    }
-    void export_document(raster::Document, fs::path, ExportOptions,
-                         std::function<void(ExportOutcome)>) override {}
-    void run_folder(std::vector<actions::Step>, fs::path, fs::path, ExportOptions,
-                    std::function<void(actions::FolderRunResult)>) override {}
-    void read_journal(fs::path, std::string, std::function<void(RecoveryOutcome)>) override {}
-};
 
 TEST(FileDrop, EachFileOpensIsPlacedOrIsRefusedByItsExtension) {
     struct Case {
@@ -47,7 +25,7 @@ TEST(FileDrop, EachFileOpensIsPlacedOrIsRefusedByItsExtension) {
     };
     for (const Case& c : cases) {
         CanvasRig r;
-        RecordingTasks tasks;
+        test_support::RecordingFileTasks tasks;
         r.editor->file_services.tasks = &tasks;
         if (c.picture_open) r.white(10, 10);
         files_dropped(*r.editor, c.dropped);

@@ -9,11 +9,11 @@
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/export.h"
 #include "picture_io/tasks/file_tasks.h"
 #include "support/editor_fakes.h"
+#include "support/manual_executor.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {

@@ -10,9 +10,9 @@
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor {
 namespace {

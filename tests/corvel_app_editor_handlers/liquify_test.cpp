@@ -3,7 +3,7 @@
 #include "canvas_rig.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
-#include "corvel_app_editor/manual_executor.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/task_files.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "shell/app_record.h"
 #include "shell/home/builtin_samples.h"
 #include "shell/home/samples.h"
+#include "support/manual_executor.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {

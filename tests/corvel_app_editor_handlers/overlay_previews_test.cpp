@@ -8,7 +8,7 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/tasks/tool_options.h"
-#include "corvel_app_editor/manual_executor.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::test {
 namespace {

@@ -9,10 +9,10 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/place_task.h"
 #include "corvel_app/editor/handlers/task_files.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/colour/profile.h"
 #include "picture_io/export.h"
+#include "support/manual_executor.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {

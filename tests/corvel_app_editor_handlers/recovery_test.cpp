@@ -11,11 +11,11 @@
 #include "corvel_app/editor/handlers/journal_writer.h"
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app/editor/tasks/autosave.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "shell/app_record.h"
 #include "shell/journal_entries.h"
 #include "support/editor_fakes.h"
+#include "support/manual_executor.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor {

@@ -18,6 +18,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "editor_window.h"
 #include "shell/home/guides.h"
+#include "support/file_tasks_fakes.h"
 #include "ui/chrome/menu_strip.h"
 #include "ui/chrome/title_bar.h"
 
@@ -202,33 +203,11 @@ TEST(StartRoads, RecentFilesClearedElsewhereLeaveTheScreenAtOnce) {
     fs::remove_all(dir);
 }
 
-// Reads that never finish until the test says so.
-struct HeldReads : FileTasks {
-    std::vector<std::pair<fs::path, std::function<void(OpenOutcome)>>> reads;
-    void read_document(fs::path p, std::function<void(OpenOutcome)> done) override {
-        reads.emplace_back(std::move(p), std::move(done));
-    }
-    void save_document(raster::Document, fs::path, bool,
-                       std::function<void(SaveOutcome)>) override {}
-    SaveTarget save_target(const fs::path& p, bool) override { return {p, false}; }
-    void place_file(fs::path, raster::Document, std::function<void(PlaceOutcome)>) override {}
-    void place_bytes(raster::SharedBytes, std::string, raster::Document,
-                     std::function<void(PlaceOutcome)>) override {}
-    SaveTarget export_target(const fs::path& p, picture_io::ExportFormat, bool) override {
-        return {p, false};
-    }
-    void export_document(raster::Document, fs::path, ExportOptions,
-                         std::function<void(ExportOutcome)>) override {}
-    void run_folder(std::vector<actions::Step>, fs::path, fs::path, ExportOptions,
-                    std::function<void(actions::FolderRunResult)>) override {}
-    void read_journal(fs::path, std::string, std::function<void(RecoveryOutcome)>) override {}
-};
-
 TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEditor) {
     for (bool with_picture : {false, true}) {
         SCOPED_TRACE(with_picture);
         Window w;
-        HeldReads reads;
+        test_support::HeldReads reads;
         w.editor().file_services.tasks = &reads;
         if (with_picture) w.picture("a.png");
         EXPECT_FALSE(w.shown("opening-indicator"));

@@ -10,9 +10,9 @@
 
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_editor_handlers/canvas_rig.h"
 #include "psd/export/encode_steps.h"
+#include "support/manual_executor.h"
 #include "support/temp_folder.h"
 
 namespace corvel_app::editor::sheets {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_editor_handlers/canvas_rig.h"
 #include "records/saved_channels.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::sheets {
 namespace {

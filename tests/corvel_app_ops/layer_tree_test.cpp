@@ -7,7 +7,7 @@
 
 #include "fixtures.h"
 #include "raster/composite.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 #include "records/layer_extra.h"
 
 using namespace corvel_app::ops;

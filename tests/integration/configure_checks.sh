@@ -91,7 +91,8 @@ done
 
 # No function in src/ runs over 150 lines: each long one is split along its steps. The reader
 # must see a long function where one is (a copy of a source with one appended), and none in the
-# tree but the few still waiting to be split, named here until they are.
+# tree. A function still waiting to be split may be named with --known FILE:NAME until it is;
+# the reader fails on a named one that is no longer long, so the list never outlives its need.
 long=(python3 "$here/long_functions.py")
 mkdir -p "$work/long"
 {
@@ -106,11 +107,7 @@ if out=$("${long[@]}" "$work/long") || [[ $out != *"long_one is 154 lines, over 
 else
   echo "ok   long_functions: a function of 154 lines is named"
 fi
-if (cd "$root" && "${long[@]}" \
-  --known src/shell/home/qt/parts.cpp:Card::paintEvent \
-  --known src/shell/home/qt/welcome_sheet.cpp:WelcomeSheet::rebuild \
-  --known src/shell/learn/qt/learn_view.cpp:LearnView::build_article \
-  src); then
+if (cd "$root" && "${long[@]}" src); then
   echo "ok   long_functions: none over 150 lines in src/"
 else
   echo "FAIL long_functions: functions over 150 lines in src/ (split them along their steps)"

@@ -5,7 +5,7 @@
 
 #include "psd/import.h"
 #include "psd_builder.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 using namespace psd_test;
 

@@ -7,7 +7,7 @@
 
 #include "picture_io/colour/profile.h"
 #include "raster/svg_path.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 #include "support/corpus.h"
 
 using namespace records;

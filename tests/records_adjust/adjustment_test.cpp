@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 using records::Adjustment;
 namespace adjust = records::adjust;

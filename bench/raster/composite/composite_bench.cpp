@@ -14,7 +14,7 @@
 
 #include "raster/composite.h"
 #include "raster/view_render.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 #include "support/noisy_picture.h"
 
 using namespace raster;

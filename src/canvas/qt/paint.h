@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "canvas/view/tile_canvas.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 #include "ui/core/palette.h"
 
 namespace canvas::qt {

@@ -116,6 +116,18 @@ double wrap_angle(double a) {
     return a;
 }
 
+// Moves the view, and an animation under way with it, by (dx, dy) screen points.
+void pan_by(CanvasViewState& view, double dx, double dy) {
+    view.transform.pan_x += dx;
+    view.transform.pan_y += dy;
+    if (view.animation.kind != ViewAnimationKind::idle) {
+        view.animation.from.pan_x += dx;
+        view.animation.from.pan_y += dy;
+        view.animation.to.pan_x += dx;
+        view.animation.to.pan_y += dy;
+    }
+}
+
 }  // namespace
 
 TileCanvas::TileCanvas() : maker(std::make_shared<BufferImageMaker>()) {}
@@ -274,14 +286,7 @@ void TileCanvas::take_bounds(double window_scale_factor) {
     if (w == view.view_width && h == view.view_height && f == view.scale_factor) return;
     // The picture point in the middle of the view stays there.
     const double dx = (w - view.view_width) / 2, dy = (h - view.view_height) / 2;
-    view.transform.pan_x += dx;
-    view.transform.pan_y += dy;
-    if (view.animation.kind != ViewAnimationKind::idle) {
-        view.animation.from.pan_x += dx;
-        view.animation.from.pan_y += dy;
-        view.animation.to.pan_x += dx;
-        view.animation.to.pan_y += dy;
-    }
+    pan_by(view, dx, dy);
     view.view_width = w;
     view.view_height = h;
     view.scale_factor = f;
@@ -560,14 +565,7 @@ void TileCanvas::fit_first(double width, double height, double scale_factor, dou
     const double w = std::isnan(width) ? 1 : std::max(width, 1.0);
     const double h = std::isnan(height) ? 1 : std::max(height, 1.0);
     const double dx = (w - view.view_width) / 2, dy = (h - view.view_height) / 2;
-    view.transform.pan_x += dx;
-    view.transform.pan_y += dy;
-    if (view.animation.kind != ViewAnimationKind::idle) {
-        view.animation.from.pan_x += dx;
-        view.animation.from.pan_y += dy;
-        view.animation.to.pan_x += dx;
-        view.animation.to.pan_y += dy;
-    }
+    pan_by(view, dx, dy);
     view.view_width = w;
     view.view_height = h;
     view.scale_factor =

@@ -16,7 +16,7 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "raster/resample_filter.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace corvel_app::actions {
 

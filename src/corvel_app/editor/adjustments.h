@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace corvel_app::editor {
 

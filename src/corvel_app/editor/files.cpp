@@ -95,10 +95,6 @@ FileNotice open_failure_notice(const picture_io::PictureOpenError& error) {
     return FileNotice{picture_io::open_error_text(error), true, {}, {}};
 }
 
-bool openable_by_extension(const fs::path& path) {
-    return names_a_file(path) && shell::is_openable_image_path(path);
-}
-
 void Editor::notice(std::string text, bool sticky) {
     if (file_services.notice) file_services.notice(FileNotice{std::move(text), sticky, {}, {}});
 }

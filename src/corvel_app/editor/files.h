@@ -195,8 +195,5 @@ std::string suggested_stem(const std::string& tab_name);
 std::string open_failure_text(const picture_io::PictureOpenError& error);
 // The same as a notice; a missing HEIC decoder also offers to copy the command that installs it.
 FileNotice open_failure_notice(const picture_io::PictureOpenError& error);
-// Whether the Open dialog takes a path: its extension (after the last dot of the file name; none
-// for "..", no dot or only a leading dot) is one of the openable ones, in any case.
-bool openable_by_extension(const std::filesystem::path& path);
 
 }  // namespace corvel_app::editor

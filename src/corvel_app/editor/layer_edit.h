@@ -15,7 +15,7 @@
 #include "corvel_app/editor/history.h"
 #include "corvel_app/ops/refusal.h"
 #include "raster/document.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace corvel_app::editor {
 

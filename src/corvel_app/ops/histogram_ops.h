@@ -5,7 +5,7 @@
 
 #include "raster/document.h"
 #include "raster/histogram.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace corvel_app::ops {
 

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "raster/tiled_image.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace corvel_app::ops {
 

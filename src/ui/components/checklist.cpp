@@ -11,6 +11,7 @@
 
 #include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
+#include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
 #include "ui/components/text_measure.h"
@@ -54,9 +55,7 @@ class CloseButton : public QAbstractButton {
         p.drawPixmap(6, 6, icon_pixmap(QStringLiteral("icons/x.svg"), c, 16, devicePixelRatioF()));
     }
     void keyPressEvent(QKeyEvent* e) override {
-        const bool key =
-            e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
-        if (key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (is_activation_key(e)) {
             e->accept();
             click();
             return;

@@ -17,6 +17,7 @@
 
 #include "common/qt/qstring.h"
 #include "l10n/ui_texts.h"
+#include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
 #include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
@@ -229,11 +230,7 @@ class RowButton : public QWidget {
             action();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain &&
-            (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
-             e->key() == Qt::Key_Space) &&
-            action) {
+        if (is_activation_key(e) && action) {
             e->accept();
             action();
             return;

@@ -7,6 +7,7 @@
 
 #include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/core/choice_keys.h"
@@ -22,22 +23,8 @@ QColor role(int r) {
 
 // Key names as the keymap spells them.
 std::string_view key_name(int key) {
-    switch (key) {
-        case Qt::Key_Left:
-            return "left";
-        case Qt::Key_Right:
-            return "right";
-        case Qt::Key_Up:
-            return "up";
-        case Qt::Key_Down:
-            return "down";
-        case Qt::Key_Home:
-            return "home";
-        case Qt::Key_End:
-            return "end";
-        default:
-            return "";
-    }
+    const char* name = navigation_key_name(key);
+    return name ? name : "";
 }
 
 }  // namespace

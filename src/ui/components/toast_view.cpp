@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "l10n/ui_texts.h"
+#include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -112,9 +113,7 @@ void ToastButton::paintEvent(QPaintEvent*) {
 }
 
 void ToastButton::keyPressEvent(QKeyEvent* e) {
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain &&
-        (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+    if (is_activation_key(e)) {
         e->accept();
         click();
         return;

@@ -10,7 +10,7 @@
 #include "psd/descriptor.h"
 #include "psd/writer_descriptor.h"
 #include "raster/document.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 #include "records/layer_extra.h"
 
 namespace every_kind {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "raster/document.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace composite_test {
 

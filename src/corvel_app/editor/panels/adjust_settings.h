@@ -11,7 +11,7 @@
 
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/editor/layer_edit.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace corvel_app::editor::panels {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace corvel_app::editor::panels {
 

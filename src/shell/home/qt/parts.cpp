@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "ui/components/activation_key.h"
 #include "ui/components/appearance.h"
 #include "ui/components/assets.h"
 #include "ui/components/layout_report.h"
@@ -68,14 +69,8 @@ int task_card_height(const QString& title, const QString& description, int card_
     return 2 + 14 + 48 + 12 + h.title + 2 + h.description + 14 + 2;
 }
 
-bool activation_key(const QKeyEvent* e) {
-    const bool key =
-        e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
-    return key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 void Card::keyPressEvent(QKeyEvent* e) {
-    if (activation_key(e)) {
+    if (ui::components::is_activation_key(e)) {
         e->accept();
         click();
         return;
@@ -83,14 +78,16 @@ void Card::keyPressEvent(QKeyEvent* e) {
     e->ignore();
 }
 
-void Card::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const bool hover = underMouse();
-    const qreal dpr = devicePixelRatioF();
-    auto rounded = [&](const QRectF& box, qreal radius, const QColor& fill,
-                       const QColor& border = QColor()) {
+namespace {
+
+// The strokes every kind of card paints with, on the card's painter.
+struct CardPainter {
+    QPainter& p;
+    QWidget* card;
+    qreal dpr;
+
+    void rounded(const QRectF& box, qreal radius, const QColor& fill,
+                 const QColor& border = QColor()) {
         QPainterPath path;
         path.addRoundedRect(box, radius, radius);
         if (fill.isValid()) p.fillPath(path, fill);
@@ -99,147 +96,176 @@ void Card::paintEvent(QPaintEvent*) {
             p.drawPath(path);
             p.setPen(Qt::NoPen);
         }
-    };
-    auto text = [&](const QRectF& box, const QString& s, const ui::TypeStyle& style, int role,
-                    int flags) {
+    }
+    void text(const QRectF& box, const QString& s, const ui::TypeStyle& style, int role,
+              int flags) {
         p.setFont(ui::ui_font(style));
         p.setPen(pal(role));
         QString shown = s;
         if (!(flags & Qt::TextWordWrap)) {
             shown = p.fontMetrics().elidedText(s, Qt::ElideRight, int(box.width()));
             // The card's tip carries the whole text.
-            ui::components::note_text_fit(this, QString::number(qRound(box.top())), s,
+            ui::components::note_text_fit(card, QString::number(qRound(box.top())), s,
                                           p.fontMetrics().horizontalAdvance(s), box.width(), false,
-                                          shown != s && ui::components::has_tip(this));
+                                          shown != s && ui::components::has_tip(card));
         }
         p.drawText(box, flags, shown);
-    };
-    auto draw_icon = [&](const QString& path, const QColor& c, int size, QPointF centre) {
+    }
+    void draw_icon(const QString& path, const QColor& c, int size, QPointF centre) {
         QPixmap px = ui::icon_pixmap(path, c, size, dpr);
         if (!px.isNull())
             p.drawPixmap(QPointF(centre.x() - size / 2.0, centre.y() - size / 2.0), px);
-    };
+    }
+};
+
+void paint_task_card(CardPainter& c, const Card& card, const QRectF& r, bool hover, int radius) {
+    if (!ui::theme_is_dark()) {
+        c.rounded(r.translated(0, hover ? 2 : 1), radius, QColor(0, 0, 0, hover ? 24 : 14));
+    }
+    c.rounded(r, radius, pal(ui::pal::raised_surface),
+              ui::theme_is_dark() ? QColor(255, 255, 255, hover ? 20 : 15)
+                                  : QColor(0, 0, 0, hover ? 15 : 13));
+    const QRectF t(r.left() + 14, r.top() + 14, 48, 48);
+    c.rounded(t, 12, card.tile);
+    c.draw_icon(card.icon, pal(ui::pal::white), 24, t.center());
+    const TaskTextHeights h = task_text_heights(card.title, card.description, card.width());
+    const QRectF tr(r.left() + 14, t.bottom() + 12, r.width() - 28, h.title);
+    c.text(tr, card.title, ui::type_styles::section, ui::pal::primary_text,
+           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
+    const QRectF dr(tr.left(), tr.bottom() + 2, tr.width(), r.bottom() - tr.bottom() - 2);
+    c.text(dr, card.description, ui::type_styles::small, ui::pal::secondary_text,
+           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
+    ui::components::note_text_fit(c.card, QStringLiteral("title"), card.title, h.title, tr.height(),
+                                  true);
+    ui::components::note_text_fit(c.card, QStringLiteral("description"), card.description,
+                                  h.description, dr.height(), true);
+}
+
+void paint_preset_card(CardPainter& c, const Card& card, const QRectF& r, bool hover, int radius) {
+    c.rounded(r, radius,
+              card.isDown() ? pal(ui::pal::pressed_overlay)
+              : hover       ? pal(ui::pal::hover_overlay)
+                            : QColor(),
+              pal(ui::pal::divider));
+    const QRectF t(r.left() + 12, r.center().y() - 16, 32, 32);
+    c.rounded(t, 8, pal(ui::pal::sunken_fill));
+    c.draw_icon(card.icon, pal(ui::pal::secondary_text), 16, t.center());
+    const qreal x = t.right() + 10;
+    c.text(QRectF(x, r.center().y() - 18, r.right() - 12 - x, 18), card.title,
+           ui::type_styles::title, ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
+    c.text(QRectF(x, r.center().y(), r.right() - 12 - x, 16), card.description,
+           ui::type_styles::small, ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// A recent file's or a sample's card: the picture (or its stand-in) above its lines of text.
+void paint_picture_card(CardPainter& c, const Card& card, Card::Kind kind, const QRectF& r,
+                        bool hover) {
+    QPainter& p = c.p;
+    const qreal ph =
+        kind == Card::Kind::recent ? r.height() - 8 - 18 - 18 : r.height() - 8 - 19 - 16 - 16 - 8;
+    const QRectF pr(r.left(), r.top(), r.width(), ph);
+    if (!ui::theme_is_dark()) c.rounded(pr.translated(0, hover ? 2 : 1), 8, QColor(0, 0, 0, 14));
+    QPainterPath clip;
+    clip.addRoundedRect(pr, kind == Card::Kind::recent ? 8 : 12,
+                        kind == Card::Kind::recent ? 8 : 12);
+    p.fillPath(clip, pal(ui::pal::sunken_fill));
+    if (!card.picture.isNull()) {
+        p.save();
+        p.setClipPath(clip);
+        const QSizeF s =
+            QSizeF(card.picture.size()).scaled(pr.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(pr.center().x() - s.width() / 2, pr.center().y() - s.height() / 2,
+                           s.width(), s.height()),
+                    card.picture);
+        p.restore();
+    } else if (kind == Card::Kind::sample) {
+        const QRectF t(pr.center().x() - 24, pr.center().y() - 24, 48, 48);
+        c.rounded(t, 12, card.tile);
+        c.draw_icon(QStringLiteral("icons/package.svg"), pal(ui::pal::white), 24, t.center());
+    } else {
+        c.draw_icon(card.placeholder_icon, pal(ui::pal::tertiary_text), 28, pr.center());
+    }
+    qreal y = pr.bottom() + 8;
+    const bool recent = kind == Card::Kind::recent;
+    c.text(QRectF(r.left() + 2, y, r.width() - 4, recent ? 18 : 19), card.title,
+           recent ? ui::type_styles::body_medium : ui::type_styles::section, ui::pal::primary_text,
+           Qt::AlignLeft | Qt::AlignVCenter);
+    y += recent ? 18 : 19;
+    c.text(QRectF(r.left() + 2, y, r.width() - 4, 16), card.description, ui::type_styles::small,
+           ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+    if (!recent) {
+        c.text(QRectF(r.left() + 2, y + 16, r.width() - 4, 16), card.third, ui::type_styles::small,
+               ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void paint_hit_card(CardPainter& c, const Card& card, const QRectF& r, bool hover, int radius) {
+    if (hover) c.rounded(r, radius, pal(ui::pal::hover_overlay));
+    c.draw_icon(card.icon, pal(ui::pal::secondary_text), 16,
+                QPointF(r.left() + 16, r.center().y()));
+    const qreal x = r.left() + 34;
+    c.text(QRectF(x, r.center().y() - 18, r.right() - 8 - x, 18), card.title,
+           ui::type_styles::title, ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
+    c.text(QRectF(x, r.center().y(), r.right() - 8 - x, 16), card.description,
+           ui::type_styles::small, ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// A navigation entry or a row: its icon, its title and, with a count, the badge at its right.
+void paint_row_card(CardPainter& c, const Card& card, const QRectF& r, bool hover, int radius) {
+    QPainter& p = c.p;
+    if (card.selected) {
+        c.rounded(r, radius, pal(ui::pal::raised_surface),
+                  ui::theme_is_dark() ? QColor(255, 255, 255, 15) : QColor(0, 0, 0, 13));
+    } else if (hover) {
+        c.rounded(r, radius, pal(ui::pal::hover_overlay));
+    }
+    c.draw_icon(card.icon, card.selected ? pal(ui::pal::accent_text) : pal(ui::pal::secondary_text),
+                16, QPointF(r.left() + 16, r.center().y()));
+    qreal right = r.right() - 8;
+    if (card.badge >= 0) {
+        p.setFont(ui::ui_font(ui::type_styles::small_heading));
+        const QString n = QString::number(card.badge);
+        const qreal bw = p.fontMetrics().horizontalAdvance(n) + 14;
+        const QRectF b(right - bw, r.center().y() - 10, bw, 20);
+        c.rounded(b, 10, pal(ui::pal::sunken_fill));
+        c.text(b, n, ui::type_styles::small_heading, ui::pal::secondary_text, Qt::AlignCenter);
+        right = b.left() - 6;
+    }
+    c.text(QRectF(r.left() + 34, r.top(), right - r.left() - 34, r.height()), card.title,
+           card.selected ? ui::type_styles::title : ui::type_styles::body_medium,
+           ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+}  // namespace
+
+void Card::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const bool hover = underMouse();
+    CardPainter c{p, this, devicePixelRatioF()};
     const int radius = kind_ == Kind::task     ? 16
                        : kind_ == Kind::preset ? 12
                        : kind_ == Kind::sample ? 12
                                                : 6;
     switch (kind_) {
-        case Kind::task: {
-            if (!ui::theme_is_dark()) {
-                rounded(r.translated(0, hover ? 2 : 1), radius, QColor(0, 0, 0, hover ? 24 : 14));
-            }
-            rounded(r, radius, pal(ui::pal::raised_surface),
-                    ui::theme_is_dark() ? QColor(255, 255, 255, hover ? 20 : 15)
-                                        : QColor(0, 0, 0, hover ? 15 : 13));
-            const QRectF t(r.left() + 14, r.top() + 14, 48, 48);
-            rounded(t, 12, tile);
-            draw_icon(icon, pal(ui::pal::white), 24, t.center());
-            const TaskTextHeights h = task_text_heights(title, description, width());
-            const QRectF tr(r.left() + 14, t.bottom() + 12, r.width() - 28, h.title);
-            text(tr, title, ui::type_styles::section, ui::pal::primary_text,
-                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
-            const QRectF dr(tr.left(), tr.bottom() + 2, tr.width(), r.bottom() - tr.bottom() - 2);
-            text(dr, description, ui::type_styles::small, ui::pal::secondary_text,
-                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
-            ui::components::note_text_fit(this, QStringLiteral("title"), title, h.title,
-                                          tr.height(), true);
-            ui::components::note_text_fit(this, QStringLiteral("description"), description,
-                                          h.description, dr.height(), true);
+        case Kind::task:
+            paint_task_card(c, *this, r, hover, radius);
             break;
-        }
-        case Kind::preset: {
-            rounded(r, radius,
-                    isDown() ? pal(ui::pal::pressed_overlay)
-                    : hover  ? pal(ui::pal::hover_overlay)
-                             : QColor(),
-                    pal(ui::pal::divider));
-            const QRectF t(r.left() + 12, r.center().y() - 16, 32, 32);
-            rounded(t, 8, pal(ui::pal::sunken_fill));
-            draw_icon(icon, pal(ui::pal::secondary_text), 16, t.center());
-            const qreal x = t.right() + 10;
-            text(QRectF(x, r.center().y() - 18, r.right() - 12 - x, 18), title,
-                 ui::type_styles::title, ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
-            text(QRectF(x, r.center().y(), r.right() - 12 - x, 16), description,
-                 ui::type_styles::small, ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+        case Kind::preset:
+            paint_preset_card(c, *this, r, hover, radius);
             break;
-        }
         case Kind::recent:
-        case Kind::sample: {
-            const qreal ph = kind_ == Kind::recent ? r.height() - 8 - 18 - 18
-                                                   : r.height() - 8 - 19 - 16 - 16 - 8;
-            const QRectF pr(r.left(), r.top(), r.width(), ph);
-            if (!ui::theme_is_dark())
-                rounded(pr.translated(0, hover ? 2 : 1), 8, QColor(0, 0, 0, 14));
-            QPainterPath clip;
-            clip.addRoundedRect(pr, kind_ == Kind::recent ? 8 : 12, kind_ == Kind::recent ? 8 : 12);
-            p.fillPath(clip, pal(ui::pal::sunken_fill));
-            if (!picture.isNull()) {
-                p.save();
-                p.setClipPath(clip);
-                const QSizeF s =
-                    QSizeF(picture.size()).scaled(pr.size(), Qt::KeepAspectRatioByExpanding);
-                p.drawImage(QRectF(pr.center().x() - s.width() / 2,
-                                   pr.center().y() - s.height() / 2, s.width(), s.height()),
-                            picture);
-                p.restore();
-            } else if (kind_ == Kind::sample) {
-                const QRectF t(pr.center().x() - 24, pr.center().y() - 24, 48, 48);
-                rounded(t, 12, tile);
-                draw_icon(QStringLiteral("icons/package.svg"), pal(ui::pal::white), 24, t.center());
-            } else {
-                draw_icon(placeholder_icon, pal(ui::pal::tertiary_text), 28, pr.center());
-            }
-            qreal y = pr.bottom() + 8;
-            const bool recent = kind_ == Kind::recent;
-            text(QRectF(r.left() + 2, y, r.width() - 4, recent ? 18 : 19), title,
-                 recent ? ui::type_styles::body_medium : ui::type_styles::section,
-                 ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
-            y += recent ? 18 : 19;
-            text(QRectF(r.left() + 2, y, r.width() - 4, 16), description, ui::type_styles::small,
-                 ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
-            if (!recent) {
-                text(QRectF(r.left() + 2, y + 16, r.width() - 4, 16), third, ui::type_styles::small,
-                     ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
-            }
+        case Kind::sample:
+            paint_picture_card(c, *this, kind_, r, hover);
             break;
-        }
-        case Kind::hit: {
-            if (hover) rounded(r, radius, pal(ui::pal::hover_overlay));
-            draw_icon(icon, pal(ui::pal::secondary_text), 16,
-                      QPointF(r.left() + 16, r.center().y()));
-            const qreal x = r.left() + 34;
-            text(QRectF(x, r.center().y() - 18, r.right() - 8 - x, 18), title,
-                 ui::type_styles::title, ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
-            text(QRectF(x, r.center().y(), r.right() - 8 - x, 16), description,
-                 ui::type_styles::small, ui::pal::secondary_text, Qt::AlignLeft | Qt::AlignVCenter);
+        case Kind::hit:
+            paint_hit_card(c, *this, r, hover, radius);
             break;
-        }
         case Kind::nav:
-        case Kind::row: {
-            if (selected) {
-                rounded(r, radius, pal(ui::pal::raised_surface),
-                        ui::theme_is_dark() ? QColor(255, 255, 255, 15) : QColor(0, 0, 0, 13));
-            } else if (hover) {
-                rounded(r, radius, pal(ui::pal::hover_overlay));
-            }
-            draw_icon(icon, selected ? pal(ui::pal::accent_text) : pal(ui::pal::secondary_text), 16,
-                      QPointF(r.left() + 16, r.center().y()));
-            qreal right = r.right() - 8;
-            if (badge >= 0) {
-                p.setFont(ui::ui_font(ui::type_styles::small_heading));
-                const QString n = QString::number(badge);
-                const qreal bw = p.fontMetrics().horizontalAdvance(n) + 14;
-                const QRectF b(right - bw, r.center().y() - 10, bw, 20);
-                rounded(b, 10, pal(ui::pal::sunken_fill));
-                text(b, n, ui::type_styles::small_heading, ui::pal::secondary_text,
-                     Qt::AlignCenter);
-                right = b.left() - 6;
-            }
-            text(QRectF(r.left() + 34, r.top(), right - r.left() - 34, r.height()), title,
-                 selected ? ui::type_styles::title : ui::type_styles::body_medium,
-                 ui::pal::primary_text, Qt::AlignLeft | Qt::AlignVCenter);
+        case Kind::row:
+            paint_row_card(c, *this, r, hover, radius);
             break;
-        }
     }
     if (hasFocus()) {
         QPainterPath ring;

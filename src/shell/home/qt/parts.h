@@ -25,8 +25,6 @@ QColor pal(int role);
 shell::qt::DocumentHost* host();
 // A copy that owns its pixels; null for an empty preview.
 QImage to_qimage(const SharedPreview& p);
-// Enter, Return or Space without a modifier (the keypad's aside).
-bool activation_key(const QKeyEvent* e);
 // Reveals a file in the desktop's file manager, selected; else opens its folder.
 void show_in_folder(const std::string& path);
 

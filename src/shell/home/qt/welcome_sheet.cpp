@@ -16,6 +16,7 @@
 #include "shell/home/qt/parts.h"
 #include "shell/json_store.h"
 #include "shell/qt/preferences_value.h"
+#include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
 #include "ui/components/focus_ring.h"
@@ -87,7 +88,7 @@ class OptionCard : public QRadioButton {
         p.drawRoundedRect(r, 12, 12);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (parts::activation_key(e)) {
+        if (ui::components::is_activation_key(e)) {
             e->accept();
             click();
             return;
@@ -141,6 +142,79 @@ void WelcomeSheet::set_advanced_selected(bool on) {
     rebuild();
 }
 
+namespace {
+
+// The language chooser under its heading: the system's language first, then each language by
+// its own name; a choice is kept in the shell's preferences at once.
+QVBoxLayout* language_column(QWidget* sheet, const shell::ShellPreferences& prefs, qreal dpr) {
+    const l10n::ShellTexts& s = l10n::shell();
+    auto* lang_col = new QVBoxLayout;
+    lang_col->setSpacing(6);
+    lang_col->addWidget(parts::label(sheet, qs(s.language), ui::type_styles::small_heading,
+                                     ui::pal::secondary_text));
+    auto* lang = new QToolButton(sheet);
+    lang->setObjectName(QStringLiteral("welcome-language"));
+    lang->setPopupMode(QToolButton::InstantPopup);
+    lang->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    lang->setLayoutDirection(Qt::RightToLeft);  // the chevrons after the label
+    lang->setIcon(QIcon(ui::icon_pixmap(QStringLiteral("icons/chevrons-up-down.svg"),
+                                        pal(ui::pal::secondary_text), 14, dpr)));
+    lang->setMinimumHeight(32);
+    lang->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 6px; "
+                       "padding: 0 8px; text-align: left; color: %2; } "
+                       "QToolButton:focus { border: 2px solid %3; padding: 0 7px; } "
+                       "QToolButton::menu-indicator { image: none; width: 0; }")
+            .arg(pal(ui::pal::strong_border).name(), pal(ui::pal::primary_text).name(),
+                 pal(ui::pal::focus_ring).name(QColor::HexArgb)));
+    lang->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* menu = new QMenu(lang);
+    menu->setObjectName(QStringLiteral("welcome-language-menu"));
+    const std::string system_name(l10n::language_own_name(ui::detect_system_language()));
+    const int current = prefs.language ? int(*prefs.language) : 255;
+    for (int code : {255, 0, 1, 2, 3, 4, 5, 6}) {
+        const QString label =
+            code == 255 ? qs(ui::fill_placeholders(s.same_as_system, {{"language", system_name}}))
+                        : qs(l10n::language_own_name(code));
+        QAction* a = menu->addAction(label);
+        a->setCheckable(true);
+        a->setChecked(code == current);
+        a->setObjectName(QStringLiteral("welcome-language-%1").arg(code));
+        if (code == current) lang->setText(label);
+        QObject::connect(a, &QAction::triggered, sheet, [code] {
+            edit_shell_fields([code](shell::ShellPreferences& p) {
+                p.language = code == 255 ? std::nullopt : std::optional<std::uint8_t>(code);
+            });
+        });
+    }
+    lang->setMenu(menu);
+    lang_col->addWidget(lang);
+    return lang_col;
+}
+
+// System, light or dark, kept in the shell's preferences at once.
+QVBoxLayout* appearance_column(QWidget* sheet, const shell::ShellPreferences& prefs) {
+    const l10n::ShellTexts& s = l10n::shell();
+    auto* look_col = new QVBoxLayout;
+    look_col->setSpacing(6);
+    look_col->addWidget(parts::label(sheet, qs(s.appearance_page), ui::type_styles::small_heading,
+                                     ui::pal::secondary_text));
+    auto* look = new ui::components::SegmentedControl(QStringLiteral("welcome-appearance"), sheet);
+    look->set_options({{[] { return qs(l10n::shell().system); }, std::nullopt, {}},
+                       {[] { return qs(l10n::shell().light); }, std::nullopt, {}},
+                       {[] { return qs(l10n::shell().dark); }, std::nullopt, {}}});
+    look->set_selected(std::size_t(prefs.appearance));
+    look->set_on_change([](std::size_t i) {
+        edit_shell_fields([i](shell::ShellPreferences& p) {
+            p.appearance = shell::AppearanceMode(std::min<std::size_t>(i, 2));
+        });
+    });
+    look_col->addWidget(look);
+    return look_col;
+}
+
+}  // namespace
+
 void WelcomeSheet::rebuild() {
     const QString focused = sheet_ && sheet_->isAncestorOf(QApplication::focusWidget())
                                 ? QApplication::focusWidget()->objectName()
@@ -152,7 +226,6 @@ void WelcomeSheet::rebuild() {
         sheet_->deleteLater();
     }
     const l10n::WelcomeTexts& t = l10n::welcome();
-    const l10n::ShellTexts& s = l10n::shell();
     const shell::ShellPreferences prefs = held_shell_fields();
 
     auto* outer = new QVBoxLayout(this);
@@ -217,65 +290,8 @@ void WelcomeSheet::rebuild() {
 
     auto* settings = new QHBoxLayout;
     settings->setSpacing(16);
-    auto* lang_col = new QVBoxLayout;
-    lang_col->setSpacing(6);
-    lang_col->addWidget(parts::label(sheet_, qs(s.language), ui::type_styles::small_heading,
-                                     ui::pal::secondary_text));
-    auto* lang = new QToolButton(sheet_);
-    lang->setObjectName(QStringLiteral("welcome-language"));
-    lang->setPopupMode(QToolButton::InstantPopup);
-    lang->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    lang->setLayoutDirection(Qt::RightToLeft);  // the chevrons after the label
-    lang->setIcon(QIcon(ui::icon_pixmap(QStringLiteral("icons/chevrons-up-down.svg"),
-                                        pal(ui::pal::secondary_text), 14, devicePixelRatioF())));
-    lang->setMinimumHeight(32);
-    lang->setStyleSheet(
-        QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 6px; "
-                       "padding: 0 8px; text-align: left; color: %2; } "
-                       "QToolButton:focus { border: 2px solid %3; padding: 0 7px; } "
-                       "QToolButton::menu-indicator { image: none; width: 0; }")
-            .arg(pal(ui::pal::strong_border).name(), pal(ui::pal::primary_text).name(),
-                 pal(ui::pal::focus_ring).name(QColor::HexArgb)));
-    lang->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* menu = new QMenu(lang);
-    menu->setObjectName(QStringLiteral("welcome-language-menu"));
-    const std::string system_name(l10n::language_own_name(ui::detect_system_language()));
-    const int current = prefs.language ? int(*prefs.language) : 255;
-    for (int code : {255, 0, 1, 2, 3, 4, 5, 6}) {
-        const QString label =
-            code == 255 ? qs(ui::fill_placeholders(s.same_as_system, {{"language", system_name}}))
-                        : qs(l10n::language_own_name(code));
-        QAction* a = menu->addAction(label);
-        a->setCheckable(true);
-        a->setChecked(code == current);
-        a->setObjectName(QStringLiteral("welcome-language-%1").arg(code));
-        if (code == current) lang->setText(label);
-        connect(a, &QAction::triggered, this, [code] {
-            edit_shell_fields([code](shell::ShellPreferences& p) {
-                p.language = code == 255 ? std::nullopt : std::optional<std::uint8_t>(code);
-            });
-        });
-    }
-    lang->setMenu(menu);
-    lang_col->addWidget(lang);
-    settings->addLayout(lang_col, 1);
-
-    auto* look_col = new QVBoxLayout;
-    look_col->setSpacing(6);
-    look_col->addWidget(parts::label(sheet_, qs(s.appearance_page), ui::type_styles::small_heading,
-                                     ui::pal::secondary_text));
-    auto* look = new ui::components::SegmentedControl(QStringLiteral("welcome-appearance"), sheet_);
-    look->set_options({{[] { return qs(l10n::shell().system); }, std::nullopt, {}},
-                       {[] { return qs(l10n::shell().light); }, std::nullopt, {}},
-                       {[] { return qs(l10n::shell().dark); }, std::nullopt, {}}});
-    look->set_selected(std::size_t(prefs.appearance));
-    look->set_on_change([](std::size_t i) {
-        edit_shell_fields([i](shell::ShellPreferences& p) {
-            p.appearance = shell::AppearanceMode(std::min<std::size_t>(i, 2));
-        });
-    });
-    look_col->addWidget(look);
-    settings->addLayout(look_col);
+    settings->addLayout(language_column(sheet_, prefs, devicePixelRatioF()), 1);
+    settings->addLayout(appearance_column(sheet_, prefs));
     col->addLayout(settings);
     col->addSpacing(24);
 

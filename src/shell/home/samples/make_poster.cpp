@@ -16,7 +16,7 @@
 #include "raster/fill.h"
 #include "raster/tile_pool.h"
 #include "raster/tiled_image.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace {
 

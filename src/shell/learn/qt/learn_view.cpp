@@ -23,6 +23,7 @@
 #include "shell/learn/list_layout.h"
 #include "shell/learn/qt/learn_parts.h"
 #include "shell/learn/qt/rich_text.h"
+#include "ui/components/activation_key.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
 #include "ui/components/text_measure.h"
@@ -66,9 +67,7 @@ void GuideLink::paintEvent(QPaintEvent*) {
 }
 
 void GuideLink::keyPressEvent(QKeyEvent* e) {
-    const bool key =
-        e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
-    if (key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (ui::components::is_activation_key(e)) {
         e->accept();
         click();
         return;
@@ -532,6 +531,53 @@ QWidget* LearnView::blocks(const LearnGuide& g, QWidget* parent) {
     return body;
 }
 
+QWidget* LearnView::article_header(std::size_t pos, std::size_t count, QWidget* parent) {
+    const l10n::LearnTexts& t = l10n::learn();
+    auto* header_box = new QWidget(parent);
+    auto* header = new QHBoxLayout(header_box);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(8);
+    auto* back = new ui::components::Button(QStringLiteral("learn-back"),
+                                            ui::components::ButtonVariant::Ghost,
+                                            ui::components::ButtonSize::Small, header_box);
+    back->set_label([] { return qs(l10n::learn().all_guides); });
+    back->set_icon_path(QStringLiteral("icons/chevron-left.svg"));
+    back->setAccessibleName(qs(t.all_guides));
+    LearnPanel* panel = &panel_;
+    back->set_on_click([panel] { panel->close_guide(); });
+    header->addWidget(back);
+    header->addStretch(1);
+    auto* place = text_label(header_box,
+                             qs(ui::fill_placeholders(t.place, {{"n", std::to_string(pos + 1)},
+                                                                {"all", std::to_string(count)}})),
+                             ui::type_styles::small, ui::pal::secondary_text);
+    place->setObjectName(QStringLiteral("learn-place"));
+    header->addWidget(place);
+    return header_box;
+}
+
+QWidget* LearnView::article_nav(const std::vector<LearnGuide>& catalogue, std::size_t pos,
+                                QWidget* parent) {
+    auto* nav = new QFrame(parent);
+    nav->setObjectName(QStringLiteral("learn-nav"));
+    nav->setStyleSheet(QStringLiteral("QFrame#learn-nav { border-top: 1px solid %1; }")
+                           .arg(pal(ui::pal::divider).name(QColor::HexArgb)));
+    auto* grid = new QGridLayout(nav);
+    grid->setContentsMargins(0, 20, 0, 0);
+    grid->setSpacing(12);
+    const int columns = nav_columns(panel_.width);
+    int cell = 0;
+    auto place_cell = [&](QWidget* w) {
+        if (w) grid->addWidget(w, cell / columns, cell % columns);
+        ++cell;
+    };
+    place_cell(pos > 0 ? nav_card("learn-previous", catalogue[pos - 1], false, nav) : nullptr);
+    place_cell(pos + 1 < catalogue.size() ? nav_card("learn-next", catalogue[pos + 1], true, nav)
+                                          : nullptr);
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+    return nav;
+}
+
 QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGuide>& catalogue) {
     const l10n::LearnTexts& t = l10n::learn();
     auto* root = new QWidget;
@@ -552,27 +598,7 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
             pos = i;
             break;
         }
-    auto* header_box = new QWidget(root);
-    auto* header = new QHBoxLayout(header_box);
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(8);
-    auto* back = new ui::components::Button(QStringLiteral("learn-back"),
-                                            ui::components::ButtonVariant::Ghost,
-                                            ui::components::ButtonSize::Small, header_box);
-    back->set_label([] { return qs(l10n::learn().all_guides); });
-    back->set_icon_path(QStringLiteral("icons/chevron-left.svg"));
-    back->setAccessibleName(qs(t.all_guides));
-    LearnPanel* panel = &panel_;
-    back->set_on_click([panel] { panel->close_guide(); });
-    header->addWidget(back);
-    header->addStretch(1);
-    auto* place = text_label(
-        header_box,
-        qs(ui::fill_placeholders(
-            t.place, {{"n", std::to_string(pos + 1)}, {"all", std::to_string(catalogue.size())}})),
-        ui::type_styles::small, ui::pal::secondary_text);
-    place->setObjectName(QStringLiteral("learn-place"));
-    header->addWidget(place);
+    QWidget* header_box = article_header(pos, catalogue.size(), root);
 
     auto [titles_box, titles] = column(root, 8);
     titles->addWidget(text_label(titles_box, qs(g.group ? *g.group : std::string(t.start_here)),
@@ -631,23 +657,7 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
     }
     QWidget* body = blocks(g, root);
 
-    auto* nav = new QFrame(root);
-    nav->setObjectName(QStringLiteral("learn-nav"));
-    nav->setStyleSheet(QStringLiteral("QFrame#learn-nav { border-top: 1px solid %1; }")
-                           .arg(pal(ui::pal::divider).name(QColor::HexArgb)));
-    auto* grid = new QGridLayout(nav);
-    grid->setContentsMargins(0, 20, 0, 0);
-    grid->setSpacing(12);
-    const int columns = nav_columns(panel_.width);
-    int cell = 0;
-    auto place_cell = [&](QWidget* w) {
-        if (w) grid->addWidget(w, cell / columns, cell % columns);
-        ++cell;
-    };
-    place_cell(pos > 0 ? nav_card("learn-previous", catalogue[pos - 1], false, nav) : nullptr);
-    place_cell(pos + 1 < catalogue.size() ? nav_card("learn-next", catalogue[pos + 1], true, nav)
-                                          : nullptr);
-    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+    QWidget* nav = article_nav(catalogue, pos, root);
 
     col->addWidget(header_box);
     if (!hosted_) {
@@ -666,7 +676,7 @@ QWidget* LearnView::build_article(const LearnGuide& g, const std::vector<LearnGu
         auto [main, mv] = column(row_box, 24);
         main->setObjectName(QStringLiteral("learn-main"));
         main->setMaximumWidth(640);
-        for (QWidget* w : {titles_box, body, static_cast<QWidget*>(nav)}) {
+        for (QWidget* w : {titles_box, body, nav}) {
             w->setParent(main);
             mv->addWidget(w);
         }

@@ -49,6 +49,11 @@ class LearnView : public QWidget {
   private:
     QWidget* build_list(const std::vector<LearnGuide>& guides);
     QWidget* build_article(const LearnGuide& guide, const std::vector<LearnGuide>& guides);
+    // The article's parts: the way back with its place in the catalogue, and the cards to the
+    // guides before and after it.
+    QWidget* article_header(std::size_t pos, std::size_t count, QWidget* parent);
+    QWidget* article_nav(const std::vector<LearnGuide>& catalogue, std::size_t pos,
+                         QWidget* parent);
     QWidget* guide_row(const LearnGuide& guide, QWidget* parent, bool narrow = true);
     QWidget* numbered_card(const LearnGuide& guide, int position, QWidget* parent);
     QWidget* group_list(const LearnGuide& open, const std::vector<LearnGuide>& catalogue,

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/qt_app.h"
 #include "ui/color/color_picker.h"
 #include "ui/components/fit_label.h"
 
@@ -24,12 +25,7 @@ double seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "ui-bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return bench_support::qt_app("ui-bench");
 }
 
 constexpr int kLabels = 500;

@@ -7,11 +7,11 @@
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::commands {
 namespace {

@@ -6,9 +6,9 @@
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "corvel_app/ops/layer_tree.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/fill.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
 namespace {

@@ -11,6 +11,7 @@
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "raster/tile_pool.h"
+#include "support/qt_app.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ std::shared_ptr<raster::TilePool> pool() {
 }
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "panels-bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return bench_support::qt_app("panels-bench");
 }
 
 raster::Layer pixel(std::uint32_t id, const raster::TiledImage& image) {

@@ -1,4 +1,4 @@
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 #include <cfloat>
 #include <cmath>

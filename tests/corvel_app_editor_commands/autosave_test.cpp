@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "common/log.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
 namespace {

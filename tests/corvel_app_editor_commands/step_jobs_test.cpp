@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "shell/app_record.h"
+#include "support/qt_app.h"
 #include "ui/logo/logo.h"
 
 namespace {
@@ -20,12 +21,7 @@ double seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "logo-bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return bench_support::qt_app("logo-bench");
 }
 
 void BM_FirstLogo(benchmark::State& state) {

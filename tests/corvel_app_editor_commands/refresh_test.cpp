@@ -7,7 +7,7 @@
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/tasks/autosave.h"
 #include "corvel_app_ops/fixtures.h"
-#include "records/adjustment.h"
+#include "records/adjust/adjustment.h"
 
 namespace corvel_app::editor {
 namespace {

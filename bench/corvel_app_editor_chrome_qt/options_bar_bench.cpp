@@ -15,6 +15,7 @@
 
 #include "corvel_app/editor/chrome/options_bar.h"
 #include "corvel_app/editor/chrome/qt/options_bar_view.h"
+#include "support/qt_app.h"
 #include "ui/core/overflow_rules.h"
 
 namespace {
@@ -27,12 +28,7 @@ double seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "options-bar-bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication a(argc, argv);
-    return a;
+    return bench_support::qt_app("options-bar-bench");
 }
 
 // Every tool in turn, each switch building the row anew.

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/commands/handlers.h"
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/doc_extra.h"
 #include "support/editor_fakes.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::commands {
 namespace {

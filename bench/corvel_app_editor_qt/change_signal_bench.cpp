@@ -15,6 +15,7 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "raster/fill.h"
 #include "raster/tile_pool.h"
+#include "support/qt_app.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ double seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "change-signal-bench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication a(argc, argv);
-    return a;
+    return bench_support::qt_app("change-signal-bench");
 }
 
 // Two half-opaque solid layers: every pixel is composited, no pixel memory is held.

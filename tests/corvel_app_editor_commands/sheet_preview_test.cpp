@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "corvel_app_editor/manual_executor.h"
 #include "corvel_app_ops/fixtures.h"
+#include "support/manual_executor.h"
 
 namespace corvel_app::editor::tasks {
 namespace {

@@ -1,0 +1,35 @@
+#pragma once
+// The element ids (objectName) set by the widget library's components, for the tests, scripts and
+// guides that find their controls. A part in angle brackets stands for a number, a key or an id the
+// caller gives. tests/integration/element_ids.sh checks each against the code here.
+
+namespace ui::components::ids {
+
+// Slider (its parts, inside the slider's own id).
+inline constexpr const char* slider[] = {"label", "reset", "value", "track"};
+// SegmentedControl.
+inline constexpr const char* segmented_control[] = {"segment-<i>"};
+// Section.
+inline constexpr const char* section[] = {"header", "title", "reset", "body"};
+// EmptyState.
+inline constexpr const char* empty_state[] = {"<id>-action"};
+// OverflowRow.
+inline constexpr const char* overflow_row[] = {"<id>-group", "<id>-more-button", "<id>-more"};
+// ToolRail (the editor names it "rail").
+inline constexpr const char* tool_rail[] = {"<id>-<primary id>", "<id>-<primary id>-flyout"};
+// ContextBar (the editor names it "context").
+inline constexpr const char* context_bar[] = {"context-controls", "context-hint"};
+// TabStrip: a tab is its strip's id and its key.
+inline constexpr const char* tab_strip[] = {"<strip id>-<key>", "close"};
+// LayerList: a row carries its key; the rename field, the row's buttons (a group's fold, the
+// effects badge).
+inline constexpr const char* layer_list[] = {"<list id>-renaming", "visible", "lock",
+                                             "<row id>-fold", "<row id>-effects"};
+// Tour.
+inline constexpr const char* tour[] = {"coach", "tour-skip", "tour-back", "tour-next"};
+// Checklist.
+inline constexpr const char* checklist[] = {"step-<n>", "close", "<id>-done"};
+// SheetCard and SheetScrim.
+inline constexpr const char* sheet_frame[] = {"sheet-frame", "sheet-scrim"};
+
+}  // namespace ui::components::ids
