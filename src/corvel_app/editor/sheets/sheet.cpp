@@ -85,6 +85,10 @@ tasks::StepJobHost* sheet_step_host(Editor& editor) {
 LivePreview::LivePreview(Sheet& owner) : owner_(owner) {}
 
 void LivePreview::request(Editor& editor, tasks::StepOperation op) {
+    request(editor, std::move(op), nullptr);
+}
+
+void LivePreview::request(Editor& editor, tasks::StepOperation op, tasks::StepOperation quick) {
     ++generation_;
     if (!preview_) {
         if (!editor.services().executor) return;
@@ -96,7 +100,7 @@ void LivePreview::request(Editor& editor, tasks::StepOperation op) {
     // The result comes back on the UI thread; the sheet may have closed by then, and a closed
     // sheet's result must not reach the canvas.
     std::weak_ptr<Sheet> weak = owner_.weak_from_this();
-    preview_->request(std::move(snap), std::move(op), [weak](const tasks::PreviewResult& r) {
+    auto show = [weak](const tasks::PreviewResult& r) {
         auto sheet = weak.lock();
         if (!sheet || !sheet->is_open()) return;
         auto e = sheet->editor();
@@ -105,7 +109,11 @@ void LivePreview::request(Editor& editor, tasks::StepOperation op) {
         else
             e->clear_preview_override();
         if (e->sheet_changed) e->sheet_changed();
-    });
+    };
+    if (quick)
+        preview_->request(std::move(snap), std::move(op), show, std::move(quick), show);
+    else
+        preview_->request(std::move(snap), std::move(op), show);
 }
 
 std::optional<TakenPreview> LivePreview::take_current() {
