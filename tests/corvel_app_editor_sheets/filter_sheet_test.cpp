@@ -169,15 +169,18 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     r.exec.run_foreground();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 30));
 
-    // The full result before the first look: the late first look is dropped. (Drained first:
-    // a preview taken off the canvas frees its tiles on a background task.)
+    // The full run waits for the first look, past the pause too, so the two never share the
+    // cores. (Drained first: a preview taken off the canvas frees its tiles on a background
+    // task.)
     r.exec.drain();
     s->set_value(0, 7);
     r.exec.advance(tasks::SheetPreview::pause);
-    ASSERT_EQ(r.exec.back.size(), 2u);
-    r.exec.run_background(1);  // the full run
+    ASSERT_EQ(r.exec.back.size(), 1u) << "the first look alone";
+    r.exec.run_background();
     r.exec.run_foreground();
-    r.exec.drain();  // the first look, late
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 7, 1));
+    EXPECT_EQ(s->note(), "Working out the preview…") << "then the full run";
+    r.exec.drain();
     EXPECT_EQ(shown(r), filtered(original, r.layer, 7));
 
     // Apply commits the full result, pixel for pixel the bare filter's.

@@ -244,3 +244,21 @@ TEST(ApplyFilterAtLevel, KeepsTheSelectionLockedAlphaAndRefusals) {
     ASSERT_FALSE(quick.ok());
     EXPECT_EQ(quick.error(), full.error());
 }
+
+TEST(ReducedPlanes, AReductionIsReusedWhileThePlaneStaysAndMadeAgainWhenItChanges) {
+    const Rect area{0, 0, 600, 300};
+    const TiledImage plane = layer_plane(ColourMode::rgb, SampleDepth::u8, area);
+    cf::ReducedPlanes kept;
+    const TiledImage first = kept.reduced(plane, 2);
+    EXPECT_EQ(first.read_rect({0, 0, 150, 75}),
+              cf::reduce_plane(plane, 2).read_rect({0, 0, 150, 75}));
+    const TiledImage copy = plane;  // a snapshot's copy shares the tiles
+    EXPECT_TRUE(kept.reduced(copy, 2).shares_tiles_with(first)) << "reused";
+    EXPECT_FALSE(kept.reduced(plane, 1).shares_tiles_with(first)) << "another level";
+    TiledImage changed = plane;
+    changed.write_buffer(0, 0, FloatBuffer::filled(8, 8, 4, 1.0f));
+    const TiledImage again = kept.reduced(changed, 2);
+    EXPECT_FALSE(again.shares_tiles_with(first));
+    EXPECT_EQ(again.read_rect({0, 0, 150, 75}),
+              cf::reduce_plane(changed, 2).read_rect({0, 0, 150, 75}));
+}

@@ -23,15 +23,17 @@ unsigned shown_level(const Editor& e, const raster::Document& doc) {
 
 // The filter on the snapshot's active layer worked at a mip level: the first look.
 tasks::StepOperation level_step_operation(ops::filters::LevelFilter filter,
-                                          ops::filters::FilterColours colours, bool edit_mask) {
+                                          ops::filters::FilterColours colours, bool edit_mask,
+                                          std::shared_ptr<ops::filters::ReducedPlanes> kept) {
     return std::make_shared<const tasks::StepFunction>(
-        [filter = std::move(filter), colours = std::move(colours), edit_mask](
+        [filter = std::move(filter), colours = std::move(colours), edit_mask,
+         kept = std::move(kept)](
             raster::Document& d,
             const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
             if (!context.active_layer) return common::err(ops::EditRefusal::choose_layer_first);
             const Selection* selection = context.selection ? &*context.selection : nullptr;
             LUMARA_TRY(ops::filters::apply_filter_at_level(d, *context.active_layer, edit_mask,
-                                                           selection, filter, colours));
+                                                           selection, filter, colours, kept.get()));
             return tasks::StepOutcome{};
         });
 }
@@ -89,7 +91,7 @@ void FilterSheet::refresh_preview() {
     // before the full result; filters that do not keep their look there wait for the full one.
     tasks::StepOperation quick;
     if (auto at = ops::filters::filter_at_level({kind_, values_}, shown_level(*e, tab->document())))
-        quick = level_step_operation(std::move(*at), colours, tab->mask_editing);
+        quick = level_step_operation(std::move(*at), colours, tab->mask_editing, reduced_);
     preview_.request(*e,
                      handlers::filter_step_operation({kind_, values_}, colours, tab->mask_editing),
                      std::move(quick));

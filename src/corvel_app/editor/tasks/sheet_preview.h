@@ -41,7 +41,8 @@ class SheetPreview {
     void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready);
     // The same with a first look: `quick` runs on its own copy of the snapshot at once, and its
     // result reaches `on_quick` while it answers the latest request and the full result has not
-    // come yet. Without `quick` this is the request above.
+    // come yet; the full run starts after the pause once the first look is done. Without
+    // `quick` this is the request above.
     void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
                  StepOperation quick, OnReady on_quick);
     // The kept result when it answers the latest request; Apply then commits it (or runs a step

@@ -10,6 +10,7 @@
 #include "common/pool.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
+#include "raster/tile_pool.h"
 
 namespace corvel_app::ops::filters {
 namespace {
@@ -78,11 +79,16 @@ std::optional<float> scaled_distance(float v, const FilterSetting& spec, unsigne
 void reduce_into(const FloatBuffer& in, unsigned level, bool has_alpha, FloatBuffer& out,
                  std::size_t bx, std::size_t by) {
     const std::size_t n = in.channels, f = std::size_t(1) << level, reduced = side >> level;
-    const float count = float(f * f);
-    std::vector<double> sums(n);
+    const double count = double(f * f);
+    if (n == 0) return;
+    // On the stack for the usual planes; one with many extra channels counts on the heap.
+    constexpr std::size_t usual_channels = 8;
+    double usual[usual_channels];
+    std::vector<double> many(n > usual_channels ? n : 0);
+    double* sums = n > usual_channels ? many.data() : usual;
     for (std::size_t y = 0; y < reduced; ++y)
         for (std::size_t x = 0; x < reduced; ++x) {
-            std::fill(sums.begin(), sums.end(), 0.0);
+            std::fill_n(sums, n, 0.0);
             for (std::size_t j = 0; j < f; ++j) {
                 const float* p = in.pixel(x * f, y * f + j);
                 for (std::size_t i = 0; i < f; ++i, p += n) {
@@ -104,6 +110,55 @@ void reduce_into(const FloatBuffer& in, unsigned level, bool has_alpha, FloatBuf
                 for (std::size_t c = 0; c < n; ++c) o[c] = float(sums[c] / count);
             }
         }
+}
+
+// The same for a whole tile of 8-bit samples, summed in integers (a block of at most 64 x 64
+// pixels of colour times alpha stays within 32 bits).
+void reduce_u8_into(const std::uint8_t* in, std::size_t n, unsigned level, bool has_alpha,
+                    FloatBuffer& out, std::size_t bx, std::size_t by) {
+    const std::size_t f = std::size_t(1) << level, reduced = side >> level;
+    const double count = double(f * f);
+    constexpr std::size_t usual_channels = 8;
+    std::uint64_t usual[usual_channels];
+    std::vector<std::uint64_t> many(n > usual_channels ? n : 0);
+    std::uint64_t* sums = n > usual_channels ? many.data() : usual;
+    for (std::size_t y = 0; y < reduced; ++y)
+        for (std::size_t x = 0; x < reduced; ++x) {
+            std::fill_n(sums, n, 0);
+            for (std::size_t j = 0; j < f; ++j) {
+                const std::uint8_t* p = in + ((y * f + j) * side + x * f) * n;
+                for (std::size_t i = 0; i < f; ++i, p += n) {
+                    if (has_alpha) {
+                        const std::uint32_t a = p[n - 1];
+                        for (std::size_t c = 0; c + 1 < n; ++c) sums[c] += std::uint32_t(p[c]) * a;
+                        sums[n - 1] += a;
+                    } else {
+                        for (std::size_t c = 0; c < n; ++c) sums[c] += p[c];
+                    }
+                }
+            }
+            float* o = out.pixel(bx + x, by + y);
+            if (has_alpha) {
+                const double a = double(sums[n - 1]);
+                for (std::size_t c = 0; c + 1 < n; ++c)
+                    o[c] = a > 0 ? float(double(sums[c]) / (a * 255.0)) : 0.0f;
+                o[n - 1] = float(a / (count * 255.0));
+            } else {
+                for (std::size_t c = 0; c < n; ++c) o[c] = float(double(sums[c]) / (count * 255.0));
+            }
+        }
+}
+
+// The samples of a whole stored 8-bit tile, or none (another depth, a part or a lost tile).
+std::shared_ptr<const raster::SampleBuffer> whole_u8(const TiledImage& img, TileKey k) {
+    if (img.depth() != raster::SampleDepth::u8) return nullptr;
+    const TileRef t = img.tile(k);
+    if (!t || t->part() || t->lost()) return nullptr;
+    auto samples = t->load();
+    if (!samples || samples->depth() != raster::SampleDepth::u8 ||
+        samples->size() != img.tile_sample_count() || t->lost())
+        return nullptr;
+    return samples;
 }
 
 // Alpha of `before` put back into every tile that `after` changed (a layer whose transparency
@@ -157,25 +212,40 @@ TiledImage reduce_plane(const TiledImage& plane, unsigned level) {
     if (level == 0) return plane;
     TiledImage out(plane.pool(), plane.mode(), plane.depth(), plane.extra_channels(),
                    plane.default_value());
-    // Each full tile falls inside one reduced tile (256 is a multiple of 2^level), so the
-    // reduced tiles are made side by side, each from the full tiles under it.
-    std::map<TileKey, std::vector<TileKey>> under;
-    for (const TileKey& k : plane.tile_coords())
-        under[TileKey{k.col >> level, k.row >> level}].push_back(k);
-    std::vector<std::pair<TileKey, std::vector<TileKey>>> jobs(under.begin(), under.end());
-    const bool has_alpha = plane.extra_channels() > 0 && plane.samples_per_pixel() > 1;
+    // Each full tile falls inside one reduced tile (256 is a multiple of 2^level) and fills a
+    // block of it no other full tile touches, so the full tiles are reduced side by side, each
+    // into its block, however few reduced tiles they make.
+    std::map<TileKey, std::size_t> index;
+    std::vector<TileKey> reduced_keys;
+    const std::vector<TileKey> full = plane.tile_coords();
+    std::vector<std::size_t> into(full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const TileKey k{full[i].col >> level, full[i].row >> level};
+        auto [it, fresh] = index.emplace(k, reduced_keys.size());
+        if (fresh) reduced_keys.push_back(k);
+        into[i] = it->second;
+    }
+    const unsigned n = plane.samples_per_pixel();
+    std::vector<FloatBuffer> blocks(reduced_keys.size());
+    common::parallel_for(blocks.size(), [&](std::size_t j) {
+        blocks[j] = FloatBuffer::filled(side, side, n, plane.default_value());
+    });
+    const bool has_alpha = plane.extra_channels() > 0 && n > 1;
     const std::size_t reduced = side >> level;
     const std::int32_t mask = (std::int32_t(1) << level) - 1;
-    std::vector<TileRef> made(jobs.size());
-    common::parallel_for(jobs.size(), [&](std::size_t j) {
-        FloatBuffer o =
-            FloatBuffer::filled(side, side, plane.samples_per_pixel(), plane.default_value());
-        for (const TileKey& k : jobs[j].second)
-            reduce_into(read_tile(plane, k), level, has_alpha, o,
-                        std::size_t(k.col & mask) * reduced, std::size_t(k.row & mask) * reduced);
-        made[j] = out.make_tile(o.data);
+    common::parallel_for(full.size(), [&](std::size_t i) {
+        const TileKey k = full[i];
+        const std::size_t bx = std::size_t(k.col & mask) * reduced,
+                          by = std::size_t(k.row & mask) * reduced;
+        if (auto u8 = whole_u8(plane, k))
+            reduce_u8_into(u8->u8().data(), n, level, has_alpha, blocks[into[i]], bx, by);
+        else
+            reduce_into(read_tile(plane, k), level, has_alpha, blocks[into[i]], bx, by);
     });
-    for (std::size_t j = 0; j < jobs.size(); ++j) out.set_tile(jobs[j].first, made[j]);
+    std::vector<TileRef> made(blocks.size());
+    common::parallel_for(blocks.size(),
+                         [&](std::size_t j) { made[j] = out.make_tile(blocks[j].data); });
+    for (std::size_t j = 0; j < blocks.size(); ++j) out.set_tile(reduced_keys[j], made[j]);
     return out;
 }
 
@@ -195,14 +265,38 @@ void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const Til
     for (std::size_t b = 0; b < changed.size(); b += batch) {
         const std::size_t e = std::min(b + batch, changed.size());
         std::vector<FloatBuffer> small(e - b);
-        common::parallel_for(e - b,
-                             [&](std::size_t i) { small[i] = read_tile(after, changed[b + i]); });
+        std::vector<std::shared_ptr<const raster::SampleBuffer>> small_u8(e - b);
+        const bool bytes = plane.depth() == raster::SampleDepth::u8;
+        common::parallel_for(e - b, [&](std::size_t i) {
+            if (bytes) small_u8[i] = whole_u8(after, changed[b + i]);
+            if (!small_u8[i]) small[i] = read_tile(after, changed[b + i]);
+        });
         const std::size_t per = std::size_t(f) * std::size_t(f);
         std::vector<std::pair<TileKey, TileRef>> made((e - b) * per);
         common::parallel_for(made.size(), [&](std::size_t m) {
-            const FloatBuffer& s = small[m / per];
             const std::size_t i = (m % per) % std::size_t(f), j = (m % per) / std::size_t(f);
             const TileKey k0 = changed[b + m / per];
+            const TileKey k{k0.col * f + std::int32_t(i), k0.row * f + std::int32_t(j)};
+            if (const auto& u8 = small_u8[m / per]) {
+                // 8-bit samples spread as they are: the bytes make_tile would make of them.
+                const std::uint8_t* s = u8->u8().data();
+                raster::SampleBuffer o(raster::SampleDepth::u8, std::size_t(side) * side * n);
+                std::uint8_t* d = o.u8().data();
+                bool any = false;
+                for (std::size_t y = 0; y < std::size_t(side); ++y) {
+                    const std::uint8_t* row =
+                        s + ((j * reduced + (y >> level)) * side + i * reduced) * n;
+                    for (std::size_t x = 0; x < std::size_t(side); ++x, d += n) {
+                        std::copy_n(row + (x >> level) * n, n, d);
+                        for (std::size_t c = 0; c < n; ++c) any |= d[c] != 0;
+                    }
+                }
+                made[m] = {k, any || plane.default_value() != 0.0f
+                                  ? raster::Tile::make(plane.pool(), std::move(o))
+                                  : TileRef{}};
+                return;
+            }
+            const FloatBuffer& s = small[m / per];
             FloatBuffer o = FloatBuffer::filled(side, side, n, 0.0f);
             for (std::size_t y = 0; y < std::size_t(side); ++y) {
                 const float* row = s.pixel(i * reduced, j * reduced + (y >> level));
@@ -210,18 +304,32 @@ void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const Til
                 for (std::size_t x = 0; x < std::size_t(side); ++x, d += n)
                     std::copy_n(row + (x >> level) * n, n, d);
             }
-            const TileKey k{k0.col * f + std::int32_t(i), k0.row * f + std::int32_t(j)};
             made[m] = {k, plane.make_tile(o.data)};
         });
         for (auto& [k, t] : made) plane.set_tile(k, std::move(t));
     }
 }
 
+TiledImage ReducedPlanes::reduced(const TiledImage& plane, unsigned level) {
+    {
+        std::lock_guard g(lock_);
+        for (const Entry& e : kept_)
+            if (e.level == level && e.source.shares_tiles_with(plane)) return e.reduced;
+    }
+    TiledImage r = reduce_plane(plane, level);
+    std::lock_guard g(lock_);
+    constexpr std::size_t most_kept = 4;
+    if (kept_.size() >= most_kept) kept_.erase(kept_.begin());
+    kept_.push_back({plane, level, r});
+    return r;
+}
+
 common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::uint32_t layer_id,
                                                   bool edit_mask,
                                                   const raster::TiledImage* selection,
                                                   const LevelFilter& filter,
-                                                  const FilterColours& colours) {
+                                                  const FilterColours& colours,
+                                                  ReducedPlanes* kept) {
     const unsigned level = std::min(filter.level, deepest_preview_level);
     if (level == 0)
         return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours);
@@ -232,10 +340,13 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
     TiledImage& plane = **target;
-    const TiledImage before = reduce_plane(plane, level);
+    const auto reduce = [&](const TiledImage& p) {
+        return kept ? kept->reduced(p, level) : reduce_plane(p, level);
+    };
+    const TiledImage before = reduce(plane);
     TiledImage after = before;
     std::optional<TiledImage> reduced_selection;
-    if (selection) reduced_selection = reduce_plane(*selection, level);
+    if (selection) reduced_selection = reduce(*selection);
     const std::uint64_t f = std::uint64_t(1) << level;
     const auto w = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> level);
     const auto h = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> level);

@@ -6,7 +6,9 @@
 // The settings that are distances in pixels shrink with the picture (a blur of 10 px at level
 // 3 is one of 1.25 px); settings in percent of the picture or in degrees stay as they are.
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "common/result.h"
 #include "corvel_app/ops/filters/catalogue.h"
@@ -45,14 +47,32 @@ raster::TiledImage reduce_plane(const raster::TiledImage& plane, unsigned level)
 void expand_changed_tiles(raster::TiledImage& plane, const raster::TiledImage& before,
                           const raster::TiledImage& after, unsigned level);
 
+// Reduced planes kept between the first looks of one sheet: a plane is reduced once and the
+// reduction reused while the plane asked for shares its tiles with the one reduced (the user
+// moves a slider; the picture stays). Safe on several threads at once.
+class ReducedPlanes {
+  public:
+    raster::TiledImage reduced(const raster::TiledImage& plane, unsigned level);
+
+  private:
+    struct Entry {
+        raster::TiledImage source;
+        unsigned level = 0;
+        raster::TiledImage reduced;
+    };
+    std::mutex lock_;
+    std::vector<Entry> kept_;  // the layer's plane and the selection: a few at most
+};
+
 // apply_filter_to_layer worked at the level: the layer's plane (its mask with `edit_mask`) and
 // the selection reduced, the level's filter run on them (keeping the alpha of a layer whose
 // transparency is locked), and the changed part spread back into the layer's plane. The same
-// refusals as apply_filter_to_layer.
+// refusals as apply_filter_to_layer. With `kept`, the reductions come from it.
 common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::uint32_t layer_id,
                                                   bool edit_mask,
                                                   const raster::TiledImage* selection,
                                                   const LevelFilter& filter,
-                                                  const FilterColours& colours);
+                                                  const FilterColours& colours,
+                                                  ReducedPlanes* kept = nullptr);
 
 }  // namespace corvel_app::ops::filters
