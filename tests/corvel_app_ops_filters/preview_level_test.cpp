@@ -139,39 +139,45 @@ TEST(ReducePlane, EachPixelIsItsBlocksAverageOnTheViewGrid) {
 }
 
 TEST(ExpandChangedTiles, SpreadsOnlyWhatChangedAndReducesBackToIt) {
-    const Rect area{0, 0, 2048, 512};
-    const TiledImage full = layer_plane(ColourMode::rgb, SampleDepth::f32, area);
-    const unsigned level = 2;
-    const TiledImage before = cf::reduce_plane(full, level);
-    // The reduced plane with its first tile changed (256 reduced = 1024 full pixels wide).
-    TiledImage after = before;
-    after.write_buffer(0, 0, FloatBuffer::filled(256, 128, 4, 0.25f));
-    TiledImage out = full;
-    cf::expand_changed_tiles(out, before, after, level);
-    for (const raster::TileKey& k : full.tile_coords()) {
-        SCOPED_TRACE(testing::Message() << k.col << "," << k.row);
-        if (k.col >= 4)
-            EXPECT_EQ(out.tile(k), full.tile(k)) << "under an unchanged reduced tile: as it was";
-        else
-            EXPECT_NE(out.tile(k), full.tile(k));
+    // Float planes take the general way, 8-bit ones their bytes as they are.
+    for (const SampleDepth depth : {SampleDepth::f32, SampleDepth::u8}) {
+        SCOPED_TRACE(int(depth));
+        const Rect area{0, 0, 2048, 512};
+        const TiledImage full = layer_plane(ColourMode::rgb, depth, area);
+        const unsigned level = 2;
+        const TiledImage before = cf::reduce_plane(full, level);
+        // The reduced plane with its first tile changed (256 reduced = 1024 full pixels wide).
+        TiledImage after = before;
+        after.write_buffer(0, 0, FloatBuffer::filled(256, 128, 4, 0.25f));
+        TiledImage out = full;
+        cf::expand_changed_tiles(out, before, after, level);
+        for (const raster::TileKey& k : full.tile_coords()) {
+            SCOPED_TRACE(testing::Message() << k.col << "," << k.row);
+            if (k.col >= 4)
+                EXPECT_EQ(out.tile(k), full.tile(k))
+                    << "under an unchanged reduced tile: as it was";
+            else
+                EXPECT_NE(out.tile(k), full.tile(k));
+        }
+        // Every full pixel under the change is its reduced pixel.
+        const FloatBuffer o = out.read_rect({0, 0, 1024, 512});
+        const FloatBuffer s = after.read_rect({0, 0, 256, 128});
+        for (std::size_t y = 0; y < 512; y += 7)
+            for (std::size_t x = 0; x < 1024; ++x)
+                for (std::size_t c = 0; c < 4; ++c)
+                    ASSERT_EQ(o.pixel(x, y)[c], s.pixel(x >> level, y >> level)[c])
+                        << x << "," << y;
+        // Reduced again, the spread tiles give back exactly what was spread.
+        const TiledImage again = cf::reduce_plane(out, level);
+        EXPECT_EQ(again.read_rect({0, 0, 256, 128}), s);
+        // A reduced tile that went away clears the full tiles under it.
+        TiledImage gone = before;
+        gone.set_tile({0, 0}, nullptr);
+        TiledImage cleared = full;
+        cf::expand_changed_tiles(cleared, before, gone, level);
+        EXPECT_FALSE(cleared.tile({1, 1}));
+        EXPECT_EQ(cleared.tile({5, 1}), full.tile({5, 1}));
     }
-    // Every full pixel under the change is its reduced pixel.
-    const FloatBuffer o = out.read_rect({0, 0, 1024, 512});
-    const FloatBuffer s = after.read_rect({0, 0, 256, 128});
-    for (std::size_t y = 0; y < 512; y += 7)
-        for (std::size_t x = 0; x < 1024; ++x)
-            for (std::size_t c = 0; c < 4; ++c)
-                ASSERT_EQ(o.pixel(x, y)[c], s.pixel(x >> level, y >> level)[c]) << x << "," << y;
-    // Reduced again, the spread tiles give back exactly what was spread.
-    const TiledImage again = cf::reduce_plane(out, level);
-    EXPECT_EQ(again.read_rect({0, 0, 256, 128}), s);
-    // A reduced tile that went away clears the full tiles under it.
-    TiledImage gone = before;
-    gone.set_tile({0, 0}, nullptr);
-    TiledImage cleared = full;
-    cf::expand_changed_tiles(cleared, before, gone, level);
-    EXPECT_FALSE(cleared.tile({1, 1}));
-    EXPECT_EQ(cleared.tile({5, 1}), full.tile({5, 1}));
 }
 
 TEST(ApplyFilterAtLevel, ABlurAtTheLevelLooksLikeTheFullBlurThere) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -278,18 +279,23 @@ void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const Til
             const TileKey k0 = changed[b + m / per];
             const TileKey k{k0.col * f + std::int32_t(i), k0.row * f + std::int32_t(j)};
             if (const auto& u8 = small_u8[m / per]) {
-                // 8-bit samples spread as they are: the bytes make_tile would make of them.
+                // 8-bit samples spread as they are: the bytes make_tile would make of them. Each
+                // reduced row is spread once and copied to the rows of its block.
                 const std::uint8_t* s = u8->u8().data();
                 raster::SampleBuffer o(raster::SampleDepth::u8, std::size_t(side) * side * n);
                 std::uint8_t* d = o.u8().data();
+                const std::size_t row_bytes = std::size_t(side) * n, f_rows = std::size_t(1)
+                                                                              << level;
                 bool any = false;
-                for (std::size_t y = 0; y < std::size_t(side); ++y) {
-                    const std::uint8_t* row =
-                        s + ((j * reduced + (y >> level)) * side + i * reduced) * n;
-                    for (std::size_t x = 0; x < std::size_t(side); ++x, d += n) {
-                        std::copy_n(row + (x >> level) * n, n, d);
-                        for (std::size_t c = 0; c < n; ++c) any |= d[c] != 0;
-                    }
+                for (std::size_t y = 0; y < reduced; ++y) {
+                    const std::uint8_t* in = s + ((j * reduced + y) * side + i * reduced) * n;
+                    for (std::size_t b = 0; b < reduced * n; ++b) any |= in[b] != 0;
+                    std::uint8_t* first = d + y * f_rows * row_bytes;
+                    std::uint8_t* w = first;
+                    for (std::size_t x = 0; x < reduced; ++x, in += n)
+                        for (std::size_t r = 0; r < f_rows; ++r, w += n) std::memcpy(w, in, n);
+                    for (std::size_t r = 1; r < f_rows; ++r)
+                        std::memcpy(first + r * row_bytes, first, row_bytes);
                 }
                 made[m] = {k, any || plane.default_value() != 0.0f
                                   ? raster::Tile::make(plane.pool(), std::move(o))
