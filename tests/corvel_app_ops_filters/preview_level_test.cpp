@@ -106,12 +106,17 @@ TEST(FilterAtLevel, DistancesShrinkWithThePictureAndKeepTheirMeaning) {
 TEST(ReducePlane, EachPixelIsItsBlocksAverageOnTheViewGrid) {
     // Content off the tile grid and reaching left of and above the origin, with alpha that is
     // 0 in a disc and 0.5 in bands; a mask without alpha beside it.
+    // Float planes exactly; 8-bit ones (summed in integers) within the half step their own
+    // samples round to.
     const Rect area{-300, -40, 700, 530};
     const TiledImage layer = layer_plane(ColourMode::rgb, SampleDepth::f32, area);
     const TiledImage mask = mask_plane({10, 20, 600, 300}, SampleDepth::f32);
-    for (const TiledImage* img : {&layer, &mask})
+    const TiledImage layer8 = layer_plane(ColourMode::rgb, SampleDepth::u8, area);
+    const TiledImage mask8 = mask_plane({10, 20, 600, 300}, SampleDepth::u8);
+    for (const TiledImage* img : {&layer, &mask, &layer8, &mask8})
         for (unsigned level : {1u, 2u, 3u}) {
-            SCOPED_TRACE(level);
+            SCOPED_TRACE(testing::Message() << level << " " << int(img->depth()));
+            const double within = img->depth() == SampleDepth::u8 ? 0.5 / 255 + 1e-6 : 2e-6;
             const TiledImage r = cf::reduce_plane(*img, level);
             EXPECT_EQ(r.mode(), img->mode());
             EXPECT_EQ(r.depth(), img->depth());
@@ -132,7 +137,7 @@ TEST(ReducePlane, EachPixelIsItsBlocksAverageOnTheViewGrid) {
                     for (std::size_t c = 0; c < want.size(); ++c)
                         most = std::max(most, std::abs(double(g[c]) - want[c]));
                 }
-            EXPECT_LT(most, 2e-6);
+            EXPECT_LT(most, within);
         }
     const TiledImage same = cf::reduce_plane(layer, 0);
     EXPECT_TRUE(same.shares_tiles_with(layer)) << "level 0 is the plane itself";

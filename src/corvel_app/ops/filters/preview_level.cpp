@@ -119,6 +119,28 @@ void reduce_u8_into(const std::uint8_t* in, std::size_t n, unsigned level, bool 
                     FloatBuffer& out, std::size_t bx, std::size_t by) {
     const std::size_t f = std::size_t(1) << level, reduced = side >> level;
     const double count = double(f * f);
+    if (n == 4 && has_alpha) {
+        // Colour and alpha, the usual layer: four sums in 32 bits (64 x 64 pixels of 255 x 255
+        // stay below 2^32), the same arithmetic as below.
+        for (std::size_t y = 0; y < reduced; ++y)
+            for (std::size_t x = 0; x < reduced; ++x) {
+                std::uint32_t r = 0, g = 0, b = 0, a = 0;
+                for (std::size_t j = 0; j < f; ++j) {
+                    const std::uint8_t* p = in + ((y * f + j) * side + x * f) * 4;
+                    for (std::size_t i = 0; i < f; ++i, p += 4) {
+                        const std::uint32_t pa = p[3];
+                        r += p[0] * pa, g += p[1] * pa, b += p[2] * pa, a += pa;
+                    }
+                }
+                float* o = out.pixel(bx + x, by + y);
+                const double da = double(a);
+                o[0] = a ? float(double(r) / (da * 255.0)) : 0.0f;
+                o[1] = a ? float(double(g) / (da * 255.0)) : 0.0f;
+                o[2] = a ? float(double(b) / (da * 255.0)) : 0.0f;
+                o[3] = float(da / (count * 255.0));
+            }
+        return;
+    }
     constexpr std::size_t usual_channels = 8;
     std::uint64_t usual[usual_channels];
     std::vector<std::uint64_t> many(n > usual_channels ? n : 0);
