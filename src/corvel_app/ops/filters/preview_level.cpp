@@ -61,17 +61,17 @@ Distances distances_of(FilterKind kind) {
 }
 
 // The distance at the level, or none when it loses its meaning there.
-std::optional<float> scaled_distance(float v, const FilterSetting& spec, unsigned level) {
+std::optional<float> scaled_distance(float v, const FilterSetting& setting, unsigned level) {
     if (v == 0) return 0.0f;
     const float s = std::ldexp(v, -int(level));
-    if (spec.decimals == 0) {
+    if (setting.decimals == 0) {
         const float r = std::round(s);
         if (r == 0 || std::abs(std::ldexp(r, int(level)) - v) > 0.25f * std::abs(v))
             return std::nullopt;
-        if (r < spec.minimum || r > spec.maximum) return std::nullopt;
+        if (r < setting.minimum || r > setting.maximum) return std::nullopt;
         return r;
     }
-    if (s < spec.minimum || s > spec.maximum) return std::nullopt;
+    if (s < setting.minimum || s > setting.maximum) return std::nullopt;
     return s;
 }
 
@@ -212,13 +212,13 @@ std::optional<LevelFilter> filter_at_level(const AnyFilter& filter, unsigned lev
     if (f.kind >= filter_count) return std::nullopt;
     const Distances d = distances_of(f.kind);
     if (!d.works) return std::nullopt;
-    const auto specs = filter_setting_specs(f.kind);
+    const auto settings = filter_setting_specs(f.kind);
     for (unsigned l = std::min(level, deepest_preview_level); l > 0; --l) {
         LevelFilter out{l, f};
         bool kept = true;
         for (const std::int8_t i : d.settings) {
-            if (i < 0 || std::size_t(i) >= specs.size()) continue;
-            const auto v = scaled_distance(f.values[std::size_t(i)], specs[std::size_t(i)], l);
+            if (i < 0 || std::size_t(i) >= settings.size()) continue;
+            const auto v = scaled_distance(f.values[std::size_t(i)], settings[std::size_t(i)], l);
             if (!v) {
                 kept = false;
                 break;
