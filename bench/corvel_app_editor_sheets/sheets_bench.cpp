@@ -1,4 +1,8 @@
-// The sheets' previews beside a baseline measured in the same run: a blur preview's round trip
+// The sheets' previews beside a baseline measured in the same run: the first look of a blur
+// (σ 10) on 6000 x 4000 at fit, from the value change to its frame composited, beside the bare
+// blur (goal: first_ms within 100 ms); the sheet's round trip (open, value, Apply, the result
+// composited) beside the bare blur of σ 10 measured in the same iterations (goal: ratio within
+// 1.2); a blur preview's round trip
 // on a 24-megapixel layer (request, the filter on the snapshot off the UI thread, the result
 // shown as the preview override) against the bare filter on the same picture (goal: within
 // 1.1 times; the counter ui_ms is the longest the UI thread was held by one of its tasks, beside
@@ -7,14 +11,22 @@
 // 1.5 times).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <vector>
 
+#include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
 #include "corvel_app/ops/filters/engine.h"
+#include "corvel_app/ops/filters/preview_level.h"
 #include "raster/morphology.h"
 #include "support/noisy_picture.h"
 
@@ -112,6 +124,228 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
     e->close_sheet();
 }
 BENCHMARK(BM_BlurPreviewRoundTrip24)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The app's executor as the bench's loop: background tasks on threads of their own, side by
+// side; UI-thread tasks and timers run by `run_until` on the bench's thread, timers when due.
+struct LoopExecutor : editor::ExecutorPort {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> front;
+    std::multimap<Clock::time_point, std::function<void()>> timers;
+    std::vector<std::thread> threads;
+    int running = 0;
+    ~LoopExecutor() override { join(); }
+    void background(std::function<void()> t) override {
+        std::lock_guard g(lock);
+        ++running;
+        threads.emplace_back([this, t = std::move(t)] {
+            t();
+            std::lock_guard g2(lock);
+            --running;
+            wake.notify_all();
+        });
+    }
+    void foreground(std::function<void()> t) override {
+        std::lock_guard g(lock);
+        front.push_back(std::move(t));
+        wake.notify_all();
+    }
+    void foreground_after(std::chrono::milliseconds d, std::function<void()> t) override {
+        std::lock_guard g(lock);
+        timers.emplace(Clock::now() + d, std::move(t));
+        wake.notify_all();
+    }
+    // Runs UI-thread tasks and due timers until `done` holds; it is asked again after each
+    // task and whenever a background task ends.
+    template <class F>
+    void run_until(F&& done) {
+        while (!done()) {
+            std::function<void()> task;
+            {
+                std::unique_lock g(lock);
+                if (!front.empty()) {
+                    task = std::move(front.front());
+                    front.pop_front();
+                } else if (!timers.empty() && timers.begin()->first <= Clock::now()) {
+                    task = std::move(timers.begin()->second);
+                    timers.erase(timers.begin());
+                } else if (timers.empty()) {
+                    wake.wait(g);
+                } else {
+                    wake.wait_until(g, timers.begin()->first);
+                }
+            }
+            if (task) task();
+        }
+    }
+    // Everything queued and started has ended, timers included.
+    void settle() {
+        run_until([&] {
+            std::lock_guard g(lock);
+            return running == 0 && front.empty() && timers.empty();
+        });
+        join();
+    }
+    void join() {
+        std::vector<std::thread> done;
+        {
+            std::lock_guard g(lock);
+            done.swap(threads);
+        }
+        for (auto& t : done) t.join();
+    }
+};
+
+// The canvas at fit: 6000 x 4000 in a 1200 x 800 view is shown at 12 %, which samples mip
+// level 3; its frame is the 750 x 500 pixels of that level.
+constexpr double fit_zoom = 0.12;
+constexpr std::uint32_t fit_level = 3;
+
+// The frame at fit of what the canvas shows, composited from the tab's view cache.
+std::size_t composite_fit_frame(editor::Editor& e) {
+    const raster::Document* doc = e.shown_document();
+    editor::CanvasShowState& show = *e.canvas_show;
+    auto& cache = show.view_caches[e.current_tab()->id];
+    if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
+    const auto frame = raster::render_view_mipmapped(
+        *cache, *doc, show.render_generation,
+        raster::ViewTransform::scaled(std::ldexp(1.0, -int(fit_level))), kW >> fit_level,
+        kH >> fit_level, editor::canvas_render_options(show.settings, std::nullopt));
+    return frame.size();
+}
+
+struct FitRig {
+    LoopExecutor exec;
+    std::shared_ptr<editor::Editor> e;
+    canvas::view::TileCanvas canvas;
+    FitRig() {
+        editor::EditorServices s;
+        s.executor = &exec;
+        e = editor::Editor::create(s);
+        e->add_document_tab(layer24(), std::string("p"), std::nullopt);
+        e->current_tab()->active_layer = 1;
+        canvas.view.transform.zoom = fit_zoom;
+        e->canvas_show->canvas = &canvas;
+        composite_fit_frame(*e);  // the picture on screen before the sheet opens
+    }
+    ~FitRig() {
+        e->close_sheet();
+        exec.settle();
+        e->canvas_show->canvas = nullptr;
+    }
+};
+
+constexpr float sigma = 10;
+
+void BM_BareBlurSigma10(benchmark::State& state) {
+    const raster::Document src = layer24();
+    for (auto _ : state) {
+        raster::Document d = src.shallow_clone();
+        auto r = ops::filters::apply_filter_to_layer(d, 1, false, nullptr, {0, {sigma}}, {});
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_BareBlurSigma10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// From a value change in the open sheet to the first frame at fit showing the blur: the first
+// look worked at the shown level, shown as the preview override and composited. The full
+// preview that follows runs outside the timing.
+void BM_FirstLookAtFit24(benchmark::State& state) {
+    FitRig rig;
+    rig.e->open_filter_sheet(0);
+    auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(rig.e->sheet.get());
+    rig.exec.settle();
+    float v = sigma;
+    double most = 0;
+    for (auto _ : state) {
+        v = v == sigma ? sigma + 0.5f : sigma;
+        const auto t0 = Clock::now();
+        const std::uint64_t g = rig.e->canvas_show->render_generation;
+        sheet->set_value(0, v);
+        rig.exec.run_until([&] { return rig.e->canvas_show->render_generation != g; });
+        benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
+        most = std::max(most, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        state.PauseTiming();
+        rig.exec.settle();
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = most;
+    state.counters["goal_ms"] = 100;
+}
+BENCHMARK(BM_FirstLookAtFit24)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The first look's parts: the layer reduced to the fit level, the filter there, the result
+// spread back over the full tiles, and the frame at fit composited again after the change.
+void BM_FirstLookParts24(benchmark::State& state) {
+    const raster::Document src = layer24();
+    const raster::TiledImage& plane = std::get<raster::PixelContent>(src.layers[0].kind).image;
+    double reduce = 0, filter = 0, expand = 0, frame = 0;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    const auto at = ops::filters::filter_at_level({0, {sigma}}, fit_level);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const raster::TiledImage before = ops::filters::reduce_plane(plane, fit_level);
+        const auto t1 = Clock::now();
+        raster::TiledImage after = before;
+        ops::filters::run_filter(after, at->filter, nullptr, kW >> fit_level, kH >> fit_level, {});
+        const auto t2 = Clock::now();
+        raster::Document d = src.shallow_clone();
+        ops::filters::expand_changed_tiles(std::get<raster::PixelContent>(d.layers[0].kind).image,
+                                           before, after, fit_level);
+        const auto t3 = Clock::now();
+        raster::ViewCache cache(raster::ViewCache::tab_budget);
+        auto f = raster::render_view_mipmapped(
+            cache, d, 1, raster::ViewTransform::scaled(std::ldexp(1.0, -int(fit_level))),
+            kW >> fit_level, kH >> fit_level, {});
+        benchmark::DoNotOptimize(f);
+        const auto t4 = Clock::now();
+        reduce += ms(t0, t1), filter += ms(t1, t2), expand += ms(t2, t3), frame += ms(t3, t4);
+    }
+    const double n = double(state.iterations());
+    state.counters["reduce_ms"] = reduce / n;
+    state.counters["filter_ms"] = filter / n;
+    state.counters["expand_ms"] = expand / n;
+    state.counters["frame_ms"] = frame / n;
+}
+BENCHMARK(BM_FirstLookParts24)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Open, σ 10 typed, Apply at once, until the committed blur is composited at fit; beside it in
+// each iteration the bare blur of the same picture. ratio is the round trips' total over the
+// bare blurs'.
+void BM_SheetRoundTripAtFit24(benchmark::State& state) {
+    FitRig rig;
+    const raster::Document src = layer24();
+    double trips = 0, bare = 0;
+    for (auto _ : state) {
+        editor::Editor::Tab& tab = *rig.e->current_tab();
+        const std::size_t steps = tab.steps.size();
+        const auto t0 = Clock::now();
+        rig.e->open_filter_sheet(0);
+        auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(rig.e->sheet.get());
+        sheet->set_value(0, sigma);
+        rig.e->confirm_sheet();
+        rig.exec.run_until([&] { return tab.steps.size() > steps; });
+        benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        rig.exec.settle();
+        const auto b0 = Clock::now();
+        raster::Document d = src.shallow_clone();
+        auto r = ops::filters::apply_filter_to_layer(d, 1, false, nullptr, {0, {sigma}}, {});
+        benchmark::DoNotOptimize(r);
+        const auto b1 = Clock::now();
+        trips += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        bare += std::chrono::duration<double, std::milli>(b1 - b0).count();
+        state.ResumeTiming();
+    }
+    state.counters["trip_ms"] = trips / double(state.iterations());
+    state.counters["bare_ms"] = bare / double(state.iterations());
+    state.counters["ratio"] = bare > 0 ? trips / bare : 0;
+    state.counters["goal_ratio"] = 1.2;
+}
+BENCHMARK(BM_SheetRoundTripAtFit24)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 editor::Selection ellipse24() {
     auto pool = raster::TilePool::create(raster::TilePool::unlimited);

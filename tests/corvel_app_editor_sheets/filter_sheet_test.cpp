@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -13,11 +16,14 @@ namespace {
 constexpr ops::filters::FilterKind blur = 0, find_edges = 12;
 
 // A picture whose left half is black and right half white, so a blur changes column 3 and 4.
-Editor::Tab& edge_picture(SheetRig& r) {
-    Editor::Tab& tab = r.picture();
+Editor::Tab& edge_picture(SheetRig& r, std::int32_t side = 8) {
+    Editor::Tab& tab = r.picture(side);
     raster::Document d = tab.document().shallow_clone();
-    auto img = ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 8}, {0.0f, 0.0f, 0.0f, 1});
-    img.write_buffer(4, 0, raster::FloatBuffer::filled(4, 8, 4, 1.0f));
+    auto img =
+        ops_test::image_with(raster::ColourMode::rgb, {0, 0, side, side}, {0.0f, 0.0f, 0.0f, 1});
+    img.write_buffer(
+        side / 2, 0,
+        raster::FloatBuffer::filled(std::size_t(side / 2), std::size_t(side), 4, 1.0f));
     d.layers[0].kind = raster::PixelContent{std::move(img)};
     r.editor->commit_document("Paint", std::move(d), {r.layer, std::nullopt}, std::nullopt);
     return tab;
@@ -85,6 +91,158 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
     r.settle();
     EXPECT_EQ(r.notices, std::vector<std::string>{"Choose a layer first."});
     EXPECT_EQ(tab.steps.size(), 1u);
+}
+
+// A canvas showing the picture at 25 %: the view samples mip level 2, or the picture's top
+// level when that is lower (1 for 512 x 512, whose level 1 is one tile).
+struct QuarterView {
+    SheetRig& rig;
+    canvas::view::TileCanvas canvas;
+    explicit QuarterView(SheetRig& r) : rig(r) {
+        canvas.view.transform.zoom = 0.25;
+        rig.editor->canvas_show->canvas = &canvas;
+    }
+    ~QuarterView() { rig.editor->canvas_show->canvas = nullptr; }
+};
+
+const raster::TiledImage& plane_of(const raster::Document& d, std::uint32_t id) {
+    return std::get<raster::PixelContent>(raster::find_layer_by_id(d, id)->kind).image;
+}
+
+// The picture as the full filter leaves it, and as the filter at `level` does.
+raster::FloatBuffer filtered(const raster::Document& doc, std::uint32_t id, float radius,
+                             unsigned level = 0) {
+    raster::Document d = doc.shallow_clone();
+    if (level == 0) {
+        EXPECT_TRUE(
+            ops::filters::apply_filter_to_layer(d, id, false, nullptr, {blur, {radius}}, {}).ok());
+    } else {
+        const auto at = ops::filters::filter_at_level({blur, {radius}}, level);
+        EXPECT_TRUE(at && at->level == level);
+        if (at) {
+            EXPECT_TRUE(ops::filters::apply_filter_at_level(d, id, false, nullptr, *at, {}).ok());
+        }
+    }
+    return plane_of(d, id).read_rect({0, 0, std::int32_t(doc.width), std::int32_t(doc.height)});
+}
+
+raster::FloatBuffer shown(const SheetRig& r) {
+    const raster::Document& d = *r.editor->shown_document();
+    return plane_of(d, r.layer).read_rect({0, 0, std::int32_t(d.width), std::int32_t(d.height)});
+}
+
+TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
+    SheetRig r;
+    Editor::Tab& tab = edge_picture(r, 512);
+    const raster::Document original = tab.document().shallow_clone();
+    const raster::FloatBuffer picture = plane_of(original, r.layer).read_rect({0, 0, 512, 512});
+    QuarterView view(r);
+    r.editor->open_filter_sheet(blur);
+    auto* s = r.open_sheet<FilterSheet>();
+    ASSERT_TRUE(s);
+    r.settle();
+    const float radius = s->values()[0];
+    ASSERT_EQ(shown(r), filtered(original, r.layer, radius)) << "the opening preview";
+
+    // A new value: the first look starts at once, with no pause, while the full one waits.
+    s->set_value(0, 12);
+    ASSERT_EQ(r.exec.back.size(), 1u);
+    r.exec.run_background();
+    r.exec.run_foreground();
+    EXPECT_EQ(s->note(), "Working out the preview…") << "the full preview still works";
+    const raster::FloatBuffer first = shown(r);
+    EXPECT_EQ(first, filtered(original, r.layer, 12, 1)) << "the blur of 6 px at 1/2";
+    EXPECT_NE(first, filtered(original, r.layer, 12));
+    r.settle();
+    EXPECT_EQ(s->note(), "The preview shows in the picture.");
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 12));
+
+    // Two values in a row: the older first look never runs, the newer one shows.
+    s->set_value(0, 20);
+    s->set_value(0, 30);
+    ASSERT_EQ(r.exec.back.size(), 2u);
+    r.exec.drain();
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 30, 1));
+    // Past the pause the full result replaces it.
+    r.exec.advance(tasks::SheetPreview::pause);
+    r.exec.run_background();
+    r.exec.run_foreground();
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 30));
+
+    // The full run waits for the first look, past the pause too, so the two never share the
+    // cores. (Drained first: a preview taken off the canvas frees its tiles on a background
+    // task.)
+    r.exec.drain();
+    s->set_value(0, 7);
+    r.exec.advance(tasks::SheetPreview::pause);
+    ASSERT_EQ(r.exec.back.size(), 1u) << "the first look alone";
+    r.exec.run_background();
+    r.exec.run_foreground();
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 7, 1));
+    EXPECT_EQ(s->note(), "Working out the preview…") << "then the full run";
+    r.exec.drain();
+    EXPECT_EQ(shown(r), filtered(original, r.layer, 7));
+
+    // Apply commits the full result, pixel for pixel the bare filter's.
+    r.editor->confirm_sheet();
+    r.settle();
+    EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, 512, 512}),
+              filtered(original, r.layer, 7));
+    EXPECT_EQ(tab.steps.back().label, "Blur");
+    EXPECT_FALSE(r.editor->preview_document);
+
+    // Apply while only the first look is on screen: the full filter runs as a step job, and the
+    // committed pixels are again the bare filter's, not the first look's.
+    r.editor->open_filter_sheet(blur);
+    s = r.open_sheet<FilterSheet>();
+    r.settle();
+    const raster::Document before = tab.document().shallow_clone();
+    s->set_value(0, 16);
+    r.exec.run_background();
+    r.exec.run_foreground();
+    ASSERT_EQ(shown(r), filtered(before, r.layer, 16, 1));
+    r.editor->confirm_sheet();
+    r.settle();
+    EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, 512, 512}),
+              filtered(before, r.layer, 16));
+
+    // Escape after a first look: the picture as it was.
+    r.editor->open_filter_sheet(blur);
+    const raster::Document committed = tab.document().shallow_clone();
+    s = r.open_sheet<FilterSheet>();
+    s->set_value(0, 40);
+    r.exec.drain();  // the opening's first look never runs, this one does
+    ASSERT_TRUE(r.editor->preview_document);
+    ASSERT_EQ(shown(r), filtered(committed, r.layer, 40, 1));
+    r.editor->cancel_sheet();
+    r.settle();
+    EXPECT_FALSE(r.editor->preview_document);
+    EXPECT_EQ(shown(r), plane_of(committed, r.layer).read_rect({0, 0, 512, 512}));
+    EXPECT_NE(shown(r), picture);
+}
+
+TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedAndFullViewsWaitForTheFullPreview) {
+    constexpr ops::filters::FilterKind add_noise = 9;
+    struct Case {
+        const char* what;
+        ops::filters::FilterKind kind;
+        bool quarter;
+    } const cases[] = {{"noise at 25 %", add_noise, true},
+                       {"edges at 25 %", find_edges, true},
+                       {"a blur at 100 %", blur, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetRig r;
+        edge_picture(r, 64);
+        std::optional<QuarterView> view;
+        if (c.quarter) view.emplace(r);
+        r.editor->open_filter_sheet(c.kind);
+        EXPECT_TRUE(r.exec.back.empty()) << "nothing before the pause";
+        r.exec.advance(tasks::SheetPreview::pause);
+        EXPECT_EQ(r.exec.back.size(), 1u);
+        r.settle();
+        EXPECT_TRUE(r.editor->preview_document);
+    }
 }
 
 TEST(FilterSteps, WithoutAnActiveLayerTheDocumentIsUntouched) {

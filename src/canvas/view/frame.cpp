@@ -244,6 +244,11 @@ std::int32_t TileCanvas::frame_level() const {
     return std::int32_t(std::clamp(l, -20.0, 12.0));
 }
 
+std::uint32_t TileCanvas::shown_mip_level() const {
+    const std::int32_t l = frame_level();
+    return l < 0 ? std::uint32_t(-l) : 0;
+}
+
 std::optional<TileRange> TileCanvas::visible_tile_range(std::int32_t level) const {
     const ViewTransform& t = view.transform;
     const double d = t.zoom / std::ldexp(1.0, level);

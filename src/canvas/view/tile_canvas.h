@@ -173,6 +173,9 @@ class TileCanvas {
     // The frame level for the current zoom and scale factor: ceil(log2(zoom * f) - 0.01) in
     // -20 ... 12.
     std::int32_t frame_level() const;
+    // The picture's mip level the frames sample: 0 at 100 % and above, 1 from 50 %, 2 from
+    // 25 % and so on (the frame level below 0, turned round).
+    std::uint32_t shown_mip_level() const;
     std::optional<TileRange> visible_tile_range(std::int32_t level) const;
     // The view rectangle of a tile, snapped to device pixels.
     Box tile_rect(std::int32_t level, std::int32_t col, std::int32_t row) const;

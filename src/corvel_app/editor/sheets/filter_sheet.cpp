@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "corvel_app/editor/handlers/sheet_steps.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/ops/filters/preview_level.h"
 #include "l10n/adjust_row_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/sheet_texts.h"
@@ -12,7 +14,30 @@ namespace corvel_app::editor::sheets {
 
 namespace {
 constexpr ops::filters::FilterKind reduce_noise = 10;
+
+// The mip level the canvas shows the picture at; 0 without a canvas.
+unsigned shown_level(const Editor& e, const raster::Document& doc) {
+    if (!e.canvas_show || !e.canvas_show->canvas) return 0;
+    return std::min(e.canvas_show->canvas->shown_mip_level(), raster::top_view_level(doc));
 }
+
+// The filter on the snapshot's active layer worked at a mip level: the first look.
+tasks::StepOperation level_step_operation(ops::filters::LevelFilter filter,
+                                          ops::filters::FilterColours colours, bool edit_mask,
+                                          std::shared_ptr<ops::filters::ReducedPlanes> kept) {
+    return std::make_shared<const tasks::StepFunction>(
+        [filter = std::move(filter), colours = std::move(colours), edit_mask,
+         kept = std::move(kept)](
+            raster::Document& d,
+            const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
+            if (!context.active_layer) return common::err(ops::EditRefusal::choose_layer_first);
+            const Selection* selection = context.selection ? &*context.selection : nullptr;
+            LUMARA_TRY(ops::filters::apply_filter_at_level(d, *context.active_layer, edit_mask,
+                                                           selection, filter, colours, kept.get()));
+            return tasks::StepOutcome{};
+        });
+}
+}  // namespace
 
 FilterSheet::FilterSheet(std::weak_ptr<Editor> editor, ops::filters::FilterKind kind)
     : Sheet(std::move(editor)), kind_(kind), preview_(*this) {
@@ -61,9 +86,15 @@ void FilterSheet::refresh_preview() {
         preview_.request(*e, nullptr);
         return;
     }
-    preview_.request(*e, handlers::filter_step_operation(
-                             {kind_, values_}, handlers::filter_colours(*e, tab->document()),
-                             tab->mask_editing));
+    const ops::filters::FilterColours colours = handlers::filter_colours(*e, tab->document());
+    // On a picture shown reduced, the filter worked at the shown level is on screen long
+    // before the full result; filters that do not keep their look there wait for the full one.
+    tasks::StepOperation quick;
+    if (auto at = ops::filters::filter_at_level({kind_, values_}, shown_level(*e, tab->document())))
+        quick = level_step_operation(std::move(*at), colours, tab->mask_editing, reduced_);
+    preview_.request(*e,
+                     handlers::filter_step_operation({kind_, values_}, colours, tab->mask_editing),
+                     std::move(quick));
 }
 
 void FilterSheet::confirm(Editor& editor) {

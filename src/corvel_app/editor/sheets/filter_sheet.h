@@ -7,6 +7,7 @@
 
 #include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app/ops/filters/catalogue.h"
+#include "corvel_app/ops/filters/preview_level.h"
 
 namespace corvel_app::editor::sheets {
 
@@ -41,6 +42,9 @@ class FilterSheet final : public Sheet {
     ops::filters::FilterKind kind_;
     std::vector<float> values_;
     LivePreview preview_;
+    // The picture reduced to the shown level once for all the first looks of this sheet.
+    std::shared_ptr<ops::filters::ReducedPlanes> reduced_ =
+        std::make_shared<ops::filters::ReducedPlanes>();
 };
 
 }  // namespace corvel_app::editor::sheets

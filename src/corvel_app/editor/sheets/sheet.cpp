@@ -1,5 +1,6 @@
 #include "corvel_app/editor/sheets/sheet.h"
 
+#include "common/log.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "l10n/sheet_texts.h"
 
@@ -85,6 +86,10 @@ tasks::StepJobHost* sheet_step_host(Editor& editor) {
 LivePreview::LivePreview(Sheet& owner) : owner_(owner) {}
 
 void LivePreview::request(Editor& editor, tasks::StepOperation op) {
+    request(editor, std::move(op), nullptr);
+}
+
+void LivePreview::request(Editor& editor, tasks::StepOperation op, tasks::StepOperation quick) {
     ++generation_;
     if (!preview_) {
         if (!editor.services().executor) return;
@@ -96,16 +101,24 @@ void LivePreview::request(Editor& editor, tasks::StepOperation op) {
     // The result comes back on the UI thread; the sheet may have closed by then, and a closed
     // sheet's result must not reach the canvas.
     std::weak_ptr<Sheet> weak = owner_.weak_from_this();
-    preview_->request(std::move(snap), std::move(op), [weak](const tasks::PreviewResult& r) {
-        auto sheet = weak.lock();
-        if (!sheet || !sheet->is_open()) return;
-        auto e = sheet->editor();
-        if (r.result.document)
-            e->set_preview_override(r.result.document->shallow_clone());
-        else
-            e->clear_preview_override();
-        if (e->sheet_changed) e->sheet_changed();
-    });
+    auto show_as = [weak](const char* what) {
+        return [weak, what](const tasks::PreviewResult& r) {
+            auto sheet = weak.lock();
+            if (!sheet || !sheet->is_open()) return;
+            common::log_debug("editor::sheets", what);
+            auto e = sheet->editor();
+            if (r.result.document)
+                e->set_preview_override(r.result.document->shallow_clone());
+            else
+                e->clear_preview_override();
+            if (e->sheet_changed) e->sheet_changed();
+        };
+    };
+    if (quick)
+        preview_->request(std::move(snap), std::move(op), show_as("preview shown"),
+                          std::move(quick), show_as("first look shown"));
+    else
+        preview_->request(std::move(snap), std::move(op), show_as("preview shown"));
 }
 
 std::optional<TakenPreview> LivePreview::take_current() {

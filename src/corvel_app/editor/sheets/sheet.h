@@ -86,6 +86,9 @@ class LivePreview {
     // Runs `op` on a snapshot of the active tab in the background; none without a tab or an
     // executor, and the canvas then shows the picture.
     void request(Editor& editor, tasks::StepOperation op);
+    // The same with a first look: `quick` (the operation on the picture at the shown mip level)
+    // is shown as soon as it is done, until the full result replaces it. None: as above.
+    void request(Editor& editor, tasks::StepOperation op, tasks::StepOperation quick);
     // The finished result of the latest request, taken out; none while it works.
     std::optional<TakenPreview> take_current();
     // No task and no result (a sheet switched to a preview of its own).

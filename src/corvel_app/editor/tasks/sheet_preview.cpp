@@ -7,6 +7,12 @@ struct SheetPreview::State {
     std::uint64_t latest = 0;
     std::optional<PreviewResult> kept;
     bool task_running = false;
+    // The latest request whose full result came: a first look arriving after it is dropped.
+    std::uint64_t full_came = 0;
+    // The request whose first look works: its full run waits for it, so that the two do not
+    // share the cores and the first look comes as early as it can.
+    std::uint64_t quick_running = 0;
+    std::function<void()> full_waiting;
     // The request a background run may still start for; a newer request moves it on, so a run
     // that has not started when superseded does not start at all.
     std::shared_ptr<std::atomic<std::uint64_t>> live =
@@ -23,6 +29,11 @@ SheetPreview::~SheetPreview() {
 
 void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op,
                            OnReady on_ready) {
+    request(std::move(snapshot), std::move(op), std::move(on_ready), nullptr, nullptr);
+}
+
+void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
+                           StepOperation quick, OnReady on_quick) {
     State& s = *state_;
     const std::uint64_t number = ++s.latest;
     s.kept.reset();
@@ -32,11 +43,38 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
         return;
     }
     s.task_running = true;
+    s.full_waiting = nullptr;
     std::weak_ptr<State> weak = state_;
+    if (quick) {
+        s.quick_running = number;
+        // Its own copy: the full run takes the snapshot's document for itself.
+        auto own = std::make_shared<TabSnapshot>(
+            TabSnapshot{snapshot->document.shallow_clone(), snapshot->change_count,
+                        snapshot->tab_id, snapshot->active_layer, snapshot->selection});
+        auto live = s.live;
+        StepExecutor* exec = s.executor;
+        exec->background([weak, number, own, quick, on_quick, live, exec] {
+            if (live->load() != number) return;
+            StepContext context{own->active_layer, own->selection};
+            auto result = std::make_shared<PreviewResult>(
+                PreviewResult{run_step_operation(*quick, std::move(own->document), context), number,
+                              own->change_count, own->tab_id});
+            exec->foreground([weak, number, result, on_quick] {
+                auto self = weak.lock();
+                if (!self || self->latest != number) return;
+                self->quick_running = 0;
+                if (self->full_came != number && on_quick) on_quick(*result);
+                if (auto full = std::move(self->full_waiting)) {
+                    self->full_waiting = nullptr;
+                    full();
+                }
+            });
+        });
+    }
     auto shared_snapshot = std::make_shared<TabSnapshot>(std::move(*snapshot));
-    s.executor->foreground_after(pause, [weak, number, shared_snapshot, op, on_ready] {
+    auto start_full = [weak, number, shared_snapshot, op, on_ready] {
         auto self = weak.lock();
-        if (!self || self->latest != number) return;  // a newer request came within the pause
+        if (!self || self->latest != number) return;
         StepContext context{shared_snapshot->active_layer, shared_snapshot->selection};
         auto live = self->live;
         StepExecutor* exec = self->executor;
@@ -50,10 +88,19 @@ void SheetPreview::request(std::optional<TabSnapshot> snapshot, StepOperation op
                 auto self = weak.lock();
                 if (!self || self->latest != number) return;
                 self->task_running = false;
+                self->full_came = number;
                 self->kept = *result;
                 if (on_ready) on_ready(*self->kept);
             });
         });
+    };
+    s.executor->foreground_after(pause, [weak, number, start_full] {
+        auto self = weak.lock();
+        if (!self || self->latest != number) return;  // a newer request came within the pause
+        if (self->quick_running == number)
+            self->full_waiting = start_full;
+        else
+            start_full();
     });
 }
 

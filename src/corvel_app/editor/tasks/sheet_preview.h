@@ -2,7 +2,10 @@
 // The live preview of a sheet (filter, adjustment, layer style): every change of its settings
 // asks for a preview, computed off the UI thread on a snapshot of the active tab after a pause of
 // 60 ms, so a slider drag computes nothing until it rests and then exactly one result. The last
-// result is kept for Apply, which commits it without computing it again.
+// result is kept for Apply, which commits it without computing it again. A request may bring a
+// first look as well: a quick operation (the filter on the picture at the shown mip level) that
+// starts at once, without the pause, and whose result is shown until the full one replaces it;
+// it is never kept, so Apply commits only the full result.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -36,6 +39,12 @@ class SheetPreview {
     // A new request supersedes every earlier one: a waiting one never runs, a running one's
     // result is discarded. Without a snapshot (no active tab) the sheet is left without a task.
     void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready);
+    // The same with a first look: `quick` runs on its own copy of the snapshot at once, and its
+    // result reaches `on_quick` while it answers the latest request and the full result has not
+    // come yet; the full run starts after the pause once the first look is done. Without
+    // `quick` this is the request above.
+    void request(std::optional<TabSnapshot> snapshot, StepOperation op, OnReady on_ready,
+                 StepOperation quick, OnReady on_quick);
     // The kept result when it answers the latest request; Apply then commits it (or runs a step
     // job when it is stale by then). Taking it leaves none kept.
     std::optional<PreviewResult> take_current();

@@ -1,0 +1,275 @@
+// Filters worked at a mip level: which settings shrink with the picture and to which level,
+// the reduction against a brute-force average of each block, the spreading back of changed
+// tiles only, and a blur at a level against the full-resolution blur reduced to that level.
+#include "corvel_app/ops/filters/preview_level.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "support.h"
+
+namespace cf = corvel_app::ops::filters;
+using namespace filters_test;
+
+namespace {
+
+struct LevelCase {
+    const char* what;
+    cf::AnyFilter filter;
+    unsigned asked;
+    std::optional<unsigned> level;  // none: no first look
+    std::vector<float> values;      // at that level
+};
+
+// The brute-force reduction of one pixel from `b`, the plane read over `r`: the straight
+// average of its block for a plane without alpha, colours weighted by alpha with one.
+std::vector<double> block_average(const FloatBuffer& b, const Rect& r, bool alpha, std::int32_t x,
+                                  std::int32_t y, unsigned level) {
+    const std::int32_t f = 1 << level;
+    const std::size_t n = b.channels;
+    std::vector<double> sum(n, 0.0);
+    for (std::int32_t j = 0; j < f; ++j)
+        for (std::int32_t i = 0; i < f; ++i) {
+            const float* s = b.pixel(std::size_t(x * f + i - r.x0), std::size_t(y * f + j - r.y0));
+            const double a = alpha ? s[n - 1] : 1.0;
+            for (std::size_t c = 0; c < n; ++c) sum[c] += alpha && c + 1 < n ? s[c] * a : s[c];
+        }
+    std::vector<double> out(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        if (alpha && c + 1 < n)
+            out[c] = sum[n - 1] > 0 ? sum[c] / sum[n - 1] : 0.0;
+        else
+            out[c] = sum[c] / double(f * f);
+    }
+    return out;
+}
+
+// Mean and largest difference of the colour channels over the rect.
+std::pair<double, double> difference(const TiledImage& a, const TiledImage& b, const Rect& r) {
+    const FloatBuffer x = a.read_rect(r), y = b.read_rect(r);
+    double sum = 0, most = 0;
+    std::size_t count = 0;
+    for (std::size_t p = 0; p < std::size_t(r.width()) * r.height(); ++p)
+        for (std::size_t c = 0; c + 1 < x.channels; ++c) {
+            const double d =
+                std::abs(double(x.data[p * x.channels + c]) - double(y.data[p * y.channels + c]));
+            sum += d;
+            most = std::max(most, d);
+            ++count;
+        }
+    return {sum / double(count), most};
+}
+
+}  // namespace
+
+TEST(FilterAtLevel, DistancesShrinkWithThePictureAndKeepTheirMeaning) {
+    const LevelCase cases[] = {
+        {"a blur of 10 at 1/8 is one of 1.25", {0, {10}}, 3, 3, {1.25f}},
+        {"no blur stays no blur", {0, {0}}, 3, 3, {0}},
+        {"past the deepest level the deepest", {0, {100}}, 20, 6, {100.0f / 64}},
+        {"a whole-pixel radius of 4 cannot be 0.5: 1 at 1/4", {1, {4}}, 3, 2, {1}},
+        {"motion: the distance rounded, the angle kept", {2, {20, 45}}, 3, 3, {3, 45}},
+        {"radial blur is in percent: as it is", {3, {20, 40, 60}}, 4, 4, {20, 40, 60}},
+        {"lens blur under its least radius at 1/2: none", {4, {0.1f}}, 1, std::nullopt, {}},
+        {"tilt-shift: only the blur amount", {5, {12, 50, 20}}, 2, 2, {3, 50, 20}},
+        {"unsharp: the radius, not amount or threshold", {6, {100, 2, 10}}, 2, 2, {100, 0.5f, 10}},
+        {"median of 2 is 1 at 1/2 and nothing deeper", {11, {2}}, 4, 1, {1}},
+        {"glow keeps its strength", {14, {12, 50}}, 2, 2, {3, 50}},
+        {"twirl is in degrees and percent", {19, {90, 60}}, 4, 4, {90, 60}},
+        {"wave: height and length", {21, {10, 60}}, 3, 3, {1, 8}},
+        {"an offset of 1 px means nothing reduced", {23, {1, 0, 1}}, 2, std::nullopt, {}},
+        {"mosaic cells stay 3 px at least", {24, {12}}, 3, 2, {3}},
+        {"lens flare is in percent", {29, {100, 30, 30}}, 5, 5, {100, 30, 30}},
+        {"values repaired first: a radius past 100", {0, {500}}, 2, 2, {25}},
+        {"noise is made of the picture's pixels", {9, {15, 0}}, 3, std::nullopt, {}},
+        {"reduce grain too", {10, {5, 1}}, 3, std::nullopt, {}},
+        {"edges", {12, {}}, 3, std::nullopt, {}},
+        {"emboss", {13, {135, 3, 100}}, 3, std::nullopt, {}},
+        {"crystallize cells", {25, {30}}, 2, std::nullopt, {}},
+        {"halftone screens", {27, {8, 45}}, 2, std::nullopt, {}},
+        {"level 0 is the full picture", {0, {10}}, 0, std::nullopt, {}},
+        {"a kind past the catalogue", {200, {1}}, 3, std::nullopt, {}},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto got = cf::filter_at_level(c.filter, c.asked);
+        ASSERT_EQ(got.has_value(), c.level.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->level, *c.level);
+        EXPECT_EQ(got->filter.kind, c.filter.kind);
+        EXPECT_EQ(got->filter.values, c.values);
+    }
+}
+
+TEST(ReducePlane, EachPixelIsItsBlocksAverageOnTheViewGrid) {
+    // Content off the tile grid and reaching left of and above the origin, with alpha that is
+    // 0 in a disc and 0.5 in bands; a mask without alpha beside it.
+    // Float planes exactly; 8-bit ones (summed in integers) within the half step their own
+    // samples round to.
+    const Rect area{-300, -40, 700, 530};
+    const TiledImage layer = layer_plane(ColourMode::rgb, SampleDepth::f32, area);
+    const TiledImage mask = mask_plane({10, 20, 600, 300}, SampleDepth::f32);
+    const TiledImage layer8 = layer_plane(ColourMode::rgb, SampleDepth::u8, area);
+    const TiledImage mask8 = mask_plane({10, 20, 600, 300}, SampleDepth::u8);
+    for (const TiledImage* img : {&layer, &mask, &layer8, &mask8})
+        for (unsigned level : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << level << " " << int(img->depth()));
+            const double within = img->depth() == SampleDepth::u8 ? 0.5 / 255 + 1e-6 : 2e-6;
+            const TiledImage r = cf::reduce_plane(*img, level);
+            EXPECT_EQ(r.mode(), img->mode());
+            EXPECT_EQ(r.depth(), img->depth());
+            EXPECT_EQ(r.extra_channels(), img->extra_channels());
+            const std::int32_t f = 1 << level;
+            const Rect small{-(300 + f - 1) / f - 1, -(40 + f - 1) / f - 1, 700 / f + 2,
+                             530 / f + 2};
+            const FloatBuffer got = r.read_rect(small);
+            const Rect big{small.x0 * f, small.y0 * f, small.x1 * f, small.y1 * f};
+            const FloatBuffer src = img->read_rect(big);
+            double most = 0;
+            for (std::int32_t y = small.y0; y < small.y1; y += 3)
+                for (std::int32_t x = small.x0; x < small.x1; ++x) {
+                    const auto want =
+                        block_average(src, big, img->extra_channels() > 0, x, y, level);
+                    const float* g =
+                        got.pixel(std::size_t(x - small.x0), std::size_t(y - small.y0));
+                    for (std::size_t c = 0; c < want.size(); ++c)
+                        most = std::max(most, std::abs(double(g[c]) - want[c]));
+                }
+            EXPECT_LT(most, within);
+        }
+    const TiledImage same = cf::reduce_plane(layer, 0);
+    EXPECT_TRUE(same.shares_tiles_with(layer)) << "level 0 is the plane itself";
+}
+
+TEST(ExpandChangedTiles, SpreadsOnlyWhatChangedAndReducesBackToIt) {
+    // Float planes take the general way, 8-bit ones their bytes as they are.
+    for (const SampleDepth depth : {SampleDepth::f32, SampleDepth::u8}) {
+        SCOPED_TRACE(int(depth));
+        const Rect area{0, 0, 2048, 512};
+        const TiledImage full = layer_plane(ColourMode::rgb, depth, area);
+        const unsigned level = 2;
+        const TiledImage before = cf::reduce_plane(full, level);
+        // The reduced plane with its first tile changed (256 reduced = 1024 full pixels wide).
+        TiledImage after = before;
+        after.write_buffer(0, 0, FloatBuffer::filled(256, 128, 4, 0.25f));
+        TiledImage out = full;
+        cf::expand_changed_tiles(out, before, after, level);
+        for (const raster::TileKey& k : full.tile_coords()) {
+            SCOPED_TRACE(testing::Message() << k.col << "," << k.row);
+            if (k.col >= 4)
+                EXPECT_EQ(out.tile(k), full.tile(k))
+                    << "under an unchanged reduced tile: as it was";
+            else
+                EXPECT_NE(out.tile(k), full.tile(k));
+        }
+        // Every full pixel under the change is its reduced pixel.
+        const FloatBuffer o = out.read_rect({0, 0, 1024, 512});
+        const FloatBuffer s = after.read_rect({0, 0, 256, 128});
+        for (std::size_t y = 0; y < 512; y += 7)
+            for (std::size_t x = 0; x < 1024; ++x)
+                for (std::size_t c = 0; c < 4; ++c)
+                    ASSERT_EQ(o.pixel(x, y)[c], s.pixel(x >> level, y >> level)[c])
+                        << x << "," << y;
+        // Reduced again, the spread tiles give back exactly what was spread.
+        const TiledImage again = cf::reduce_plane(out, level);
+        EXPECT_EQ(again.read_rect({0, 0, 256, 128}), s);
+        // A reduced tile that went away clears the full tiles under it.
+        TiledImage gone = before;
+        gone.set_tile({0, 0}, nullptr);
+        TiledImage cleared = full;
+        cf::expand_changed_tiles(cleared, before, gone, level);
+        EXPECT_FALSE(cleared.tile({1, 1}));
+        EXPECT_EQ(cleared.tile({5, 1}), full.tile({5, 1}));
+    }
+}
+
+TEST(ApplyFilterAtLevel, ABlurAtTheLevelLooksLikeTheFullBlurThere) {
+    const std::uint32_t w = 1024, h = 512;
+    const Rect area{0, 0, std::int32_t(w), std::int32_t(h)};
+    for (unsigned level : {1u, 2u, 3u}) {
+        SCOPED_TRACE(level);
+        raster::Document full =
+            document(ColourMode::rgb, w, h, layer_plane(ColourMode::rgb, SampleDepth::f32, area));
+        raster::Document quick = full.shallow_clone();
+        const std::uint32_t id = full.layers[0].id;
+        const cf::AnyFilter blur{0, {12}};
+        ASSERT_TRUE(cf::apply_filter_to_layer(full, id, false, nullptr, blur, {}).ok());
+        const auto at = cf::filter_at_level(blur, level);
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(cf::apply_filter_at_level(quick, id, false, nullptr, *at, {}).ok());
+        const auto plane = [&](const raster::Document& d) {
+            return std::get<raster::PixelContent>(d.layers[0].kind).image;
+        };
+        const Rect shown{0, 0, std::int32_t(w >> level), std::int32_t(h >> level)};
+        const TiledImage want = cf::reduce_plane(plane(full), level);
+        const auto [mean, most] = difference(cf::reduce_plane(plane(quick), level), want, shown);
+        EXPECT_LT(mean, 0.01);
+        EXPECT_LT(most, 0.08);
+        // The same blur left unscaled on the reduced picture is far off: the scaling matters.
+        TiledImage unscaled =
+            cf::reduce_plane(std::get<raster::PixelContent>(
+                                 document(ColourMode::rgb, w, h,
+                                          layer_plane(ColourMode::rgb, SampleDepth::f32, area))
+                                     .layers[0]
+                                     .kind)
+                                 .image,
+                             level);
+        cf::run_filter(unscaled, blur, nullptr, w >> level, h >> level, {});
+        EXPECT_GT(difference(unscaled, want, shown).first, 3 * mean);
+    }
+}
+
+TEST(ApplyFilterAtLevel, KeepsTheSelectionLockedAlphaAndRefusals) {
+    const std::uint32_t w = 2048, h = 256;
+    const Rect area{0, 0, std::int32_t(w), std::int32_t(h)};
+    raster::Document doc =
+        document(ColourMode::rgb, w, h, layer_plane(ColourMode::rgb, SampleDepth::u8, area));
+    const std::uint32_t id = doc.layers[0].id;
+    const TiledImage original = std::get<raster::PixelContent>(doc.layers[0].kind).image;
+    const TiledImage sel = soft_selection({0, 0, 300, 256});
+    const auto at = cf::filter_at_level({0, {8}}, 2);
+    ASSERT_TRUE(at);
+    raster::Document d = doc.shallow_clone();
+    d.layers[0].locks.transparency = true;
+    ASSERT_TRUE(cf::apply_filter_at_level(d, id, false, &sel, *at, {}).ok());
+    const TiledImage& got = std::get<raster::PixelContent>(d.layers[0].kind).image;
+    // Far right of the selection the reduced tiles did not change: the full tiles stay.
+    for (std::int32_t col = 4; col < 8; ++col)
+        EXPECT_EQ(got.tile({col, 0}), original.tile({col, 0}));
+    EXPECT_NE(got.tile({0, 0}), original.tile({0, 0}));
+    // The alpha shown at the level is the layer's own.
+    const FloatBuffer a = cf::reduce_plane(got, 2).read_rect({0, 0, 256, 64});
+    const FloatBuffer b = cf::reduce_plane(original, 2).read_rect({0, 0, 256, 64});
+    double most = 0;
+    for (std::size_t p = 0; p < 256 * 64; ++p)
+        most = std::max(most, double(std::abs(a.data[p * 4 + 3] - b.data[p * 4 + 3])));
+    EXPECT_LT(most, 1.0 / 255 + 1e-6);
+
+    // The refusals of the full filter: an unknown layer.
+    raster::Document e = doc.shallow_clone();
+    const auto full = cf::apply_filter_to_layer(e, 999, false, nullptr, {0, {8}}, {});
+    const auto quick = cf::apply_filter_at_level(e, 999, false, nullptr, *at, {});
+    ASSERT_FALSE(full.ok());
+    ASSERT_FALSE(quick.ok());
+    EXPECT_EQ(quick.error(), full.error());
+}
+
+TEST(ReducedPlanes, AReductionIsReusedWhileThePlaneStaysAndMadeAgainWhenItChanges) {
+    const Rect area{0, 0, 600, 300};
+    const TiledImage plane = layer_plane(ColourMode::rgb, SampleDepth::u8, area);
+    cf::ReducedPlanes kept;
+    const TiledImage first = kept.reduced(plane, 2);
+    EXPECT_EQ(first.read_rect({0, 0, 150, 75}),
+              cf::reduce_plane(plane, 2).read_rect({0, 0, 150, 75}));
+    const TiledImage copy = plane;  // a snapshot's copy shares the tiles
+    EXPECT_TRUE(kept.reduced(copy, 2).shares_tiles_with(first)) << "reused";
+    EXPECT_FALSE(kept.reduced(plane, 1).shares_tiles_with(first)) << "another level";
+    TiledImage changed = plane;
+    changed.write_buffer(0, 0, FloatBuffer::filled(8, 8, 4, 1.0f));
+    const TiledImage again = kept.reduced(changed, 2);
+    EXPECT_FALSE(again.shares_tiles_with(first));
+    EXPECT_EQ(again.read_rect({0, 0, 150, 75}),
+              cf::reduce_plane(changed, 2).read_rect({0, 0, 150, 75}));
+}

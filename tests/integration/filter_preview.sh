@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The filter sheet's live preview on a big picture in the real program under Xvfb, 1200 x 800:
+# `lumara stripes.png` (6000 x 4000, black and white stripes 24 pixels wide, made here with
+# ImageMagick) opens at fit; Filter ▸ Blur ▸ Blur by menu keys opens its sheet and End takes the
+# radius to 100. While the sheet is open and before the full preview is shown (the program's log
+# tells), the stripes left of the sheet are one even grey on screen: the first look worked at
+# the shown mip level, long before the full blur of 24 megapixels. Escape closes the sheet and
+# the stripes are back, pixel for pixel as before. The seconds from the key to the blurred screen are printed.
+# Screenshots in test-artifacts/filter-preview-*.png.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+begin_script filter-preview
+for t in Xvfb xdotool convert import python3; do command -v $t >/dev/null || fail "$t is missing"; done
+
+program_home
+pic=$files/stripes.png
+convert -size 48x4000 xc:black -fill white -draw "rectangle 24,0 47,3999" "$work/stripe.png" &&
+  convert -size 6000x4000 "tile:$work/stripe.png" -depth 8 "PNG24:$pic" ||
+  fail "ImageMagick could not make the picture"
+
+start_xvfb 1200x800
+start_lumara "$work/editor.err" "$pic"
+wait_for "$log" "[INFO corvel_app::editor] opened $pic" 120
+wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
+focus_window
+sleep 2
+read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
+rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
+key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
+shot() { import -window root "$1"; convert "$1" -depth 8 "ppm:${1%.png}.ppm"; }
+
+# Prints "left right spread": the picture's first and last screen column on the row, and the
+# spread (largest minus smallest grey) over the columns of the picture left of the sheet, which
+# opens over the middle 420 pixels of the window.
+cat >"$work/probe.py" <<'PY'
+import sys
+from ppm import read_ppm
+w, h, px = read_ppm(sys.argv[1])
+y, sheet_left = int(sys.argv[2]), int(sys.argv[3])
+grey = lambda x: sum(px[(y * w + x) * 3:(y * w + x) * 3 + 3]) // 3
+# The picture: the longest run of columns that are black, white or grey between (the backdrop
+# and the panels are tinted blue).
+def neutral(x):
+    i = (y * w + x) * 3
+    r, g, b = px[i], px[i + 1], px[i + 2]
+    return max(r, g, b) - min(r, g, b) <= 2
+runs, start = [], None
+for x in range(w):
+    if neutral(x) and start is None: start = x
+    if (not neutral(x) or x == w - 1) and start is not None:
+        runs.append((start, x - 1)); start = None
+left, right = max(runs, key=lambda r: r[1] - r[0]) if runs else (0, 0)
+# The picture's edge is held by the blur, and a 100 px blur shades it for ~40 screen pixels.
+cols = [grey(x) for x in range(left + 60, min(right, sheet_left) - 8)]
+print(left, right, (max(cols) - min(cols)) if cols else -1)
+PY
+# A row through the picture's upper part, above the sheet (the picture fills 190 to 665).
+mid=$((gy + 240))
+sheet_left=$((gx + 600 - 210))
+
+before=$artifacts/filter-preview-before.png
+shot "$before"
+read -r left right spread <<<"$(python3 "$work/probe.py" "${before%.png}.ppm" $mid $sheet_left)"
+echo "- the picture at fit: columns $left to $right on row $mid, grey spread $spread left of the sheet"
+[ $((right - left)) -gt 300 ] || fail "no picture at fit on the canvas ($left $right)"
+[ "$spread" -gt 120 ] || fail "the stripes do not show at fit (spread $spread)"
+
+echo "- Filter ▸ Blur ▸ Blur by menu keys; End takes the radius to 100"
+read -r mx my mw mh <<<"$(rect_of app-menu)"
+[ -n "${mw:-}" ] || fail "the frame logged no layout of app-menu"
+xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+sleep 0.6
+key Down Down Down Down Down Down Right
+key Down Down Right Return
+# End soon after the sheet opens, with the pointer out of the way of the canvas, then
+# screenshots without touching anything until the stripes are gone.
+wait_for "$log" "[DEBUG editor::sheets] open 5 Blur" 10
+xdotool mousemove $((gx + 1195)) $((gy + 795))
+sleep 0.2
+count_of() { grep -cF -- "[DEBUG editor::sheets] $1" "$log" || true; }
+looks=$(count_of "first look shown") fulls=$(count_of "preview shown")
+t0=$(date +%s.%N)
+xdotool key --clearmodifiers End
+# Seconds the sanitizer build on a shared machine may take; a release build takes a fraction
+# of one (the benchmarks measure it).
+limit=20
+blurred=$artifacts/filter-preview-blurred.png
+while :; do
+  shot "$blurred"
+  read -r _ _ spread <<<"$(python3 "$work/probe.py" "${blurred%.png}.ppm" $mid $sheet_left)"
+  # The log read after the screenshot: what it says was not shown yet was not on it.
+  now_looks=$(count_of "first look shown") now_fulls=$(count_of "preview shown")
+  [ "$spread" -ge 0 ] && [ "$spread" -le 12 ] && break
+  kill -0 "$lumara_pid" 2>/dev/null || fail "the program ended"
+  python3 -c "import sys, time; sys.exit(0 if time.time() - $t0 < $limit else 1)" ||
+    fail "the stripes still show $limit s after the key (grey spread $spread)"
+  sleep 0.1
+done
+shown=$(python3 -c "import time; print(f'{time.time() - $t0:.2f}')")
+[ "$now_looks" -gt "$looks" ] || fail "the blur showed without a first look"
+[ "$now_fulls" -eq "$fulls" ] || fail "the blur showed only with the full preview"
+echo "  the stripes are one grey (spread $spread) ${shown} s after the key, the sheet open, the full preview still working"
+grep -qF "[DEBUG editor::sheets] dismissed" "$log" && fail "the sheet closed"
+
+echo "- Escape: the sheet closes and the stripes are back"
+key Escape
+after=$artifacts/filter-preview-after-escape.png
+for _ in $(seq 1 60); do
+  sleep 0.5
+  shot "$after"
+  convert "${before%.png}.ppm" -crop 1200x1+0+$mid +repage "ppm:$work/row-before.ppm"
+  convert "${after%.png}.ppm" -crop 1200x1+0+$mid +repage "ppm:$work/row-after.ppm"
+  cmp -s "$work/row-before.ppm" "$work/row-after.ppm" && break
+done
+cmp -s "$work/row-before.ppm" "$work/row-after.ppm" ||
+  fail "after Escape the row through the picture is not as before"
+grep -qF "[DEBUG editor::sheets] dismissed" "$log" || fail "Escape did not close the sheet"
+echo "  the row through the picture is as before, pixel for pixel"
+echo "  screenshots: $artifacts/filter-preview-{before,blurred,after-escape}.png"
