@@ -245,8 +245,8 @@ void canvas_pinch(Editor& e, double x, double y, double delta) {
 std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
     const char up = char(std::toupper(static_cast<unsigned char>(letter)));
     std::vector<Tool> sharing;
-    for (std::uint8_t i = 0; i < tool_count; ++i)
-        if (tool_info(Tool(i)).shortcut == up) sharing.push_back(Tool(i));
+    for (const tools::ToolTraits& t : tools::tool_table())
+        if (t.shortcut == up) sharing.push_back(t.tool);
     if (sharing.empty()) return std::nullopt;
     Tool choice = sharing.front();
     if (auto it = std::find(sharing.begin(), sharing.end(), active); it != sharing.end())
