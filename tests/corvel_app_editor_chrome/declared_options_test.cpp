@@ -18,7 +18,7 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredOptionsWithTheirRanges) {
     for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
         const Tool tool = Tool(i);
         SCOPED_TRACE(std::string(tool_key(tool)));
-        e->tool = tool;
+        e->tool_state().set_tool(tool);
         std::set<std::string> shown;
         for (bool advanced : {false, true}) {
             for (std::uint8_t kind = 0; kind < 5; ++kind) {
@@ -68,7 +68,7 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredChoices) {
     for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
         const Tool tool = Tool(i);
         SCOPED_TRACE(std::string(tool_key(tool)));
-        e->tool = tool;
+        e->tool_state().set_tool(tool);
         std::set<std::string> shown;
         for (bool advanced : {false, true}) {
             for (const OptionControl& c : options_bar(*e, advanced)) {
@@ -102,7 +102,7 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredChoices) {
 // The shape kinds' own numbers show with their kind alone.
 TEST(DeclaredOptions, AShapeKindsOwnNumberShowsWhileItIsChosen) {
     auto e = Editor::create({});
-    e->tool = Tool::shapes;
+    e->tool_state().set_tool(Tool::shapes);
     for (std::uint8_t kind = 0; kind < 8; ++kind) {
         e->tool_settings().shape_kind = kind;
         std::set<std::string> ids;

@@ -216,13 +216,13 @@ TEST(SavedSelections, StaleIndexesChangeNothingAndRenameCuts) {
 TEST(ToolKeys, RailKeysSelectTheirToolExactly) {
     Rig r;
     r.editor->select_tool_by_key("history-brush");
-    EXPECT_EQ(r.editor->tool, Tool(16));
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool(16));
     r.editor->select_tool_by_key("Brush");  // case differs: nothing
-    EXPECT_EQ(r.editor->tool, Tool(16));
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool(16));
     r.editor->select_tool_by_key("zoom");
-    EXPECT_EQ(r.editor->tool, Tool(35));
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool(35));
     r.editor->select_tool_by_key("poly-lasso");
-    EXPECT_EQ(r.editor->tool, Tool(4));
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool(4));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ namespace {
 // The shapes of the gesture under way and the frames of the crop and the free transform.
 void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
     using tools::Press;
-    const tools::ToolTraits& tool = tools::traits(editor.tool);
+    const tools::ToolTraits& tool = tools::traits(editor.tool_state().tool());
     if (tool.press == Press::crop && editor.crop_box) {
         o.crop = editor.crop_box;
         const auto corners = turned_crop_corners(*editor.crop_box);

@@ -1,5 +1,6 @@
 // Paint strokes: what each painting tool paints, where, and the one step its release makes.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "corvel_app/actions/image_operations.h"
@@ -35,6 +36,10 @@ float luminance(const std::vector<float>& c) {
     if (c.empty()) return 0;
     if (c.size() < 3) return c[0];
     return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+}
+
+std::array<float, 3> triple(RgbColour c) {
+    return {c.r, c.g, c.b};
 }
 
 std::int32_t floor_i32(double v) {
@@ -210,14 +215,15 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         show_refusal(l10n::edit().choose_layer_first);
         return;
     }
-    const ToolSetup setup = tool_setup(*this, tool);
+    const ToolSetup setup = tool_setup(*this, tool_state().tool());
     raster::BrushStroke b = engine_stroke(*this, setup);
     const std::vector<float> colour =
-        actions::mode_colours(working, {main_colour.r, main_colour.g, main_colour.b},
-                              {second_colour.r, second_colour.g, second_colour.b})
+        actions::mode_colours(working, triple(tool_state().main_colour()),
+                              triple(tool_state().second_colour()))
             .main;
     bool into_mask = tab->mask_editing;
-    if (!into_mask && tool_is(tool, tools::kind::masks) && is_settings_layer(*layer)) {
+    if (!into_mask && tool_is(tool_state().tool(), tools::kind::masks) &&
+        is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
                 show_refusal(ops::edit_refusal_text(r.error()));
@@ -232,7 +238,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     std::uint32_t target_id = id;
     bool spot = false;
     using Paint = tools::StrokePaint;
-    const tools::StrokeTraits& paints = tools::traits(tool).stroke;
+    const tools::StrokeTraits& paints = tools::traits(tool_state().tool()).stroke;
     switch (paints.paint) {
         case Paint::spot_mark: {
             raster::Layer mark =
@@ -245,17 +251,18 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
             break;
         }
         case Paint::clone: {
+            const std::optional<tools::ToolState::Pixel> clone_source = tool_state().clone_source();
             if (!clone_source) {
                 show_toast({std::string(t.clone_hint), false, {}, {}});
                 return;
             }
             std::pair<std::int32_t, std::int32_t> off;
-            if (tool_settings().clone_aligned && clone_offset)
-                off = *clone_offset;
+            if (tool_settings().clone_aligned && tool_state().clone_offset())
+                off = *tool_state().clone_offset();
             else
                 off = {raster::sat_add(clone_source->first, -floor_i32(at.x)),
                        raster::sat_add(clone_source->second, -floor_i32(at.y))};
-            clone_offset = off;
+            tool_state().set_clone_offset(off);
             b.mode = raster::BrushClone{
                 off.first, off.second,
                 ops::layer_pixels_or_merged(working, id, tool_settings().sample_all_layers)};
@@ -294,7 +301,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         }
         case Paint::colour:
             // Into a mask, the colour's lightness (Alt: white).
-            if (into_mask && tool_is(tool, tools::kind::masks))
+            if (into_mask && tool_is(tool_state().tool(), tools::kind::masks))
                 b.mode =
                     raster::BrushPaint{{alt ? 1.0f : std::clamp(luminance(colour), 0.0f, 1.0f)}};
             else
@@ -330,17 +337,17 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
 void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     update_quick_mask_overlay(*this);
     if (!canvas_show->quick_mask_overlay) return;
-    if (!tool_is(tool, tools::kind::masks)) {
+    if (!tool_is(tool_state().tool(), tools::kind::masks)) {
         show_toast({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return;
     }
     const QuickMaskOverlay& overlay = *canvas_show->quick_mask_overlay;
     const raster::Document& shown = overlay.document;
     float value = 0;
-    if (tools::traits(tool).stroke.paint != tools::StrokePaint::erase) {
+    if (tools::traits(tool_state().tool()).stroke.paint != tools::StrokePaint::erase) {
         const std::vector<float> colour =
-            actions::mode_colours(shown, {main_colour.r, main_colour.g, main_colour.b},
-                                  {second_colour.r, second_colour.g, second_colour.b})
+            actions::mode_colours(shown, triple(tool_state().main_colour()),
+                                  triple(tool_state().second_colour()))
                 .main;
         value = 1 - std::clamp(luminance(colour), 0.0f, 1.0f);
     }
@@ -348,7 +355,7 @@ void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     raster::Document working = shown.shallow_clone();
     raster::Layer* layer = working.layer_by_id_mut(overlay.layer_id);
     if (!layer || layer->locks.all || !layer->mask) return;
-    ToolSetup setup = tool_setup(*this, tool);
+    ToolSetup setup = tool_setup(*this, tool_state().tool());
     raster::BrushStroke b = engine_stroke(*this, setup);
     b.mode = raster::BrushPaint{{value}};
     b.snapshot = layer->mask->image;
@@ -463,7 +470,7 @@ void Editor::finish_stroke(BrushStroke s) {
     const bool masked = tab->mask_editing;
     commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
     if (notice) show_toast({*notice, false, {}, {}});
-    const tools::StrokeTraits& done = tools::traits(tool).stroke;
+    const tools::StrokeTraits& done = tools::traits(tool_state().tool()).stroke;
     if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
         shell::learn::report_lesson_event(done.lesson);
 }

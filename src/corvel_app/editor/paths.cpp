@@ -364,7 +364,7 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
         hit = PathEditKind::segment, hs = std::size_t(nearest.subpath);
 
     using tools::PathPoints;
-    const PathPoints does = tools::traits(tool).path_points;
+    const PathPoints does = tools::traits(tool_state().tool()).path_points;
     if (does == PathPoints::add) {
         if (!nearest.found || nearest.distance > r || nearest.subpath >= subs.size()) return;
         Subpath& s = subs[std::size_t(nearest.subpath)];

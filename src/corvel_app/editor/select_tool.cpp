@@ -5,10 +5,10 @@ namespace corvel_app::editor {
 
 void Editor::select_tool(Tool chosen) {
     using tools::Press;
-    const Press now = tools::traits(tool).press, next = tools::traits(chosen).press;
+    const Press now = tools::traits(tool_state().tool()).press, next = tools::traits(chosen).press;
     if (now == Press::crop && next != Press::crop) crop_box.reset();
     if (next != Press::polygon) polygon_points.clear();
-    tool = chosen;
+    tool_state().set_tool(chosen);
     if (next == Press::crop && !crop_box)
         if (const Tab* tab = current_tab())
             crop_box =

@@ -241,9 +241,12 @@ void wand_options(const Editor& e, Out& out) {
 void selection_set(const Editor& e, Out& out) {
     const auto& t = l10n::options();
     const auto& m = l10n::menu();
-    for (const tools::ChoiceOption* c : tools::tool_choices(e.tool)) choice(out, e, *c);
-    for (const tools::NumberOption* n : tools::tool_numbers(e.tool)) number(out, e, *n);
-    for (const tools::ToggleOption* o : tools::tool_toggles(e.tool)) toggle(out, e, *o);
+    for (const tools::ChoiceOption* c : tools::tool_choices(e.tool_state().tool()))
+        choice(out, e, *c);
+    for (const tools::NumberOption* n : tools::tool_numbers(e.tool_state().tool()))
+        number(out, e, *n);
+    for (const tools::ToggleOption* o : tools::tool_toggles(e.tool_state().tool()))
+        toggle(out, e, *o);
     separator(out);
     button(out, "refine", t.refine_edge, cmd::RefineEdge);
     const auto& ops = tasks::tool_operations();
@@ -256,7 +259,7 @@ void selection_set(const Editor& e, Out& out) {
 
 void brush_options(const Editor& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
-    const Tool tool = e.tool;
+    const Tool tool = e.tool_state().tool();
     for (const tools::NumberOption* n : tools::tool_numbers(tool)) {
         // The mix mode follows the opacity and the flow.
         if (n == &opt::smoothing && tool_is(tool, tools::kind::blends)) {
@@ -361,7 +364,7 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
     const auto liquify = tasks::open_liquify(e);
     const auto transform = liquify ? std::nullopt : tasks::open_transform(e);
     OptionControl& title = out.next(K::title, {});
-    out.set(title.label, liquify ? l10n::options().liquify : tool_info(e.tool).name);
+    out.set(title.label, liquify ? l10n::options().liquify : tool_info(e.tool_state().tool()).name);
     separator(out);
     if (liquify) {
         liquify_set(e, *liquify, out);
@@ -374,7 +377,7 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
     const auto& m = l10n::menu();
     const auto& t = l10n::options();
     using S = tools::OptionSet;
-    switch (tools::traits(e.tool).options) {
+    switch (tools::traits(e.tool_state().tool()).options) {
         case S::selection:
             selection_set(e, out);
             break;

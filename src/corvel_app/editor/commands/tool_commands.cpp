@@ -10,7 +10,7 @@ void notify(Editor& e) {
 }
 
 bool tool_presses(const Editor& e, tools::Press press) {
-    return tools::traits(e.tool).press == press;
+    return tools::traits(e.tool_state().tool()).press == press;
 }
 }  // namespace
 
@@ -64,13 +64,12 @@ void cancel_tool(Editor& e) {
 }
 
 void swap_colours(Editor& e) {
-    std::swap(e.main_colour, e.second_colour);
+    e.tool_state().swap_colours();
     e.announce(ChangeKind::colours | ChangeKind::window);
 }
 
 void default_colours(Editor& e) {
-    e.main_colour = {0, 0, 0};
-    e.second_colour = {1, 1, 1};
+    e.tool_state().default_colours();
     e.announce(ChangeKind::colours | ChangeKind::window);
 }
 

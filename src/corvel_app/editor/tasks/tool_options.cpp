@@ -252,7 +252,7 @@ void choose_tool(Editor& e, Tool tool) {
     if (operations().select_tool)
         operations().select_tool(e, tool);
     else
-        e.tool = tool;
+        e.tool_state().set_tool(tool);
     e.refresh_window();
 }
 
