@@ -43,7 +43,7 @@ void BM_RebuildOnToolSwitch(benchmark::State& state) {
     std::uint8_t tool = 0;
     for (auto _ : state) {
         tool = std::uint8_t((tool + 1) % tool_count);
-        editor->tool = Tool(tool);
+        editor->tool_state().set_tool(Tool(tool));
         auto t0 = Clock::now();
         bar->refresh();
         auto t1 = Clock::now();
@@ -73,7 +73,7 @@ BENCHMARK(BM_RebuildOnToolSwitch)->Unit(benchmark::kMicrosecond)->Iterations(360
 void BM_ValueRefresh(benchmark::State& state) {
     app();
     auto editor = Editor::create({});
-    editor->tool = Tool::brush;
+    editor->tool_state().set_tool(Tool::brush);
     QWidget window;
     auto* bar = new chrome::qt::OptionsBarView(editor, &window);
     bar->resize(1600, 44);
@@ -112,7 +112,7 @@ BENCHMARK(BM_ValueRefresh)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 void BM_ValueRefreshPainted(benchmark::State& state) {
     app();
     auto editor = Editor::create({});
-    editor->tool = Tool::brush;
+    editor->tool_state().set_tool(Tool::brush);
     QWidget window;
     auto* bar = new chrome::qt::OptionsBarView(editor, &window);
     bar->resize(1600, 44);

@@ -115,7 +115,7 @@ void BM_BrushEngineAlone(benchmark::State& state) {
 
 void BM_SelectByPaintingDab(benchmark::State& state) {
     static std::shared_ptr<Editor> e = editor_with(picture(6000, 6000, 3000));
-    e->tool = Tool::paint_select;
+    e->tool_state().set_tool(Tool::paint_select);
     e->tool_settings().brush_size = 1024;
     canvas_press(*e, {2000, 2000, 1, {}});
     double x = 2000;
@@ -189,7 +189,7 @@ struct MoveRig {
         const std::uint32_t id = d.layers.back().id;
         editor->add_document_tab(std::move(d), std::string("bench"), std::nullopt);
         editor->current_tab()->active_layer = id;
-        editor->tool = Tool::move;
+        editor->tool_state().set_tool(Tool::move);
     }
 };
 

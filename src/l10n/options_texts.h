@@ -15,6 +15,8 @@
     X(intersect_selection, "Keep the overlap", "Nur die Überschneidung behalten",                           \
       "Garder le chevauchement", "Conservar la intersección", "Csak az átfedés megtartása",                 \
       "Ponechať prekrytie", "Păstrează suprapunerea")                                                       \
+    X(selection_mode, "Selection mode", "Auswahlmodus", "Mode de sélection", "Modo de selección",           \
+      "Kijelölési mód", "Režim výberu", "Mod de selecție")                                                  \
     X(soft_edge, "Soft edge", "Weiche Kante", "Bord adouci", "Borde suave", "Lágy szél",                    \
       "Mäkký okraj", "Margine moale")                                                                       \
     X(size, "Size", "Größe", "Taille", "Tamaño", "Méret", "Veľkosť", "Mărime")                              \
@@ -167,6 +169,7 @@
       "Viac farby", "Mai multă culoare")                                                                    \
     X(less_colour, "Less colour", "Weniger Farbe", "Moins de couleur", "Menos color",                       \
       "Kevesebb szín", "Menej farby", "Mai puțină culoare")                                                 \
+    X(mode, "Mode", "Modus", "Mode", "Modo", "Mód", "Režim", "Mod")                                         \
     X(painting_mask, "Painting the mask", "Maske wird bemalt", "Peinture du masque",                        \
       "Pintando la máscara", "Maszk festése", "Maľuje sa maska", "Se pictează masca")                       \
     X(touching_only, "Touching only", "Nur zusammenhängend", "Contigu uniquement",                          \
@@ -186,6 +189,8 @@
       "Alegeți dintre fonturile de pe acest computer.")                                                     \
     X(bold, "Bold", "Fett", "Gras", "Negrita", "Félkövér", "Tučné", "Aldin")                                \
     X(italic, "Italic", "Kursiv", "Italique", "Cursiva", "Dőlt", "Kurzíva", "Cursiv")                       \
+    X(alignment, "Alignment", "Ausrichtung", "Alignement", "Alineación", "Igazítás", "Zarovnanie",          \
+      "Aliniere")                                                                                           \
     X(align_left, "Left", "Links", "Gauche", "Izquierda", "Balra", "Vľavo", "Stânga")                       \
     X(align_centre, "Centre", "Mitte", "Centre", "Centro", "Középre", "Na stred", "Centru")                 \
     X(align_right, "Right", "Rechts", "Droite", "Derecha", "Jobbra", "Vpravo", "Dreapta")                   \

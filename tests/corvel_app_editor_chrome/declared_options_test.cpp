@@ -18,7 +18,7 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredOptionsWithTheirRanges) {
     for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
         const Tool tool = Tool(i);
         SCOPED_TRACE(std::string(tool_key(tool)));
-        e->tool = tool;
+        e->tool_state().set_tool(tool);
         std::set<std::string> shown;
         for (bool advanced : {false, true}) {
             for (std::uint8_t kind = 0; kind < 5; ++kind) {
@@ -57,6 +57,58 @@ TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredOptionsWithTheirRanges) {
             EXPECT_TRUE(shown.count(std::string(o->id))) << o->id << " is declared but never shown";
         for (const tools::ToggleOption* o : tools::tool_toggles(tool))
             EXPECT_TRUE(shown.count(std::string(o->id))) << o->id << " is declared but never shown";
+    }
+}
+
+// Every segmented control of a tool setting is a declared choice of the tool, with the declared
+// choices' names and icons in order and the chosen one marked; every declared choice shows.
+TEST(DeclaredOptions, TheBarShowsEachToolsDeclaredChoices) {
+    auto e = Editor::create({});
+    const auto& t = l10n::options();
+    for (std::uint8_t i = 0; i < tools::tool_count; ++i) {
+        const Tool tool = Tool(i);
+        SCOPED_TRACE(std::string(tool_key(tool)));
+        e->tool_state().set_tool(tool);
+        std::set<std::string> shown;
+        for (bool advanced : {false, true}) {
+            for (const OptionControl& c : options_bar(*e, advanced)) {
+                if (c.kind != OptionKind::segments) continue;
+                const tools::ChoiceOption* declared = tools::choice_option(c.id);
+                if (!declared) continue;  // the liquify brush's mode is not a setting
+                bool the_tools = false;
+                for (const tools::ChoiceOption* o : tools::tool_choices(tool))
+                    the_tools |= o == declared;
+                EXPECT_TRUE(the_tools) << c.id;
+                ASSERT_EQ(c.segments.size(), declared->choices.size()) << c.id;
+                EXPECT_EQ(c.selected, tools::chosen_index(e->tool_settings(), *declared));
+                for (std::size_t k = 0; k < c.segments.size(); ++k) {
+                    const tools::Choice& ch = declared->choices[k];
+                    const std::string name(ch.label ? t.*ch.label : ch.fixed);
+                    if (ch.icon.empty()) {
+                        EXPECT_EQ(c.segments[k].label, name) << c.id << " " << k;
+                    } else {
+                        EXPECT_EQ(c.segments[k].icon, ch.icon) << c.id << " " << k;
+                        EXPECT_EQ(c.segments[k].tip_title, name) << c.id << " " << k;
+                    }
+                }
+                shown.insert(c.id);
+            }
+        }
+        for (const tools::ChoiceOption* o : tools::tool_choices(tool))
+            EXPECT_TRUE(shown.count(std::string(o->id))) << o->id << " is declared but never shown";
+    }
+}
+
+// The shape kinds' own numbers show with their kind alone.
+TEST(DeclaredOptions, AShapeKindsOwnNumberShowsWhileItIsChosen) {
+    auto e = Editor::create({});
+    e->tool_state().set_tool(Tool::shapes);
+    for (std::uint8_t kind = 0; kind < 8; ++kind) {
+        e->tool_settings().shape_kind = kind;
+        std::set<std::string> ids;
+        for (const OptionControl& c : options_bar(*e, true)) ids.insert(c.id);
+        EXPECT_EQ(ids.count("radius"), kind == 1 ? 1u : 0u) << int(kind);
+        EXPECT_EQ(ids.count("sides"), kind == 3 ? 1u : 0u) << int(kind);
     }
 }
 

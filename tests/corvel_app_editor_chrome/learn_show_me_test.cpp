@@ -41,13 +41,13 @@ TEST(LearnShowMe, EachFollowUpSetsItsToolOrTabAndNamesItsAnchor) {
         auto editor = Editor::create(s);
         editor->panels_view().panels_visible = false;
         editor->panels_view().side_panel_tab = 2;
-        const Tool before = editor->tool;
+        const Tool before = editor->tool_state().tool();
         const auto mark = apply_show_me_follow_up(*editor, c.follow_up);
         ASSERT_TRUE(mark) << c.follow_up;
         EXPECT_EQ(mark->anchor, c.anchor) << c.follow_up;
         EXPECT_EQ(mark->title, c.title) << c.follow_up;
         EXPECT_FALSE(mark->body.empty()) << c.follow_up;
-        EXPECT_EQ(editor->tool, c.tool.value_or(before)) << c.follow_up;
+        EXPECT_EQ(editor->tool_state().tool(), c.tool.value_or(before)) << c.follow_up;
         if (c.tab >= 0) {
             EXPECT_TRUE(editor->panels_view().panels_visible) << c.follow_up;
             EXPECT_EQ(editor->panels_view().side_panel_tab, c.tab) << c.follow_up;
@@ -58,9 +58,9 @@ TEST(LearnShowMe, EachFollowUpSetsItsToolOrTabAndNamesItsAnchor) {
     // The guides without a coach mark change nothing.
     for (const char* none : {"", "open", "save", "zebra"}) {
         auto editor = Editor::create(s);
-        const Tool before = editor->tool;
+        const Tool before = editor->tool_state().tool();
         EXPECT_FALSE(apply_show_me_follow_up(*editor, none)) << none;
-        EXPECT_EQ(editor->tool, before) << none;
+        EXPECT_EQ(editor->tool_state().tool(), before) << none;
     }
     // The "background" mark has its own text, the texts follow the language.
     auto editor = Editor::create(s);

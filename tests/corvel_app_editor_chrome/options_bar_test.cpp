@@ -67,7 +67,7 @@ struct Fixture {
     }
     ~Fixture() { tasks::install_tool_operations(tasks::editor_tool_operations()); }
     std::vector<OptionControl> bar(Tool t, bool advanced) {
-        editor->tool = t;
+        editor->tool_state().set_tool(t);
         return options_bar(*editor, advanced);
     }
 };
@@ -255,18 +255,22 @@ TEST(OptionsBar, WidthSampleTakesTheLongestText) {
 TEST(OptionsBar, SetKeyChangesOnlyWithTheSet) {
     Fixture f;
     Editor& e = *f.editor;
-    e.tool = Tool::brush;
-    const std::string brush = options_bar_set_key(options_bar(e, false), e.tool);
+    e.tool_state().set_tool(Tool::brush);
+    const std::string brush = options_bar_set_key(options_bar(e, false), e.tool_state().tool());
     e.tool_settings().brush_size = 400;
     e.tool_settings().brush_opacity = 0.2f;
-    EXPECT_EQ(options_bar_set_key(options_bar(e, false), e.tool), brush) << "values only";
-    EXPECT_NE(options_bar_set_key(options_bar(e, true), e.tool), brush) << "advanced";
-    e.tool = Tool::eraser;
-    EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool), brush) << "another tool";
-    e.tool = Tool::shapes;
-    const std::string shapes = options_bar_set_key(options_bar(e, false), e.tool);
+    EXPECT_EQ(options_bar_set_key(options_bar(e, false), e.tool_state().tool()), brush)
+        << "values only";
+    EXPECT_NE(options_bar_set_key(options_bar(e, true), e.tool_state().tool()), brush)
+        << "advanced";
+    e.tool_state().set_tool(Tool::eraser);
+    EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool_state().tool()), brush)
+        << "another tool";
+    e.tool_state().set_tool(Tool::shapes);
+    const std::string shapes = options_bar_set_key(options_bar(e, false), e.tool_state().tool());
     e.tool_settings().shape_kind = 3;
-    EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool), shapes) << "shape kind";
+    EXPECT_NE(options_bar_set_key(options_bar(e, false), e.tool_state().tool()), shapes)
+        << "shape kind";
 }
 
 TEST(OptionsBar, TextsFollowTheLanguage) {
@@ -299,29 +303,30 @@ TEST(OptionsBar, UpdatingInPlaceGivesTheFreshBarAndNamesWhatChanged) {
     };
     for (bool advanced : {false, true})
         for (std::uint8_t t = 0; t < tool_count; ++t) {
-            e.tool = Tool(t);
-            step(advanced, std::string(tool_info(e.tool).name) + (advanced ? " advanced" : ""));
+            e.tool_state().set_tool(Tool(t));
+            step(advanced, std::string(tool_info(e.tool_state().tool()).name) +
+                               (advanced ? " advanced" : ""));
         }
-    e.tool = Tool::shapes;
+    e.tool_state().set_tool(Tool::shapes);
     for (std::uint8_t kind : {1, 3, 0}) {
         e.tool_settings().shape_kind = kind;
         step(false, "shape kind " + std::to_string(kind));
     }
-    e.tool = Tool::move;
+    e.tool_state().set_tool(Tool::move);
     f.transform = tasks::TransformBox{{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, false};
     step(false, "transform");
     f.transform.reset();
     f.liquify = tasks::LiquifyBrush{};
     step(false, "liquify");
     f.liquify.reset();
-    e.tool = Tool::pen;
+    e.tool_state().set_tool(Tool::pen);
     f.path = true;
     step(false, "path");
     f.path = false;
     step(false, "no path");
 
     // Values alone: only their records are marked, and the set stays.
-    e.tool = Tool::brush;
+    e.tool_state().set_tool(Tool::brush);
     step(true, "brush");
     e.tool_settings().brush_size = 321;
     e.tool_settings().brush_blend_mode = 3;

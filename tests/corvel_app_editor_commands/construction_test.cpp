@@ -125,11 +125,11 @@ TEST(EditorConstruction, ANewEditorStartsEmptyWithTheBrushInBlackOnWhite) {
     EXPECT_FALSE(e->active_tab);
     EXPECT_FALSE(e->current_tab());
     EXPECT_EQ(e->next_tab_id, 1u);
-    EXPECT_EQ(e->tool, Tool::brush);
+    EXPECT_EQ(e->tool_state().tool(), Tool::brush);
     EXPECT_EQ(e->tool_settings().brush_size, 30.0f);
     EXPECT_EQ(e->tool_settings().brush_hardness, 0.8f);
-    EXPECT_EQ(e->main_colour, (RgbColour{0, 0, 0}));
-    EXPECT_EQ(e->second_colour, (RgbColour{1, 1, 1}));
+    EXPECT_EQ(e->tool_state().main_colour(), (RgbColour{0, 0, 0}));
+    EXPECT_EQ(e->tool_state().second_colour(), (RgbColour{1, 1, 1}));
     EXPECT_EQ(e->ants_phase, 0u);
     EXPECT_EQ(e->panels_view().side_panel_tab, 1);
     EXPECT_TRUE(e->actions.empty());

@@ -72,7 +72,7 @@ TEST(FillTools, FillMeetsTheSelectionEraseIgnoresIt) {
         Rig r;
         Editor::Tab& tab = r.picture();
         if (c.selection) tab.selection = ops_test::selection_with(*c.selection, 1.0f);
-        r.editor->main_colour = {0, 1, 0};
+        r.editor->tool_state().set_main_colour({0, 1, 0});
         if (c.erase)
             r.editor->erase_similar_colour(10.7, 5.2);
         else
@@ -105,14 +105,14 @@ TEST(FillTools, PickerTakesTheStraightColour) {
     }());
     r.editor->commit_document("seed", std::move(d), {r.layer, std::nullopt}, std::nullopt);
     r.editor->pick_colour_at(5.5, 5.5, true);
-    EXPECT_EQ(r.editor->main_colour, (RgbColour{1, 0, 0}));
+    EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1, 0, 0}));
     ASSERT_FALSE(ui::recent_colors().empty());
     EXPECT_EQ(ui::recent_colors().front(), (ui::Rgb{255, 0, 0}));  // 0x0000FF, red in the low byte
     r.editor->pick_colour_at(70, 20, false);
-    EXPECT_EQ(r.editor->second_colour, (RgbColour{0, 0, 1}));
+    EXPECT_EQ(r.editor->tool_state().second_colour(), (RgbColour{0, 0, 1}));
     // Outside the picture (x = -0.2 reads column -1): nothing changes.
     r.editor->pick_colour_at(-0.2, 3, true);
-    EXPECT_EQ(r.editor->main_colour, (RgbColour{1, 0, 0}));
+    EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1, 0, 0}));
     EXPECT_EQ(r.editor->current_tab()->steps.size(), 2u);  // picking makes no step
     ui::install_recent_colors(std::nullopt);
 }
@@ -158,7 +158,7 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
     for (const Case& c : cases) {
         Rig r;
         Editor::Tab& tab = r.picture();
-        r.editor->main_colour = {0, 1, 0};
+        r.editor->tool_state().set_main_colour({0, 1, 0});
         r.editor->new_fill_layer(c.kind);
         ASSERT_EQ(tab.steps.size(), 2u) << c.name;
         EXPECT_EQ(tab.steps.back().label, c.name);

@@ -362,21 +362,21 @@ TEST(SelectCommands, QuickMaskKeepsPaintingToolsAndTellsHowToFinish) {
           std::pair{Tool::box_select, Tool::brush}}) {
         Rig r;
         Editor::Tab& tab = r.open();
-        r.editor->tool = start;
+        r.editor->tool_state().set_tool(start);
         r.run(names::ToggleQuickMask);
         EXPECT_TRUE(tab.quick_mask);
-        EXPECT_EQ(r.editor->tool, after);
+        EXPECT_EQ(r.editor->tool_state().tool(), after);
         // Nothing selected: the red veil lies over the whole picture.
         const Document* shown = r.editor->shown_document();
         ASSERT_EQ(shown->layers.size(), 2u);
         const std::vector<float> veiled = ops_test::pixel(raster::composite_all(*shown), 6, 6);
         EXPECT_GT(veiled[0], 0.4f);
         EXPECT_LT(veiled[1], 0.2f);
-        r.editor->tool = Tool::pencil;
+        r.editor->tool_state().set_tool(Tool::pencil);
         r.run(names::ToggleQuickMask);
         EXPECT_FALSE(tab.quick_mask);
-        EXPECT_EQ(r.editor->tool, Tool::pencil);  // finishing keeps the tool
-        EXPECT_EQ(tab.steps.size(), 1u);          // no history step either way
+        EXPECT_EQ(r.editor->tool_state().tool(), Tool::pencil);  // finishing keeps the tool
+        EXPECT_EQ(tab.steps.size(), 1u);                         // no history step either way
         ASSERT_EQ(r.toasts.shown.size(), 2u);
         EXPECT_EQ(r.toasts.shown[0].text,
                   "Quick mask: paint with white to select, with black to take away. Press Q to "
@@ -556,7 +556,7 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     tab.selection = ops_test::selection_with({0, 0, 8, 8}, 1.0f);
     const std::vector<float> pixels = composite(tab.document());
     // Chosen points go, the pixels under the selection stay.
-    r.editor->tool = Tool::delete_path_point;
+    r.editor->tool_state().set_tool(Tool::delete_path_point);
     r.editor->selected_anchors = {{0, 1}};
     r.run(names::Delete);
     EXPECT_EQ(tab.steps.back().label, "Delete point");
@@ -566,7 +566,7 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     ASSERT_EQ(subs.size(), 1u);
     EXPECT_EQ(subs[0].anchors.size(), 3u);
     // With another tool the same key clears the selected pixels.
-    r.editor->tool = Tool::move;
+    r.editor->tool_state().set_tool(Tool::move);
     r.run(names::Delete);
     EXPECT_EQ(tab.steps.back().label, "Delete");
     EXPECT_NE(composite(tab.document()), pixels);

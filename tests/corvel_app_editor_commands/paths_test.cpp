@@ -132,7 +132,7 @@ TEST(PenTool, HandlesAndTheSelectedSavedPath) {
 TEST(PathPoints, AddSplitsTheSegmentUnderThePointer) {
     Rig r;
     r.picture(with_work_path({M(0, 0), C(0, 100, 100, 100, 100, 0)}));
-    r.editor->tool = Tool::add_path_point;
+    r.editor->tool_state().set_tool(Tool::add_path_point);
     r.editor->path_tool_press({50, 80}, false, false, 1);  // 5 px from the curve
     ASSERT_EQ(r.steps(), 2u);
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Add point");
@@ -156,7 +156,7 @@ TEST(PathPoints, AddSplitsTheSegmentUnderThePointer) {
 TEST(PathPoints, AltTogglesSmoothAndSharp) {
     Rig r;
     r.picture(with_work_path({M(0, 0), L(50, 0), L(100, 30)}));
-    r.editor->tool = Tool::edit_path_points;
+    r.editor->tool_state().set_tool(Tool::edit_path_points);
     r.editor->path_tool_press({51, 1}, false, true, 1);
     auto subs = r.editor->current_subpaths();
     ASSERT_EQ(subs[0].anchors.size(), 3u);
@@ -179,7 +179,7 @@ TEST(PathPoints, DragsAndTheirSteps) {
     Rig r;
     r.picture(with_work_path({M(0, 0), L(50, 0), L(100, 30)}));
     Editor& e = *r.editor;
-    e.tool = Tool::edit_path_points;
+    e.tool_state().set_tool(Tool::edit_path_points);
     // Away and back to where it was: no step.
     e.path_tool_press({50, 0}, false, false, 1);
     ASSERT_TRUE(e.path_edit);
@@ -233,7 +233,7 @@ TEST(PathPoints, HandleDragKeepsASmoothPointSmooth) {
 TEST(PathPoints, DeletePointStepsEvenWhenNothingGoes) {
     Rig r;
     r.picture(with_work_path({M(0, 0), L(50, 0)}));
-    r.editor->tool = Tool::delete_path_point;
+    r.editor->tool_state().set_tool(Tool::delete_path_point);
     r.editor->path_tool_press({50, 0}, false, false, 1);
     EXPECT_EQ(r.steps(), 2u);
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Delete point");

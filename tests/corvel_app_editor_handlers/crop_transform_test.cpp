@@ -238,16 +238,16 @@ TEST(ToolCommands, EscapeResetsTheFrameOrDeselectsAndTheColourKeysSwap) {
     EXPECT_FALSE(r.tab().selection);
     EXPECT_EQ(r.last_label(), "Deselect");
 
-    r.editor->main_colour = {1, 0, 0};
-    r.editor->second_colour = {0, 0, 1};
+    r.editor->tool_state().set_main_colour({1, 0, 0});
+    r.editor->tool_state().set_second_colour({0, 0, 1});
     swap_colours(*r.editor);
-    EXPECT_EQ(r.editor->main_colour, (RgbColour{0, 0, 1}));
+    EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{0, 0, 1}));
     swap_colours(*r.editor);
-    EXPECT_EQ(r.editor->main_colour, (RgbColour{1, 0, 0}));
+    EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1, 0, 0}));
     CanvasRig none;
     default_colours(*none.editor);
-    EXPECT_EQ(none.editor->main_colour, (RgbColour{0, 0, 0}));
-    EXPECT_EQ(none.editor->second_colour, (RgbColour{1, 1, 1}));
+    EXPECT_EQ(none.editor->tool_state().main_colour(), (RgbColour{0, 0, 0}));
+    EXPECT_EQ(none.editor->tool_state().second_colour(), (RgbColour{1, 1, 1}));
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST(LessonGestures, EachGestureMarksItsStep) {
         r.add(std::move(d), r.layer);
         r.tab().mask_editing = c.mask_editing;
         if (c.with_selection) r.tab().selection = ops_test::selection_with({20, 20, 40, 40}, 1);
-        r.editor->tool = c.tool;
-        if (c.tool == Tool::clone) r.editor->clone_source = std::pair{10, 10};
+        r.editor->tool_state().set_tool(c.tool);
+        if (c.tool == Tool::clone) r.editor->tool_state().set_clone_source({10, 10});
         r.drag(c.drag);
         const shell::RunningGuide* g = shell::learn::lesson_progress().running();
         ASSERT_TRUE(g);

@@ -46,7 +46,7 @@ TEST(Liquify, DabsFollowTheirModeOnTheMesh) {
     r.striped(100, 50);
     EXPECT_EQ(r.editor->liquify->mesh.cols, 19u);
     EXPECT_EQ(r.editor->liquify->mesh.rows, 11u);
-    r.editor->tool = Tool::brush;  // liquify takes the press whatever the tool
+    r.editor->tool_state().set_tool(Tool::brush);  // liquify takes the press whatever the tool
     r.press(30, 24);
     EXPECT_TRUE(r.mesh_still());  // a press does not move: the drag is 0
     EXPECT_FALSE(r.editor->gesture);

@@ -100,7 +100,7 @@ TEST(TypedTransform, TheSameValueAgainOrAnEndedTransformRendersNothing) {
 CanvasOverlay overlay_of(const Editor& e, std::optional<Point> pointer = std::nullopt,
                          OverlayPreferences prefs = {}) {
     OverlayState state;
-    state.tool = e.tool;
+    state.tool = e.tool_state().tool();
     state.pointer = pointer;
     state.brush_size = e.tool_settings().brush_size;
     state.brush_hardness = e.tool_settings().brush_hardness;
@@ -228,7 +228,7 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
             ASSERT_TRUE(r.editor->begin_liquify()) << c.what;
             r.editor->liquify->brush_size = 120;
         }
-        r.editor->tool = c.tool;
+        r.editor->tool_state().set_tool(c.tool);
         OverlayPreferences prefs;
         prefs.brush_outline = c.preference;
         const CanvasOverlay o = overlay_of(*r.editor, Point{50, 40}, prefs);
@@ -247,7 +247,7 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
     s.executor = &executor;
     r.editor = Editor::create(s);
     r.white(200, 100);
-    r.editor->tool = Tool::move;
+    r.editor->tool_state().set_tool(Tool::move);
     ASSERT_TRUE(r.editor->begin_liquify());
     EXPECT_TRUE(overlay_of(*r.editor, Point{5, 5}).brush_outline);
     cancel_tool(*r.editor);

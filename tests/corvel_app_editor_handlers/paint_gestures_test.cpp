@@ -20,7 +20,7 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
     for (const Case& c : cases) {
         CanvasRig r;
         r.white(100, 60);
-        r.editor->tool = c.tool;
+        r.editor->tool_state().set_tool(c.tool);
         r.editor->tool_settings().brush_hardness = 1;
         r.editor->tool_settings().brush_size = 10;
         r.drag({{10, 30}, {50, 30}, {90, 30}});
@@ -122,7 +122,7 @@ TEST(PaintStrokes, RemoveSpotsFillsTheSpotAndLeavesNoMarkLayer) {
     for (std::size_t i = 3; i < spot.data.size(); i += 4) spot.data[i] = 1;  // opaque black
     d.layers[0].content_image()->write_buffer(58, 58, spot);
     tab.steps[0].document = std::move(d);
-    r.editor->tool = Tool::remove_spots;
+    r.editor->tool_state().set_tool(Tool::remove_spots);
     r.editor->tool_settings().brush_size = 12;
     r.drag({{60, 60}, {61, 60}});
     ASSERT_EQ(tab.steps.size(), 2u);
@@ -137,7 +137,7 @@ TEST(PaintStrokes, RemoveSpotsFillsTheSpotAndLeavesNoMarkLayer) {
 TEST(PaintStrokes, CloneNeedsItsSourceAndAltClickSetsIt) {
     CanvasRig r;
     r.white(100, 100);
-    r.editor->tool = Tool::clone;
+    r.editor->tool_state().set_tool(Tool::clone);
     r.drag({{50, 50}, {51, 50}});
     EXPECT_EQ(r.tab().steps.size(), 1u);
     EXPECT_EQ(r.toasts.last(),
@@ -148,11 +148,13 @@ TEST(PaintStrokes, CloneNeedsItsSourceAndAltClickSetsIt) {
     alt.alt = true;
     r.press(10.7, 20.2, alt);
     r.release(alt);
-    EXPECT_EQ(r.editor->clone_source, (std::pair<std::int32_t, std::int32_t>{10, 20}));
+    EXPECT_EQ(r.editor->tool_state().clone_source(),
+              (std::pair<std::int32_t, std::int32_t>{10, 20}));
     EXPECT_EQ(r.toasts.last(), "Source set. Now paint where it should go.");
     r.drag({{50, 50}, {51, 50}});
     EXPECT_EQ(r.last_label(), "Clone");
-    EXPECT_EQ(r.editor->clone_offset, (std::pair<std::int32_t, std::int32_t>{-40, -30}));
+    EXPECT_EQ(r.editor->tool_state().clone_offset(),
+              (std::pair<std::int32_t, std::int32_t>{-40, -30}));
 }
 
 TEST(PaintStrokes, HiddenAndCoveredLayersAreNamedAfterTheStep) {

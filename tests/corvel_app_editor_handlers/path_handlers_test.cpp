@@ -325,7 +325,7 @@ TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {
     EXPECT_EQ(ops_test::pixel(*tab.selection, 30, 55)[0], 0.0f);
 
     r.editor->tool_settings().shape_fill = true;
-    r.editor->main_colour = {0, 0, 1};
+    r.editor->tool_state().set_main_colour({0, 0, 1});
     ASSERT_TRUE(run_path_control(*r.editor, "path-shape"));
     EXPECT_EQ(tab.steps.back().label, "Shape");
     const raster::Layer& top = tab.document().layers.back();

@@ -30,7 +30,7 @@ TEST(ToolOverlay, DragsShowTheirLineOrBoxUntilReleased) {
     for (const Case& c : cases) {
         CanvasRig r;
         r.white(100, 100);
-        r.editor->tool = c.tool;
+        r.editor->tool_state().set_tool(c.tool);
         r.press(60, 70);
         r.move(20, 30);
         const CanvasOverlay o = overlay_of(r);
@@ -53,7 +53,7 @@ TEST(ToolOverlay, DragsShowTheirLineOrBoxUntilReleased) {
 TEST(ToolOverlay, PathToolsShowThePathAndItsAnchors) {
     CanvasRig r;
     r.white(200, 200);
-    r.editor->tool = Tool::pen;
+    r.editor->tool_state().set_tool(Tool::pen);
     r.drag({{10, 10}, {30, 10}});  // a point with a handle
     r.drag({{100, 10}});
     CanvasOverlay o = overlay_of(r);
@@ -65,7 +65,7 @@ TEST(ToolOverlay, PathToolsShowThePathAndItsAnchors) {
     EXPECT_EQ((*o.path_subpaths)[0].anchors[0].out_handle, (raster::PointF{30, 10}));
     EXPECT_EQ((*o.path_subpaths)[0].anchors[0].in_handle, (raster::PointF{-10, 10}));
     finish_tool(*r.editor);  // stores the open path as the work path
-    r.editor->tool = Tool::edit_path_points;
+    r.editor->tool_state().set_tool(Tool::edit_path_points);
     r.editor->selected_anchors = {{0, 1}};
     o = overlay_of(r);
     ASSERT_TRUE(o.path_subpaths);
@@ -73,7 +73,7 @@ TEST(ToolOverlay, PathToolsShowThePathAndItsAnchors) {
     EXPECT_EQ(o.selected_anchors.size(), 1u);
     EXPECT_FALSE(o.path.empty());
     // Other tools draw no path.
-    r.editor->tool = Tool::brush;
+    r.editor->tool_state().set_tool(Tool::brush);
     o = overlay_of(r);
     EXPECT_TRUE(o.path.empty());
     EXPECT_FALSE(o.path_subpaths);

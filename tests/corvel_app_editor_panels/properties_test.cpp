@@ -251,7 +251,7 @@ TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) 
     Editor::Tab& tab = *editor->current_tab();
     const auto layer = [&](std::uint32_t id) { return *find_layer_by_id(tab.document(), id); };
 
-    editor->main_colour = {1, 0, 0};
+    editor->tool_state().set_main_colour({1, 0, 0});
     handlers::set_fill_pattern(*editor, 2, 0);
     EXPECT_EQ(tab.steps.back().label, "Change fill");
     const auto& made =
@@ -261,7 +261,7 @@ TEST(FillPattern, ANewTileInTheWorkingColoursKeepsTheScaleAndRefusesOtherKinds) 
     const std::vector<float> red = first_pixel(layer(2));
 
     // The same button again after a new main colour repaints the pattern.
-    editor->main_colour = {0, 0, 1};
+    editor->tool_state().set_main_colour({0, 0, 1});
     handlers::set_fill_pattern(*editor, 2, 0);
     EXPECT_NE(first_pixel(layer(2)), red);
 

@@ -429,7 +429,7 @@ TEST(InspectorChannels, NoPathsOffersThePen) {
     EXPECT_FALSE(r.find(QStringLiteral("channels-view"))->isVisible());
     QTest::mouseClick(action, Qt::LeftButton);
     Rig::settle();
-    EXPECT_EQ(r.editor->tool, Tool::pen);
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool::pen);
 }
 
 TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {

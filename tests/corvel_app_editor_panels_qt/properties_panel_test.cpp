@@ -158,12 +158,12 @@ TEST(PropertiesView, PaintTheMaskBringsTheBrushUnlessAPaintingToolIsActive) {
     const std::pair<Tool, Tool> cases[] = {{Tool::move, Tool::brush}, {Tool::eraser, Tool::eraser}};
     for (const auto& [before, after] : cases) {
         Rig r(with_mask);
-        r.editor->tool = before;
+        r.editor->tool_state().set_tool(before);
         const std::size_t steps = r.tab().steps.size();
         QTest::mouseClick(r.find(QStringLiteral("mask-edit")), Qt::LeftButton);
         QTest::qWait(20);  // the queued change is applied after the frame
         EXPECT_TRUE(r.tab().mask_editing);
-        EXPECT_EQ(r.editor->tool, after) << int(before);
+        EXPECT_EQ(r.editor->tool_state().tool(), after) << int(before);
         EXPECT_EQ(r.tab().steps.size(), steps) << "painting the mask is no step";
         auto* check = r.find<CheckRow>(QStringLiteral("mask-edit"));
         EXPECT_TRUE(check->on) << "the row shows the mode on";

@@ -120,7 +120,7 @@ TEST(CanvasArea, OpensFittedAndStaysCentredOnResize) {
     expect_quadrants(shot, c, 1600, 1200);
 
     // The cursor follows the editor's tool and pan at the next frame.
-    win.editor().tool = Tool::hand;
+    win.editor().tool_state().set_tool(Tool::hand);
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::OpenHandCursor);
     win.editor().middle_pan = true;

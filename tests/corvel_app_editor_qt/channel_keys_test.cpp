@@ -100,7 +100,7 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
         w.canvas()->removeEventFilter(&counter);
         EXPECT_EQ(w.editor().tool_settings().brush_opacity, opacity)
             << "ctrl+digit is not an opacity key";
-        EXPECT_EQ(w.editor().tool, tool);
+        EXPECT_EQ(w.editor().tool_state().tool(), tool);
     }
 }
 

@@ -144,7 +144,7 @@ TEST(OptionsBarField, EscapeGivesTheKeysToTheCanvasAndEnterKeepsThem) {
             EXPECT_EQ(field->text(), before) << "what was typed is dropped";
             // The tool letters reach the canvas again; none is typed into the field.
             w.key(Qt::Key_E);
-            EXPECT_EQ(w.editor().tool, Tool::eraser);
+            EXPECT_EQ(w.editor().tool_state().tool(), Tool::eraser);
             auto* now = w.find<widgets::qt::NumFieldView>("size-field");
             ASSERT_TRUE(now);
             EXPECT_EQ(now->text(), before);
@@ -152,7 +152,8 @@ TEST(OptionsBarField, EscapeGivesTheKeysToTheCanvasAndEnterKeepsThem) {
             EXPECT_EQ(QApplication::focusWidget(), box) << "Enter keeps the field";
             EXPECT_EQ(field->text(), QStringLiteral("45"));
             w.key(Qt::Key_E);
-            EXPECT_EQ(w.editor().tool, Tool::brush) << "a letter in the field is typing";
+            EXPECT_EQ(w.editor().tool_state().tool(), Tool::brush)
+                << "a letter in the field is typing";
         }
     }
 }
@@ -191,7 +192,8 @@ TEST(OptionsBarField, ABarButtonAfterTypingGivesTheKeysToTheCanvas) {
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), w.canvas()) << c.what;
         w.key(Qt::Key_B);
-        EXPECT_EQ(w.editor().tool, Tool::brush) << c.what << ": the tool letters work";
+        EXPECT_EQ(w.editor().tool_state().tool(), Tool::brush)
+            << c.what << ": the tool letters work";
     }
 }
 

@@ -95,7 +95,8 @@ TEST(LearnCoach, ShowMeSelectsCropAndPointsAtItAMomentLater) {
     l10n::set_ui_language(0);
     Window w;
     w.show_me("crop");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.editor().tool == Tool::crop; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.editor().tool_state().tool() == Tool::crop; }, 20000));
     ASSERT_EQ(w.editor().tabs.size(), 1u);
     EXPECT_EQ(w.editor().tabs[0].record.name.rfind("River valley", 0), 0u)
         << w.editor().tabs[0].record.name;
@@ -126,7 +127,8 @@ TEST(LearnCoach, ClosingTheWindowOrTheTabInThatMomentShowsNoCard) {
         // The window goes while the card waits for its moment: the wait ends with it.
         Window w;
         w.show_me("crop");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.editor().tool == Tool::crop; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return w.editor().tool_state().tool() == Tool::crop; }, 20000));
         EXPECT_FALSE(w.coach_shown());
         delete w.window.data();
         QTest::qWait(500);
@@ -139,7 +141,8 @@ TEST(LearnCoach, ClosingTheWindowOrTheTabInThatMomentShowsNoCard) {
         // The picture's tab goes: the crop button is gone with the workspace, the card with it.
         Window w;
         w.show_me("crop");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.editor().tool == Tool::crop; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return w.editor().tool_state().tool() == Tool::crop; }, 20000));
         ASSERT_EQ(w.editor().tabs.size(), 1u);
         w.editor().close_document_tab(0);
         ASSERT_TRUE(w.editor().tabs.empty());

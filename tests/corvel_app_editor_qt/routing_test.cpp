@@ -78,8 +78,9 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
     r.editor->recent_files = {"/pictures/a.png"};
     const auto untouched = [&] {
         const Editor& e = *r.editor;
-        return std::tuple(e.tabs.size(), e.active_tab, e.next_tab_id, e.tool, e.main_colour,
-                          e.second_colour, e.recent_files, e.panels_view().panels_visible,
+        return std::tuple(e.tabs.size(), e.active_tab, e.next_tab_id, e.tool_state().tool(),
+                          e.tool_state().main_colour(), e.tool_state().second_colour(),
+                          e.recent_files, e.panels_view().panels_visible,
                           e.panels_view().side_panel_tab, e.ants_phase, bool(e.preview_document),
                           bool(e.recording));
     };
@@ -97,8 +98,8 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
             if (entry.name == commands::names::SwapColors) {
                 EXPECT_NE(untouched(), before);
             }
-            r.editor->main_colour = std::get<4>(before);
-            r.editor->second_colour = std::get<5>(before);
+            r.editor->tool_state().set_main_colour(std::get<4>(before));
+            r.editor->tool_state().set_second_colour(std::get<5>(before));
         }
         EXPECT_EQ(untouched(), before) << entry.name;
         // Crop to Selection and Save Selection alone name what they miss ("Select an area

@@ -91,9 +91,9 @@ TEST(SheetFocus, AfterASheetFromTheMenuTheCanvasTakesTheKeys) {
         EXPECT_EQ(QApplication::focusWidget(), w.canvas()) << "close " << int(how);
         // The canvas's own keys, the tool letters.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
-        EXPECT_EQ(w.editor().tool, Tool::brush) << "close " << int(how);
+        EXPECT_EQ(w.editor().tool_state().tool(), Tool::brush) << "close " << int(how);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V);
-        EXPECT_EQ(w.editor().tool, Tool::move) << "close " << int(how);
+        EXPECT_EQ(w.editor().tool_state().tool(), Tool::move) << "close " << int(how);
     }
 }
 
@@ -111,7 +111,8 @@ TEST(SheetFocus, AClickOnTheMenuKeepsATextFieldsFocusAndItComesBack) {
     EXPECT_EQ(QApplication::focusWidget(), field);
     QTest::keyClicks(QApplication::focusWidget(), "vb");
     EXPECT_EQ(field->text(), QStringLiteral("vb"));
-    EXPECT_EQ(w.editor().tool, Tool::move) << "letters typed into a field choose no tool";
+    EXPECT_EQ(w.editor().tool_state().tool(), Tool::move)
+        << "letters typed into a field choose no tool";
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(HostFixture, TheSocialPostLessonMakesItsSquarePictureWithTheMoveToolAndFo
     EXPECT_EQ(tab.record.guide_task, std::uint8_t(2));
     EXPECT_EQ(tab.document().width, 1080u);
     EXPECT_EQ(tab.document().height, 1080u);
-    EXPECT_EQ(editor().tool, Tool::move);
+    EXPECT_EQ(editor().tool_state().tool(), Tool::move);
 }
 
 TEST_F(HostFixture, WithGuidesOffOnlyThePictureOpens) {

@@ -56,7 +56,7 @@ struct Window {
         return window->findChild<W*>(QLatin1String(id));
     }
     void tool(Tool t) {
-        editor().tool = t;
+        editor().tool_state().set_tool(t);
         view()->refresh();
     }
     // Types into a number field's box and presses Enter.
@@ -77,7 +77,7 @@ TEST(ToolBars, ARailClickSelectsAndTheBarFollows) {
     ASSERT_TRUE(brush);
     QTest::mouseClick(brush, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(w.editor().tool, Tool::brush);
+    EXPECT_EQ(w.editor().tool_state().tool(), Tool::brush);
     EXPECT_TRUE(brush->property("selected").toBool());
     EXPECT_TRUE(w.find("opacity")) << "the brush's options are in the bar";
     EXPECT_FALSE(w.find("free-transform"));
@@ -97,7 +97,7 @@ TEST(ToolBars, TheAdvancedRailIsCompactAndItsMenuSelectsAnAlternate) {
     QTest::mouseClick(pencil, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(pop->is_open());
-    EXPECT_EQ(w.editor().tool, Tool::pencil);
+    EXPECT_EQ(w.editor().tool_state().tool(), Tool::pencil);
     EXPECT_EQ(w.find("rail-brush")->property("shown-tool").toString(), QStringLiteral("pencil"));
     EXPECT_FALSE(w.find("hardness")) << "Pencil has no hardness";
     EXPECT_TRUE(w.find("flow")) << "advanced rows";

@@ -75,8 +75,9 @@ TEST(NewSheet, CreateMakesTheTabWithTheChosenBackground) {
         sheet.set_width(300);
         sheet.set_height(200);
         sheet.set_background(c.background);
-        r.editor->second_colour = {0.9f, 0.9f, 0.9f};
-        r.editor->second_colour = {0.2f, 0.4f, 0.6f};  // changed while the sheet is open
+        r.editor->tool_state().set_second_colour({0.9f, 0.9f, 0.9f});
+        r.editor->tool_state().set_second_colour(
+            {0.2f, 0.4f, 0.6f});  // changed while the sheet is open
         sheet.name_text = "   ";
         sheet.confirm(*r.editor);
         ASSERT_EQ(r.editor->tabs.size(), 1u);

@@ -106,7 +106,7 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     EXPECT_EQ(r.editor->recording->size(), 1u);
     EXPECT_EQ(guide, std::vector<std::string>{"size"});
     // Canvas 16 -> 32 wide, kept at the middle column: the picture lands at x 8.
-    r.editor->second_colour = {1, 0, 0};
+    r.editor->tool_state().set_second_colour({1, 0, 0});
     r.editor->apply_num_command({{32, 4}, 1, NumCommand::canvas_size, 1, 0});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 3u);
@@ -218,7 +218,7 @@ TEST(NumCommand, TheOutlinePaintsTheBandABruteForceSearchFinds) {
         SheetRig r;
         Editor::Tab& tab = r.picture(32);
         tab.selection = disc_selection();
-        r.editor->main_colour = {1, 0, 0};
+        r.editor->tool_state().set_main_colour({1, 0, 0});
         r.editor->open_num_sheet(std::uint8_t(NumCommand::stroke));
         auto* s = r.open_sheet<NumSheet>();
         ASSERT_TRUE(s);

@@ -35,7 +35,7 @@ float at(const Selection& s, std::int32_t x, std::int32_t y) {
 TEST(RangeSheet, OnlyTheNewestPreviewLandsAndApplyEqualsIt) {
     test::CanvasRig r;
     red_blue(r);
-    r.editor->main_colour = {0, 0, 1};
+    r.editor->tool_state().set_main_colour({0, 0, 1});
     tasks::ManualExecutor ex;
     RangeSheet sheet(r.editor, &ex);
     sheet.request_preview();  // main colour: the blue half
@@ -65,7 +65,7 @@ TEST(RangeSheet, OnlyTheNewestPreviewLandsAndApplyEqualsIt) {
 TEST(RangeSheet, ApplyComputesAfreshWhenThePreviewIsStaleAndCancelChangesNothing) {
     test::CanvasRig r;
     red_blue(r);
-    r.editor->main_colour = {1, 0, 0};
+    r.editor->tool_state().set_main_colour({1, 0, 0});
     tasks::ManualExecutor ex;
     {
         RangeSheet sheet(r.editor, &ex);

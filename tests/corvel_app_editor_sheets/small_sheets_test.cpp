@@ -23,8 +23,8 @@ struct RecentColours {
 TEST(ColorSheet, EditsTheChipItOpenedFromAndMarksOnlyTheEqualSwatch) {
     RecentColours recent;
     SheetRig r;
-    r.editor->main_colour = {1.0f, 0.5f, 0.0f};
-    r.editor->second_colour = {1, 1, 1};
+    r.editor->tool_state().set_main_colour({1.0f, 0.5f, 0.0f});
+    r.editor->tool_state().set_second_colour({1, 1, 1});
     r.editor->open_color_sheet(false);
     auto* s = r.open_sheet<ColorSheet>();
     ASSERT_TRUE(s);
@@ -32,21 +32,23 @@ TEST(ColorSheet, EditsTheChipItOpenedFromAndMarksOnlyTheEqualSwatch) {
     EXPECT_EQ(s->confirm_text(), "") << "closed by its own Done";
     EXPECT_EQ(s->selected_swatch(), std::optional<std::size_t>(1)) << "white";
     s->choose_swatch(4);  // #F2711C
-    EXPECT_EQ(r.editor->second_colour, (RgbColour{242 / 255.0f, 113 / 255.0f, 28 / 255.0f}));
-    EXPECT_EQ(r.editor->main_colour, (RgbColour{1.0f, 0.5f, 0.0f}));
+    EXPECT_EQ(r.editor->tool_state().second_colour(),
+              (RgbColour{242 / 255.0f, 113 / 255.0f, 28 / 255.0f}));
+    EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1.0f, 0.5f, 0.0f}));
     ASSERT_FALSE(ui::recent_colors().empty());
     EXPECT_EQ(ui::recent_colors().front(), (ui::Rgb{0xF2, 0x71, 0x1C}));
     EXPECT_EQ(s->selected_swatch(), std::optional<std::size_t>(4));
     s->set_edits_main(true);
     s->set_edits_main(false);
-    EXPECT_EQ(r.editor->main_colour, (RgbColour{1.0f, 0.5f, 0.0f})) << "switching sets nothing";
+    EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1.0f, 0.5f, 0.0f}))
+        << "switching sets nothing";
     s->set_edits_main(true);
     EXPECT_EQ(s->title(), "Main colour");
     EXPECT_EQ(s->hex_text(), "#FF8000");
     EXPECT_EQ(s->rgb_text(), "R 255  G 128  B 0");
     EXPECT_EQ(s->selected_swatch(), std::nullopt) << "no swatch is #FF8000";
     s->choose_swatch(99);
-    EXPECT_EQ(r.editor->main_colour, (RgbColour{1.0f, 0.5f, 0.0f}));
+    EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1.0f, 0.5f, 0.0f}));
 }
 
 TEST(ColorSheet, RecentColoursFollowTheFixedOnesWithoutRepeats) {

@@ -141,7 +141,7 @@ TEST(PictureSheets, NewPictureCardsFitTheSheetInEveryLanguage) {
 
 TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
     QtRig r;
-    r.editor->main_colour = {0.2f, 0.4f, 0.6f};
+    r.editor->tool_state().set_main_colour({0.2f, 0.4f, 0.6f});
     r.editor->open_colour_range_sheet();
     auto* sheet = r.open_sheet<RangeSheet>();
     ASSERT_TRUE(sheet);

@@ -166,7 +166,7 @@ TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
 
 TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     QtRig r;
-    r.editor->second_colour = {1, 1, 1};
+    r.editor->tool_state().set_second_colour({1, 1, 1});
     r.editor->open_color_sheet(false);
     SheetDialog* d = r.dialog();
     ASSERT_TRUE(d);
@@ -175,7 +175,7 @@ TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     auto* grid = r.find<ui::components::SwatchGrid>("colour-swatches");
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->selected(), std::optional<std::size_t>(1)) << "white";
-    r.editor->second_colour = {0.1f, 0.7f, 0.3f};
+    r.editor->tool_state().set_second_colour({0.1f, 0.7f, 0.3f});
     d->refresh();
     EXPECT_EQ(grid->selected(), std::nullopt) << "no swatch has the colour: none is marked";
     r.click("colour-done");
@@ -243,7 +243,7 @@ TEST(SheetDialog, TheOutlineSheetOpensFromItsCommandAndPaintsOnApply) {
     QtRig r;
     Editor::Tab& tab = *r.editor->current_tab();
     tab.selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-    r.editor->main_colour = {1, 0, 0};
+    r.editor->tool_state().set_main_colour({1, 0, 0});
     // Edit ▸ Outline the selection… raises the command the host routes to the sheet.
     shell::qt::CommandDispatcher::instance().dispatch(
         shell::keymap::command(commands::names::Stroke), r.window.get());

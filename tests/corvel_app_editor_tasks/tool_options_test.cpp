@@ -333,9 +333,9 @@ TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
 TEST(ToolOptionWrites, ChoosingAToolMakesItActive) {
     Fixture f;
     choose_tool(*f.editor, Tool::gradient);
-    EXPECT_EQ(f.editor->tool, Tool::gradient);
+    EXPECT_EQ(f.editor->tool_state().tool(), Tool::gradient);
     choose_tool(*f.editor, Tool(200));
-    EXPECT_EQ(f.editor->tool, Tool::gradient);
+    EXPECT_EQ(f.editor->tool_state().tool(), Tool::gradient);
 }
 
 // The same writes on the editor's own crop frame and free transform.

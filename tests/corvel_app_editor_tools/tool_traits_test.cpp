@@ -141,6 +141,83 @@ TEST(ToolTable, TheTraitsGiveWhatTheOldListsGave) {
     EXPECT_EQ(is_basic_tool(Tool::pen), false);
 }
 
+// The switches the stroke setup, the tool commands, the overlay and the path tools kept on tool
+// numbers, as they stood: the traits give the same answer for every tool.
+TEST(ToolTable, TheStrokeAndPressTraitsGiveWhatTheOldSwitchesGave) {
+    using L = l10n::CanvasToolTexts;
+    using P = StrokePaint;
+    for (Tool t : all_tools()) {
+        const unsigned v = unsigned(t);
+        SCOPED_TRACE(v);
+        const ToolTraits& row = traits(t);
+        const StrokeTraits& s = row.stroke;
+        // The step's name.
+        const l10n::Text L::*step = v == 9               ? &L::step_remove_spots
+                                    : v == 12            ? &L::step_clone
+                                    : v == 15            ? &L::step_replace_colour
+                                    : v == 16            ? &L::step_paint_back
+                                    : v == 17 || v == 18 ? &L::step_erase
+                                    : v == 22            ? &L::step_soften
+                                    : v == 23            ? &L::step_sharpen
+                                    : v == 24            ? &L::step_smudge
+                                    : v == 25            ? &L::step_lighten
+                                    : v == 26            ? &L::step_darken
+                                    : v == 27            ? &L::step_colour_strength
+                                                         : &L::step_paint;
+        EXPECT_EQ(s.step ? s.step : &L::step_paint, step);
+        // The dabs: the spot remover's fixed flow and opacity, the pencil's hard tip, and the
+        // options' mix mode for the brush and the pencil.
+        EXPECT_EQ(s.dabs, v == 9 ? Dabs::spots : v == 14 ? Dabs::hard : Dabs::options);
+        EXPECT_EQ(row.is(kind::blends), v == 13 || v == 14);
+        // What the stroke lays down.
+        const P paint = v == 9               ? P::spot_mark
+                        : v == 12            ? P::clone
+                        : v == 17 || v == 18 ? P::erase
+                        : v == 16            ? P::paint_back
+                        : v == 24            ? P::smudge
+                        : v == 15            ? P::replace_colour
+                        : v == 22            ? P::soften
+                        : v == 23            ? P::sharpen
+                        : v == 25            ? P::lighten
+                        : v == 26            ? P::darken
+                        : v == 27            ? P::colour_strength
+                                             : P::colour;
+        EXPECT_EQ(s.paint, paint);
+        // Into a mask the brush and the pencil paint the colour's lightness.
+        EXPECT_EQ(s.paint == P::colour && row.is(kind::masks), v == 13 || v == 14);
+        // Of the tools that paint the quick mask, the eraser alone clears it.
+        if (row.is(kind::masks)) {
+            EXPECT_EQ(s.paint == P::erase, v == 17);
+        }
+        EXPECT_EQ(s.like_first_colour, v == 18);
+        // The lessons a finished stroke reports.
+        const std::string_view lesson = v == 12              ? "spots"
+                                        : v == 13 || v == 17 ? "mask"
+                                        : v == 22            ? "smooth"
+                                                             : "";
+        EXPECT_EQ(s.lesson, lesson);
+        EXPECT_EQ(s.lesson_in_mask_only, v == 13 || v == 17);
+        // The tools whose own state the commands, the overlay and the tool change look after.
+        EXPECT_EQ(row.press == Press::crop, v == 7);
+        EXPECT_EQ(row.press == Press::polygon, v == 4);
+        EXPECT_EQ(row.press == Press::pen, v == 28);
+        EXPECT_EQ(row.is(kind::oval), v == 2);
+        const PathPoints points = v == 29   ? PathPoints::edit
+                                  : v == 30 ? PathPoints::add
+                                  : v == 31 ? PathPoints::remove
+                                            : PathPoints::none;
+        EXPECT_EQ(row.path_points, points);
+        EXPECT_EQ(row.path_points != PathPoints::none, row.press == Press::path_points);
+    }
+    // Every tool that takes strokes names its step; the others keep the defaults.
+    for (const ToolTraits& row : tool_table()) {
+        EXPECT_EQ(row.stroke.step != nullptr, row.is(kind::stroke)) << row.key;
+    }
+    EXPECT_TRUE(is_tool(Tool::zoom));
+    EXPECT_FALSE(is_tool(Tool(tool_count)));
+    EXPECT_FALSE(is_tool(Tool(255)));
+}
+
 TEST(ToolTable, CursorsHintsAndBarsAsTheSwitchesGaveThem) {
     using U = Cursor;
     using C = l10n::ChromeTexts;

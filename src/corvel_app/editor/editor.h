@@ -26,6 +26,7 @@
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
 #include "corvel_app/editor/tools/tool_settings.h"
+#include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/ops/gradient.h"
 #include "raster/tile_pool.h"
 #include "records/layer_extra.h"
@@ -137,12 +138,12 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::vector<actions::Action> actions;
     std::optional<std::vector<actions::Step>> recording;  // none: not recording
 
-    Tool tool = Tool::brush;
+    // The active tool, the clone source and the working colours (editor/tools/tool_state.h).
+    tools::ToolState& tool_state() { return tool_state_; }
+    const tools::ToolState& tool_state() const { return tool_state_; }
     // What the options bar shows and the canvas tools work with (editor/tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
     const tools::ToolSettings& tool_settings() const { return tool_settings_; }
-    std::optional<std::pair<std::int32_t, std::int32_t>> clone_source, clone_offset;
-    RgbColour main_colour{0, 0, 0}, second_colour{1, 1, 1};
     std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
     std::uint32_t ants_phase = 0;
     // The side panels' view state (editor/panels/view/panels_view.h).
@@ -627,6 +628,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
     EditorServices services_;
     tools::ToolSettings tool_settings_;
+    tools::ToolState tool_state_;
     panels::PanelsView panels_view_;
     ChangeSignal changes_;
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener

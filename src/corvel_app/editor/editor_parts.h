@@ -14,6 +14,7 @@
 
 #include "corvel_app/editor/history.h"
 #include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/tools/tool_state.h"
 
 namespace corvel_app::editor {
 
@@ -88,11 +89,8 @@ struct EditorStart {
     std::optional<std::filesystem::path> data_folder;
 };
 
-// The window's colours: red, green, blue from 0 to 1.
-struct RgbColour {
-    float r = 0, g = 0, b = 0;
-    friend bool operator==(const RgbColour&, const RgbColour&) = default;
-};
+// The window's colours: red, green, blue from 0 to 1 (editor/tools/tool_state.h).
+using tools::RgbColour;
 
 // A start-screen card that starts one of the guided tasks.
 struct TaskCard {

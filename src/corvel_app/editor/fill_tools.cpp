@@ -44,11 +44,13 @@ std::uint8_t byte_of(float c) {
 
 std::pair<std::vector<float>, std::vector<float>> Editor::mode_colours() const {
     if (const raster::Document* doc = shown_document()) {
-        auto c = actions::mode_colours(*doc, triple(main_colour), triple(second_colour));
+        auto c = actions::mode_colours(*doc, triple(tool_state().main_colour()),
+                                       triple(tool_state().second_colour()));
         return {std::move(c.main), std::move(c.second)};
     }
-    return {{main_colour.r, main_colour.g, main_colour.b},
-            {second_colour.r, second_colour.g, second_colour.b}};
+    const RgbColour& main = tool_state().main_colour();
+    const RgbColour& second = tool_state().second_colour();
+    return {{main.r, main.g, main.b}, {second.r, second.g, second.b}};
 }
 
 void Editor::commit_tool_edit(std::string label, raster::Document doc,
@@ -137,7 +139,7 @@ void Editor::pick_colour_at(double x, double y, bool main) {
     const float a = c > cc ? values[cc] : 1.0f;
     for (std::size_t i = 0; i < std::min(cc, c); ++i) values[i] = a > 0 ? values[i] / a : 0.0f;
     const auto rgb = ops::mode_colour_to_rgb(doc.profile, doc.mode, values);
-    (main ? main_colour : second_colour) = RgbColour{rgb[0], rgb[1], rgb[2]};
+    tool_state().set_colour(main, RgbColour{rgb[0], rgb[1], rgb[2]});
     ui::push_recent_color({byte_of(rgb[0]), byte_of(rgb[1]), byte_of(rgb[2])});
     redraw();
 }
@@ -183,7 +185,7 @@ void Editor::text_tool_click(double x, double y) {
     spec.text = std::string(l10n::draw_tools().your_text);
     spec.font = tool_settings().text_font;
     spec.size = tool_settings().text_size;
-    spec.color = triple(main_colour);
+    spec.color = triple(tool_state().main_colour());
     spec.bold = tool_settings().text_bold;
     spec.italic = tool_settings().text_italic;
     spec.align = tool_settings().text_align <= 2 ? records::TextAlign(tool_settings().text_align)
@@ -208,8 +210,8 @@ records::ShapeSpec Editor::shape_from_options(double x1, double y1, double x2, d
     s.radius = tool_settings().shape_radius;
     s.stroke_width = tool_settings().shape_stroke_width;
     s.sides = tool_settings().shape_sides;
-    if (tool_settings().shape_fill) s.fill = triple(main_colour);
-    if (tool_settings().shape_stroke) s.stroke = triple(second_colour);
+    if (tool_settings().shape_fill) s.fill = triple(tool_state().main_colour());
+    if (tool_settings().shape_stroke) s.stroke = triple(tool_state().second_colour());
     s.dashed = tool_settings().shape_dashed;
     return s;
 }

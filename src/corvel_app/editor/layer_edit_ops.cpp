@@ -77,8 +77,10 @@ void Editor::fill_selection(FillSource source, float opacity) {
     } else {
         label = std::string(l10n::layer_edit().fill);
         ops::RgbColour rgb{0.5f, 0.5f, 0.5f};
-        if (source == 0) rgb = {main_colour.r, main_colour.g, main_colour.b};
-        if (source == 1) rgb = {second_colour.r, second_colour.g, second_colour.b};
+        const RgbColour& main = tool_state().main_colour();
+        const RgbColour& second = tool_state().second_colour();
+        if (source == 0) rgb = {main.r, main.g, main.b};
+        if (source == 1) rgb = {second.r, second.g, second.b};
         if (source == 2) rgb = {0, 0, 0};
         if (source == 3) rgb = {1, 1, 1};
         const std::vector<float> colour = ops::rgb_to_mode_colour(doc.profile, doc.mode, rgb);

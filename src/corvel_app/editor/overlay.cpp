@@ -99,7 +99,9 @@ namespace {
 
 // The shapes of the gesture under way and the frames of the crop and the free transform.
 void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
-    if (editor.tool == Tool::crop && editor.crop_box) {
+    using tools::Press;
+    const tools::ToolTraits& tool = tools::traits(editor.tool_state().tool());
+    if (tool.press == Press::crop && editor.crop_box) {
         o.crop = editor.crop_box;
         const auto corners = turned_crop_corners(*editor.crop_box);
         for (std::size_t i = 0; i < 4; ++i) o.crop_frame[i] = {corners[i].x, corners[i].y};
@@ -114,16 +116,16 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
             q[i] = {editor.transform->quad[i].x, editor.transform->quad[i].y};
         o.transform_quad = q;
     }
-    if (editor.tool == Tool::point_select && !editor.polygon_points.empty()) {
+    if (tool.press == Press::polygon && !editor.polygon_points.empty()) {
         for (const PicturePoint& p : editor.polygon_points) o.outline_path.push_back({p.x, p.y});
         if (editor.pointer_position)
             o.outline_path.push_back(
                 {editor.pointer_position->first, editor.pointer_position->second});
     }
-    if (tool_is(editor.tool, tools::kind::paths)) {
+    if (tool.is(tools::kind::paths)) {
         if (auto curve = editor.current_path_outline())
             o.path = flatten_path_polylines(*curve, 0.25);
-        if (editor.tool == Tool::pen && !editor.pen_points.empty()) {
+        if (tool.press == Press::pen && !editor.pen_points.empty()) {
             // The pen's clicked points are the anchors; the last one shows its handles.
             Subpath pen;
             for (const PenPoint& p : editor.pen_points) {
@@ -138,7 +140,7 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
             }
             o.selected_anchors = {{0, editor.pen_points.size() - 1}};
             o.path_subpaths = std::vector<Subpath>{std::move(pen)};
-        } else if (editor.tool != Tool::pen) {
+        } else if (tool.press != Press::pen) {
             o.path_subpaths = editor.current_subpaths();
             o.selected_anchors = editor.selected_anchors;
         }
@@ -147,7 +149,7 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
     const PointerGesture& g = *editor.gesture;
     if (const auto* d = std::get_if<MarqueeDrag>(&g)) {
         o.marquee = drag_rect_normalize(d->start, d->current, false, false);
-        o.marquee_oval = editor.tool == Tool::oval_select;
+        o.marquee_oval = tool.is(tools::kind::oval);
     } else if (const auto* d = std::get_if<LassoDrag>(&g)) {
         o.outline_path.clear();
         for (const PicturePoint& p : d->points) o.outline_path.push_back({p.x, p.y});

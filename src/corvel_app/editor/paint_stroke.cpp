@@ -1,5 +1,6 @@
 // Paint strokes: what each painting tool paints, where, and the one step its release makes.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "corvel_app/actions/image_operations.h"
@@ -37,6 +38,10 @@ float luminance(const std::vector<float>& c) {
     return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
 }
 
+std::array<float, 3> triple(RgbColour c) {
+    return {c.r, c.g, c.b};
+}
+
 std::int32_t floor_i32(double v) {
     if (std::isnan(v)) return 0;
     return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9.0e18, 9.0e18)));
@@ -51,59 +56,27 @@ struct ToolSetup {
 
 ToolSetup tool_setup(const Editor& e, Tool tool) {
     const auto& t = l10n::canvas_tools();
-    ToolSetup s{t.step_paint, e.tool_settings().brush_hardness, 0.12f, e.tool_settings().brush_flow,
+    const tools::ToolTraits& row = tools::traits(tool);
+    ToolSetup s{row.stroke.step ? t.*row.stroke.step : t.step_paint,
+                e.tool_settings().brush_hardness, 0.12f, e.tool_settings().brush_flow,
                 e.tool_settings().brush_opacity};
-    const float strength = std::clamp(e.tool_settings().brush_strength, 0.0f, 100.0f) / 100;
-    auto strength_based = [&](l10n::Text label) {
-        s.label = label;
-        s.opacity = strength;
-        s.flow = std::max(strength / 2, 0.05f);
-    };
-    switch (tool) {
-        case Tool::remove_spots:
-            s.label = t.step_remove_spots, s.flow = 1, s.opacity = 0.6f;
+    switch (row.stroke.dabs) {
+        case tools::Dabs::spots:
+            s.flow = 1, s.opacity = 0.6f;
             break;
-        case Tool::clone:
-            s.label = t.step_clone;
+        case tools::Dabs::hard:
+            s.hardness = 1, s.spacing = 0.05f;
             break;
-        case Tool::brush:
-            s.blend = raster::BlendMode(e.tool_settings().brush_blend_mode);
-            break;
-        case Tool::pencil:
-            s.hardness = 1, s.spacing = 0.05f,
-            s.blend = raster::BlendMode(e.tool_settings().brush_blend_mode);
-            break;
-        case Tool::replace_colour:
-            s.label = t.step_replace_colour;
-            break;
-        case Tool::paint_back:
-            s.label = t.step_paint_back;
-            break;
-        case Tool::eraser:
-        case Tool::erase_background:
-            s.label = t.step_erase;
-            break;
-        case Tool::soften:
-            strength_based(t.step_soften);
-            break;
-        case Tool::sharpen_brush:
-            strength_based(t.step_sharpen);
-            break;
-        case Tool::smudge:
-            strength_based(t.step_smudge);
-            break;
-        case Tool::lighten:
-            strength_based(t.step_lighten);
-            break;
-        case Tool::darken:
-            strength_based(t.step_darken);
-            break;
-        case Tool::colour_strength:
-            strength_based(t.step_colour_strength);
-            break;
-        default:
+        case tools::Dabs::options:
             break;
     }
+    if (row.is(tools::kind::strength)) {
+        const float strength = std::clamp(e.tool_settings().brush_strength, 0.0f, 100.0f) / 100;
+        s.opacity = strength;
+        s.flow = std::max(strength / 2, 0.05f);
+    }
+    if (row.is(tools::kind::blends))
+        s.blend = raster::BlendMode(e.tool_settings().brush_blend_mode);
     return s;
 }
 
@@ -203,6 +176,27 @@ raster::TiledImage background_eraser_limit(const raster::TiledImage& store, rast
     return limit;
 }
 
+// What a stroke that paints from the layer's own pixels clones from: the layer worked over whole.
+raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledImage& store,
+                                 const std::vector<float>& colour, raster::ColourMode mode,
+                                 const tools::ToolSettings& settings) {
+    using Paint = tools::StrokePaint;
+    if (paint == Paint::replace_colour)
+        return ops::prepare_colour_replace_result(store, colour, mode);
+    if (paint == Paint::soften || paint == Paint::sharpen) {
+        raster::TiledImage src = store;
+        apply_tile_filter(src, nullptr,
+                          paint == Paint::soften ? raster::gaussian_filter(3)
+                                                 : raster::unsharp_filter(150, 1.5f, 0));
+        return src;
+    }
+    const ops::ToneBrush brush = paint == Paint::lighten  ? ops::ToneBrush::lighten
+                                 : paint == Paint::darken ? ops::ToneBrush::darken
+                                                          : ops::ToneBrush::colour_strength;
+    return ops::prepare_tone_brush_result(store, settings.sponge_mode == 0, settings.tone_range,
+                                          mode, brush);
+}
+
 }  // namespace
 
 void Editor::begin_stroke(PicturePoint at, bool alt) {
@@ -221,14 +215,15 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         show_refusal(l10n::edit().choose_layer_first);
         return;
     }
-    const ToolSetup setup = tool_setup(*this, tool);
+    const ToolSetup setup = tool_setup(*this, tool_state().tool());
     raster::BrushStroke b = engine_stroke(*this, setup);
     const std::vector<float> colour =
-        actions::mode_colours(working, {main_colour.r, main_colour.g, main_colour.b},
-                              {second_colour.r, second_colour.g, second_colour.b})
+        actions::mode_colours(working, triple(tool_state().main_colour()),
+                              triple(tool_state().second_colour()))
             .main;
     bool into_mask = tab->mask_editing;
-    if (!into_mask && tool_is(tool, tools::kind::masks) && is_settings_layer(*layer)) {
+    if (!into_mask && tool_is(tool_state().tool(), tools::kind::masks) &&
+        is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
                 show_refusal(ops::edit_refusal_text(r.error()));
@@ -242,8 +237,10 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     const IntRect picture{0, 0, std::int32_t(working.width), std::int32_t(working.height)};
     std::uint32_t target_id = id;
     bool spot = false;
-    switch (tool) {
-        case Tool::remove_spots: {
+    using Paint = tools::StrokePaint;
+    const tools::StrokeTraits& paints = tools::traits(tool_state().tool()).stroke;
+    switch (paints.paint) {
+        case Paint::spot_mark: {
             raster::Layer mark =
                 raster::Layer::make(0, "heal",
                                     raster::PixelContent{raster::TiledImage::new_layer_image(
@@ -253,89 +250,76 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
             spot = true;
             break;
         }
-        case Tool::clone: {
+        case Paint::clone: {
+            const std::optional<tools::ToolState::Pixel> clone_source = tool_state().clone_source();
             if (!clone_source) {
                 show_toast({std::string(t.clone_hint), false, {}, {}});
                 return;
             }
             std::pair<std::int32_t, std::int32_t> off;
-            if (tool_settings().clone_aligned && clone_offset)
-                off = *clone_offset;
+            if (tool_settings().clone_aligned && tool_state().clone_offset())
+                off = *tool_state().clone_offset();
             else
                 off = {raster::sat_add(clone_source->first, -floor_i32(at.x)),
                        raster::sat_add(clone_source->second, -floor_i32(at.y))};
-            clone_offset = off;
+            tool_state().set_clone_offset(off);
             b.mode = raster::BrushClone{
                 off.first, off.second,
                 ops::layer_pixels_or_merged(working, id, tool_settings().sample_all_layers)};
             break;
         }
-        case Tool::eraser:
-        case Tool::erase_background:
+        case Paint::erase:
             if (into_mask)
                 b.mode = raster::BrushPaint{{0.0f}};
             else
                 b.mode = raster::BrushErase{};
             break;
-        case Tool::paint_back: {
+        case Paint::paint_back: {
             const raster::Layer* old = raster::find_layer_by_id(history, id);
             raster::TiledImage src = old && old->content_image() ? *old->content_image()
                                                                  : raster::composite_all(history);
             b.mode = raster::BrushClone{0, 0, std::move(src)};
             break;
         }
-        case Tool::smudge:
+        case Paint::smudge:
             b.mode =
                 raster::BrushSmudge{std::clamp(tool_settings().brush_strength, 0.0f, 100.0f) / 100};
             break;
-        case Tool::replace_colour:
-        case Tool::soften:
-        case Tool::sharpen_brush:
-        case Tool::lighten:
-        case Tool::darken:
-        case Tool::colour_strength: {
+        case Paint::replace_colour:
+        case Paint::soften:
+        case Paint::sharpen:
+        case Paint::lighten:
+        case Paint::darken:
+        case Paint::colour_strength: {
             if (!store) {
                 show_refusal(l10n::edit().drawn_from_settings);
                 return;
             }
-            raster::TiledImage src;
-            if (tool == Tool::replace_colour) {
-                src = ops::prepare_colour_replace_result(*store, colour, working.mode);
-            } else if (tool == Tool::soften || tool == Tool::sharpen_brush) {
-                src = *store;
-                apply_tile_filter(src, nullptr,
-                                  tool == Tool::soften ? raster::gaussian_filter(3)
-                                                       : raster::unsharp_filter(150, 1.5f, 0));
-            } else {
-                const ops::ToneBrush brush = tool == Tool::lighten ? ops::ToneBrush::lighten
-                                             : tool == Tool::darken
-                                                 ? ops::ToneBrush::darken
-                                                 : ops::ToneBrush::colour_strength;
-                src =
-                    ops::prepare_tone_brush_result(*store, tool_settings().sponge_mode == 0,
-                                                   tool_settings().tone_range, working.mode, brush);
-            }
-            b.mode = raster::BrushClone{0, 0, std::move(src)};
+            b.mode = raster::BrushClone{
+                0, 0, stroke_source(paints.paint, *store, colour, working.mode, tool_settings())};
             break;
         }
-        default:
-            b.mode = raster::BrushPaint{colour};
+        case Paint::colour:
+            // Into a mask, the colour's lightness (Alt: white).
+            if (into_mask && tool_is(tool_state().tool(), tools::kind::masks))
+                b.mode =
+                    raster::BrushPaint{{alt ? 1.0f : std::clamp(luminance(colour), 0.0f, 1.0f)}};
+            else
+                b.mode = raster::BrushPaint{colour};
             break;
     }
-    if (into_mask && (tool == Tool::brush || tool == Tool::pencil))
-        b.mode = raster::BrushPaint{{alt ? 1.0f : std::clamp(luminance(colour), 0.0f, 1.0f)}};
     auto target = ops::paint_target(working, target_id, into_mask && !spot);
     if (!target) {
         show_refusal(ops::edit_refusal_text(target.error()));
         return;
     }
-    if (tool == Tool::erase_background && store && !into_mask)
+    if (paints.like_first_colour && store && !into_mask)
         b.selection = background_eraser_limit(*store, working.mode, at, tool_settings().tolerance,
                                               picture, tab->selection);
     else if (tab->selection)
         b.selection = *tab->selection;
     b.snapshot = **target;
-    if (tool == Tool::smudge) b.working_copy = **target;
+    if (paints.paint == Paint::smudge) b.working_copy = **target;
 
     auto stroke = std::make_unique<BrushStroke>();
     stroke->engine = std::move(b);
@@ -353,17 +337,17 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
 void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     update_quick_mask_overlay(*this);
     if (!canvas_show->quick_mask_overlay) return;
-    if (!tool_is(tool, tools::kind::masks)) {
+    if (!tool_is(tool_state().tool(), tools::kind::masks)) {
         show_toast({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return;
     }
     const QuickMaskOverlay& overlay = *canvas_show->quick_mask_overlay;
     const raster::Document& shown = overlay.document;
     float value = 0;
-    if (tool != Tool::eraser) {
+    if (tools::traits(tool_state().tool()).stroke.paint != tools::StrokePaint::erase) {
         const std::vector<float> colour =
-            actions::mode_colours(shown, {main_colour.r, main_colour.g, main_colour.b},
-                                  {second_colour.r, second_colour.g, second_colour.b})
+            actions::mode_colours(shown, triple(tool_state().main_colour()),
+                                  triple(tool_state().second_colour()))
                 .main;
         value = 1 - std::clamp(luminance(colour), 0.0f, 1.0f);
     }
@@ -371,7 +355,7 @@ void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     raster::Document working = shown.shallow_clone();
     raster::Layer* layer = working.layer_by_id_mut(overlay.layer_id);
     if (!layer || layer->locks.all || !layer->mask) return;
-    ToolSetup setup = tool_setup(*this, tool);
+    ToolSetup setup = tool_setup(*this, tool_state().tool());
     raster::BrushStroke b = engine_stroke(*this, setup);
     b.mode = raster::BrushPaint{{value}};
     b.snapshot = layer->mask->image;
@@ -486,12 +470,9 @@ void Editor::finish_stroke(BrushStroke s) {
     const bool masked = tab->mask_editing;
     commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
     if (notice) show_toast({*notice, false, {}, {}});
-    if (tool == Tool::clone)
-        shell::learn::report_lesson_event("spots");
-    else if ((tool == Tool::brush || tool == Tool::eraser) && masked)
-        shell::learn::report_lesson_event("mask");
-    else if (tool == Tool::soften)
-        shell::learn::report_lesson_event("smooth");
+    const tools::StrokeTraits& done = tools::traits(tool_state().tool()).stroke;
+    if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
+        shell::learn::report_lesson_event(done.lesson);
 }
 
 }  // namespace corvel_app::editor

@@ -363,7 +363,9 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
     if (!hit && nearest.found && nearest.distance <= r)
         hit = PathEditKind::segment, hs = std::size_t(nearest.subpath);
 
-    if (tool == Tool::add_path_point) {
+    using tools::PathPoints;
+    const PathPoints does = tools::traits(tool_state().tool()).path_points;
+    if (does == PathPoints::add) {
         if (!nearest.found || nearest.distance > r || nearest.subpath >= subs.size()) return;
         Subpath& s = subs[std::size_t(nearest.subpath)];
         const auto at = split_path_segment(s, std::size_t(nearest.segment), nearest.t);
@@ -373,7 +375,7 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
         redraw();
         return;
     }
-    if (tool == Tool::delete_path_point) {
+    if (does == PathPoints::remove) {
         if (hit != PathEditKind::anchor) return redraw();
         selected_anchors.clear();
         const PathAnchorRef one{hs, hp};
@@ -382,7 +384,7 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
         redraw();
         return;
     }
-    if (tool != Tool::edit_path_points) return;
+    if (does != PathPoints::edit) return;
     if (!hit) {
         selected_anchors.clear();
         return redraw();

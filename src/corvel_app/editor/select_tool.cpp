@@ -4,10 +4,12 @@
 namespace corvel_app::editor {
 
 void Editor::select_tool(Tool chosen) {
-    if (tool == Tool::crop && chosen != Tool::crop) crop_box.reset();
-    if (chosen != Tool::point_select) polygon_points.clear();
-    tool = chosen;
-    if (chosen == Tool::crop && !crop_box)
+    using tools::Press;
+    const Press now = tools::traits(tool_state().tool()).press, next = tools::traits(chosen).press;
+    if (now == Press::crop && next != Press::crop) crop_box.reset();
+    if (next != Press::polygon) polygon_points.clear();
+    tool_state().set_tool(chosen);
+    if (next == Press::crop && !crop_box)
         if (const Tab* tab = current_tab())
             crop_box =
                 CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};

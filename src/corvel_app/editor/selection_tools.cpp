@@ -33,7 +33,7 @@ void Editor::apply_selection_change(std::string label, std::optional<Selection> 
 
 void Editor::commit_selection(Selection shape, std::uint8_t mode) {
     const IntRect picture = shown_picture_rect();
-    if (tool_settings().feather_radius > 0 && tool_is(tool, tools::kind::feathers))
+    if (tool_settings().feather_radius > 0 && tool_is(tool_state().tool(), tools::kind::feathers))
         if (auto f = raster::feather_selection(shape, tool_settings().feather_radius, picture))
             shape = *f;
     Tab* tab = current_tab();

@@ -211,6 +211,27 @@ void segments(Out& out, const Editor& e, std::string_view id, std::initializer_l
     segments(out, e, id, std::span<const Seg>(options.begin(), options.size()));
 }
 
+// A declared choice: icon segments name themselves in their tips.
+void choice(Out& out, const Editor& e, const tools::ChoiceOption& o) {
+    const auto& t = l10n::options();
+    std::array<Seg, 8> segs;
+    const std::size_t n = std::min(o.choices.size(), segs.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const tools::Choice& c = o.choices[i];
+        const l10n::Text name = c.label ? l10n::Text(t.*c.label) : c.fixed;
+        segs[i] = c.icon.empty()
+                      ? text_segment(name)
+                      : icon_segment(c.icon, name, c.modifier.empty() ? Text() : Text(c.modifier));
+    }
+    segments(out, e, o.id, std::span<const Seg>(segs.data(), n));
+}
+
+// The number option the chosen choice brings with it, if any.
+void chosen_own_number(Out& out, const Editor& e, const tools::ChoiceOption& o) {
+    const std::size_t i = tools::chosen_index(e.tool_settings(), o);
+    if (i < o.choices.size() && o.choices[i].own) number(out, e, *o.choices[i].own);
+}
+
 void wand_options(const Editor& e, Out& out) {
     number(out, e, opt::tolerance);
     toggle(out, e, opt::touching_only);
@@ -220,18 +241,12 @@ void wand_options(const Editor& e, Out& out) {
 void selection_set(const Editor& e, Out& out) {
     const auto& t = l10n::options();
     const auto& m = l10n::menu();
-    segments(out, e, "combine",
-             {icon_segment("icons/square.svg", t.new_selection),
-              icon_segment("icons/square-plus.svg", t.add_selection, "shift"),
-              icon_segment("icons/square-minus.svg", t.subtract_selection, "alt"),
-              icon_segment("icons/squares-intersect.svg", t.intersect_selection)});
-    if (e.tool == Tool::paint_select)
-        number(out, e, opt::selection_brush_size);
-    else if (e.tool == Tool::similar_select)
-        wand_options(e, out);
-    else
-        number(out, e, opt::feather);
-    toggle(out, e, opt::smooth_edges);
+    for (const tools::ChoiceOption* c : tools::tool_choices(e.tool_state().tool()))
+        choice(out, e, *c);
+    for (const tools::NumberOption* n : tools::tool_numbers(e.tool_state().tool()))
+        number(out, e, *n);
+    for (const tools::ToggleOption* o : tools::tool_toggles(e.tool_state().tool()))
+        toggle(out, e, *o);
     separator(out);
     button(out, "refine", t.refine_edge, cmd::RefineEdge);
     const auto& ops = tasks::tool_operations();
@@ -244,16 +259,10 @@ void selection_set(const Editor& e, Out& out) {
 
 void brush_options(const Editor& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
-    const Tool tool = e.tool;
-    number(out, e, opt::brush_size);
-    const bool strength_tool = tool_is(tool, tools::kind::strength);
-    if (tool != Tool::pencil) number(out, e, opt::hardness);
-    if (strength_tool) {
-        number(out, e, opt::strength);
-    } else if (tool != Tool::remove_spots) {
-        number(out, e, opt::opacity);
-        if (advanced) number(out, e, opt::flow);
-        if (tool == Tool::brush || tool == Tool::pencil) {
+    const Tool tool = e.tool_state().tool();
+    for (const tools::NumberOption* n : tools::tool_numbers(tool)) {
+        // The mix mode follows the opacity and the flow.
+        if (n == &opt::smoothing && tool_is(tool, tools::kind::blends)) {
             OptionControl& menu = out.next(K::blend_menu, "brush-blend");
             out.set(menu.label,
                     std::string_view(blend_mode_label(e.tool_settings().brush_blend_mode)));
@@ -261,19 +270,12 @@ void brush_options(const Editor& e, bool advanced, Out& out) {
             out.set(menu.tip_title, Text(t.mix_mode));
             out.set(menu.tip_description, Text(t.mix_mode_tip));
         }
+        if (n->advanced && !advanced) continue;
+        number(out, e, *n);
     }
-    if (advanced) number(out, e, opt::smoothing);
-    if (tool == Tool::clone) {
-        toggle(out, e, opt::keep_offset);
-        toggle(out, e, opt::all_layers);
-    } else if (tool == Tool::erase_background) {
-        number(out, e, opt::tolerance);
-    } else if (tool == Tool::lighten || tool == Tool::darken) {
-        segments(out, e, "tone",
-                 {text_segment(t.shadows), text_segment(t.midtones), text_segment(t.highlights)});
-    } else if (tool == Tool::colour_strength) {
-        segments(out, e, "sponge", {text_segment(t.more_colour), text_segment(t.less_colour)});
-    }
+    for (const tools::ToggleOption* o : tools::tool_toggles(tool))
+        if (advanced || !o->advanced) toggle(out, e, *o);
+    for (const tools::ChoiceOption* c : tools::tool_choices(tool)) choice(out, e, *c);
     if (e.active_tab && *e.active_tab < e.tabs.size() && e.tabs[*e.active_tab].mask_editing) {
         OptionControl& chip = out.next(K::mask_chip, {});
         out.set(chip.label, t.painting_mask);
@@ -291,28 +293,16 @@ void text_options(const Editor& e, Out& out) {
     number(out, e, opt::font_size);
     toggle(out, e, opt::bold);
     toggle(out, e, opt::italic);
-    segments(out, e, "text-align",
-             {icon_segment("icons/text-align-start.svg", t.align_left),
-              icon_segment("icons/text-align-center.svg", t.align_centre),
-              icon_segment("icons/text-align-end.svg", t.align_right)});
+    choice(out, e, opt::text_align);
 }
 
 void shape_options(const Editor& e, Out& out) {
-    const auto& t = l10n::options();
-    segments(
-        out, e, "shape-kind",
-        {icon_segment("icons/square.svg", t.rectangle),
-         icon_segment("icons/square-round-corner.svg", t.rounded_rectangle),
-         icon_segment("icons/circle.svg", t.ellipse), icon_segment("icons/hexagon.svg", t.polygon),
-         icon_segment("icons/minus.svg", t.line)});
+    choice(out, e, opt::shape_kind);
     toggle(out, e, opt::shape_fill);
     toggle(out, e, opt::shape_outline);
     number(out, e, opt::outline_width);
     toggle(out, e, opt::dashed);
-    if (e.tool_settings().shape_kind == 1)
-        number(out, e, opt::corner_radius);
-    else if (e.tool_settings().shape_kind == 3)
-        number(out, e, opt::sides);
+    chosen_own_number(out, e, opt::shape_kind);
 }
 
 void liquify_set(const Editor& e, const tasks::LiquifyBrush& brush, Out& out) {
@@ -347,23 +337,11 @@ void transform_set(const tasks::TransformBox& box, Out& out) {
 
 void crop_set(const Editor& e, bool advanced, Out& out) {
     const auto& t = l10n::options();
-    caption(out, t.shape);
-    // The ratio names ("16:9") are made once: they are the same in every language.
-    static const std::vector<std::string> ratio_names = [] {
-        std::vector<std::string> names;
-        for (const auto& [w, h] : tasks::crop_ratio_presets)
-            names.push_back(ui::format_decimal_trimmed(w, 0) + ":" +
-                            ui::format_decimal_trimmed(h, 0));
-        return names;
-    }();
-    std::array<Seg, 1 + tasks::crop_ratio_presets.size()> presets;
-    presets[0] = text_segment(t.free);
-    for (std::size_t i = 0; i < ratio_names.size(); ++i)
-        presets[i + 1] = text_segment(ratio_names[i]);
-    segments(out, e, "crop-ratio", presets);
+    caption(out, t.*opt::crop_ratio.label);
+    choice(out, e, opt::crop_ratio);
     const auto box = tasks::open_crop_box(e);
     number(out, "straighten", t.straighten, "°", -45, 45, box ? box->angle : 0);
-    if (advanced) toggle(out, e, opt::delete_outside);
+    if (advanced || !opt::delete_outside.advanced) toggle(out, e, opt::delete_outside);
     separator(out);
     button(out, "crop-cancel", t.cancel_esc, cmd::CancelTool, OptionVariant::ghost);
     button(out, "crop-apply", t.crop, cmd::FinishTool, OptionVariant::primary);
@@ -386,7 +364,7 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
     const auto liquify = tasks::open_liquify(e);
     const auto transform = liquify ? std::nullopt : tasks::open_transform(e);
     OptionControl& title = out.next(K::title, {});
-    out.set(title.label, liquify ? l10n::options().liquify : tool_info(e.tool).name);
+    out.set(title.label, liquify ? l10n::options().liquify : tool_info(e.tool_state().tool()).name);
     separator(out);
     if (liquify) {
         liquify_set(e, *liquify, out);
@@ -399,7 +377,7 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
     const auto& m = l10n::menu();
     const auto& t = l10n::options();
     using S = tools::OptionSet;
-    switch (tools::traits(e.tool).options) {
+    switch (tools::traits(e.tool_state().tool()).options) {
         case S::selection:
             selection_set(e, out);
             break;
@@ -427,8 +405,7 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
             number(out, e, opt::opacity);
             break;
         case S::gradient:
-            segments(out, e, "gradient-shape",
-                     {text_segment(t.straight), text_segment(t.round), text_segment(t.mirrored)});
+            choice(out, e, opt::gradient_shape);
             toggle(out, e, opt::fade_out);
             number(out, e, opt::opacity);
             break;

@@ -63,7 +63,7 @@ IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
 void canvas_press(Editor& e, const PressEvent& press) {
     e.canvas_focus = true;
     if (!has_tab(e)) return;
-    const tools::ToolTraits& tool = tools::traits(e.tool);
+    const tools::ToolTraits& tool = tools::traits(e.tool_state().tool());
     if (e.space_held || tool.press == tools::Press::pan) {
         e.middle_pan = true;
         e.middle_pan_origin = {press.x, press.y};
@@ -188,8 +188,7 @@ void canvas_press(Editor& e, const PressEvent& press) {
                     if (std::isnan(v)) return std::int32_t(0);
                     return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9e18, 9e18)));
                 };
-                e.clone_source = std::pair{to_i32(at.x), to_i32(at.y)};
-                e.clone_offset.reset();
+                e.tool_state().set_clone_source({to_i32(at.x), to_i32(at.y)});
                 e.show_toast({std::string(l10n::canvas_tools().source_set), false, {}, {}});
                 break;
             }
@@ -245,8 +244,8 @@ void canvas_pinch(Editor& e, double x, double y, double delta) {
 std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
     const char up = char(std::toupper(static_cast<unsigned char>(letter)));
     std::vector<Tool> sharing;
-    for (std::uint8_t i = 0; i < tool_count; ++i)
-        if (tool_info(Tool(i)).shortcut == up) sharing.push_back(Tool(i));
+    for (const tools::ToolTraits& t : tools::tool_table())
+        if (t.shortcut == up) sharing.push_back(t.tool);
     if (sharing.empty()) return std::nullopt;
     Tool choice = sharing.front();
     if (auto it = std::find(sharing.begin(), sharing.end(), active); it != sharing.end())
@@ -267,7 +266,7 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     const auto& t = l10n::canvas_tools();
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
         const float value = key[0] == '0' ? 1.0f : float(key[0] - '0') / 10;
-        if (tool_is(e.tool, tools::kind::opacity)) {
+        if (tool_is(e.tool_state().tool(), tools::kind::opacity)) {
             e.tool_settings().brush_opacity = value;
             const std::string pct = std::to_string(int(std::lround(value * 100)));
             e.show_toast(
@@ -280,7 +279,7 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     if (key == "[" || key == "]") {
         const double f = key == "[" ? 0.8695652 : 1.15;
         // The active tool's own size range holds, the brush's for a tool without a size.
-        const tools::NumberOption& size = tools::size_option(e.tool);
+        const tools::NumberOption& size = tools::size_option(e.tool_state().tool());
         tools::ToolSettings& settings = e.tool_settings();
         tools::write_number(settings, size, std::round(tools::shown_value(settings, size) * f));
         notify(e);
@@ -304,7 +303,7 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     }
     if (m.shift || m.alt || key.size() != 1) return false;
     if (std::optional<Tool> choice =
-            tool_for_letter(key[0], e.tool, e.preferences.shell_fields.advanced)) {
+            tool_for_letter(key[0], e.tool_state().tool(), e.preferences.shell_fields.advanced)) {
         e.select_tool(*choice);
         return true;
     }

@@ -60,7 +60,8 @@ void paste(Editor& e) {
 // The path tools' Delete: the chosen points of the path, else the path they work on. False
 // when it is not theirs to handle.
 bool delete_on_path(Editor& e) {
-    const bool point_tools = e.tool == Tool::edit_path_points || e.tool == Tool::delete_path_point;
+    const tools::PathPoints does = tools::traits(e.tool_state().tool()).path_points;
+    const bool point_tools = does == tools::PathPoints::edit || does == tools::PathPoints::remove;
     if (point_tools && !e.selected_anchors.empty()) {
         const std::vector<Subpath> subs = e.current_subpaths();
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
@@ -72,7 +73,8 @@ bool delete_on_path(Editor& e) {
         return true;
     }
     Editor::Tab* tab = e.current_tab();
-    if (!tool_is(e.tool, tools::kind::paths) || !tab || !tab->selected_path) return false;
+    if (!tool_is(e.tool_state().tool(), tools::kind::paths) || !tab || !tab->selected_path)
+        return false;
     e.delete_path();
     return true;
 }

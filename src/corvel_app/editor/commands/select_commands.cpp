@@ -44,7 +44,7 @@ void toggle_quick_mask(Editor& e) {
     const auto& t = l10n::command_extra();
     if (tab->quick_mask) {
         // The tools that paint the quick mask as they are stay; any other gives way to the Brush.
-        if (!tool_is(e.tool, tools::kind::paints)) e.select_tool(Tool::brush);
+        if (!tool_is(e.tool_state().tool(), tools::kind::paints)) e.select_tool(Tool::brush);
         e.show_toast(ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
     } else {
         e.show_toast(ToastRequest{std::string(t.quick_mask_off), false, {}, {}});

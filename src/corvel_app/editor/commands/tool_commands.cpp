@@ -8,18 +8,23 @@ namespace {
 void notify(Editor& e) {
     if (e.services().redraw) e.services().redraw();
 }
+
+bool tool_presses(const Editor& e, tools::Press press) {
+    return tools::traits(e.tool_state().tool()).press == press;
+}
 }  // namespace
 
 void finish_tool(Editor& e) {
+    using tools::Press;
     if (e.liquify) {
         e.apply_liquify();
     } else if (e.transform) {
         e.apply_transform();
-    } else if (e.tool == Tool::crop && e.crop_box) {
+    } else if (tool_presses(e, Press::crop) && e.crop_box) {
         e.commit_crop();
-    } else if (e.tool == Tool::point_select && e.polygon_points.size() >= 3) {
+    } else if (tool_presses(e, Press::polygon) && e.polygon_points.size() >= 3) {
         e.close_polygon_selection();
-    } else if (e.tool == Tool::pen && e.pen_points.size() >= 2) {
+    } else if (tool_presses(e, Press::pen) && e.pen_points.size() >= 2) {
         e.finish_pen_path(false);
     }
     notify(e);
@@ -33,13 +38,13 @@ void cancel_tool(Editor& e) {
     bool crop_reset = false;
     if (e.transform) {
         e.transform.reset();
-        crop_reset = e.tool == Tool::crop;
+        crop_reset = tool_presses(e, tools::Press::crop);
         if (!crop_reset) {
             e.preview_document.reset();
             e.refresh_canvas(std::nullopt);
             return;
         }
-    } else if (e.tool == Tool::crop && e.crop_box) {
+    } else if (tool_presses(e, tools::Press::crop) && e.crop_box) {
         crop_reset = true;
     }
     if (!crop_reset) {
@@ -59,13 +64,12 @@ void cancel_tool(Editor& e) {
 }
 
 void swap_colours(Editor& e) {
-    std::swap(e.main_colour, e.second_colour);
+    e.tool_state().swap_colours();
     e.announce(ChangeKind::colours | ChangeKind::window);
 }
 
 void default_colours(Editor& e) {
-    e.main_colour = {0, 0, 0};
-    e.second_colour = {1, 1, 1};
+    e.tool_state().default_colours();
     e.announce(ChangeKind::colours | ChangeKind::window);
 }
 

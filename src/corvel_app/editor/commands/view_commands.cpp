@@ -58,9 +58,11 @@ void repeat_filter(Editor& e) {
     const raster::Document& doc = tab->document();
     ops::filters::FilterColours colours{
         ops::rgb_to_mode_colour(doc.profile, doc.mode,
-                                {e.main_colour.r, e.main_colour.g, e.main_colour.b}),
+                                {e.tool_state().main_colour().r, e.tool_state().main_colour().g,
+                                 e.tool_state().main_colour().b}),
         ops::rgb_to_mode_colour(doc.profile, doc.mode,
-                                {e.second_colour.r, e.second_colour.g, e.second_colour.b})};
+                                {e.tool_state().second_colour().r, e.tool_state().second_colour().g,
+                                 e.tool_state().second_colour().b})};
     const bool edit_mask = tab->mask_editing;
     if (e.recording) e.recording->push_back(actions::step::Filter{*e.last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));

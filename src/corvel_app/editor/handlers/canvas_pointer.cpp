@@ -186,7 +186,7 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         } else {
             const IntRect picture = e.shown_picture_rect();
             Selection shape =
-                e.tool == Tool::oval_select
+                tool_is(e.tool_state().tool(), tools::kind::oval)
                     ? raster::mask_from_ellipse(r[0], r[1], r[2], r[3],
                                                 e.tool_settings().anti_alias, e.tile_pool, picture)
                     : raster::mask_from_rect(r[0], r[1], r[2], r[3], e.tool_settings().anti_alias,

@@ -135,7 +135,7 @@ void save_work_path(Editor& editor) {
 }
 
 void draw_a_path(Editor& editor) {
-    editor.tool = Tool::pen;
+    editor.tool_state().set_tool(Tool::pen);
     editor.focus_canvas_pending = true;
     editor.refresh_window();
 }

@@ -23,10 +23,13 @@ tasks::StepOperation filter_step_operation(ops::filters::AnyFilter filter,
 }
 
 ops::filters::FilterColours filter_colours(const Editor& e, const raster::Document& doc) {
-    return {ops::rgb_to_mode_colour(doc.profile, doc.mode,
-                                    {e.main_colour.r, e.main_colour.g, e.main_colour.b}),
-            ops::rgb_to_mode_colour(doc.profile, doc.mode,
-                                    {e.second_colour.r, e.second_colour.g, e.second_colour.b})};
+    return {
+        ops::rgb_to_mode_colour(doc.profile, doc.mode,
+                                {e.tool_state().main_colour().r, e.tool_state().main_colour().g,
+                                 e.tool_state().main_colour().b}),
+        ops::rgb_to_mode_colour(doc.profile, doc.mode,
+                                {e.tool_state().second_colour().r, e.tool_state().second_colour().g,
+                                 e.tool_state().second_colour().b})};
 }
 
 tasks::StepOperation stroke_step_operation(float width, raster::StrokePosition position,

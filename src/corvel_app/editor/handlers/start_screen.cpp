@@ -168,7 +168,7 @@ void start_lesson_picture(Editor& editor, std::uint8_t lesson) {
     if (!size) return;
     editor.add_document_tab(white_picture(editor.tile_pool, size->first, size->second, 72),
                             lesson_guide(lesson).title + ".psd", lesson);
-    editor.tool = lesson_tool(lesson);
+    editor.tool_state().set_tool(lesson_tool(lesson));
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -563,7 +563,7 @@ void CanvasArea::before_each_frame() {
     const auto rgb = hsl_to_rgb8(settings.backdrop);
     set_backdrop(QColor(rgb[0], rgb[1], rgb[2]));
 
-    overlay_.tool = editor_->tool;
+    overlay_.tool = editor_->tool_state().tool();
     overlay_.middle_pan = editor_->middle_pan;
     overlay_.space_held = editor_->space_held;
     overlay_.brush_size = editor_->tool_settings().brush_size;

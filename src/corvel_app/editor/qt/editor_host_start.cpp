@@ -38,7 +38,7 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
         if (!e || f.isEmpty()) return;
         std::weak_ptr<Editor> again = e;
         e->open_document_file(f.toStdString(), lesson, [again, lesson](Editor&) {
-            if (auto ed = again.lock()) ed->tool = handlers::lesson_tool(lesson);
+            if (auto ed = again.lock()) ed->tool_state().set_tool(handlers::lesson_tool(lesson));
         });
     };
     const QString label = QString::fromUtf8(l10n::home().open_a_photo.data(),

@@ -32,7 +32,7 @@ std::string ColorSheet::title() const {
 ui::Rgb ColorSheet::current() const {
     auto e = editor();
     if (!e) return {};
-    const RgbColour& c = main_ ? e->main_colour : e->second_colour;
+    const RgbColour& c = main_ ? e->tool_state().main_colour() : e->tool_state().second_colour();
     return {colour_byte(c.r), colour_byte(c.g), colour_byte(c.b)};
 }
 
@@ -73,9 +73,9 @@ void ColorSheet::set_colour(ui::Rgb c) {
     if (!e) return;
     const RgbColour value{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f};
     if (main_)
-        e->main_colour = value;
+        e->tool_state().set_main_colour(value);
     else
-        e->second_colour = value;
+        e->tool_state().set_second_colour(value);
     e->refresh_window();
     changed();
 }

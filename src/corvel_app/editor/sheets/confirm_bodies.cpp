@@ -20,7 +20,7 @@ void Editor::create_from_new_sheet(std::uint8_t background, std::uint32_t width,
             fill = RgbColour{0, 0, 0};
             break;
         case 3:
-            fill = second_colour;
+            fill = tool_state().second_colour();
             break;
         default:
             break;

@@ -69,8 +69,8 @@ std::vector<ShortcutRow> shortcut_rows() {
         shortcut_row(t.key_hue, "secondary-u"),
     };
     std::vector<char> letters;
-    for (std::uint8_t id = 0; id < tool_count; ++id) {
-        const ToolInfo info = tool_info(Tool(id));
+    for (const tools::ToolTraits& tool : tools::tool_table()) {
+        const ToolInfo info = tool_info(tool.tool);
         if (std::find(letters.begin(), letters.end(), info.shortcut) != letters.end()) continue;
         letters.push_back(info.shortcut);
         rows.push_back({std::string(info.name), std::string(1, info.shortcut), false});

@@ -66,8 +66,8 @@ void Editor::apply_layer_ops() {
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMaskEditing>) {
                     tab->mask_editing = !tab->mask_editing;
                     // Only a tool that paints may paint into the mask.
-                    if (tab->mask_editing && !tool_is(tool, tools::kind::paints))
-                        tool = Tool::brush;
+                    if (tab->mask_editing && !tool_is(tool_state().tool(), tools::kind::paints))
+                        tool_state().set_tool(Tool::brush);
                     redraw();
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMask>) {
                     raster::Document doc = clone();

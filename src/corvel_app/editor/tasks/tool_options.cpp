@@ -156,32 +156,18 @@ double clamp_option(double value, double lo, double hi) {
 }
 
 std::size_t crop_ratio_index(const Editor& e) {
-    if (!e.tool_settings().crop_ratio_fixed) return 0;
-    for (std::size_t i = 0; i < crop_ratio_presets.size(); ++i)
-        if (crop_ratio_presets[i].first == e.tool_settings().crop_ratio_width &&
-            crop_ratio_presets[i].second == e.tool_settings().crop_ratio_height)
-            return i + 1;
-    return 0;
+    return tools::chosen_index(e.tool_settings(), tools::option::crop_ratio);
 }
 
 std::size_t segment_count(std::string_view id) {
-    if (id == "combine") return 4;
-    if (id == "crop-ratio") return crop_ratio_presets.size() + 1;
-    if (id == "gradient-shape" || id == "text-align" || id == "tone") return 3;
-    if (id == "sponge") return 2;
-    if (id == "shape-kind" || id == "liquify-mode") return 5;
+    if (const tools::ChoiceOption* c = tools::choice_option(id)) return c->choices.size();
+    if (id == "liquify-mode") return 5;
     return 0;
 }
 
 std::size_t selected_segment(const Editor& e, std::string_view id) {
-    if (id == "combine") return index_or(e.tool_settings().selection_mode, 4, 0);
-    if (id == "crop-ratio") return crop_ratio_index(e);
-    if (id == "gradient-shape") return index_or(e.tool_settings().gradient_shape, 3, 0);
-    // Alignment and tonal range read any value past the list as their last segment.
-    if (id == "text-align") return std::min<std::size_t>(e.tool_settings().text_align, 2);
-    if (id == "tone") return std::min<std::size_t>(e.tool_settings().tone_range, 2);
-    if (id == "sponge") return e.tool_settings().sponge_mode ? 0 : 1;
-    if (id == "shape-kind") return index_or(e.tool_settings().shape_kind, 5, 0);
+    if (const tools::ChoiceOption* c = tools::choice_option(id))
+        return tools::chosen_index(e.tool_settings(), *c);
     if (id == "liquify-mode") {
         const auto l = open_liquify(e);
         return l ? index_or(l->mode, 5, 0) : 0;
@@ -221,38 +207,19 @@ void write_number_option(Editor& e, std::string_view id, double lo, double hi, d
 
 void choose_segment_option(Editor& e, std::string_view id, std::size_t index) {
     if (index >= segment_count(id)) return;
-    const auto byte = std::uint8_t(index);
-    if (id == "combine") {
-        e.tool_settings().selection_mode = byte;
-    } else if (id == "crop-ratio") {
-        if (index == 0) {
-            e.tool_settings().crop_ratio_fixed = false;
-            e.tool_settings().crop_ratio_width = e.tool_settings().crop_ratio_height = 0;
-        } else {
-            const auto [w, h] = crop_ratio_presets[index - 1];
-            e.tool_settings().crop_ratio_fixed = true;
-            e.tool_settings().crop_ratio_width = w;
-            e.tool_settings().crop_ratio_height = h;
-            if (const auto box = open_crop_box(e))
-                operations().set_crop_box(e, refit_crop_box(*box, w, h));
-        }
-    } else if (id == "gradient-shape") {
-        e.tool_settings().gradient_shape = byte;
-    } else if (id == "text-align") {
-        if (e.tool_settings().text_align != byte) {
-            e.tool_settings().text_align = byte;
+    if (const tools::ChoiceOption* c = tools::choice_option(id)) {
+        // Choosing the same alignment again must not make an empty "Text style" step.
+        if (tools::write_choice(e.tool_settings(), *c, index) && c->text_style)
             e.text_style_pending = true;
-        }
-    } else if (id == "tone") {
-        e.tool_settings().tone_range = byte;
-    } else if (id == "sponge") {
-        e.tool_settings().sponge_mode = index == 0 ? 1 : 0;  // "More colour" first
-    } else if (id == "shape-kind") {
-        e.tool_settings().shape_kind = byte;
+        if (c == &tools::option::crop_ratio && index > 0)
+            if (const auto box = open_crop_box(e)) {
+                const auto [w, h] = crop_ratio_presets[index - 1];
+                operations().set_crop_box(e, refit_crop_box(*box, w, h));
+            }
     } else if (id == "liquify-mode") {
         auto brush = open_liquify(e);
         if (!brush) return;
-        brush->mode = byte;
+        brush->mode = std::uint8_t(index);
         operations().set_liquify(e, *brush);
     }
     e.refresh_window();
@@ -281,11 +248,11 @@ void choose_blend_mode(Editor& e, std::uint8_t mode) {
 }
 
 void choose_tool(Editor& e, Tool tool) {
-    if (std::uint8_t(tool) >= tool_count) return;
+    if (!is_tool(tool)) return;
     if (operations().select_tool)
         operations().select_tool(e, tool);
     else
-        e.tool = tool;
+        e.tool_state().set_tool(tool);
     e.refresh_window();
 }
 

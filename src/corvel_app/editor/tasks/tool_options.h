@@ -81,9 +81,8 @@ TransformBox set_transform_field(const TransformBox& box, std::string_view id, d
 // Brought into [lo, hi]; not a number gives lo.
 double clamp_option(double value, double lo, double hi);
 
-// The crop ratio presets in bar order: "Free" (none), then 1:1, 4:5, 3:2, 4:3, 16:9.
-inline constexpr std::array<std::pair<double, double>, 5> crop_ratio_presets{
-    {{1, 1}, {4, 5}, {3, 2}, {4, 3}, {16, 9}}};
+// The crop ratio presets after "Free" (editor/tools/tool_settings.h).
+using tools::crop_ratio_presets;
 // The preset the crop ratio control shows: 0 "Free" without a ratio or for one no preset has.
 std::size_t crop_ratio_index(const Editor& e);
 // How many segments a segmented control of the bar has (0 for an id that is none).

@@ -1,13 +1,17 @@
 #pragma once
 // The tools' settings — the values the options bar shows and the canvas tools work with — and
 // the declaration of every option that stands on one: its control id, label, range, step,
-// default, unit and the setting it lives in. The options bar, the bracket keys, the writes and
-// the assistants' checks read these declarations, so each range is written here alone. Qt-free.
+// default, unit and the setting it lives in, and for a choice its choices. The options bar, the
+// bracket keys, the writes and the assistants' checks read these declarations, so each range
+// and each list of choices is written here alone. Qt-free.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "corvel_app/editor/tools/tool_table.h"
@@ -21,24 +25,24 @@ struct ToolSettings {
 
     float brush_size{}, brush_hardness{}, brush_opacity{}, brush_flow{};
     float brush_smoothing{}, brush_strength{};
-    std::uint8_t brush_blend_mode = 1, sponge_mode = 0, tone_range = 1;
+    std::uint8_t brush_blend_mode = 1, sponge_mode{}, tone_range{};
     float tolerance{};
     bool contiguous{}, anti_alias{}, sample_all_layers{};
     float feather_radius{};
-    std::uint8_t selection_mode = 0;
+    std::uint8_t selection_mode{};
     bool clone_aligned{};
-    bool crop_ratio_fixed = false;
+    bool crop_ratio_fixed = false;  // the crop ratio control's choice (crop_ratio_presets)
     double crop_ratio_width = 0, crop_ratio_height = 0;
     bool crop_delete_outside{};
-    std::uint8_t shape_kind = 0;
+    std::uint8_t shape_kind{};
     bool shape_fill{}, shape_stroke{}, shape_dashed{};
     double shape_stroke_width{}, shape_radius{};
     std::uint32_t shape_sides{};
     std::string text_font;  // empty: the default font
     float text_size{};
     bool text_bold{}, text_italic{};
-    std::uint8_t text_align = 0;
-    std::uint8_t gradient_shape = 0;
+    std::uint8_t text_align{};
+    std::uint8_t gradient_shape{};
     bool gradient_fade{};
 };
 
@@ -61,6 +65,7 @@ struct NumberOption {
     NumberField field;
     double scale = 1;
     bool text_style = false;  // a change restyles the active text layer
+    bool advanced = false;    // shown only in the advanced mode
 };
 
 // An on/off chip of the options bar.
@@ -71,7 +76,39 @@ struct ToggleOption {
     bool ToolSettings::*field;
     bool initial;
     bool text_style = false;
+    bool advanced = false;
 };
+
+// One choice of a segmented option. An icon segment names itself in its tip; a text segment
+// shows its name. A choice may bring a number option of its own (the rounded rectangle's corner
+// radius), shown while it is chosen.
+struct Choice {
+    Label label;                // null: `fixed` names it
+    std::string_view fixed;     // a name the same in every language ("16:9")
+    std::string_view icon;      // empty: a text segment
+    std::string_view modifier;  // the key the tip names for it ("shift"); empty: none
+    std::uint8_t value;         // what the setting stores for it
+    const NumberOption* own = nullptr;
+};
+
+// A segmented control of the options bar, choosing one of `choices` into the setting. A stored
+// value no choice has reads as the first choice, or as the last with `past_last`. A setting
+// kept in more than one field (the crop ratio) is read and written by `read` and `write`.
+struct ChoiceOption {
+    std::string_view id;
+    Label label;
+    std::span<const Choice> choices;
+    std::uint8_t ToolSettings::*field;  // null: `read` and `write`
+    std::uint8_t initial;               // as stored
+    bool past_last = false;
+    bool text_style = false;
+    std::size_t (*read)(const ToolSettings&) = nullptr;
+    bool (*write)(ToolSettings&, std::size_t index) = nullptr;
+};
+
+// The crop ratio's presets after "Free", in bar order: width to height.
+inline constexpr std::array<std::pair<double, double>, 5> crop_ratio_presets{
+    {{1, 1}, {4, 5}, {3, 2}, {4, 3}, {16, 9}}};
 
 namespace option {
 using S = ToolSettings;
@@ -89,10 +126,10 @@ inline constexpr NumberOption strength{"strength",    &T::strength,      1, 100,
                                        Unit::percent, &S::brush_strength};
 inline constexpr NumberOption opacity{"opacity",     &T::opacity,       1,  100, 0, 100,
                                       Unit::percent, &S::brush_opacity, 100};
-inline constexpr NumberOption flow{"flow",        &T::flow,       1,  100, 0, 100,
-                                   Unit::percent, &S::brush_flow, 100};
-inline constexpr NumberOption smoothing{"smoothing",   &T::steady,          0,  100, 0, 0,
-                                        Unit::percent, &S::brush_smoothing, 100};
+inline constexpr NumberOption flow{"flow",        &T::flow,       1,   100,   0,   100,
+                                   Unit::percent, &S::brush_flow, 100, false, true};
+inline constexpr NumberOption smoothing{"smoothing",   &T::steady,          0,   100,   0,   0,
+                                        Unit::percent, &S::brush_smoothing, 100, false, true};
 inline constexpr NumberOption tolerance{"tolerance", &T::range, 0,          255,
                                         0,           32,        Unit::none, &S::tolerance};
 inline constexpr NumberOption feather{"feather",    &T::soft_edge,     0, 250, 0, 0,
@@ -113,8 +150,9 @@ inline constexpr ToggleOption all_layers{"sample-all", &T::all_layers, &T::all_l
                                          &S::sample_all_layers, false};
 inline constexpr ToggleOption keep_offset{"aligned", &T::keep_offset, &T::keep_offset_tip,
                                           &S::clone_aligned, true};
-inline constexpr ToggleOption delete_outside{"crop-delete", &T::delete_outside,
-                                             &T::delete_outside_tip, &S::crop_delete_outside, true};
+inline constexpr ToggleOption delete_outside{
+    "crop-delete", &T::delete_outside, &T::delete_outside_tip, &S::crop_delete_outside, true, false,
+    true};
 inline constexpr ToggleOption fade_out{"fade", &T::fade_out, &T::fade_out_tip, &S::gradient_fade,
                                        false};
 inline constexpr ToggleOption shape_fill{"shape-fill", &T::fill, &T::shape_fill_tip, &S::shape_fill,
@@ -124,21 +162,87 @@ inline constexpr ToggleOption shape_outline{"shape-stroke", &T::outline, &T::sha
 inline constexpr ToggleOption dashed{"dashed", &T::dashed, nullptr, &S::shape_dashed, false};
 inline constexpr ToggleOption bold{"bold", &T::bold, nullptr, &S::text_bold, false, true};
 inline constexpr ToggleOption italic{"italic", &T::italic, nullptr, &S::text_italic, false, true};
+
+inline constexpr std::array<Choice, 4> combine_choices{{
+    {&T::new_selection, {}, "icons/square.svg", {}, 0},
+    {&T::add_selection, {}, "icons/square-plus.svg", "shift", 1},
+    {&T::subtract_selection, {}, "icons/square-minus.svg", "alt", 2},
+    {&T::intersect_selection, {}, "icons/squares-intersect.svg", {}, 3},
+}};
+inline constexpr ChoiceOption combine{"combine", &T::selection_mode, combine_choices,
+                                      &S::selection_mode, 0};
+
+std::size_t read_crop_ratio(const ToolSettings& s);
+bool write_crop_ratio(ToolSettings& s, std::size_t index);
+inline constexpr std::array<Choice, 1 + crop_ratio_presets.size()> crop_ratio_choices{{
+    {&T::free, {}, {}, {}, 0},
+    {nullptr, "1:1", {}, {}, 1},
+    {nullptr, "4:5", {}, {}, 2},
+    {nullptr, "3:2", {}, {}, 3},
+    {nullptr, "4:3", {}, {}, 4},
+    {nullptr, "16:9", {}, {}, 5},
+}};
+inline constexpr ChoiceOption crop_ratio{
+    "crop-ratio", &T::shape, crop_ratio_choices, nullptr,         0,
+    false,        false,     read_crop_ratio,    write_crop_ratio};
+
+inline constexpr std::array<Choice, 3> gradient_shape_choices{{
+    {&T::straight, {}, {}, {}, 0},
+    {&T::round, {}, {}, {}, 1},
+    {&T::mirrored, {}, {}, {}, 2},
+}};
+inline constexpr ChoiceOption gradient_shape{"gradient-shape", &T::shape, gradient_shape_choices,
+                                             &S::gradient_shape, 0};
+
+inline constexpr std::array<Choice, 3> tone_choices{{
+    {&T::shadows, {}, {}, {}, 0},
+    {&T::midtones, {}, {}, {}, 1},
+    {&T::highlights, {}, {}, {}, 2},
+}};
+inline constexpr ChoiceOption tone{"tone", &T::range, tone_choices, &S::tone_range, 1, true};
+
+// "More colour" first; the setting stores 1 for it.
+inline constexpr std::array<Choice, 2> sponge_choices{{
+    {&T::more_colour, {}, {}, {}, 1},
+    {&T::less_colour, {}, {}, {}, 0},
+}};
+inline constexpr ChoiceOption sponge{"sponge", &T::mode, sponge_choices, &S::sponge_mode, 0};
+
+inline constexpr std::array<Choice, 3> text_align_choices{{
+    {&T::align_left, {}, "icons/text-align-start.svg", {}, 0},
+    {&T::align_centre, {}, "icons/text-align-center.svg", {}, 1},
+    {&T::align_right, {}, "icons/text-align-end.svg", {}, 2},
+}};
+inline constexpr ChoiceOption text_align{
+    "text-align", &T::alignment, text_align_choices, &S::text_align, 0, true, true};
+
+inline constexpr std::array<Choice, 5> shape_kind_choices{{
+    {&T::rectangle, {}, "icons/square.svg", {}, 0},
+    {&T::rounded_rectangle, {}, "icons/square-round-corner.svg", {}, 1, &corner_radius},
+    {&T::ellipse, {}, "icons/circle.svg", {}, 2},
+    {&T::polygon, {}, "icons/hexagon.svg", {}, 3, &sides},
+    {&T::line, {}, "icons/minus.svg", {}, 4},
+}};
+inline constexpr ChoiceOption shape_kind{"shape-kind", &T::shape, shape_kind_choices,
+                                         &S::shape_kind, 0};
 }  // namespace option
 
 // Every declared option, in no particular order.
 std::span<const NumberOption* const> number_options();
 std::span<const ToggleOption* const> toggle_options();
+std::span<const ChoiceOption* const> choice_options();
 
 // The number options of a tool and the toggles it shows, in bar order (what the bar shows of
 // them may also depend on the advanced mode and the shape kind).
 std::span<const NumberOption* const> tool_numbers(Tool tool);
 std::span<const ToggleOption* const> tool_toggles(Tool tool);
+std::span<const ChoiceOption* const> tool_choices(Tool tool);
 
 // The declaration a control id writes through; options sharing an id share their setting, so
 // any of them answers. None for an id no option has.
 const NumberOption* number_option(std::string_view id);
 const ToggleOption* toggle_option(std::string_view id);
+const ChoiceOption* choice_option(std::string_view id);
 
 // The brush size the bracket keys step for the tool: its own size option, else the brush's.
 const NumberOption& size_option(Tool tool);
@@ -152,5 +256,11 @@ bool write_number(ToolSettings& settings, const NumberOption& option, double lo,
 inline bool write_number(ToolSettings& settings, const NumberOption& option, double value) {
     return write_number(settings, option, option.min, option.max, value);
 }
+
+// The index of the choice the setting holds.
+std::size_t chosen_index(const ToolSettings& settings, const ChoiceOption& option);
+// Stores the choice at `index`; true when the setting changed. An index past the choices
+// changes nothing.
+bool write_choice(ToolSettings& settings, const ChoiceOption& option, std::size_t index);
 
 }  // namespace corvel_app::editor::tools

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "l10n/canvas_tool_texts.h"
 #include "l10n/chrome_texts.h"
 #include "l10n/tool_texts.h"
 
@@ -119,7 +120,52 @@ inline constexpr std::uint16_t masks = 1 << 7;     // paints into a settings lay
 inline constexpr std::uint16_t strength = 1 << 8;  // its strength sets opacity and flow
 inline constexpr std::uint16_t paths = 1 << 9;     // works on the current path
 inline constexpr std::uint16_t basic = 1 << 10;    // offered while the advanced mode is off
+inline constexpr std::uint16_t oval = 1 << 11;     // its marquee is an oval
+inline constexpr std::uint16_t blends = 1 << 12;   // paints in the options' mix mode
 }  // namespace kind
+
+// How a stroke's dabs are set up from the options (the strength tools: `kind::strength`).
+enum class Dabs : std::uint8_t {
+    options,  // the options' hardness, flow and opacity at the usual spacing
+    spots,    // the marks of the spot remover: full flow at a fixed opacity
+    hard,     // a hard tip at close spacing
+};
+
+// What a paint stroke lays down.
+enum class StrokePaint : std::uint8_t {
+    colour,           // the main colour (into a mask: its lightness)
+    spot_mark,        // marks on a layer of its own, filled from the surroundings on release
+    clone,            // the picture at the clone offset
+    erase,            // clears pixels (into a mask: hides)
+    paint_back,       // the layer as the history's source step held it
+    smudge,           // drags the colour along
+    replace_colour,   // the layer recoloured with the main colour
+    soften,           // the layer softened
+    sharpen,          // the layer sharpened
+    lighten,          // the layer's tones lightened
+    darken,           // the layer's tones darkened
+    colour_strength,  // the layer's colour made stronger or weaker
+};
+
+// What a paint stroke of the tool does; a tool that takes no strokes keeps the defaults.
+struct StrokeTraits {
+    l10n::Text l10n::CanvasToolTexts::*step = nullptr;  // the step's name; null: "Paint"
+    Dabs dabs = Dabs::options;
+    StrokePaint paint = StrokePaint::colour;
+    // Erases only what is like the colour under the first dab (on the layer's own pixels).
+    bool like_first_colour = false;
+    // The lesson event a finished stroke reports; empty: none.
+    std::string_view lesson{};
+    bool lesson_in_mask_only = false;  // reported only while a mask is being painted
+};
+
+// What the path tools do with a press on the path's points.
+enum class PathPoints : std::uint8_t {
+    none,
+    edit,    // picks, moves and turns points; Delete removes the chosen ones
+    add,     // adds a point on the path
+    remove,  // removes the point pressed; Delete removes the chosen ones
+};
 
 struct ToolTraits {
     Tool tool;
@@ -136,6 +182,8 @@ struct ToolTraits {
     Cursor cursor;
     OptionSet options;
     std::uint16_t kinds;
+    StrokeTraits stroke{};
+    PathPoints path_points = PathPoints::none;
 
     constexpr bool is(std::uint16_t k) const { return (kinds & k) == k; }
 };
@@ -150,6 +198,11 @@ const ToolTraits& traits(Tool tool);
 // Whether the tool is of every kind in `k` (flags of `kind`).
 inline bool tool_is(Tool tool, std::uint16_t k) {
     return traits(tool).is(k);
+}
+
+// Whether the value names one of the tools.
+inline bool is_tool(Tool tool) {
+    return std::uint8_t(tool) < tool_count;
 }
 
 // The tool with the rail key `key`; none for another text.
@@ -181,6 +234,7 @@ std::optional<Tool> tool_for_task(std::uint8_t task);
 // The editor names its tools as its own.
 namespace corvel_app::editor {
 using tools::is_basic_tool;
+using tools::is_tool;
 using tools::Tool;
 using tools::tool_by_key;
 using tools::tool_count;

@@ -258,7 +258,7 @@ void ColourBlock::refresh() {
     const auto e = editor_.lock();
     if (!e) return;
     const auto triple = [](const RgbColour& c) { return std::array<float, 3>{c.r, c.g, c.b}; };
-    set_colours(triple(e->main_colour), triple(e->second_colour));
+    set_colours(triple(e->tool_state().main_colour()), triple(e->tool_state().second_colour()));
 }
 
 QColor ColourBlock::shown(int which) const {

@@ -550,9 +550,9 @@ void OptionsBarView::refresh() {
     const auto e = editor_.lock();
     if (!e) return;
     update_options_bar(*e, ui::Appearance::instance().advanced().value(), records_, changes_);
-    const bool rebuilt = changes_.set_changed || tool_ != e->tool;
+    const bool rebuilt = changes_.set_changed || tool_ != e->tool_state().tool();
     if (rebuilt) {
-        tool_ = e->tool;
+        tool_ = e->tool_state().tool();
         ++builds_;
         building_copies_ = false;
         // A field that goes with the old row takes the keyboard with it: the canvas gets it.
@@ -579,7 +579,7 @@ void OptionsBarView::refresh() {
             copy.applied = records_[copy.index];
         }
     const auto hint = context_hint(e->preferences.hints, tasks::open_liquify(*e).has_value(),
-                                   tasks::open_transform(*e).has_value(), e->tool);
+                                   tasks::open_transform(*e).has_value(), e->tool_state().tool());
     if (hint != hint_) {
         hint_ = hint;
         set_hint(hint ? std::optional<QString>(qs(*hint)) : std::nullopt);

@@ -56,7 +56,7 @@ void EditorFrame::refresh_tool_bars() {
         items.push_back(e ? std::optional(rail_view_entry(*e)) : std::nullopt);
     const int builds = tool_rail_->builds();
     tool_rail_->set_items(std::move(items));
-    tool_rail_->set_active(std::string(tool_key(editor_->tool)));
+    tool_rail_->set_active(std::string(tool_key(editor_->tool_state().tool())));
     if (tool_rail_->builds() != builds) {
         // Where each button landed, for the scripts that click them.
         QPointer<ui::components::ToolRail> rail(tool_rail_);
