@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "l10n/home_texts.h"
@@ -29,11 +30,25 @@ using namespace parts;
 namespace {
 
 // The checks and the preview loads run on small pools of their own, so a hung network mount
-// ties up two threads here and never the program's worker pool.
+// ties up two threads here and never the program's worker pool. The pools outlive every window;
+// at exit their queued work is dropped and running work is waited for (a while), since a preview
+// still decoding would otherwise read the decoders' and the worker pool's state while the
+// program's statics are being destroyed.
+QThreadPool* small_pool() {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(2);
+    return p;
+}
+
+void drain_at_exit(QThreadPool* pool) {
+    pool->clear();
+    pool->waitForDone(3000);
+}
+
 QThreadPool& check_pool() {
     static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(2);
+        QThreadPool* p = small_pool();
+        std::atexit([] { drain_at_exit(&check_pool()); });
         return p;
     }();
     return *pool;
@@ -41,8 +56,8 @@ QThreadPool& check_pool() {
 
 QThreadPool& preview_pool() {
     static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(2);
+        QThreadPool* p = small_pool();
+        std::atexit([] { drain_at_exit(&preview_pool()); });
         return p;
     }();
     return *pool;
