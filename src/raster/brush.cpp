@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <immintrin.h>
 
 #include "common/pool.h"
 
@@ -51,6 +54,101 @@ float coverage(const DabShape& d, double dx, double dy) {
     const double dist = std::sqrt(u * u + w * w);
     const double t = std::clamp((d.r - dist) / d.soft + 0.5, 0.0, 1.0);
     return float(t * t * (3.0 - 2.0 * t));
+}
+
+// The columns [x0, x1) of pixel row `py` outside which a dab's coverage is 0: the row's chord
+// of the ellipse where coverage ends (distance r + soft / 2), that ellipse grown by one and the
+// chord widened by two pixels so that rounding never cuts a covered pixel; empty when the row
+// misses it.
+void covered_span(const DabShape& d, double cx, double cy, std::int32_t py, std::int32_t& x0,
+                  std::int32_t& x1) {
+    const double a = d.r + d.soft / 2 + 1, dy = py + 0.5 - cy, iq2 = 1.0 / (d.q * d.q);
+    // u^2 + w^2 = a^2 as a quadratic in dx.
+    const double A = d.cs * d.cs + d.sn * d.sn * iq2;
+    const double B = 2 * dy * d.cs * d.sn * (1 - iq2);
+    const double C = dy * dy * (d.sn * d.sn + d.cs * d.cs * iq2) - a * a;
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0) {
+        x0 = x1 = 0;
+        return;
+    }
+    if (!(disc >= 0) || !(A > 0)) {
+        // Not a number anywhere: the whole row, as every pixel was tried before.
+        x0 = std::numeric_limits<std::int32_t>::min();
+        x1 = std::numeric_limits<std::int32_t>::max();
+        return;
+    }
+    const double root = std::sqrt(disc);
+    const double lo = (-B - root) / (2 * A), hi = (-B + root) / (2 * A);
+    // Pixel px is covered only when lo < px + 0.5 - cx < hi.
+    x0 = sat_add(sat_floor(cx + lo - 0.5), -2);
+    x1 = sat_add(sat_floor(cx + hi - 0.5), 3);
+}
+
+// coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
+// four, so that the divisions and square roots of one group overlap the other's: the same
+// double operations lane by lane (AVX rounds each as the scalar instructions do), so the same
+// floats. A round dab's division by its roundness of 1 changes nothing and is left out.
+struct DabLanes {
+    __m256d cs, sn, q, r, soft, half, zero, one, three, two, cx, steps, sn_dy, cs_dy;
+};
+
+template <bool Round>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 four_coverages(const DabLanes& L,
+                                                                         double x0) {
+    const __m256d dx =
+        _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(x0), L.steps), L.half), L.cx);
+    const __m256d u = _mm256_add_pd(_mm256_mul_pd(L.cs, dx), L.sn_dy);
+    __m256d w = _mm256_sub_pd(L.cs_dy, _mm256_mul_pd(L.sn, dx));
+    if (!Round) w = _mm256_div_pd(w, L.q);
+    const __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(w, w)));
+    __m256d t = _mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(L.r, dist), L.soft), L.half);
+    // Operands in this order keep a NaN as std::clamp does (min and max return the second).
+    t = _mm256_max_pd(L.zero, _mm256_min_pd(L.one, t));
+    return _mm256_cvtpd_ps(
+        _mm256_mul_pd(_mm256_mul_pd(t, t), _mm256_sub_pd(L.three, _mm256_mul_pd(L.two, t))));
+}
+
+// coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
+// four, so that the divisions and square roots of one group overlap the other's: the same
+// double operations lane by lane (AVX rounds each as the scalar instructions do), so the same
+// floats. A round dab's division by its roundness of 1 changes nothing and is left out.
+template <bool Round>
+[[gnu::target("avx2")]] void coverage_row_avx2(const DabShape& d, double cx, double cy,
+                                               std::int32_t x, std::int32_t py, std::size_t n,
+                                               float* out) {
+    const double dy = py + 0.5 - cy;
+    DabLanes L;
+    L.cs = _mm256_set1_pd(d.cs), L.sn = _mm256_set1_pd(d.sn), L.q = _mm256_set1_pd(d.q);
+    L.r = _mm256_set1_pd(d.r), L.soft = _mm256_set1_pd(d.soft), L.half = _mm256_set1_pd(0.5);
+    L.zero = _mm256_setzero_pd(), L.one = _mm256_set1_pd(1.0), L.three = _mm256_set1_pd(3.0);
+    L.two = _mm256_set1_pd(2.0), L.cx = _mm256_set1_pd(cx), L.steps = _mm256_setr_pd(0, 1, 2, 3);
+    L.sn_dy = _mm256_mul_pd(L.sn, _mm256_set1_pd(dy));
+    L.cs_dy = _mm256_mul_pd(L.cs, _mm256_set1_pd(dy));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const double x0 = double(x) + double(i);
+        const __m128 a = four_coverages<Round>(L, x0), b = four_coverages<Round>(L, x0 + 4);
+        _mm_storeu_ps(out + i, a);
+        _mm_storeu_ps(out + i + 4, b);
+    }
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(out + i, four_coverages<Round>(L, double(x) + double(i)));
+    for (; i < n; ++i) out[i] = coverage(d, double(x) + double(i) + 0.5 - cx, dy);
+}
+
+void coverage_row(const DabShape& d, double cx, double cy, std::int32_t x, std::int32_t py,
+                  std::size_t n, float* out) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        if (d.q == 1.0)
+            coverage_row_avx2<true>(d, cx, cy, x, py, n, out);
+        else
+            coverage_row_avx2<false>(d, cx, cy, x, py, n, out);
+        return;
+    }
+    const double dy = py + 0.5 - cy;
+    for (std::size_t i = 0; i < n; ++i) out[i] = coverage(d, double(x) + double(i) + 0.5 - cx, dy);
 }
 
 }  // namespace
@@ -111,9 +209,15 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
             const TileKey key = keys[i];
             const Rect part = key.rect().intersect(rect);
             std::vector<float>* tile = held[i] && !held[i]->empty() ? held[i] : nullptr;
-            for (std::int32_t py = part.y0; py < part.y1; ++py)
-                for (std::int32_t px = part.x0; px < part.x1; ++px) {
-                    const float k = coverage(d, px + 0.5 - dab.x, py + 0.5 - dab.y) * F;
+            float row[tile_size];
+            for (std::int32_t py = part.y0; py < part.y1; ++py) {
+                std::int32_t x0, x1;
+                covered_span(d, dab.x, dab.y, py, x0, x1);
+                x0 = std::max(x0, part.x0), x1 = std::min(x1, part.x1);
+                if (x0 >= x1) continue;
+                coverage_row(d, dab.x, dab.y, x0, py, std::size_t(x1 - x0), row);
+                for (std::int32_t px = x0; px < x1; ++px) {
+                    const float k = row[px - x0] * F;
                     if (!(k > 0)) continue;
                     if (!tile) {
                         tile = held[i] ? held[i] : &fresh[i];
@@ -122,6 +226,7 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
                     float& M = (*tile)[std::size_t(py & 255) * tile_size + std::size_t(px & 255)];
                     if (V > M) M += k * (V - M);
                 }
+            }
         });
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (!fresh[i].empty()) s.mask_tiles.emplace(keys[i], std::move(fresh[i]));
