@@ -205,6 +205,7 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
             if (auto it = s.mask_tiles.find(keys[i]); it != s.mask_tiles.end())
                 held[i] = &it->second;
         std::vector<std::vector<float>> fresh(keys.size());
+        std::vector<char> changed(keys.size(), 0);
         common::parallel_for(keys.size(), [&](std::size_t i) {
             const TileKey key = keys[i];
             const Rect part = key.rect().intersect(rect);
@@ -215,6 +216,14 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
                 covered_span(d, dab.x, dab.y, py, x0, x1);
                 x0 = std::max(x0, part.x0), x1 = std::min(x1, part.x1);
                 if (x0 >= x1) continue;
+                if (tile) {
+                    // A row already at the opacity everywhere stays as it is, whatever the
+                    // coverage.
+                    const float* m = tile->data() + std::size_t(py & 255) * tile_size;
+                    bool full = true;
+                    for (std::int32_t px = x0; px < x1 && full; ++px) full = !(V > m[px & 255]);
+                    if (full) continue;
+                }
                 coverage_row(d, dab.x, dab.y, x0, py, std::size_t(x1 - x0), row);
                 for (std::int32_t px = x0; px < x1; ++px) {
                     const float k = row[px - x0] * F;
@@ -224,12 +233,16 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
                         tile->assign(tile_pixels, 0.0f);
                     }
                     float& M = (*tile)[std::size_t(py & 255) * tile_size + std::size_t(px & 255)];
-                    if (V > M) M += k * (V - M);
+                    if (V > M) M += k * (V - M), changed[i] = 1;
                 }
             }
         });
-        for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t i = 0; i < keys.size(); ++i) {
             if (!fresh[i].empty()) s.mask_tiles.emplace(keys[i], std::move(fresh[i]));
+            if (changed[i])
+                if (auto it = s.rendered_tiles.find(keys[i]); it != s.rendered_tiles.end())
+                    it->second.changed = it->second.changed.united(keys[i].rect().intersect(rect));
+        }
     } else if (s.working_copy) {
         TiledImage& wc = *s.working_copy;
         const unsigned n = wc.samples_per_pixel();

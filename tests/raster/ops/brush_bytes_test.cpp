@@ -126,9 +126,11 @@ TiledImage noise_layer(const std::shared_ptr<TilePool>& p, int w, int h) {
 }  // namespace
 
 TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
-    // The same stroke twice: once as it comes (the byte road), once within a selection that
-    // selects everything, which takes the float road with the very same coverage (the mask
-    // times 1). Every tile must come out the same, and the same tiles stored.
+    // The same stroke twice: once as the editor paints it (the byte road, drawn after every
+    // pointer move), once within a selection that selects everything, which takes the float
+    // road with the very same coverage (the mask times 1), drawn only at the release so that
+    // no tile of it is kept from an earlier draw. Every tile must come out the same, and the
+    // same tiles stored.
     struct Case {
         const char* name;
         bool erase;
@@ -156,18 +158,57 @@ TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
         BrushStroke b = a;
         b.selection = TiledImage::new_mask_filled(p, 1.0f);
         const double path[][2] = {{60, 80}, {400, 200}, {690, 500}, {820, 610}, {300, 480}};
-        for (const auto& pt : path)
-            for (auto [s, target] : {std::pair{&a, &bytes}, std::pair{&b, &floats}}) {
-                brush_stroke_advance(*s, {pt[0], pt[1], 1});
-                const Rect pending = s->pending_rect;
-                s->pending_rect = {};
-                ASSERT_TRUE(render_brush_dabs(*target, *s, pending).ok());
-            }
+        for (const auto& pt : path) {
+            brush_stroke_advance(a, {pt[0], pt[1], 1});
+            const Rect pending = a.pending_rect;
+            a.pending_rect = {};
+            ASSERT_TRUE(render_brush_dabs(bytes, a, pending).ok());
+            brush_stroke_advance(b, {pt[0], pt[1], 1});
+        }
         ASSERT_TRUE(finish_brush_stroke(bytes, std::move(a)).ok());
         ASSERT_TRUE(finish_brush_stroke(floats, std::move(b)).ok());
         EXPECT_EQ(bytes.tile_coords(), floats.tile_coords());
         const Rect all{-300, -300, 1300, 1100};
         EXPECT_TRUE(same_over(bytes, floats, all));
         EXPECT_FALSE(same_over(bytes, picture, all));
+    }
+}
+
+TEST(StrokeRender, ATileChangedOrSwappedUnderTheStrokeIsDrawnAgain) {
+    // A render skips the tiles it made itself when their mask has not changed; a tile that
+    // something else put in the target since, or another target, is drawn again.
+    auto p = pool();
+    const TiledImage picture = noise_layer(p, 600, 600);
+    BrushStroke s;
+    s.snapshot = picture;
+    s.mode = BrushPaint{{0.1f, 0.8f, 0.3f}};
+    s.size = 350, s.hardness = 0.4f, s.flow = 0.7f, s.spacing = 0.2f;
+    TiledImage target = picture;
+    for (const double x : {150.0, 300.0, 450.0}) {
+        brush_stroke_advance(s, {x, 300, 1});
+        const Rect pending = s.pending_rect;
+        s.pending_rect = {};
+        ASSERT_TRUE(render_brush_dabs(target, s, pending).ok());
+    }
+    const Rect all{0, 0, 600, 600};
+    const FloatBuffer painted = target.read_rect(all);
+    // The target the stroke drew into, drawn again: nothing changes, the tiles are its own.
+    const TileRef kept = target.tile({1, 1});
+    ASSERT_TRUE(render_brush_dabs(target, s, s.stroke_rect).ok());
+    EXPECT_EQ(target.tile({1, 1}), kept);
+    EXPECT_EQ(target.read_rect(all), painted);
+    struct Case {
+        const char* name;
+        bool fresh_target;
+    } cases[] = {{"a patch written over the stroke", false}, {"the untouched picture", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiledImage other = c.fresh_target ? picture : target;
+        if (!c.fresh_target) {
+            FloatBuffer patch = FloatBuffer::filled(300, 300, 4, 0.5f);
+            other.write_buffer(150, 150, patch);
+        }
+        ASSERT_TRUE(render_brush_dabs(other, s, s.stroke_rect).ok());
+        EXPECT_EQ(other.read_rect(all), painted);
     }
 }
