@@ -56,33 +56,59 @@ float coverage(const DabShape& d, double dx, double dy) {
     return float(t * t * (3.0 - 2.0 * t));
 }
 
+// Where row py crosses the dab's ellipse of radius `a` (in the dab's own axes): none, the whole
+// row (when something is not a number), or dx in (lo, hi) from the centre.
+enum class Chord { none, all, part };
+Chord chord(const DabShape& d, double a, double cy, std::int32_t py, double& lo, double& hi) {
+    const double dy = py + 0.5 - cy, iq2 = 1.0 / (d.q * d.q);
+    // u^2 + w^2 = a^2 as a quadratic in dx.
+    const double A = d.cs * d.cs + d.sn * d.sn * iq2;
+    const double B = 2 * dy * d.cs * d.sn * (1 - iq2);
+    const double C = dy * dy * (d.sn * d.sn + d.cs * d.cs * iq2) - a * a;
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0) return Chord::none;
+    if (!(disc >= 0) || !(A > 0)) return Chord::all;
+    const double root = std::sqrt(disc);
+    lo = (-B - root) / (2 * A), hi = (-B + root) / (2 * A);
+    return Chord::part;
+}
+
 // The columns [x0, x1) of pixel row `py` outside which a dab's coverage is 0: the row's chord
 // of the ellipse where coverage ends (distance r + soft / 2), that ellipse grown by one and the
 // chord widened by two pixels so that rounding never cuts a covered pixel; empty when the row
 // misses it.
 void covered_span(const DabShape& d, double cx, double cy, std::int32_t py, std::int32_t& x0,
                   std::int32_t& x1) {
-    const double a = d.r + d.soft / 2 + 1, dy = py + 0.5 - cy, iq2 = 1.0 / (d.q * d.q);
-    // u^2 + w^2 = a^2 as a quadratic in dx.
-    const double A = d.cs * d.cs + d.sn * d.sn * iq2;
-    const double B = 2 * dy * d.cs * d.sn * (1 - iq2);
-    const double C = dy * dy * (d.sn * d.sn + d.cs * d.cs * iq2) - a * a;
-    const double disc = B * B - 4 * A * C;
-    if (disc < 0) {
-        x0 = x1 = 0;
-        return;
+    double lo = 0, hi = 0;
+    switch (chord(d, d.r + d.soft / 2 + 1, cy, py, lo, hi)) {
+        case Chord::none:
+            x0 = x1 = 0;
+            return;
+        case Chord::all:
+            // Not a number anywhere: the whole row, as every pixel was tried before.
+            x0 = std::numeric_limits<std::int32_t>::min();
+            x1 = std::numeric_limits<std::int32_t>::max();
+            return;
+        case Chord::part:
+            break;
     }
-    if (!(disc >= 0) || !(A > 0)) {
-        // Not a number anywhere: the whole row, as every pixel was tried before.
-        x0 = std::numeric_limits<std::int32_t>::min();
-        x1 = std::numeric_limits<std::int32_t>::max();
-        return;
-    }
-    const double root = std::sqrt(disc);
-    const double lo = (-B - root) / (2 * A), hi = (-B + root) / (2 * A);
     // Pixel px is covered only when lo < px + 0.5 - cx < hi.
     x0 = sat_add(sat_floor(cx + lo - 0.5), -2);
     x1 = sat_add(sat_floor(cx + hi - 0.5), 3);
+}
+
+// The columns [x0, x1) of row py where coverage is exactly 1: inside the ellipse where the soft
+// edge begins (distance r - soft / 2), shrunk by one and the chord narrowed by two pixels, so
+// that t reaches 1 there by far more than any rounding; empty when there is none.
+void full_span(const DabShape& d, double cx, double cy, std::int32_t py, std::int32_t& x0,
+               std::int32_t& x1) {
+    x0 = x1 = 0;
+    const double a = d.r - d.soft / 2 - 1;
+    double lo = 0, hi = 0;
+    if (!(a > 0) || chord(d, a, cy, py, lo, hi) != Chord::part) return;
+    const double first = std::ceil(cx + lo - 0.5) + 2, last = std::floor(cx + hi - 0.5) - 2;
+    if (!(first <= last) || !(first > -2e9) || !(last < 2e9)) return;
+    x0 = std::int32_t(first), x1 = std::int32_t(last) + 1;
 }
 
 // coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
@@ -224,7 +250,12 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
                     for (std::int32_t px = x0; px < x1 && full; ++px) full = !(V > m[px & 255]);
                     if (full) continue;
                 }
-                coverage_row(d, dab.x, dab.y, x0, py, std::size_t(x1 - x0), row);
+                std::int32_t f0, f1;
+                full_span(d, dab.x, dab.y, py, f0, f1);
+                f0 = std::clamp(f0, x0, x1), f1 = std::clamp(f1, f0, x1);
+                coverage_row(d, dab.x, dab.y, x0, py, std::size_t(f0 - x0), row);
+                std::fill(row + (f0 - x0), row + (f1 - x0), 1.0f);
+                coverage_row(d, dab.x, dab.y, f1, py, std::size_t(x1 - f1), row + (f1 - x0));
                 for (std::int32_t px = x0; px < x1; ++px) {
                     const float k = row[px - x0] * F;
                     if (!(k > 0)) continue;
