@@ -216,27 +216,51 @@ float brush_dab_coverage(const BrushStroke& s, double x, double y, float size, s
     return coverage(shape_of(s, size), px + 0.5 - x, py + 0.5 - y);
 }
 
-void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
-    const float size = dab_size(s, dab.pressure);
-    const DabShape d = shape_of(s, size);
-    const Rect rect = brush_dab_rect(s, dab.x, dab.y, size);
-    const float F = std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, dab.pressure);
-    const float V = std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
-    if (!std::holds_alternative<BrushSmudge>(s.mode)) {
-        // The dab's tiles side by side on the workers: each tile's mask is its own, and a tile
-        // the stroke had not touched yet gets its mask once the dab covers one of its pixels.
-        const std::vector<TileKey> keys = TiledImage::tiles_in_rect(rect);
-        std::vector<std::vector<float>*> held(keys.size(), nullptr);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (auto it = s.mask_tiles.find(keys[i]); it != s.mask_tiles.end())
-                held[i] = &it->second;
-        std::vector<std::vector<float>> fresh(keys.size());
-        std::vector<char> changed(keys.size(), 0);
-        common::parallel_for(keys.size(), [&](std::size_t i) {
-            const TileKey key = keys[i];
-            const Rect part = key.rect().intersect(rect);
-            std::vector<float>* tile = held[i] && !held[i]->empty() ? held[i] : nullptr;
-            float row[tile_size];
+namespace {
+
+struct PlacedDab {
+    BrushSample at;
+    DabShape d;
+    Rect rect;
+    float F, V;
+};
+
+// Raises the mask under a run of dabs, tile by tile on the workers: each tile's mask is its
+// own and takes the dabs one after another in their order, so every pixel sees the same
+// updates as dab after dab would give it, with one pass over the tiles instead of one a dab.
+// A tile the stroke had not touched yet gets its mask once a dab covers one of its pixels.
+void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
+    std::vector<PlacedDab> dabs;
+    dabs.reserve(samples.size());
+    std::map<TileKey, std::vector<std::uint32_t>> by_tile;
+    for (const BrushSample& dab : samples) {
+        const float size = dab_size(s, dab.pressure);
+        const float F = std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, dab.pressure);
+        const float V =
+            std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
+        dabs.push_back({dab, shape_of(s, size), brush_dab_rect(s, dab.x, dab.y, size), F, V});
+        for (const TileKey key : TiledImage::tiles_in_rect(dabs.back().rect))
+            by_tile[key].push_back(std::uint32_t(dabs.size() - 1));
+    }
+    std::vector<TileKey> keys;
+    std::vector<const std::vector<std::uint32_t>*> lists;
+    for (const auto& [key, list] : by_tile) keys.push_back(key), lists.push_back(&list);
+    std::vector<std::vector<float>*> held(keys.size(), nullptr);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (auto it = s.mask_tiles.find(keys[i]); it != s.mask_tiles.end()) held[i] = &it->second;
+    std::vector<std::vector<float>> fresh(keys.size());
+    std::vector<Rect> changed(keys.size());
+    common::parallel_for(keys.size(), [&](std::size_t i) {
+        const TileKey key = keys[i];
+        std::vector<float>* tile = held[i] && !held[i]->empty() ? held[i] : nullptr;
+        float row[tile_size];
+        for (const std::uint32_t j : *lists[i]) {
+            const PlacedDab& p = dabs[j];
+            const DabShape& d = p.d;
+            const BrushSample& dab = p.at;
+            const float F = p.F, V = p.V;
+            const Rect part = key.rect().intersect(p.rect);
+            bool raised = false;
             for (std::int32_t py = part.y0; py < part.y1; ++py) {
                 std::int32_t x0, x1;
                 covered_span(d, dab.x, dab.y, py, x0, x1);
@@ -264,17 +288,37 @@ void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
                         tile->assign(tile_pixels, 0.0f);
                     }
                     float& M = (*tile)[std::size_t(py & 255) * tile_size + std::size_t(px & 255)];
-                    if (V > M) M += k * (V - M), changed[i] = 1;
+                    if (V > M) M += k * (V - M), raised = true;
                 }
             }
-        });
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (!fresh[i].empty()) s.mask_tiles.emplace(keys[i], std::move(fresh[i]));
-            if (changed[i])
-                if (auto it = s.rendered_tiles.find(keys[i]); it != s.rendered_tiles.end())
-                    it->second.changed = it->second.changed.united(keys[i].rect().intersect(rect));
+            if (raised) changed[i] = changed[i].united(part);
         }
-    } else if (s.working_copy) {
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!fresh[i].empty()) s.mask_tiles.emplace(keys[i], std::move(fresh[i]));
+        if (!changed[i].empty())
+            if (auto it = s.rendered_tiles.find(keys[i]); it != s.rendered_tiles.end())
+                it->second.changed = it->second.changed.united(changed[i]);
+    }
+    for (const PlacedDab& p : dabs) {
+        s.pending_rect = s.pending_rect.united(p.rect);
+        s.stroke_rect = s.stroke_rect.united(p.rect);
+        ++s.dabs_placed;
+        s.last_dab = p.at;
+    }
+}
+
+}  // namespace
+
+void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
+    if (!std::holds_alternative<BrushSmudge>(s.mode)) {
+        raise_masks(s, std::span<const BrushSample>(&dab, 1));
+        return;
+    }
+    const float size = dab_size(s, dab.pressure);
+    const DabShape d = shape_of(s, size);
+    const Rect rect = brush_dab_rect(s, dab.x, dab.y, size);
+    if (s.working_copy) {
         TiledImage& wc = *s.working_copy;
         const unsigned n = wc.samples_per_pixel();
         FloatBuffer buf = FloatBuffer::filled(rect.width(), rect.height(), n, wc.default_value());
@@ -352,8 +396,24 @@ Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
         s.smoothed_position = P;
         pos = P;
     }
+    // The dabs of one move raise the mask in one pass (in runs of a bounded length, however far
+    // the move); a smudge moves colour dab by dab.
+    constexpr std::size_t run = 256;
+    const bool smudge = std::holds_alternative<BrushSmudge>(s.mode);
+    std::vector<BrushSample> placed;
+    const auto place = [&](const BrushSample& dab) {
+        if (smudge) {
+            paint_brush_dab(s, dab);
+            return;
+        }
+        placed.push_back(dab);
+        if (placed.size() == run) {
+            raise_masks(s, placed);
+            placed.clear();
+        }
+    };
     if (!s.has_last) {
-        paint_brush_dab(s, {pos.x, pos.y, sample.pressure});
+        place({pos.x, pos.y, sample.pressure});
         s.carried_distance = 0;
     } else {
         const PointF a = s.last_position;
@@ -372,12 +432,12 @@ Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
             if (v > l || !std::isfinite(v)) break;
             s.carried_distance = 0;
             const double w = l > 0 ? v / l : 1.0;
-            paint_brush_dab(
-                s, {a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y), p0 + float(w) * (p1 - p0)});
+            place({a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y), p0 + float(w) * (p1 - p0)});
             m = v;
         }
         s.carried_distance = l - m + s.carried_distance;
     }
+    if (!placed.empty()) raise_masks(s, placed);
     s.has_last = true;
     s.last_position = pos;
     s.last_pressure = sample.pressure;
