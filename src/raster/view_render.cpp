@@ -89,7 +89,9 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
     std::uint8_t all = 255;
     for (std::size_t i = 3; i < view_tile_bytes; i += 4) all &= p[i];
     if (all != 255) return std::nullopt;
-    return std::make_shared<const std::vector<std::uint8_t>>(p, p + view_tile_bytes);
+    // The layer's own bytes, shared rather than copied: a tile's samples never change, and a
+    // big dab would otherwise copy hundreds of them on every event only to shrink them.
+    return ViewTile(samples, &samples->u8());
 }
 
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
