@@ -218,6 +218,42 @@ float brush_dab_coverage(const BrushStroke& s, double x, double y, float size, s
 
 namespace {
 
+// M takes M + k (V - M) where the coverage times the flow, k, is above 0 and V above M: the
+// scalar rule, eight pixels at a time with the same float operations (no fused multiply-add),
+// so the same values. True when any pixel rose.
+[[gnu::target("avx2")]] bool raise_row_avx2(float* M, const float* cov, std::size_t n, float F,
+                                            float V) {
+    const __m256 f = _mm256_set1_ps(F), v = _mm256_set1_ps(V), zero = _mm256_setzero_ps();
+    __m256 any = zero;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 k = _mm256_mul_ps(_mm256_loadu_ps(cov + i), f);
+        const __m256 m = _mm256_loadu_ps(M + i);
+        const __m256 rise =
+            _mm256_and_ps(_mm256_cmp_ps(k, zero, _CMP_GT_OQ), _mm256_cmp_ps(v, m, _CMP_GT_OQ));
+        const __m256 next = _mm256_add_ps(m, _mm256_mul_ps(k, _mm256_sub_ps(v, m)));
+        _mm256_storeu_ps(M + i, _mm256_blendv_ps(m, next, rise));
+        any = _mm256_or_ps(any, rise);
+    }
+    bool raised = _mm256_movemask_ps(any) != 0;
+    for (; i < n; ++i) {
+        const float k = cov[i] * F;
+        if (k > 0 && V > M[i]) M[i] += k * (V - M[i]), raised = true;
+    }
+    return raised;
+}
+
+bool raise_row(float* M, const float* cov, std::size_t n, float F, float V) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return raise_row_avx2(M, cov, n, F, V);
+    bool raised = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float k = cov[i] * F;
+        if (k > 0 && V > M[i]) M[i] += k * (V - M[i]), raised = true;
+    }
+    return raised;
+}
+
 struct PlacedDab {
     BrushSample at;
     DabShape d;
@@ -280,16 +316,18 @@ void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
                 coverage_row(d, dab.x, dab.y, x0, py, std::size_t(f0 - x0), row);
                 std::fill(row + (f0 - x0), row + (f1 - x0), 1.0f);
                 coverage_row(d, dab.x, dab.y, f1, py, std::size_t(x1 - f1), row + (f1 - x0));
-                for (std::int32_t px = x0; px < x1; ++px) {
-                    const float k = row[px - x0] * F;
-                    if (!(k > 0)) continue;
-                    if (!tile) {
-                        tile = held[i] ? held[i] : &fresh[i];
-                        tile->assign(tile_pixels, 0.0f);
-                    }
-                    float& M = (*tile)[std::size_t(py & 255) * tile_size + std::size_t(px & 255)];
-                    if (V > M) M += k * (V - M), raised = true;
+                const std::size_t n = std::size_t(x1 - x0);
+                if (!tile) {
+                    // The tile gets its mask once the dab covers one of its pixels.
+                    bool covers = false;
+                    for (std::size_t k = 0; k < n && !covers; ++k) covers = row[k] * F > 0;
+                    if (!covers) continue;
+                    tile = held[i] ? held[i] : &fresh[i];
+                    tile->assign(tile_pixels, 0.0f);
                 }
+                raised |= raise_row(
+                    tile->data() + std::size_t(py & 255) * tile_size + std::size_t(x0 & 255), row,
+                    n, F, V);
             }
             if (raised) changed[i] = changed[i].united(part);
         }
