@@ -8,7 +8,9 @@
 // with 300 pixels, and beside them in the same run the same strokes on 1600 x 1200 at fit and
 // the bare memcpy of the screen pixels each dab covers.
 //
-// Counters: p50_ms, p99_ms and max_ms of the event-to-frame time; memcpy_us, the mean copy of
+// Counters: p50_ms, p99_ms and max_ms of the event-to-frame time; mask_ms, paint_ms and
+// view_ms, the mean time of an event's three parts (the dab on the stroke's mask, the layer's
+// pixels, the view tiles with the frame); memcpy_us, the mean copy of
 // the covered screen pixels (the floor any way of showing the dab pays); screen_px, the mean
 // screen pixels a dab covers.
 #include <benchmark/benchmark.h>
@@ -113,7 +115,7 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
     const raster::ViewRenderOptions options;
     Frame frame;
     std::vector<double> times;
-    double copy_s = 0, screen_px = 0;
+    double copy_s = 0, screen_px = 0, mask_s = 0, paint_s = 0, view_s = 0;
     std::vector<std::uint8_t> screen_a(std::size_t(view_w) * view_h * 4, 1), screen_b(screen_a);
     for (auto _ : state) {
         state.PauseTiming();
@@ -140,9 +142,11 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
         for (int event = 0; event < 200; ++event) {
             const auto t0 = Clock::now();
             raster::brush_stroke_advance(s, {x, y, 1});
+            const auto t1 = Clock::now();
             const raster::Rect r = s.pending_rect;
             s.pending_rect = {};
             (void)raster::render_brush_dabs(*target, s, r);
+            const auto t2 = Clock::now();
             ++stamp;
             cache.invalidate_rect(r, stamp);
             const raster::Document shown = working.shallow_clone();
@@ -166,7 +170,11 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
                                                                        options)
                                              .data());
             });
-            times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+            const auto t3 = Clock::now();
+            times.push_back(std::chrono::duration<double>(t3 - t0).count());
+            mask_s += std::chrono::duration<double>(t1 - t0).count();
+            paint_s += std::chrono::duration<double>(t2 - t1).count();
+            view_s += std::chrono::duration<double>(t3 - t2).count();
             // The baseline: the covered screen pixels copied once, row by row.
             const auto c0 = Clock::now();
             if (sx1 > sx0 && sy1 > sy0) {
@@ -198,6 +206,12 @@ void BM_BrushFrame(benchmark::State& state, std::uint32_t w, std::uint32_t h, fl
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = times.empty() ? 0.0 : times.back() * 1e3;
     state.counters["memcpy_us"] = times.empty() ? 0.0 : copy_s / double(times.size()) * 1e6;
+    // Where the time goes, as means per event: the dab on the mask, the layer's pixels, the
+    // view tiles and the frame.
+    const double events = std::max<double>(1, double(times.size()));
+    state.counters["mask_ms"] = mask_s / events * 1e3;
+    state.counters["paint_ms"] = paint_s / events * 1e3;
+    state.counters["view_ms"] = view_s / events * 1e3;
     state.counters["screen_px"] = times.empty() ? 0.0 : screen_px / double(times.size());
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <immintrin.h>
 
 #include "common/pool.h"
 
@@ -53,6 +56,127 @@ float coverage(const DabShape& d, double dx, double dy) {
     return float(t * t * (3.0 - 2.0 * t));
 }
 
+// Where row py crosses the dab's ellipse of radius `a` (in the dab's own axes): none, the whole
+// row (when something is not a number), or dx in (lo, hi) from the centre.
+enum class Chord { none, all, part };
+Chord chord(const DabShape& d, double a, double cy, std::int32_t py, double& lo, double& hi) {
+    const double dy = py + 0.5 - cy, iq2 = 1.0 / (d.q * d.q);
+    // u^2 + w^2 = a^2 as a quadratic in dx.
+    const double A = d.cs * d.cs + d.sn * d.sn * iq2;
+    const double B = 2 * dy * d.cs * d.sn * (1 - iq2);
+    const double C = dy * dy * (d.sn * d.sn + d.cs * d.cs * iq2) - a * a;
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0) return Chord::none;
+    if (!(disc >= 0) || !(A > 0)) return Chord::all;
+    const double root = std::sqrt(disc);
+    lo = (-B - root) / (2 * A), hi = (-B + root) / (2 * A);
+    return Chord::part;
+}
+
+// The columns [x0, x1) of pixel row `py` outside which a dab's coverage is 0: the row's chord
+// of the ellipse where coverage ends (distance r + soft / 2), that ellipse grown by one and the
+// chord widened by two pixels so that rounding never cuts a covered pixel; empty when the row
+// misses it.
+void covered_span(const DabShape& d, double cx, double cy, std::int32_t py, std::int32_t& x0,
+                  std::int32_t& x1) {
+    double lo = 0, hi = 0;
+    switch (chord(d, d.r + d.soft / 2 + 1, cy, py, lo, hi)) {
+        case Chord::none:
+            x0 = x1 = 0;
+            return;
+        case Chord::all:
+            // Not a number anywhere: the whole row, as every pixel was tried before.
+            x0 = std::numeric_limits<std::int32_t>::min();
+            x1 = std::numeric_limits<std::int32_t>::max();
+            return;
+        case Chord::part:
+            break;
+    }
+    // Pixel px is covered only when lo < px + 0.5 - cx < hi.
+    x0 = sat_add(sat_floor(cx + lo - 0.5), -2);
+    x1 = sat_add(sat_floor(cx + hi - 0.5), 3);
+}
+
+// The columns [x0, x1) of row py where coverage is exactly 1: inside the ellipse where the soft
+// edge begins (distance r - soft / 2), shrunk by one and the chord narrowed by two pixels, so
+// that t reaches 1 there by far more than any rounding; empty when there is none.
+void full_span(const DabShape& d, double cx, double cy, std::int32_t py, std::int32_t& x0,
+               std::int32_t& x1) {
+    x0 = x1 = 0;
+    const double a = d.r - d.soft / 2 - 1;
+    double lo = 0, hi = 0;
+    if (!(a > 0) || chord(d, a, cy, py, lo, hi) != Chord::part) return;
+    const double first = std::ceil(cx + lo - 0.5) + 2, last = std::floor(cx + hi - 0.5) - 2;
+    if (!(first <= last) || !(first > -2e9) || !(last < 2e9)) return;
+    x0 = std::int32_t(first), x1 = std::int32_t(last) + 1;
+}
+
+// coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
+// four, so that the divisions and square roots of one group overlap the other's: the same
+// double operations lane by lane (AVX rounds each as the scalar instructions do), so the same
+// floats. A round dab's division by its roundness of 1 changes nothing and is left out.
+struct DabLanes {
+    __m256d cs, sn, q, r, soft, half, zero, one, three, two, cx, steps, sn_dy, cs_dy;
+};
+
+template <bool Round>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 four_coverages(const DabLanes& L,
+                                                                         double x0) {
+    const __m256d dx =
+        _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(x0), L.steps), L.half), L.cx);
+    const __m256d u = _mm256_add_pd(_mm256_mul_pd(L.cs, dx), L.sn_dy);
+    __m256d w = _mm256_sub_pd(L.cs_dy, _mm256_mul_pd(L.sn, dx));
+    if (!Round) w = _mm256_div_pd(w, L.q);
+    const __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(u, u), _mm256_mul_pd(w, w)));
+    __m256d t = _mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(L.r, dist), L.soft), L.half);
+    // Operands in this order keep a NaN as std::clamp does (min and max return the second).
+    t = _mm256_max_pd(L.zero, _mm256_min_pd(L.one, t));
+    return _mm256_cvtpd_ps(
+        _mm256_mul_pd(_mm256_mul_pd(t, t), _mm256_sub_pd(L.three, _mm256_mul_pd(L.two, t))));
+}
+
+// coverage() for the pixels [x, x + n) of row py, eight at a time in two independent groups of
+// four, so that the divisions and square roots of one group overlap the other's: the same
+// double operations lane by lane (AVX rounds each as the scalar instructions do), so the same
+// floats. A round dab's division by its roundness of 1 changes nothing and is left out.
+template <bool Round>
+[[gnu::target("avx2")]] void coverage_row_avx2(const DabShape& d, double cx, double cy,
+                                               std::int32_t x, std::int32_t py, std::size_t n,
+                                               float* out) {
+    const double dy = py + 0.5 - cy;
+    DabLanes L;
+    L.cs = _mm256_set1_pd(d.cs), L.sn = _mm256_set1_pd(d.sn), L.q = _mm256_set1_pd(d.q);
+    L.r = _mm256_set1_pd(d.r), L.soft = _mm256_set1_pd(d.soft), L.half = _mm256_set1_pd(0.5);
+    L.zero = _mm256_setzero_pd(), L.one = _mm256_set1_pd(1.0), L.three = _mm256_set1_pd(3.0);
+    L.two = _mm256_set1_pd(2.0), L.cx = _mm256_set1_pd(cx), L.steps = _mm256_setr_pd(0, 1, 2, 3);
+    L.sn_dy = _mm256_mul_pd(L.sn, _mm256_set1_pd(dy));
+    L.cs_dy = _mm256_mul_pd(L.cs, _mm256_set1_pd(dy));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const double x0 = double(x) + double(i);
+        const __m128 a = four_coverages<Round>(L, x0), b = four_coverages<Round>(L, x0 + 4);
+        _mm_storeu_ps(out + i, a);
+        _mm_storeu_ps(out + i + 4, b);
+    }
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(out + i, four_coverages<Round>(L, double(x) + double(i)));
+    for (; i < n; ++i) out[i] = coverage(d, double(x) + double(i) + 0.5 - cx, dy);
+}
+
+void coverage_row(const DabShape& d, double cx, double cy, std::int32_t x, std::int32_t py,
+                  std::size_t n, float* out) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        if (d.q == 1.0)
+            coverage_row_avx2<true>(d, cx, cy, x, py, n, out);
+        else
+            coverage_row_avx2<false>(d, cx, cy, x, py, n, out);
+        return;
+    }
+    const double dy = py + 0.5 - cy;
+    for (std::size_t i = 0; i < n; ++i) out[i] = coverage(d, double(x) + double(i) + 0.5 - cx, dy);
+}
+
 }  // namespace
 
 float BrushStroke::mask_at(std::int32_t x, std::int32_t y) const {
@@ -92,40 +216,147 @@ float brush_dab_coverage(const BrushStroke& s, double x, double y, float size, s
     return coverage(shape_of(s, size), px + 0.5 - x, py + 0.5 - y);
 }
 
+namespace {
+
+// M takes M + k (V - M) where the coverage times the flow, k, is above 0 and V above M: the
+// scalar rule, eight pixels at a time with the same float operations (no fused multiply-add),
+// so the same values. True when any pixel rose.
+[[gnu::target("avx2")]] bool raise_row_avx2(float* M, const float* cov, std::size_t n, float F,
+                                            float V) {
+    const __m256 f = _mm256_set1_ps(F), v = _mm256_set1_ps(V), zero = _mm256_setzero_ps();
+    __m256 any = zero;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 k = _mm256_mul_ps(_mm256_loadu_ps(cov + i), f);
+        const __m256 m = _mm256_loadu_ps(M + i);
+        const __m256 rise =
+            _mm256_and_ps(_mm256_cmp_ps(k, zero, _CMP_GT_OQ), _mm256_cmp_ps(v, m, _CMP_GT_OQ));
+        const __m256 next = _mm256_add_ps(m, _mm256_mul_ps(k, _mm256_sub_ps(v, m)));
+        _mm256_storeu_ps(M + i, _mm256_blendv_ps(m, next, rise));
+        any = _mm256_or_ps(any, rise);
+    }
+    bool raised = _mm256_movemask_ps(any) != 0;
+    for (; i < n; ++i) {
+        const float k = cov[i] * F;
+        if (k > 0 && V > M[i]) M[i] += k * (V - M[i]), raised = true;
+    }
+    return raised;
+}
+
+bool raise_row(float* M, const float* cov, std::size_t n, float F, float V) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return raise_row_avx2(M, cov, n, F, V);
+    bool raised = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float k = cov[i] * F;
+        if (k > 0 && V > M[i]) M[i] += k * (V - M[i]), raised = true;
+    }
+    return raised;
+}
+
+struct PlacedDab {
+    BrushSample at;
+    DabShape d;
+    Rect rect;
+    float F, V;
+};
+
+// Raises the mask under a run of dabs, tile by tile on the workers: each tile's mask is its
+// own and takes the dabs one after another in their order, so every pixel sees the same
+// updates as dab after dab would give it, with one pass over the tiles instead of one a dab.
+// A tile the stroke had not touched yet gets its mask once a dab covers one of its pixels.
+void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
+    std::vector<PlacedDab> dabs;
+    dabs.reserve(samples.size());
+    std::map<TileKey, std::vector<std::uint32_t>> by_tile;
+    for (const BrushSample& dab : samples) {
+        const float size = dab_size(s, dab.pressure);
+        const float F = std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, dab.pressure);
+        const float V =
+            std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
+        dabs.push_back({dab, shape_of(s, size), brush_dab_rect(s, dab.x, dab.y, size), F, V});
+        for (const TileKey key : TiledImage::tiles_in_rect(dabs.back().rect))
+            by_tile[key].push_back(std::uint32_t(dabs.size() - 1));
+    }
+    std::vector<TileKey> keys;
+    std::vector<const std::vector<std::uint32_t>*> lists;
+    for (const auto& [key, list] : by_tile) keys.push_back(key), lists.push_back(&list);
+    std::vector<std::vector<float>*> held(keys.size(), nullptr);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (auto it = s.mask_tiles.find(keys[i]); it != s.mask_tiles.end()) held[i] = &it->second;
+    std::vector<std::vector<float>> fresh(keys.size());
+    std::vector<Rect> changed(keys.size());
+    common::parallel_for(keys.size(), [&](std::size_t i) {
+        const TileKey key = keys[i];
+        std::vector<float>* tile = held[i] && !held[i]->empty() ? held[i] : nullptr;
+        float row[tile_size];
+        for (const std::uint32_t j : *lists[i]) {
+            const PlacedDab& p = dabs[j];
+            const DabShape& d = p.d;
+            const BrushSample& dab = p.at;
+            const float F = p.F, V = p.V;
+            const Rect part = key.rect().intersect(p.rect);
+            bool raised = false;
+            for (std::int32_t py = part.y0; py < part.y1; ++py) {
+                std::int32_t x0, x1;
+                covered_span(d, dab.x, dab.y, py, x0, x1);
+                x0 = std::max(x0, part.x0), x1 = std::min(x1, part.x1);
+                if (x0 >= x1) continue;
+                if (tile) {
+                    // A row already at the opacity everywhere stays as it is, whatever the
+                    // coverage.
+                    const float* m = tile->data() + std::size_t(py & 255) * tile_size;
+                    bool full = true;
+                    for (std::int32_t px = x0; px < x1 && full; ++px) full = !(V > m[px & 255]);
+                    if (full) continue;
+                }
+                std::int32_t f0, f1;
+                full_span(d, dab.x, dab.y, py, f0, f1);
+                f0 = std::clamp(f0, x0, x1), f1 = std::clamp(f1, f0, x1);
+                coverage_row(d, dab.x, dab.y, x0, py, std::size_t(f0 - x0), row);
+                std::fill(row + (f0 - x0), row + (f1 - x0), 1.0f);
+                coverage_row(d, dab.x, dab.y, f1, py, std::size_t(x1 - f1), row + (f1 - x0));
+                const std::size_t n = std::size_t(x1 - x0);
+                if (!tile) {
+                    // The tile gets its mask once the dab covers one of its pixels.
+                    bool covers = false;
+                    for (std::size_t k = 0; k < n && !covers; ++k) covers = row[k] * F > 0;
+                    if (!covers) continue;
+                    tile = held[i] ? held[i] : &fresh[i];
+                    tile->assign(tile_pixels, 0.0f);
+                }
+                raised |= raise_row(
+                    tile->data() + std::size_t(py & 255) * tile_size + std::size_t(x0 & 255), row,
+                    n, F, V);
+            }
+            if (raised) changed[i] = changed[i].united(part);
+        }
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!fresh[i].empty()) s.mask_tiles.emplace(keys[i], std::move(fresh[i]));
+        if (!changed[i].empty())
+            if (auto it = s.rendered_tiles.find(keys[i]); it != s.rendered_tiles.end())
+                it->second.changed = it->second.changed.united(changed[i]);
+    }
+    for (const PlacedDab& p : dabs) {
+        s.pending_rect = s.pending_rect.united(p.rect);
+        s.stroke_rect = s.stroke_rect.united(p.rect);
+        ++s.dabs_placed;
+        s.last_dab = p.at;
+    }
+}
+
+}  // namespace
+
 void paint_brush_dab(BrushStroke& s, const BrushSample& dab) {
+    if (!std::holds_alternative<BrushSmudge>(s.mode)) {
+        raise_masks(s, std::span<const BrushSample>(&dab, 1));
+        return;
+    }
     const float size = dab_size(s, dab.pressure);
     const DabShape d = shape_of(s, size);
     const Rect rect = brush_dab_rect(s, dab.x, dab.y, size);
-    const float F = std::clamp(s.flow, 0.0f, 1.0f) * curve_factor(s.flow_curve, dab.pressure);
-    const float V = std::clamp(s.opacity, 0.0f, 1.0f) * curve_factor(s.opacity_curve, dab.pressure);
-    if (!std::holds_alternative<BrushSmudge>(s.mode)) {
-        // The dab's tiles side by side on the workers: each tile's mask is its own, and a tile
-        // the stroke had not touched yet gets its mask once the dab covers one of its pixels.
-        const std::vector<TileKey> keys = TiledImage::tiles_in_rect(rect);
-        std::vector<std::vector<float>*> held(keys.size(), nullptr);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (auto it = s.mask_tiles.find(keys[i]); it != s.mask_tiles.end())
-                held[i] = &it->second;
-        std::vector<std::vector<float>> fresh(keys.size());
-        common::parallel_for(keys.size(), [&](std::size_t i) {
-            const TileKey key = keys[i];
-            const Rect part = key.rect().intersect(rect);
-            std::vector<float>* tile = held[i] && !held[i]->empty() ? held[i] : nullptr;
-            for (std::int32_t py = part.y0; py < part.y1; ++py)
-                for (std::int32_t px = part.x0; px < part.x1; ++px) {
-                    const float k = coverage(d, px + 0.5 - dab.x, py + 0.5 - dab.y) * F;
-                    if (!(k > 0)) continue;
-                    if (!tile) {
-                        tile = held[i] ? held[i] : &fresh[i];
-                        tile->assign(tile_pixels, 0.0f);
-                    }
-                    float& M = (*tile)[std::size_t(py & 255) * tile_size + std::size_t(px & 255)];
-                    if (V > M) M += k * (V - M);
-                }
-        });
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (!fresh[i].empty()) s.mask_tiles.emplace(keys[i], std::move(fresh[i]));
-    } else if (s.working_copy) {
+    if (s.working_copy) {
         TiledImage& wc = *s.working_copy;
         const unsigned n = wc.samples_per_pixel();
         FloatBuffer buf = FloatBuffer::filled(rect.width(), rect.height(), n, wc.default_value());
@@ -203,8 +434,24 @@ Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
         s.smoothed_position = P;
         pos = P;
     }
+    // The dabs of one move raise the mask in one pass (in runs of a bounded length, however far
+    // the move); a smudge moves colour dab by dab.
+    constexpr std::size_t run = 256;
+    const bool smudge = std::holds_alternative<BrushSmudge>(s.mode);
+    std::vector<BrushSample> placed;
+    const auto place = [&](const BrushSample& dab) {
+        if (smudge) {
+            paint_brush_dab(s, dab);
+            return;
+        }
+        placed.push_back(dab);
+        if (placed.size() == run) {
+            raise_masks(s, placed);
+            placed.clear();
+        }
+    };
     if (!s.has_last) {
-        paint_brush_dab(s, {pos.x, pos.y, sample.pressure});
+        place({pos.x, pos.y, sample.pressure});
         s.carried_distance = 0;
     } else {
         const PointF a = s.last_position;
@@ -223,12 +470,12 @@ Rect brush_stroke_advance(BrushStroke& s, const BrushSample& sample) {
             if (v > l || !std::isfinite(v)) break;
             s.carried_distance = 0;
             const double w = l > 0 ? v / l : 1.0;
-            paint_brush_dab(
-                s, {a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y), p0 + float(w) * (p1 - p0)});
+            place({a.x + w * (pos.x - a.x), a.y + w * (pos.y - a.y), p0 + float(w) * (p1 - p0)});
             m = v;
         }
         s.carried_distance = l - m + s.carried_distance;
     }
+    if (!placed.empty()) raise_masks(s, placed);
     s.has_last = true;
     s.last_position = pos;
     s.last_pressure = sample.pressure;

@@ -58,6 +58,15 @@ struct BrushStroke {
     std::optional<TiledImage> working_copy;
     std::optional<TiledImage> selection;
     std::map<TileKey, std::vector<float>> mask_tiles;  // 65,536 values each
+    // Per mask tile, the tile a render of this stroke last made there when it holds, whole,
+    // what the snapshot and the mask give, and the rect where the mask changed since. A render
+    // that finds that very tile in its target and no change under its rect has nothing to do
+    // there. Kept by the renders; a mask change widens `changed`.
+    struct RenderedTile {
+        TileRef tile;
+        Rect changed;
+    };
+    mutable std::map<TileKey, RenderedTile> rendered_tiles;
     double carried_distance = 0;
     Rect pending_rect, stroke_rect;
     // Dabs placed so far and the last of them, for the tools' cursor and for tests.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <emmintrin.h>
 
 #include "common/pool.h"
 #include "raster/blend.h"
@@ -24,6 +27,115 @@ const TiledImage* clone_source(const BrushMode& m, std::int32_t& dx, std::int32_
         return &h->source;
     }
     return nullptr;
+}
+
+// What the byte road needs to know of a stroke: the paint's straight colour, or erasing.
+struct ByteDab {
+    const float* paint = nullptr;  // cc colour channels; none when erasing
+};
+
+// The road for the strokes painted most: paint of the normal blend mode or the eraser on an
+// 8-bit RGBA layer, without a selection. It takes the bytes of the snapshot and the target as
+// they are and works out only the pixels the mask covers, with the very float operations of
+// the float road below in the same order, so each pixel comes out as that road makes it; the
+// others are copied, for a byte read as a float and written back is that byte. False when the
+// tile is not of that kind (a part tile, another depth...), and the float road makes it.
+bool dab_tile_bytes(const TiledImage& target, const BrushStroke& s, const ByteDab& dab, TileKey key,
+                    const Rect& part, const std::vector<float>& mask, TileRef& made) {
+    const Rect tr = key.rect();
+    if (tr.width() != std::uint32_t(tile_size) || tr.height() != std::uint32_t(tile_size))
+        return false;
+    constexpr std::size_t count = std::size_t(tile_pixels) * 4;
+    const auto bytes_of = [&](const TiledImage& img, std::shared_ptr<const SampleBuffer>& held,
+                              const std::uint8_t*& at) {
+        at = nullptr;
+        const TileRef t = img.tile(key);
+        if (!t) return true;
+        held = t->load();
+        if (!held || held->depth() != SampleDepth::u8 || held->size() != count) return false;
+        at = held->u8().data();
+        return true;
+    };
+    std::shared_ptr<const SampleBuffer> snap_held, cur_held;
+    const std::uint8_t *snap = nullptr, *cur = nullptr;
+    const bool whole = part == tr;
+    if (!bytes_of(s.snapshot, snap_held, snap)) return false;
+    if (!whole && !bytes_of(target, cur_held, cur)) return false;
+    const int px0 = part.x0 - tr.x0, px1 = part.x1 - tr.x0;
+    const int py0 = part.y0 - tr.y0, py1 = part.y1 - tr.y0;
+    constexpr std::size_t row_bytes = std::size_t(tile_size) * 4;
+    SampleBuffer sb(SampleDepth::u8, count);
+    std::uint8_t* out = sb.u8().data();
+    // Rows and columns outside the part stay as the target holds them, the part starts from
+    // the snapshot; a missing tile reads as zeros (the default of both).
+    const auto lay = [&](std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+        if (from)
+            std::memcpy(to, from, n);
+        else
+            std::memset(to, 0, n);
+    };
+    if (whole) {
+        lay(out, snap, count);
+    } else {
+        lay(out, cur, count);
+        const std::size_t at = std::size_t(px0) * 4, n = std::size_t(px1 - px0) * 4;
+        for (int y = py0; y < py1; ++y) {
+            const std::size_t row = std::size_t(y) * row_bytes + at;
+            lay(out + row, snap ? snap + row : nullptr, n);
+        }
+    }
+    const float* paint = dab.paint;
+    // The float road judges a tile empty from its floats, before they are bytes: a worked
+    // pixel whose alpha rounds to byte 0 may still keep the tile.
+    bool kept = false;
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 k255 = _mm_set1_ps(255.0f), inv255 = _mm_set1_ps(1.0f / 255.0f);
+    const __m128i zero_i = _mm_setzero_si128();
+    const __m128 alpha_lane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 paint_v = paint ? _mm_setr_ps(paint[0], paint[1], paint[2], 0.0f) : zero;
+    for (int y = py0; y < py1; ++y) {
+        const float* m = mask.data() + std::size_t(y) * tile_size;
+        std::uint8_t* o = out + std::size_t(y) * row_bytes;
+        for (int x = px0; x < px1; ++x) {
+            const float S = m[x];
+            if (!(S > 0)) continue;
+            std::uint8_t* q = o + std::size_t(x) * 4;
+            if (!paint) {
+                const float a = u8_to_float(q[3]) * (1.0f - S);
+                kept |= !(a <= default_tolerance);
+                q[3] = float_to_u8(a);
+                continue;
+            }
+            // Four channels a lane each: every lane does the scalar road's float operations
+            // in its order (SSE rounds as scalar floats do); the alpha lane's colour result
+            // is replaced by the new alpha.
+            std::int32_t word;
+            std::memcpy(&word, q, 4);
+            const __m128i wide =
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero_i), zero_i);
+            const __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(wide), inv255);
+            const __m128 da = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+            // The paint's alpha is 1: as the general composite has it, S times that alpha.
+            const __m128 as = _mm_mul_ps(_mm_set1_ps(S), one);
+            const __m128 rest = _mm_sub_ps(one, as);
+            const __m128 d = _mm_add_ps(_mm_mul_ps(paint_v, _mm_set1_ps(S)),
+                                        _mm_mul_ps(_mm_mul_ps(v, da), rest));
+            const __m128 E = _mm_add_ps(as, _mm_mul_ps(da, rest));
+            __m128 res = _mm_and_ps(_mm_div_ps(d, E), _mm_cmpgt_ps(E, zero));
+            res = _mm_or_ps(_mm_andnot_ps(alpha_lane, res), _mm_and_ps(alpha_lane, E));
+            __m128 t = _mm_add_ps(_mm_mul_ps(res, k255), half);
+            t = _mm_min_ps(_mm_max_ps(t, zero), k255);
+            __m128i b = _mm_cvttps_epi32(t);
+            b = _mm_packs_epi32(b, b);
+            word = _mm_cvtsi128_si32(_mm_packus_epi16(b, b));
+            std::memcpy(q, &word, 4);
+            const float e = _mm_cvtss_f32(E);
+            kept |= !(e <= default_tolerance);
+        }
+    }
+    for (std::size_t i = 3; i < count && !kept; i += 4) kept = out[i] != 0;
+    made = kept ? Tile::make(target.pool(), std::move(sb)) : nullptr;
+    return true;
 }
 
 }  // namespace
@@ -59,9 +171,30 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
         for (unsigned c = 0; c < cc; ++c) paint_src[c] = c < paint->size() ? (*paint)[c] : 0.0f;
         paint_src[cc] = 1.0f;
     }
+    const bool erase = std::holds_alternative<BrushErase>(s.mode);
+    const bool bytes = !corr && !s.selection &&
+                       (erase || (paint && s.blend_mode == BlendMode::normal)) &&
+                       mode == ColourMode::rgb && n == 4 && alpha &&
+                       s.snapshot.depth() == SampleDepth::u8 && target.depth() == SampleDepth::u8 &&
+                       target.mode() == ColourMode::rgb && target.extra_channels() == 1 &&
+                       s.snapshot.default_value() == 0.0f && target.default_value() == 0.0f;
+    const ByteDab byte_dab{erase ? nullptr : paint_src};
+    // A tile this stroke made whole, still in the target, with no mask change under the rect
+    // since: drawing it again would give it back as it is. A heal's correction is not what a
+    // plain render made, so a corrected render redraws everything and keeps nothing.
     std::vector<TileKey> keys;
-    for (const TileKey key : TiledImage::tiles_in_rect(rect))
-        if (s.mask_tiles.count(key)) keys.push_back(key);
+    std::vector<TileRef> before;
+    for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
+        if (!s.mask_tiles.count(key)) continue;
+        TileRef now = target.tile(key);
+        if (!corr)
+            if (auto it = s.rendered_tiles.find(key); it != s.rendered_tiles.end())
+                if (it->second.tile && now == it->second.tile &&
+                    it->second.changed.intersect(key.rect().intersect(rect)).empty())
+                    continue;
+        keys.push_back(key);
+        before.push_back(std::move(now));
+    }
     // The tiles side by side on the workers, each read from the snapshot and made into a tile
     // of the target's; the target takes them afterwards on this thread, in order.
     std::vector<TileRef> made(keys.size());
@@ -76,6 +209,7 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
             const std::vector<float>& mask = s.mask_tiles.find(key)->second;
             const Rect tr = key.rect();
             const Rect part = tr.intersect(rect);
+            if (bytes && dab_tile_bytes(target, s, byte_dab, key, part, mask, made[t])) continue;
             const int px0 = part.x0 - tr.x0, px1 = part.x1 - tr.x0;
             const int py0 = part.y0 - tr.y0, py1 = part.y1 - tr.y0;
             FloatBuffer buf =
@@ -147,7 +281,22 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
             if (!tile.empty()) made[t] = std::move(tile.front().second);
         }
     });
-    for (std::size_t t = 0; t < keys.size(); ++t) target.set_tile(keys[t], std::move(made[t]));
+    for (std::size_t t = 0; t < keys.size(); ++t) {
+        const TileKey key = keys[t];
+        const Rect tr = key.rect(), part = tr.intersect(rect);
+        // The new tile is whole what the snapshot and mask give when the render covered the
+        // tile, or when the tile before was such a one and every mask change since lies in the
+        // part drawn again.
+        const auto it = s.rendered_tiles.find(key);
+        const bool was_whole = it != s.rendered_tiles.end() && it->second.tile &&
+                               before[t] == it->second.tile &&
+                               (it->second.changed.empty() || part.contains(it->second.changed));
+        if (!corr && made[t] && (part == tr || was_whole))
+            s.rendered_tiles[key] = {made[t], {}};
+        else if (it != s.rendered_tiles.end())
+            s.rendered_tiles.erase(it);
+        target.set_tile(key, std::move(made[t]));
+    }
     return common::ok();
 }
 

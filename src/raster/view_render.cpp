@@ -86,10 +86,19 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
     const std::shared_ptr<const SampleBuffer> samples = t->load();
     if (!samples || samples->size() != view_tile_bytes || t->lost()) return std::nullopt;
     const std::uint8_t* p = samples->u8().data();
-    std::uint8_t all = 255;
-    for (std::size_t i = 3; i < view_tile_bytes; i += 4) all &= p[i];
-    if (all != 255) return std::nullopt;
-    return std::make_shared<const std::vector<std::uint8_t>>(p, p + view_tile_bytes);
+    // Every alpha byte 255, two pixels a word at a time: a byte at a time this scan cost as
+    // much as shrinking the tile.
+    std::uint64_t all = ~std::uint64_t(0);
+    for (std::size_t i = 0; i < view_tile_bytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        all &= w;
+    }
+    constexpr std::uint64_t alphas = 0xFF000000FF000000ull;  // bytes 3 and 7, little-endian
+    if ((all & alphas) != alphas) return std::nullopt;
+    // The layer's own bytes, shared rather than copied: a tile's samples never change, and a
+    // big dab would otherwise copy hundreds of them on every event only to shrink them.
+    return ViewTile(samples, &samples->u8());
 }
 
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,

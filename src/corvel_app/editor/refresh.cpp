@@ -1,5 +1,7 @@
 #include "corvel_app/editor/refresh.h"
 
+#include "common/pool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -165,6 +167,7 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
     const canvas::view::Box picture{0, 0, double(doc.width), double(doc.height)};
     auto source = std::make_shared<const CanvasSource>(
         std::move(document), canvas_render_options(show.settings, tab.viewed_channel), cache, g);
+    std::shared_ptr<const CanvasSource> before = std::move(show.last_source);
     show.last_source = source;
     show.last_source_tab = tab.id;
     if (show.canvas) {
@@ -174,6 +177,12 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
                                     double(grown->y1)};
         show.canvas->set_source(picture, source, g, box);
     }
+    // The picture shown before may hold the last reference to a layer's old tiles (a text layer
+    // rendered again on each event of a drag): freeing thousands of tiles hands their memory
+    // back to the system, which costs more than the rest of the refresh, so a background thread
+    // lets go of it instead of the UI thread.
+    if (before && before.use_count() == 1)
+        common::spawn_background([old = std::move(before)]() mutable { old.reset(); });
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+// The stroke mask against each dab's coverage worked out pixel by pixel, and the strokes an
+// 8-bit RGBA layer takes on its bytes against the same strokes worked in floats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "helpers.h"
+#include "raster/brush.h"
+#include "raster/stroke_render.h"
+
+using namespace rops_test;
+
+namespace {
+
+struct Dab {
+    double x, y;
+};
+
+// The mask a row of dabs leaves, one pixel at a time from the public coverage: each dab raises
+// a pixel by its coverage times the flow towards the opacity.
+std::vector<float> brute_mask(const BrushStroke& shape, const std::vector<Dab>& dabs,
+                              const Rect& r) {
+    std::vector<float> m(std::size_t(r.width()) * r.height(), 0.0f);
+    const float F = std::clamp(shape.flow, 0.0f, 1.0f), V = std::clamp(shape.opacity, 0.0f, 1.0f);
+    for (const Dab& d : dabs)
+        for (std::int32_t y = r.y0; y < r.y1; ++y)
+            for (std::int32_t x = r.x0; x < r.x1; ++x) {
+                const float k = brush_dab_coverage(shape, d.x, d.y, shape.size, x, y) * F;
+                if (!(k > 0)) continue;
+                float& M = m[std::size_t(y - r.y0) * r.width() + std::size_t(x - r.x0)];
+                if (V > M) M += k * (V - M);
+            }
+    return m;
+}
+
+}  // namespace
+
+TEST(BrushMask, EveryShapeRaisesExactlyItsCoverage) {
+    struct Case {
+        const char* name;
+        float size, hardness, roundness, angle, flow, opacity;
+        std::vector<Dab> dabs;
+    };
+    const std::vector<Case> cases = {
+        {"soft round, centres between pixels",
+         301,
+         0.2f,
+         1,
+         0,
+         0.8f,
+         0.9f,
+         {{200.37, 180.81}, {260.5, 201.25}, {330.999, 150.001}}},
+        {"hard round on pixel corners", 90, 1, 1, 0, 1, 1, {{100, 100}, {130, 100}}},
+        {"turned ellipse", 240, 0.5f, 0.35f, 33, 0.6f, 0.7f, {{260.2, 240.7}, {300.9, 260.1}}},
+        {"thin upright line", 400, 0.0f, 0.02f, 90, 1, 1, {{250.5, 260.5}}},
+        {"tiny", 1.5f, 0.5f, 1, 0, 1, 1, {{50.3, 60.7}, {51.1, 60.2}}},
+        {"across tile corners, negative side",
+         200,
+         0.4f,
+         0.8f,
+         170,
+         0.5f,
+         0.5f,
+         {{0.25, 256.75}, {-30.5, 240.2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrushStroke s;
+        s.mode = BrushPaint{{1, 1, 1}};
+        s.size = c.size, s.hardness = c.hardness, s.roundness = c.roundness, s.angle = c.angle;
+        s.flow = c.flow, s.opacity = c.opacity;
+        Rect all{};
+        for (const Dab& d : c.dabs) {
+            paint_brush_dab(s, {d.x, d.y, 1});
+            all = all.united(brush_dab_rect(s, d.x, d.y, c.size));
+        }
+        // A band around the dabs' rects too: nothing may land outside them.
+        const Rect r{all.x0 - 3, all.y0 - 3, all.x1 + 3, all.y1 + 3};
+        const std::vector<float> want = brute_mask(s, c.dabs, r);
+        std::size_t wrong = 0, covered = 0;
+        for (std::int32_t y = r.y0; y < r.y1; ++y)
+            for (std::int32_t x = r.x0; x < r.x1; ++x) {
+                const float w = want[std::size_t(y - r.y0) * r.width() + std::size_t(x - r.x0)];
+                covered += w > 0;
+                if (s.mask_at(x, y) != w && wrong++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << s.mask_at(x, y)
+                                  << " != " << w;
+            }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_GT(covered, 0u);
+    }
+}
+
+TEST(BrushMask, ADabAtNoPlaceLeavesNoMark) {
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(), -1e300}) {
+        BrushStroke s;
+        s.mode = BrushPaint{{1, 1, 1}};
+        s.size = 300, s.hardness = 0.5f;
+        paint_brush_dab(s, {v, 100, 1});
+        paint_brush_dab(s, {100, v, 1});
+        for (const auto& [key, tile] : s.mask_tiles)
+            for (float m : tile) ASSERT_EQ(m, 0.0f) << v;
+    }
+}
+
+namespace {
+
+// An 8-bit RGBA picture of noise, with fully and nearly transparent pixels, that stops short
+// of the stroke's reach so that the strokes also meet edge tiles and tiles never stored.
+TiledImage noise_layer(const std::shared_ptr<TilePool>& p, int w, int h) {
+    TiledImage img = TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8);
+    FloatBuffer buf = FloatBuffer::filled(std::size_t(w), std::size_t(h), 4, 0.0f);
+    std::uint32_t v = 777;
+    for (std::size_t i = 0; i < buf.data.size(); ++i) {
+        v = v * 1664525u + 1013904223u;
+        buf.data[i] = float((v >> 24) & 0xff) / 255.0f;
+        if (i % 4 == 3 && (i / 4) % 5 == 0) buf.data[i] = 0;
+        if (i % 4 == 3 && (i / 4) % 11 == 0) buf.data[i] = 1.0f / 255;
+    }
+    img.write_buffer(0, 0, buf);
+    return img;
+}
+
+}  // namespace
+
+TEST(StrokeRender, BytesOfAnRgbaLayerEqualTheFloatRoad) {
+    // The same stroke twice: once as the editor paints it (the byte road, drawn after every
+    // pointer move), once within a selection that selects everything, which takes the float
+    // road with the very same coverage (the mask times 1), drawn only at the release so that
+    // no tile of it is kept from an earlier draw. Every tile must come out the same, and the
+    // same tiles stored.
+    struct Case {
+        const char* name;
+        bool erase;
+        std::vector<float> colour;
+        float size, hardness, flow, opacity, spacing;
+    };
+    const std::vector<Case> cases = {
+        {"soft paint", false, {0.9f, 0.2f, 0.1f}, 300, 0.5f, 0.8f, 1, 0.12f},
+        {"hard paint at full flow", false, {0.0f, 1.0f, 0.5f}, 180, 1, 1, 1, 0.25f},
+        {"faint paint", false, {0.3f, 0.3f, 0.9f}, 240, 0.1f, 0.05f, 0.3f, 0.2f},
+        {"colour out of range", false, {1.7f, -0.4f, 0.5f}, 200, 0.6f, 0.7f, 0.9f, 0.2f},
+        {"soft erase", true, {}, 260, 0.3f, 0.6f, 0.8f, 0.15f},
+        {"erase to nothing", true, {}, 400, 1, 1, 1, 0.15f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = pool();
+        const TiledImage picture = noise_layer(p, 700, 520);
+        TiledImage bytes = picture, floats = picture;
+        BrushStroke a;
+        a.snapshot = picture;
+        a.mode = c.erase ? BrushMode{BrushErase{}} : BrushMode{BrushPaint{c.colour}};
+        a.size = c.size, a.hardness = c.hardness, a.flow = c.flow, a.opacity = c.opacity;
+        a.spacing = c.spacing;
+        BrushStroke b = a;
+        b.selection = TiledImage::new_mask_filled(p, 1.0f);
+        const double path[][2] = {{60, 80}, {400, 200}, {690, 500}, {820, 610}, {300, 480}};
+        for (const auto& pt : path) {
+            brush_stroke_advance(a, {pt[0], pt[1], 1});
+            const Rect pending = a.pending_rect;
+            a.pending_rect = {};
+            ASSERT_TRUE(render_brush_dabs(bytes, a, pending).ok());
+            brush_stroke_advance(b, {pt[0], pt[1], 1});
+        }
+        ASSERT_TRUE(finish_brush_stroke(bytes, std::move(a)).ok());
+        ASSERT_TRUE(finish_brush_stroke(floats, std::move(b)).ok());
+        EXPECT_EQ(bytes.tile_coords(), floats.tile_coords());
+        const Rect all{-300, -300, 1300, 1100};
+        EXPECT_TRUE(same_over(bytes, floats, all));
+        EXPECT_FALSE(same_over(bytes, picture, all));
+    }
+}
+
+TEST(StrokeRender, ATileChangedOrSwappedUnderTheStrokeIsDrawnAgain) {
+    // A render skips the tiles it made itself when their mask has not changed; a tile that
+    // something else put in the target since, or another target, is drawn again.
+    auto p = pool();
+    const TiledImage picture = noise_layer(p, 600, 600);
+    BrushStroke s;
+    s.snapshot = picture;
+    s.mode = BrushPaint{{0.1f, 0.8f, 0.3f}};
+    s.size = 350, s.hardness = 0.4f, s.flow = 0.7f, s.spacing = 0.2f;
+    TiledImage target = picture;
+    for (const double x : {150.0, 300.0, 450.0}) {
+        brush_stroke_advance(s, {x, 300, 1});
+        const Rect pending = s.pending_rect;
+        s.pending_rect = {};
+        ASSERT_TRUE(render_brush_dabs(target, s, pending).ok());
+    }
+    const Rect all{0, 0, 600, 600};
+    const FloatBuffer painted = target.read_rect(all);
+    // The target the stroke drew into, drawn again: nothing changes, the tiles are its own.
+    const TileRef kept = target.tile({1, 1});
+    ASSERT_TRUE(render_brush_dabs(target, s, s.stroke_rect).ok());
+    EXPECT_EQ(target.tile({1, 1}), kept);
+    EXPECT_EQ(target.read_rect(all), painted);
+    struct Case {
+        const char* name;
+        bool fresh_target;
+    } cases[] = {{"a patch written over the stroke", false}, {"the untouched picture", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiledImage other = c.fresh_target ? picture : target;
+        if (!c.fresh_target) {
+            FloatBuffer patch = FloatBuffer::filled(300, 300, 4, 0.5f);
+            other.write_buffer(150, 150, patch);
+        }
+        ASSERT_TRUE(render_brush_dabs(other, s, s.stroke_rect).ok());
+        EXPECT_EQ(other.read_rect(all), painted);
+    }
+}
