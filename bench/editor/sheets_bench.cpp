@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "corvel_app/editor/sheets/filter_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
 #include "corvel_app/ops/filters/engine.h"
 #include "raster/morphology.h"
@@ -76,8 +78,8 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
     auto e = editor::Editor::create(s);
     e->add_document_tab(layer24(), std::string("p"), std::nullopt);
     e->current_tab()->active_layer = 1;
-    e->open_filter_sheet(0);
-    auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(e->sheet.get());
+    editor::sheets::open_filter_sheet(*e, 0);
+    auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*e).get());
     double ui_ms = 0;
     auto ui = [&](auto&& f) {
         const auto t0 = Clock::now();
@@ -109,7 +111,7 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
     }
     state.counters["ui_ms"] = ui_ms;
     state.counters["ui_goal_ms"] = 16;
-    e->close_sheet();
+    editor::sheets::close_sheet(*e);
 }
 BENCHMARK(BM_BlurPreviewRoundTrip24)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -12,6 +12,7 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -343,11 +344,11 @@ TEST(LayersPanelView, EffectsBadgeOpensTheStyleSheetForItsLayer) {
     QTest::mouseClick(badge, Qt::LeftButton, {}, badge->rect().center());
     QApplication::processEvents();
 
-    ASSERT_NE(editor->sheet, nullptr);
-    EXPECT_EQ(editor->sheet->kind(), sheets::SheetKind::layer_style);
+    ASSERT_NE(sheets::shown_sheet(*editor), nullptr);
+    EXPECT_EQ(sheets::shown_sheet(*editor)->kind(), sheets::SheetKind::layer_style);
     EXPECT_EQ(editor->current_tab()->active_layer, 1u);
     EXPECT_NE(sheets::qt::open_sheet_dialog(&window), nullptr);
-    editor->cancel_sheet();
+    sheets::cancel_sheet(*editor);
 }
 
 // Without an active layer the picture's section shows its size, folded in bit 0 of the

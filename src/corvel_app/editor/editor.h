@@ -33,13 +33,9 @@
 
 namespace corvel_app::editor {
 
-namespace tasks {
-struct SubjectJobTicket;
-}
 namespace sheets {
-class Sheet;
-struct NumCommandArgs;
-}  // namespace sheets
+struct SheetsState;
+}
 
 class Editor : public std::enable_shared_from_this<Editor> {
   public:
@@ -457,15 +453,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // whose "Undo" takes the step back.
     void auto_adjust(AutoCorrection correction);
     // Appended by the panels' controls (then the editor redraws); applied in one pass, in order,
-    // by `apply_layer_ops` once the view has drawn its next frame.
+    // by `tasks::apply_layer_ops` once the view has drawn its next frame.
     std::vector<LayerOp> pending_layer_ops;
-    void queue_layer_op(LayerOp op);
-    void apply_layer_ops();
     // The adjustment panel's rows, for the queued toggles of adjustment settings.
     AdjustmentRows adjustment_rows;
-    // Commits an edited copy of the tab's current step with the tab's layer and selection kept.
-    void commit_layer_change(Tab& tab, std::string label, raster::Document document,
-                             std::optional<IntRect> changed);
     // The refusal's text as a sticky toast, then a redraw.
     void show_refusal(EditRefusal refusal);
     // ---- Status bar and sample pictures (editor/status_message.cpp, editor/open_sample.cpp) ----
@@ -559,60 +550,16 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // once the editor has gone.
     static std::function<void(bool arrived)> resume_select_subject(std::weak_ptr<Editor> editor);
     static std::function<void(bool arrived)> resume_remove_background(std::weak_ptr<Editor> editor);
-    // The completions, on the UI thread when the search has ended.
-    void finish_select_subject(const tasks::SubjectJobTicket& ticket,
-                               std::optional<Selection> mask);
-    void finish_remove_background(const tasks::SubjectJobTicket& ticket,
-                                  std::optional<Selection> mask);
-
-    // The ticket's tab when the result still applies to it; its flag is cleared either way
-    // (the assistants' Select Subject finishes through it too).
-    Tab* subject_result_tab(const tasks::SubjectJobTicket& ticket);
 
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
-    // The sheet on show, one at a time; none: no sheet. The window's sheet host opens its view.
-    std::shared_ptr<sheets::Sheet> sheet;
+    // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the
+    // sheets at their first use.
+    std::shared_ptr<sheets::SheetsState>& sheets_part() { return sheets_part_; }
+    const std::shared_ptr<sheets::SheetsState>& sheets_part() const { return sheets_part_; }
     // The preview override of a sheet is `preview_document`; the selection a sheet shows in
     // place of the tab's (refine edge, select by colour) is this one.
     std::optional<Selection> preview_selection;
     std::uint64_t preview_selection_serial = 0;  // raised by every change of it
-    // Called when a sheet opened or closed, and when the open one changed (set by the host).
-    std::function<void()> sheet_changed{};
-    // The sheets' step jobs (Apply while a preview works), made at their first use.
-    std::shared_ptr<void> sheet_jobs;
-    // Closes any open sheet, shows `sheet` and starts its first preview.
-    void open_sheet(std::shared_ptr<sheets::Sheet> sheet);
-    // Every close (the buttons, Escape, a click outside) drops the sheet and both previews.
-    void close_sheet();
-    // "sheet-ok" and "sheet-cancel": the sheet's handler, then the close.
-    void confirm_sheet();
-    void cancel_sheet();
-    void set_preview_override(std::optional<raster::Document> document);
-    void clear_preview_override();
-    // The canvas outlines `selection` instead of the tab's (none: the tab's again).
-    void set_preview_selection(std::optional<Selection> selection);
-    // The openers: each checks what its command needs first and opens nothing when it fails.
-    void open_adjustment_sheet(std::uint8_t choice);
-    void open_filter_sheet(std::uint8_t filter_kind);
-    // ---- Sheet confirm and cancel bodies, and the previews' release
-    //      (editor/sheets/confirm_bodies.cpp, editor/sheets/open_sheet.cpp) ----
-    // A new picture in a new tab: background 0 white, 1 black, 2 see-through ("Layer 1"), 3 the
-    // second colour as it is now; `ppi` kept; the name cleaned (blank: "Untitled") and ".psd".
-    void create_from_new_sheet(std::uint8_t background, std::uint32_t width, std::uint32_t height,
-                               double ppi, std::string_view name);
-    // The filter and style sheets' cancel: the previewed picture goes, the canvas redraws.
-    void cancel_sheet_preview();
-    void export_from_sheet(const ExportOptions& options);
-    // Fills the selected area of the active layer with `content` at `percent` opacity.
-    void fill_from_sheet(FillSource content, double percent);
-    // The previewed mask goes and the computed selection becomes the tab's as one step,
-    // "Select" (by colour) or "Refine edge".
-    void apply_colour_range_selection(std::optional<Selection> selection);
-    void apply_refined_selection(std::optional<Selection> selection);
-    // Take the preview off the editor; its tiles are freed on a background thread, since
-    // freeing a large picture's tiles holds the UI thread for tens of milliseconds.
-    void release_preview_document();
-    void release_preview_selection();
     // ---- Inspector: its tabs, the edge drag, the Learn panel and the adjustment buttons
     //      (editor/handlers/inspector_handlers.cpp) ----
     // Shows tab `index` of the inspector; an index past the last tab chooses the last one.
@@ -644,23 +591,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // place in it, as fractions kept within 0 to 1, times the active tab's picture size is the
     // point the view centres on. Nothing without a tab, a canvas or a navigator picture.
     void centre_view_on_navigator_point(double x, double y);
-    // ---- Picture sheets: export, new picture, select by colour, load selection, the command
-    //      palette, the shortcut card and the font sheet (editor/sheets/picture_sheets.cpp,
-    //      editor/sheets/list_sheets.cpp) ----
-    // Each opens nothing when its command cannot run (export, select by colour and load
-    // selection need a shown picture).
-    void open_export_sheet();
-    void open_new_sheet();
-    void open_colour_range_sheet();
-    void open_load_selection_sheet();
-    void open_command_palette();
-    void open_shortcut_sheet();
-    void open_font_sheet();
-    // The installed font families, built at the first font sheet and kept for every later one.
-    std::shared_ptr<const std::vector<std::string>> font_families;
-    // The text tool's font becomes `family`; the text style waits to be applied (an active
-    // text layer restyles) and the view redraws.
-    void choose_font(std::string family);
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The action whose name is being edited in the History tab; none: no rename runs.
@@ -715,25 +645,9 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void rename_saved_selection(std::string_view row_id, std::string_view name);
     // Removes the chosen saved selection as one step and clears the choice.
     void delete_saved_selection(std::optional<std::size_t> index);
-    // Refuses with "Select an area first." without a selection.
-    void open_refine_sheet();
-    // Opens also without a picture; Apply then does nothing.
-    void open_fill_sheet();
-    // `main`: the main colour chip ("fg-chip"); else the second colour chip ("bg-chip").
-    void open_color_sheet(bool main);
-    // The numeric entry sheet of a command (0 picture size … 10 move and turn by numbers); the
-    // selection changes refuse with "Select an area first." without a selection.
-    void open_num_sheet(std::uint8_t command);
-    // The layer style sheet of the active layer, its drop shadow on.
-    void open_style_sheet();
-    // Apply of the numeric sheet: picture size, canvas size and turning run as step jobs
-    // ("Applying {step}…"); the others change the picture at once. One step, or a refusal.
-    void apply_num_command(sheets::NumCommandArgs args);
 
   private:
     void start_subject_job(bool remove_background);
-    // The close of the sheet; `kept`: its preview became a step (Apply while it showed).
-    void close_sheet_keeping(bool kept);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
@@ -772,6 +686,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;
     TimerHandle autosave_timer_;
+    std::shared_ptr<sheets::SheetsState> sheets_part_;
 };
 
 // The live editor of the main window, or none when there is none or it has been released.

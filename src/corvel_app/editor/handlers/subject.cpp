@@ -40,9 +40,9 @@ void Editor::start_subject_job(bool remove_background) {
             auto editor = weak.lock();
             if (!editor) return;
             if (remove_background)
-                editor->finish_remove_background(ticket, std::move(mask));
+                tasks::finish_remove_background(*editor, ticket, std::move(mask));
             else
-                editor->finish_select_subject(ticket, std::move(mask));
+                tasks::finish_select_subject(*editor, ticket, std::move(mask));
         });
     });
     if (models::model_is_installed(shell::ml::ml_catalogue().models, shell::ml::ml_models_folder(),

@@ -21,6 +21,7 @@
 #include "corvel_app/editor/panels/layer_rows.h"
 #include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/editor/panels/qt/text_panel.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "l10n/home_texts.h"
 #include "l10n/layers_panel_texts.h"
@@ -382,7 +383,7 @@ void LayersPanel::build_controls(QWidget* parent) {
             return ui::Tip{std::string(texts.*label), std::string(texts.*hint), {}, {}};
         });
         c->on_click = [this, op] {
-            if (auto e = editor_.lock()) e->queue_layer_op(op);
+            if (auto e = editor_.lock()) tasks::queue_layer_op(*e, op);
             refresh();
         };
         kl->addWidget(c);
@@ -499,7 +500,7 @@ void LayersPanel::refresh() {
         ops_queued_ = true;
         QTimer::singleShot(0, this, [this] {
             ops_queued_ = false;
-            if (auto ed = editor_.lock()) ed->apply_layer_ops();
+            if (auto ed = editor_.lock()) tasks::apply_layer_ops(*ed);
         });
     }
 }

@@ -14,6 +14,7 @@
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "l10n/properties_texts.h"
 #include "l10n/ui_texts.h"
 #include "shell/qt/commands.h"
@@ -128,7 +129,7 @@ PropertiesPanel::PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent)
 }
 
 void PropertiesPanel::queue(LayerOp op) {
-    if (auto e = editor_.lock()) e->queue_layer_op(std::move(op));
+    if (auto e = editor_.lock()) tasks::queue_layer_op(*e, std::move(op));
 }
 
 ui::components::Section* PropertiesPanel::add_section(PropertySection section,
