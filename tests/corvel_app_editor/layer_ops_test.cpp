@@ -67,7 +67,7 @@ TEST(LayerOps, QueuedTogglesApplyInOrderEachAsItsOwnStep) {
     EXPECT_GT(r.redraws, redraws);  // queueing only redraws
     EXPECT_EQ(tab.steps.size(), 1u);
     tasks::apply_layer_ops(*r.editor);
-    EXPECT_TRUE(r.editor->pending_layer_ops.empty());
+    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps[1].label, "Lock");
     EXPECT_EQ(tab.steps[2].label, "Lock");
@@ -92,7 +92,7 @@ TEST(LayerOps, WithoutAnActiveLayerEverythingIsDroppedSilently) {
     r.run({layer_op::SetShapeColour{r.shape, 0, std::nullopt}, layer_op::ToggleClip{}});
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());
-    EXPECT_TRUE(r.editor->pending_layer_ops.empty());
+    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
 }
 
 TEST(LayerOps, ShapeColoursSwitchOnWithTheirDefaults) {
@@ -227,10 +227,11 @@ TEST(LayerOps, AdjustmentTogglesFlipAroundOneHalf) {
             d, r.pixels, Layer::make(0, "A", raster::LayerKind(std::move(content))));
         tasks::commit_layer_change(*r.editor, tab, "a", std::move(d), std::nullopt);
         std::optional<float> set_to;
-        r.editor->adjustment_rows.values = [&](const records::Adjustment&) {
+        tasks::layer_op_queue(*r.editor).adjustment_rows.values = [&](const records::Adjustment&) {
             return std::vector<float>{c.value};
         };
-        r.editor->adjustment_rows.set = [&](const records::Adjustment& a, std::size_t, float v) {
+        tasks::layer_op_queue(*r.editor).adjustment_rows.set = [&](const records::Adjustment& a,
+                                                                   std::size_t, float v) {
             set_to = v;
             return a;
         };

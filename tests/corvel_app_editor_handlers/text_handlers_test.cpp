@@ -276,7 +276,7 @@ TEST(ShapeColourChips, QueueOneChangeShapeStepPerColourAndRefuseOtherLayers) {
     r.editor->set_shape_colour(shape, 0, 255, 0, 51);
     r.editor->set_shape_colour(shape, 1, 0, 0, 255);
     EXPECT_EQ(r.steps(), before);
-    EXPECT_EQ(r.editor->pending_layer_ops.size(), 2u);
+    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 2u);
     tasks::apply_layer_ops(*r.editor);
     EXPECT_EQ(r.steps(), before + 2);
     EXPECT_EQ(r.tab().current_history_step().label, "Change shape");

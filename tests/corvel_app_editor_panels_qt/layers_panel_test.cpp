@@ -15,6 +15,7 @@
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/sheet.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
@@ -238,7 +239,7 @@ TEST(LayersPanelView, ClipOnTheBottomLayerShowsTheRefusal) {
     Rig r(true, 1);
     QTest::mouseClick(r.find(QStringLiteral("clip")), Qt::LeftButton);
     QTest::qWait(20);  // the queued change is applied after the frame
-    EXPECT_TRUE(r.editor->pending_layer_ops.empty());
+    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
     EXPECT_FALSE(find_layer_by_id(r.tab().document(), 1)->clipped);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_TRUE(r.toasts.shown[0].sticky);

@@ -36,6 +36,9 @@ namespace corvel_app::editor {
 namespace sheets {
 struct SheetsState;
 }
+namespace tasks {
+struct LayerOpQueue;
+}
 
 class Editor : public std::enable_shared_from_this<Editor> {
   public:
@@ -452,11 +455,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Adds the correction's adjustment layers above the active layer in one step, with a toast
     // whose "Undo" takes the step back.
     void auto_adjust(AutoCorrection correction);
-    // Appended by the panels' controls (then the editor redraws); applied in one pass, in order,
-    // by `tasks::apply_layer_ops` once the view has drawn its next frame.
-    std::vector<LayerOp> pending_layer_ops;
-    // The adjustment panel's rows, for the queued toggles of adjustment settings.
-    AdjustmentRows adjustment_rows;
+    // The layer changes the panels queue and the rows their adjustment toggles read
+    // (editor/tasks/layer_ops.h), made by the tasks at their first use.
+    std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() { return layer_ops_part_; }
+    const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const { return layer_ops_part_; }
     // The refusal's text as a sticky toast, then a redraw.
     void show_refusal(EditRefusal refusal);
     // ---- Status bar and sample pictures (editor/status_message.cpp, editor/open_sample.cpp) ----
@@ -687,6 +689,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     Subscription preferences_subscription_;
     TimerHandle autosave_timer_;
     std::shared_ptr<sheets::SheetsState> sheets_part_;
+    std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
 };
 
 // The live editor of the main window, or none when there is none or it has been released.

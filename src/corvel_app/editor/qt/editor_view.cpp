@@ -93,7 +93,7 @@ void EditorView::refresh() {
         canvas_slot_->setFocus(Qt::OtherFocusReason);
     }
     // Layer changes the panels queued are applied once, in order, after this frame.
-    if (!editor_->pending_layer_ops.empty())
+    if (tasks::layer_ops_waiting(*editor_) > 0)
         defer_update<Editor>(
             editor_, [](Editor& e) { tasks::apply_layer_ops(e); }, this);
     update();

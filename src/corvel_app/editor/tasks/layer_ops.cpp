@@ -16,8 +16,19 @@ constexpr records::Rgb new_shape_fill{0.23f, 0.51f, 0.96f};
 
 }  // namespace
 
+LayerOpQueue& layer_op_queue(Editor& editor) {
+    std::shared_ptr<LayerOpQueue>& part = editor.layer_ops_part();
+    if (!part) part = std::make_shared<LayerOpQueue>();
+    return *part;
+}
+
+std::size_t layer_ops_waiting(const Editor& editor) {
+    const std::shared_ptr<LayerOpQueue>& part = editor.layer_ops_part();
+    return part ? part->pending.size() : 0;
+}
+
 void queue_layer_op(Editor& editor, LayerOp op) {
-    editor.pending_layer_ops.push_back(std::move(op));
+    layer_op_queue(editor).pending.push_back(std::move(op));
     editor.refresh_window();
 }
 
@@ -33,8 +44,9 @@ void commit_layer_change(Editor& editor, Editor::Tab& tab, std::string label,
 }
 
 void apply_layer_ops(Editor& editor) {
-    std::vector<LayerOp> queue = std::move(editor.pending_layer_ops);
-    editor.pending_layer_ops.clear();
+    LayerOpQueue& state = layer_op_queue(editor);
+    std::vector<LayerOp> queue = std::move(state.pending);
+    state.pending.clear();
     const auto& t = l10n::layer_edit();
     for (LayerOp& op : queue) {
         Editor::Tab* tab = editor.current_tab();
@@ -91,11 +103,11 @@ void apply_layer_ops(Editor& editor) {
                     // A stale id may name a layer of another kind by now: its pixels stay.
                     if (!layer || !std::holds_alternative<raster::AdjustmentContent>(layer->kind))
                         return editor.show_refusal(EditRefusal::choose_layer_first);
-                    if (!editor.adjustment_rows.values || !editor.adjustment_rows.set) return;
-                    const std::vector<float> rows = editor.adjustment_rows.values(o.adjustment);
+                    if (!state.adjustment_rows.values || !state.adjustment_rows.set) return;
+                    const std::vector<float> rows = state.adjustment_rows.values(o.adjustment);
                     const float value = o.setting < rows.size() && rows[o.setting] > 0.5f ? 0 : 1;
                     records::Adjustment changed =
-                        editor.adjustment_rows.set(o.adjustment, std::size_t(o.setting), value);
+                        state.adjustment_rows.set(o.adjustment, std::size_t(o.setting), value);
                     raster::AdjustmentContent content;
                     content.kind = std::uint8_t(changed.index());
                     content.adjustment =

@@ -496,7 +496,7 @@ void LayersPanel::refresh() {
         {{"width", std::to_string(shown.width)}, {"height", std::to_string(shown.height)}})));
 
     // Queued layer changes are applied after this frame, in one pass.
-    if (!e->pending_layer_ops.empty() && !ops_queued_) {
+    if (tasks::layer_ops_waiting(*e) > 0 && !ops_queued_) {
         ops_queued_ = true;
         QTimer::singleShot(0, this, [this] {
             ops_queued_ = false;

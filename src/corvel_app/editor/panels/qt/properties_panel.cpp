@@ -124,8 +124,10 @@ PropertiesPanel::PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     // The queued switches of adjustment rows read the rows through the editor.
-    if (auto e = editor_.lock(); e && !e->adjustment_rows.values)
-        install_adjustment_rows(e->adjustment_rows);
+    if (auto e = editor_.lock()) {
+        AdjustmentRows& rows = tasks::layer_op_queue(*e).adjustment_rows;
+        if (!rows.values) install_adjustment_rows(rows);
+    }
 }
 
 void PropertiesPanel::queue(LayerOp op) {
