@@ -107,7 +107,7 @@ void BM_SelectSubjectCommit(benchmark::State& state) {
         const corvel_app::editor::tasks::SubjectJobTicket ticket{tab.id, tab.edit_count, {}};
         std::optional<Selection> copy = mask;
         state.ResumeTiming();
-        r.editor->finish_select_subject(ticket, std::move(copy));
+        corvel_app::editor::tasks::finish_select_subject(*r.editor, ticket, std::move(copy));
     }
 }
 BENCHMARK(BM_SelectSubjectCommit)->Unit(benchmark::kMillisecond);

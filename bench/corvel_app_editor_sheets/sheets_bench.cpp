@@ -24,6 +24,8 @@
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/refine_sheet.h"
 #include "corvel_app/ops/filters/engine.h"
 #include "corvel_app/ops/filters/preview_level.h"
@@ -88,8 +90,8 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
     auto e = editor::Editor::create(s);
     e->add_document_tab(layer24(), std::string("p"), std::nullopt);
     e->current_tab()->active_layer = 1;
-    e->open_filter_sheet(0);
-    auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(e->sheet.get());
+    editor::sheets::open_filter_sheet(*e, 0);
+    auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*e).get());
     double ui_ms = 0;
     auto ui = [&](auto&& f) {
         const auto t0 = Clock::now();
@@ -121,7 +123,7 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
     }
     state.counters["ui_ms"] = ui_ms;
     state.counters["ui_goal_ms"] = 16;
-    e->close_sheet();
+    editor::sheets::close_sheet(*e);
 }
 BENCHMARK(BM_BlurPreviewRoundTrip24)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -229,7 +231,7 @@ struct FitRig {
         composite_fit_frame(*e);  // the picture on screen before the sheet opens
     }
     ~FitRig() {
-        e->close_sheet();
+        editor::sheets::close_sheet(*e);
         exec.settle();
         e->canvas_show->canvas = nullptr;
     }
@@ -252,8 +254,9 @@ BENCHMARK(BM_BareBlurSigma10)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 // preview that follows runs outside the timing.
 void BM_FirstLookAtFit24(benchmark::State& state) {
     FitRig rig;
-    rig.e->open_filter_sheet(0);
-    auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(rig.e->sheet.get());
+    editor::sheets::open_filter_sheet(*rig.e, 0);
+    auto* sheet =
+        dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*rig.e).get());
     rig.exec.settle();
     float v = sigma;
     double most = 0;
@@ -322,10 +325,11 @@ void BM_SheetRoundTripAtFit24(benchmark::State& state) {
         editor::Editor::Tab& tab = *rig.e->current_tab();
         const std::size_t steps = tab.steps.size();
         const auto t0 = Clock::now();
-        rig.e->open_filter_sheet(0);
-        auto* sheet = dynamic_cast<editor::sheets::FilterSheet*>(rig.e->sheet.get());
+        editor::sheets::open_filter_sheet(*rig.e, 0);
+        auto* sheet =
+            dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*rig.e).get());
         sheet->set_value(0, sigma);
-        rig.e->confirm_sheet();
+        editor::sheets::confirm_sheet(*rig.e);
         rig.exec.run_until([&] { return tab.steps.size() > steps; });
         benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
         const auto t1 = Clock::now();

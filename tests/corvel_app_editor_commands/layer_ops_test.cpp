@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "corvel_app_ops/fixtures.h"
@@ -52,8 +53,8 @@ struct Rig {
         return *records::read_layer_extra(layer(shape).kept_blocks)->shape;
     }
     void run(std::vector<LayerOp> ops) {
-        for (auto& op : ops) editor->queue_layer_op(std::move(op));
-        editor->apply_layer_ops();
+        for (auto& op : ops) tasks::queue_layer_op(*editor, std::move(op));
+        tasks::apply_layer_ops(*editor);
     }
 };
 
@@ -61,12 +62,12 @@ TEST(LayerOps, QueuedTogglesApplyInOrderEachAsItsOwnStep) {
     Rig r;
     Editor::Tab& tab = r.open();
     const int redraws = r.redraws;
-    r.editor->queue_layer_op(layer_op::TogglePaintLock{});
-    r.editor->queue_layer_op(layer_op::TogglePaintLock{});
+    tasks::queue_layer_op(*r.editor, layer_op::TogglePaintLock{});
+    tasks::queue_layer_op(*r.editor, layer_op::TogglePaintLock{});
     EXPECT_GT(r.redraws, redraws);  // queueing only redraws
     EXPECT_EQ(tab.steps.size(), 1u);
-    r.editor->apply_layer_ops();
-    EXPECT_TRUE(r.editor->pending_layer_ops.empty());
+    tasks::apply_layer_ops(*r.editor);
+    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps[1].label, "Lock");
     EXPECT_EQ(tab.steps[2].label, "Lock");
@@ -91,7 +92,7 @@ TEST(LayerOps, WithoutAnActiveLayerEverythingIsDroppedSilently) {
     r.run({layer_op::SetShapeColour{r.shape, 0, std::nullopt}, layer_op::ToggleClip{}});
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());
-    EXPECT_TRUE(r.editor->pending_layer_ops.empty());
+    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
 }
 
 TEST(LayerOps, ShapeColoursSwitchOnWithTheirDefaults) {
@@ -199,7 +200,7 @@ TEST(LayerOps, MaskToSelectionSelectsTheMaskAsAStep) {
     raster::Mask mask;
     mask.image = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
     d.layer_by_id_mut(r.pixels)->mask = mask;
-    r.editor->commit_layer_change(tab, "m", std::move(d), std::nullopt);
+    tasks::commit_layer_change(*r.editor, tab, "m", std::move(d), std::nullopt);
     r.run({layer_op::MaskToSelection{}});
     ASSERT_TRUE(tab.selection);
     EXPECT_EQ(tab.steps.back().label, "Select");
@@ -224,12 +225,13 @@ TEST(LayerOps, AdjustmentTogglesFlipAroundOneHalf) {
         content.adjustment = std::make_shared<const records::Adjustment>();
         const std::uint32_t adj = ops::insert_layer(
             d, r.pixels, Layer::make(0, "A", raster::LayerKind(std::move(content))));
-        r.editor->commit_layer_change(tab, "a", std::move(d), std::nullopt);
+        tasks::commit_layer_change(*r.editor, tab, "a", std::move(d), std::nullopt);
         std::optional<float> set_to;
-        r.editor->adjustment_rows.values = [&](const records::Adjustment&) {
+        tasks::layer_op_queue(*r.editor).adjustment_rows.values = [&](const records::Adjustment&) {
             return std::vector<float>{c.value};
         };
-        r.editor->adjustment_rows.set = [&](const records::Adjustment& a, std::size_t, float v) {
+        tasks::layer_op_queue(*r.editor).adjustment_rows.set = [&](const records::Adjustment& a,
+                                                                   std::size_t, float v) {
             set_to = v;
             return a;
         };

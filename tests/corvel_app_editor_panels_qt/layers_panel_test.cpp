@@ -12,8 +12,10 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/sheet.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
@@ -237,7 +239,7 @@ TEST(LayersPanelView, ClipOnTheBottomLayerShowsTheRefusal) {
     Rig r(true, 1);
     QTest::mouseClick(r.find(QStringLiteral("clip")), Qt::LeftButton);
     QTest::qWait(20);  // the queued change is applied after the frame
-    EXPECT_TRUE(r.editor->pending_layer_ops.empty());
+    EXPECT_EQ(tasks::layer_ops_waiting(*r.editor), 0u);
     EXPECT_FALSE(find_layer_by_id(r.tab().document(), 1)->clipped);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_TRUE(r.toasts.shown[0].sticky);
@@ -343,11 +345,11 @@ TEST(LayersPanelView, EffectsBadgeOpensTheStyleSheetForItsLayer) {
     QTest::mouseClick(badge, Qt::LeftButton, {}, badge->rect().center());
     QApplication::processEvents();
 
-    ASSERT_NE(editor->sheet, nullptr);
-    EXPECT_EQ(editor->sheet->kind(), sheets::SheetKind::layer_style);
+    ASSERT_NE(sheets::shown_sheet(*editor), nullptr);
+    EXPECT_EQ(sheets::shown_sheet(*editor)->kind(), sheets::SheetKind::layer_style);
     EXPECT_EQ(editor->current_tab()->active_layer, 1u);
     EXPECT_NE(sheets::qt::open_sheet_dialog(&window), nullptr);
-    editor->cancel_sheet();
+    sheets::cancel_sheet(*editor);
 }
 
 // Without an active layer the picture's section shows its size, folded in bit 0 of the

@@ -13,6 +13,8 @@
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
@@ -89,8 +91,8 @@ TEST(CanvasRepaint, ChangesOfTheModelRepaintTheCanvasWithoutAnyInput) {
     const Case cases[] = {
         {"a Levels preview from its sheet",
          [](Window& w) {
-             w.editor().open_adjustment_sheet(1);
-             auto* s = dynamic_cast<sheets::AdjustSheet*>(w.editor().sheet.get());
+             sheets::open_adjustment_sheet(w.editor(), 1);
+             auto* s = dynamic_cast<sheets::AdjustSheet*>(sheets::shown_sheet(w.editor()).get());
              ASSERT_TRUE(s);
              s->toggle_as_layer();
              s->set_row(0, 150);  // the darkest input raised: the grey goes black
@@ -139,8 +141,8 @@ TEST(CanvasRepaint, TheSubjectFoundIsOutlinedWithoutInput) {
     const int paints = w.watch.paints;
     EXPECT_FALSE(w.area()->ants_running());
     // The UI thread's half of the search: its selection becomes the tab's.
-    w.editor().finish_select_subject({tab.id, tab.edit_count, std::nullopt},
-                                     ops_test::selection_with({100, 100, 400, 300}, 1.0f));
+    tasks::finish_select_subject(w.editor(), {tab.id, tab.edit_count, std::nullopt},
+                                 ops_test::selection_with({100, 100, 400, 300}, 1.0f));
     EXPECT_TRUE(wait_for([&] { return w.watch.paints > paints; }));
     EXPECT_TRUE(w.area()->last_overlay().selection_outline) << "no outline drawn";
     EXPECT_TRUE(w.area()->ants_running());

@@ -14,6 +14,8 @@
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/sheets/colour_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
 #include "corvel_app_editor_qt/editor_window.h"
@@ -100,12 +102,12 @@ TEST(ColourChips, ShowTheEditorsColoursAfterThePickerTheSheetAndSwap) {
          rgb(0.2f, 0.8f, 0.4f), Qt::white},
         {"colour sheet",
          [](Window& w) {
-             w.editor().open_color_sheet(false);
+             sheets::open_color_sheet(w.editor(), false);
              ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet() && w.sheet()->isVisible(); }));
-             auto* s = dynamic_cast<sheets::ColorSheet*>(w.editor().sheet.get());
+             auto* s = dynamic_cast<sheets::ColorSheet*>(sheets::shown_sheet(w.editor()).get());
              ASSERT_TRUE(s);
              s->set_colour({255, 0, 0});
-             w.editor().close_sheet();
+             sheets::close_sheet(w.editor());
              ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sheet(); }));
          },
          Qt::black, Qt::red},
@@ -204,7 +206,7 @@ TEST(EditorKeys, CtrlSReachesSaveAfterEveryCardClosesAndAfterAPanelEdit) {
     };
     auto sheet_closed_by = [](const char* button) {
         return [button](Window& w) {
-            w.editor().open_adjustment_sheet(1);
+            sheets::open_adjustment_sheet(w.editor(), 1);
             ASSERT_TRUE(QTest::qWaitFor([&] { return w.sheet() && w.sheet()->isVisible(); }));
             QTest::mouseClick(w.sheet()->findChild<QPushButton*>(button), Qt::LeftButton);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sheet(); }));

@@ -13,6 +13,7 @@
 #include "common/qt/qstring.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app_editor_qt/editor_window.h"
 #include "corvel_app_ops/fixtures.h"
@@ -86,7 +87,8 @@ TEST(SheetFocus, AfterASheetFromTheMenuTheCanvasTakesTheKeys) {
                                   Qt::LeftButton);
                 break;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.sheet() && !w.editor().sheet; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !w.sheet() && !sheets::shown_sheet(w.editor()); }));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), w.canvas()) << "close " << int(how);
         // The canvas's own keys, the tool letters.

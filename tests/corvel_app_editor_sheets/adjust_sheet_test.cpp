@@ -7,6 +7,8 @@
 
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/handlers/adjust_handlers.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -29,7 +31,7 @@ float levels_red(float darkest) {
 }
 
 AdjustSheet& open_pixels_sheet(SheetRig& r, std::uint8_t choice = levels) {
-    r.editor->open_adjustment_sheet(choice);
+    sheets::open_adjustment_sheet(*r.editor, choice);
     auto* s = r.open_sheet<AdjustSheet>();
     EXPECT_TRUE(s);
     s->toggle_as_layer();  // straight onto the pixels: the background preview
@@ -62,9 +64,9 @@ TEST(AdjustSheet, OnlyTheLatestOfThreeQuickChangesReachesTheCanvas) {
 TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
     // Cancel, the toolkit's own dismissal (Escape) and opening another sheet over it.
     const std::function<void(Editor&)> closes[] = {
-        [](Editor& e) { e.cancel_sheet(); },
-        [](Editor& e) { e.close_sheet(); },
-        [](Editor& e) { e.open_adjustment_sheet(invert); },
+        [](Editor& e) { sheets::cancel_sheet(e); },
+        [](Editor& e) { sheets::close_sheet(e); },
+        [](Editor& e) { sheets::open_adjustment_sheet(e, invert); },
     };
     for (const auto& close : closes) {
         SheetRig r;
@@ -77,7 +79,7 @@ TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
         r.editor->preview_selection = r.editor->current_tab()->selection;
         close(*r.editor);
         r.settle();
-        const bool other_sheet = r.editor->sheet != nullptr;
+        const bool other_sheet = sheets::shown_sheet(*r.editor) != nullptr;
         if (!other_sheet) {
             EXPECT_FALSE(r.editor->preview_document);
             EXPECT_FALSE(r.editor->preview_selection);
@@ -94,9 +96,9 @@ TEST(AdjustSheet, ApplyCommitsTheShownPreviewWithoutComputingItAgain) {
     AdjustSheet& s = open_pixels_sheet(r);
     s.set_row(0, 30);
     r.settle();
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     EXPECT_TRUE(r.exec.back.empty() && r.exec.timers.empty()) << "no second computation";
-    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Levels");
     EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30));
@@ -108,7 +110,7 @@ TEST(AdjustSheet, ApplyWhileWorkingRunsOneStepJob) {
     Editor::Tab& tab = r.picture();
     AdjustSheet& s = open_pixels_sheet(r);
     s.set_row(0, 30);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Levels…");
     r.settle();
@@ -129,7 +131,7 @@ TEST(AdjustSheet, ApplyAfterAnUndoRecomputesOnTheUndoneState) {
     r.settle();
     r.clock.t += 10s;
     r.editor->undo_redo(true, r.clock.t);  // back to 0.2 red, while the sheet is open
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Levels");
@@ -139,14 +141,14 @@ TEST(AdjustSheet, ApplyAfterAnUndoRecomputesOnTheUndoneState) {
 TEST(AdjustSheet, AsItsOwnLayerPreviewsAtOnceAndAddsOneNamedLayer) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    r.editor->open_adjustment_sheet(levels);
+    sheets::open_adjustment_sheet(*r.editor, levels);
     auto* s = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(s && s->as_layer());
     ASSERT_TRUE(r.editor->preview_document) << "no background job for a new layer";
     EXPECT_FALSE(s->working());
     EXPECT_EQ(r.editor->preview_document->layers.size(), 2u);
     s->set_row(0, 30);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
     const auto& layers = tab.document().layers;
     ASSERT_EQ(layers.size(), 2u);
@@ -158,9 +160,9 @@ TEST(AdjustSheet, AsItsOwnLayerPreviewsAtOnceAndAddsOneNamedLayer) {
 TEST(AdjustSheet, TheTitleFollowsTheAdjustmentAndLabelsTheStep) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    r.editor->open_adjustment_sheet(remove_colour);
-    EXPECT_EQ(r.editor->sheet->title(), "Remove colour");
-    r.editor->open_adjustment_sheet(hue_saturation);
+    sheets::open_adjustment_sheet(*r.editor, remove_colour);
+    EXPECT_EQ(sheets::shown_sheet(*r.editor)->title(), "Remove colour");
+    sheets::open_adjustment_sheet(*r.editor, hue_saturation);
     auto* s = r.open_sheet<AdjustSheet>();
     EXPECT_EQ(s->title(), "Hue and saturation");
     s->set_row(1, -100);  // saturation
@@ -168,7 +170,7 @@ TEST(AdjustSheet, TheTitleFollowsTheAdjustmentAndLabelsTheStep) {
     s->set_row(0, 30);  // any hue turns it back
     EXPECT_EQ(s->title(), "Hue and saturation");
     s->set_row(0, 0);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Remove colour");
 }
@@ -176,7 +178,7 @@ TEST(AdjustSheet, TheTitleFollowsTheAdjustmentAndLabelsTheStep) {
 TEST(AdjustSheet, ACheckRowTurnsOffAboveAHalfAndOnOtherwise) {
     SheetRig r;
     r.picture();
-    r.editor->open_adjustment_sheet(hue_saturation);
+    sheets::open_adjustment_sheet(*r.editor, hue_saturation);
     auto* s = r.open_sheet<AdjustSheet>();
     const auto rows = s->rows();
     unsigned check = 0;
@@ -197,11 +199,11 @@ TEST(AdjustSheet, ACheckRowTurnsOffAboveAHalfAndOnOtherwise) {
 TEST(AdjustSheet, LayoutFollowsTheKind) {
     SheetRig r;
     r.picture();
-    r.editor->open_adjustment_sheet(invert);
+    sheets::open_adjustment_sheet(*r.editor, invert);
     auto* s = r.open_sheet<AdjustSheet>();
     EXPECT_TRUE(s->rows().empty());
     EXPECT_FALSE(s->is_curves());
-    r.editor->open_adjustment_sheet(curves);
+    sheets::open_adjustment_sheet(*r.editor, curves);
     s = r.open_sheet<AdjustSheet>();
     EXPECT_TRUE(s->is_curves());
     EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {1, 1}}));
@@ -210,7 +212,7 @@ TEST(AdjustSheet, LayoutFollowsTheKind) {
     EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {0.5f, 0.7f}, {1, 1}}));
     s->set_curve({{0.3f, 0.3f}});
     EXPECT_EQ(s->curve_points(), (std::vector<records::CurvePoint>{{0, 0}, {1, 1}}));
-    r.editor->open_adjustment_sheet(colour_balance);
+    sheets::open_adjustment_sheet(*r.editor, colour_balance);
     s = r.open_sheet<AdjustSheet>();
     EXPECT_EQ(s->heading_before(0), "Midtones");
     EXPECT_EQ(s->heading_before(3), "Shadows");
@@ -220,15 +222,15 @@ TEST(AdjustSheet, LayoutFollowsTheKind) {
 
 TEST(AdjustSheet, NoTabNoSheetAndATabClosedUnderItCommitsNothing) {
     SheetRig r;
-    r.editor->open_adjustment_sheet(levels);
-    EXPECT_FALSE(r.editor->sheet);
+    sheets::open_adjustment_sheet(*r.editor, levels);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
     r.picture();
     open_pixels_sheet(r);
     r.settle();
     r.editor->remove_document_tab(0);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     r.settle();
-    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
     EXPECT_TRUE(r.editor->tabs.empty());
 }
 

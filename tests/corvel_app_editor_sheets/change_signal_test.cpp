@@ -10,6 +10,8 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
@@ -121,7 +123,7 @@ struct Rig : SheetRig {
         editor->canvas_show->canvas = &canvas;
     }
     AdjustSheet& levels_on_pixels() {
-        editor->open_adjustment_sheet(levels);
+        sheets::open_adjustment_sheet(*editor, levels);
         auto* s = open_sheet<AdjustSheet>();
         EXPECT_TRUE(s);
         s->toggle_as_layer();  // on the pixels: the preview is a worker's
@@ -209,7 +211,8 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
         {"a preview shown",
          {},
          [](Rig& r) {
-             r.editor->set_preview_override(r.editor->current_tab()->document().shallow_clone());
+             sheets::set_preview_override(*r.editor,
+                                          r.editor->current_tab()->document().shallow_clone());
          },
          ChangeKind::preview_start,
          std::nullopt,
@@ -217,30 +220,32 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          ChangeKind::picture},
         {"a preview replaced",
          [](Rig& r) {
-             r.editor->set_preview_override(r.editor->current_tab()->document().shallow_clone());
+             sheets::set_preview_override(*r.editor,
+                                          r.editor->current_tab()->document().shallow_clone());
          },
          [](Rig& r) {
-             r.editor->set_preview_override(r.editor->current_tab()->document().shallow_clone());
+             sheets::set_preview_override(*r.editor,
+                                          r.editor->current_tab()->document().shallow_clone());
          },
          ChangeKind::preview_start, std::nullopt,
          ChangeKind::preview_stop | ChangeKind::preview_commit, ChangeKind::picture},
         {"a selection previewed",
          {},
          [](Rig& r) {
-             r.editor->set_preview_selection(ops_test::selection_with({0, 0, 3, 3}, 1.0f));
+             sheets::set_preview_selection(*r.editor, ops_test::selection_with({0, 0, 3, 3}, 1.0f));
          },
          ChangeKind::preview_start,
          std::nullopt,
          ChangeKind::preview_commit,
          ChangeKind::selection},
         {"a sheet's preview cancelled", [](Rig& r) { r.levels_on_pixels(); },
-         [](Rig& r) { r.editor->cancel_sheet(); }, ChangeKind::preview_stop, std::nullopt,
+         [](Rig& r) { sheets::cancel_sheet(*r.editor); }, ChangeKind::preview_stop, std::nullopt,
          ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::picture},
         {"a sheet closed by Escape", [](Rig& r) { r.levels_on_pixels(); },
-         [](Rig& r) { r.editor->close_sheet(); }, ChangeKind::preview_stop, std::nullopt,
+         [](Rig& r) { sheets::close_sheet(*r.editor); }, ChangeKind::preview_stop, std::nullopt,
          ChangeKind::preview_start | ChangeKind::preview_commit, ChangeKind::picture},
         {"a sheet's preview kept", [](Rig& r) { r.levels_on_pixels(); },
-         [](Rig& r) { r.editor->confirm_sheet(); }, ChangeKind::preview_commit, std::nullopt,
+         [](Rig& r) { sheets::confirm_sheet(*r.editor); }, ChangeKind::preview_commit, std::nullopt,
          ChangeKind::preview_start | ChangeKind::preview_stop, ChangeKind::picture},
     };
     for (const Case& c : cases) {
@@ -315,7 +320,7 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
     const Case cases[] = {
         {"a sheet's preview",
          [](Rig& r) {
-             r.editor->open_adjustment_sheet(levels);
+             sheets::open_adjustment_sheet(*r.editor, levels);
              auto* s = r.open_sheet<AdjustSheet>();
              s->toggle_as_layer();
              r.settle();
@@ -367,7 +372,7 @@ TEST(EditorChanges, TheSubjectFoundIsAnnouncedOnceItIsTheTabsSelection) {
         if (c.kinds.has(ChangeKind::selection))
             selected_when_heard = r.editor->current_tab()->selection.has_value();
     });
-    r.editor->finish_select_subject(ticket, ops_test::selection_with({2, 2, 6, 6}, 1.0f));
+    tasks::finish_select_subject(*r.editor, ticket, ops_test::selection_with({2, 2, 6, 6}, 1.0f));
     EXPECT_EQ(h.count(ChangeKind::selection), 1);
     EXPECT_TRUE(selected_when_heard);
     EXPECT_EQ(h.count(ChangeKind::picture), 0);

@@ -8,6 +8,8 @@
 #include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/filters/preview_level.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -33,7 +35,7 @@ TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
     SheetRig r;
     edge_picture(r);
     r.editor->last_filter = actions::AnyFilter{blur, {9}};
-    r.editor->open_filter_sheet(blur);
+    sheets::open_filter_sheet(*r.editor, blur);
     auto* s = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->title(), "Blur");
@@ -49,9 +51,9 @@ TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
     EXPECT_EQ(s->note(), "Working out the preview…");
     s->set_value(0, std::numeric_limits<double>::infinity());
     EXPECT_EQ(s->values()[0], 4.0f);
-    r.editor->open_filter_sheet(find_edges);
+    sheets::open_filter_sheet(*r.editor, find_edges);
     EXPECT_TRUE(r.open_sheet<FilterSheet>()->settings().empty());
-    r.editor->open_filter_sheet(200);  // past the catalogue: the sheet stays as it was
+    sheets::open_filter_sheet(*r.editor, 200);  // past the catalogue: the sheet stays as it was
     EXPECT_EQ(r.open_sheet<FilterSheet>()->filter_kind(), find_edges);
 }
 
@@ -59,20 +61,20 @@ TEST(FilterSheet, ApplyBecomesTheLastFilterAndCancelLeavesItAlone) {
     SheetRig r;
     Editor::Tab& tab = edge_picture(r);
     r.editor->last_filter = actions::AnyFilter{find_edges, {}};
-    r.editor->open_filter_sheet(blur);
+    sheets::open_filter_sheet(*r.editor, blur);
     r.open_sheet<FilterSheet>()->set_value(0, 3);
     r.settle();
-    r.editor->cancel_sheet();
+    sheets::cancel_sheet(*r.editor);
     r.settle();
     EXPECT_EQ(r.editor->last_filter->kind, find_edges);
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_FALSE(r.editor->preview_document);
 
-    r.editor->open_filter_sheet(blur);
+    sheets::open_filter_sheet(*r.editor, blur);
     r.open_sheet<FilterSheet>()->set_value(0, 3);
     r.settle();
     const float previewed = r.shown_red(3, 4);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps.back().label, "Blur");
     EXPECT_FLOAT_EQ(r.tab_red(3, 4), previewed) << "the preview is what was committed";
@@ -84,10 +86,10 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     tab.active_layer.reset();
-    r.editor->open_filter_sheet(blur);
+    sheets::open_filter_sheet(*r.editor, blur);
     r.settle();
     EXPECT_FALSE(r.editor->preview_document);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     r.settle();
     EXPECT_EQ(r.notices, std::vector<std::string>{"Choose a layer first."});
     EXPECT_EQ(tab.steps.size(), 1u);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/picture_sheets.h"
 #include "corvel_app_editor_handlers/canvas_rig.h"
 #include "l10n/l10n.h"
 
@@ -116,30 +118,30 @@ TEST(FontSheet, TheListIsBuiltOnceAndChoosingSetsThePendingStyle) {
 
 TEST(ListSheets, EnterAndARowCloseThePaletteAndAFontRowClosesItsSheet) {
     test::CanvasRig r;
-    r.editor->open_command_palette();
-    auto* palette = dynamic_cast<PaletteSheet*>(r.editor->sheet.get());
+    sheets::open_command_palette(*r.editor);
+    auto* palette = dynamic_cast<PaletteSheet*>(sheets::shown_sheet(*r.editor).get());
     ASSERT_TRUE(palette);
     palette->set_query("zzzq");
     EXPECT_FALSE(palette->enter());
-    EXPECT_TRUE(r.editor->sheet);  // nothing matches: stays open
+    EXPECT_TRUE(sheets::shown_sheet(*r.editor));  // nothing matches: stays open
     palette->set_query("blur");
     const auto cmd = palette->enter();
     ASSERT_TRUE(cmd);
     EXPECT_EQ(cmd->name, palette_rows("blur").front().command.name);
-    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
 
-    r.editor->font_families =
+    sheets::sheets_state(*r.editor).font_families =
         std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"A", "b"});
-    r.editor->open_font_sheet();
-    auto* fonts = dynamic_cast<FontSheet*>(r.editor->sheet.get());
+    sheets::open_font_sheet(*r.editor);
+    auto* fonts = dynamic_cast<FontSheet*>(sheets::shown_sheet(*r.editor).get());
     ASSERT_TRUE(fonts);
     EXPECT_EQ(fonts->rows(), (std::vector<std::string>{"A", "b"}));
     fonts->choose("b");
     EXPECT_EQ(r.editor->tool_settings().text_font, "b");
-    EXPECT_FALSE(r.editor->sheet);
-    r.editor->open_font_sheet();  // the same list again, an empty query
-    EXPECT_EQ(dynamic_cast<FontSheet*>(r.editor->sheet.get())->query(), "");
-    EXPECT_EQ(dynamic_cast<FontSheet*>(r.editor->sheet.get())->rows().size(), 2u);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
+    sheets::open_font_sheet(*r.editor);  // the same list again, an empty query
+    EXPECT_EQ(dynamic_cast<FontSheet*>(sheets::shown_sheet(*r.editor).get())->query(), "");
+    EXPECT_EQ(dynamic_cast<FontSheet*>(sheets::shown_sheet(*r.editor).get())->rows().size(), 2u);
 }
 
 }  // namespace

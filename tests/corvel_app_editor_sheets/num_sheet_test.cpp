@@ -10,6 +10,9 @@
 #include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/ops/layer_tree.h"
 
+#include "corvel_app/editor/sheets/num_command.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -75,7 +78,7 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     r.editor->recording.emplace();
-    r.editor->apply_num_command({{40'000, 25'001}, 0, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(*r.editor, {{40'000, 25'001}, 0, NumCommand::image_size, 1, 1});
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
@@ -83,7 +86,7 @@ TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.editor->recording->empty()) << "a refused size is not recorded";
     // One billion pixels is allowed: the job is queued (and not run here).
-    r.editor->apply_num_command({{40'000, 25'000}, 0, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(*r.editor, {{40'000, 25'000}, 0, NumCommand::image_size, 1, 1});
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Picture size…");
     EXPECT_FALSE(r.toasts.shown.back().sticky);
     EXPECT_EQ(r.toasts.shown.back().duration, std::chrono::seconds(8)) << "progress goes by itself";
@@ -97,7 +100,7 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     std::vector<std::string> guide;
     r.editor->guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
     r.editor->recording.emplace();
-    r.editor->apply_num_command({{16, 4}, 2, NumCommand::image_size, 1, 1});
+    sheets::apply_num_command(*r.editor, {{16, 4}, 2, NumCommand::image_size, 1, 1});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Picture size");
@@ -107,7 +110,7 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     EXPECT_EQ(guide, std::vector<std::string>{"size"});
     // Canvas 16 -> 32 wide, kept at the middle column: the picture lands at x 8.
     r.editor->tool_state().set_second_colour({1, 0, 0});
-    r.editor->apply_num_command({{32, 4}, 1, NumCommand::canvas_size, 1, 0});
+    sheets::apply_num_command(*r.editor, {{32, 4}, 1, NumCommand::canvas_size, 1, 0});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps.back().label, "Canvas size");
@@ -117,9 +120,9 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     EXPECT_EQ(ops_test::pixel(std::get<raster::PixelContent>(tab.document().layers[0].kind).image,
                               7, 0)[1],
               0.0f);
-    r.editor->apply_num_command({{300'001, 4}, 0, NumCommand::canvas_size, 1, 1});
+    sheets::apply_num_command(*r.editor, {{300'001, 4}, 0, NumCommand::canvas_size, 1, 1});
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.");
-    r.editor->apply_num_command({{200'000, 200'000}, 0, NumCommand::canvas_size, 1, 1});
+    sheets::apply_num_command(*r.editor, {{200'000, 200'000}, 0, NumCommand::canvas_size, 1, 1});
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.") << "over a billion pixels";
     r.settle();
     EXPECT_EQ(tab.steps.size(), 3u);
@@ -128,15 +131,15 @@ TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
 TEST(NumCommand, SelectionChangesWorkOnTheSelectionAndNeedOne) {
     SheetRig r;
     Editor::Tab& tab = r.picture(32);
-    r.editor->open_num_sheet(std::uint8_t(NumCommand::border_selection));
-    EXPECT_FALSE(r.editor->sheet);
+    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::border_selection));
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
     EXPECT_EQ(r.toasts.shown.back().text, "Select an area first.");
     tab.selection = ops_test::selection_with({10, 10, 22, 22}, 1.0f);
-    r.editor->open_num_sheet(std::uint8_t(NumCommand::border_selection));
+    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::border_selection));
     auto* s = r.open_sheet<NumSheet>();
     ASSERT_TRUE(s);
     s->set_value(0, 9);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Change selection");
     // Row 16: the old edge at x 10; the band runs from 5 (5 outside) to 13 (4 inside).
@@ -144,10 +147,10 @@ TEST(NumCommand, SelectionChangesWorkOnTheSelectionAndNeedOne) {
     EXPECT_EQ(at(*tab.selection, 5, 16), 1.0f);
     EXPECT_EQ(at(*tab.selection, 13, 16), 1.0f);
     EXPECT_EQ(at(*tab.selection, 14, 16), 0.0f);
-    r.editor->apply_num_command({{-3}, 0, NumCommand::expand_selection, 1, 1});
+    sheets::apply_num_command(*r.editor, {{-3}, 0, NumCommand::expand_selection, 1, 1});
     EXPECT_EQ(at(*tab.selection, 4, 16), 0.0f) << "grow by a negative amount grows by 0";
     EXPECT_EQ(at(*tab.selection, 5, 16), 1.0f);
-    r.editor->apply_num_command({{3}, 0, NumCommand::smooth_selection, 1, 1});
+    sheets::apply_num_command(*r.editor, {{3}, 0, NumCommand::smooth_selection, 1, 1});
     for (int x = 0; x < 32; ++x) {
         const float v = at(*tab.selection, x, 16);
         EXPECT_TRUE(v == 0.0f || v == 1.0f) << x;
@@ -158,12 +161,12 @@ TEST(NumCommand, TurnByAnAngleIsAStepJobRecordedOnceApplied) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     r.editor->recording.emplace();
-    r.editor->open_num_sheet(std::uint8_t(NumCommand::rotate_arbitrary));
+    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::rotate_arbitrary));
     auto* s = r.open_sheet<NumSheet>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->values(), std::vector<double>{15});
     s->set_choice(1);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Turn…");
     EXPECT_TRUE(r.editor->recording->empty());
     r.settle();
@@ -219,14 +222,14 @@ TEST(NumCommand, TheOutlinePaintsTheBandABruteForceSearchFinds) {
         Editor::Tab& tab = r.picture(32);
         tab.selection = disc_selection();
         r.editor->tool_state().set_main_colour({1, 0, 0});
-        r.editor->open_num_sheet(std::uint8_t(NumCommand::stroke));
+        sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::stroke));
         auto* s = r.open_sheet<NumSheet>();
         ASSERT_TRUE(s);
         EXPECT_EQ(s->values(), std::vector<double>{4});
         EXPECT_EQ(s->choice(), 1u) << "centred at opening";
         s->set_value(0, c.width);
         s->set_choice(c.position);
-        r.editor->confirm_sheet();
+        sheets::confirm_sheet(*r.editor);
         EXPECT_EQ(r.toasts.shown.back().text, "Applying Outline…");
         r.settle();
         ASSERT_EQ(tab.steps.size(), 2u);
@@ -255,19 +258,19 @@ TEST(NumCommand, TheOutlineNeedsALayerItCanPaintAndASelectionInThePicture) {
     Editor::Tab& tab = r.picture(16);
     const NumCommandArgs outline{{4}, 1, NumCommand::stroke, 1, 1};
     // No selection: the opener and the command both say what is missing.
-    r.editor->open_num_sheet(std::uint8_t(NumCommand::stroke));
-    EXPECT_FALSE(r.editor->sheet);
+    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::stroke));
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
     EXPECT_EQ(r.toasts.shown.back().text, "Select an area first.");
     // A selection wholly outside the picture: nothing to paint, no step.
     tab.selection = ops_test::selection_with({40, 40, 50, 50}, 1.0f);
-    r.editor->apply_num_command(outline);
+    sheets::apply_num_command(*r.editor, outline);
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u);
     // No active layer: nothing happens and nothing is said.
     tab.selection = ops_test::selection_with({4, 4, 12, 12}, 1.0f);
     tab.active_layer.reset();
     const std::size_t toasts = r.toasts.shown.size();
-    r.editor->apply_num_command(outline);
+    sheets::apply_num_command(*r.editor, outline);
     r.settle();
     EXPECT_EQ(r.toasts.shown.size(), toasts);
     EXPECT_EQ(tab.steps.size(), 1u);
@@ -276,7 +279,7 @@ TEST(NumCommand, TheOutlineNeedsALayerItCanPaintAndASelectionInThePicture) {
     const std::uint32_t group = d.next_layer_id++;
     d.layers.push_back(raster::Layer::make(group, "G", raster::GroupContent{}));
     r.editor->commit_document("group", std::move(d), {group, tab.selection}, std::nullopt);
-    r.editor->apply_num_command(outline);
+    sheets::apply_num_command(*r.editor, outline);
     r.settle();
     ASSERT_FALSE(r.notices.empty());
     EXPECT_EQ(r.notices.back(), "A group has no pixels of its own. Choose a layer inside it.");
@@ -323,7 +326,7 @@ TEST(NumCommand, MoveAndTurnMatchesTransformLayerAboutTheLayersMiddle) {
         tab.selection = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
         const raster::Document expected =
             transformed_by_hand(tab.document(), r.layer, 10, 14, c.dx, c.dy, c.sx, c.sy, c.degrees);
-        r.editor->apply_num_command({c.values, 0, NumCommand::numeric_transform, 1, 1});
+        sheets::apply_num_command(*r.editor, {c.values, 0, NumCommand::numeric_transform, 1, 1});
         r.settle();
         ASSERT_EQ(tab.steps.size(), 2u);
         EXPECT_EQ(tab.steps.back().label, "Transform");
@@ -357,7 +360,8 @@ TEST(NumCommand, MoveAndTurnTurnsALayerWithoutPixelsAboutTheCanvasMiddle) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     tab.active_layer.reset();
-    r.editor->apply_num_command({{5, 5, 100, 100, 0}, 0, NumCommand::numeric_transform, 1, 1});
+    sheets::apply_num_command(*r.editor,
+                              {{5, 5, 100, 100, 0}, 0, NumCommand::numeric_transform, 1, 1});
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());

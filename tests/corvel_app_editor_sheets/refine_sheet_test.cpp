@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -64,10 +66,10 @@ TEST(RefineSelection, SmoothLeavesAHardEdgeAndCrisperSteepensASoftOne) {
 
 TEST(RefineSheet, NeedsASelection) {
     SheetRig r;
-    r.editor->open_refine_sheet();
+    sheets::open_refine_sheet(*r.editor);
     r.picture();
-    r.editor->open_refine_sheet();
-    EXPECT_FALSE(r.editor->sheet);
+    sheets::open_refine_sheet(*r.editor);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
     ASSERT_EQ(r.toasts.shown.size(), 1u) << "without a picture nothing is said";
     EXPECT_EQ(r.toasts.shown[0].text, "Select an area first.");
 }
@@ -75,7 +77,7 @@ TEST(RefineSheet, NeedsASelection) {
 TEST(RefineSheet, OnlyTheLatestRefinementIsOutlinedAndApplyIsOneStep) {
     SheetRig r;
     Editor::Tab& tab = selected_picture(r);
-    r.editor->open_refine_sheet();
+    sheets::open_refine_sheet(*r.editor);
     auto* s = r.open_sheet<RefineSheet>();
     ASSERT_TRUE(s);
     EXPECT_FALSE(r.editor->preview_selection) << "nothing to compute at 0";
@@ -91,7 +93,7 @@ TEST(RefineSheet, OnlyTheLatestRefinementIsOutlinedAndApplyIsOneStep) {
     EXPECT_EQ(at(*r.editor->preview_selection, 7, 16), 1.0f);
     EXPECT_EQ(at(*r.editor->preview_selection, 6, 16), 0.0f) << "grown by 1, not by 2 or 4";
     EXPECT_EQ(at(*tab.selection, 7, 16), 0.0f) << "the tab's selection stays";
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     EXPECT_FALSE(r.editor->preview_selection);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Refine edge");
@@ -105,12 +107,12 @@ TEST(RefineSheet, CancelAndEscapeLeaveTheSelectionAndALateResultIsDropped) {
     for (bool escape : {false, true}) {
         SheetRig r;
         Editor::Tab& tab = selected_picture(r);
-        r.editor->open_refine_sheet();
+        sheets::open_refine_sheet(*r.editor);
         r.open_sheet<RefineSheet>()->set_value(0, 3);
         r.settle();
         ASSERT_TRUE(r.editor->preview_selection);
         r.open_sheet<RefineSheet>()->set_value(3, 5);
-        escape ? r.editor->close_sheet() : r.editor->cancel_sheet();
+        escape ? sheets::close_sheet(*r.editor) : sheets::cancel_sheet(*r.editor);
         r.settle();
         EXPECT_FALSE(r.editor->preview_selection);
         EXPECT_EQ(tab.steps.size(), 1u);

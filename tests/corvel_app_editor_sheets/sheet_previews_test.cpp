@@ -3,6 +3,8 @@
 // line rather than on the UI thread; a computed selection becomes the tab's as one step.
 #include <gtest/gtest.h>
 
+#include "corvel_app/editor/sheets/confirm_bodies.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -27,22 +29,26 @@ TEST(SheetPreviews, AnyPreviewThatGoesIsFreedByTheBackgroundLine) {
     } cases[] = {
         {"replaced by a newer preview",
          [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
-             e.set_preview_override(
-                 preview_on(raster::TilePool::create(raster::TilePool::unlimited)));
+             sheets::set_preview_override(
+                 e, preview_on(raster::TilePool::create(raster::TilePool::unlimited)));
          }},
         {"cleared",
-         [](Editor& e, const std::shared_ptr<raster::TilePool>&) { e.clear_preview_override(); }},
+         [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
+             sheets::clear_preview_override(e);
+         }},
         {"cancelled",
-         [](Editor& e, const std::shared_ptr<raster::TilePool>&) { e.cancel_sheet_preview(); }},
+         [](Editor& e, const std::shared_ptr<raster::TilePool>&) {
+             sheets::cancel_sheet_preview(e);
+         }},
         {"sheet closed",
-         [](Editor& e, const std::shared_ptr<raster::TilePool>&) { e.close_sheet(); }},
+         [](Editor& e, const std::shared_ptr<raster::TilePool>&) { sheets::close_sheet(e); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         SheetRig r;
         r.picture();
         auto pool = raster::TilePool::create(raster::TilePool::unlimited);
-        r.editor->set_preview_override(preview_on(pool));
+        sheets::set_preview_override(*r.editor, preview_on(pool));
         ASSERT_GT(pool->resident_bytes(), 0u);
         const std::size_t waiting = r.exec.back.size();
         c.leave(*r.editor, pool);
@@ -59,7 +65,7 @@ TEST(SheetPreviews, AnyPreviewThatGoesIsFreedByTheBackgroundLine) {
     // Cancelling with no preview shown leaves nothing to free.
     SheetRig r;
     r.picture();
-    r.editor->cancel_sheet_preview();
+    sheets::cancel_sheet_preview(*r.editor);
     EXPECT_TRUE(r.exec.back.empty());
 }
 
@@ -71,13 +77,13 @@ TEST(SheetPreviews, AComputedSelectionReplacesThePreviewedMaskAsOneStep) {
     for (const auto& c : cases) {
         SheetRig r;
         Editor::Tab& tab = r.picture();
-        r.editor->set_preview_selection(ops_test::selection_with({0, 0, 8, 8}, 0.5f));
+        sheets::set_preview_selection(*r.editor, ops_test::selection_with({0, 0, 8, 8}, 0.5f));
         const std::uint64_t serial = r.editor->preview_selection_serial;
         Selection chosen = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
         if (c.refined)
-            r.editor->apply_refined_selection(chosen);
+            sheets::apply_refined_selection(*r.editor, chosen);
         else
-            r.editor->apply_colour_range_selection(chosen);
+            sheets::apply_colour_range_selection(*r.editor, chosen);
         EXPECT_FALSE(r.editor->preview_selection);
         EXPECT_GT(r.editor->preview_selection_serial, serial);
         ASSERT_EQ(tab.steps.size(), 2u);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/sheet.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
@@ -59,7 +60,7 @@ struct SheetRig {
     }
     template <class S>
     S* open_sheet() {
-        return dynamic_cast<S*>(editor->sheet.get());
+        return dynamic_cast<S*>(sheets::shown_sheet(*editor).get());
     }
 };
 

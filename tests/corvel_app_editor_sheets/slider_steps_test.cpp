@@ -9,6 +9,8 @@
 
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "sheet_rig.h"
 #include "ui/core/slider_rules.h"
 #include "ui/core/text_format.h"
@@ -71,7 +73,7 @@ TEST(FractionalSliders, EveryAdjustmentRowWithDecimalsReachesItsDefaultAndEveryS
     r.picture();
     unsigned fractional = 0;
     for (std::uint8_t kind = 0; kind < 18; ++kind) {
-        r.editor->open_adjustment_sheet(kind);
+        sheets::open_adjustment_sheet(*r.editor, kind);
         auto* sheet = r.open_sheet<AdjustSheet>();
         if (!sheet) continue;
         const auto rows = sheet->rows();
@@ -82,7 +84,7 @@ TEST(FractionalSliders, EveryAdjustmentRowWithDecimalsReachesItsDefaultAndEveryS
                                                 rows[i].decimals, rows[i].minimum, rows[i].maximum,
                                                 rows[i].default_value});
         }
-        r.editor->close_sheet();
+        sheets::close_sheet(*r.editor);
     }
     EXPECT_GE(fractional, 4u) << "midtones, exposure, offset, gamma";
 }
@@ -90,7 +92,7 @@ TEST(FractionalSliders, EveryAdjustmentRowWithDecimalsReachesItsDefaultAndEveryS
 TEST(FractionalSliders, LevelsMidtonesKeepATyped13AndResetToOne) {
     SheetRig r;
     r.picture();
-    r.editor->open_adjustment_sheet(1);  // Levels
+    sheets::open_adjustment_sheet(*r.editor, 1);  // Levels
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
     const auto rows = sheet->rows();
@@ -109,7 +111,7 @@ TEST(FractionalSliders, LevelsMidtonesKeepATyped13AndResetToOne) {
 TEST(FilterSheet, ATypedRadiusInRangeIsTakenAndOneOutOfRangeHeldToIt) {
     SheetRig r;
     r.picture();
-    r.editor->open_filter_sheet(0);  // Blur: 0 to 100 px, one decimal
+    sheets::open_filter_sheet(*r.editor, 0);  // Blur: 0 to 100 px, one decimal
     auto* sheet = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(sheet);
     const auto& s = sheet->settings()[0];

@@ -4,6 +4,8 @@
 
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/fill_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "ui/core/recent_colors.h"
 
@@ -25,7 +27,7 @@ TEST(ColorSheet, EditsTheChipItOpenedFromAndMarksOnlyTheEqualSwatch) {
     SheetRig r;
     r.editor->tool_state().set_main_colour({1.0f, 0.5f, 0.0f});
     r.editor->tool_state().set_second_colour({1, 1, 1});
-    r.editor->open_color_sheet(false);
+    sheets::open_color_sheet(*r.editor, false);
     auto* s = r.open_sheet<ColorSheet>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->title(), "Second colour");
@@ -54,7 +56,7 @@ TEST(ColorSheet, EditsTheChipItOpenedFromAndMarksOnlyTheEqualSwatch) {
 TEST(ColorSheet, RecentColoursFollowTheFixedOnesWithoutRepeats) {
     RecentColours recent;
     SheetRig r;
-    r.editor->open_color_sheet(true);
+    sheets::open_color_sheet(*r.editor, true);
     auto* s = r.open_sheet<ColorSheet>();
     ui::push_recent_color({0, 0, 0});  // one of the sixteen
     for (std::uint8_t i = 1; i <= 6; ++i) ui::push_recent_color({i, i, i});
@@ -76,7 +78,7 @@ TEST(FillSheet, AppliesTheContentAtItsOpacityAsOneStep) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     tab.selection = ops_test::selection_with({0, 0, 4, 8}, 1.0f);
-    r.editor->open_fill_sheet();
+    sheets::open_fill_sheet(*r.editor);
     auto* s = r.open_sheet<FillSheet>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->content(), 0u);
@@ -91,7 +93,7 @@ TEST(FillSheet, AppliesTheContentAtItsOpacityAsOneStep) {
     s->set_opacity(std::numeric_limits<double>::quiet_NaN());
     s->set_content(6);
     EXPECT_EQ(s->content(), 4u);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Fill");
     EXPECT_NEAR(r.tab_red(1, 1), 0.2f * 0.5f + 0.5f * 0.5f, 1e-4);
@@ -110,17 +112,17 @@ TEST(FillSheet, FromAroundItIgnoresTheOpacityAndCancelChangesNothing) {
         d.layers[0].kind = raster::PixelContent{std::move(img)};
         r.editor->commit_document("Paint", std::move(d), {r.layer, std::nullopt}, std::nullopt);
         tab.selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-        r.editor->open_fill_sheet();
+        sheets::open_fill_sheet(*r.editor);
         auto* s = r.open_sheet<FillSheet>();
         s->set_content(1);
         s->set_opacity(10);
-        r.editor->cancel_sheet();
+        sheets::cancel_sheet(*r.editor);
         EXPECT_EQ(tab.steps.size(), 2u);
-        r.editor->open_fill_sheet();
+        sheets::open_fill_sheet(*r.editor);
         s = r.open_sheet<FillSheet>();
         s->set_content(5);
         s->set_opacity(opacity);
-        r.editor->confirm_sheet();
+        sheets::confirm_sheet(*r.editor);
         ASSERT_EQ(tab.steps.size(), 3u);
         EXPECT_EQ(tab.steps.back().label, "Fill from surroundings");
         results.push_back(r.tab_red(3, 3));

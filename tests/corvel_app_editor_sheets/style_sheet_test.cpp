@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -50,7 +52,7 @@ Editor::Tab& square_picture(SheetRig& r) {
 TEST(StyleSheet, PreviewsTheShadowAndApplyAddsItsLayerOnce) {
     SheetRig r;
     Editor::Tab& tab = square_picture(r);
-    r.editor->open_style_sheet();
+    sheets::open_style_sheet(*r.editor);
     auto* s = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->effects().drop_shadow) << "on at opening";
@@ -58,7 +60,7 @@ TEST(StyleSheet, PreviewsTheShadowAndApplyAddsItsLayerOnce) {
     ASSERT_TRUE(r.editor->preview_document);
     EXPECT_EQ(r.editor->preview_document->layers.size(), 2u);
     EXPECT_EQ(tab.document().layers.size(), 1u);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Layer style");
     ASSERT_EQ(tab.document().layers.size(), 2u);
@@ -68,18 +70,18 @@ TEST(StyleSheet, PreviewsTheShadowAndApplyAddsItsLayerOnce) {
 TEST(StyleSheet, AllEffectsOffIsRefusedOnceAndEscapeLeavesNothing) {
     SheetRig r;
     Editor::Tab& tab = square_picture(r);
-    r.editor->open_style_sheet();
+    sheets::open_style_sheet(*r.editor);
     r.open_sheet<StyleSheet>()->toggle(StyleEffect::drop_shadow);
     r.settle();
     EXPECT_FALSE(r.editor->preview_document);
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     r.settle();
     EXPECT_EQ(r.notices, std::vector<std::string>{"There is nothing to change here."});
     EXPECT_EQ(tab.steps.size(), 1u);
-    r.editor->open_style_sheet();
+    sheets::open_style_sheet(*r.editor);
     r.settle();
     ASSERT_TRUE(r.editor->preview_document);
-    r.editor->close_sheet();
+    sheets::close_sheet(*r.editor);
     r.settle();
     EXPECT_FALSE(r.editor->preview_document);
     EXPECT_EQ(tab.steps.size(), 1u);
@@ -158,7 +160,7 @@ TEST(StyleSheet, EachSectionHasItsColoursLabelsAndResetValues) {
 TEST(StyleSheet, ValuesKeepToTheirSlidersRanges) {
     SheetRig r;
     square_picture(r);
-    r.editor->open_style_sheet();
+    sheets::open_style_sheet(*r.editor);
     auto* s = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(s);
     s->toggle(StyleEffect::outer_glow);
@@ -179,14 +181,14 @@ TEST(StyleSheet, ValuesKeepToTheirSlidersRanges) {
         EXPECT_FLOAT_EQ(ops::style_value(s->effects(), c.which, c.index).value_or(-1), c.kept)
             << style_effect_id(c.which) << " #" << c.index << " typed " << c.typed;
     }
-    r.editor->close_sheet();
+    sheets::close_sheet(*r.editor);
     r.settle();
 }
 
 TEST(StyleSheet, AChosenColourIsPreviewedAndAppliedInOneStep) {
     SheetRig r;
     Editor::Tab& tab = square_picture(r);
-    r.editor->open_style_sheet();
+    sheets::open_style_sheet(*r.editor);
     auto* s = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(s);
     r.settle();
@@ -223,7 +225,7 @@ TEST(StyleSheet, AChosenColourIsPreviewedAndAppliedInOneStep) {
     EXPECT_EQ(s->colour(StyleEffect::gradient_over, false), (ui::Rgb{255, 199, 115}));
     s->toggle(StyleEffect::gradient_over);
     r.settle();
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     const auto& applied = std::get<raster::PixelContent>(tab.document().layers.front().kind).image;

@@ -13,6 +13,8 @@
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
 #include "corvel_app/editor/sheets/new_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/picture_sheets.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
 #include "corvel_app/editor/widgets/qt/num_field_view.h"
@@ -55,7 +57,7 @@ struct QtRig : SheetRig {
 
 TEST(PictureSheets, ExportControlsByIdAndTheEstimate) {
     QtRig r;
-    r.editor->open_export_sheet();
+    sheets::open_export_sheet(*r.editor);
     auto* sheet = r.open_sheet<ExportSheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(r.dialog()->width(), 520);
@@ -76,12 +78,12 @@ TEST(PictureSheets, ExportControlsByIdAndTheEstimate) {
     EXPECT_TRUE(size->text().startsWith(QString::fromUtf8("4 \u00d7 4 px, about ")))
         << size->text().toStdString();
     r.click("sheet-cancel");
-    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
 }
 
 TEST(PictureSheets, NewPictureHighlightsItsPresetAndCreates) {
     QtRig r;
-    r.editor->open_new_sheet();
+    sheets::open_new_sheet(*r.editor);
     ASSERT_TRUE(r.dialog());
     EXPECT_EQ(r.dialog()->width(), 560);
     EXPECT_TRUE(r.find<QWidget>("new-size-4")->property("highlighted").toBool());
@@ -108,7 +110,7 @@ TEST(PictureSheets, NewPictureCardsFitTheSheetInEveryLanguage) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
         QtRig r;
-        r.editor->open_new_sheet();
+        sheets::open_new_sheet(*r.editor);
         ASSERT_TRUE(r.dialog());
         QApplication::processEvents();
         const char* code = l10n::language_code(language).data();
@@ -142,7 +144,7 @@ TEST(PictureSheets, NewPictureCardsFitTheSheetInEveryLanguage) {
 TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
     QtRig r;
     r.editor->tool_state().set_main_colour({0.2f, 0.4f, 0.6f});
-    r.editor->open_colour_range_sheet();
+    sheets::open_colour_range_sheet(*r.editor);
     auto* sheet = r.open_sheet<RangeSheet>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(r.find<QWidget>("range-0"));
@@ -164,7 +166,7 @@ TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
 
 TEST(PictureSheets, LoadSelectionRowsAndHow) {
     QtRig r;
-    r.editor->open_load_selection_sheet();
+    sheets::open_load_selection_sheet(*r.editor);
     auto* sheet = r.open_sheet<LoadSelectionSheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(r.dialog()->width(), 400);
@@ -183,7 +185,7 @@ TEST(PictureSheets, LoadSelectionWaysReadWhole) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
         QtRig r;
-        r.editor->open_load_selection_sheet();
+        sheets::open_load_selection_sheet(*r.editor);
         ASSERT_TRUE(r.dialog());
         r.dialog()->show();
         r.settle();
@@ -207,7 +209,7 @@ TEST(PictureSheets, LoadSelectionWaysReadWhole) {
 
 TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     QtRig r;
-    r.editor->open_command_palette();
+    sheets::open_command_palette(*r.editor);
     ASSERT_TRUE(r.find<QWidget>("command-0"));
     EXPECT_TRUE(r.find<QWidget>("command-11"));
     auto* search = r.find<QLineEdit>("palette-search");
@@ -216,7 +218,7 @@ TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     EXPECT_FALSE(r.find<QWidget>("command-0"));
     EXPECT_TRUE(r.find<QWidget>("palette-none")->isVisible());
     QTest::keyClick(search, Qt::Key_Return);
-    EXPECT_TRUE(r.editor->sheet);  // nothing matches: stays open
+    EXPECT_TRUE(sheets::shown_sheet(*r.editor));  // nothing matches: stays open
     search->clear();
     QTest::keyClicks(search, "keyboard");
     ASSERT_TRUE(r.find<QWidget>("command-0"));
@@ -224,13 +226,13 @@ TEST(PictureSheets, PaletteEnterClosesAndRunsTheFirstRow) {
     QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter
     QApplication::processEvents();
     // The palette closed first; the command it ran opened the shortcut card in its place.
-    ASSERT_TRUE(r.editor->sheet);
-    EXPECT_EQ(r.editor->sheet->kind(), SheetKind::shortcuts);
+    ASSERT_TRUE(sheets::shown_sheet(*r.editor));
+    EXPECT_EQ(sheets::shown_sheet(*r.editor)->kind(), SheetKind::shortcuts);
 }
 
 TEST(PictureSheets, ShortcutCardAndDone) {
     QtRig r;
-    r.editor->open_shortcut_sheet();
+    sheets::open_shortcut_sheet(*r.editor);
     ASSERT_TRUE(r.dialog());
     EXPECT_EQ(r.dialog()->width(), 620);
     ASSERT_TRUE(r.find<QScrollArea>("shortcut-list"));
@@ -238,7 +240,7 @@ TEST(PictureSheets, ShortcutCardAndDone) {
     EXPECT_FALSE(r.find<QWidget>("shortcut-42"));
     EXPECT_FALSE(r.find<QWidget>("sheet-ok"));
     r.click("shortcuts-done");
-    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
 }
 
 // In every language each shortcut's key keeps clear of the list's scroll bar, whole inside the
@@ -247,7 +249,7 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
         QtRig r;
-        r.editor->open_shortcut_sheet();
+        sheets::open_shortcut_sheet(*r.editor);
         ASSERT_TRUE(r.dialog());
         r.dialog()->show();
         QApplication::processEvents();
@@ -272,9 +274,10 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
 
 TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     QtRig r;
-    r.editor->font_families = std::make_shared<const std::vector<std::string>>(
-        std::vector<std::string>{"DejaVu Sans", "DejaVu Serif", "Noto Sans"});
-    r.editor->open_font_sheet();
+    sheets::sheets_state(*r.editor).font_families =
+        std::make_shared<const std::vector<std::string>>(
+            std::vector<std::string>{"DejaVu Sans", "DejaVu Serif", "Noto Sans"});
+    sheets::open_font_sheet(*r.editor);
     ASSERT_TRUE(r.dialog());
     EXPECT_EQ(r.dialog()->width(), 420);
     auto* search = r.find<QLineEdit>("font-search");
@@ -283,7 +286,7 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     QTest::keyClicks(search, "SERIF");
     EXPECT_FALSE(r.find<QWidget>("font-1"));
     QTest::keyClick(search, Qt::Key_Return);  // Enter does nothing
-    EXPECT_TRUE(r.editor->sheet);
+    EXPECT_TRUE(sheets::shown_sheet(*r.editor));
     auto* row = r.find<QPushButton>("font-0");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(), "DejaVu Serif");
@@ -292,7 +295,7 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     r.click("font-0");
     EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
     EXPECT_TRUE(r.editor->text_style_pending);
-    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
 }
 
 }  // namespace

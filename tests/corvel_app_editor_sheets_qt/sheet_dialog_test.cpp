@@ -16,6 +16,8 @@
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/style_sheet.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
@@ -67,17 +69,17 @@ struct Opener {
     int width;
 };
 const Opener openers[] = {
-    {"adjustment", [](Editor& e) { e.open_adjustment_sheet(1); }, 420},
-    {"filter", [](Editor& e) { e.open_filter_sheet(0); }, 420},
+    {"adjustment", [](Editor& e) { sheets::open_adjustment_sheet(e, 1); }, 420},
+    {"filter", [](Editor& e) { sheets::open_filter_sheet(e, 0); }, 420},
     {"refine edge",
      [](Editor& e) {
          e.current_tab()->selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-         e.open_refine_sheet();
+         sheets::open_refine_sheet(e);
      },
      420},
-    {"fill", [](Editor& e) { e.open_fill_sheet(); }, 560},
-    {"numeric", [](Editor& e) { e.open_num_sheet(1); }, 440},
-    {"layer style", [](Editor& e) { e.open_style_sheet(); }, 440},
+    {"fill", [](Editor& e) { sheets::open_fill_sheet(e); }, 560},
+    {"numeric", [](Editor& e) { sheets::open_num_sheet(e, 1); }, 440},
+    {"layer style", [](Editor& e) { sheets::open_style_sheet(e); }, 440},
 };
 
 TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
@@ -92,7 +94,7 @@ TEST(SheetDialog, EverySheetOpensAtItsWidthAndClosesOnBothButtons) {
             EXPECT_EQ(d->windowModality(), Qt::WindowModal);
             EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
             r.click(button);
-            EXPECT_FALSE(r.editor->sheet) << o.name << " " << button;
+            EXPECT_FALSE(sheets::shown_sheet(*r.editor)) << o.name << " " << button;
             EXPECT_FALSE(r.dialog()) << o.name << " " << button;
         }
     }
@@ -124,7 +126,7 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
         QApplication::processEvents();
         r.settle();
         QTest::qWait(20);
-        EXPECT_FALSE(r.editor->sheet) << o.name;
+        EXPECT_FALSE(sheets::shown_sheet(*r.editor)) << o.name;
         EXPECT_FALSE(r.editor->preview_document) << o.name;
         EXPECT_FALSE(r.editor->preview_selection) << o.name;
         EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u) << o.name;
@@ -134,7 +136,7 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
 
 TEST(SheetDialog, TheAdjustmentSlidersAndChecksActOnTheSheet) {
     QtRig r;
-    r.editor->open_adjustment_sheet(1);  // Levels
+    sheets::open_adjustment_sheet(*r.editor, 1);  // Levels
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
     auto* as_layer = r.find<QCheckBox>("as-layer");
@@ -156,10 +158,10 @@ TEST(SheetDialog, TheAdjustmentSlidersAndChecksActOnTheSheet) {
 
 TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
     QtRig r;
-    r.editor->open_adjustment_sheet(10);  // Invert colours: no settings
+    sheets::open_adjustment_sheet(*r.editor, 10);  // Invert colours: no settings
     EXPECT_TRUE(r.find<QWidget>("adj-sheet-none"));
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-0"));
-    r.editor->open_adjustment_sheet(5);  // Hue and saturation: a switch
+    sheets::open_adjustment_sheet(*r.editor, 5);  // Hue and saturation: a switch
     EXPECT_FALSE(r.find<QWidget>("adj-sheet-none"));
     EXPECT_TRUE(r.find<QCheckBox>("adj-sheet-t3"));
 }
@@ -167,7 +169,7 @@ TEST(SheetDialog, TheAdjustmentNotesFollowTheKind) {
 TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     QtRig r;
     r.editor->tool_state().set_second_colour({1, 1, 1});
-    r.editor->open_color_sheet(false);
+    sheets::open_color_sheet(*r.editor, false);
     SheetDialog* d = r.dialog();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->width(), 380);
@@ -179,13 +181,13 @@ TEST(SheetDialog, TheColourSheetMarksTheCurrentSwatchAndClosesOnDone) {
     d->refresh();
     EXPECT_EQ(grid->selected(), std::nullopt) << "no swatch has the colour: none is marked";
     r.click("colour-done");
-    EXPECT_FALSE(r.editor->sheet);
+    EXPECT_FALSE(sheets::shown_sheet(*r.editor));
     EXPECT_FALSE(r.dialog());
 }
 
 TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
     QtRig r;
-    r.editor->open_num_sheet(0);  // picture size of the 8 x 8 picture, proportions kept
+    sheets::open_num_sheet(*r.editor, 0);  // picture size of the 8 x 8 picture, proportions kept
     auto* sheet = r.open_sheet<NumSheet>();
     ASSERT_TRUE(sheet);
     // The field's input carries the field's id.
@@ -201,7 +203,7 @@ TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
     r.click("keep");
     EXPECT_FALSE(sheet->linked());
     EXPECT_EQ(keep->toolTip(), "Proportions free");
-    r.editor->open_num_sheet(1);  // canvas size
+    sheets::open_num_sheet(*r.editor, 1);  // canvas size
     auto* canvas = r.open_sheet<NumSheet>();
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(r.find<QPushButton>("anchor-4")->isChecked()) << "the centre at opening";
@@ -214,7 +216,7 @@ TEST(SheetDialog, TheNumericFieldsKeepAndAnchorActOnTheSheet) {
 
 TEST(SheetDialog, TheShadowSwitchTurnsTheEffectOffAndOnWithItsStartingValues) {
     QtRig r;
-    r.editor->open_style_sheet();
+    sheets::open_style_sheet(*r.editor);
     auto* sheet = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(sheet);
     auto* opacity = r.find<ui::components::Slider>("fx-shadow-opacity");
@@ -293,7 +295,7 @@ TEST(SheetDialog, TheMoveAndTurnSheetKeepsItsPercentagesTogether) {
     r.click("sheet-cancel");
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u) << "Cancel changes nothing";
-    r.editor->open_num_sheet(std::uint8_t(NumCommand::numeric_transform));
+    sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::numeric_transform));
     type_into(r, "num-x", "2");
     r.click("sheet-ok");
     r.settle();
@@ -305,7 +307,7 @@ TEST(SheetDialog, TheMoveAndTurnSheetKeepsItsPercentagesTogether) {
 
 TEST(SheetDialog, TheShadowColourChipOpensThePickerAndItsColourIsApplied) {
     QtRig r;
-    r.editor->open_style_sheet();
+    sheets::open_style_sheet(*r.editor);
     auto* sheet = r.open_sheet<StyleSheet>();
     ASSERT_TRUE(sheet);
     auto* control = r.find<ui::color::CustomColor>("fx-shadow-colour-control");
@@ -335,7 +337,7 @@ TEST(SheetDialog, TheShadowColourChipOpensThePickerAndItsColourIsApplied) {
 
 TEST(SheetDialog, TheCurvesSheetShowsTheCurveEditorAndItsDragsReachTheAdjustment) {
     QtRig r;
-    r.editor->open_adjustment_sheet(2);  // Curves
+    sheets::open_adjustment_sheet(*r.editor, 2);  // Curves
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
     auto* curve = r.find<panels::qt::CurveEditor>("sheet-curve");
@@ -363,7 +365,7 @@ TEST(SheetDialog, TheCurvesSheetShowsTheCurveEditorAndItsDragsReachTheAdjustment
     r.settle();
     EXPECT_GT(r.tab_red(), 0.2f);
     EXPECT_EQ(r.editor->current_tab()->steps.size(), 2u);
-    r.editor->open_adjustment_sheet(1);  // Levels has no curve
+    sheets::open_adjustment_sheet(*r.editor, 1);  // Levels has no curve
     EXPECT_FALSE(r.find<QWidget>("sheet-curve"));
 }
 
@@ -381,7 +383,7 @@ void type_into_slider(ui::components::Slider* s, const char* typed) {
 
 TEST(SheetDialog, ARadiusTypedIntoTheBlurSheetIsTakenOrHeldToTheRange) {
     QtRig r;
-    r.editor->open_filter_sheet(0);  // Blur, 0 to 100 px, default 4
+    sheets::open_filter_sheet(*r.editor, 0);  // Blur, 0 to 100 px, default 4
     auto* sheet = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(sheet);
     auto* radius = r.find<ui::components::Slider>("filter-0");
@@ -409,7 +411,7 @@ TEST(SheetDialog, ARadiusTypedIntoTheBlurSheetIsTakenOrHeldToTheRange) {
 
 TEST(SheetDialog, LevelsMidtonesTakeATyped13AndResetToOne) {
     QtRig r;
-    r.editor->open_adjustment_sheet(1);  // Levels
+    sheets::open_adjustment_sheet(*r.editor, 1);  // Levels
     auto* sheet = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(sheet);
     auto* mid = r.find<ui::components::Slider>("adj-sheet-1");
@@ -436,7 +438,7 @@ TEST(SheetDialog, TabOutOfALinkedFieldUpdatesItsPartner) {
     ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 16, 8}, {0.2f, 0.4f, 0.6f, 1}));
     r.editor->add_document_tab(std::move(d), std::string("wide"), std::nullopt);
-    r.editor->open_num_sheet(0);  // picture size, proportions kept: 16 x 8
+    sheets::open_num_sheet(*r.editor, 0);  // picture size, proportions kept: 16 x 8
     auto* sheet = r.open_sheet<NumSheet>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(r.dialog());

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
+#include "corvel_app/editor/sheets/picture_sheets.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 #include "support/widgets_test_app.h"
@@ -46,29 +49,29 @@ struct Opener {
     bool canvas_clear;
 };
 const Opener every_sheet[] = {
-    {"colour", [](Editor& e) { e.open_color_sheet(true); }, false, false},
-    {"colour range", [](Editor& e) { e.open_colour_range_sheet(); }, true, true},
-    {"layer style", [](Editor& e) { e.open_style_sheet(); }, true, true},
-    {"adjustment", [](Editor& e) { e.open_adjustment_sheet(1); }, true, true},
-    {"export", [](Editor& e) { e.open_export_sheet(); }, true, false},
-    {"filter", [](Editor& e) { e.open_filter_sheet(0); }, true, true},
+    {"colour", [](Editor& e) { sheets::open_color_sheet(e, true); }, false, false},
+    {"colour range", [](Editor& e) { sheets::open_colour_range_sheet(e); }, true, true},
+    {"layer style", [](Editor& e) { sheets::open_style_sheet(e); }, true, true},
+    {"adjustment", [](Editor& e) { sheets::open_adjustment_sheet(e, 1); }, true, true},
+    {"export", [](Editor& e) { sheets::open_export_sheet(e); }, true, false},
+    {"filter", [](Editor& e) { sheets::open_filter_sheet(e, 0); }, true, true},
     {"refine edge",
      [](Editor& e) {
          e.current_tab()->selection = ops_test::selection_with({2, 2, 6, 6}, 1.0f);
-         e.open_refine_sheet();
+         sheets::open_refine_sheet(e);
      },
      true, true},
-    {"palette", [](Editor& e) { e.open_command_palette(); }, false, false},
-    {"shortcuts", [](Editor& e) { e.open_shortcut_sheet(); }, false, false},
-    {"load selection", [](Editor& e) { e.open_load_selection_sheet(); }, true, false},
-    {"new picture", [](Editor& e) { e.open_new_sheet(); }, true, false},
-    {"numeric", [](Editor& e) { e.open_num_sheet(1); }, true, false},
-    {"fill", [](Editor& e) { e.open_fill_sheet(); }, true, false},
+    {"palette", [](Editor& e) { sheets::open_command_palette(e); }, false, false},
+    {"shortcuts", [](Editor& e) { sheets::open_shortcut_sheet(e); }, false, false},
+    {"load selection", [](Editor& e) { sheets::open_load_selection_sheet(e); }, true, false},
+    {"new picture", [](Editor& e) { sheets::open_new_sheet(e); }, true, false},
+    {"numeric", [](Editor& e) { sheets::open_num_sheet(e, 1); }, true, false},
+    {"fill", [](Editor& e) { sheets::open_fill_sheet(e); }, true, false},
     {"font",
      [](Editor& e) {
-         e.font_families = std::make_shared<const std::vector<std::string>>(
+         sheets::sheets_state(e).font_families = std::make_shared<const std::vector<std::string>>(
              std::vector<std::string>{"DejaVu Sans", "DejaVu Serif"});
-         e.open_font_sheet();
+         sheets::open_font_sheet(e);
      },
      false, false},
 };
@@ -136,7 +139,7 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
                                             ui::components::button_variant(b).has_value();
                 EXPECT_TRUE(program_button) << o.name << " " << own;
             }
-        r.editor->close_sheet();
+        sheets::close_sheet(*r.editor);
         QApplication::processEvents();
         EXPECT_FALSE(scrim->isVisible()) << o.name << ": the scrim goes with the sheet";
     }
@@ -146,7 +149,7 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
 TEST(SheetFrame, WithACompositorTheCardFloatsWithItsShadowAtTheSameWidth) {
     ui::components::set_window_compositing_for_tests(true);
     FrameRig r;
-    r.editor->open_num_sheet(1);
+    sheets::open_num_sheet(*r.editor, 1);
     QApplication::processEvents();
     SheetDialog* d = r.dialog();
     ASSERT_TRUE(d);

@@ -113,4 +113,44 @@ else
   echo "FAIL long_functions: functions over 150 lines in src/ (split them along their steps)"
   failed=$((failed + 1))
 fi
+# No member of the editor is defined outside the library that declares it: a library above it
+# holds free functions over the editor instead. The reader must name a member defined on one line
+# and one whose return type stands on the line above, and leave alone the library's own files, a
+# call, a pointer to a nested type, a comment and a string; in the tree nothing may be found but
+# the files still waiting to be moved, named here until they are.
+members=(python3 "$here/foreign_members.py" --class Editor)
+mkdir -p "$work/members/lib/up"
+printf '%s\n' "void Editor::own() {}" >"$work/members/lib/own.cpp"
+printf '%s\n' "void Editor::one(int x) { (void)x; }" >"$work/members/up_one.cpp"
+printf '%s\n' "std::optional<std::size_t>" "Editor::two(" "    int x) const {" "    return x;" "}" \
+  >"$work/members/up_two.cpp"
+printf '%s\n' "// void Editor::commented() {}" "void helper(Editor& e) {" "    e.one(1);" \
+  "    Editor::Tab* t = nullptr;" '    const char* s = "Editor::in_string() {}";' "}" \
+  >"$work/members/lib/up/calls.cpp"
+mv "$work/members/up_one.cpp" "$work/members/up_two.cpp" "$work/members/lib/up/"
+out=$(cd "$work/members" && "${members[@]}" --home lib --known lib/up/calls.cpp lib) && rc=0 || rc=$?
+expected=("lib/up/up_one.cpp:1: Editor::one is defined outside lib"
+  "lib/up/up_two.cpp:2: Editor::two is defined outside lib"
+  "lib/up/calls.cpp defines no member of Editor any more: take it off the known list")
+problem=""
+[ "$rc" = 1 ] || problem="exit status $rc"
+for text in "${expected[@]}"; do
+  [[ $out == *"$text"* ]] || problem="${problem:+$problem; }output lacks \"$text\""
+done
+[ "$(grep -c "defined outside" <<<"$out")" = 2 ] || problem="${problem:+$problem; }not two definitions"
+if [ -n "$problem" ]; then
+  echo "FAIL foreign_members: $problem: $out"
+  failed=$((failed + 1))
+else
+  echo "ok   foreign_members: one-line and two-line member definitions are named"
+fi
+if (cd "$root" && "${members[@]}" --home src/corvel_app/editor \
+  src >"$work/members.log"); then
+  echo "ok   foreign_members: no member of Editor defined outside src/corvel_app/editor"
+else
+  echo "FAIL foreign_members: members of Editor defined outside src/corvel_app/editor (make them" \
+    "free functions of their library):"
+  grep -v "(known)" "$work/members.log" | sed 's/^/    /'
+  failed=$((failed + 1))
+fi
 [ "$failed" = 0 ]

@@ -34,13 +34,12 @@
 
 namespace corvel_app::editor {
 
-namespace tasks {
-struct SubjectJobTicket;
-}
 namespace sheets {
-class Sheet;
-struct NumCommandArgs;
-}  // namespace sheets
+struct SheetsState;
+}
+namespace tasks {
+struct LayerOpQueue;
+}
 
 class Editor : public std::enable_shared_from_this<Editor> {
   public:
@@ -393,16 +392,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Adds the correction's adjustment layers above the active layer in one step, with a toast
     // whose "Undo" takes the step back.
     void auto_adjust(AutoCorrection correction);
-    // Appended by the panels' controls (then the editor redraws); applied in one pass, in order,
-    // by `apply_layer_ops` once the view has drawn its next frame.
-    std::vector<LayerOp> pending_layer_ops;
-    void queue_layer_op(LayerOp op);
-    void apply_layer_ops();
-    // The adjustment panel's rows, for the queued toggles of adjustment settings.
-    AdjustmentRows adjustment_rows;
-    // Commits an edited copy of the tab's current step with the tab's layer and selection kept.
-    void commit_layer_change(Tab& tab, std::string label, raster::Document document,
-                             std::optional<IntRect> changed);
+    // The layer changes the panels queue and the rows their adjustment toggles read
+    // (editor/tasks/layer_ops.h), made by the tasks at their first use.
+    std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() { return layer_ops_part_; }
+    const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const { return layer_ops_part_; }
     // The refusal's text as a sticky toast, then a redraw.
     void show_refusal(EditRefusal refusal);
     // ---- Status bar and sample pictures (editor/status_message.cpp, editor/open_sample.cpp) ----
@@ -485,65 +478,15 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void end_path_edit();
     void fill_or_stroke_path(bool outline);
 
-    // ---- Select Subject and Remove Background (editor/handlers/subject.cpp,
-    //      editor/tasks/subject_tasks.cpp) ----
-    // One subject search per tab at a time, on a copy of the shown picture in the background;
-    // the result applies only to the tab it was made for, while it is shown and its picture
-    // unchanged (a selection change does not count).
-    // The completions, on the UI thread when the search has ended.
-    void finish_select_subject(const tasks::SubjectJobTicket& ticket,
-                               std::optional<Selection> mask);
-    void finish_remove_background(const tasks::SubjectJobTicket& ticket,
-                                  std::optional<Selection> mask);
-
-    // The ticket's tab when the result still applies to it; its flag is cleared either way
-    // (the assistants' Select Subject finishes through it too).
-    Tab* subject_result_tab(const tasks::SubjectJobTicket& ticket);
-
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
-    // The sheet on show, one at a time; none: no sheet. The window's sheet host opens its view.
-    std::shared_ptr<sheets::Sheet> sheet;
+    // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the
+    // sheets at their first use.
+    std::shared_ptr<sheets::SheetsState>& sheets_part() { return sheets_part_; }
+    const std::shared_ptr<sheets::SheetsState>& sheets_part() const { return sheets_part_; }
     // The preview override of a sheet is `preview_document`; the selection a sheet shows in
     // place of the tab's (refine edge, select by colour) is this one.
     std::optional<Selection> preview_selection;
     std::uint64_t preview_selection_serial = 0;  // raised by every change of it
-    // Called when a sheet opened or closed, and when the open one changed (set by the host).
-    std::function<void()> sheet_changed{};
-    // The sheets' step jobs (Apply while a preview works), made at their first use.
-    std::shared_ptr<void> sheet_jobs;
-    // Closes any open sheet, shows `sheet` and starts its first preview.
-    void open_sheet(std::shared_ptr<sheets::Sheet> sheet);
-    // Every close (the buttons, Escape, a click outside) drops the sheet and both previews.
-    void close_sheet();
-    // "sheet-ok" and "sheet-cancel": the sheet's handler, then the close.
-    void confirm_sheet();
-    void cancel_sheet();
-    void set_preview_override(std::optional<raster::Document> document);
-    void clear_preview_override();
-    // The canvas outlines `selection` instead of the tab's (none: the tab's again).
-    void set_preview_selection(std::optional<Selection> selection);
-    // The openers: each checks what its command needs first and opens nothing when it fails.
-    void open_adjustment_sheet(std::uint8_t choice);
-    void open_filter_sheet(std::uint8_t filter_kind);
-    // ---- Sheet confirm and cancel bodies, and the previews' release
-    //      (editor/sheets/confirm_bodies.cpp, editor/sheets/open_sheet.cpp) ----
-    // A new picture in a new tab: background 0 white, 1 black, 2 see-through ("Layer 1"), 3 the
-    // second colour as it is now; `ppi` kept; the name cleaned (blank: "Untitled") and ".psd".
-    void create_from_new_sheet(std::uint8_t background, std::uint32_t width, std::uint32_t height,
-                               double ppi, std::string_view name);
-    // The filter and style sheets' cancel: the previewed picture goes, the canvas redraws.
-    void cancel_sheet_preview();
-    void export_from_sheet(const ExportOptions& options);
-    // Fills the selected area of the active layer with `content` at `percent` opacity.
-    void fill_from_sheet(FillSource content, double percent);
-    // The previewed mask goes and the computed selection becomes the tab's as one step,
-    // "Select" (by colour) or "Refine edge".
-    void apply_colour_range_selection(std::optional<Selection> selection);
-    void apply_refined_selection(std::optional<Selection> selection);
-    // Take the preview off the editor; its tiles are freed on a background thread, since
-    // freeing a large picture's tiles holds the UI thread for tens of milliseconds.
-    void release_preview_document();
-    void release_preview_selection();
     // ---- Navigator: the canvas area's small whole picture
     //      (editor/handlers/navigator_handlers.cpp) ----
     // The navigator picture's width and height in window pixels while the canvas area shows
@@ -551,23 +494,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::optional<std::pair<double, double>> navigator_picture_size;
     // On while a left-button drag that began on the navigator goes on.
     bool navigator_drag = false;
-    // ---- Picture sheets: export, new picture, select by colour, load selection, the command
-    //      palette, the shortcut card and the font sheet (editor/sheets/picture_sheets.cpp,
-    //      editor/sheets/list_sheets.cpp) ----
-    // Each opens nothing when its command cannot run (export, select by colour and load
-    // selection need a shown picture).
-    void open_export_sheet();
-    void open_new_sheet();
-    void open_colour_range_sheet();
-    void open_load_selection_sheet();
-    void open_command_palette();
-    void open_shortcut_sheet();
-    void open_font_sheet();
-    // The installed font families, built at the first font sheet and kept for every later one.
-    std::shared_ptr<const std::vector<std::string>> font_families;
-    // The text tool's font becomes `family`; the text style waits to be applied (an active
-    // text layer restyles) and the view redraws.
-    void choose_font(std::string family);
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The action whose name is being edited in the History tab; none: no rename runs.
@@ -577,24 +503,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
     // ---- Channels and saved selections (editor/handlers/channel_handlers.cpp) ----
     std::shared_ptr<void> save_jobs;  // the saves' step jobs, made at the first save
-    // Refuses with "Select an area first." without a selection.
-    void open_refine_sheet();
-    // Opens also without a picture; Apply then does nothing.
-    void open_fill_sheet();
-    // `main`: the main colour chip ("fg-chip"); else the second colour chip ("bg-chip").
-    void open_color_sheet(bool main);
-    // The numeric entry sheet of a command (0 picture size … 10 move and turn by numbers); the
-    // selection changes refuse with "Select an area first." without a selection.
-    void open_num_sheet(std::uint8_t command);
-    // The layer style sheet of the active layer, its drop shadow on.
-    void open_style_sheet();
-    // Apply of the numeric sheet: picture size, canvas size and turning run as step jobs
-    // ("Applying {step}…"); the others change the picture at once. One step, or a refusal.
-    void apply_num_command(sheets::NumCommandArgs args);
-
-  private:
-    // The close of the sheet; `kept`: its preview became a step (Apply while it showed).
-    void close_sheet_keeping(bool kept);
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
@@ -634,6 +542,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;
     TimerHandle autosave_timer_;
+    std::shared_ptr<sheets::SheetsState> sheets_part_;
+    std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
 };
 
 // The live editor of the main window, or none when there is none or it has been released.

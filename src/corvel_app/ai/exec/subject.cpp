@@ -16,7 +16,7 @@ void finish(Editor& ed, const editor::tasks::SubjectJobTicket& ticket, ToolReply
             const std::string& method, std::optional<editor::Selection> mask) {
     // A closed, changed or hidden picture: the reply goes unanswered, which tells the
     // assistant the user did not let it finish.
-    Editor::Tab* tab = ed.subject_result_tab(ticket);
+    Editor::Tab* tab = editor::tasks::subject_result_tab(ed, ticket);
     if (!tab) return;
     if (mask && mask->content_bounds().empty()) mask.reset();
     if (!mask) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
@@ -253,10 +254,11 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
         t.emplace_back(name, [kind = kind](Editor& e, const Command&) { e.new_fill_layer(kind); });
     t.emplace_back(names::CenterLayerH, [](Editor& e, const Command&) { centre_layer(e, true); });
     t.emplace_back(names::CenterLayerV, [](Editor& e, const Command&) { centre_layer(e, false); });
-    t.emplace_back(names::ToggleClip,
-                   [](Editor& e, const Command&) { e.queue_layer_op(layer_op::ToggleClip{}); });
+    t.emplace_back(names::ToggleClip, [](Editor& e, const Command&) {
+        tasks::queue_layer_op(e, layer_op::ToggleClip{});
+    });
     t.emplace_back(names::ToggleMaskEdit, [](Editor& e, const Command&) {
-        e.queue_layer_op(layer_op::ToggleMaskEditing{});
+        tasks::queue_layer_op(e, layer_op::ToggleMaskEditing{});
     });
     const std::pair<std::string_view, AutoCorrection> autos[] = {{names::AutoTone, 0},
                                                                  {names::AutoContrast, 1},

@@ -11,6 +11,7 @@
 #include "corvel_app/editor/panels/channel_rows.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/refusal.h"
@@ -55,7 +56,7 @@ bool edit_saved_channels(Editor& e, std::size_t index, std::string label, Edit e
         refuse(e, ops::edit_refusal_text(ops::EditRefusal::too_large));
         return false;
     }
-    e.commit_layer_change(*tab, std::move(label), std::move(doc), IntRect{0, 0, 1, 1});
+    tasks::commit_layer_change(e, *tab, std::move(label), std::move(doc), IntRect{0, 0, 1, 1});
     return true;
 }
 

@@ -40,9 +40,9 @@ void start_subject_job(Editor& editor, bool remove_background) {
             auto e = weak.lock();
             if (!e) return;
             if (remove_background)
-                e->finish_remove_background(ticket, std::move(mask));
+                tasks::finish_remove_background(*e, ticket, std::move(mask));
             else
-                e->finish_select_subject(ticket, std::move(mask));
+                tasks::finish_select_subject(*e, ticket, std::move(mask));
         });
     });
     if (models::model_is_installed(shell::ml::ml_catalogue().models, shell::ml::ml_models_folder(),

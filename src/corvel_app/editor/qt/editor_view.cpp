@@ -19,6 +19,7 @@
 #include "corvel_app/editor/qt/deferred.h"
 #include "corvel_app/editor/qt/preferences.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "shell/home/qt/start_screen.h"
 #include "shell/ml/qt/ml_host.h"
 #include "shell/qt/commands.h"
@@ -92,9 +93,9 @@ void EditorView::refresh() {
         canvas_slot_->setFocus(Qt::OtherFocusReason);
     }
     // Layer changes the panels queued are applied once, in order, after this frame.
-    if (!editor_->pending_layer_ops.empty())
+    if (tasks::layer_ops_waiting(*editor_) > 0)
         defer_update<Editor>(
-            editor_, [](Editor& e) { e.apply_layer_ops(); }, this);
+            editor_, [](Editor& e) { tasks::apply_layer_ops(e); }, this);
     update();
 }
 

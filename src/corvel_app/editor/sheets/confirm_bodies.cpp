@@ -1,15 +1,16 @@
-// What the sheets' confirm and cancel buttons do to the editor: a new picture, the export, the
-// fill, and a computed selection made the tab's; and the cancel that takes a preview off the
-// canvas.
-#include "corvel_app/editor/editor.h"
+// The confirm and cancel bodies reach the editor only through its public roads, so a sheet's
+// Apply is the same step the menu command makes.
+#include "corvel_app/editor/sheets/confirm_bodies.h"
+
 #include "corvel_app/editor/sheets/new_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/sheet_texts.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::sheets {
 
-void Editor::create_from_new_sheet(std::uint8_t background, std::uint32_t width,
-                                   std::uint32_t height, double ppi, std::string_view name) {
+void create_from_new_sheet(Editor& editor, std::uint8_t background, std::uint32_t width,
+                           std::uint32_t height, double ppi, std::string_view name) {
     // The second colour as it is at the confirm, not as it was when the sheet opened.
     std::optional<RgbColour> fill;
     switch (background) {
@@ -20,38 +21,40 @@ void Editor::create_from_new_sheet(std::uint8_t background, std::uint32_t width,
             fill = RgbColour{0, 0, 0};
             break;
         case 3:
-            fill = tool_state().second_colour();
+            fill = editor.tool_state().second_colour();
             break;
         default:
             break;
     }
-    add_document_tab(sheets::create_new_picture(tile_pool, width, height, ppi, fill),
-                     sheets::new_picture_name(name) + ".psd", std::nullopt);
+    editor.add_document_tab(create_new_picture(editor.tile_pool, width, height, ppi, fill),
+                            new_picture_name(name) + ".psd", std::nullopt);
 }
 
-void Editor::cancel_sheet_preview() {
+void cancel_sheet_preview(Editor& editor) {
     // Also without a preview the canvas redraws: what it shows is the tab's own picture again.
-    const bool had = preview_document.has_value();
-    release_preview_document();
-    refresh_canvas(std::nullopt, had ? ChangeKinds(ChangeKind::preview_stop) : ChangeKinds{});
+    const bool had = editor.preview_document.has_value();
+    release_preview_document(editor);
+    editor.refresh_canvas(std::nullopt,
+                          had ? ChangeKinds(ChangeKind::preview_stop) : ChangeKinds{});
 }
 
-void Editor::export_from_sheet(const ExportOptions& options) {
-    export_document(options);
+void export_from_sheet(Editor& editor, const ExportOptions& options) {
+    editor.export_document(options);
 }
 
-void Editor::fill_from_sheet(FillSource content, double percent) {
-    fill_selection(content, float(percent / 100));
+void fill_from_sheet(Editor& editor, FillSource content, double percent) {
+    editor.fill_selection(content, float(percent / 100));
 }
 
-void Editor::apply_colour_range_selection(std::optional<Selection> selection) {
-    release_preview_selection();
-    apply_selection_change(std::string(l10n::canvas_tools().step_select), std::move(selection));
+void apply_colour_range_selection(Editor& editor, std::optional<Selection> selection) {
+    release_preview_selection(editor);
+    editor.apply_selection_change(std::string(l10n::canvas_tools().step_select),
+                                  std::move(selection));
 }
 
-void Editor::apply_refined_selection(std::optional<Selection> selection) {
-    release_preview_selection();
-    apply_selection_change(std::string(l10n::sheets().refine_title), std::move(selection));
+void apply_refined_selection(Editor& editor, std::optional<Selection> selection) {
+    release_preview_selection(editor);
+    editor.apply_selection_change(std::string(l10n::sheets().refine_title), std::move(selection));
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::sheets

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "l10n/picture_sheet_texts.h"
 
 namespace corvel_app::editor::sheets {
@@ -260,7 +261,7 @@ std::optional<std::string> ExportSheet::size_line() const {
 }
 
 void ExportSheet::confirm(Editor& editor) {
-    editor.export_from_sheet(settings);
+    export_from_sheet(editor, settings);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "l10n/sheet_texts.h"
 
 namespace corvel_app::editor::sheets {
@@ -36,7 +37,7 @@ void FillSheet::set_opacity(double percent) {
 }
 
 void FillSheet::confirm(Editor& editor) {
-    editor.fill_from_sheet(FillSource(content_), opacity_);
+    fill_from_sheet(editor, FillSource(content_), opacity_);
 }
 
 }  // namespace corvel_app::editor::sheets

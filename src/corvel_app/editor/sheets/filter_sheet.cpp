@@ -6,6 +6,7 @@
 #include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/filters/preview_level.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "l10n/adjust_row_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/sheet_texts.h"
@@ -118,7 +119,7 @@ void FilterSheet::confirm(Editor& editor) {
     // current state as a step job.
     auto op = handlers::filter_step_operation(
         {kind_, values_}, handlers::filter_colours(editor, tab->document()), tab->mask_editing);
-    editor.clear_preview_override();
+    clear_preview_override(editor);
     editor.show_toast(
         timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
     std::weak_ptr<Editor> weak = editor.weak_from_this();

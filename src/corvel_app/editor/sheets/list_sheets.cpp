@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "l10n/menu_texts.h"
 #include "l10n/picture_sheet_texts.h"
 #include "text_engine/font_context.h"
@@ -126,10 +127,10 @@ std::vector<std::string> installed_font_families() {
 }
 
 std::shared_ptr<const std::vector<std::string>> editor_font_families(Editor& editor) {
-    if (!editor.font_families)
-        editor.font_families =
-            std::make_shared<const std::vector<std::string>>(installed_font_families());
-    return editor.font_families;
+    std::shared_ptr<const std::vector<std::string>>& families = sheets_state(editor).font_families;
+    if (!families)
+        families = std::make_shared<const std::vector<std::string>>(installed_font_families());
+    return families;
 }
 
 std::vector<std::string> font_rows(const std::vector<std::string>& families,
@@ -144,17 +145,9 @@ std::vector<std::string> font_rows(const std::vector<std::string>& families,
 }
 
 void choose_font(Editor& editor, std::string family) {
-    editor.choose_font(std::move(family));
+    editor.tool_settings().text_font = std::move(family);
+    editor.text_style_pending = true;
+    editor.refresh_window();
 }
 
 }  // namespace corvel_app::editor::sheets
-
-namespace corvel_app::editor {
-
-void Editor::choose_font(std::string family) {
-    tool_settings().text_font = std::move(family);
-    text_style_pending = true;
-    refresh_window();
-}
-
-}  // namespace corvel_app::editor

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/utf8.h"
+#include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "l10n/edit_texts.h"
 #include "l10n/editor_texts.h"
 #include "l10n/home_texts.h"
@@ -213,7 +214,7 @@ std::optional<std::size_t> NewSheet::highlighted_preset() const {
 }
 
 void NewSheet::create(Editor& editor, std::string_view typed_name) const {
-    editor.create_from_new_sheet(background, width, height, ppi, typed_name);
+    create_from_new_sheet(editor, background, width, height, ppi, typed_name);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -6,7 +6,7 @@
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
-#include "corvel_app/editor/sheets/num_sheet.h"
+#include "corvel_app/editor/sheets/num_command.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -98,19 +98,23 @@ common::Result<Selection, raster::RasterOpError> changed_selection(NumCommand co
 
 }  // namespace
 
-void Editor::apply_num_command(sheets::NumCommandArgs a) {
-    Tab* tab = current_tab();
+}  // namespace corvel_app::editor
+
+namespace corvel_app::editor::sheets {
+
+void apply_num_command(Editor& editor, NumCommandArgs a) {
+    Editor::Tab* tab = editor.current_tab();
     const auto& t = l10n::sheets();
-    const std::string label = sheets::num_command_label(a.command);
+    const std::string label = num_command_label(a.command);
     // Turning and resizing change the whole picture: the view fits it again afterwards; an
     // outline or a moved layer leaves the view where the user put it.
     auto launch = [&](tasks::StepOperation op, std::function<void(Editor&)> committed,
                       bool fit = true) {
-        tasks::StepJobs* jobs = sheets::sheet_step_jobs(*this);
+        tasks::StepJobs* jobs = sheet_step_jobs(editor);
         if (!jobs) return;
-        show_toast(timed_toast(
+        editor.show_toast(timed_toast(
             l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
-        std::weak_ptr<Editor> weak = weak_from_this();
+        std::weak_ptr<Editor> weak = editor.weak_from_this();
         jobs->launch(tab->id, label, std::move(op), [weak, committed, fit] {
             if (auto e = weak.lock()) {
                 if (committed) committed(*e);
@@ -123,8 +127,8 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
             const std::uint32_t w = whole(value_of(a, 0)), h = whole(value_of(a, 1));
             if (!tab) return;
             if (!actions::image_size_allowed(w, h)) {
-                fit_on_screen(std::nullopt);
-                return show_refusal(ops::EditRefusal::too_large);
+                editor.fit_on_screen(std::nullopt);
+                return editor.show_refusal(ops::EditRefusal::too_large);
             }
             const actions::ResizeMethod method = a.choice == 1   ? actions::ResizeMethod::lanczos3
                                                  : a.choice == 2 ? actions::ResizeMethod::nearest
@@ -145,14 +149,14 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
             // The same pixel limit as a picture size: a canvas of 300,000 × 300,000 would
             // never fit in memory.
             if (!actions::image_size_allowed(w, h)) {
-                fit_on_screen(std::nullopt);
-                return show_refusal(ops::EditRefusal::too_large);
+                editor.fit_on_screen(std::nullopt);
+                return editor.show_refusal(ops::EditRefusal::too_large);
             }
             const float ax = float(std::min<std::uint8_t>(a.anchor_col, 2)) * 0.5f,
                         ay = float(std::min<std::uint8_t>(a.anchor_row, 2)) * 0.5f;
             std::optional<std::vector<float>> colour;
             if (a.choice == 1) {
-                colour = mode_colours().second;
+                colour = editor.mode_colours().second;
                 colour->push_back(1.0f);
             }
             auto op = std::make_shared<const tasks::StepFunction>(
@@ -188,23 +192,24 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
         case NumCommand::contract_selection:
         case NumCommand::border_selection:
         case NumCommand::smooth_selection: {
-            if (!tab || !tab->selection) return show_refusal(ops::EditRefusal::select_area_first);
-            const raster::Document* shown = shown_document();
+            if (!tab || !tab->selection)
+                return editor.show_refusal(ops::EditRefusal::select_area_first);
+            const raster::Document* shown = editor.shown_document();
             const raster::Rect limit{0, 0, std::int32_t(shown->width), std::int32_t(shown->height)};
             const double amount = value_of(a, 0);
             common::Result<Selection, raster::RasterOpError> out =
                 changed_selection(a.command, *tab->selection, amount, limit);
-            if (!out.ok()) return show_refusal(ops::EditRefusal::too_large);
-            return apply_selection_change(std::string(t.num_change_selection),
-                                          std::move(out.value()));
+            if (!out.ok()) return editor.show_refusal(ops::EditRefusal::too_large);
+            return editor.apply_selection_change(std::string(t.num_change_selection),
+                                                 std::move(out.value()));
         }
         case NumCommand::new_guide:
-            return add_guide(a.choice == 0, value_of(a, 0));
+            return editor.add_guide(a.choice == 0, value_of(a, 0));
         case NumCommand::stroke: {
             // Without a layer there is nothing to paint on, and nothing to say about it.
             if (!tab || !tab->active_layer) return;
-            if (!tab->selection) return show_refusal(ops::EditRefusal::select_area_first);
-            std::vector<float> colour = mode_colours().first;
+            if (!tab->selection) return editor.show_refusal(ops::EditRefusal::select_area_first);
+            std::vector<float> colour = editor.mode_colours().first;
             colour.push_back(1.0f);
             const auto position = raster::StrokePosition(std::min(a.choice, 2u));
             return launch(handlers::stroke_step_operation(float(value_of(a, 0)), position,
@@ -213,7 +218,7 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
         }
         case NumCommand::numeric_transform: {
             if (!tab || !tab->active_layer) return;
-            const raster::Document* shown = shown_document();
+            const raster::Document* shown = editor.shown_document();
             const auto [cx, cy] = handlers::move_and_turn_centre(*shown, *tab->active_layer);
             return launch(handlers::transform_step_operation(handlers::move_and_turn_matrix(
                               cx, cy, value_of(a, 0), value_of(a, 1), value_of(a, 2) / 100,
@@ -223,4 +228,4 @@ void Editor::apply_num_command(sheets::NumCommandArgs a) {
     }
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::sheets

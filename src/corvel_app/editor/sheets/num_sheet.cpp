@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/sheets/num_command.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/sheet_body_texts.h"
@@ -149,7 +150,7 @@ void NumSheet::toggle_linked() {
 }
 
 void NumSheet::confirm(Editor& editor) {
-    editor.apply_num_command(args());
+    apply_num_command(editor, args());
 }
 
 }  // namespace corvel_app::editor::sheets

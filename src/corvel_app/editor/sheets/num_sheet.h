@@ -1,7 +1,7 @@
 #pragma once
 // The numeric entry sheet: the numbers of one of eleven commands (picture and canvas size,
 // turning by an angle, the selection changes, outline, a new guide, moving and turning by
-// numbers), applied by `Editor::apply_num_command` on Apply. No preview. Every number is kept
+// numbers), applied by `apply_num_command` on Apply. No preview. Every number is kept
 // within the range its command can use, so no value reaches an operation as a radius of a
 // billion pixels or a size that does not fit its integer.
 #include <array>

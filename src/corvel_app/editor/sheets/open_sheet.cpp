@@ -1,8 +1,9 @@
-// The editor's side of the sheets: one sheet at a time, and every close takes its previews off
-// the canvas, so nothing the user never confirmed stays on show.
+// One sheet at a time; the close drops it with both previews, whichever road it took.
+#include "corvel_app/editor/sheets/open_sheet.h"
+
 #include "corvel_app/editor/sheets/sheet.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::sheets {
 
 namespace {
 // The value leaves `slot` now; whatever only it held is freed where the background work runs.
@@ -19,23 +20,45 @@ void release_in_background(ExecutorPort* executor, std::optional<T>& slot) {
 }
 }  // namespace
 
-void Editor::release_preview_document() {
-    release_in_background(services().executor, preview_document);
+SheetsState& sheets_state(Editor& editor) {
+    std::shared_ptr<SheetsState>& part = editor.sheets_part();
+    if (!part) part = std::make_shared<SheetsState>();
+    return *part;
 }
 
-void Editor::release_preview_selection() {
-    if (!preview_selection) return;
-    release_in_background(services().executor, preview_selection);
-    ++preview_selection_serial;
+std::shared_ptr<Sheet> shown_sheet(const Editor& editor) {
+    const std::shared_ptr<SheetsState>& part = editor.sheets_part();
+    return part ? part->shown : nullptr;
 }
 
-void Editor::open_sheet(std::shared_ptr<sheets::Sheet> opened) {
+void set_sheet_changed(Editor& editor, std::function<void()> changed) {
+    sheets_state(editor).changed = std::move(changed);
+}
+
+namespace {
+void tell_host(Editor& editor) {
+    if (SheetsState& state = sheets_state(editor); state.changed) state.changed();
+}
+}  // namespace
+
+void release_preview_document(Editor& editor) {
+    release_in_background(editor.services().executor, editor.preview_document);
+}
+
+void release_preview_selection(Editor& editor) {
+    if (!editor.preview_selection) return;
+    release_in_background(editor.services().executor, editor.preview_selection);
+    ++editor.preview_selection_serial;
+}
+
+void open_sheet(Editor& editor, std::shared_ptr<Sheet> opened) {
     if (!opened) return;
-    if (sheet) close_sheet();
-    sheet = opened;
-    if (sheet_changed) sheet_changed();
+    SheetsState& state = sheets_state(editor);
+    if (state.shown) close_sheet(editor);
+    state.shown = opened;
+    tell_host(editor);
     // The first preview starts once the sheet is the editor's, so its result finds it open.
-    if (sheet == opened) opened->start();
+    if (state.shown == opened) opened->start();
 }
 
 namespace {
@@ -48,65 +71,68 @@ ChangeKinds preview_end(bool kept, bool document, bool selection) {
     if (!kept && (document || selection)) k |= ChangeKind::preview_stop;
     return k;
 }
+
+// The close of the sheet; `kept`: its preview became a step (Apply while it showed).
+void close_sheet_keeping(Editor& editor, bool kept) {
+    SheetsState& state = sheets_state(editor);
+    std::shared_ptr<Sheet> closing = std::move(state.shown);
+    state.shown.reset();
+    const bool had_document = editor.preview_document.has_value();
+    const bool had_selection = editor.preview_selection.has_value();
+    release_preview_document(editor);
+    release_preview_selection(editor);
+    ++editor.preview_selection_serial;
+    if (had_document || had_selection) editor.hand_canvas_picture(std::nullopt);
+    closing.reset();  // a preview still working is dropped with its sheet
+    tell_host(editor);
+    // One change for the close: the sheet, and the preview it took off the canvas or kept.
+    editor.announce(preview_end(kept, had_document, had_selection));
+}
 }  // namespace
 
-void Editor::close_sheet() {
-    close_sheet_keeping(false);
+void close_sheet(Editor& editor) {
+    close_sheet_keeping(editor, false);
 }
 
-void Editor::close_sheet_keeping(bool kept) {
-    std::shared_ptr<sheets::Sheet> closing = std::move(sheet);
-    sheet.reset();
-    const bool had_document = preview_document.has_value();
-    const bool had_selection = preview_selection.has_value();
-    release_preview_document();
-    release_preview_selection();
-    ++preview_selection_serial;
-    if (had_document || had_selection) hand_canvas_picture(std::nullopt);
-    closing.reset();  // a preview still working is dropped with its sheet
-    if (sheet_changed) sheet_changed();
-    // One change for the close: the sheet, and the preview it took off the canvas or kept.
-    changes_.announce(preview_end(kept, had_document, had_selection));
+void confirm_sheet(Editor& editor) {
+    const bool previewing = editor.preview_document || editor.preview_selection;
+    if (std::shared_ptr<Sheet> s = shown_sheet(editor)) s->confirm(editor);
+    close_sheet_keeping(editor, previewing);
 }
 
-void Editor::confirm_sheet() {
-    const bool previewing = preview_document || preview_selection;
-    if (std::shared_ptr<sheets::Sheet> s = sheet) s->confirm(*this);
-    close_sheet_keeping(previewing);
+void cancel_sheet(Editor& editor) {
+    if (std::shared_ptr<Sheet> s = shown_sheet(editor)) s->cancel(editor);
+    close_sheet(editor);
 }
 
-void Editor::cancel_sheet() {
-    if (std::shared_ptr<sheets::Sheet> s = sheet) s->cancel(*this);
-    close_sheet();
-}
-
-void Editor::set_preview_override(std::optional<raster::Document> document) {
-    const bool had = preview_document.has_value();
-    release_preview_document();
-    preview_document = std::move(document);
-    if (preview_document)
-        refresh_canvas(std::nullopt, ChangeKind::preview_start);
+void set_preview_override(Editor& editor, std::optional<raster::Document> document) {
+    const bool had = editor.preview_document.has_value();
+    release_preview_document(editor);
+    editor.preview_document = std::move(document);
+    if (editor.preview_document)
+        editor.refresh_canvas(std::nullopt, ChangeKind::preview_start);
     else
-        refresh_canvas(std::nullopt, had ? ChangeKinds(ChangeKind::preview_stop) : ChangeKinds{});
+        editor.refresh_canvas(std::nullopt,
+                              had ? ChangeKinds(ChangeKind::preview_stop) : ChangeKinds{});
 }
 
-void Editor::set_preview_selection(std::optional<Selection> selection) {
-    const bool had = preview_selection.has_value();
-    release_preview_selection();
-    preview_selection = std::move(selection);
-    ++preview_selection_serial;
+void set_preview_selection(Editor& editor, std::optional<Selection> selection) {
+    const bool had = editor.preview_selection.has_value();
+    release_preview_selection(editor);
+    editor.preview_selection = std::move(selection);
+    ++editor.preview_selection_serial;
     ChangeKinds k = ChangeKind::selection;
-    if (preview_selection)
+    if (editor.preview_selection)
         k |= ChangeKind::preview_start;
     else if (had)
         k |= ChangeKind::preview_stop;
-    refresh_canvas(std::nullopt, k);
+    editor.refresh_canvas(std::nullopt, k);
 }
 
-void Editor::clear_preview_override() {
-    if (!preview_document) return;
-    release_preview_document();
-    refresh_canvas(std::nullopt, ChangeKind::preview_stop);
+void clear_preview_override(Editor& editor) {
+    if (!editor.preview_document) return;
+    release_preview_document(editor);
+    editor.refresh_canvas(std::nullopt, ChangeKind::preview_stop);
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::sheets

@@ -1,11 +1,14 @@
 // The openers of the export, new-picture, select-by-colour, load-selection, palette, shortcut
 // and font sheets, and the pieces the export sheet takes from the export road.
+#include "corvel_app/editor/sheets/picture_sheets.h"
+
 #include <future>
 #include <mutex>
 
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
 #include "corvel_app/editor/sheets/new_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
 #include "l10n/menu_texts.h"
 #include "l10n/picture_sheet_texts.h"
@@ -37,7 +40,7 @@ void PaletteSheet::set_query(std::string text) {
 std::optional<commands::Command> PaletteSheet::enter() {
     auto command = palette_enter(query_);
     if (!command) return std::nullopt;
-    if (auto e = editor(); e && is_open()) e->close_sheet();
+    if (auto e = editor(); e && is_open()) close_sheet(*e);
     return command;
 }
 
@@ -45,7 +48,7 @@ std::optional<commands::Command> PaletteSheet::run_row(std::size_t index) {
     auto r = rows();
     if (index >= r.size()) return std::nullopt;
     commands::Command command = r[index].command;
-    if (auto e = editor(); e && is_open()) e->close_sheet();
+    if (auto e = editor(); e && is_open()) close_sheet(*e);
     return command;
 }
 
@@ -66,45 +69,42 @@ void FontSheet::choose(const std::string& family) {
     std::shared_ptr<Editor> e = editor();
     if (!e) return;
     const bool open = is_open();
-    e->choose_font(family);
-    if (open) e->close_sheet();
+    choose_font(*e, family);
+    if (open) close_sheet(*e);
+}
+
+void open_export_sheet(Editor& editor) {
+    if (!editor.current_tab()) return;
+    open_sheet(editor,
+               std::make_shared<ExportSheet>(editor.weak_from_this(), editor.services().executor,
+                                             export_estimate_encoder(), heic_export_available()));
+}
+
+void open_new_sheet(Editor& editor) {
+    open_sheet(editor, std::make_shared<NewSheet>(editor.weak_from_this()));
+}
+
+void open_colour_range_sheet(Editor& editor) {
+    if (!editor.current_tab()) return;
+    open_sheet(editor,
+               std::make_shared<RangeSheet>(editor.weak_from_this(), editor.services().executor));
+}
+
+void open_load_selection_sheet(Editor& editor) {
+    if (auto sheet = LoadSelectionSheet::make(editor.shared_from_this())) open_sheet(editor, sheet);
+}
+
+void open_command_palette(Editor& editor) {
+    open_sheet(editor, std::make_shared<PaletteSheet>(editor.weak_from_this()));
+}
+
+void open_shortcut_sheet(Editor& editor) {
+    open_sheet(editor, std::make_shared<ShortcutSheet>(editor.weak_from_this()));
+}
+
+void open_font_sheet(Editor& editor) {
+    open_sheet(editor,
+               std::make_shared<FontSheet>(editor.weak_from_this(), editor_font_families(editor)));
 }
 
 }  // namespace corvel_app::editor::sheets
-
-namespace corvel_app::editor {
-
-void Editor::open_export_sheet() {
-    if (!current_tab()) return;
-    open_sheet(std::make_shared<sheets::ExportSheet>(weak_from_this(), services().executor,
-                                                     sheets::export_estimate_encoder(),
-                                                     sheets::heic_export_available()));
-}
-
-void Editor::open_new_sheet() {
-    open_sheet(std::make_shared<sheets::NewSheet>(weak_from_this()));
-}
-
-void Editor::open_colour_range_sheet() {
-    if (!current_tab()) return;
-    open_sheet(std::make_shared<sheets::RangeSheet>(weak_from_this(), services().executor));
-}
-
-void Editor::open_load_selection_sheet() {
-    if (auto sheet = sheets::LoadSelectionSheet::make(shared_from_this())) open_sheet(sheet);
-}
-
-void Editor::open_command_palette() {
-    open_sheet(std::make_shared<sheets::PaletteSheet>(weak_from_this()));
-}
-
-void Editor::open_shortcut_sheet() {
-    open_sheet(std::make_shared<sheets::ShortcutSheet>(weak_from_this()));
-}
-
-void Editor::open_font_sheet() {
-    open_sheet(
-        std::make_shared<sheets::FontSheet>(weak_from_this(), sheets::editor_font_families(*this)));
-}
-
-}  // namespace corvel_app::editor

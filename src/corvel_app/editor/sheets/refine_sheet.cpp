@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/sheets/confirm_bodies.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/ops/masks.h"
 #include "l10n/sheet_texts.h"
 #include "raster/morphology.h"
@@ -67,7 +69,7 @@ void RefineSheet::request_preview() {
             auto sheet = std::static_pointer_cast<RefineSheet>(weak.lock());
             if (!sheet || !sheet->is_open() || sheet->generation_ != generation) return;
             if (!refined->ok()) return;
-            sheet->editor()->set_preview_selection(std::move(refined->value()));
+            set_preview_selection(*sheet->editor(), std::move(refined->value()));
         });
     });
 }
@@ -75,12 +77,12 @@ void RefineSheet::request_preview() {
 void RefineSheet::confirm(Editor& editor) {
     auto refined = refine_selection(start_, values_, canvas_);
     if (!refined.ok()) {
-        editor.release_preview_selection();
+        release_preview_selection(editor);
         editor.refresh_canvas(std::nullopt);
         return editor.show_refusal(ops::EditRefusal::too_large);
     }
-    if (!editor.current_tab()) return editor.release_preview_selection();
-    editor.apply_refined_selection(std::move(refined.value()));
+    if (!editor.current_tab()) return release_preview_selection(editor);
+    apply_refined_selection(editor, std::move(refined.value()));
     if (editor.guide_step_done) editor.guide_step_done("refine");
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "common/result.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/sheet.h"
 #include "raster/raster_ops_error.h"
 
@@ -35,7 +36,7 @@ class RefineSheet final : public Sheet {
     SheetKind kind() const override { return SheetKind::refine_edge; }
     std::string title() const override;
     void confirm(Editor& editor) override;
-    void cancel(Editor& editor) override { editor.set_preview_selection(std::nullopt); }
+    void cancel(Editor& editor) override { set_preview_selection(editor, std::nullopt); }
 
     const RefineValues& values() const { return values_; }
     std::uint64_t generation() const { return generation_; }

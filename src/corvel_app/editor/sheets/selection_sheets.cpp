@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/chrome/frame_model.h"
+#include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops/tile_ops.h"
@@ -140,7 +141,7 @@ void RangeSheet::apply(Editor& editor) {
     preview_.reset();
     kept_.reset();
     ++generation_;
-    editor.apply_colour_range_selection(std::move(selection));
+    apply_colour_range_selection(editor, std::move(selection));
 }
 
 void RangeSheet::cancel(Editor& editor) {

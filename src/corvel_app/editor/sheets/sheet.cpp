@@ -1,6 +1,8 @@
 #include "corvel_app/editor/sheets/sheet.h"
 
 #include "common/log.h"
+#include "corvel_app/editor/sheets/confirm_bodies.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "l10n/sheet_texts.h"
 
@@ -41,13 +43,19 @@ std::string Sheet::confirm_text() const {
 
 bool Sheet::is_open() const {
     auto e = editor_.lock();
-    return e && e->sheet.get() == this;
+    return e && shown_sheet(*e).get() == this;
 }
 
 void Sheet::changed() {
     ++revision_;
-    if (auto e = editor_.lock(); e && e->sheet.get() == this && e->sheet_changed)
-        e->sheet_changed();
+    if (auto e = editor_.lock(); e && shown_sheet(*e).get() == this) {
+        SheetsState& state = sheets_state(*e);
+        if (state.changed) state.changed();
+    }
+}
+
+void Sheet::cancel(Editor& editor) {
+    cancel_sheet_preview(editor);
 }
 
 namespace {
@@ -67,8 +75,9 @@ struct SheetJobs {
 
 SheetJobs* jobs_of(Editor& e) {
     if (!e.services().executor) return nullptr;
-    if (!e.sheet_jobs) e.sheet_jobs = std::make_shared<SheetJobs>(e);
-    return static_cast<SheetJobs*>(e.sheet_jobs.get());
+    std::shared_ptr<void>& jobs = sheets_state(e).jobs;
+    if (!jobs) jobs = std::make_shared<SheetJobs>(e);
+    return static_cast<SheetJobs*>(jobs.get());
 }
 
 }  // namespace
@@ -108,10 +117,10 @@ void LivePreview::request(Editor& editor, tasks::StepOperation op, tasks::StepOp
             common::log_debug("editor::sheets", what);
             auto e = sheet->editor();
             if (r.result.document)
-                e->set_preview_override(r.result.document->shallow_clone());
+                set_preview_override(*e, r.result.document->shallow_clone());
             else
-                e->clear_preview_override();
-            if (e->sheet_changed) e->sheet_changed();
+                clear_preview_override(*e);
+            if (SheetsState& state = sheets_state(*e); state.changed) state.changed();
         };
     };
     if (quick)
@@ -144,9 +153,9 @@ void preview_now(Editor& editor, const tasks::StepOperation& op) {
     tasks::StepResult r = tasks::run_step_operation(*op, std::move(snap.document),
                                                     {snap.active_layer, snap.selection});
     if (r.document)
-        editor.set_preview_override(std::move(*r.document));
+        set_preview_override(editor, std::move(*r.document));
     else
-        editor.clear_preview_override();
+        clear_preview_override(editor);
 }
 
 }  // namespace corvel_app::editor::sheets

@@ -49,7 +49,8 @@ class Sheet : public std::enable_shared_from_this<Sheet> {
     virtual void start() {}
     // The handlers of "sheet-ok" and "sheet-cancel"; the sheet closes after either.
     virtual void confirm(Editor& editor) { (void)editor; }
-    virtual void cancel(Editor& editor) { editor.cancel_sheet_preview(); }
+    // Without an override: the previewed picture goes, the canvas redraws.
+    virtual void cancel(Editor& editor);
 
     // Raised by every change the view must show.
     std::uint64_t revision() const { return revision_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "l10n/adjust_row_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/live_texts.h"
@@ -223,7 +224,7 @@ void StyleSheet::confirm(Editor& editor) {
         host->finish_step_job(label, std::move(taken->result), taken->change_count, tab->id) !=
             tasks::FinishAnswer::stale)
         return;
-    editor.clear_preview_override();
+    clear_preview_override(editor);
     editor.show_toast(
         timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
     jobs->launch(tab->id, label, operation());

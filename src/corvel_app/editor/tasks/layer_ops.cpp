@@ -1,14 +1,14 @@
-// The layer changes the panels queue: applied after the next frame, in the order they came, each
-// on the step the one before it left.
+// A queued change reads the tab as the change before it left it, so each is a step of its own.
+#include "corvel_app/editor/tasks/layer_ops.h"
+
 #include <algorithm>
 
-#include "corvel_app/editor/editor.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/layer_edit_texts.h"
 #include "records/layer_extra.h"
 
-namespace corvel_app::editor {
+namespace corvel_app::editor::tasks {
 
 namespace {
 
@@ -16,33 +16,45 @@ constexpr records::Rgb new_shape_fill{0.23f, 0.51f, 0.96f};
 
 }  // namespace
 
-void Editor::queue_layer_op(LayerOp op) {
-    pending_layer_ops.push_back(std::move(op));
-    redraw();
+LayerOpQueue& layer_op_queue(Editor& editor) {
+    std::shared_ptr<LayerOpQueue>& part = editor.layer_ops_part();
+    if (!part) part = std::make_shared<LayerOpQueue>();
+    return *part;
 }
 
-void Editor::commit_layer_change(Tab& tab, std::string label, raster::Document document,
-                                 std::optional<IntRect> changed) {
+std::size_t layer_ops_waiting(const Editor& editor) {
+    const std::shared_ptr<LayerOpQueue>& part = editor.layer_ops_part();
+    return part ? part->pending.size() : 0;
+}
+
+void queue_layer_op(Editor& editor, LayerOp op) {
+    layer_op_queue(editor).pending.push_back(std::move(op));
+    editor.refresh_window();
+}
+
+void commit_layer_change(Editor& editor, Editor::Tab& tab, std::string label,
+                         raster::Document document, std::optional<IntRect> changed) {
     tab.coalesce_time.reset();
     LayerAndSelection state{tab.active_layer, tab.selection};
     tab.push_step(std::move(label), std::move(document), state, state);
-    tab.note_change(changed, now());
-    preview_document.reset();
-    if (services_.canvas) services_.canvas->refresh(changed);
-    changes_.announce(ChangeKind::picture | ChangeKind::window, changed);
+    tab.note_change(changed, editor.now());
+    editor.preview_document.reset();
+    if (CanvasPort* canvas = editor.canvas_port()) canvas->refresh(changed);
+    editor.announce(ChangeKind::picture | ChangeKind::window, changed);
 }
 
-void Editor::apply_layer_ops() {
-    std::vector<LayerOp> queue = std::move(pending_layer_ops);
-    pending_layer_ops.clear();
+void apply_layer_ops(Editor& editor) {
+    LayerOpQueue& state = layer_op_queue(editor);
+    std::vector<LayerOp> queue = std::move(state.pending);
+    state.pending.clear();
     const auto& t = l10n::layer_edit();
     for (LayerOp& op : queue) {
-        Tab* tab = current_tab();
+        Editor::Tab* tab = editor.current_tab();
         if (!tab || !tab->active_layer) continue;
         const std::uint32_t active = *tab->active_layer;
         auto clone = [&] { return tab->document().shallow_clone(); };
         auto commit = [&](std::string_view label, raster::Document doc) {
-            commit_layer_change(*tab, std::string(label), std::move(doc), std::nullopt);
+            commit_layer_change(editor, *tab, std::string(label), std::move(doc), std::nullopt);
         };
         std::visit(
             [&](auto& o) {
@@ -50,14 +62,14 @@ void Editor::apply_layer_ops() {
                 if constexpr (std::is_same_v<T, layer_op::ToggleClip>) {
                     raster::Document doc = clone();
                     if (auto r = ops::toggle_clipping(doc, active); !r)
-                        show_refusal(r.error());
+                        editor.show_refusal(r.error());
                     else
                         commit(t.show_inside_below, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::TogglePaintLock> ||
                                      std::is_same_v<T, layer_op::TogglePositionLock>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(active);
-                    if (!layer) return show_refusal(EditRefusal::choose_layer_first);
+                    if (!layer) return editor.show_refusal(EditRefusal::choose_layer_first);
                     bool& lock = std::is_same_v<T, layer_op::TogglePaintLock>
                                      ? layer->locks.pixels
                                      : layer->locks.position;
@@ -66,36 +78,37 @@ void Editor::apply_layer_ops() {
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMaskEditing>) {
                     tab->mask_editing = !tab->mask_editing;
                     // Only a tool that paints may paint into the mask.
-                    if (tab->mask_editing && !tool_is(tool_state().tool(), tools::kind::paints))
-                        tool_state().set_tool(Tool::brush);
-                    redraw();
+                    if (tab->mask_editing &&
+                        !tool_is(editor.tool_state().tool(), tools::kind::paints))
+                        editor.tool_state().set_tool(Tool::brush);
+                    editor.refresh_window();
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMask>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(active);
-                    if (!layer) return show_refusal(EditRefusal::choose_layer_first);
+                    if (!layer) return editor.show_refusal(EditRefusal::choose_layer_first);
                     if (layer->mask) layer->mask->enabled = !layer->mask->enabled;
                     commit(t.mask, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::MaskToSelection>) {
                     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), active);
                     if (!layer || !layer->mask) return;
                     // The selection is the mask's grey plane itself, sharing its tiles.
-                    tab->replace_selection(std::string(t.select), layer->mask->image, now());
-                    preview_document.reset();
-                    if (services_.canvas) services_.canvas->refresh(std::nullopt);
-                    changes_.announce(ChangeKind::picture | ChangeKind::selection |
-                                      ChangeKind::window);
+                    tab->replace_selection(std::string(t.select), layer->mask->image, editor.now());
+                    editor.preview_document.reset();
+                    if (CanvasPort* canvas = editor.canvas_port()) canvas->refresh(std::nullopt);
+                    editor.announce(ChangeKind::picture | ChangeKind::selection |
+                                    ChangeKind::window);
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleAdjustmentSetting>) {
-                    if (o.direct) return show_refusal(EditRefusal::nothing_to_change);
+                    if (o.direct) return editor.show_refusal(EditRefusal::nothing_to_change);
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(o.layer_id);
                     // A stale id may name a layer of another kind by now: its pixels stay.
                     if (!layer || !std::holds_alternative<raster::AdjustmentContent>(layer->kind))
-                        return show_refusal(EditRefusal::choose_layer_first);
-                    if (!adjustment_rows.values || !adjustment_rows.set) return;
-                    const std::vector<float> rows = adjustment_rows.values(o.adjustment);
+                        return editor.show_refusal(EditRefusal::choose_layer_first);
+                    if (!state.adjustment_rows.values || !state.adjustment_rows.set) return;
+                    const std::vector<float> rows = state.adjustment_rows.values(o.adjustment);
                     const float value = o.setting < rows.size() && rows[o.setting] > 0.5f ? 0 : 1;
                     records::Adjustment changed =
-                        adjustment_rows.set(o.adjustment, std::size_t(o.setting), value);
+                        state.adjustment_rows.set(o.adjustment, std::size_t(o.setting), value);
                     raster::AdjustmentContent content;
                     content.kind = std::uint8_t(changed.index());
                     content.adjustment =
@@ -105,7 +118,7 @@ void Editor::apply_layer_ops() {
                 } else if constexpr (std::is_same_v<T, layer_op::SetGradientStyle>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(o.layer_id);
-                    if (!layer) return show_refusal(EditRefusal::choose_layer_first);
+                    if (!layer) return editor.show_refusal(EditRefusal::choose_layer_first);
                     if (auto* fill = std::get_if<raster::FillContent>(&layer->kind);
                         fill && fill->fill)
                         if (const auto* g = std::get_if<raster::Gradient>(fill->fill.get())) {
@@ -120,7 +133,7 @@ void Editor::apply_layer_ops() {
                     std::optional<records::LayerExtra> extra =
                         layer ? records::read_layer_extra(layer->kept_blocks) : std::nullopt;
                     if (!extra || !extra->shape)
-                        return show_refusal(EditRefusal::choose_layer_first);
+                        return editor.show_refusal(EditRefusal::choose_layer_first);
                     records::ShapeSpec spec = *extra->shape;
                     if constexpr (std::is_same_v<T, layer_op::SetShapeKind>) {
                         spec.kind = records::ShapeKind(std::min<std::uint8_t>(o.kind, 4));
@@ -136,7 +149,7 @@ void Editor::apply_layer_ops() {
                             spec.stroke_width = 4;
                     }
                     if (auto r = ops::rerender_shape_layer(doc, o.layer_id, std::move(spec)); !r)
-                        return show_refusal(r.error());
+                        return editor.show_refusal(r.error());
                     commit(t.change_shape, std::move(doc));
                 }
             },
@@ -144,4 +157,4 @@ void Editor::apply_layer_ops() {
     }
 }
 
-}  // namespace corvel_app::editor
+}  // namespace corvel_app::editor::tasks

@@ -45,64 +45,64 @@ std::optional<Selection> subject_job(raster::Document document) {
     return mask;
 }
 
-}  // namespace tasks
-
 // Steps shared by both completions: the tab found and its flag cleared, the damaged-model
 // report, and the check that the picture and the shown tab are still those of the start.
-Editor::Tab* Editor::subject_result_tab(const tasks::SubjectJobTicket& ticket) {
-    Tab* tab = tab_by_id(ticket.tab_id);
+Editor::Tab* subject_result_tab(Editor& editor, const SubjectJobTicket& ticket) {
+    Editor::Tab* tab = editor.tab_by_id(ticket.tab_id);
     if (!tab) return nullptr;
     tab->subject_job_running = false;
     shell::ml::report_damaged_subject_model();
-    if (tab->edit_count != ticket.picture_changes || current_tab() != tab) {
-        redraw();
+    if (tab->edit_count != ticket.picture_changes || editor.current_tab() != tab) {
+        editor.refresh_window();
         return nullptr;
     }
     return tab;
 }
 
-void Editor::finish_select_subject(const tasks::SubjectJobTicket& ticket,
-                                   std::optional<Selection> mask) {
-    Tab* tab = subject_result_tab(ticket);
+void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
+                           std::optional<Selection> mask) {
+    Editor::Tab* tab = subject_result_tab(editor, ticket);
     if (!tab) return;
     const l10n::ModelsTexts& t = l10n::models_texts();
     if (!mask) {
-        show_toast(plain_toast(with_paint_select(t.no_subject)));
-        redraw();
+        editor.show_toast(plain_toast(with_paint_select(t.no_subject)));
+        editor.refresh_window();
         return;
     }
     // Announced by the change itself, once the selection is the tab's.
-    apply_selection_change(std::string(t.select_subject_step), std::move(mask));
-    show_toast(plain_toast(with_paint_select(t.subject_selected)));
+    editor.apply_selection_change(std::string(t.select_subject_step), std::move(mask));
+    editor.show_toast(plain_toast(with_paint_select(t.subject_selected)));
 }
 
-void Editor::finish_remove_background(const tasks::SubjectJobTicket& ticket,
-                                      std::optional<Selection> mask) {
-    Tab* tab = subject_result_tab(ticket);
+void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
+                              std::optional<Selection> mask) {
+    Editor::Tab* tab = subject_result_tab(editor, ticket);
     if (!tab) return;
     const l10n::ModelsTexts& t = l10n::models_texts();
     if (!mask) {
-        show_toast(plain_toast(with_paint_select(t.no_subject)));
-        redraw();
+        editor.show_toast(plain_toast(with_paint_select(t.no_subject)));
+        editor.refresh_window();
         return;
     }
     // The layer the user chose at the start; when it has gone since, nothing is masked.
     if (!ticket.layer_id || !raster::find_layer_by_id(tab->document(), *ticket.layer_id)) {
-        redraw();
+        editor.refresh_window();
         return;
     }
     raster::Document clone = tab->document().shallow_clone();
     ops::EditStatus status = ops::add_layer_mask(clone, *ticket.layer_id, std::move(*mask));
     if (!status.ok()) {
-        show_toast(plain_toast(std::string(ops::edit_refusal_text(status.error())), true));
-        redraw();
+        editor.show_toast(plain_toast(std::string(ops::edit_refusal_text(status.error())), true));
+        editor.refresh_window();
         return;
     }
-    commit_document(std::string(l10n::menu().remove_background), std::move(clone),
-                    LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
-    clear_tool_previews();
-    show_toast(plain_toast(std::string(t.background_hidden)));
-    redraw();
+    editor.commit_document(std::string(l10n::menu().remove_background), std::move(clone),
+                           LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
+    editor.clear_tool_previews();
+    editor.show_toast(plain_toast(std::string(t.background_hidden)));
+    editor.refresh_window();
 }
+
+}  // namespace tasks
 
 }  // namespace corvel_app::editor

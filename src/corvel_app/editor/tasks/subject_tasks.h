@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/history.h"
 #include "raster/document.h"
 
@@ -26,5 +27,15 @@ struct SubjectJobTicket {
     // Remove Background: the layer that was active at the start (none: no layer was).
     std::optional<std::uint32_t> layer_id;
 };
+
+// The ticket's tab when the result still applies to it: it still exists, is shown and its
+// picture is unchanged (a selection change does not count). Its flag is cleared either way
+// (the assistants' Select Subject finishes through it too).
+Editor::Tab* subject_result_tab(Editor& editor, const SubjectJobTicket& ticket);
+// The completions, on the UI thread when the search has ended.
+void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
+                           std::optional<Selection> mask);
+void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
+                              std::optional<Selection> mask);
 
 }  // namespace corvel_app::editor::tasks

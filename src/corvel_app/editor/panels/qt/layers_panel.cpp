@@ -23,6 +23,7 @@
 #include "corvel_app/editor/panels/layer_rows.h"
 #include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/editor/panels/qt/text_panel.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/editor/tasks/thumbnails.h"
 #include "l10n/home_texts.h"
 #include "l10n/layers_panel_texts.h"
@@ -384,7 +385,7 @@ void LayersPanel::build_controls(QWidget* parent) {
             return ui::Tip{std::string(texts.*label), std::string(texts.*hint), {}, {}};
         });
         c->on_click = [this, op] {
-            if (auto e = editor_.lock()) e->queue_layer_op(op);
+            if (auto e = editor_.lock()) tasks::queue_layer_op(*e, op);
             refresh();
         };
         kl->addWidget(c);
@@ -498,11 +499,11 @@ void LayersPanel::refresh() {
         {{"width", std::to_string(shown.width)}, {"height", std::to_string(shown.height)}})));
 
     // Queued layer changes are applied after this frame, in one pass.
-    if (!e->pending_layer_ops.empty() && !ops_queued_) {
+    if (tasks::layer_ops_waiting(*e) > 0 && !ops_queued_) {
         ops_queued_ = true;
         QTimer::singleShot(0, this, [this] {
             ops_queued_ = false;
-            if (auto ed = editor_.lock()) ed->apply_layer_ops();
+            if (auto ed = editor_.lock()) tasks::apply_layer_ops(*ed);
         });
     }
 }

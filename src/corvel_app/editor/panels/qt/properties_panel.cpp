@@ -16,6 +16,7 @@
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "l10n/properties_texts.h"
 #include "l10n/ui_texts.h"
 #include "shell/qt/commands.h"
@@ -125,12 +126,14 @@ PropertiesPanel::PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     // The queued switches of adjustment rows read the rows through the editor.
-    if (auto e = editor_.lock(); e && !e->adjustment_rows.values)
-        install_adjustment_rows(e->adjustment_rows);
+    if (auto e = editor_.lock()) {
+        AdjustmentRows& rows = tasks::layer_op_queue(*e).adjustment_rows;
+        if (!rows.values) install_adjustment_rows(rows);
+    }
 }
 
 void PropertiesPanel::queue(LayerOp op) {
-    if (auto e = editor_.lock()) e->queue_layer_op(std::move(op));
+    if (auto e = editor_.lock()) tasks::queue_layer_op(*e, std::move(op));
 }
 
 ui::components::Section* PropertiesPanel::add_section(PropertySection section,

@@ -20,6 +20,8 @@
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
 #include "corvel_app/editor/sheets/new_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/picture_sheets.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/selection_sheets.h"
 #include "corvel_app/editor/tasks/tool_options.h"
@@ -624,7 +626,7 @@ class ShortcutBody final : public SheetBody {
                                                 ui::components::ButtonSize::Medium, this);
         done->set_label([] { return qs(l10n::ui().done); });
         done->set_on_click([this] {
-            if (auto e = sheet_.editor()) e->close_sheet();
+            if (auto e = sheet_.editor()) sheets::close_sheet(*e);
         });
         col->addWidget(done, 0, Qt::AlignRight);
     }
@@ -660,21 +662,21 @@ void install_picture_sheet_commands(QWidget* view, std::weak_ptr<Editor> editor)
     register_picture_sheet_bodies();
     namespace n = commands::names;
     auto& d = shell::qt::CommandDispatcher::instance();
-    const auto route = [&](std::string_view name, void (Editor::*open)()) {
+    const auto route = [&](std::string_view name, void (*open)(Editor&)) {
         d.on_widget(view, name, [editor, open](const shell::qt::Command&) {
-            if (auto e = editor.lock()) ((*e).*open)();
+            if (auto e = editor.lock()) open(*e);
         });
     };
-    route(n::Export, &Editor::open_export_sheet);
-    route(n::NewDocument, &Editor::open_new_sheet);
-    route(n::ColorRange, &Editor::open_colour_range_sheet);
-    route(n::LoadSelection, &Editor::open_load_selection_sheet);
-    route(n::CommandPalette, &Editor::open_command_palette);
-    route(n::ShowShortcuts, &Editor::open_shortcut_sheet);
+    route(n::Export, &sheets::open_export_sheet);
+    route(n::NewDocument, &sheets::open_new_sheet);
+    route(n::ColorRange, &sheets::open_colour_range_sheet);
+    route(n::LoadSelection, &sheets::open_load_selection_sheet);
+    route(n::CommandPalette, &sheets::open_command_palette);
+    route(n::ShowShortcuts, &sheets::open_shortcut_sheet);
     // The options bar's font button opens the font sheet; its other buttons keep their owners.
     auto ops = tasks::tool_operations();
     ops.run_action = [previous = ops.run_action](Editor& e, std::string_view id) {
-        if (id == "font-family") return e.open_font_sheet();
+        if (id == "font-family") return sheets::open_font_sheet(e);
         if (previous) previous(e, id);
     };
     tasks::install_tool_operations(std::move(ops));

@@ -13,6 +13,8 @@
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/editor/sheets/openers.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "l10n/base_texts.h"
 #include "shell/qt/commands.h"
@@ -45,19 +47,19 @@ class SheetHost final : public QObject {
         setObjectName(QStringLiteral("sheet-host"));
         std::weak_ptr<Editor> weak = editor;
         QPointer<SheetHost> self = this;
-        editor->sheet_changed = [self] {
+        sheets::set_sheet_changed(*editor, [self] {
             if (self) self->sync();
-        };
+        });
     }
     ~SheetHost() override {
-        if (auto e = editor_.lock()) e->sheet_changed = nullptr;
+        if (auto e = editor_.lock()) sheets::set_sheet_changed(*e, nullptr);
     }
     SheetDialog* dialog() const { return dialog_; }
 
     void sync() {
         auto e = editor_.lock();
         if (!e) return;
-        if (dialog_ && dialog_->sheet() == e->sheet) {
+        if (dialog_ && dialog_->sheet() == sheets::shown_sheet(*e)) {
             dialog_->refresh();
             return;
         }
@@ -70,14 +72,15 @@ class SheetHost final : public QObject {
             d->deleteLater();
             restore_focus();
         }
-        if (!e->sheet) return;
+        if (!sheets::shown_sheet(*e)) return;
         focus_.take(view_->window());
-        auto* d = new SheetDialog(e, e->sheet, view_->window());
-        common::log_debug("editor::sheets", "open " + std::to_string(int(e->sheet->kind())) + " " +
-                                                e->sheet->title());
+        auto* d = new SheetDialog(e, sheets::shown_sheet(*e), view_->window());
+        common::log_debug("editor::sheets",
+                          "open " + std::to_string(int(sheets::shown_sheet(*e)->kind())) + " " +
+                              sheets::shown_sheet(*e)->title());
         dialog_ = d;
         std::weak_ptr<Editor> weak = e;
-        std::weak_ptr<Sheet> shown = e->sheet;
+        std::weak_ptr<Sheet> shown = sheets::shown_sheet(*e);
         // Escape, or any other close the toolkit makes: the sheet closes without its handler.
         connect(d, &QDialog::finished, this, [this, weak, shown, d](int) {
             if (dialog_ != d) return;
@@ -85,7 +88,9 @@ class SheetHost final : public QObject {
             common::log_debug("editor::sheets", "dismissed");
             d->deleteLater();
             auto editor = weak.lock();
-            if (editor && editor->sheet && editor->sheet == shown.lock()) editor->close_sheet();
+            if (editor && sheets::shown_sheet(*editor) &&
+                sheets::shown_sheet(*editor) == shown.lock())
+                sheets::close_sheet(*editor);
             restore_focus();
         });
         d->open();
@@ -190,10 +195,10 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
         // The handler runs, then the editor closes the sheet and the host closes this dialog.
         std::weak_ptr<Editor> weak = editor;
         connect(cancel, &QPushButton::clicked, this, [weak] {
-            if (auto e = weak.lock()) e->cancel_sheet();
+            if (auto e = weak.lock()) sheets::cancel_sheet(*e);
         });
         connect(ok, &QPushButton::clicked, this, [weak] {
-            if (auto e = weak.lock()) e->confirm_sheet();
+            if (auto e = weak.lock()) sheets::confirm_sheet(*e);
         });
     }
     refresh();
@@ -265,10 +270,10 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
     std::weak_ptr<Editor> weak = editor;
     auto& dispatcher = shell::qt::CommandDispatcher::instance();
     dispatcher.on_widget(view, names::OpenAdjustment, [weak](const shell::qt::Command& c) {
-        if (auto e = weak.lock()) e->open_adjustment_sheet(narrow_kind(c));
+        if (auto e = weak.lock()) sheets::open_adjustment_sheet(*e, narrow_kind(c));
     });
     dispatcher.on_widget(view, names::OpenFilter, [weak](const shell::qt::Command& c) {
-        if (auto e = weak.lock()) e->open_filter_sheet(narrow_kind(c));
+        if (auto e = weak.lock()) sheets::open_filter_sheet(*e, narrow_kind(c));
     });
     install_picture_sheet_commands(view, weak);
     // The numeric entry sheet's commands, each with its command number.
@@ -286,21 +291,21 @@ void install_sheet_host(QWidget* view, std::shared_ptr<Editor> editor) {
         {names::NumericTransform, NumCommand::numeric_transform}};
     for (const auto& [name, command] : numeric)
         dispatcher.on_widget(view, name, [weak, command = command](const shell::qt::Command&) {
-            if (auto e = weak.lock()) e->open_num_sheet(std::uint8_t(command));
+            if (auto e = weak.lock()) sheets::open_num_sheet(*e, std::uint8_t(command));
         });
     dispatcher.on_widget(view, names::LayerStyle, [weak](const shell::qt::Command&) {
-        if (auto e = weak.lock()) e->open_style_sheet();
+        if (auto e = weak.lock()) sheets::open_style_sheet(*e);
     });
     dispatcher.on_widget(view, names::Fill, [weak](const shell::qt::Command&) {
-        if (auto e = weak.lock()) e->open_fill_sheet();
+        if (auto e = weak.lock()) sheets::open_fill_sheet(*e);
     });
     // The colour chips: 1 the main colour chip, 0 the second colour chip.
     if (auto* chips = view->findChild<chrome::qt::ColourBlock*>(QStringLiteral("colours")))
         chips->set_on_click([weak](int which) {
-            if (auto e = weak.lock()) e->open_color_sheet(which == 1);
+            if (auto e = weak.lock()) sheets::open_color_sheet(*e, which == 1);
         });
     dispatcher.on_widget(view, names::RefineEdge, [weak](const shell::qt::Command&) {
-        if (auto e = weak.lock()) e->open_refine_sheet();
+        if (auto e = weak.lock()) sheets::open_refine_sheet(*e);
     });
 }
 

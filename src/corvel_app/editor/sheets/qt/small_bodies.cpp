@@ -12,6 +12,7 @@
 #include "common/qt/qstring.h"
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/fill_sheet.h"
+#include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
 #include "corvel_app/editor/sheets/style_sheet.h"
@@ -76,7 +77,7 @@ class ColourBody final : public SheetBody {
         // The sheet's one way out, so its confirm: the program's filled button.
         ui::components::set_button_variant(done, ui::components::ButtonVariant::Primary);
         connect(done, &QPushButton::clicked, this, [this] {
-            if (auto e = sheet_.editor()) e->close_sheet();
+            if (auto e = sheet_.editor()) sheets::close_sheet(*e);
         });
         col->addWidget(done, 0, Qt::AlignRight);
         refresh();
