@@ -7,9 +7,9 @@
 #include "canvas/view/tile_canvas.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
+#include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
 
 namespace corvel_app::editor::sheets {
@@ -139,7 +139,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     const raster::Document original = tab.document().shallow_clone();
     const raster::FloatBuffer picture = plane_of(original, r.layer).read_rect({0, 0, 512, 512});
     QuarterView view(r);
-    r.editor->open_filter_sheet(blur);
+    sheets::open_filter_sheet(*r.editor, blur);
     auto* s = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(s);
     r.settle();
@@ -186,7 +186,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     EXPECT_EQ(shown(r), filtered(original, r.layer, 7));
 
     // Apply commits the full result, pixel for pixel the bare filter's.
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     r.settle();
     EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, 512, 512}),
               filtered(original, r.layer, 7));
@@ -195,7 +195,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
 
     // Apply while only the first look is on screen: the full filter runs as a step job, and the
     // committed pixels are again the bare filter's, not the first look's.
-    r.editor->open_filter_sheet(blur);
+    sheets::open_filter_sheet(*r.editor, blur);
     s = r.open_sheet<FilterSheet>();
     r.settle();
     const raster::Document before = tab.document().shallow_clone();
@@ -203,20 +203,20 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     r.exec.run_background();
     r.exec.run_foreground();
     ASSERT_EQ(shown(r), filtered(before, r.layer, 16, 1));
-    r.editor->confirm_sheet();
+    sheets::confirm_sheet(*r.editor);
     r.settle();
     EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, 512, 512}),
               filtered(before, r.layer, 16));
 
     // Escape after a first look: the picture as it was.
-    r.editor->open_filter_sheet(blur);
+    sheets::open_filter_sheet(*r.editor, blur);
     const raster::Document committed = tab.document().shallow_clone();
     s = r.open_sheet<FilterSheet>();
     s->set_value(0, 40);
     r.exec.drain();  // the opening's first look never runs, this one does
     ASSERT_TRUE(r.editor->preview_document);
     ASSERT_EQ(shown(r), filtered(committed, r.layer, 40, 1));
-    r.editor->cancel_sheet();
+    sheets::cancel_sheet(*r.editor);
     r.settle();
     EXPECT_FALSE(r.editor->preview_document);
     EXPECT_EQ(shown(r), plane_of(committed, r.layer).read_rect({0, 0, 512, 512}));
@@ -238,7 +238,7 @@ TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedAndFullViewsWaitForTheFull
         edge_picture(r, 64);
         std::optional<QuarterView> view;
         if (c.quarter) view.emplace(r);
-        r.editor->open_filter_sheet(c.kind);
+        sheets::open_filter_sheet(*r.editor, c.kind);
         EXPECT_TRUE(r.exec.back.empty()) << "nothing before the pause";
         r.exec.advance(tasks::SheetPreview::pause);
         EXPECT_EQ(r.exec.back.size(), 1u);
