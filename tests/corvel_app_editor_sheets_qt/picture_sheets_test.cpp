@@ -177,8 +177,8 @@ TEST(PictureSheets, LoadSelectionRowsAndHow) {
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Load selection");
 }
 
-// The four ways to combine a loaded selection read whole in English across the sheet, and in
-// every language each is whole or cut with "…" and named whole in its tip.
+// The four ways to combine a loaded selection read whole across the sheet in every language:
+// the longer words (German "Überschneiden", Hungarian "Hozzáadás") take room from the shorter.
 TEST(PictureSheets, LoadSelectionWaysReadWhole) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
@@ -193,12 +193,14 @@ TEST(PictureSheets, LoadSelectionWaysReadWhole) {
         for (std::size_t i = 0; i < how->count(); ++i) {
             auto* label = how->segment(i)->findChild<ui::components::FitLabel*>();
             ASSERT_TRUE(label) << i;
-            const bool whole = !label->flags().overflowing;
-            if (language == 0) {
-                EXPECT_TRUE(whole) << language << " " << label->text().toStdString();
-            }
-            if (!whole) {
-                EXPECT_TRUE(label->tip_active()) << language << " " << i;
+            EXPECT_FALSE(label->flags().overflowing)
+                << language << " " << label->text().toStdString() << " in " << label->width();
+            // The segments stay inside the track, side by side.
+            const QRect seg = how->segment(i)->geometry();
+            EXPECT_GE(seg.left(), 0);
+            EXPECT_LE(seg.right(), how->width());
+            if (i > 0) {
+                EXPECT_GT(seg.left(), how->segment(i - 1)->geometry().right());
             }
         }
     }

@@ -24,6 +24,7 @@
 #include "ui/components/popover.h"
 #include "ui/components/program_style.h"
 #include "ui/components/prompt_box.h"
+#include "ui/components/swatch_grid.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
 
@@ -488,6 +489,58 @@ TEST(FileDialog, QtsOwnDialogOpensAtMostOfItsWindowWithinReadableBounds) {
     d->reject();  // deletes itself once closed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete gone.data();
+}
+
+// WCAG 2 contrast of two opaque colours, from the formula (not the palette's own code).
+double contrast_of(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// A swatch the colour of the sheet stays visible on it: its edge keeps 3:1 against the sheet,
+// white on the light sheet and black and near-black on the dark one, while its middle shows
+// the colour itself.
+TEST(SwatchEdge, ASwatchTheSheetsOwnColourKeepsAVisibleEdge) {
+    for (bool dark : {false, true}) {
+        test_app();
+        ui::apply_theme(dark);
+        const QColor sheet = entry(ui::pal::raised_surface);
+        for (const QColor& colour : {QColor(255, 255, 255), QColor(0, 0, 0), sheet}) {
+            QWidget card;
+            card.setAutoFillBackground(true);
+            QPalette pal = card.palette();
+            pal.setColor(QPalette::Window, sheet);
+            card.setPalette(pal);
+            auto* col = new QVBoxLayout(&card);
+            auto* grid = new SwatchGrid(QStringLiteral("swatches"), 4, &card);
+            col->addWidget(grid);
+            grid->set_swatches({{colour, [] { return QStringLiteral("one"); }},
+                                {colour, [] { return QStringLiteral("two"); }}});
+            card.resize(200, 80);
+            card.show();
+            QApplication::processEvents();
+            QWidget* cell = grid->findChild<QWidget*>(QStringLiteral("1"));
+            ASSERT_TRUE(cell);
+            const QImage shot = card.grab().toImage();
+            const QPoint at = cell->mapTo(&card, QPoint(0, 0));
+            // The inner square spans 4..19 of the 24 px cell: its left edge at half height.
+            const QColor edge = shot.pixelColor(at + QPoint(4, 12));
+            const QColor middle = shot.pixelColor(at + QPoint(12, 12));
+            const QColor outside = shot.pixelColor(at + QPoint(2, 12));
+            EXPECT_EQ(outside, sheet) << dark;
+            EXPECT_EQ(middle, colour) << dark;
+            EXPECT_GE(contrast_of(edge, sheet), 3.0)
+                << (dark ? "dark " : "light ") << colour.name().toStdString() << " edge "
+                << edge.name().toStdString();
+        }
+    }
+    ui::apply_theme(false);
 }
 
 }  // namespace
