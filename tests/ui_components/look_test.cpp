@@ -368,8 +368,10 @@ TEST(PromptBox, TheDefaultAnswerIsFilledTheTextColumnIsWideAndTheBoxIsCentred) {
                           i == 0 ? ButtonVariant::Primary : ButtonVariant::Secondary)
                     << c.what << " " << i;
             // Every answer whole: no button narrower than its label asks for.
-            for (QPushButton* b : buttons)
+            for (QPushButton* b : buttons) {
                 EXPECT_GE(b->width(), b->sizeHint().width()) << c.what << " " << b->width();
+                EXPECT_GE(b->height(), b->sizeHint().height()) << c.what << " " << b->height();
+            }
             // The program's surface, not the toolkit's grey.
             EXPECT_EQ(box->palette().color(QPalette::Window), entry(ui::pal::raised_surface));
             // No narrow column: the detail runs at least the column's least width, and a
@@ -390,6 +392,41 @@ TEST(PromptBox, TheDefaultAnswerIsFilledTheTextColumnIsWideAndTheBoxIsCentred) {
             delete box;
         }
     }
+}
+
+// The download question: answers in one role, in the order given, under a message and a
+// detail of two lines (German). The box grows to hold them: no answer is squeezed lower than
+// its label asks for, and the row stands inside the box.
+TEST(PromptBox, AnswersInOneRoleUnderATwoLineDetailKeepTheirHeight) {
+    themed();
+    QWidget window;
+    window.setGeometry(20, 30, 760, 540);
+    window.show();
+    PromptBox* box = make_prompt(&window, PromptKind::download);
+    box->setText(QStringLiteral("Den Motivfinder herunterladen?"));
+    box->setInformativeText(
+        QStringLiteral("222 MB, einmalig. Danach arbeitet es offline auf diesem Computer, und "
+                       "nichts, was Sie öffnen, verlässt ihn."));
+    QPushButton* get = box->addButton(QStringLiteral("Herunterladen"), QMessageBox::ActionRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::ActionRole);
+    box->setDefaultButton(get);
+    box->setEscapeButton(cancel);
+    box->open();
+    QApplication::processEvents();
+    for (QPushButton* b : {get, cancel}) {
+        EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        const QRect in_box(b->mapTo(box, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(box->rect().contains(in_box)) << b->text().toStdString();
+    }
+    auto* detail = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(detail);
+    EXPECT_LE(detail->mapTo(box, QPoint(0, detail->height())).y(), get->mapTo(box, QPoint()).y())
+        << "the detail ends above the answers";
+    EXPECT_EQ(button_variant(get), ButtonVariant::Primary);
+    EXPECT_EQ(button_variant(cancel), ButtonVariant::Secondary);
+    box->done(0);
+    delete box;
 }
 
 TEST(PromptBox, ATwoAnswerBoxWithoutADefaultFillsItsAcceptAnswer) {

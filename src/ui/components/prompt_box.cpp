@@ -105,9 +105,13 @@ void PromptBox::restyle() {
                 break;
             }
     for (QAbstractButton* b : buttons())
-        if (auto* pb = qobject_cast<QPushButton*>(b))
+        if (auto* pb = qobject_cast<QPushButton*>(b)) {
             set_button_variant(pb, b == chosen && b != escapeButton() ? ButtonVariant::Primary
                                                                       : ButtonVariant::Secondary);
+            // The box sizes itself from its layout's least sizes, where the toolkit would let
+            // an answer shrink below its label and ring: the least is the button's own height.
+            pb->setMinimumHeight(pb->sizeHint().height());
+        }
     restyling_ = false;
 }
 
@@ -146,6 +150,15 @@ void PromptBox::showEvent(QShowEvent* e) {
                                                         : layout()->totalMinimumSize().height();
             setFixedSize(w, h);
         }
+    }
+    // The toolkit measures a wrapped detail's height before the text column is widened: grow
+    // the box until its answers stand inside it.
+    if (layout()) {
+        layout()->activate();
+        const int need =
+            std::max(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0,
+                     layout()->totalMinimumSize().height());
+        if (need > height()) setFixedSize(width(), need);
     }
     centre_on_window();
 }
