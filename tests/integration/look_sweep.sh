@@ -10,8 +10,9 @@
 # language rightly shares with English (listed below). Screenshots go to
 # test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
 # By default a quick set of runs (German light at 1280×720, English dark at 1600×1000);
-# LUMARA_LOOK_SWEEP_FULL=1 sweeps the seven languages × light and dark × both sizes, and scale 2
-# (the recovery prompt in the light 1280×720 runs, as it waits for the autosave).
+# LUMARA_LOOK_SWEEP_FULL=1 sweeps the seven languages × light and dark × both sizes, scale 2 and
+# a 2560×1440 screen (the recovery prompt in the light 1280×720 runs, as it waits for the
+# autosave).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -250,7 +251,10 @@ EOF2
   shoot prompt-download
   placed prompt-download prompt model-download-question
   xdotool key --clearmodifiers Escape
-  sleep 0.3
+  # A declined download still looks for the subject: let it finish and give the keys back to
+  # the window.
+  sleep 1.5
+  focus_window "Orvane Lumara"
 
   xdotool key --clearmodifiers ctrl+shift+h
   shoot start
@@ -306,6 +310,7 @@ if [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
   done
   sweep en light 2560x1440 2
   sweep de dark 2560x1440 2
+  sweep de light 2560x1440
 else
   sweep de light 1280x720 1 1
   sweep en dark 1600x1000

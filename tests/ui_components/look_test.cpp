@@ -36,6 +36,18 @@ QColor entry(int i) {
     return ui::to_qcolor(ui::current_ui_palette()[i]);
 }
 
+// WCAG 2 contrast of two opaque colours, from the formula (not the palette's own code).
+double contrast_of(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
 void themed() {
     test_app();
     ui::apply_theme(false);
@@ -425,6 +437,14 @@ TEST(PromptBox, AnswersInOneRoleUnderATwoLineDetailKeepTheirHeight) {
         << "the detail ends above the answers";
     EXPECT_EQ(button_variant(get), ButtonVariant::Primary);
     EXPECT_EQ(button_variant(cancel), ButtonVariant::Secondary);
+    // Its edge keeps 3:1 against its own surface, so a white box shows on a white window.
+    const QImage shot = box->grab().toImage();
+    const QColor surface = entry(ui::pal::raised_surface);
+    for (const QPoint at :
+         {QPoint(0, box->height() / 2), QPoint(box->width() / 2, 0),
+          QPoint(box->width() - 1, box->height() / 2), QPoint(box->width() / 2, box->height() - 1)})
+        EXPECT_GE(contrast_of(shot.pixelColor(at), surface), 3.0) << at.x() << "," << at.y();
+    EXPECT_EQ(shot.pixelColor(3, box->height() / 2), surface);
     box->done(0);
     delete box;
 }
@@ -526,18 +546,6 @@ TEST(FileDialog, QtsOwnDialogOpensAtMostOfItsWindowWithinReadableBounds) {
     d->reject();  // deletes itself once closed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete gone.data();
-}
-
-// WCAG 2 contrast of two opaque colours, from the formula (not the palette's own code).
-double contrast_of(const QColor& a, const QColor& b) {
-    auto lum = [](const QColor& c) {
-        auto lin = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-    };
-    const double x = lum(a), y = lum(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 // A swatch the colour of the sheet stays visible on it: its edge keeps 3:1 against the sheet,

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -167,6 +168,16 @@ void PromptBox::resizeEvent(QResizeEvent* e) {
     QMessageBox::resizeEvent(e);
     // The box settles its height once its labels are laid out: keep it centred meanwhile.
     if (isVisible()) centre_on_window();
+}
+
+void PromptBox::paintEvent(QPaintEvent* e) {
+    QMessageBox::paintEvent(e);
+    // The box's own edge: where no window manager frames it (or frames it in the surface's
+    // colour) it would melt into a white window under it.
+    QPainter p(this);
+    p.setPen(QPen(to_qcolor(current_ui_palette()[pal::strong_border]), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void PromptBox::changeEvent(QEvent* e) {
