@@ -238,7 +238,9 @@ EOF2
   local before
   before=$(windows)
   xdotool key --clearmodifiers ctrl+shift+s
-  answer_file_dialog "$before" "$tag: no dialog after ctrl-shift-s" "$files/taken-$tag.psd"
+  # The bare name: the dialog opens in the picture's folder, and a typed "/" would call up the
+  # path completer, which takes the keys that follow.
+  answer_file_dialog "$before" "$tag: no dialog after ctrl-shift-s" "taken-$tag.psd"
   shoot prompt-replace
   placed prompt-replace prompt editor-prompt
   xdotool key --clearmodifiers Escape

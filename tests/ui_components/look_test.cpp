@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "l10n/l10n.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
@@ -546,6 +547,47 @@ TEST(FileDialog, QtsOwnDialogOpensAtMostOfItsWindowWithinReadableBounds) {
     d->reject();  // deletes itself once closed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete gone.data();
+}
+
+// Qt's own dialog speaks the program's language, which the toolkit alone would not without
+// its catalogues: its labels and its answers in each mode, in German and in French.
+TEST(FileDialog, QtsOwnDialogSpeaksTheProgramsLanguage) {
+    themed();
+    struct Case {
+        int language;
+        QFileDialog::AcceptMode mode;
+        bool folder;
+        const char *accept, *cancel, *name;
+    } cases[] = {
+        {1, QFileDialog::AcceptSave, false, "Speichern", "Abbrechen", "Dateiname:"},
+        {1, QFileDialog::AcceptOpen, false, "Öffnen", "Abbrechen", "Dateiname:"},
+        {2, QFileDialog::AcceptOpen, true, "Choisir", "Annuler", "Nom du fichier :"},
+        {0, QFileDialog::AcceptSave, false, "Save", "Cancel", "File name:"},
+    };
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    for (const Case& c : cases) {
+        l10n::set_ui_language(std::uint8_t(c.language));
+        QFileDialog* d = make_file_dialog(&window, QStringLiteral("save-dialog"));
+        d->setAcceptMode(c.mode);
+        if (c.folder) d->setFileMode(QFileDialog::Directory);
+        d->open();
+        QApplication::processEvents();
+        auto* row = d->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(row);
+        QStringList answers;
+        for (QAbstractButton* b : row->buttons()) answers << b->text().remove(QLatin1Char('&'));
+        EXPECT_TRUE(answers.contains(QString::fromUtf8(c.accept)))
+            << c.accept << " in " << answers.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(answers.contains(QString::fromUtf8(c.cancel))) << c.cancel;
+        EXPECT_EQ(d->labelText(QFileDialog::FileName), QString::fromUtf8(c.name));
+        QPointer<QFileDialog> gone = d;
+        d->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete gone.data();
+    }
+    l10n::set_ui_language(0);
 }
 
 // A swatch the colour of the sheet stays visible on it: its edge keeps 3:1 against the sheet,
