@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -448,6 +449,36 @@ TEST(PromptBox, AnswersInOneRoleUnderATwoLineDetailKeepTheirHeight) {
     EXPECT_EQ(shot.pixelColor(3, box->height() / 2), surface);
     box->done(0);
     delete box;
+}
+
+// A message that fits the column on one line stays on one line: the column is measured as
+// the label lays out its line, not a pixel short of it (the replace question in four
+// languages, each under the widest column).
+TEST(PromptBox, AMessageThatFitsTheColumnStaysOnOneLine) {
+    themed();
+    QWidget window;
+    window.setGeometry(20, 30, 760, 540);
+    window.show();
+    for (const char* message : {"“taken-en-light-1280x720.psd” already exists. Replace it?",
+                                "„taken-hu-light-1600x1000.psd” már létezik. Lecseréli?",
+                                "„taken-sk-dark-1600x1000.psd“ už existuje. Nahradiť?",
+                                "„taken-de-light-1280x720.psd“ ist bereits vorhanden. Ersetzen?"}) {
+        PromptBox* box = make_prompt(&window, PromptKind::warning);
+        box->setText(QString::fromUtf8(message));
+        box->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+        box->setDefaultButton(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+        box->open();
+        QApplication::processEvents();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const QFontMetricsF fm(label->font());
+        if (fm.horizontalAdvance(label->text()) <= PromptBox::max_text_width) {
+            EXPECT_LT(label->heightForWidth(label->width()), 2 * fm.lineSpacing()) << message;
+            EXPECT_GE(label->width(), std::ceil(fm.horizontalAdvance(label->text()))) << message;
+        }
+        box->done(0);
+        delete box;
+    }
 }
 
 TEST(PromptBox, ATwoAnswerBoxWithoutADefaultFillsItsAcceptAnswer) {

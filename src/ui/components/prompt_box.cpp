@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "common/log.h"
 #include "ui/components/assets.h"
@@ -51,11 +53,13 @@ QMessageBox::Icon fallback_icon(PromptKind k) {
 
 // The longest line of `text` in `font`, in px.
 int text_width(const QString& text, const QFont& font) {
-    const QFontMetrics fm(font);
-    int w = 0;
+    // Fractional advances, rounded up and a pixel to spare: the label lays its line out with
+    // them, and a column a pixel short would send the last word to a line of its own.
+    const QFontMetricsF fm(font);
+    qreal w = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
         w = std::max(w, fm.horizontalAdvance(line));
-    return w;
+    return int(std::ceil(w)) + 1;
 }
 
 }  // namespace
