@@ -12,7 +12,7 @@
 # By default a quick set of runs (German light at 1280×720, English dark at 1600×1000);
 # LUMARA_LOOK_SWEEP_FULL=1 sweeps the seven languages × light and dark × both sizes, scale 2 and
 # a 2560×1440 screen (the recovery prompt in the light 1280×720 runs, as it waits for the
-# autosave).
+# autosave); LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" makes one run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -30,7 +30,8 @@ tables=$here/l10n_tables.py
 places=$work/places
 : >"$places"
 
-# The newest report's line for an element id (its end), as "x y w h" on the screen.
+# The newest report's line for an element id (its end), as "x y w h" on the screen (the report's
+# own pixels times $SCALE).
 box_of() {
   python3 - "$report" "$1" <<'EOF'
 import json, sys
@@ -40,7 +41,8 @@ for line in open(sys.argv[1], encoding="utf-8"):
     if f["id"].split("/")[-1] == sys.argv[2]:
         best = f
 if best:
-    print(best["x"], best["y"], best["w"], best["h"])
+    k = int(__import__("os").environ.get("SCALE", "1"))
+    print(best["x"] * k, best["y"] * k, best["w"] * k, best["h"] * k)
 EOF
 }
 
@@ -89,7 +91,8 @@ for line in open(sys.argv[1], encoding="utf-8"):
     if f["text"] == sys.argv[2]:
         best = f
 if best:
-    print(best["x"], best["y"], best["w"], best["h"])
+    k = int(__import__("os").environ.get("SCALE", "1"))
+    print(best["x"] * k, best["y"] * k, best["w"] * k, best["h"] * k)
 EOF3
 )
   [ -n "$box" ] || fail "$tag: no \"$1\" on the screen"
@@ -107,7 +110,7 @@ open_file_menu() {
     sleep 1.2
     return
   fi
-  box=$(grep -F "[DEBUG ui::chrome] layout app-menu " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+  box=$(grep -F "[DEBUG ui::chrome] layout app-menu " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
   [ -n "$box" ] || fail "no menu button in the title bar"
   read -r bx by bw bh <<<"$box"
   xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
@@ -120,6 +123,9 @@ open_file_menu() {
 # RECOVER 1 kills it once its work is journalled and photographs the next start's question.
 sweep() {
   local lang=$1 mode=$2 size=$3 scale=${4:-1} recover=${5:-0}
+  # The views report and log their places in the program's own pixels; clicks go in the
+  # screen's, SCALE times as many.
+  export SCALE=$scale
   tag=$lang-$mode-$size
   [ "$scale" = 1 ] || tag=$tag-x$scale
   echo "- $tag"
@@ -165,7 +171,7 @@ sweep() {
     read -r bx by bw bh <<<"$box"
     xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
   else
-    box=$(grep -F "[DEBUG ui::chrome] layout app-menu " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+    box=$(grep -F "[DEBUG ui::chrome] layout app-menu " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
     [ -n "$box" ] || fail "no menu button in the title bar"
     read -r bx by bw bh <<<"$box"
     xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
@@ -177,7 +183,8 @@ items = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
 items = [f for f in items if f["slot"] == "menu-item"]
 if len(items) >= 3:
     f = items[2]
-    print(f["x"], f["y"], f["w"], f["h"])
+    k = int(__import__("os").environ.get("SCALE", "1"))
+    print(f["x"] * k, f["y"] * k, f["w"] * k, f["h"] * k)
 EOF2
 )
     if [ -n "$box" ]; then
@@ -202,10 +209,10 @@ EOF2
 
   # The colour sheet from the main colour chip, then its picker from the keys (Tab reaches the
   # picker's trigger after the main/second switch).
-  box=$(grep -F "] control fg-chip " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+  box=$(grep -F "] control fg-chip " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
   [ -n "$box" ] || fail "$tag: the rail never placed the main colour chip"
   read -r bx by bw bh <<<"$box"
-  xdotool mousemove "$(((bx + bw / 2) * scale))" "$(((by + bh / 2) * scale))" click 1
+  xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
   xdotool mousemove "$((w - 2))" "$((h - 2))"
   shoot colour
   mark_log
@@ -302,7 +309,11 @@ EOF2
   kill -KILL "$xvfb" 2>/dev/null || true
 }
 
-if [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
+if [ -n "${LUMARA_LOOK_SWEEP_ONLY:-}" ]; then
+  # One run, as "LANGUAGE MODE SIZE [SCALE [RECOVER]]" ("fr light 1280x720").
+  read -r -a only <<<"$LUMARA_LOOK_SWEEP_ONLY"
+  sweep "${only[@]}"
+elif [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
   for lang in en de fr es hu sk ro; do
     for mode in light dark; do
       for size in 1280x720 1600x1000; do
