@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "corvel_app/editor/commands/vocabulary.h"
@@ -22,8 +24,10 @@
 #include "support/widgets_test_app.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/fit_label.h"
+#include "ui/components/program_style.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
+#include "ui/components/theme.h"
 
 namespace corvel_app::editor::sheets::qt {
 namespace {
@@ -249,6 +253,7 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
         QtRig r;
+        ui::apply_theme(false);  // the program's style, which draws the floating bar
         r.editor->open_shortcut_sheet();
         ASSERT_TRUE(r.dialog());
         r.dialog()->show();
@@ -256,6 +261,13 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
         auto* list = r.find<QScrollArea>("shortcut-list");
         ASSERT_TRUE(list);
         const QWidget* view = list->viewport();
+        // The program's thin bar floats over the list's edge; the key caps end left of it.
+        const QScrollBar* bar = list->verticalScrollBar();
+        EXPECT_EQ(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar),
+                  ui::components::overlay_scrollbar_width);
+        const int bar_left = bar->isVisible() ? bar->mapTo(list, QPoint(0, 0)).x() -
+                                                    view->mapTo(list, QPoint(0, 0)).x()
+                                              : view->width();
         int keys = 0;
         for (int i = 0; QWidget* cell = r.find<QWidget>(qPrintable(QString("shortcut-%1").arg(i)));
              ++i) {
@@ -263,6 +275,7 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
                 if (key->objectName() == "shortcut-label") continue;
                 const QRect at(key->mapTo(view, QPoint(0, 0)), key->size());
                 EXPECT_LE(at.right() + 4, view->width()) << language << " " << i;
+                EXPECT_LT(at.right(), bar_left) << language << " " << i;
                 EXPECT_GE(key->width(), key->sizeHint().width()) << language << " " << i;
                 ++keys;
             }

@@ -193,9 +193,11 @@ class StyleBody final : public SheetBody {
         scroll_->setWidgetResizable(true);
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ui::components::use_overlay_scrollbars(scroll_);
         auto* inside = new QWidget(scroll_);
         auto* col = new QVBoxLayout(inside);
-        col->setContentsMargins(0, 0, 0, 0);
+        // The rows end clear of the floating bar.
+        col->setContentsMargins(0, 0, ui::components::overlay_scrollbar_width + 4, 0);
         col->setSpacing(8);
         for (const ops::StyleEffect which : style_section_order()) {
             const QString id = qs(style_effect_id(which));
