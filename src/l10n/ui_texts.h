@@ -68,7 +68,16 @@
       "Effektusai vannak, például árnyék vagy körvonal. Kattintson a módosításukhoz.",            \
       "Má efekty ako tieň alebo obrys. Kliknutím ich zmeníte.",                                   \
       "Are efecte precum o umbră sau un contur. Faceți clic pentru a le modifica.")               \
-    X(more, "More", "Mehr", "Plus", "Más", "Továbbiak", "Viac", "Mai mult")
+    X(more, "More", "Mehr", "Plus", "Más", "Továbbiak", "Viac", "Mai mult")                       \
+    X(file_look_in, "Look in:", "Suchen in:", "Regarder dans :", "Buscar en:", "Hely:",            \
+      "Hľadať v:", "Caută în:")                                                                    \
+    X(file_name, "File name:", "Dateiname:", "Nom du fichier :", "Nombre de archivo:",             \
+      "Fájlnév:", "Názov súboru:", "Nume fișier:")                                                 \
+    X(file_type, "Files of type:", "Dateityp:", "Type de fichier :", "Tipo de archivo:",           \
+      "Fájltípus:", "Typ súboru:", "Tip de fișier:")                                               \
+    X(file_open, "Open", "Öffnen", "Ouvrir", "Abrir", "Megnyitás", "Otvoriť", "Deschide")          \
+    X(file_save, "Save", "Speichern", "Enregistrer", "Guardar", "Mentés", "Uložiť", "Salvează")    \
+    X(file_choose, "Choose", "Auswählen", "Choisir", "Elegir", "Kiválasztás", "Vybrať", "Alege")
 // clang-format on
 
 namespace l10n {

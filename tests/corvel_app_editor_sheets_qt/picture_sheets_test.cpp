@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "corvel_app/editor/commands/vocabulary.h"
@@ -24,8 +26,10 @@
 #include "support/widgets_test_app.h"
 #include "ui/color/custom_color.h"
 #include "ui/components/fit_label.h"
+#include "ui/components/program_style.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
+#include "ui/components/theme.h"
 
 namespace corvel_app::editor::sheets::qt {
 namespace {
@@ -179,8 +183,8 @@ TEST(PictureSheets, LoadSelectionRowsAndHow) {
     EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Load selection");
 }
 
-// The four ways to combine a loaded selection read whole in English across the sheet, and in
-// every language each is whole or cut with "…" and named whole in its tip.
+// The four ways to combine a loaded selection read whole across the sheet in every language:
+// the longer words (German "Überschneiden", Hungarian "Hozzáadás") take room from the shorter.
 TEST(PictureSheets, LoadSelectionWaysReadWhole) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
@@ -195,12 +199,14 @@ TEST(PictureSheets, LoadSelectionWaysReadWhole) {
         for (std::size_t i = 0; i < how->count(); ++i) {
             auto* label = how->segment(i)->findChild<ui::components::FitLabel*>();
             ASSERT_TRUE(label) << i;
-            const bool whole = !label->flags().overflowing;
-            if (language == 0) {
-                EXPECT_TRUE(whole) << language << " " << label->text().toStdString();
-            }
-            if (!whole) {
-                EXPECT_TRUE(label->tip_active()) << language << " " << i;
+            EXPECT_FALSE(label->flags().overflowing)
+                << language << " " << label->text().toStdString() << " in " << label->width();
+            // The segments stay inside the track, side by side.
+            const QRect seg = how->segment(i)->geometry();
+            EXPECT_GE(seg.left(), 0);
+            EXPECT_LE(seg.right(), how->width());
+            if (i > 0) {
+                EXPECT_GT(seg.left(), how->segment(i - 1)->geometry().right());
             }
         }
     }
@@ -249,6 +255,7 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
     for (int language = 0; language < l10n::language_count; ++language) {
         l10n::set_ui_language(std::uint8_t(language));
         QtRig r;
+        ui::apply_theme(false);  // the program's style, which draws the floating bar
         sheets::open_shortcut_sheet(*r.editor);
         ASSERT_TRUE(r.dialog());
         r.dialog()->show();
@@ -256,6 +263,13 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
         auto* list = r.find<QScrollArea>("shortcut-list");
         ASSERT_TRUE(list);
         const QWidget* view = list->viewport();
+        // The program's thin bar floats over the list's edge; the key caps end left of it.
+        const QScrollBar* bar = list->verticalScrollBar();
+        EXPECT_EQ(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar),
+                  ui::components::overlay_scrollbar_width);
+        const int bar_left = bar->isVisible() ? bar->mapTo(list, QPoint(0, 0)).x() -
+                                                    view->mapTo(list, QPoint(0, 0)).x()
+                                              : view->width();
         int keys = 0;
         for (int i = 0; QWidget* cell = r.find<QWidget>(qPrintable(QString("shortcut-%1").arg(i)));
              ++i) {
@@ -263,6 +277,7 @@ TEST(PictureSheets, ShortcutKeysStayClearOfTheScrollBar) {
                 if (key->objectName() == "shortcut-label") continue;
                 const QRect at(key->mapTo(view, QPoint(0, 0)), key->size());
                 EXPECT_LE(at.right() + 4, view->width()) << language << " " << i;
+                EXPECT_LT(at.right(), bar_left) << language << " " << i;
                 EXPECT_GE(key->width(), key->sizeHint().width()) << language << " " << i;
                 ++keys;
             }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -96,6 +97,14 @@ TEST(SheetFrame, EverySheetStandsInTheOneFrameWithTheScrimBehindIt) {
         auto* title = d->findChild<QWidget*>(QStringLiteral("sheet-title"));
         ASSERT_TRUE(title) << o.name;
         EXPECT_TRUE(frame->isAncestorOf(title)) << o.name;
+        // A sheet without a title (the command search) starts with its body at the card's
+        // padding, without a blank title line above it.
+        if (static_cast<QLabel*>(title)->text().isEmpty()) {
+            EXPECT_FALSE(title->isVisibleTo(d)) << o.name;
+            if (d->body()) {
+                EXPECT_LE(d->body()->mapTo(frame, QPoint(0, 0)).y(), 24) << o.name;
+            }
+        }
         if (d->body()) {
             EXPECT_TRUE(frame->isAncestorOf(d->body())) << o.name;
         }

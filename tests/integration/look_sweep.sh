@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Every view in each language and appearance, photographed and checked from the views' own
 # layout report (LUMARA_LAYOUT_REPORT: each shown text with the room it needs and the room it
-# got): the editor with the brush's options bar, a menu, the keyboard-shortcuts sheet, the start
-# screen, the settings window and its models page. The check fails on a text cut short without "…" and its tip,
-# on a text drawn past its parents' edge, and on a menu entry left in English in another
-# language. Screenshots go to test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
+# got): the editor with the brush's options bar, a menu, the keyboard-shortcuts sheet, the Load
+# Selection sheet, the colour sheet and its colour picker, the prompts (save changes, revert,
+# replace, the model download and, after a crash, recovery), the start screen, the settings
+# window and its models page. The check fails on a text cut short without "…" and its tip, on a
+# text drawn past its parents' edge, on a prompt or a popover not whole inside the window, and
+# on a menu entry shown in English in another language, unless it is one of the words that
+# language rightly shares with English (listed below). Screenshots go to
+# test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
 # By default a quick set of runs (German light at 1280×720, English dark at 1600×1000);
-# LUMARA_LOOK_SWEEP_FULL=1 sweeps the seven languages × light and dark × both sizes, and scale 2.
+# LUMARA_LOOK_SWEEP_FULL=1 sweeps the seven languages × light and dark × both sizes, scale 2 and
+# a 2560×1440 screen (the recovery prompt in the light 1280×720 runs, as it waits for the
+# autosave); LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" makes one run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -19,8 +25,13 @@ mkdir -p "$shots"
 files=$work/files
 mkdir -p "$files"
 convert -size 900x600 gradient:'#4a7bd0-#e8c070' -depth 8 "PNG24:$files/photo.png"
+tables=$here/l10n_tables.py
+# The places of the prompts and popovers, checked after the runs: "<run> <view> x y w h W H".
+places=$work/places
+: >"$places"
 
-# The newest report's line for an element id (its end), as "x y w h" on the screen.
+# The newest report's line for an element id (its end), as "x y w h" on the screen (the report's
+# own pixels times $SCALE).
 box_of() {
   python3 - "$report" "$1" <<'EOF'
 import json, sys
@@ -30,7 +41,8 @@ for line in open(sys.argv[1], encoding="utf-8"):
     if f["id"].split("/")[-1] == sys.argv[2]:
         best = f
 if best:
-    print(best["x"], best["y"], best["w"], best["h"])
+    k = int(__import__("os").environ.get("SCALE", "1"))
+    print(best["x"] * k, best["y"] * k, best["w"] * k, best["h"] * k)
 EOF
 }
 
@@ -43,9 +55,77 @@ shoot() {
   echo "  $shots/$tag-$1.png"
 }
 
-# sweep LANGUAGE MODE WIDTHxHEIGHT [SCALE]: one run of the program through the views.
+# placed VIEW WHAT ID: notes the newest "WHAT ID x y w h" line of the log since MARK (a line
+# count) for the check after the runs; a view that never showed is noted as missing.
+placed() {
+  local line
+  line=$(tail -n +"$((mark + 1))" "$log" | grep -F "] $2 $3 " | tail -1 || true)
+  if [ -n "$line" ]; then
+    echo "$tag $1 $(awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}' <<<"$line") $w $h" >>"$places"
+  else
+    echo "$tag $1 missing" >>"$places"
+  fi
+}
+mark_log() { mark=$(wc -l <"$log"); }
+
+# search TABLE SLOT: runs a command through the command search, typed without accents (the
+# search folds them) in the run's language.
+search() {
+  local query
+  query=$(python3 "$tables" query "$1" "$2" "$lang")
+  xdotool key --clearmodifiers ctrl+k
+  sleep 0.8
+  xdotool type --delay 15 "$query"
+  sleep 0.4
+  xdotool key --clearmodifiers Return
+}
+
+# click_text TEXT: clicks the newest reported text that reads TEXT; fails when none.
+click_text() {
+  local box
+  box=$(python3 - "$report" "$1" <<'EOF3'
+import json, sys
+best = None
+for line in open(sys.argv[1], encoding="utf-8"):
+    f = json.loads(line)
+    if f["text"] == sys.argv[2]:
+        best = f
+if best:
+    k = int(__import__("os").environ.get("SCALE", "1"))
+    print(best["x"] * k, best["y"] * k, best["w"] * k, best["h"] * k)
+EOF3
+)
+  [ -n "$box" ] || fail "$tag: no \"$1\" on the screen"
+  read -r bx by bw bh <<<"$box"
+  xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
+}
+
+# open_file_menu: the first menu of the strip, or of the one menu of a narrow window.
+open_file_menu() {
+  local box
+  box=$(box_of app-menu0)
+  if [ -n "$box" ]; then
+    read -r bx by bw bh <<<"$box"
+    xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
+    sleep 1.2
+    return
+  fi
+  box=$(grep -F "[DEBUG ui::chrome] layout app-menu " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
+  [ -n "$box" ] || fail "no menu button in the title bar"
+  read -r bx by bw bh <<<"$box"
+  xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
+  sleep 1.2
+  click_text "$(python3 "$tables" text shell_texts.h file "$lang")"
+  sleep 1.2
+}
+
+# sweep LANGUAGE MODE WIDTHxHEIGHT [SCALE [RECOVER]]: one run of the program through the views;
+# RECOVER 1 kills it once its work is journalled and photographs the next start's question.
 sweep() {
-  local lang=$1 mode=$2 size=$3 scale=${4:-1}
+  local lang=$1 mode=$2 size=$3 scale=${4:-1} recover=${5:-0}
+  # The views report and log their places in the program's own pixels; clicks go in the
+  # screen's, SCALE times as many.
+  export SCALE=$scale
   tag=$lang-$mode-$size
   [ "$scale" = 1 ] || tag=$tag-x$scale
   echo "- $tag"
@@ -57,19 +137,31 @@ sweep() {
   chmod 700 "$home/run"
   printf '{"appearance": "%s", "language": "%s", "welcomed": true, "advanced": true}\n' \
     "$mode" "$lang" >"$data/com.orvane.corvel/preferences.json"
+  # A file in the way of Save As, which asks before it replaces it.
+  cp "$files/photo.png" "$files/taken-$tag.psd"
   start_xvfb "$size"
-  local w=${size%x*} h=${size#*x}
-  HOME=$home XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb \
-    QT_SCALE_FACTOR=$scale LUMARA_LAYOUT_REPORT=$report SCRIVEL_LOG=debug \
-    "$bin" "$files/photo.png" >>"$work/err" 2>&1 &
-  local pid=$!
-  pids+=("$pid")
+  local xvfb=${pids[-1]}
+  w=${size%x*} h=${size#*x}
+  run_lumara() {
+    HOME=$home XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb \
+      QT_SCALE_FACTOR=$scale LUMARA_LAYOUT_REPORT=$report SCRIVEL_LOG=trace \
+      "$bin" "$@" >>"$work/err" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+  }
+  run_lumara "$files/photo.png"
   wait_for "$log" "opened $files/photo.png" 60
   focus_window "Orvane Lumara"
   xdotool windowmove "$win" 0 0 windowsize "$win" "$w" "$h"
   xdotool mousemove "$((w - 2))" "$((h - 2))"
   sleep 0.8
+  # The brush, and one stroke: the picture has changes to save, revert or recover.
   xdotool key --clearmodifiers b
+  sleep 0.3
+  xdotool mousemove "$((w * 30 / 100))" "$((h * 45 / 100))" mousedown 1
+  xdotool mousemove "$((w * 40 / 100))" "$((h * 50 / 100))"
+  xdotool mousemove "$((w * 45 / 100))" "$((h * 55 / 100))" mouseup 1
+  xdotool mousemove "$((w - 2))" "$((h - 2))"
   shoot editor
 
   # A menu of the strip (Image, the third), or Image in the one menu of a narrow window.
@@ -79,7 +171,7 @@ sweep() {
     read -r bx by bw bh <<<"$box"
     xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
   else
-    box=$(grep -F "[DEBUG ui::chrome] layout app-menu " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}')
+    box=$(grep -F "[DEBUG ui::chrome] layout app-menu " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
     [ -n "$box" ] || fail "no menu button in the title bar"
     read -r bx by bw bh <<<"$box"
     xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
@@ -91,7 +183,8 @@ items = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
 items = [f for f in items if f["slot"] == "menu-item"]
 if len(items) >= 3:
     f = items[2]
-    print(f["x"], f["y"], f["w"], f["h"])
+    k = int(__import__("os").environ.get("SCALE", "1"))
+    print(f["x"] * k, f["y"] * k, f["w"] * k, f["h"] * k)
 EOF2
 )
     if [ -n "$box" ]; then
@@ -102,11 +195,75 @@ EOF2
   fi
   shoot menu
   xdotool key --clearmodifiers Escape Escape Escape
+  xdotool mousemove "$((w - 2))" "$((h - 2))"
 
   xdotool key --clearmodifiers ctrl+slash
   shoot sheet
   xdotool key --clearmodifiers Escape
   sleep 0.3
+
+  search menu_texts.h load_selection
+  shoot load
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+
+  # The colour sheet from the main colour chip, then its picker from the keys (Tab reaches the
+  # picker's trigger after the main/second switch).
+  box=$(grep -F "] control fg-chip " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
+  [ -n "$box" ] || fail "$tag: the rail never placed the main colour chip"
+  read -r bx by bw bh <<<"$box"
+  xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
+  xdotool mousemove "$((w - 2))" "$((h - 2))"
+  shoot colour
+  mark_log
+  xdotool key --clearmodifiers Tab space
+  shoot picker
+  placed picker popover colour-any-popover
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+
+  # The prompts, each answered with Escape (the picture keeps its change).
+  mark_log
+  xdotool key --clearmodifiers ctrl+w
+  shoot prompt-close
+  placed prompt-close prompt editor-prompt
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+
+  mark_log
+  open_file_menu
+  click_text "$(python3 "$tables" text menu_texts.h revert "$lang")"
+  xdotool mousemove "$((w - 2))" "$((h - 2))"
+  shoot prompt-revert
+  placed prompt-revert prompt editor-prompt
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+
+  mark_log
+  local before
+  before=$(windows)
+  xdotool key --clearmodifiers ctrl+shift+s
+  # The bare name: the dialog opens in the picture's folder, and a typed "/" would call up the
+  # path completer, which takes the keys that follow.
+  answer_file_dialog "$before" "$tag: no dialog after ctrl-shift-s" "taken-$tag.psd"
+  shoot prompt-replace
+  placed prompt-replace prompt editor-prompt
+  xdotool key --clearmodifiers Escape
+  sleep 0.5
+  [ "$(windows)" -gt "$before" ] && xdotool key --clearmodifiers Escape
+  sleep 0.3
+
+  mark_log
+  search menu_texts.h select_subject
+  shoot prompt-download
+  placed prompt-download prompt model-download-question
+  xdotool key --clearmodifiers Escape
+  # A declined download still looks for the subject: let it finish and give the keys back to
+  # the window.
+  sleep 1.5
+  focus_window "Orvane Lumara"
 
   xdotool key --clearmodifiers ctrl+shift+h
   shoot start
@@ -120,60 +277,132 @@ EOF2
     xdotool mousemove "$((w - 2))" "$((h - 2))"
     shoot models
   fi
+
+  if [ "$recover" = 1 ]; then
+    # The autosave journals the stroke once the picture has been quiet a while.
+    local recovery=$data/com.orvane.corvel/recovery deadline=$(($(date +%s) + 60))
+    until find "$recovery" -name '[0-9]*.json' 2>/dev/null | grep -q .; do
+      [ "$(date +%s)" -lt "$deadline" ] || fail "$tag: no journal entry after 60 s"
+      sleep 0.5
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    mark_log
+    run_lumara
+    deadline=$(($(date +%s) + 60))
+    until tail -n +"$((mark + 1))" "$log" | grep -qF "main window open"; do
+      [ "$(date +%s)" -lt "$deadline" ] || fail "$tag: no window after the restart"
+      sleep 0.3
+    done
+    # The question shows first; the window under it is found by its title.
+    sleep 1
+    focus_window "Orvane Lumara"
+    xdotool windowmove "$win" 0 0 windowsize "$win" "$w" "$h"
+    xdotool mousemove "$((w - 2))" "$((h - 2))"
+    sleep 1.5
+    shoot prompt-recovery
+    placed prompt-recovery prompt editor-prompt
+  fi
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   # This run's X server goes too: the next may want another size.
-  kill -KILL "${pids[-2]}" 2>/dev/null || true
+  kill -KILL "$xvfb" 2>/dev/null || true
 }
 
-if [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
+if [ -n "${LUMARA_LOOK_SWEEP_ONLY:-}" ]; then
+  # One run, as "LANGUAGE MODE SIZE [SCALE [RECOVER]]" ("fr light 1280x720").
+  read -r -a only <<<"$LUMARA_LOOK_SWEEP_ONLY"
+  sweep "${only[@]}"
+elif [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
   for lang in en de fr es hu sk ro; do
     for mode in light dark; do
-      for size in 1280x720 1600x1000; do sweep "$lang" "$mode" "$size"; done
+      for size in 1280x720 1600x1000; do
+        sweep "$lang" "$mode" "$size" 1 "$([ "$mode-$size" = light-1280x720 ] && echo 1 || echo 0)"
+      done
     done
   done
   sweep en light 2560x1440 2
   sweep de dark 2560x1440 2
+  sweep de light 2560x1440
 else
-  sweep de light 1280x720
+  sweep de light 1280x720 1 1
   sweep en dark 1600x1000
 fi
 
-echo "- every text fits or is cut on purpose; menus speak their language"
-python3 - "$work" <<'EOF' || fail "the views report texts cut short (above)"
-import glob, json, os, sys
+echo "- every text fits or is cut on purpose; menus speak their language; prompts and popovers stand inside"
+python3 - "$work" "$here" <<'EOF' || fail "the views report texts cut short or misplaced (above)"
+import glob, json, os, re, sys
 work = sys.argv[1]
-cut, english, menus = [], {}, {}
+sys.path.insert(0, sys.argv[2])
+import l10n_tables
+
+# The menu labels each language rightly writes as English does: names, formats and units, and
+# the words the languages share. Any other English word in a menu is a label left untranslated.
+names = {"AI Connect", "RGB", "CMYK", "Lab", "HSL", "PNG", "JPEG", "PSD", "TIFF", "WebP", "OK"}
+same_in = {
+    "de": names | {"Filter", "Navigator", "Normal", "Name", "Plugins", "Comic", "Vignette",
+                   "Radius", "Gamma", "Cyan", "Magenta", "System", "Support"},
+    "fr": names | {"Image", "Normal", "Services", "Zoom", "Vignette", "Grain", "Distance",
+                   "Angle", "Saturation", "Vibrance", "Cyans", "Magentas", "Gamma", "Cyan",
+                   "Magenta", "Miniature (tilt-shift)"},
+    "es": names | {"Normal", "Zoom", "General", "Magentas", "Gamma", "Magenta"},
+    "hu": names | {"Gamma"},
+    "sk": names | {"Filter"},
+    "ro": names | {"Normal", "Navigator", "Zoom", "General", "Contrast", "Gamma", "Cyan",
+                   "Magenta"},
+}
+tables = l10n_tables.all_tables()
+english = {cells[0] for cells in tables.values() if any(c.isalpha() for c in cells[0])}
+
+problems = []
 for path in sorted(glob.glob(os.path.join(work, "view-*.jsonl"))):
     name = os.path.basename(path)[len("view-"):-len(".jsonl")]
-    lang, view = name.split("-")[0], name.split("-")[-1]
+    lang = name.split("-")[0]
     for line in open(path, encoding="utf-8"):
         f = json.loads(line)
         if f["cut"]:
-            cut.append("%s: %s %s%s \"%s\" needs %.0f, has %.0f" % (
+            problems.append("%s: %s %s%s \"%s\" needs %.0f, has %.0f" % (
                 name, f["window"], f["id"], (" " + f["slot"]) if f["slot"] else "",
                 f["text"], f["needed"], f["given"]))
-        if f["slot"] == "menu-item" and view == "menu":
-            menus.setdefault(lang, set()).add(f["text"])
-# Entries that read the same in every language (names and formats), and the words a language
-# shares with English.
-same_everywhere = {"PNG", "JPEG", "PSD", "TIFF", "WebP", "RGB", "CMYK", "Lab", "HSL", "OK"}
-same_in = {"de": {"Filter", "Normal", "Name", "Plugins"}, "fr": {"Image", "Filtres", "Normal"},
-           "es": {"Normal"}, "ro": {"Normal"}, "hu": set(), "sk": {"Filter"}}
-untranslated = []
-for lang, texts in menus.items():
-    if lang == "en" or "en" not in menus:
+        if (f["slot"] == "menu-item" and lang != "en" and f["text"] in english
+                and f["text"] not in same_in.get(lang, set())):
+            problems.append("%s: menu entry \"%s\" is the English label" % (name, f["text"]))
+
+# The menus' own table, whole: a label that reads as the English one is listed above or missed.
+L = l10n_tables.LANGUAGES
+for (table, slot), cells in tables.items():
+    if table != "menu_texts.h":
         continue
-    for t in sorted(texts & menus["en"]):
-        if t in same_everywhere or t in same_in.get(lang, set()):
-            continue
-        if any(c.isalpha() for c in t):
-            untranslated.append("%s menu: \"%s\" is the English label" % (lang, t))
+    for i in range(1, len(L)):
+        if cells[i] == cells[0] and cells[0] not in same_in[L[i]] and any(
+                c.isalpha() for c in cells[0]):
+            problems.append("menu table: %s (%s) \"%s\" is the English label" % (
+                slot, L[i], cells[0]))
+
+# Prompts and popovers whole inside the window ("run view x y w h W H", the window at 0,0;
+# the boxes are in the program's own pixels, the window in the screen's).
+for line in open(os.path.join(work, "places"), encoding="utf-8"):
+    parts = line.split()
+    run, view = parts[0], parts[1]
+    if parts[2] == "missing":
+        if view == "prompt-download":
+            print("  note: %s: no download question (the model is not for this computer)" % run)
+        else:
+            problems.append("%s: %s never showed" % (run, view))
+        continue
+    x, y, w, h, W, H = map(int, parts[2:8])
+    m = re.search(r"-x(\d+)$", run)
+    scale = int(m.group(1)) if m else 1
+    W, H = W // scale, H // scale
+    if x < 0 or y < 0 or x + w > W or y + h > H:
+        problems.append("%s: %s at %d,%d %dx%d is not whole inside the %dx%d window" % (
+            run, view, x, y, w, h, W, H))
+
 seen = set()
-for c in cut + untranslated:
+for c in problems:
     if c not in seen:
         seen.add(c)
         print("  " + c)
 sys.exit(1 if seen else 0)
 EOF
-echo "  no text cut, no menu in English"
+echo "  no text cut, no menu in English, every prompt and popover inside its window"

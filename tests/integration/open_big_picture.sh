@@ -4,12 +4,13 @@
 # with ImageMagick), shows whole at fit within a bounded time of the window opening: a square of
 # red and green side by side, the two halves alike, in the canvas. The seconds from the window
 # to the log's "opened" and to the first frame are printed. Screenshot in
-# test-artifacts/open-big-picture-1200x800.png.
+# test-artifacts/open-big-picture-1200x800.png. While it reads, the first shot after the window opened
+# must say "Opening big.png…" (test-artifacts/open-big-picture-opening.png).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script open-big-picture
-for t in Xvfb xdotool convert import python3; do command -v $t >/dev/null || fail "$t is missing"; done
+for t in Xvfb xdotool convert import python3 tesseract; do command -v $t >/dev/null || fail "$t is missing"; done
 
 # Seconds from the window opening until the whole picture must show: the sanitizer build on a
 # loaded machine took 74 s (22 s to the open); before the tiles were made linearly it took
@@ -61,6 +62,17 @@ start_lumara "$work/editor.err" "$pic"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 t0=$(date +%s.%N)
 xdotool mousemove 1199 799
+# While it decodes, the window says which file it is opening: the first shot after the window
+# opened, read whole (enlarged, grey) for "Opening big.png".
+opening=$artifacts/open-big-picture-opening.png
+import -window root "$opening"
+if ! grep -qF "opened $pic" "$log"; then
+  convert "$opening" -resize 200% -colorspace Gray "$work/opening-ocr.png"
+  words=$(tesseract "$work/opening-ocr.png" - 2>/dev/null | tr '\n' ' ' | tr -s ' ')
+  grep -qE "Opening big\.png" <<<"$words" ||
+    fail "while the picture was being read the window did not say \"Opening big.png…\"; OCR read: $words"
+  echo "- while reading, the window says: Opening big.png…"
+fi
 shot=$artifacts/open-big-picture-1200x800.png
 opened="" shown="" box=none
 while :; do

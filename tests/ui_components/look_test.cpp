@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "l10n/l10n.h"
 #include "support/widgets_test_app.h"
 #include "ui/components/assets.h"
 #include "ui/components/button.h"
@@ -24,6 +26,7 @@
 #include "ui/components/popover.h"
 #include "ui/components/program_style.h"
 #include "ui/components/prompt_box.h"
+#include "ui/components/swatch_grid.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
 
@@ -33,6 +36,18 @@ using namespace ui::components;
 
 QColor entry(int i) {
     return ui::to_qcolor(ui::current_ui_palette()[i]);
+}
+
+// WCAG 2 contrast of two opaque colours, from the formula (not the palette's own code).
+double contrast_of(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 void themed() {
@@ -367,8 +382,10 @@ TEST(PromptBox, TheDefaultAnswerIsFilledTheTextColumnIsWideAndTheBoxIsCentred) {
                           i == 0 ? ButtonVariant::Primary : ButtonVariant::Secondary)
                     << c.what << " " << i;
             // Every answer whole: no button narrower than its label asks for.
-            for (QPushButton* b : buttons)
+            for (QPushButton* b : buttons) {
                 EXPECT_GE(b->width(), b->sizeHint().width()) << c.what << " " << b->width();
+                EXPECT_GE(b->height(), b->sizeHint().height()) << c.what << " " << b->height();
+            }
             // The program's surface, not the toolkit's grey.
             EXPECT_EQ(box->palette().color(QPalette::Window), entry(ui::pal::raised_surface));
             // No narrow column: the detail runs at least the column's least width, and a
@@ -388,6 +405,79 @@ TEST(PromptBox, TheDefaultAnswerIsFilledTheTextColumnIsWideAndTheBoxIsCentred) {
             box->done(0);
             delete box;
         }
+    }
+}
+
+// The download question: answers in one role, in the order given, under a message and a
+// detail of two lines (German). The box grows to hold them: no answer is squeezed lower than
+// its label asks for, and the row stands inside the box.
+TEST(PromptBox, AnswersInOneRoleUnderATwoLineDetailKeepTheirHeight) {
+    themed();
+    QWidget window;
+    window.setGeometry(20, 30, 760, 540);
+    window.show();
+    PromptBox* box = make_prompt(&window, PromptKind::download);
+    box->setText(QStringLiteral("Den Motivfinder herunterladen?"));
+    box->setInformativeText(
+        QStringLiteral("222 MB, einmalig. Danach arbeitet es offline auf diesem Computer, und "
+                       "nichts, was Sie öffnen, verlässt ihn."));
+    QPushButton* get = box->addButton(QStringLiteral("Herunterladen"), QMessageBox::ActionRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::ActionRole);
+    box->setDefaultButton(get);
+    box->setEscapeButton(cancel);
+    box->open();
+    QApplication::processEvents();
+    for (QPushButton* b : {get, cancel}) {
+        EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        const QRect in_box(b->mapTo(box, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(box->rect().contains(in_box)) << b->text().toStdString();
+    }
+    auto* detail = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(detail);
+    EXPECT_LE(detail->mapTo(box, QPoint(0, detail->height())).y(), get->mapTo(box, QPoint()).y())
+        << "the detail ends above the answers";
+    EXPECT_EQ(button_variant(get), ButtonVariant::Primary);
+    EXPECT_EQ(button_variant(cancel), ButtonVariant::Secondary);
+    // Its edge keeps 3:1 against its own surface, so a white box shows on a white window.
+    const QImage shot = box->grab().toImage();
+    const QColor surface = entry(ui::pal::raised_surface);
+    for (const QPoint at :
+         {QPoint(0, box->height() / 2), QPoint(box->width() / 2, 0),
+          QPoint(box->width() - 1, box->height() / 2), QPoint(box->width() / 2, box->height() - 1)})
+        EXPECT_GE(contrast_of(shot.pixelColor(at), surface), 3.0) << at.x() << "," << at.y();
+    EXPECT_EQ(shot.pixelColor(3, box->height() / 2), surface);
+    box->done(0);
+    delete box;
+}
+
+// A message that fits the column on one line stays on one line: the column is measured as
+// the label lays out its line, not a pixel short of it (the replace question in four
+// languages, each under the widest column).
+TEST(PromptBox, AMessageThatFitsTheColumnStaysOnOneLine) {
+    themed();
+    QWidget window;
+    window.setGeometry(20, 30, 760, 540);
+    window.show();
+    for (const char* message : {"“taken-en-light-1280x720.psd” already exists. Replace it?",
+                                "„taken-hu-light-1600x1000.psd” már létezik. Lecseréli?",
+                                "„taken-sk-dark-1600x1000.psd“ už existuje. Nahradiť?",
+                                "„taken-de-light-1280x720.psd“ ist bereits vorhanden. Ersetzen?"}) {
+        PromptBox* box = make_prompt(&window, PromptKind::warning);
+        box->setText(QString::fromUtf8(message));
+        box->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+        box->setDefaultButton(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+        box->open();
+        QApplication::processEvents();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const QFontMetricsF fm(label->font());
+        if (fm.horizontalAdvance(label->text()) <= PromptBox::max_text_width) {
+            EXPECT_LT(label->heightForWidth(label->width()), 2 * fm.lineSpacing()) << message;
+            EXPECT_GE(label->width(), std::ceil(fm.horizontalAdvance(label->text()))) << message;
+        }
+        box->done(0);
+        delete box;
     }
 }
 
@@ -488,6 +578,87 @@ TEST(FileDialog, QtsOwnDialogOpensAtMostOfItsWindowWithinReadableBounds) {
     d->reject();  // deletes itself once closed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete gone.data();
+}
+
+// Qt's own dialog speaks the program's language, which the toolkit alone would not without
+// its catalogues: its labels and its answers in each mode, in German and in French.
+TEST(FileDialog, QtsOwnDialogSpeaksTheProgramsLanguage) {
+    themed();
+    struct Case {
+        int language;
+        QFileDialog::AcceptMode mode;
+        bool folder;
+        const char *accept, *cancel, *name;
+    } cases[] = {
+        {1, QFileDialog::AcceptSave, false, "Speichern", "Abbrechen", "Dateiname:"},
+        {1, QFileDialog::AcceptOpen, false, "Öffnen", "Abbrechen", "Dateiname:"},
+        {2, QFileDialog::AcceptOpen, true, "Choisir", "Annuler", "Nom du fichier :"},
+        {0, QFileDialog::AcceptSave, false, "Save", "Cancel", "File name:"},
+    };
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    for (const Case& c : cases) {
+        l10n::set_ui_language(std::uint8_t(c.language));
+        QFileDialog* d = make_file_dialog(&window, QStringLiteral("save-dialog"));
+        d->setAcceptMode(c.mode);
+        if (c.folder) d->setFileMode(QFileDialog::Directory);
+        d->open();
+        QApplication::processEvents();
+        auto* row = d->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(row);
+        QStringList answers;
+        for (QAbstractButton* b : row->buttons()) answers << b->text().remove(QLatin1Char('&'));
+        EXPECT_TRUE(answers.contains(QString::fromUtf8(c.accept)))
+            << c.accept << " in " << answers.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(answers.contains(QString::fromUtf8(c.cancel))) << c.cancel;
+        EXPECT_EQ(d->labelText(QFileDialog::FileName), QString::fromUtf8(c.name));
+        QPointer<QFileDialog> gone = d;
+        d->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete gone.data();
+    }
+    l10n::set_ui_language(0);
+}
+
+// A swatch the colour of the sheet stays visible on it: its edge keeps 3:1 against the sheet,
+// white on the light sheet and black and near-black on the dark one, while its middle shows
+// the colour itself.
+TEST(SwatchEdge, ASwatchTheSheetsOwnColourKeepsAVisibleEdge) {
+    for (bool dark : {false, true}) {
+        test_app();
+        ui::apply_theme(dark);
+        const QColor sheet = entry(ui::pal::raised_surface);
+        for (const QColor& colour : {QColor(255, 255, 255), QColor(0, 0, 0), sheet}) {
+            QWidget card;
+            card.setAutoFillBackground(true);
+            QPalette pal = card.palette();
+            pal.setColor(QPalette::Window, sheet);
+            card.setPalette(pal);
+            auto* col = new QVBoxLayout(&card);
+            auto* grid = new SwatchGrid(QStringLiteral("swatches"), 4, &card);
+            col->addWidget(grid);
+            grid->set_swatches({{colour, [] { return QStringLiteral("one"); }},
+                                {colour, [] { return QStringLiteral("two"); }}});
+            card.resize(200, 80);
+            card.show();
+            QApplication::processEvents();
+            QWidget* cell = grid->findChild<QWidget*>(QStringLiteral("1"));
+            ASSERT_TRUE(cell);
+            const QImage shot = card.grab().toImage();
+            const QPoint at = cell->mapTo(&card, QPoint(0, 0));
+            // The inner square spans 4..19 of the 24 px cell: its left edge at half height.
+            const QColor edge = shot.pixelColor(at + QPoint(4, 12));
+            const QColor middle = shot.pixelColor(at + QPoint(12, 12));
+            const QColor outside = shot.pixelColor(at + QPoint(2, 12));
+            EXPECT_EQ(outside, sheet) << dark;
+            EXPECT_EQ(middle, colour) << dark;
+            EXPECT_GE(contrast_of(edge, sheet), 3.0)
+                << (dark ? "dark " : "light ") << colour.name().toStdString() << " edge "
+                << edge.name().toStdString();
+        }
+    }
+    ui::apply_theme(false);
 }
 
 }  // namespace

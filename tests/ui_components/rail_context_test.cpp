@@ -192,24 +192,46 @@ TEST(ContextBarView, TheHintGivesWayBeforeAnyControl) {
     struct Step {
         int width;
         bool hint_cut, hint_hidden;
+        int lines;  // the lines the hint's text takes at its width
         std::vector<bool> hidden;
     } steps[] = {
-        {1200, false, false, {false, false, false}},
+        {1200, false, false, 1, {false, false, false}},
         // 24 px of padding, three controls and their gaps take 348 px; the hint area the rest.
-        {600, true, false, {false, false, false}},
-        {450, true, true, {false, false, false}},
-        {380, true, true, {false, false, false}},
-        {300, true, true, {false, false, true}},
-        {200, true, true, {false, true, true}},
-        {1200, false, false, {false, false, false}},  // widening brings all back
+        // Short of one line the hint wraps into a second, and is cut only when two are not
+        // enough.
+        {680, false, false, 2, {false, false, false}},
+        {600, false, false, 2, {false, false, false}},
+        {520, true, false, 3, {false, false, false}},
+        {450, true, true, 1, {false, false, false}},
+        {380, true, true, 1, {false, false, false}},
+        {300, true, true, 1, {false, false, true}},
+        {200, true, true, 1, {false, true, true}},
+        {1200, false, false, 1, {false, false, false}},  // widening brings all back
     };
+    const QFontMetricsF fm(hint->font());
     for (const auto& s : steps) {
         bar->resize(s.width, 44);
         QApplication::processEvents();
         EXPECT_EQ(bar->height(), 44);
-        EXPECT_EQ(hint->flags().overflowing, s.hint_cut) << s.width;
+        EXPECT_EQ(hint->flags().overflowing, s.hint_cut) << s.width << " " << hint->width();
         EXPECT_EQ(hint->flags().hidden, s.hint_hidden) << s.width;
+        EXPECT_EQ(hint->lines_needed(), s.lines) << s.width << " " << hint->width();
         EXPECT_EQ(row->hidden(), s.hidden) << s.width;
+        // Whole or cut, every drawn line fits the label's width, and the lines fit the bar.
+        const QStringList shown = hint->shown_text().split(QLatin1Char('\n'));
+        EXPECT_LE(shown.size(), 2) << s.width;
+        for (const QString& line : shown)
+            EXPECT_LE(fm.horizontalAdvance(line), hint->width() + 0.5) << s.width;
+        EXPECT_LE(hint->mapTo(bar, QPoint(0, hint->height())).y(), 44) << s.width;
+        EXPECT_GE(hint->mapTo(bar, QPoint(0, 0)).y(), 0) << s.width;
+        // Wrapped whole, the lines hold every word of the text, in order.
+        if (!s.hint_cut && !s.hint_hidden) {
+            EXPECT_EQ(shown.join(QLatin1Char(' ')), hint->text()) << s.width;
+        }
+        if (s.hint_cut && !s.hint_hidden) {
+            EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << s.width;
+            EXPECT_TRUE(hint->tip_active()) << s.width;
+        }
     }
     // Without a hint the controls stay packed at the left.
     bar->set_hint(std::nullopt);

@@ -151,6 +151,9 @@ TEST(UiPalette, EveryPairTheViewsUseKeepsItsContrast) {
     EXPECT_TRUE(has(pal::tertiary_text, pal::deepest_background, text_contrast));
     EXPECT_TRUE(has(pal::strong_border, pal::raised_surface, control_contrast));
     EXPECT_TRUE(has(pal::strong_border, pal::deepest_background, control_contrast));
+    // A white swatch on the white colour sheet, a black one on the dark sheet.
+    EXPECT_TRUE(has(pal::swatch_edge, pal::raised_surface, control_contrast));
+    EXPECT_TRUE(has(pal::swatch_edge, pal::panel_background, control_contrast));
 }
 
 // The blend used by the palette for translucent colours agrees with the 8-bit oracle.

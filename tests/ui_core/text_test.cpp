@@ -91,7 +91,7 @@ TEST(FormatDecimalTrimmed, TrimsZerosAndPoint) {
 TEST(UiTexts, CompleteInEveryLanguageAndFollowTheLanguage) {
     int slots = 0;
     l10n::ui_table.in(0).for_each([&](const char*, l10n::Text) { ++slots; });
-    EXPECT_EQ(slots, 27);
+    EXPECT_EQ(slots, 33);
     LanguageGuard g;
     l10n::set_ui_language(1);
     EXPECT_EQ(fill_placeholders(l10n::ui().tour_step, {{"current", "2"}, {"total", "5"}}),

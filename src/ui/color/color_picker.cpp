@@ -35,9 +35,9 @@ QColor pure_hue(float h) {
     return QColor::fromHslF(std::clamp(h, 0.0f, 1.0f), 1.0f, 0.5f);
 }
 
-QColor faint(QColor c, double f) {
-    c.setAlphaF(float(c.alphaF() * f));
-    return c;
+// The edge of a colour dot or square, which keeps it apart from the card in either mode.
+QColor swatch_edge() {
+    return ui::to_qcolor(ui::current_ui_palette()[ui::pal::swatch_edge]);
 }
 
 void paint_knob(QPainter& p, QPointF c, const QColor& fill) {
@@ -197,7 +197,7 @@ class PreviewSwatch : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(faint(theme_color(QStringLiteral("foreground")), 0.15), 1));
+        p.setPen(QPen(swatch_edge(), 1));
         p.setBrush(qcolor(m_.color()));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
@@ -221,7 +221,7 @@ class RecentSwatch : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor fg = theme_color(QStringLiteral("foreground"));
-        p.setPen(QPen(owner_->model().color() == c_ ? fg : faint(fg, 0.15), 1));
+        p.setPen(QPen(owner_->model().color() == c_ ? fg : swatch_edge(), 1));
         p.setBrush(qcolor(c_));
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }

@@ -12,9 +12,9 @@
 
 namespace ui::color {
 namespace {
-QColor faint(QColor c, double f) {
-    c.setAlphaF(float(c.alphaF() * f));
-    return c;
+// The edge of a colour dot or square, which keeps it apart from the card in either mode.
+QColor swatch_edge() {
+    return ui::to_qcolor(ui::current_ui_palette()[ui::pal::swatch_edge]);
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ void Trigger::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     const QRectF dot(4, 4, 14, 14);
-    p.setPen(QPen(faint(theme_color(QStringLiteral("muted.foreground")), 0.35), 1));
+    p.setPen(QPen(swatch_edge(), 1));
     if (color_) {
         p.setBrush(QColor(color_->r, color_->g, color_->b));
     } else {

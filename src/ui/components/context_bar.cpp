@@ -32,6 +32,9 @@ ContextBar::ContextBar(QWidget* parent) : QWidget(parent) {
     hint_->set_color_role(pal::secondary_text);
     hint_->set_alignment(Qt::AlignRight | Qt::AlignVCenter);
     hint_->set_hide_below(80);
+    // Two lines of the small type fit the bar: a longer hint (most languages beside English)
+    // wraps into them before it is cut.
+    hint_->set_max_lines(2);
     hint_->setMinimumWidth(0);
     hint_->hide();
     al->addWidget(hint_, 1);

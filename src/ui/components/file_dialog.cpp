@@ -8,6 +8,9 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "common/qt/qstring.h"
+#include "l10n/base_texts.h"
+#include "l10n/ui_texts.h"
 #include "ui/components/assets.h"
 #include "ui/components/program_style.h"
 #include "ui/components/theme.h"
@@ -15,6 +18,8 @@
 namespace ui::components {
 
 namespace {
+
+using common::qt::qs;
 
 QIcon line_icon(const QString& name) {
     const QColor c = to_qcolor(current_ui_palette()[pal::secondary_text]);
@@ -74,6 +79,21 @@ class ButtonDresser final : public QObject {
   public:
     explicit ButtonDresser(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
+        // The toolkit's own words stay English without its translation catalogues: the
+        // dialog's labels and answers come from the program's tables, in the mode it opens in.
+        if (e->type() == QEvent::Show)
+            if (auto* d = qobject_cast<QFileDialog*>(watched)) {
+                const auto& t = l10n::ui();
+                d->setLabelText(QFileDialog::LookIn, qs(t.file_look_in));
+                d->setLabelText(QFileDialog::FileName, qs(t.file_name));
+                d->setLabelText(QFileDialog::FileType, qs(t.file_type));
+                const bool folder = d->fileMode() == QFileDialog::Directory;
+                d->setLabelText(QFileDialog::Accept,
+                                qs(folder                                       ? t.file_choose
+                                   : d->acceptMode() == QFileDialog::AcceptSave ? t.file_save
+                                                                                : t.file_open));
+                d->setLabelText(QFileDialog::Reject, qs(l10n::base().cancel));
+            }
         if (e->type() == QEvent::Show)
             if (auto* d = qobject_cast<QWidget*>(watched))
                 for (auto* row : d->findChildren<QDialogButtonBox*>())

@@ -145,6 +145,15 @@ void add_widget(QList<TextFit>& out, const QWidget* w) {
     }
     if (auto* f = dynamic_cast<const FitLabel*>(w)) {
         const QFontMetricsF fm(f->font());
+        if (f->lines_needed() > 1) {
+            // Wrapped into its lines: the height its lines need against the label's.
+            const int shown = std::min(f->lines_needed(), f->max_lines());
+            const double needed = fm.height() + (f->lines_needed() - 1) * fm.lineSpacing();
+            const double room = fm.height() + (shown - 1) * fm.lineSpacing();
+            add(out, w, {}, f->text(), needed, std::min<double>(room, f->height()), true,
+                f->tip_active() || f->flags().hidden, Qt::AlignVCenter);
+            return;
+        }
         add(out, w, {}, f->text(), fm.horizontalAdvance(f->text()), f->width(), false,
             f->tip_active() || f->flags().hidden);
         return;

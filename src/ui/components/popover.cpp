@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/log.h"
 #include "ui/components/compositing.h"
 #include "ui/components/theme.h"
 #include "ui/core/popover_placement.h"
@@ -87,6 +88,13 @@ void Popover::show_under_trigger() {
     shape_window();
     show();
     if (content_) content_->setFocus(Qt::PopupFocusReason);
+    // Scripts that drive the real window check from this line that the card stands whole in
+    // it (screen coordinates of the card, its shadow left out).
+    const QRect card(mapToGlobal(card_rect().topLeft()), card_rect().size());
+    common::log_debug("ui::components",
+                      "popover " + objectName().toStdString() + " " + std::to_string(card.x()) +
+                          " " + std::to_string(card.y()) + " " + std::to_string(card.width()) +
+                          " " + std::to_string(card.height()));
 }
 
 QRect Popover::card_rect() const {

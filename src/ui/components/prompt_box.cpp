@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "common/log.h"
 #include "ui/components/assets.h"
@@ -50,11 +53,13 @@ QMessageBox::Icon fallback_icon(PromptKind k) {
 
 // The longest line of `text` in `font`, in px.
 int text_width(const QString& text, const QFont& font) {
-    const QFontMetrics fm(font);
-    int w = 0;
+    // Fractional advances, rounded up and a pixel to spare: the label lays its line out with
+    // them, and a column a pixel short would send the last word to a line of its own.
+    const QFontMetricsF fm(font);
+    qreal w = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
         w = std::max(w, fm.horizontalAdvance(line));
-    return w;
+    return int(std::ceil(w)) + 1;
 }
 
 }  // namespace
@@ -105,9 +110,13 @@ void PromptBox::restyle() {
                 break;
             }
     for (QAbstractButton* b : buttons())
-        if (auto* pb = qobject_cast<QPushButton*>(b))
+        if (auto* pb = qobject_cast<QPushButton*>(b)) {
             set_button_variant(pb, b == chosen && b != escapeButton() ? ButtonVariant::Primary
                                                                       : ButtonVariant::Secondary);
+            // The box sizes itself from its layout's least sizes, where the toolkit would let
+            // an answer shrink below its label and ring: the least is the button's own height.
+            pb->setMinimumHeight(pb->sizeHint().height());
+        }
     restyling_ = false;
 }
 
@@ -147,6 +156,15 @@ void PromptBox::showEvent(QShowEvent* e) {
             setFixedSize(w, h);
         }
     }
+    // The toolkit measures a wrapped detail's height before the text column is widened: grow
+    // the box until its answers stand inside it.
+    if (layout()) {
+        layout()->activate();
+        const int need =
+            std::max(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0,
+                     layout()->totalMinimumSize().height());
+        if (need > height()) setFixedSize(width(), need);
+    }
     centre_on_window();
 }
 
@@ -154,6 +172,16 @@ void PromptBox::resizeEvent(QResizeEvent* e) {
     QMessageBox::resizeEvent(e);
     // The box settles its height once its labels are laid out: keep it centred meanwhile.
     if (isVisible()) centre_on_window();
+}
+
+void PromptBox::paintEvent(QPaintEvent* e) {
+    QMessageBox::paintEvent(e);
+    // The box's own edge: where no window manager frames it (or frames it in the surface's
+    // colour) it would melt into a white window under it.
+    QPainter p(this);
+    p.setPen(QPen(to_qcolor(current_ui_palette()[pal::strong_border]), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void PromptBox::changeEvent(QEvent* e) {

@@ -27,6 +27,7 @@ class PromptBox final : public QMessageBox {
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     PromptKind kind_;

@@ -198,34 +198,51 @@ void SegmentedControl::layout_segments() {
     const qreal h = compact_ ? 24 : 28;
     const qreal inner = track.width() - 4 - 2 * qreal(segments_.size() - 1);
     const float pad = compact_ ? 9 : 12;
-    std::vector<qreal> widths(segments_.size(), inner / qreal(segments_.size()));
-    if (!full_width_) {
-        qreal total = 0;
-        for (std::size_t i = 0; i < segments_.size(); ++i) {
-            auto* s = static_cast<Segment*>(segments_[i]);
-            float nat = 2 * pad;
-            const bool icon = !options_[i].icon.isEmpty();
-            const bool label = !s->label()->text().isEmpty();
-            if (icon) nat += 16;
-            if (label) nat += float(s->label()->sizeHint().width());
-            if (icon && label) nat += 6;
-            widths[i] = std::max<qreal>(nat, segment_min(i));
-            total += widths[i];
-        }
-        // Too narrow a track shrinks the segments that can give alike, never one below its
-        // minimum, so that together they end at the track's edge.
+    const qreal equal = inner / qreal(segments_.size());
+    std::vector<qreal> widths(segments_.size(), equal);
+    // Each segment's natural width, and the tightest it shows its label whole in: a narrow
+    // segment lends its label the padding down to 4 px a side (see place_children).
+    std::vector<qreal> natural(segments_.size()), tight(segments_.size()), least(segments_.size());
+    qreal total = 0;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        auto* s = static_cast<Segment*>(segments_[i]);
+        qreal content = 0;
+        const bool icon = !options_[i].icon.isEmpty();
+        const bool label = !s->label()->text().isEmpty();
+        if (icon) content += 16;
+        if (label) content += qreal(s->label()->sizeHint().width());
+        if (icon && label) content += 6;
+        least[i] = segment_min(i);
+        natural[i] = std::max<qreal>(content + 2 * pad, least[i]);
+        tight[i] = std::max<qreal>(content + 2 * std::min<qreal>(pad, 4) + 1, least[i]);
+        total += natural[i];
+    }
+    const bool equal_fits =
+        std::all_of(natural.begin(), natural.end(), [&](qreal n) { return n <= equal; });
+    // A full-width track shares its width alike while every label fits an equal share; a
+    // longer word (German, Hungarian) gets its own width and the rest is shared, so the row
+    // reads whole wherever the words fit side by side at all.
+    if (!full_width_ || !equal_fits) {
+        widths = natural;
+        if (full_width_ && total < inner)
+            for (qreal& w : widths) w += (inner - total) / qreal(widths.size());
+        // Too narrow a track shrinks the segments that can give alike so that together they
+        // end at the track's edge: first their padding, down to the tight width that still
+        // shows every label whole, and only then below it, never below a segment's minimum.
         qreal deficit = total - inner;
-        while (deficit > 0.01) {
-            std::size_t giving = 0;
-            for (std::size_t i = 0; i < widths.size(); ++i)
-                if (widths[i] > segment_min(i)) ++giving;
-            if (giving == 0) break;
-            const qreal share = deficit / qreal(giving);
-            for (std::size_t i = 0; i < widths.size(); ++i) {
-                const qreal take = std::min<qreal>(share, widths[i] - segment_min(i));
-                if (take <= 0) continue;
-                widths[i] -= take;
-                deficit -= take;
+        for (const std::vector<qreal>* floor : {&tight, &least}) {
+            while (deficit > 0.01) {
+                std::size_t giving = 0;
+                for (std::size_t i = 0; i < widths.size(); ++i)
+                    if (widths[i] > (*floor)[i] + 0.001) ++giving;
+                if (giving == 0) break;
+                const qreal share = deficit / qreal(giving);
+                for (std::size_t i = 0; i < widths.size(); ++i) {
+                    const qreal take = std::min<qreal>(share, widths[i] - (*floor)[i]);
+                    if (take <= 0) continue;
+                    widths[i] -= take;
+                    deficit -= take;
+                }
             }
         }
     }

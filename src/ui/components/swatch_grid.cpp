@@ -49,6 +49,11 @@ class SwatchCell : public QWidget {
             p.fillRect(QRectF(12, 12, 8, 8), to_qcolor(pal[pal::swatch_inner_outline]));
         }
         p.fillRect(inner, c);
+        // The edge keeps a white swatch apart from a white sheet, a black one from a dark one.
+        p.setClipping(false);
+        p.setPen(QPen(to_qcolor(pal[pal::swatch_edge]), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(inner.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))

@@ -215,6 +215,9 @@ const std::vector<ContrastNeed>& contrast_needs() {
         v.push_back({pal::danger, pal::panel_background, text_contrast});
         // Control edges and tracks: an off switch, a check box, a field's border.
         for (int s : surfaces) v.push_back({pal::strong_border, s, control_contrast});
+        // A swatch's edge on the sheets and popovers (raised) and the panels it sits in.
+        for (int s : {pal::raised_surface, pal::panel_background})
+            v.push_back({pal::swatch_edge, s, control_contrast});
         return v;
     }();
     return needs;

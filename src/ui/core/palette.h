@@ -114,6 +114,9 @@ enum : int {
     swatch_inner_outline,
     shadow
 };
+// The edge around a colour swatch (grids, recent colours, the picker's preview and trigger, the
+// colour sheet's chip): a white or a black swatch keeps its outline on a sheet of either mode.
+inline constexpr int swatch_edge = strong_border;
 }  // namespace pal
 
 // A pair of palette entries the views draw one on the other, and the least contrast the pair

@@ -432,6 +432,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     rh->addWidget(rail_, 1);
     colours_ = new ColourBlock(rail_holder_);
     colours_->set_editor(editor_);
+    trace_chips_when_moved(colours_);
     // The colour chips stand at the rail's foot, on its background.
     tool_rail_->set_footer(colours_);
     row->addWidget(rail_holder_);

@@ -1,6 +1,7 @@
 // The workspace's tool rail and tool options bar: built into the frame's "rail" and "context"
 // places and brought up to date with the editor at every refresh of the frame.
 #include <QBoxLayout>
+#include <QEvent>
 #include <QTimer>
 
 #include "common/log.h"
@@ -16,6 +17,27 @@
 namespace corvel_app::editor::chrome::qt {
 
 namespace {
+
+void trace_placed(const QWidget* b) {
+    if (!b->isVisible()) return;
+    const QPoint at = b->mapTo(b->window(), QPoint(0, 0));
+    common::log_trace("corvel_app::editor::chrome",
+                      "control " + b->objectName().toStdString() + " " + std::to_string(at.x()) +
+                          " " + std::to_string(at.y()) + " " + std::to_string(b->width()) + " " +
+                          std::to_string(b->height()));
+}
+
+class ChipTracer final : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            if (auto* w = qobject_cast<QWidget*>(o))
+                for (const char* id : {"fg-chip", "bg-chip"})
+                    if (auto* c = w->findChild<QWidget*>(QLatin1String(id))) trace_placed(c);
+        return false;
+    }
+};
 
 ui::components::ToolRailEntry rail_view_entry(const RailEntry& e) {
     ui::components::ToolRailEntry out;
@@ -62,7 +84,6 @@ void EditorFrame::refresh_tool_bars() {
         QPointer<ui::components::ToolRail> rail(tool_rail_);
         QPointer<ColourBlock> chips(colours_);
         QTimer::singleShot(0, rail, [rail, chips] {
-            const QWidget* top = rail->window();
             QList<QWidget*> placed =
                 rail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
             // The colour chips at the rail's foot, for the scripts that read their pixels.
@@ -74,17 +95,15 @@ void EditorFrame::refresh_tool_bars() {
                 if (!b->objectName().startsWith(QStringLiteral("rail-")) &&
                     !b->objectName().endsWith(QStringLiteral("-chip")))
                     continue;
-                if (!b->isVisible()) continue;
-                const QPoint at = b->mapTo(top, QPoint(0, 0));
-                common::log_trace("corvel_app::editor::chrome",
-                                  "control " + b->objectName().toStdString() + " " +
-                                      std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
-                                      std::to_string(b->width()) + " " +
-                                      std::to_string(b->height()));
+                trace_placed(b);
             }
         });
     }
     options_bar_->refresh();
+}
+
+void trace_chips_when_moved(QWidget* chips) {
+    chips->installEventFilter(new ChipTracer(chips));
 }
 
 }  // namespace corvel_app::editor::chrome::qt

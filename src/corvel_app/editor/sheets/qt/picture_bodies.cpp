@@ -35,6 +35,7 @@
 #include "ui/color/custom_color.h"
 #include "ui/components/button.h"
 #include "ui/components/fit_label.h"
+#include "ui/components/program_style.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/text_measure.h"
@@ -529,9 +530,10 @@ class FontBody final : public SheetBody {
         scroll->setFixedHeight(320);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        ui::components::use_overlay_scrollbars(scroll);
         auto* inner = new QWidget(scroll);
         list_ = new QVBoxLayout(inner);
-        list_->setContentsMargins(0, 0, 0, 0);
+        list_->setContentsMargins(0, 0, ui::components::overlay_scrollbar_width + 4, 0);
         list_->setSpacing(0);
         list_->addStretch(1);
         scroll->setWidget(inner);
@@ -588,9 +590,13 @@ class ShortcutBody final : public SheetBody {
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // The program's thin bar, floating beside the key caps rather than the toolkit's with
+        // its arrows.
+        ui::components::use_overlay_scrollbars(scroll);
         auto* inner = new QWidget(scroll);
         auto* grid = new QGridLayout(inner);
-        grid->setContentsMargins(0, 0, 12, 0);  // the key caps keep clear of the scroll bar
+        // The key caps keep clear of the floating bar.
+        grid->setContentsMargins(0, 0, ui::components::overlay_scrollbar_width + 4, 0);
         grid->setHorizontalSpacing(24);
         grid->setVerticalSpacing(0);
         const auto rows = shortcut_rows();

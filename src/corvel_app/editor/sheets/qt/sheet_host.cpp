@@ -210,6 +210,8 @@ SheetDialog::~SheetDialog() {
 
 void SheetDialog::refresh() {
     title_->setText(QString::fromStdString(sheet_->title()));
+    // A sheet without a title (the command search) starts with its body, not a blank line.
+    title_->setVisible(!title_->text().isEmpty());
     if (body_) body_->refresh();
     adjustSize();
 }

@@ -4,6 +4,7 @@
 // sheet's effect switches, colour chips and sliders.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 #include "ui/components/swatch_grid.h"
+#include "ui/components/theme.h"
 
 namespace corvel_app::editor::sheets::qt {
 
@@ -32,6 +34,31 @@ using common::qt::qs;
 QColor qcolour(ui::Rgb c) {
     return QColor(c.r, c.g, c.b);
 }
+
+// The edited colour as a rounded square with the swatches' edge, so white shows on the white
+// sheet and black on the dark one.
+class ColourChip final : public QWidget {
+  public:
+    explicit ColourChip(QWidget* parent) : QWidget(parent) {}
+    void set_colour(const QColor& c) {
+        if (c == colour_) return;
+        colour_ = c;
+        update();
+    }
+    QColor colour() const { return colour_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ui::to_qcolor(ui::current_ui_palette()[ui::pal::swatch_edge]), 1));
+        p.setBrush(colour_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+
+  private:
+    QColor colour_;
+};
 
 class ColourBody final : public SheetBody {
   public:
@@ -48,10 +75,9 @@ class ColourBody final : public SheetBody {
         col->addWidget(which_);
         auto* row = new QHBoxLayout();
         row->setSpacing(12);
-        chip_ = new QLabel(this);
+        chip_ = new ColourChip(this);
         chip_->setObjectName(QStringLiteral("colour-current"));
         chip_->setFixedSize(40, 40);
-        chip_->setAutoFillBackground(true);
         row->addWidget(chip_);
         auto* texts = new QVBoxLayout();
         hex_ = new QLabel(this);
@@ -86,9 +112,7 @@ class ColourBody final : public SheetBody {
     void refresh() override {
         which_->set_selected(sheet_.edits_main() ? 0 : 1);
         const ui::Rgb c = sheet_.current();
-        QPalette p = chip_->palette();
-        p.setColor(QPalette::Window, qcolour(c));
-        chip_->setPalette(p);
+        chip_->set_colour(qcolour(c));
         hex_->setText(QString::fromStdString(sheet_.hex_text()));
         rgb_->setText(QString::fromStdString(sheet_.rgb_text()));
         any_->set_color(c);
@@ -105,7 +129,8 @@ class ColourBody final : public SheetBody {
   private:
     ColorSheet& sheet_;
     ui::components::SegmentedControl* which_ = nullptr;
-    QLabel *chip_ = nullptr, *hex_ = nullptr, *rgb_ = nullptr;
+    ColourChip* chip_ = nullptr;
+    QLabel *hex_ = nullptr, *rgb_ = nullptr;
     ui::color::CustomColor* any_ = nullptr;
     ui::components::SwatchGrid* grid_ = nullptr;
 };
@@ -169,9 +194,11 @@ class StyleBody final : public SheetBody {
         scroll_->setWidgetResizable(true);
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ui::components::use_overlay_scrollbars(scroll_);
         auto* inside = new QWidget(scroll_);
         auto* col = new QVBoxLayout(inside);
-        col->setContentsMargins(0, 0, 0, 0);
+        // The rows end clear of the floating bar.
+        col->setContentsMargins(0, 0, ui::components::overlay_scrollbar_width + 4, 0);
         col->setSpacing(8);
         for (const ops::StyleEffect which : style_section_order()) {
             const QString id = qs(style_effect_id(which));
