@@ -3,6 +3,9 @@
 // line rather than on the UI thread; a computed selection becomes the tab's as one step.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app_editor_sheets/sheet_rig.h"
@@ -60,6 +63,10 @@ TEST(SheetPreviews, AnyPreviewThatGoesIsFreedByTheBackgroundLine) {
         EXPECT_GT(pool->resident_bytes(), 0u) << "nothing was freed on the UI thread";
         EXPECT_EQ(r.exec.back.size(), waiting + 1);
         r.exec.drain();
+        // The canvas's previous picture, which also held the preview, is let go of on the
+        // program's background queue rather than the editor's line: give it a moment.
+        for (int i = 0; i < 200 && pool->resident_bytes() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(pool->resident_bytes(), 0u);
     }
     // Cancelling with no preview shown leaves nothing to free.

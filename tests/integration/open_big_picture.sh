@@ -62,17 +62,19 @@ start_lumara "$work/editor.err" "$pic"
 wait_for "$log" "[DEBUG shell::run] main window open" 60
 t0=$(date +%s.%N)
 xdotool mousemove 1199 799
-# While it decodes, the window says which file it is opening: the first shot after the window
-# opened, read whole (enlarged, grey) for "Opening big.png".
+# While it decodes, the window says which file it is opening: shots from the window's first
+# frame on, read whole (enlarged, grey), until one says "Opening big.png" or the picture is open.
 opening=$artifacts/open-big-picture-opening.png
-import -window root "$opening"
-if ! grep -qF "opened $pic" "$log"; then
+said=""
+while [ -z "$said" ] && ! grep -qF "opened $pic" "$log"; do
+  python3 -c "import sys; sys.exit(0 if $(date +%s.%N) - $t0 < 30 else 1)" || break
+  import -window root "$opening"
   convert "$opening" -resize 200% -colorspace Gray "$work/opening-ocr.png"
   words=$(tesseract "$work/opening-ocr.png" - 2>/dev/null | tr '\n' ' ' | tr -s ' ')
-  grep -qE "Opening big\.png" <<<"$words" ||
-    fail "while the picture was being read the window did not say \"Opening big.png…\"; OCR read: $words"
-  echo "- while reading, the window says: Opening big.png…"
-fi
+  grep -qE "Opening big\.png" <<<"$words" && said=yes
+done
+[ -n "$said" ] || fail "while the picture was being read the window did not say \"Opening big.png…\"; OCR read: ${words:-nothing}"
+echo "- while reading, the window says: Opening big.png… ($(python3 -c "print(f'{$(date +%s.%N) - $t0:.1f}')") s after the window)"
 shot=$artifacts/open-big-picture-1200x800.png
 opened="" shown="" box=none
 while :; do
