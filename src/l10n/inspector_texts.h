@@ -108,24 +108,6 @@
       "A műveleteket nem sikerült menteni: {reason}",                                             \
       "Akcie sa nepodarilo uložiť: {reason}",                                                     \
       "Acțiunile nu au putut fi salvate: {reason}")                                               \
-    X(no_selection_to_save, "There is no selection to save. Select something first.",            \
-      "Es gibt keine Auswahl zum Speichern. Wählen Sie zuerst etwas aus.",                        \
-      "Il n’y a aucune sélection à enregistrer. Sélectionnez d’abord quelque chose.",             \
-      "No hay ninguna selección que guardar. Seleccione algo primero.",                           \
-      "Nincs menthető kijelölés. Először jelöljön ki valamit.",                                   \
-      "Nie je čo uložiť, nič nie je vybraté. Najprv niečo vyberte.",                              \
-      "Nu există nicio selecție de salvat. Selectați mai întâi ceva.")                            \
-    X(selection_saved_as, "Selection saved as {name}. Find it under Layers, Channels.",           \
-      "Auswahl als {name} gespeichert. Sie finden sie unter Ebenen, Kanäle.",                     \
-      "Sélection enregistrée sous {name}. Retrouvez-la dans Calques, Couches.",                   \
-      "Selección guardada como {name}. Está en Capas, Canales.",                                  \
-      "A kijelölés {name} néven mentve. A Rétegek, Csatornák alatt találja.",                     \
-      "Výber je uložený ako {name}. Nájdete ho v časti Vrstvy, Kanály.",                          \
-      "Selecția a fost salvată ca {name}. O găsiți la Straturi, Canale.")                         \
-    X(saved_selection_stem, "Saved selection", "Gespeicherte Auswahl", "Sélection enregistrée",  \
-      "Selección guardada", "Mentett kijelölés", "Uložený výber", "Selecție salvată")             \
-    X(save_selection_step, "Save selection", "Auswahl speichern", "Enregistrer la sélection",     \
-      "Guardar selección", "Kijelölés mentése", "Uložiť výber", "Salvează selecția")              \
     X(rename_saved_selection_step, "Rename saved selection", "Gespeicherte Auswahl umbenennen",  \
       "Renommer la sélection enregistrée", "Cambiar nombre de la selección guardada",             \
       "Mentett kijelölés átnevezése", "Premenovať uložený výber", "Redenumește selecția salvată") \

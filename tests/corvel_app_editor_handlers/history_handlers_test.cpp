@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
@@ -175,13 +176,13 @@ TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
     for (const auto& c : cases) {
         r.editor->actions[0].name = "Old";
         handlers::begin_rename_recorded_action(*r.editor, 0);
-        ASSERT_EQ(r.editor->action_rename, 0u);
+        ASSERT_EQ(handlers::state(*r.editor).action_rename, 0u);
         handlers::rename_recorded_action(*r.editor, 0, c.typed);
         EXPECT_EQ(r.editor->actions[0].name, c.name) << c.typed;
-        EXPECT_FALSE(r.editor->action_rename.has_value());
+        EXPECT_FALSE(handlers::state(*r.editor).action_rename.has_value());
     }
     handlers::begin_rename_recorded_action(*r.editor, 3);  // no such action
-    EXPECT_FALSE(r.editor->action_rename.has_value());
+    EXPECT_FALSE(handlers::state(*r.editor).action_rename.has_value());
 }
 
 TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
@@ -252,10 +253,10 @@ TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
 TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
     Rig r;
     handlers::set_batch_format(*r.editor, 3);
-    EXPECT_EQ(r.editor->batch_format, 3);
+    EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
     EXPECT_EQ(r.editor->folder_run_format, picture_io::ExportFormat::tiff);
     handlers::set_batch_format(*r.editor, 6);  // GIF is never offered
-    EXPECT_EQ(r.editor->batch_format, 3);
+    EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
 }
 
 }  // namespace

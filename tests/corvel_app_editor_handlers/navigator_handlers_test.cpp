@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "canvas_rig.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/navigator_handlers.h"
 #include "corvel_app/editor/refresh.h"
 
@@ -48,7 +49,7 @@ TEST(Navigator, ThePointerPlaceInItsPictureIsTheCentredPicturePoint) {
     for (const Case& c : cases) {
         NavRig r;
         handlers::navigator_press(*r.editor, c.x, c.y);
-        EXPECT_TRUE(r.editor->navigator_drag) << c.name;
+        EXPECT_TRUE(handlers::state(*r.editor).navigator_drag) << c.name;
         EXPECT_NEAR(r.centre().x, c.px, 1e-6) << c.name;
         EXPECT_NEAR(r.centre().y, c.py, 1e-6) << c.name;
     }
@@ -66,13 +67,13 @@ TEST(Navigator, TheDragFollowsTheLeftButtonAndEndsOnRelease) {
 
     // A move without the button ends the drag and leaves the view; later held moves do nothing.
     handlers::navigator_move(*r.editor, 702, 497, false);
-    EXPECT_FALSE(r.editor->navigator_drag);
+    EXPECT_FALSE(handlers::state(*r.editor).navigator_drag);
     handlers::navigator_move(*r.editor, 702, 497, true);
     EXPECT_NEAR(r.centre().x, 1600, 1e-6) << "no drag: the view stays";
 
     handlers::navigator_press(*r.editor, 792, 564.5);
     handlers::navigator_release(*r.editor);
-    EXPECT_FALSE(r.editor->navigator_drag) << "the release ends the drag";
+    EXPECT_FALSE(handlers::state(*r.editor).navigator_drag) << "the release ends the drag";
     handlers::navigator_move(*r.editor, 702, 497, true);
     EXPECT_NEAR(r.centre().x, 800, 1e-6);
 }
@@ -99,7 +100,8 @@ TEST(Navigator, WithoutATabPictureOrCanvasTheViewStays) {
         c.prepare(r);
         const canvas::view::ViewTransform before = r.view.view.transform;
         handlers::navigator_press(*r.editor, c.x, c.y);
-        EXPECT_TRUE(r.editor->navigator_drag) << c.name << ": the flag follows the press";
+        EXPECT_TRUE(handlers::state(*r.editor).navigator_drag)
+            << c.name << ": the flag follows the press";
         handlers::navigator_move(*r.editor, c.x, c.y, true);
         EXPECT_EQ(r.view.view.transform, before) << c.name;
     }

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
@@ -240,7 +241,7 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     ASSERT_NE(name, nullptr);
     QTest::mouseDClick(name, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(r.editor->action_rename, 0u);
+    EXPECT_EQ(handlers::state(*r.editor).action_rename, 0u);
 }
 
 TEST(InspectorHistory, TheActionsFoldIsAPreference) {
@@ -294,7 +295,7 @@ TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     }
     QTest::mouseClick(formats->segment(2), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(r.editor->batch_format, 2);
+    EXPECT_EQ(handlers::state(*r.editor).batch_format, 2);
 }
 
 TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {

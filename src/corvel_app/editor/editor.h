@@ -34,6 +34,9 @@
 
 namespace corvel_app::editor {
 
+namespace handlers {
+struct HandlersState;
+}
 namespace sheets {
 struct SheetsState;
 }
@@ -148,7 +151,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The side panels' view state (editor/panels/view/panels_view.h).
     panels::PanelsView& panels_view() { return panels_view_; }
     const panels::PanelsView& panels_view() const { return panels_view_; }
-    std::uint8_t batch_format = 0;
     bool text_style_pending = false;
     // The pressure (0 to 1) of the newest pen sample that touched since the last call, none
     // without one; unset when the window has no pen hook, and painting then takes 1.0.
@@ -492,17 +494,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The navigator picture's width and height in window pixels while the canvas area shows
     // one; none: no navigator picture (not drawn yet, or the navigator is off).
     std::optional<std::pair<double, double>> navigator_picture_size;
-    // On while a left-button drag that began on the navigator goes on.
-    bool navigator_drag = false;
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
-    // The action whose name is being edited in the History tab; none: no rename runs.
-    std::optional<std::size_t> action_rename;
-    // The play jobs, made at the first play.
-    std::shared_ptr<void> action_jobs;
+    // The navigator drag, the History tab's rename and batch format, and the play jobs
+    // (editor/handlers/handlers_state.h), made by the handlers at their first use.
+    std::shared_ptr<handlers::HandlersState>& handlers_part() { return handlers_part_; }
+    const std::shared_ptr<handlers::HandlersState>& handlers_part() const { return handlers_part_; }
 
-    // ---- Channels and saved selections (editor/handlers/channel_handlers.cpp) ----
-    std::shared_ptr<void> save_jobs;  // the saves' step jobs, made at the first save
 
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
@@ -544,6 +542,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     TimerHandle autosave_timer_;
     std::shared_ptr<sheets::SheetsState> sheets_part_;
     std::shared_ptr<tasks::LayerOpQueue> layer_ops_part_;
+    std::shared_ptr<handlers::HandlersState> handlers_part_;
 };
 
 // The live editor of the main window, or none when there is none or it has been released.

@@ -2,7 +2,9 @@
 // The handlers of the Edit, Image, Select, Layer and View commands. Each acts on the shown tab
 // and does nothing, silently, when what it needs is missing; a refused edit shows one sticky
 // toast and changes nothing; an edit commits one history step. The view registers the table.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,6 +34,21 @@ void add_mask_handlers(std::vector<std::pair<std::string_view, Handler>>& table)
 // The background step jobs the commands start (a filter's repeat, saving a selection), made at
 // their first use; needs the editor's executor.
 tasks::StepJobs& command_step_jobs(Editor& editor);
+
+// Keeps the shown tab's selection as "Saved selection N" (the smallest free N), one step
+// "Save selection"; at most 56 are kept. Without a selection it says there is none to save.
+// The preview on show goes first, so the step is taken from the picture the user confirmed.
+// With the editor's executor the step runs in the background (`applying` first says so in a
+// toast), without one it runs here and now. Both the Select menu and the Channels list save
+// through it.
+enum class SaveSelectionNotice : std::uint8_t { quiet, applying };
+void save_selection(Editor& editor, SaveSelectionNotice notice);
+
+// Shows colour channel `channel` of the shown picture alone, or all of them when none is
+// asked, the mode lacks it, or the picture is grey (its one channel is the whole picture);
+// a change clears the saved-selection choice and redraws. Not a history step. The View menu
+// and the Channels list both show channels through it.
+void view_channel(Editor& editor, std::optional<std::uint64_t> channel);
 
 // Links the active layer's mask to its moves, or unlinks it, as the step "Link mask"; refuses
 // without a mask.

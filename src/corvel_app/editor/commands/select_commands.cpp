@@ -4,8 +4,10 @@
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/ops/masks.h"
+#include "l10n/adjust_row_texts.h"
 #include "l10n/command_extra_texts.h"
 #include "l10n/command_texts.h"
 #include "l10n/layer_edit_texts.h"
@@ -53,7 +55,9 @@ void toggle_quick_mask(Editor& e) {
     e.refresh_window();
 }
 
-void save_selection(Editor& e) {
+}  // namespace
+
+void save_selection(Editor& e, SaveSelectionNotice notice) {
     Editor::Tab* tab = e.current_tab();
     const auto& t = l10n::command_extra();
     if (!tab || !tab->selection) {
@@ -61,21 +65,46 @@ void save_selection(Editor& e) {
         e.refresh_window();
         return;
     }
-    if (!e.services().executor) return;
+    const std::string label(t.save_selection);
     auto saved_name = std::make_shared<tasks::SavedName>();
     auto op = tasks::save_selection_step_operation(std::string(t.saved_selection_stem), saved_name);
+    e.preview_document.reset();
+    e.refresh_canvas(std::nullopt);
     std::weak_ptr<Editor> weak = e.weak_from_this();
-    command_step_jobs(e).launch(
-        tab->id, std::string(t.save_selection), std::move(op), [weak, saved_name] {
+    // The name the committed run gave: the toast names the selection of the tab it was saved
+    // in, also when another tab is shown by then.
+    const auto saved = [weak, saved_name] {
+        auto editor = weak.lock();
+        if (!editor) return;
+        editor->show_toast(timed_toast(l10n::fill_placeholders(
+            l10n::command_extra().selection_saved, {{"name", saved_name->get()}})));
+        editor->refresh_window();
+    };
+    if (!e.services().executor) {
+        // No background: the same step runs here and now rather than never.
+        tasks::EditorStepHost host(weak, [weak] {
             auto editor = weak.lock();
-            if (!editor) return;
-            editor->show_toast(timed_toast(l10n::fill_placeholders(
-                l10n::command_extra().selection_saved, {{"name", saved_name->get()}})));
-            editor->refresh_window();
+            return editor ? editor->now() : std::chrono::steady_clock::now();
         });
+        tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
+        tasks::StepResult result = tasks::run_step_operation(*op, std::move(snap.document),
+                                                             {snap.active_layer, snap.selection});
+        if (result.refusal) return e.show_refusal(*result.refusal);
+        if (host.finish_step_job(label, std::move(result), snap.change_count, snap.tab_id) ==
+            tasks::FinishAnswer::committed)
+            saved();
+        return;
+    }
+    if (notice == SaveSelectionNotice::applying) {
+        e.show_toast(ToastRequest{
+            l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
+            false,
+            {},
+            {}});
+        e.refresh_window();
+    }
+    command_step_jobs(e).launch(tab->id, label, std::move(op), saved);
 }
-
-}  // namespace
 
 void change_selection(Editor& e, SelectionChangeKind kind, double amount) {
     Editor::Tab* tab = e.current_tab();
@@ -155,7 +184,9 @@ void add_select_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     t.emplace_back(names::SelectionFromLayer,
                    [](Editor& e, const Command&) { selection_from_layer(e); });
     t.emplace_back(names::ToggleQuickMask, [](Editor& e, const Command&) { toggle_quick_mask(e); });
-    t.emplace_back(names::SaveSelection, [](Editor& e, const Command&) { save_selection(e); });
+    t.emplace_back(names::SaveSelection, [](Editor& e, const Command&) {
+        save_selection(e, SaveSelectionNotice::quiet);
+    });
 }
 
 }  // namespace corvel_app::editor::commands

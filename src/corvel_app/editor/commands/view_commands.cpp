@@ -88,21 +88,6 @@ void repeat_filter(Editor& e) {
     });
 }
 
-// One colour channel of the picture alone in grey, or all of them; an index past the mode's
-// channels shows all.
-void view_channel(Editor& e, std::optional<std::uint64_t> channel) {
-    Editor::Tab* tab = e.current_tab();
-    if (!tab) return;
-    std::optional<unsigned> shown;
-    if (channel && *channel < raster::colour_channels(tab->document().mode))
-        shown = unsigned(*channel);
-    if (shown == tab->viewed_channel) return;
-    tab->viewed_channel = shown;
-    tab->selected_saved_channel.reset();
-    e.refresh_canvas(std::nullopt);
-    e.refresh_window();
-}
-
 void start_liquify(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
@@ -124,6 +109,20 @@ void start_liquify(Editor& e) {
 }
 
 }  // namespace
+
+void view_channel(Editor& e, std::optional<std::uint64_t> channel) {
+    Editor::Tab* tab = e.current_tab();
+    if (!tab) return;
+    const raster::ColourMode mode = tab->document().mode;
+    std::optional<unsigned> shown;
+    if (channel && mode != raster::ColourMode::gray && *channel < raster::colour_channels(mode))
+        shown = unsigned(*channel);
+    if (shown == tab->viewed_channel) return;
+    tab->viewed_channel = shown;
+    tab->selected_saved_channel.reset();
+    e.refresh_canvas(std::nullopt);
+    e.refresh_window();
+}
 
 void add_view_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     t.emplace_back(names::ActualSize, [](Editor& e, const Command&) {

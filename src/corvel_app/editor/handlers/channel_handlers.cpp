@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "corvel_app/actions/store.h"
+#include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/panels/channel_rows.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
@@ -15,24 +17,12 @@
 #include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/refusal.h"
-#include "l10n/adjust_row_texts.h"
 #include "l10n/inspector_texts.h"
 #include "picture_io/tasks/selection_task.h"
 #include "records/saved_channels.h"
 
 namespace corvel_app::editor::handlers {
 namespace {
-
-unsigned channel_count(raster::ColourMode mode) {
-    switch (mode) {
-        case raster::ColourMode::gray:
-            return 1;
-        case raster::ColourMode::cmyk:
-            return 4;
-        default:
-            return 3;
-    }
-}
 
 void refuse(Editor& e, std::string_view text) {
     e.show_toast(ToastRequest{std::string(text), true, {}, {}});
@@ -60,34 +50,10 @@ bool edit_saved_channels(Editor& e, std::size_t index, std::string label, Edit e
     return true;
 }
 
-// The saves' own line of jobs, made at the first save and kept with the editor.
-struct SaveJobs {
-    std::shared_ptr<tasks::EditorStepHost> host;
-    tasks::StepJobs jobs;
-    SaveJobs(std::weak_ptr<Editor> editor, tasks::StepExecutor& executor)
-        : host(std::make_shared<tasks::EditorStepHost>(
-              editor,
-              [editor] {
-                  auto e = editor.lock();
-                  return e ? e->now() : std::chrono::steady_clock::now();
-              })),
-          jobs(host, executor) {}
-};
-
 }  // namespace
 
 void view_channel(Editor& editor, std::optional<unsigned> channel) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab) return;
-    const raster::ColourMode mode = tab->document().mode;
-    std::optional<unsigned> shown;
-    if (channel && mode != raster::ColourMode::gray && *channel < channel_count(mode))
-        shown = channel;
-    if (shown == tab->viewed_channel) return;
-    tab->viewed_channel = shown;
-    tab->selected_saved_channel.reset();
-    editor.refresh_canvas(std::nullopt);
-    editor.refresh_window();
+    commands::view_channel(editor, channel);
 }
 
 void choose_channel_row(Editor& editor, std::string_view row_id) {
@@ -114,52 +80,7 @@ void select_tool_by_key(Editor& editor, std::string_view key) {
 }
 
 void save_selection(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab || !tab->selection) {
-        editor.show_toast(
-            ToastRequest{std::string(l10n::inspector().no_selection_to_save), false, {}, {}});
-        editor.refresh_window();
-        return;
-    }
-    const std::string label(l10n::inspector().save_selection_step);
-    auto saved_name = std::make_shared<tasks::SavedName>();
-    auto op = tasks::save_selection_step_operation(
-        std::string(l10n::inspector().saved_selection_stem), saved_name);
-    editor.preview_document.reset();
-    editor.refresh_canvas(std::nullopt);
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
-    // The name the committed run gave: the toast names the selection of the tab it was saved
-    // in, also when another tab is shown by then.
-    const auto saved = [weak, saved_name] {
-        auto e = weak.lock();
-        if (!e) return;
-        e->show_toast(timed_toast(l10n::fill_placeholders(l10n::inspector().selection_saved_as,
-                                                          {{"name", saved_name->get()}})));
-        e->refresh_window();
-    };
-    if (!editor.services().executor) {
-        tasks::EditorStepHost host(weak, [weak] {
-            auto e = weak.lock();
-            return e ? e->now() : std::chrono::steady_clock::now();
-        });
-        tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
-        tasks::StepResult result = tasks::run_step_operation(*op, std::move(snap.document),
-                                                             {snap.active_layer, snap.selection});
-        if (result.refusal) return refuse(editor, ops::edit_refusal_text(*result.refusal));
-        if (host.finish_step_job(label, std::move(result), snap.change_count, snap.tab_id) ==
-            tasks::FinishAnswer::committed)
-            saved();
-        return;
-    }
-    editor.show_toast(
-        ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
-                     false,
-                     {},
-                     {}});
-    editor.refresh_window();
-    if (!editor.save_jobs)
-        editor.save_jobs = std::make_shared<SaveJobs>(weak, *editor.services().executor);
-    std::static_pointer_cast<SaveJobs>(editor.save_jobs)->jobs.launch(tab->id, label, op, saved);
+    commands::save_selection(editor, commands::SaveSelectionNotice::applying);
 }
 
 void load_saved_selection(Editor& editor, bool saved, std::size_t index, std::uint8_t combine) {

@@ -10,6 +10,7 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/refusal.h"
@@ -220,17 +221,20 @@ void play_action(Editor& editor, std::size_t index) {
         if (answer == tasks::FinishAnswer::committed) fit();
         return;
     }
-    if (!editor.action_jobs) editor.action_jobs = std::make_shared<ActionJobs>(weak, *executor);
+    if (!state(editor).action_jobs)
+        state(editor).action_jobs = std::make_shared<ActionJobs>(weak, *executor);
     toast(editor, l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
           false);
     editor.refresh_window();
-    std::static_pointer_cast<ActionJobs>(editor.action_jobs)->jobs.launch(tab->id, label, op, fit);
+    std::static_pointer_cast<ActionJobs>(state(editor).action_jobs)
+        ->jobs.launch(tab->id, label, op, fit);
 }
 
 void delete_action(Editor& editor, std::size_t index) {
     if (index >= editor.actions.size()) return;
     editor.actions.erase(editor.actions.begin() + std::ptrdiff_t(index));
-    if (editor.action_rename && *editor.action_rename >= index) editor.action_rename.reset();
+    if (state(editor).action_rename && *state(editor).action_rename >= index)
+        state(editor).action_rename.reset();
     save_recorded_actions(editor);
     editor.refresh_window();
 }
@@ -242,7 +246,8 @@ void delete_action_step(Editor& editor, std::size_t action, std::size_t step) {
     steps.erase(steps.begin() + std::ptrdiff_t(step));
     if (steps.empty()) {
         actions.erase(actions.begin() + std::ptrdiff_t(action));
-        if (editor.action_rename && *editor.action_rename >= action) editor.action_rename.reset();
+        if (state(editor).action_rename && *state(editor).action_rename >= action)
+            state(editor).action_rename.reset();
     }
     save_recorded_actions(editor);
     editor.refresh_window();
@@ -250,12 +255,12 @@ void delete_action_step(Editor& editor, std::size_t action, std::size_t step) {
 
 void begin_rename_recorded_action(Editor& editor, std::size_t index) {
     if (index >= editor.actions.size()) return;
-    editor.action_rename = index;
+    state(editor).action_rename = index;
     editor.refresh_window();
 }
 
 void rename_recorded_action(Editor& editor, std::size_t index, std::string_view text) {
-    editor.action_rename.reset();
+    state(editor).action_rename.reset();
     const std::string name = actions::cut_to_chars(trim_spaces(text), actions::max_name_chars);
     if (!name.empty() && index < editor.actions.size() && editor.actions[index].name != name) {
         editor.actions[index].name = name;
@@ -271,7 +276,7 @@ void run_action_on_folder(Editor& editor, std::size_t index) {
 
 void set_batch_format(Editor& editor, std::uint8_t format) {
     if (format > 5) return;
-    editor.batch_format = format;
+    state(editor).batch_format = format;
     editor.folder_run_format = picture_io::ExportFormat(format);
     editor.refresh_window();
 }

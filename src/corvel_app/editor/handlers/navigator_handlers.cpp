@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/refresh.h"
 
 namespace corvel_app::editor::handlers {
@@ -18,19 +19,19 @@ constexpr double navigator_edge = 18;
 }  // namespace
 
 void navigator_press(Editor& editor, double x, double y) {
-    editor.navigator_drag = true;
+    state(editor).navigator_drag = true;
     centre_view_on_navigator_point(editor, x, y);
 }
 
 void navigator_move(Editor& editor, double x, double y, bool left_held) {
-    if (editor.navigator_drag && left_held)
+    if (state(editor).navigator_drag && left_held)
         centre_view_on_navigator_point(editor, x, y);
     else
-        editor.navigator_drag = false;
+        state(editor).navigator_drag = false;
 }
 
 void navigator_release(Editor& editor) {
-    editor.navigator_drag = false;
+    state(editor).navigator_drag = false;
 }
 
 void centre_view_on_navigator_point(Editor& editor, double x, double y) {

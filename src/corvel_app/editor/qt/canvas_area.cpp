@@ -516,7 +516,7 @@ void CanvasArea::keep_navigator() {
 CanvasArea::~CanvasArea() {
     change_token_.reset();
     editor_->navigator_picture_size.reset();
-    editor_->navigator_drag = false;
+    handlers::navigator_release(*editor_);
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
     if (editor_->canvas_show->canvas == &canvas()) editor_->canvas_show->canvas = nullptr;
 }

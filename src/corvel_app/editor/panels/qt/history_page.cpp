@@ -1,4 +1,5 @@
 #include "corvel_app/editor/panels/qt/history_page.h"
+#include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
 #include "corvel_app/editor/handlers/properties_handlers.h"
 
@@ -291,7 +292,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         lp.setColor(QPalette::Window, role(ui::pal::divider));
         line->setPalette(lp);
         cl->addWidget(line);
-        if (editor.action_rename == i) {
+        if (handlers::state(editor).action_rename == i) {
             auto* field = new RenameField(
                 qs(a.name),
                 [this, i](QString text) {
@@ -368,7 +369,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     std::size_t selected = 0;
     for (std::size_t k = 0; k < offered.size(); ++k) {
         options.push_back({[name = qs(offered[k].name)] { return name; }, std::nullopt, {}});
-        if (offered[k].format == editor.batch_format) selected = k;
+        if (offered[k].format == handlers::state(editor).batch_format) selected = k;
     }
     formats->set_options(std::move(options));
     formats->set_selected(selected);
@@ -402,9 +403,11 @@ void HistoryPage::refresh() {
         actions_->set_open(open);
     }
     std::string key = std::to_string(l10n::current_index()) + '|' +
-                      std::to_string(editor->batch_format) + '|' +
+                      std::to_string(handlers::state(*editor).batch_format) + '|' +
                       (editor->recording ? std::to_string(editor->recording->size()) : "-") + '|' +
-                      (editor->action_rename ? std::to_string(*editor->action_rename) : "-");
+                      (handlers::state(*editor).action_rename
+                           ? std::to_string(*handlers::state(*editor).action_rename)
+                           : "-");
     for (const actions::Action& a : editor->actions) {
         key += '|' + a.name + '#';
         for (const actions::Step& s : a.steps) key += step_label(s) + ';';
