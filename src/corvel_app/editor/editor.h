@@ -501,7 +501,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::shared_ptr<handlers::HandlersState>& handlers_part() { return handlers_part_; }
     const std::shared_ptr<handlers::HandlersState>& handlers_part() const { return handlers_part_; }
 
-
   private:
     void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
                      std::optional<std::uint8_t> guide_task, FileCallback opened);
