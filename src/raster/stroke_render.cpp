@@ -138,6 +138,49 @@ bool dab_tile_bytes(const TiledImage& target, const BrushStroke& s, const ByteDa
     return true;
 }
 
+// The tiles under `rect` the render must draw, with what the target holds there now. A tile
+// this stroke made whole, still in the target, with no mask change under the rect since is
+// left out: drawing it again would give it back as it is. A heal's correction is not what a
+// plain render made, so a corrected render redraws everything and keeps nothing.
+void tiles_to_render(const TiledImage& target, const BrushStroke& s, const Rect& rect,
+                     const HealCorrection* corr, std::vector<TileKey>& keys,
+                     std::vector<TileRef>& before) {
+    for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
+        if (!s.mask_tiles.count(key)) continue;
+        TileRef now = target.tile(key);
+        if (!corr)
+            if (auto it = s.rendered_tiles.find(key); it != s.rendered_tiles.end())
+                if (it->second.tile && now == it->second.tile &&
+                    it->second.changed.intersect(key.rect().intersect(rect)).empty())
+                    continue;
+        keys.push_back(key);
+        before.push_back(std::move(now));
+    }
+}
+
+// The target takes the made tiles on this thread, in order, and the stroke notes which of them
+// are whole what the snapshot and mask give.
+void store_rendered_tiles(TiledImage& target, const BrushStroke& s, const Rect& rect,
+                          const HealCorrection* corr, const std::vector<TileKey>& keys,
+                          const std::vector<TileRef>& before, std::vector<TileRef>& made) {
+    for (std::size_t t = 0; t < keys.size(); ++t) {
+        const TileKey key = keys[t];
+        const Rect tr = key.rect(), part = tr.intersect(rect);
+        // The new tile is whole what the snapshot and mask give when the render covered the
+        // tile, or when the tile before was such a one and every mask change since lies in the
+        // part drawn again.
+        const auto it = s.rendered_tiles.find(key);
+        const bool was_whole = it != s.rendered_tiles.end() && it->second.tile &&
+                               before[t] == it->second.tile &&
+                               (it->second.changed.empty() || part.contains(it->second.changed));
+        if (!corr && made[t] && (part == tr || was_whole))
+            s.rendered_tiles[key] = {made[t], {}};
+        else if (it != s.rendered_tiles.end())
+            s.rendered_tiles.erase(it);
+        target.set_tile(key, std::move(made[t]));
+    }
+}
+
 }  // namespace
 
 common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushStroke& s,
@@ -179,22 +222,9 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
                        target.mode() == ColourMode::rgb && target.extra_channels() == 1 &&
                        s.snapshot.default_value() == 0.0f && target.default_value() == 0.0f;
     const ByteDab byte_dab{erase ? nullptr : paint_src};
-    // A tile this stroke made whole, still in the target, with no mask change under the rect
-    // since: drawing it again would give it back as it is. A heal's correction is not what a
-    // plain render made, so a corrected render redraws everything and keeps nothing.
     std::vector<TileKey> keys;
     std::vector<TileRef> before;
-    for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
-        if (!s.mask_tiles.count(key)) continue;
-        TileRef now = target.tile(key);
-        if (!corr)
-            if (auto it = s.rendered_tiles.find(key); it != s.rendered_tiles.end())
-                if (it->second.tile && now == it->second.tile &&
-                    it->second.changed.intersect(key.rect().intersect(rect)).empty())
-                    continue;
-        keys.push_back(key);
-        before.push_back(std::move(now));
-    }
+    tiles_to_render(target, s, rect, corr, keys, before);
     // The tiles side by side on the workers, each read from the snapshot and made into a tile
     // of the target's; the target takes them afterwards on this thread, in order.
     std::vector<TileRef> made(keys.size());
@@ -281,22 +311,7 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
             if (!tile.empty()) made[t] = std::move(tile.front().second);
         }
     });
-    for (std::size_t t = 0; t < keys.size(); ++t) {
-        const TileKey key = keys[t];
-        const Rect tr = key.rect(), part = tr.intersect(rect);
-        // The new tile is whole what the snapshot and mask give when the render covered the
-        // tile, or when the tile before was such a one and every mask change since lies in the
-        // part drawn again.
-        const auto it = s.rendered_tiles.find(key);
-        const bool was_whole = it != s.rendered_tiles.end() && it->second.tile &&
-                               before[t] == it->second.tile &&
-                               (it->second.changed.empty() || part.contains(it->second.changed));
-        if (!corr && made[t] && (part == tr || was_whole))
-            s.rendered_tiles[key] = {made[t], {}};
-        else if (it != s.rendered_tiles.end())
-            s.rendered_tiles.erase(it);
-        target.set_tile(key, std::move(made[t]));
-    }
+    store_rendered_tiles(target, s, rect, corr, keys, before, made);
     return common::ok();
 }
 
