@@ -483,10 +483,7 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
                                                   const raster::TiledImage* selection,
                                                   const AnyFilter& filter,
                                                   const FilterColours& colours) {
-    bool keep_alpha = false;
-    if (!edit_mask)
-        if (const raster::Layer* l = raster::find_layer_by_id(doc, layer_id))
-            keep_alpha = l->locks.transparency;
+    const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
     TiledImage& plane = **target;
@@ -498,6 +495,12 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
     run_filter(plane, filter, selection, doc.width, doc.height, colours, doc.profile);
     restore_alpha(plane, before);
     return common::ok();
+}
+
+bool alpha_locked(const raster::Document& doc, std::uint32_t layer_id, bool edit_mask) {
+    if (edit_mask) return false;
+    const raster::Layer* l = raster::find_layer_by_id(doc, layer_id);
+    return l && l->locks.transparency;
 }
 
 std::vector<TileKey> changed_tiles(const TiledImage& after, const TiledImage& before) {

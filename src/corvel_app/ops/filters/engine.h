@@ -47,6 +47,10 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
                                                   const AnyFilter& filter,
                                                   const FilterColours& colours);
 
+// Whether a filter on the layer (its pixels, or with edit_mask its mask) must keep the alpha:
+// the layer's transparency is locked. A mask has no alpha to keep; an unknown layer keeps none.
+bool alpha_locked(const raster::Document& doc, std::uint32_t layer_id, bool edit_mask);
+
 // The tiles `after` holds otherwise than `before`, in key order, out of every tile either side
 // stores: a tile whose content moved away counts though `after` no longer stores it.
 std::vector<raster::TileKey> changed_tiles(const raster::TiledImage& after,

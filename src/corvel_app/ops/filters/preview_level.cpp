@@ -334,10 +334,7 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
     const unsigned level = std::min(filter.level, deepest_preview_level);
     if (level == 0)
         return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours);
-    bool keep_alpha = false;
-    if (!edit_mask)
-        if (const raster::Layer* l = raster::find_layer_by_id(doc, layer_id))
-            keep_alpha = l->locks.transparency;
+    const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
     TiledImage& plane = **target;
