@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "corvel_app/actions/image_operations.h"
-#include "support/noisy_picture.h"
+#include "support/noisy_document.h"
 
 using namespace corvel_app::actions;
 using Clock = std::chrono::steady_clock;
@@ -20,26 +20,7 @@ constexpr std::uint32_t kW = 4000, kH = 3000;
 constexpr int kPictures = 20;
 
 const raster::Document& source() {
-    static const raster::Document d = [] {
-        raster::Document doc;
-        doc.pool = raster::TilePool::create(raster::TilePool::unlimited);
-        doc.width = kW;
-        doc.height = kH;
-        auto img = raster::TiledImage::new_layer_image(doc.pool, raster::ColourMode::rgb,
-                                                       raster::SampleDepth::u8);
-        for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
-            raster::FloatBuffer b;
-            b.width = kW;
-            b.height = std::min<std::uint32_t>(256, kH - y0);
-            b.channels = 4;
-            b.data = bench_support::noisy_rgba_float_rows(kW, y0, b.height, 7);
-            img.write_buffer(0, std::int32_t(y0), b);
-        }
-        doc.layers.push_back(
-            raster::Layer::make(1, "Background", raster::LayerKind(raster::PixelContent{img})));
-        doc.next_layer_id = 2;
-        return doc;
-    }();
+    static const raster::Document d = bench_support::noisy_document(kW, kH, 1, 7, "Background");
     return d;
 }
 

@@ -14,7 +14,7 @@
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"
 #include "raster/tiled_image.h"
-#include "support/noisy_picture.h"
+#include "support/noisy_document.h"
 
 namespace {
 
@@ -33,21 +33,6 @@ struct NullCanvas : editor::CanvasPort {
     void drop_drawn_tiles() override {}
 };
 
-raster::TiledImage noisy_layer(const std::shared_ptr<raster::TilePool>& pool, std::uint32_t w,
-                               std::uint32_t h, unsigned seed) {
-    auto img =
-        raster::TiledImage::new_layer_image(pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
-    constexpr std::uint32_t band = 256;
-    for (std::uint32_t y = 0; y < h; y += band) {
-        const std::uint32_t rows = std::min(band, h - y);
-        const auto px = bench_support::noisy_rgba8_rows(w, y, rows, seed);
-        raster::FloatBuffer b = raster::FloatBuffer::filled(w, rows, 4, 0);
-        for (std::size_t i = 0; i < px.size(); ++i) b.data[i] = px[i] / 255.0f;
-        img.write_buffer(0, std::int32_t(y), b);
-    }
-    return img;
-}
-
 struct Rig {
     NullCanvas canvas;
     std::shared_ptr<editor::Editor> editor;
@@ -55,18 +40,8 @@ struct Rig {
         editor::EditorServices s;
         s.canvas = &canvas;
         editor = editor::Editor::create(s);
-        raster::Document doc;
-        doc.pool = raster::TilePool::create(raster::TilePool::unlimited);
-        doc.width = w;
-        doc.height = h;
-        doc.mode = raster::ColourMode::rgb;
-        doc.depth = raster::SampleDepth::u8;
-        for (unsigned i = 0; i < layers; ++i) {
-            const std::uint32_t id = doc.next_layer_id++;
-            doc.layers.push_back(raster::Layer::make(
-                id, "Layer", raster::PixelContent{noisy_layer(doc.pool, w, h, i + 1)}));
-        }
-        editor->add_document_tab(std::move(doc), std::string("bench.png"), std::nullopt);
+        editor->add_document_tab(bench_support::noisy_document(w, h, layers, 1),
+                                 std::string("bench.png"), std::nullopt);
         editor->set_active_layer(1);
     }
     // The AI road once, then Undo (not timed) so that every round starts from the same picture.

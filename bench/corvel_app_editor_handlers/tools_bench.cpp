@@ -12,7 +12,7 @@
 #include "corvel_app/editor/handlers/path_handlers.h"
 #include "corvel_app/ops/gradient.h"
 #include "corvel_app/ops/tile_ops.h"
-#include "support/noisy_picture.h"
+#include "support/noisy_document.h"
 
 using namespace corvel_app::ops;
 using Clock = std::chrono::steady_clock;
@@ -22,26 +22,7 @@ namespace {
 constexpr std::uint32_t kW = 6000, kH = 4000;
 
 const raster::Document& layer24() {
-    static const raster::Document d = [] {
-        raster::Document doc;
-        doc.pool = raster::TilePool::create(raster::TilePool::unlimited);
-        doc.width = kW;
-        doc.height = kH;
-        doc.mode = raster::ColourMode::rgb;
-        doc.depth = raster::SampleDepth::u8;
-        auto img = raster::TiledImage::new_layer_image(doc.pool, doc.mode, doc.depth);
-        for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
-            raster::FloatBuffer b;
-            b.width = kW;
-            b.height = std::min<std::uint32_t>(256, kH - y0);
-            b.channels = 4;
-            b.data = bench_support::noisy_rgba_float_rows(kW, y0, b.height, 7);
-            img.write_buffer(0, std::int32_t(y0), b);
-        }
-        doc.layers.push_back(raster::Layer::make(1, "Layer", raster::PixelContent{img}));
-        doc.next_layer_id = 2;
-        return doc;
-    }();
+    static const raster::Document d = bench_support::noisy_document(kW, kH);
     return d;
 }
 

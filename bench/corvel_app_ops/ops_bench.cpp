@@ -16,7 +16,7 @@
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "raster/composite.h"
-#include "support/noisy_picture.h"
+#include "support/noisy_document.h"
 
 using namespace corvel_app::ops;
 using raster::ColourMode;
@@ -54,19 +54,7 @@ raster::Document picture(std::uint32_t w, std::uint32_t h, std::uint64_t budget)
 
 // A 24-megapixel layer holding a photo-like picture.
 const raster::Document& layer24() {
-    static const raster::Document d = [] {
-        raster::Document doc = picture(kW, kH, raster::TilePool::unlimited);
-        auto& img = *doc.layers[0].content_image();
-        for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
-            raster::FloatBuffer b;
-            b.width = kW;
-            b.height = std::min<std::uint32_t>(256, kH - y0);
-            b.channels = 4;
-            b.data = bench_support::noisy_rgba_float_rows(kW, y0, b.height, 7);
-            img.write_buffer(0, std::int32_t(y0), b);
-        }
-        return doc;
-    }();
+    static const raster::Document d = bench_support::noisy_document(kW, kH);
     return d;
 }
 

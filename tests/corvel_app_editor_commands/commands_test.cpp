@@ -10,7 +10,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
 #include "raster/composite.h"
-#include "support/editor_fakes.h"
+#include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
 namespace {
@@ -88,22 +88,7 @@ std::vector<float> composite(const Document& d) {
         .data;
 }
 
-struct Rig {
-    NullCanvas canvas;
-    Toasts toasts;
-    std::shared_ptr<Editor> editor = [this] {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        return Editor::create(s);
-    }();
-
-    void run(std::string_view name) {
-        for (const auto& [n, h] : command_handlers())
-            if (n == name) return h(*editor, Command{std::string(name), std::nullopt});
-        FAIL() << "no handler for " << name;
-    }
-};
+using Rig = test_support::EditorRig;
 
 TEST(Commands, ScriptsOverLayeredPictures) {
     struct Row {

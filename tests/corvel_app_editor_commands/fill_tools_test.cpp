@@ -6,7 +6,7 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
-#include "support/editor_fakes.h"
+#include "support/editor_rig.h"
 #include "ui/core/recent_colors.h"
 
 namespace corvel_app::editor {
@@ -16,15 +16,7 @@ using test_support::NullCanvas;
 using Toasts = test_support::FakeToasts;
 
 // Two colour areas: red on the left half of 100 x 40, blue on the right.
-struct Rig {
-    NullCanvas canvas;
-    Toasts toasts;
-    std::shared_ptr<Editor> editor = [this] {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        return Editor::create(s);
-    }();
+struct Rig : test_support::EditorRig {
     std::uint32_t layer = 0;
 
     Editor::Tab& picture() {
@@ -35,10 +27,7 @@ struct Rig {
         for (std::size_t i = 0; i < 2000; ++i) blue.data[i * 4 + 2] = blue.data[i * 4 + 3] = 1;
         img.write_buffer(50, 0, blue);
         layer = ops_test::add_pixel_layer(d, img);
-        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
-        Editor::Tab& t = *editor->current_tab();
-        t.active_layer = layer;
-        return t;
+        return open(std::move(d), layer);
     }
     std::vector<float> at(int x, int y) {
         return ops_test::pixel(*editor->current_tab()->document().layers.back().content_image(), x,

@@ -4,7 +4,7 @@
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/doc_extra.h"
-#include "support/editor_fakes.h"
+#include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
 namespace {
@@ -14,25 +14,11 @@ using raster::SampleDepth;
 
 using test_support::NullCanvas;
 using Toasts = test_support::FakeToasts;
-struct Rig {
-    NullCanvas canvas;
-    Toasts toasts;
-    std::shared_ptr<Editor> editor = [this] {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        return Editor::create(s);
-    }();
+struct Rig : test_support::EditorRig {
+    // Its top layer active; layer 0 for a picture without layers.
     Editor::Tab& open(raster::Document d) {
         const std::uint32_t top = d.layers.empty() ? 0 : d.layers.back().id;
-        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
-        editor->current_tab()->active_layer = top;
-        return *editor->current_tab();
-    }
-    void run(std::string_view name) {
-        for (const auto& [n, h] : command_handlers())
-            if (n == name) return h(*editor, Command{std::string(name), std::nullopt});
-        FAIL() << name;
+        return test_support::EditorRig::open(std::move(d), top);
     }
     std::string refusal() const { return toasts.shown.empty() ? "" : toasts.shown.back().text; }
 };

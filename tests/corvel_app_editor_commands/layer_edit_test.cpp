@@ -9,7 +9,7 @@
 #include "raster/colour_mode.h"
 #include "raster/composite.h"
 #include "records/layer_extra.h"
-#include "support/editor_fakes.h"
+#include "support/editor_rig.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -27,29 +27,23 @@ struct Clipboard : ClipboardPort {
     ClipboardContent read() const override { return {}; }
 };
 
-struct Rig {
-    NullCanvas canvas;
-    Toasts toasts;
+// The clipboard stands before the rig, which hands it to the editor it makes.
+struct WithClipboard {
     Clipboard clipboard;
+};
+
+struct Rig : WithClipboard, test_support::EditorRig {
     std::vector<Document> encoded;  // what the clipboard's PNG was made from
-    std::shared_ptr<Editor> editor = [this] {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        s.clipboard = &clipboard;
-        auto e = Editor::create(s);
-        e->encode_clipboard_png = [this](const Document& d) {
+    Rig() : test_support::EditorRig(false, with_clipboard()) {
+        editor->encode_clipboard_png = [this](const Document& d) {
             encoded.push_back(d.shallow_clone());
             return std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1});
         };
-        return e;
-    }();
-
-    Editor::Tab& open(Document d, std::optional<std::uint32_t> active) {
-        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
-        Editor::Tab& tab = *editor->current_tab();
-        tab.active_layer = active;
-        return tab;
+    }
+    EditorServices with_clipboard() {
+        EditorServices s;
+        s.clipboard = &clipboard;
+        return s;
     }
 };
 

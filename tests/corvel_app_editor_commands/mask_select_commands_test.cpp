@@ -10,8 +10,7 @@
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
 #include "records/saved_channels.h"
-#include "support/editor_fakes.h"
-#include "support/manual_executor.h"
+#include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
 namespace {
@@ -29,32 +28,14 @@ std::vector<float> composite(const Document& d) {
         .data;
 }
 
-struct Rig {
-    CountingCanvas canvas;
-    Toasts toasts;
-    tasks::ManualExecutor executor;
-    std::shared_ptr<Editor> editor = [this] {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        s.executor = &executor;
-        return Editor::create(s);
-    }();
-
-    void run(std::string_view name, std::optional<std::uint64_t> data = std::nullopt) {
-        for (const auto& [n, h] : command_handlers())
-            if (n == name) return h(*editor, Command{std::string(name), data});
-        FAIL() << "no handler for " << name;
-    }
+struct Rig : test_support::EditorRigOf<CountingCanvas> {
+    Rig() : EditorRigOf(true) {}
     // An 8 x 8 picture whose one layer is opaque over `rect`; that layer is active.
     Editor::Tab& open(IntRect rect = {0, 0, 4, 4}) {
         Document d = ops_test::document(8, 8);
         ops_test::add_pixel_layer(
             d, ops_test::image_with(ColourMode::rgb, rect, {0.8f, 0.4f, 0.2f, 1}));
-        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
-        Editor::Tab& tab = *editor->current_tab();
-        tab.active_layer = tab.document().layers.back().id;
-        return tab;
+        return open_top(std::move(d));
     }
     const Layer& layer() {
         return *raster::find_layer_by_id(editor->current_tab()->document(),

@@ -7,7 +7,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/svg_path.h"
-#include "support/editor_fakes.h"
+#include "support/editor_rig.h"
 
 namespace corvel_app::editor {
 namespace {
@@ -17,16 +17,7 @@ using Kind = PathElement::Kind;
 using test_support::NullCanvas;
 using Toasts = test_support::FakeToasts;
 
-struct Rig {
-    NullCanvas canvas;
-    Toasts toasts;
-    std::shared_ptr<Editor> editor = [this] {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        return Editor::create(s);
-    }();
-
+struct Rig : test_support::EditorRig {
     Editor::Tab& picture(std::optional<records::DocExtra> extra = std::nullopt) {
         raster::Document d = ops_test::document(200, 200);
         ops_test::add_pixel_layer(
@@ -34,10 +25,7 @@ struct Rig {
         if (extra) {
             EXPECT_TRUE(records::store_doc_extra(d, *extra));
         }
-        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
-        Editor::Tab& t = *editor->current_tab();
-        t.active_layer = t.document().layers.back().id;
-        return t;
+        return open_top(std::move(d));
     }
     std::vector<PathElement> work_path() {
         return document_path_by_index(editor->current_tab()->document(), false, 0)

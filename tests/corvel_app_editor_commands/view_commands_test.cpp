@@ -4,42 +4,24 @@
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/doc_extra.h"
-#include "support/editor_fakes.h"
-#include "support/manual_executor.h"
+#include "support/editor_rig.h"
 
 namespace corvel_app::editor::commands {
 namespace {
 
 using test_support::NullCanvas;
 using Toasts = test_support::FakeToasts;
-struct Rig {
-    NullCanvas canvas;
-    Toasts toasts;
-    tasks::ManualExecutor executor;
+struct Rig : test_support::EditorRig {
     shell::Preferences preferences;
-    std::shared_ptr<Editor> editor = [this] {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        s.executor = &executor;
-        auto e = Editor::create(s);
-        e->change_preferences = [this](const std::function<void(shell::Preferences&)>& change) {
-            change(preferences);
-        };
-        return e;
-    }();
-    void run(std::string_view name) {
-        for (const auto& [n, h] : command_handlers())
-            if (n == name) return h(*editor, Command{std::string(name), std::nullopt});
-        FAIL() << name;
+    Rig() : test_support::EditorRig(true) {
+        editor->change_preferences =
+            [this](const std::function<void(shell::Preferences&)>& change) { change(preferences); };
     }
     Editor::Tab& open() {
         raster::Document d = ops_test::document(16, 16);
         const std::uint32_t id = ops_test::add_pixel_layer(
             d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 8, 16}, {1, 1, 1, 1}));
-        editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
-        editor->current_tab()->active_layer = id;
-        return *editor->current_tab();
+        return test_support::EditorRig::open(std::move(d), id);
     }
 };
 

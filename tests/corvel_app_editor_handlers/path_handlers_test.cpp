@@ -10,7 +10,7 @@
 #include "psd/writer_sink.h"
 #include "raster/svg_path.h"
 #include "records/layer_extra.h"
-#include "support/editor_fakes.h"
+#include "support/editor_rig.h"
 
 namespace corvel_app::editor::handlers {
 namespace {
@@ -20,15 +20,7 @@ using Kind = raster::PathElement::Kind;
 using test_support::NullCanvas;
 using Toasts = test_support::FakeToasts;
 
-struct Rig {
-    NullCanvas canvas;
-    Toasts toasts;
-    std::shared_ptr<Editor> editor = [this] {
-        EditorServices s;
-        s.canvas = &canvas;
-        s.toasts = &toasts;
-        return Editor::create(s);
-    }();
+struct Rig : test_support::EditorRig {
     Editor::Tab& picture(std::uint32_t w = 100, std::uint32_t h = 100,
                          std::optional<records::DocExtra> extra = std::nullopt) {
         raster::Document d = ops_test::document(w, h);

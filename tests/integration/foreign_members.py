@@ -17,7 +17,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from long_functions import function_name, strip  # noqa: E402
+from long_functions import function_name, report, source_files, strip  # noqa: E402
 
 
 def member_definitions(path, cls):
@@ -75,30 +75,13 @@ def main(argv):
         args = args[2:]
     if not args or not cls or not home:
         sys.exit(__doc__)
-    files = []
-    for a in args:
-        if os.path.isdir(a):
-            for root, _, names in os.walk(a):
-                files += [os.path.join(root, n) for n in names if n.endswith((".cpp", ".h", ".inc"))]
-        else:
-            files.append(a)
-    bad = 0
-    seen = set()
-    for f in sorted(os.path.normpath(f) for f in files):
-        if os.path.dirname(f) == home:
-            continue
-        for line, name in member_definitions(f, cls):
-            if f in known:
-                seen.add(f)
-                print(f"{f}:{line}: {name} is defined outside {home} (known)")
-                continue
-            print(f"{f}:{line}: {name} is defined outside {home}")
-            bad += 1
-    for k in sorted(known - seen):
-        print(f"{k} defines no member of {cls} any more: take it off the known list")
-        bad += 1
-    return 1 if bad else 0
-
+    findings = [
+        (f, f"{f}:{line}: {name} is defined outside {home}")
+        for f in sorted(os.path.normpath(f) for f in source_files(args))
+        if os.path.dirname(f) != home
+        for line, name in member_definitions(f, cls)
+    ]
+    return report(findings, known, lambda k: f"{k} defines no member of {cls} any more: take it off the known list")
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))

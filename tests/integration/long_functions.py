@@ -157,6 +157,39 @@ def long_functions(path, limit):
     return found
 
 
+def source_files(paths):
+    """The C++ sources among `paths`: a file as given, a folder's .cpp, .h and .inc files below it."""
+    files = []
+    for a in paths:
+        if os.path.isdir(a):
+            for root, _, names in os.walk(a):
+                files += [os.path.join(root, n) for n in names if n.endswith((".cpp", ".h", ".inc"))]
+        else:
+            files.append(a)
+    return files
+
+
+def report(findings, known, stale):
+    """Prints each finding (key, text) and returns the run's exit status.
+
+    A finding whose key is in `known` is printed as known and does not fail the run; a known key
+    with no finding is printed as `stale(key)` and does, so that a known list can only shrink.
+    """
+    bad = 0
+    seen = set()
+    for key, text in findings:
+        if key in known:
+            seen.add(key)
+            print(f"{text} (known)")
+            continue
+        print(text)
+        bad += 1
+    for k in sorted(known - seen):
+        print(stale(k))
+        bad += 1
+    return 1 if bad else 0
+
+
 def main(argv):
     limit = 150
     known = set()
@@ -169,27 +202,12 @@ def main(argv):
         args = args[2:]
     if not args:
         sys.exit(__doc__)
-    files = []
-    for a in args:
-        if os.path.isdir(a):
-            for root, _, names in os.walk(a):
-                files += [os.path.join(root, n) for n in names if n.endswith((".cpp", ".h", ".inc"))]
-        else:
-            files.append(a)
-    bad = 0
-    seen = set()
-    for f in sorted(files):
-        for line, name, lines in long_functions(f, limit):
-            if f"{f}:{name}" in known:
-                seen.add(f"{f}:{name}")
-                print(f"{f}:{line}: {name} is {lines} lines, over {limit} (known)")
-                continue
-            print(f"{f}:{line}: {name} is {lines} lines, over {limit}")
-            bad += 1
-    for k in sorted(known - seen):
-        print(f"{k} is no longer over {limit} lines: take it off the known list")
-        bad += 1
-    return 1 if bad else 0
+    findings = [
+        (f"{f}:{name}", f"{f}:{line}: {name} is {lines} lines, over {limit}")
+        for f in sorted(source_files(args))
+        for line, name, lines in long_functions(f, limit)
+    ]
+    return report(findings, known, lambda k: f"{k} is no longer over {limit} lines: take it off the known list")
 
 
 if __name__ == "__main__":

@@ -404,12 +404,7 @@ bool run_via_rgb(TiledImage& image, const AnyFilter& f, const TiledImage* sel, s
     const TiledImage before = rgb;
     run_plain(rgb, f, sel, width, height, colours);
 
-    std::set<TileKey> keys;
-    for (const TileKey& k : rgb.tile_coords()) keys.insert(k);
-    for (const TileKey& k : before.tile_coords()) keys.insert(k);
-    std::vector<TileKey> changed;
-    for (const TileKey& k : keys)
-        if (rgb.tile(k) != before.tile(k)) changed.push_back(k);
+    const std::vector<TileKey> changed = changed_tiles(rgb, before);
 
     const unsigned n = image.samples_per_pixel(), rn = rgb.samples_per_pixel();
     for (std::size_t b = 0; b < changed.size(); b += step) {
@@ -488,10 +483,7 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
                                                   const raster::TiledImage* selection,
                                                   const AnyFilter& filter,
                                                   const FilterColours& colours) {
-    bool keep_alpha = false;
-    if (!edit_mask)
-        if (const raster::Layer* l = raster::find_layer_by_id(doc, layer_id))
-            keep_alpha = l->locks.transparency;
+    const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
     TiledImage& plane = **target;
@@ -501,30 +493,46 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
     }
     const TiledImage before = plane;
     run_filter(plane, filter, selection, doc.width, doc.height, colours, doc.profile);
+    restore_alpha(plane, before);
+    return common::ok();
+}
+
+bool alpha_locked(const raster::Document& doc, std::uint32_t layer_id, bool edit_mask) {
+    if (edit_mask) return false;
+    const raster::Layer* l = raster::find_layer_by_id(doc, layer_id);
+    return l && l->locks.transparency;
+}
+
+std::vector<TileKey> changed_tiles(const TiledImage& after, const TiledImage& before) {
     // Every tile that either side stores: a filter that moves content out of a tile (Shift,
     // Twirl) leaves it empty in the result, and its alpha must come back all the same.
     std::set<TileKey> keys;
-    for (const TileKey& k : plane.tile_coords()) keys.insert(k);
+    for (const TileKey& k : after.tile_coords()) keys.insert(k);
     for (const TileKey& k : before.tile_coords()) keys.insert(k);
     std::vector<TileKey> changed;
     for (const TileKey& k : keys)
-        if (plane.tile(k) != before.tile(k)) changed.push_back(k);
-    const unsigned n = plane.samples_per_pixel();
+        if (after.tile(k) != before.tile(k)) changed.push_back(k);
+    return changed;
+}
+
+void restore_alpha(TiledImage& after, const TiledImage& before) {
+    const unsigned n = after.samples_per_pixel();
+    if (n < 2) return;
+    const std::vector<TileKey> changed = changed_tiles(after, before);
     const std::size_t step = batch_size();
     for (std::size_t b = 0; b < changed.size(); b += step) {
         const std::size_t e = std::min(b + step, changed.size());
         std::vector<FloatBuffer> out(e - b);
         common::parallel_for(e - b, [&](std::size_t i) {
-            FloatBuffer now = read_tile(plane, changed[b + i]);
+            FloatBuffer now = read_tile(after, changed[b + i]);
             const FloatBuffer was = read_tile(before, changed[b + i]);
             for (std::size_t p = 0; p < raster::tile_pixels; ++p)
                 now.data[p * n + n - 1] = was.data[p * n + n - 1];
             out[i] = std::move(now);
         });
         for (std::size_t i = 0; i < out.size(); ++i)
-            plane.put_tile(changed[b + i].col, changed[b + i].row, out[i].data);
+            after.put_tile(changed[b + i].col, changed[b + i].row, out[i].data);
     }
-    return common::ok();
 }
 
 }  // namespace corvel_app::ops::filters

@@ -47,4 +47,17 @@ common::Status<EditRefusal> apply_filter_to_layer(raster::Document& doc, std::ui
                                                   const AnyFilter& filter,
                                                   const FilterColours& colours);
 
+// Whether a filter on the layer (its pixels, or with edit_mask its mask) must keep the alpha:
+// the layer's transparency is locked. A mask has no alpha to keep; an unknown layer keeps none.
+bool alpha_locked(const raster::Document& doc, std::uint32_t layer_id, bool edit_mask);
+
+// The tiles `after` holds otherwise than `before`, in key order, out of every tile either side
+// stores: a tile whose content moved away counts though `after` no longer stores it.
+std::vector<raster::TileKey> changed_tiles(const raster::TiledImage& after,
+                                           const raster::TiledImage& before);
+
+// Puts the alpha of `before` back into every tile that `after` changed (a layer whose
+// transparency is locked); a plane of one channel has no alpha and stays as it is.
+void restore_alpha(raster::TiledImage& after, const raster::TiledImage& before);
+
 }  // namespace corvel_app::ops::filters

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "common/pool.h"
@@ -184,27 +183,6 @@ std::shared_ptr<const raster::SampleBuffer> whole_u8(const TiledImage& img, Tile
     return samples;
 }
 
-// Alpha of `before` put back into every tile that `after` changed (a layer whose transparency
-// is locked).
-void restore_alpha(TiledImage& after, const TiledImage& before) {
-    std::set<TileKey> keys;
-    for (const TileKey& k : after.tile_coords()) keys.insert(k);
-    for (const TileKey& k : before.tile_coords()) keys.insert(k);
-    std::vector<TileKey> changed;
-    for (const TileKey& k : keys)
-        if (after.tile(k) != before.tile(k)) changed.push_back(k);
-    const unsigned n = after.samples_per_pixel();
-    std::vector<TileRef> made(changed.size());
-    common::parallel_for(changed.size(), [&](std::size_t i) {
-        FloatBuffer now = read_tile(after, changed[i]);
-        const FloatBuffer was = read_tile(before, changed[i]);
-        for (std::size_t p = 0; p < raster::tile_pixels; ++p)
-            now.data[p * n + n - 1] = was.data[p * n + n - 1];
-        made[i] = after.make_tile(now.data);
-    });
-    for (std::size_t i = 0; i < changed.size(); ++i) after.set_tile(changed[i], made[i]);
-}
-
 }  // namespace
 
 std::optional<LevelFilter> filter_at_level(const AnyFilter& filter, unsigned level) {
@@ -275,12 +253,7 @@ TiledImage reduce_plane(const TiledImage& plane, unsigned level) {
 void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const TiledImage& after,
                           unsigned level) {
     level = std::min(level, deepest_preview_level);
-    std::set<TileKey> keys;
-    for (const TileKey& k : after.tile_coords()) keys.insert(k);
-    for (const TileKey& k : before.tile_coords()) keys.insert(k);
-    std::vector<TileKey> changed;
-    for (const TileKey& k : keys)
-        if (after.tile(k) != before.tile(k)) changed.push_back(k);
+    const std::vector<TileKey> changed = changed_tiles(after, before);
     const std::int32_t f = std::int32_t(1) << level;
     const std::size_t reduced = side >> level, n = plane.samples_per_pixel();
     // A few reduced tiles at a time: their samples, then the full tiles under them side by side.
@@ -361,10 +334,7 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
     const unsigned level = std::min(filter.level, deepest_preview_level);
     if (level == 0)
         return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours);
-    bool keep_alpha = false;
-    if (!edit_mask)
-        if (const raster::Layer* l = raster::find_layer_by_id(doc, layer_id))
-            keep_alpha = l->locks.transparency;
+    const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
     TiledImage& plane = **target;
