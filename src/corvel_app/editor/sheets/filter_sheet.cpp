@@ -5,8 +5,8 @@
 
 #include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/editor/refresh.h"
-#include "corvel_app/ops/filters/preview_level.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
+#include "corvel_app/ops/filters/preview_level.h"
 #include "l10n/adjust_row_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/sheet_texts.h"
