@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/log.h"
+
 namespace ui::components {
 
 namespace {
@@ -57,13 +59,27 @@ bool x11_compositing() {
 #endif
 }
 
+// Says in the log when the answer first comes and whenever it turns: scripts and bug reports
+// read from it which kind of card the program draws.
+bool noted(bool on) {
+    static std::optional<bool> last;
+    if (last != on) {
+        common::log_info("ui::components", on ? "compositing manager found: floating cards "
+                                                "are translucent with a shadow"
+                                              : "no compositing manager: floating cards are "
+                                                "opaque and cut to their corners");
+        last = on;
+    }
+    return on;
+}
+
 }  // namespace
 
 bool window_compositing() {
     if (forced()) return *forced();
     if (!qGuiApp) return false;
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb")) return x11_compositing();
+    if (platform == QLatin1String("xcb")) return noted(x11_compositing());
     if (platform.startsWith(QLatin1String("wayland"))) return true;
     // offscreen, minimal, vnc, linuxfb, eglfs: nothing blends our windows.
     return false;

@@ -61,12 +61,19 @@ PlacementRect placement_rect(const QRect& r) {
 }  // namespace
 
 void Popover::show_under_trigger() {
-    // A compositor that started or stopped since the last show: the window is made again with
-    // the other format (a translucent one would show black without a compositor).
-    if (testAttribute(Qt::WA_WState_Created) && !isVisible() &&
-        window_compositing() != translucent_)
-        destroy();
-    translucent_ = prepare_floating_window(this);
+    // The native window is made once, always with an alpha channel: a window made again for a
+    // compositor that started later stayed invisible, as the toolkit kept painting into an image
+    // of the old window's depth. Without a compositor the alpha channel does no harm: the window
+    // is cut to the card and every pixel inside is painted opaque.
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        setAttribute(Qt::WA_TranslucentBackground, true);
+        create();
+    }
+    // A compositor that started or stopped since the last show: the card is drawn the other way.
+    if (!isVisible()) {
+        translucent_ = window_compositing();
+        setAttribute(Qt::WA_TranslucentBackground, translucent_);
+    }
     adjustSize();
     if (trigger_) {
         // The card without its shadow is what must stay whole inside the window.
