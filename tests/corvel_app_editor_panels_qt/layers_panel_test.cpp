@@ -11,6 +11,7 @@
 
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
@@ -19,6 +20,7 @@
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
+#include "raster/blend_mode.h"
 #include "records/layer_extra.h"
 #include "support/editor_fakes.h"
 #include "support/widgets_test_app.h"
@@ -162,6 +164,69 @@ TEST(LayersPanelView, MixModeMenuHas28ModesForAGroupAnd27Otherwise) {
     {
         Rig group(false, 3);
         EXPECT_EQ(blend_menu_items(group), 28u);
+    }
+}
+
+// The mix mode menu (28 modes, taller than many windows) stays whole inside its window: the card
+// is cut to the room and its list scrolls, the layer's mode in view, every mode within reach of
+// the keys.
+TEST(LayersPanelView, TheMixModeMenuStaysWholeInsideShortWindowsAndReachesEveryMode) {
+    for (const int height : {600, 720, 800, 1000}) {
+        SCOPED_TRACE(height);
+        Rig r(false, 3);
+        r.panel->resize(1280, height);
+        QApplication::processEvents();
+        // The layer's own mode is the last one: it is in view when the menu opens.
+        handlers::set_layer_mix_mode(*r.editor, 3, raster::BlendMode(raster::blend_mode_count - 1));
+        r.panel->refresh();
+        QTest::mouseClick(r.find(QStringLiteral("blend-trigger")), Qt::LeftButton);
+        QApplication::processEvents();
+        ui::components::Popover* pop = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QStringLiteral("blend-menu") && w->isVisible())
+                pop = static_cast<ui::components::Popover*>(w);
+        ASSERT_NE(pop, nullptr);
+        // What the user sees of the window: the part on the screen.
+        const QRect window = QRect(r.panel->mapToGlobal(QPoint(0, 0)), r.panel->size())
+                                 .intersected(r.panel->screen()->availableGeometry());
+        const QRect card(pop->mapToGlobal(pop->card_rect().topLeft()), pop->card_rect().size());
+        EXPECT_TRUE(window.contains(card)) << "card " << card.y() << "+" << card.height()
+                                           << " window " << window.y() << "+" << window.height();
+        auto* menu = dynamic_cast<ui::components::Menu*>(pop->content());
+        ASSERT_NE(menu, nullptr);
+        const auto visible_in_card = [&](const char* id) {
+            QWidget* row = menu->findChild<QWidget*>(QLatin1String(id));
+            if (!row) return false;
+            const QRect at(row->mapToGlobal(QPoint(0, 0)), row->size());
+            return card.contains(at) && !row->visibleRegion().isEmpty();
+        };
+        const std::string last = "blend-" + std::to_string(raster::blend_mode_count - 1);
+        EXPECT_TRUE(visible_in_card(last.c_str())) << "the layer's mode is shown when it opens";
+        // Home, then End: the first and the last mode come into view in turn.
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        QTest::keyClick(keys, Qt::Key_Home);
+        EXPECT_TRUE(visible_in_card("blend-0"));
+        EXPECT_EQ(menu->current_id(), "blend-0");
+        for (int i = 0; i < raster::blend_mode_count - 1; ++i) QTest::keyClick(keys, Qt::Key_Down);
+        EXPECT_EQ(menu->current_id(), last) << "Down walks every mode";
+        EXPECT_TRUE(visible_in_card(last.c_str()));
+        QTest::keyClick(keys, Qt::Key_Down);
+        EXPECT_EQ(menu->current_id(), last) << "Down stops at the last mode";
+        QTest::keyClick(keys, Qt::Key_Home);
+        QTest::keyClick(keys, Qt::Key_End);
+        EXPECT_EQ(menu->current_id(), last);
+        QTest::keyClick(keys, Qt::Key_Up);
+        const std::string before_last = "blend-" + std::to_string(raster::blend_mode_count - 2);
+        EXPECT_EQ(menu->current_id(), before_last);
+        // Enter chooses the current mode and closes the menu.
+        QTest::keyClick(keys, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(pop->isVisible());
+        EXPECT_EQ(int(find_layer_by_id(r.tab().document(), 3)->blend),
+                  raster::blend_mode_count - 2);
+        delete pop;
+        QApplication::processEvents();
     }
 }
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "support/widgets_test_app.h"
+#include "ui/components/menu.h"
 #include "ui/components/popover.h"
 
 namespace {
@@ -50,6 +54,56 @@ TEST(PopoverView, TheCardOpensWholeInsideTheWindowWhereverItsTriggerIs) {
         if (c.under) {
             EXPECT_GE(card.top(), at.bottom()) << c.what;
         }
+        pop->close();
+        delete trigger;
+    }
+}
+
+// A list taller than the window is cut to the window less its margins and scrolls; one that fits
+// keeps its natural height and shows no bar. Keys reach its last row, which then shows.
+TEST(PopoverView, AListTallerThanTheWindowIsCutToItAndScrolls) {
+    test_app();
+    QWidget window;
+    window.setGeometry(0, 0, 500, 400);
+    window.show();
+    QApplication::processEvents();
+    const QRect seen = QRect(window.mapToGlobal(QPoint(0, 0)), window.size())
+                           .intersected(window.screen()->availableGeometry());
+    struct Case {
+        int rows;
+        bool cut;
+    };
+    for (const Case c : {Case{5, false}, Case{11, false}, Case{12, true}, Case{40, true}}) {
+        SCOPED_TRACE(c.rows);
+        auto* trigger = new QWidget(&window);
+        trigger->setGeometry(10, 150, 24, 24);
+        trigger->show();
+        auto* pop = new Popover(QStringLiteral("test-popover"), trigger);
+        std::vector<ui::MenuEntry> entries;
+        int chosen = -1;
+        for (int i = 0; i < c.rows; ++i)
+            entries.push_back(ui::MenuEntry::item("row-" + std::to_string(i), "Row",
+                                                  [&chosen, i] { chosen = i; }));
+        auto* menu = new ui::components::Menu(std::move(entries));
+        pop->set_content(menu);
+        pop->request_open();
+        QApplication::processEvents();
+        ASSERT_TRUE(pop->is_open());
+        const QRect card(pop->mapToGlobal(pop->card_rect().topLeft()), pop->card_rect().size());
+        EXPECT_TRUE(seen.contains(card));
+        const int natural = c.rows * ui::components::Menu::row_height + 2 * Popover::padding;
+        // 11 rows (376 px) fit the 400 px window with its margins, 12 (408 px) do not.
+        const int room = seen.height() - 2 * Popover::window_margin;
+        EXPECT_EQ(natural > room, c.cut);
+        EXPECT_EQ(card.height(), c.cut ? room : natural);
+        auto* bar = pop->findChild<QScrollArea*>()->verticalScrollBar();
+        EXPECT_EQ(bar->isVisible(), c.cut);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QWidget* last = menu->findChild<QWidget*>(QString("row-%1").arg(c.rows - 1));
+        const QRect at(last->mapToGlobal(QPoint(0, 0)), last->size());
+        EXPECT_TRUE(card.contains(at)) << "the last row is scrolled into view";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(chosen, c.rows - 1);
         pop->close();
         delete trigger;
     }

@@ -2,8 +2,10 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/components/assets.h"
@@ -32,16 +34,97 @@ Menu::Menu(std::vector<MenuEntry> entries, QWidget* parent)
     : QWidget(parent), entries_(std::move(entries)) {
     setMinimumWidth(min_width);
     setMaximumWidth(max_width);
+    setFocusPolicy(Qt::StrongFocus);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     for (const auto& e : entries_) {
         if (e.separator)
             col->addWidget(new SeparatorLine(this));
-        else
-            col->addWidget(new MenuRow(e, this));
+        else {
+            rows_.push_back(new MenuRow(e, this));
+            col->addWidget(rows_.back());
+        }
     }
     col->addStretch(1);
+}
+
+std::string Menu::current_id() const {
+    if (current_ < 0) return {};
+    return rows_[std::size_t(current_)]->objectName().toStdString();
+}
+
+void Menu::set_current(const std::string& id) {
+    const QString name = QString::fromStdString(id);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i]->objectName() == name && !rows_[i]->is_disabled()) {
+            move_to(int(i));
+            return;
+        }
+    move_to(-1);
+}
+
+void Menu::move_to(int row) {
+    if (current_ >= 0) rows_[std::size_t(current_)]->set_current(false);
+    current_ = row;
+    if (row < 0) return;
+    MenuRow* r = rows_[std::size_t(row)];
+    r->set_current(true);
+    // A list cut to a short window scrolls: the row the keys reach is brought into view.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(r, 0, 0);
+            break;
+        }
+}
+
+void Menu::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Shown inside a scrolling card: the current row is in view from the start.
+    if (current_ >= 0) move_to(current_);
+}
+
+void Menu::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const int n = int(rows_.size());
+    const auto enabled = [&](int i) { return !rows_[std::size_t(i)]->is_disabled(); };
+    // The nearest enabled row from `from` on in `step`'s direction, or -1.
+    const auto seek = [&](int from, int step) {
+        for (int i = from; i >= 0 && i < n; i += step)
+            if (enabled(i)) return i;
+        return -1;
+    };
+    int to = -2;
+    switch (e->key()) {
+        case Qt::Key_Down:
+            to = seek(current_ + 1, 1);
+            if (to < 0) to = current_;
+            break;
+        case Qt::Key_Up:
+            to = current_ < 0 ? seek(n - 1, -1) : seek(current_ - 1, -1);
+            if (to < 0) to = current_;
+            break;
+        case Qt::Key_Home:
+            to = seek(0, 1);
+            break;
+        case Qt::Key_End:
+            to = seek(n - 1, -1);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            e->accept();
+            if (current_ >= 0) rows_[std::size_t(current_)]->choose();  // may delete this menu
+            return;
+        default:
+            QWidget::keyPressEvent(e);
+            return;
+    }
+    e->accept();
+    if (to >= 0) move_to(to);
 }
 
 MenuRow::MenuRow(const MenuEntry& e, QWidget* parent)
@@ -79,11 +162,22 @@ MenuRow::MenuRow(const MenuEntry& e, QWidget* parent)
     }
 }
 
+void MenuRow::set_current(bool on) {
+    current_ = on;
+    update();
+}
+
+void MenuRow::choose() {
+    if (disabled_ || !action_) return;
+    auto run = action_;  // the action may close the menu and delete this row
+    run();
+}
+
 void MenuRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const UiPalette& pal = current_ui_palette();
-    if (!disabled_ && (hovered_ || pressed_)) {
+    if (!disabled_ && (hovered_ || pressed_ || current_)) {
         p.setPen(Qt::NoPen);
         p.setBrush(to_qcolor(pal[pressed_ ? pal::pressed_overlay : pal::hover_overlay]));
         p.drawRoundedRect(QRectF(rect()), 6, 6);

@@ -14,12 +14,25 @@ class Menu : public QWidget {
     explicit Menu(std::vector<MenuEntry> entries, QWidget* parent = nullptr);
     const std::vector<MenuEntry>& entries() const { return entries_; }
 
+    // The row the keys stand on ("" for none): Up and Down walk the enabled rows, Home and End
+    // jump to the ends, Enter or Space chooses it. A scrolling host keeps it in view.
+    std::string current_id() const;
+    // Stands the keys on the row `id` (an entry's id), or on none when there is no such row.
+    void set_current(const std::string& id);
+
     static constexpr int min_width = 200;
     static constexpr int max_width = 360;
     static constexpr int row_height = 32;
 
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
   private:
+    void move_to(int row);
     std::vector<MenuEntry> entries_;
+    std::vector<class MenuRow*> rows_;  // in order, one per entry that is not a separator
+    int current_ = -1;                  // into rows_
 };
 
 // One row; painted from the palette, hover and pressed looks only while enabled.
@@ -27,6 +40,8 @@ class MenuRow : public QWidget {
   public:
     MenuRow(const MenuEntry& entry, QWidget* parent);
     bool is_disabled() const { return disabled_; }
+    void set_current(bool on);
+    void choose();
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -42,6 +57,7 @@ class MenuRow : public QWidget {
     bool disabled_ = false;
     bool hovered_ = false;
     bool pressed_ = false;
+    bool current_ = false;
 };
 
 }  // namespace ui::components

@@ -6,10 +6,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/log.h"
 #include "ui/components/compositing.h"
+#include "ui/components/program_style.h"
 #include "ui/components/theme.h"
 #include "ui/core/popover_placement.h"
 
@@ -22,14 +26,38 @@ Popover::Popover(const QString& id, QWidget* trigger)
     // The click that closes the card must not also reach the trigger and open it again.
     setAttribute(Qt::WA_NoMouseReplay);
     auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(shadow_room + 12, shadow_room + 12, shadow_room + 12, shadow_room + 12);
+    const int m = shadow_room + padding;
+    l->setContentsMargins(m, m, m, m);
+    // Content taller than the window scrolls inside the card, under the program's thin floating
+    // bar; content that fits shows as it is.
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(id + QStringLiteral("-scroll"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(true);
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setAutoFillBackground(false);
+    scroller_->viewport()->setAutoFillBackground(false);
+    use_overlay_scrollbars(scroller_);
+    l->addWidget(scroller_);
 }
 
 void Popover::set_content(QWidget* content) {
-    if (content_) delete content_;
+    delete scroller_->takeWidget();
     content_ = content;
-    content->setParent(this);
-    layout()->addWidget(content);
+    content->setAutoFillBackground(false);
+    scroller_->setWidget(content);
+}
+
+void Popover::fit_content(int room) {
+    if (!content_) return;
+    // A widget without a layout has no size hint: its minimum (or fixed) size stands for it.
+    const QSize natural = content_->sizeHint()
+                              .expandedTo(content_->minimumSizeHint())
+                              .expandedTo(content_->minimumSize())
+                              .boundedTo(content_->maximumSize());
+    scroller_->setFixedSize(natural.width(), std::max(1, std::min(natural.height(), room)));
 }
 
 void Popover::set_forced_open(std::optional<bool> open) {
@@ -74,8 +102,10 @@ void Popover::show_under_trigger() {
         translucent_ = window_compositing();
         setAttribute(Qt::WA_TranslucentBackground, translucent_);
     }
-    adjustSize();
-    if (trigger_) {
+    if (!trigger_) {
+        fit_content(QWIDGETSIZE_MAX);
+        adjustSize();
+    } else {
         // The card without its shadow is what must stay whole inside the window.
         const QRect trigger(trigger_->mapToGlobal(QPoint(0, 0)), trigger_->size());
         // A sheet is a window over the main one: the main window bounds the card.
@@ -87,6 +117,14 @@ void Popover::show_under_trigger() {
                                       : QRect();
         QScreen* s = trigger_->screen();
         const QRect screen = s ? s->availableGeometry() : window_area;
+        // The height the user sees of the window (its part on the screen) bounds the card: a
+        // taller card is cut to it, less a margin at top and bottom, and its content scrolls.
+        const QRect seen = window_area.isValid() && screen.isValid()
+                               ? window_area.intersected(screen)
+                               : (window_area.isValid() ? window_area : screen);
+        const int bound = seen.isValid() ? seen.height() : QWIDGETSIZE_MAX / 2;
+        fit_content(bound - 2 * window_margin - 2 * padding);
+        adjustSize();
         const PopoverPlacement at = place_popover(
             placement_rect(trigger), width() - 2 * shadow_room, height() - 2 * shadow_room,
             placement_rect(window_area), placement_rect(screen), 4);

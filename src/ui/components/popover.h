@@ -4,6 +4,8 @@
 // open state hears "close" and decides; the popover never reopens itself.
 #include <QPointer>
 #include <QWidget>
+
+class QScrollArea;
 #include <functional>
 #include <optional>
 
@@ -29,6 +31,11 @@ class Popover : public QWidget {
     // The shadow's room around the card (cut away by the window's shape without a compositor).
     static constexpr int shadow_room = 12;
     static constexpr int radius = 10;
+    // The card's padding around its content, and the room it keeps from the window's top and
+    // bottom edges when its content is taller than the window: it is then cut to fit and its
+    // content scrolls.
+    static constexpr int padding = 12;
+    static constexpr int window_margin = 8;
     // Whether the card floats on a translucent window with its shadow (decided at first show).
     bool translucent() const { return translucent_; }
     // The card inside the shadow's room, in the popover's coordinates.
@@ -43,10 +50,13 @@ class Popover : public QWidget {
 
   private:
     void show_under_trigger();
+    // Sizes the content's view: its natural size, cut to `room` px of height at most.
+    void fit_content(int room);
     void shape_window();
     bool translucent_ = false;
     QPointer<QWidget> trigger_;
     QWidget* content_ = nullptr;
+    QScrollArea* scroller_ = nullptr;
     std::optional<bool> forced_;
     std::function<void(bool)> on_open_change_;
     bool hiding_on_purpose_ = false;

@@ -414,7 +414,10 @@ void LayersPanel::open_blend_menu() {
         });
     for (ui::MenuEntry& entry : entries)
         entry = ui::dismiss_then(std::move(entry), [menu = blend_menu_] { menu->hide(); });
-    blend_menu_->set_content(new ui::components::Menu(std::move(entries)));
+    auto* menu = new ui::components::Menu(std::move(entries));
+    // The layer's own mode is where the keys start, and in view in a list cut to the window.
+    menu->set_current("blend-" + std::to_string(int(layer->blend)));
+    blend_menu_->set_content(menu);
     blend_menu_->request_open();
 }
 
