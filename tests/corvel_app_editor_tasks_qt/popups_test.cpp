@@ -32,7 +32,7 @@ TEST(Popups, AnEntryClosesTheMenuThenActsOnce) {
                                }));
     ASSERT_TRUE(pop->isVisible());
     EXPECT_EQ(pop->objectName(), QStringLiteral("add-layer-menu"));
-    auto* menu = pop->findChild<ui::components::Menu*>();
+    auto* menu = dynamic_cast<ui::components::Menu*>(pop->content());
     ASSERT_TRUE(menu);
     EXPECT_GE(menu->width(), ui::components::Menu::min_width);
     QWidget* curves = pop->findChild<QWidget*>(QStringLiteral("curves"));

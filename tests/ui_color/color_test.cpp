@@ -68,7 +68,8 @@ struct PickerWindow {
             control->set_color(c);
         });
         col->addWidget(control);
-        root.resize(300, 100);
+        // Tall enough for the picker's card to open whole under the control, uncut.
+        root.resize(300, 700);
         root.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&root));
     }
