@@ -96,6 +96,10 @@ TEST(PopoverView, AListTallerThanTheWindowIsCutToItAndScrolls) {
         const int room = seen.height() - 2 * Popover::window_margin;
         EXPECT_EQ(natural > room, c.cut);
         EXPECT_EQ(card.height(), c.cut ? room : natural);
+        if (c.cut) {
+            EXPECT_EQ(card.top(), seen.top() + Popover::window_margin) << "a margin above";
+            EXPECT_EQ(card.bottom(), seen.bottom() - Popover::window_margin) << "and below";
+        }
         auto* bar = pop->findChild<QScrollArea*>()->verticalScrollBar();
         EXPECT_EQ(bar->isVisible(), c.cut);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);

@@ -123,11 +123,15 @@ void Popover::show_under_trigger() {
                                ? window_area.intersected(screen)
                                : (window_area.isValid() ? window_area : screen);
         const int bound = seen.isValid() ? seen.height() : QWIDGETSIZE_MAX / 2;
-        fit_content(bound - 2 * window_margin - 2 * padding);
+        const int room = bound - 2 * window_margin - 2 * padding;
+        fit_content(room);
         adjustSize();
+        // A cut card keeps its margin from the window's top and bottom edges too.
+        const bool cut = content_ && scroller_->height() >= room;
+        const QRect bounds = cut ? seen.adjusted(0, window_margin, 0, -window_margin) : window_area;
         const PopoverPlacement at = place_popover(
             placement_rect(trigger), width() - 2 * shadow_room, height() - 2 * shadow_room,
-            placement_rect(window_area), placement_rect(screen), 4);
+            placement_rect(bounds), placement_rect(screen), 4);
         move(at.x - shadow_room, at.y - shadow_room);
     }
     shape_window();
