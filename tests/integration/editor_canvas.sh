@@ -91,6 +91,10 @@ run() {  # size appearance(light|dark) overlays(0|1)
   local rulers=false; [ "$overlays" = 1 ] && rulers=true
   printf '{"appearance": "%s", "rulers": %s, "grid": %s}\n' "$look" "$rulers" "$rulers" \
     >"$data/com.orvane.corvel/preferences.json"
+  # The window opens at the screen's size, so the picture is fitted to that size: a resize after
+  # the picture came would keep its zoom, and a picture that opens quickly comes first.
+  printf '{"x": 0, "y": 0, "width": %s, "height": %s, "maximized": false}\n' "${size%x*}" "${size#*x}" \
+    >"$data/com.orvane.corvel/window.json"
   start_xvfb "$size"
   HOME=$home XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb "$bin" "$pic" \
     >"$home/err" 2>&1 &
@@ -102,8 +106,7 @@ run() {  # size appearance(light|dark) overlays(0|1)
     sleep 0.1
   done
   [ -n "$win" ] || { tail -5 "$home/err"; fail "$name: no window"; }
-  # The window opens at its remembered or default size; spread it over the screen so every size
-  # shows the canvas at that size.
+  # Should the window manager have placed it otherwise, it is spread over the screen again.
   xdotool windowmove "$win" 0 0 windowsize "$win" "${size%x*}" "${size#*x}" 2>/dev/null || true
   local backdrop="228,228,232" ruler="246,246,247"
   [ "$look" = dark ] && backdrop="17,17,19" ruler="34,34,37"
