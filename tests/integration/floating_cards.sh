@@ -62,28 +62,5 @@ echo "  black pixels around the card: $n"
 xdotool key --clearmodifiers Escape
 sleep 0.5
 
-echo "- a tool's tooltip"
-wait_for "$log" "] control rail-move " 20
-read -r x y < <(centre_of rail-move)
-xdotool mousemove --sync "$x" "$y"
-sleep 0.3
-xdotool mousemove --sync $((x + 1)) "$y"
-sleep 2
-import -window root "$artifacts/floating-tooltip.png"
-n=$(black_in "$artifacts/floating-tooltip.png" 0 0 1280 700)
-echo "  black pixels around the tip: $n"
-[ "$n" -eq 0 ] || fail "the tooltip stands in a black frame ($n black pixels)"
-
-echo "- the Edit menu"
-wait_for "$log" "] layout app-menu " 20
-read -r mx my mw mh <<<"$(rect_of app-menu)"
-xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
-sleep 0.6
-xdotool key --clearmodifiers Down Right
-sleep 0.8
-import -window root "$artifacts/floating-menu.png"
-n=$(black_in "$artifacts/floating-menu.png" 80 0 1200 800)
-echo "  black pixels around the menus: $n"
-[ "$n" -eq 0 ] || fail "a menu stands in a black frame ($n black pixels)"
-xdotool key --clearmodifiers Escape Escape Escape
+floating_tip_and_menus "$artifacts/floating-tooltip.png" "$artifacts/floating-menu.png" 800
 echo "PASS floating_cards"

@@ -114,30 +114,7 @@ echo "- the options bar's mix-mode popover"
 popover popover-$theme
 translucent_card popover-$theme
 
-echo "- a tool's tooltip"
-wait_for "$log" "] control rail-move " 20
-read -r x y < <(centre_of rail-move)
-xdotool mousemove --sync "$x" "$y"
-sleep 0.3
-xdotool mousemove --sync $((x + 1)) "$y"
-sleep 2
-import -window root "$artifacts/floating-cm-tooltip-$theme.png"
-n=$(black_in "$artifacts/floating-cm-tooltip-$theme.png" 0 0 1280 700)
-echo "  black pixels around the tip: $n"
-[ "$n" -eq 0 ] || fail "the tooltip stands in a black frame ($n black pixels)"
-
-echo "- the Edit menu"
-wait_for "$log" "] layout app-menu " 20
-read -r mx my mw mh <<<"$(rect_of app-menu)"
-xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
-sleep 0.6
-xdotool key --clearmodifiers Down Right
-sleep 0.8
-import -window root "$artifacts/floating-cm-menu-$theme.png"
-n=$(black_in "$artifacts/floating-cm-menu-$theme.png" 80 0 1200 1000)
-echo "  black pixels around the menus: $n"
-[ "$n" -eq 0 ] || fail "a menu stands in a black frame ($n black pixels)"
-xdotool key --clearmodifiers Escape Escape Escape
+floating_tip_and_menus "$artifacts/floating-cm-tooltip-$theme.png" "$artifacts/floating-cm-menu-$theme.png" 1000
 
 echo "- a compositing manager started after the program ($theme)"
 stop_all

@@ -112,6 +112,37 @@ answer_file_dialog() {
   xdotool key --clearmodifiers Return
 }
 
+# floating_tip_and_menus TIP_SHOT MENU_SHOT MENU_HEIGHT: the floating cards' scripts' walk over
+# a tool's tooltip and the Edit menu with its submenu, each photographed and failing on any
+# black pixel around it. It uses the script's centre_of, rect_of and black_in and its $gx, $gy.
+floating_tip_and_menus() {
+  local n x y mx my mw mh
+  echo "- a tool's tooltip"
+  wait_for "$log" "] control rail-move " 20
+  read -r x y < <(centre_of rail-move)
+  xdotool mousemove --sync "$x" "$y"
+  sleep 0.3
+  xdotool mousemove --sync $((x + 1)) "$y"
+  sleep 2
+  import -window root "$1"
+  n=$(black_in "$1" 0 0 1280 700)
+  echo "  black pixels around the tip: $n"
+  [ "$n" -eq 0 ] || fail "the tooltip stands in a black frame ($n black pixels)"
+
+  echo "- the Edit menu"
+  wait_for "$log" "] layout app-menu " 20
+  read -r mx my mw mh <<<"$(rect_of app-menu)"
+  xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+  sleep 0.6
+  xdotool key --clearmodifiers Down Right
+  sleep 0.8
+  import -window root "$2"
+  n=$(black_in "$2" 80 0 1200 "$3")
+  echo "  black pixels around the menus: $n"
+  [ "$n" -eq 0 ] || fail "a menu stands in a black frame ($n black pixels)"
+  xdotool key --clearmodifiers Escape Escape Escape
+}
+
 # start_lumara OUT [ARG…]: the program on $DISPLAY with the home $work/home, the data folder
 # $data and the debug log (or the level $log_level names), its output added to OUT; its pid is
 # $lumara_pid, the program's own, and ends with the script.
