@@ -27,10 +27,6 @@ enum Compression : std::uint32_t {
     alpha_bitfields = 6,
 };
 
-ImageWriteError damaged(const char* text) {
-    return ImageWriteError::damaged(text);
-}
-
 std::uint32_t le32(Bytes b, std::size_t at) {
     return common::load_le32(b.data() + at);
 }

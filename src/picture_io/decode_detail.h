@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/result.h"
@@ -182,6 +184,18 @@ common::Result<DecodedPicture, ImageWriteError> finish_decode(raster::FlatPictur
                                                               PictureMetadata metadata,
                                                               const DecodeLimits& limits);
 
+// A metadata block copied out of a codec's buffer; none for an empty one.
+std::optional<std::vector<std::uint8_t>> block_of(const void* p, std::size_t n);
+// The same, without a leading "Exif\0\0", so every road keeps the bare TIFF structure.
+std::optional<std::vector<std::uint8_t>> exif_block(const std::uint8_t* p, std::size_t n);
+// A codec's own complaint about the file, as the damaged-file error.
+ImageWriteError damaged(std::string text);
+// Whether the picture's Exif asks for a turn or a mirror (orientations 2 to 8).
+bool turns(const PictureMetadata& m);
+
+common::Result<DecodedPicture, ImageWriteError> decode_png(std::span<const std::uint8_t> bytes,
+                                                           const DecodeLimits& limits,
+                                                           raster::PictureRowSink* rows);
 common::Result<DecodedPicture, ImageWriteError> decode_gif(std::span<const std::uint8_t> bytes,
                                                            const DecodeLimits& limits);
 // With `rows`, a picture read without a turn goes to it band by band (PictureRows::feed).

@@ -18,10 +18,6 @@ DecodeResult finish(FlatPicture p, PictureMetadata m, const DecodeLimits& limits
     return finish_decode(std::move(p), std::move(m), limits);
 }
 
-ImageWriteError damaged(std::string text) {
-    return picture_error_from_codec({CodecError::Kind::decoding, std::move(text)});
-}
-
 struct GifMemory {
     Bytes bytes;
     std::size_t pos = 0;

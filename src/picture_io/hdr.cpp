@@ -17,10 +17,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
 
-ImageWriteError damaged(const char* text) {
-    return ImageWriteError::damaged(text);
-}
-
 struct Reader {
     Bytes b;
     std::size_t pos = 0;

@@ -25,16 +25,6 @@ using Block = std::optional<std::vector<std::uint8_t>>;
 using raster::FlatPicture;
 using raster::SampleDepth;
 
-Block block_of(const void* p, std::size_t n) {
-    if (!p || n == 0) return std::nullopt;
-    auto b = static_cast<const std::uint8_t*>(p);
-    return std::vector<std::uint8_t>(b, b + n);
-}
-
-ImageWriteError damaged(std::string text) {
-    return picture_error_from_codec({CodecError::Kind::decoding, std::move(text)});
-}
-
 struct TiffMemory {
     Bytes bytes;
     std::uint64_t pos = 0;
