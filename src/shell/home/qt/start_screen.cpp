@@ -177,6 +177,7 @@ StartScreen::StartScreen(QWidget* parent) : QWidget(parent) {
     QPointer<StartScreen> watched(this);
     host_observer_ = shell::qt::observe_host([watched](shell::qt::HostChange change) {
         if (!watched) return;
+        if (change == shell::qt::HostChange::state) watched->schedule_welcome_update();
         if (change == shell::qt::HostChange::recent_files)
             watched->schedule_refresh();
         else if (watched->isVisible())
