@@ -48,6 +48,8 @@ struct Host final : shell::qt::ShellHost, shell::qt::DocumentHost {
     std::vector<shell::qt::StartEntry> task_cards() const override {
         return {{{"t", "Task", "does", "", "icons/image.svg"}, {}}};
     }
+    std::optional<std::string> opening_text() const override { return opening; }
+    std::optional<std::string> opening;
 };
 
 class WelcomeTest : public ::testing::Test {
@@ -148,6 +150,22 @@ TEST_F(WelcomeTest, ShowsItsControlsUntilWelcomedAndNeverWithoutAHost) {
     store({});
     shell::qt::register_shell_host(nullptr);
     make();
+    EXPECT_FALSE(find("welcome"));
+}
+
+TEST_F(WelcomeTest, WaitsWhileAFileOpensSoItsOpeningStaysInSight) {
+    // A file named on the command line: its "Opening…" is what the user is waiting for.
+    host_->opening = "Opening big.png…";
+    make();
+    EXPECT_FALSE(find("welcome"));
+    // The read failed or the start screen is what shows again: the welcome follows.
+    host_->opening.reset();
+    shell::qt::notify_host_changed(shell::qt::HostChange::state);
+    settle();
+    EXPECT_TRUE(shown("welcome"));
+    host_->opening = "Opening next.png…";
+    shell::qt::notify_host_changed(shell::qt::HostChange::state);
+    settle();
     EXPECT_FALSE(find("welcome"));
 }
 
