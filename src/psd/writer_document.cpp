@@ -66,9 +66,12 @@ void read_band(const raster::TiledImage& image, const raster::Rect& rect, const 
         const std::size_t ox = std::size_t(std::int64_t(part.x0) - rect.x0) * bps;
         const raster::TileRef tile = image.tile(key);
         // An edge tile that stores only its part is read from the part: a band of a few rows
-        // must not lay out the whole square for every tile it crosses.
+        // must not lay out the whole square for every tile it crosses. A part without its
+        // opaque alpha is read laid out.
         const std::optional<raster::Tile::Part> stored_part =
-            tile ? tile->part() : std::optional<raster::Tile::Part>{};
+            tile && tile->part() && !tile->part()->opaque_alpha()
+                ? tile->part()
+                : std::optional<raster::Tile::Part>{};
         const std::shared_ptr<const raster::SampleBuffer> samples = !tile ? nullptr
                                                                     : stored_part
                                                                         ? tile->load_stored()

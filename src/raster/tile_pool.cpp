@@ -56,7 +56,8 @@ std::shared_ptr<const Tile> Tile::make_part(const std::shared_ptr<TilePool>& poo
                                             SampleBuffer samples, const Part& part) {
     const bool fits = part.x + std::uint64_t(part.width) <= part.side &&
                       part.y + std::uint64_t(part.height) <= part.side &&
-                      samples.size() == std::uint64_t(part.width) * part.height * part.spp;
+                      (part.stored() == part.spp || part.opaque_alpha()) &&
+                      samples.size() == std::uint64_t(part.width) * part.height * part.stored();
     if (!fits) std::abort();  // a caller's mistake, never the data's
     auto shared = std::make_shared<const SampleBuffer>(std::move(samples));
     return registered(pool, std::make_shared<const Tile>(Private{}, pool, std::move(shared), part));
@@ -78,6 +79,40 @@ std::uint8_t* bytes_of(SampleBuffer& b) {
     return nullptr;
 }
 
+// The stored colour samples of `p`'s rows into their place in the square, each pixel followed by
+// the opaque alpha `one` (bps bytes). Written for the common widths so that the compiler can
+// unroll the pixel: an opened photo's tiles are laid out here whenever they are read.
+template <std::size_t Bps, std::size_t Colour>
+void lay_opaque_rows(const std::uint8_t* in, std::uint8_t* out, const Tile::Part& p,
+                     const std::uint8_t* one) {
+    for (std::uint32_t r = 0; r < p.height; ++r) {
+        const std::uint8_t* s = in + std::size_t(r) * p.width * Colour * Bps;
+        std::uint8_t* d = out + ((std::size_t(p.y) + r) * p.side + p.x) * (Colour + 1) * Bps;
+        for (std::uint32_t x = 0; x < p.width; ++x, s += Colour * Bps, d += (Colour + 1) * Bps) {
+            std::memcpy(d, s, Colour * Bps);
+            std::memcpy(d + Colour * Bps, one, Bps);
+        }
+    }
+}
+
+void lay_opaque_part(const std::uint8_t* in, std::uint8_t* out, const Tile::Part& p,
+                     std::size_t bps, const std::uint8_t* one) {
+    const std::size_t colour = p.stored();
+    if (bps == 1 && colour == 3) return lay_opaque_rows<1, 3>(in, out, p, one);
+    if (bps == 2 && colour == 3) return lay_opaque_rows<2, 3>(in, out, p, one);
+    if (bps == 4 && colour == 3) return lay_opaque_rows<4, 3>(in, out, p, one);
+    if (bps == 1 && colour == 1) return lay_opaque_rows<1, 1>(in, out, p, one);
+    if (bps == 2 && colour == 1) return lay_opaque_rows<2, 1>(in, out, p, one);
+    for (std::uint32_t r = 0; r < p.height; ++r) {
+        const std::uint8_t* s = in + std::size_t(r) * p.width * colour * bps;
+        std::uint8_t* d = out + ((std::size_t(p.y) + r) * p.side + p.x) * (colour + 1) * bps;
+        for (std::uint32_t x = 0; x < p.width; ++x, s += colour * bps, d += (colour + 1) * bps) {
+            std::memcpy(d, s, colour * bps);
+            std::memcpy(d + colour * bps, one, bps);
+        }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const SampleBuffer> Tile::square(std::shared_ptr<const SampleBuffer> stored) const {
@@ -92,11 +127,16 @@ std::shared_ptr<const SampleBuffer> Tile::square(std::shared_ptr<const SampleBuf
     const std::uint8_t* fill = one.raw_bytes();
     if (std::any_of(fill, fill + bps, [](std::uint8_t v) { return v != 0; }))
         for (std::size_t i = 0; i < full.size(); ++i) std::memcpy(out + i * bps, fill, bps);
-    const std::size_t row = std::size_t(p.width) * p.spp * bps;
     const std::uint8_t* in = stored->raw_bytes();
-    for (std::uint32_t r = 0; r < p.height && row > 0; ++r)
-        std::memcpy(out + ((std::size_t(p.y) + r) * p.side + p.x) * p.spp * bps,
-                    in + std::size_t(r) * row, row);
+    if (p.opaque_alpha()) {
+        one.set_f32(0, 1.0f);
+        lay_opaque_part(in, out, p, bps, one.raw_bytes());
+    } else {
+        const std::size_t row = std::size_t(p.width) * p.spp * bps;
+        for (std::uint32_t r = 0; r < p.height && row > 0; ++r)
+            std::memcpy(out + ((std::size_t(p.y) + r) * p.side + p.x) * p.spp * bps,
+                        in + std::size_t(r) * row, row);
+    }
     auto made = std::make_shared<const SampleBuffer>(std::move(full));
     square_ = made;
     return made;

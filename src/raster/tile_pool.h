@@ -38,10 +38,20 @@ class Tile {
     struct Part {
         std::uint32_t x = 0, y = 0, width = 0, height = 0, side = 0, spp = 0;
         float fill = 0.0f;
+        // Samples a pixel of the part holds: 0 (or `spp`) for all of them; `spp - 1` for a part
+        // whose last sample, the alpha, is opaque throughout and not stored. A picture without
+        // alpha opened as a layer then costs its colour samples alone.
+        std::uint32_t stored_spp = 0;
+        std::uint32_t stored() const { return stored_spp ? stored_spp : spp; }
+        bool opaque_alpha() const { return stored() + 1 == spp; }
+        // Covers its whole square with an opaque alpha: its square is a plain opaque tile.
+        bool whole_opaque() const {
+            return opaque_alpha() && x == 0 && y == 0 && width == side && height == side;
+        }
     };
     // A tile that stores only `part` (its samples row after row in `samples`, exactly
-    // width x height x spp of them) and accounts only those bytes: a layer's edge tiles cost
-    // their real size, not a whole square.
+    // width x height x part.stored() of them) and accounts only those bytes: a layer's edge tiles
+    // cost their real size, not a whole square.
     static std::shared_ptr<const Tile> make_part(const std::shared_ptr<TilePool>& pool,
                                                  SampleBuffer samples, const Part& part);
 

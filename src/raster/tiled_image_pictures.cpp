@@ -100,9 +100,10 @@ bool integers_empty(const T* p, std::size_t pixels, unsigned spp, bool by_alpha)
 }
 
 // How a row of the picture becomes a row of a tile. At the same depth a u8, u16 or f32 sample
-// survives the float round trip unchanged, so those rows are copied as they stand (with an
-// opaque alpha added after each pixel's colour where the layout wants one the picture lacks).
-enum class RowCopy : std::uint8_t { bytes, add_alpha, floats };
+// survives the float round trip unchanged, so those rows are copied as they stand. Where the
+// layout wants an alpha the picture lacks, the tiles store the colour samples alone
+// (`opaque_colour`) and their alpha reads as opaque: the picture costs no more than its samples.
+enum class RowCopy : std::uint8_t { bytes, opaque_colour, floats };
 
 RowCopy row_copy(const FlatPicture& pic, const PixelMap& m, const PlaneLayout& layout) {
     const SampleDepth d = pic.samples.depth();
@@ -112,27 +113,8 @@ RowCopy row_copy(const FlatPicture& pic, const PixelMap& m, const PlaneLayout& l
     if (d != layout.depth || d == SampleDepth::f16 || !complete) return RowCopy::floats;
     if (m.same) return RowCopy::bytes;
     if (m.extra && !m.source_alpha && m.pspp == m.tcc && m.copied == m.tcc && m.target == m.tcc + 1)
-        return RowCopy::add_alpha;
+        return RowCopy::opaque_colour;
     return RowCopy::floats;
-}
-
-template <class T>
-T opaque_sample() {
-    if constexpr (std::is_same_v<T, float>)
-        return 1.0f;
-    else
-        return std::numeric_limits<T>::max();
-}
-
-// `width` pixels of N colour samples into pixels of those and an opaque alpha. With N known the
-// compiler turns the loop into vector shuffles: grey and RGB pictures, the most opened, spend
-// much of their tiling here.
-template <class T, unsigned N>
-void add_opaque(const T* s, T* d, std::uint32_t width, T one) {
-    for (std::uint32_t x = 0; x < width; ++x, s += N, d += N + 1) {
-        for (unsigned c = 0; c < N; ++c) d[c] = s[c];
-        d[N] = one;
-    }
 }
 
 // One tile being made: rows of the picture written into its samples by one or more workers.
@@ -143,32 +125,24 @@ struct TileBuild {
     bool by_alpha;
     SampleDepth depth;
 
+    // Samples a pixel of the tiles made: the colour alone where the alpha is opaque.
+    unsigned stored_spp() const { return copy == RowCopy::opaque_colour ? m.pspp : m.target; }
+
     // Rows [r0, r1) of the tile whose top-left pixel is (x0, y0) and which holds `width`
-    // pixels a row, into `out` (laid out row after row at that width); whether any of them
-    // differs from the default.
+    // pixels a row, into `out` (laid out row after row at that width, stored_spp() samples a
+    // pixel); whether any of them differs from the default.
     template <class T>
     bool rows_typed(std::uint32_t x0, std::uint32_t y0, std::uint32_t width, std::uint32_t r0,
                     std::uint32_t r1, T* out) const {
-        const std::size_t out_row = std::size_t(width) * m.target;
+        const std::size_t out_row = std::size_t(width) * stored_spp();
         const std::size_t in_row = std::size_t(pic.width) * m.pspp;
         const T* in = reinterpret_cast<const T*>(pic.samples.raw_bytes());
         bool content = false;
         for (std::uint32_t r = r0; r < r1; ++r) {
             const T* s = in + std::size_t(y0 + r) * in_row + std::size_t(x0) * m.pspp;
             T* d = out + std::size_t(r) * out_row;
-            if (copy == RowCopy::bytes) {
-                std::memcpy(d, s, out_row * sizeof(T));
-            } else {
-                const T one = opaque_sample<T>();
-                if (m.tcc == 3)
-                    add_opaque<T, 3>(s, d, width, one);
-                else if (m.tcc == 1)
-                    add_opaque<T, 1>(s, d, width, one);
-                else
-                    for (std::uint32_t x = 0; x < width; ++x, s += m.pspp, d += m.target) {
-                        for (unsigned c = 0; c < m.tcc; ++c) d[c] = s[c];
-                        d[m.tcc] = one;
-                    }
+            std::memcpy(d, s, out_row * sizeof(T));
+            if (copy == RowCopy::opaque_colour) {
                 content = true;  // opaque
                 continue;
             }
@@ -323,8 +297,9 @@ struct PictureTiler::Bands {
         const auto whole = [&](std::uint32_t c) {
             return width_of(c) == tile_size && h == tile_size;
         };
+        const unsigned stored = from.stored_spp();
         const auto start = [&](std::uint32_t c) {
-            samples[c] = SampleBuffer(layout.depth, std::size_t(width_of(c)) * h * spp);
+            samples[c] = SampleBuffer(layout.depth, std::size_t(width_of(c)) * h * stored);
         };
         const auto fill = [&](std::size_t task) {
             const std::uint32_t c = std::uint32_t(task / runs), run = std::uint32_t(task % runs);
@@ -341,7 +316,7 @@ struct PictureTiler::Bands {
             samples[c] = SampleBuffer();
             if (!any) {
                 made[c] = nullptr;
-            } else if (whole(c)) {
+            } else if (whole(c) && stored == spp) {
                 made[c] = Tile::make(pool, std::move(sb));
             } else {
                 Tile::Part p;
@@ -350,6 +325,7 @@ struct PictureTiler::Bands {
                 p.side = std::uint32_t(tile_size);
                 p.spp = spp;
                 p.fill = 0.0f;
+                p.stored_spp = stored;
                 made[c] = Tile::make_part(pool, std::move(sb), p);
             }
         };

@@ -82,7 +82,7 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
         std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
         return std::nullopt;
     const TileRef t = img->tile({col, row});
-    if (!t || t->part() || t->lost()) return std::nullopt;
+    if (!t || (t->part() && !t->part()->whole_opaque()) || t->lost()) return std::nullopt;
     const std::shared_ptr<const SampleBuffer> samples = t->load();
     if (!samples || samples->size() != view_tile_bytes || t->lost()) return std::nullopt;
     const std::uint8_t* p = samples->u8().data();

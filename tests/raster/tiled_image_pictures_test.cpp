@@ -7,6 +7,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "common/pool.h"
 #include "raster/picture_tiler.h"
@@ -57,12 +58,28 @@ FlatPicture random_picture(std::uint32_t w, std::uint32_t h, ColourMode mode, st
 }
 
 // Every stored tile of `a` and `b` alike: the same keys, the same part of the square, the
-// same samples.
+// same samples. A tile that keeps a picture without alpha as its colour samples alone (the
+// tiler's) matches the reference road's full tile, and holds only the colour's share of its
+// bytes.
 void expect_same_tiles(const TiledImage& a, const TiledImage& b) {
     ASSERT_EQ(a.tile_coords(), b.tile_coords());
+    const auto colour_only = [](const TileRef& t) {
+        return t->part() && t->part()->opaque_alpha();
+    };
     for (const TileKey& k : a.tile_coords()) {
         SCOPED_TRACE(testing::Message() << "tile " << k.col << "," << k.row);
         const TileRef ta = a.tile(k), tb = b.tile(k);
+        EXPECT_TRUE(*ta->load() == *tb->load());
+        if (colour_only(ta) != colour_only(tb)) {
+            const TileRef& lean = colour_only(ta) ? ta : tb;
+            const TileRef& full = colour_only(ta) ? tb : ta;
+            const Tile::Part& p = *lean->part();
+            const Tile::Part whole{0, 0, p.side, p.side, p.side, p.spp};
+            const Tile::Part& q = full->part() ? *full->part() : whole;
+            EXPECT_EQ(std::tie(p.x, p.y, p.width, p.height), std::tie(q.x, q.y, q.width, q.height));
+            EXPECT_EQ(lean->size_bytes() * p.spp, full->size_bytes() * p.stored());
+            continue;
+        }
         ASSERT_EQ(ta->part().has_value(), tb->part().has_value());
         if (ta->part()) {
             EXPECT_EQ(ta->part()->width, tb->part()->width);
@@ -71,7 +88,6 @@ void expect_same_tiles(const TiledImage& a, const TiledImage& b) {
             EXPECT_EQ(ta->part()->y, tb->part()->y);
         }
         EXPECT_EQ(ta->size_bytes(), tb->size_bytes());
-        EXPECT_TRUE(*ta->load() == *tb->load());
     }
 }
 
@@ -207,6 +223,50 @@ TEST(TiledImagePictures, SixteenBitSamplesKeepEveryValue) {
     const TiledImage img = TiledImage::from_samples(pool, std::move(moved), layout);
     EXPECT_EQ(img.export_samples({0, 0, 256, 512}).samples, p.samples);
     expect_same_tiles(img, TiledImage::from_picture(pool, p, layout));
+}
+
+TEST(TiledImagePictures, APictureWithoutAlphaCostsItsColourSamplesAlone) {
+    // An opened photo is held at the size of its samples: the opaque alpha the layer reads is
+    // not stored. Pictures with alpha, or converted on the way, hold every sample. The tiles
+    // also survive the scratch file under a tight budget.
+    const PictureShape cases[] = {
+        {"rgb8", 700, 300, ColourMode::rgb, 0, SampleDepth::u8},
+        {"rgb16", 300, 513, ColourMode::rgb, 0, SampleDepth::u16},
+        {"rgb float", 260, 260, ColourMode::rgb, 0, SampleDepth::f32},
+        {"gray8", 520, 257, ColourMode::gray, 0, SampleDepth::u8},
+        {"rgba8 keeps its alpha", 300, 300, ColourMode::rgb, 1, SampleDepth::u8},
+    };
+    for (const std::uint64_t budget : {TilePool::unlimited, std::uint64_t(3 * 65536 * 4)}) {
+        for (const PictureShape& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << ", budget " << budget);
+            auto pool = TilePool::create(budget);
+            const FlatPicture source = random_picture(k.w, k.h, k.mode, k.extra, k.depth, 3);
+            FlatPicture moved = source;
+            const TiledImage img =
+                TiledImage::from_samples(pool, std::move(moved), PlaneLayout{1, k.mode, k.depth});
+            std::uint64_t held = 0;
+            for (const TileKey& key : img.tile_coords()) held += img.tile(key)->size_bytes();
+            EXPECT_EQ(held, source.samples.byte_size());
+            const FlatPicture back =
+                img.export_samples({0, 0, std::int32_t(k.w), std::int32_t(k.h)});
+            const unsigned cc = colour_channels(k.mode), sspp = source.samples_per_pixel();
+            std::size_t wrong = 0;
+            for (std::size_t p = 0; p < std::size_t(k.w) * k.h; ++p) {
+                for (unsigned c = 0; c < cc; ++c)
+                    wrong += back.samples.get_f32(p * (cc + 1) + c) !=
+                             source.samples.get_f32(p * sspp + c);
+                const float alpha = k.extra ? source.samples.get_f32(p * sspp + cc) : 1.0f;
+                wrong += back.samples.get_f32(p * (cc + 1) + cc) != alpha;
+            }
+            EXPECT_EQ(wrong, 0u);
+            // Outside the picture a part's square reads transparent.
+            const TileRef edge = img.tile({std::int32_t(k.w / 256), std::int32_t(k.h / 256)});
+            if (edge && (k.w % 256 || k.h % 256)) {
+                const auto square = edge->load();
+                EXPECT_EQ(square->get_f32(square->size() - 1), 0.0f);
+            }
+        }
+    }
 }
 
 TEST(TiledImagePictures, ABufferShorterThanThePictureReadsAsZeros) {

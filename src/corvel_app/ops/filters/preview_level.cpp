@@ -175,7 +175,7 @@ void reduce_u8_into(const std::uint8_t* in, std::size_t n, unsigned level, bool 
 std::shared_ptr<const raster::SampleBuffer> whole_u8(const TiledImage& img, TileKey k) {
     if (img.depth() != raster::SampleDepth::u8) return nullptr;
     const TileRef t = img.tile(k);
-    if (!t || t->part() || t->lost()) return nullptr;
+    if (!t || (t->part() && !t->part()->whole_opaque()) || t->lost()) return nullptr;
     auto samples = t->load();
     if (!samples || samples->depth() != raster::SampleDepth::u8 ||
         samples->size() != img.tile_sample_count() || t->lost())
