@@ -8,13 +8,16 @@
 // 1.1 times; the counter ui_ms is the longest the UI thread was held by one of its tasks, beside
 // ui_goal_ms, 16 ms: one frame), and a refine
 // edge step (soft edge 4 px, crisper 50 %) against one feather of the same radius (goal: within
-// 1.5 times).
+// 1.5 times). Where GIMP 2.10 is installed, its batch Gaussian blur of the same picture (σ 10)
+// runs beside our bare blur in the same benchmark.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -30,6 +33,7 @@
 #include "corvel_app/ops/filters/engine.h"
 #include "corvel_app/ops/filters/preview_level.h"
 #include "raster/morphology.h"
+#include "support/gimp_batch.h"
 #include "support/noisy_document.h"
 
 using namespace corvel_app;
@@ -231,6 +235,58 @@ void BM_BareBlurSigma10(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareBlurSigma10)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// GIMP's Gaussian blur of σ 10 (its radius 2·σ·√(2·ln 255) = 33.3) on the same photo-like
+// 6000 x 4000 picture, from its batch mode: a load and blur less the load alone, the fastest of
+// two runs each. Beside it in the same benchmark our bare blur (gimp_over_ours: how many times
+// longer GIMP takes). Skipped without GIMP.
+void BM_GimpGaussSigma10(benchmark::State& state) {
+    if (!bench_support::gimp_console()) {
+        state.SkipWithError("GIMP 2.10 is not installed");
+        return;
+    }
+    const auto file = std::filesystem::temp_directory_path() / "lumara-bench-gauss.ppm";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << kW << " " << kH << "\n255\n";
+        std::vector<std::uint8_t> rgb;
+        for (std::uint32_t y0 = 0; y0 < kH; y0 += 256) {
+            const std::uint32_t n = std::min<std::uint32_t>(256, kH - y0);
+            const auto rgba = bench_support::noisy_rgba8_rows(kW, y0, n, 7);
+            rgb.resize(std::size_t(kW) * n * 3);
+            for (std::size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3)
+                std::copy_n(rgba.begin() + std::ptrdiff_t(i), 3, rgb.begin() + std::ptrdiff_t(j));
+            out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+        }
+    }
+    const raster::Document src = layer24();
+    double gimp = 0, load = 0, ours = 0;
+    for (auto _ : state) {
+        const auto loaded =
+            bench_support::best_gimp_batch(bench_support::gimp_load_script(file), 2);
+        const auto blurred = bench_support::best_gimp_batch(
+            bench_support::gimp_load_script(file,
+                                            "(plug-in-gauss RUN-NONINTERACTIVE img d 33.3 33.3 1)"),
+            2);
+        if (!loaded || !blurred) {
+            state.SkipWithError("GIMP's batch run failed");
+            break;
+        }
+        load = loaded->seconds * 1e3;
+        gimp = (blurred->seconds - loaded->seconds) * 1e3;
+        const auto t0 = Clock::now();
+        raster::Document d = src.shallow_clone();
+        auto r = ops::filters::apply_filter_to_layer(d, 1, false, nullptr, {0, {sigma}}, {});
+        benchmark::DoNotOptimize(r);
+        ours = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    std::filesystem::remove(file);
+    state.counters["gimp_gauss_ms"] = gimp;
+    state.counters["gimp_load_ms"] = load;
+    state.counters["ours_bare_ms"] = ours;
+    state.counters["gimp_over_ours"] = ours > 0 ? gimp / ours : 0;
+}
+BENCHMARK(BM_GimpGaussSigma10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // From a value change in the open sheet to the first frame at fit showing the blur: the first
 // look worked at the shown level, shown as the preview override and composited. The full
