@@ -11,7 +11,9 @@
 // over the decoded picture's size; pool_x, the tile pool's resident bytes over the same; shown_x,
 // what the open document and its first frame's view tiles hold over the picture as RGBA, and
 // shown_trimmed_x the same once the allocator has given back what it keeps free (the level tiles
-// the frame was built from).
+// the frame was built from). For the 6000 x 4000 JPEG of the memory goal, where GIMP 2.10 is
+// installed: what GIMP's batch mode holds at its peak for the same file beyond an idle start
+// (gimp_adds_MiB) beside what our open document and its first frame hold (ours_adds_MiB).
 //
 // The default sizes run in seconds. LUMARA_BENCH_LARGE=1 adds 100-megapixel pictures of every
 // kind, the 16000 x 16000 PNG of two flat colours and 400-megapixel PNG and TIFF pictures (about
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -43,6 +46,7 @@
 #include "picture_io/export.h"
 #include "picture_io/open/open.h"
 #include "raster/view_render.h"
+#include "support/gimp_batch.h"
 #include "support/noisy_picture.h"
 #include "support/resident.h"
 
@@ -367,6 +371,20 @@ void BM_Open(benchmark::State& state, Input in) {
     state.counters["shown_x"] = shown / rgba;
     state.counters["shown_trimmed_x"] = shown_trimmed / rgba;
     state.counters["MB"] = decoded / 1e6;
+    if (in.kind == PictureKind::jpeg && in.w == 6000 && in.h == 4000 &&
+        bench_support::gimp_console()) {
+        const auto path = std::filesystem::temp_directory_path() / "lumara-bench-open.jpg";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+        const auto idle = bench_support::best_gimp_batch("#t", 1);
+        const auto loaded =
+            bench_support::best_gimp_batch(bench_support::gimp_load_script(path), 1);
+        std::filesystem::remove(path);
+        if (idle && loaded) {
+            state.counters["gimp_adds_MiB"] = loaded->peak_mib - idle->peak_mib;
+            state.counters["ours_adds_MiB"] = shown / double(1 << 20);
+        }
+    }
 }
 
 // The step from the decoded picture to tiles alone, at one height and at four times it: a cost

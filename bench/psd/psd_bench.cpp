@@ -1,7 +1,8 @@
 // Opening large layered files: a 100-layer 4000 x 3000 PSD and a 2-layer 16000 x 12000 PSB,
 // each with a tile budget below the document's size, so that tiles must move to the scratch
 // file. Baselines: the same open on one worker, a memcpy of the decoded bytes, and ag-psd
-// reading the same file in node. CPU busy is process CPU time over wall time.
+// reading the same file in node; without a budget, GIMP 2.10's peak memory loading the same file
+// where it is installed. CPU busy is process CPU time over wall time.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -18,6 +19,7 @@
 #include "common/pool.h"
 #include "psd/import.h"
 #include "psd/psd_builder.h"
+#include "support/gimp_batch.h"
 #include "support/resident.h"
 
 namespace {
@@ -228,6 +230,22 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
         single.cpu_seconds / single.seconds, ours.seconds * 1000);
     const double ag = swap ? agpsd_ms(file, name) : -1;
     state.counters["agpsd_ms"] = ag;
+    // Without a budget, beside GIMP 2.10's peak for the same file where it is installed: what its
+    // batch mode holds beyond an idle start while it loads the file.
+    if (!swap && bench_support::gimp_console()) {
+        const auto path = std::filesystem::temp_directory_path() / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        const auto idle = bench_support::best_gimp_batch("#t", 1);
+        const auto loaded =
+            bench_support::best_gimp_batch(bench_support::gimp_load_script(path), 1);
+        std::filesystem::remove(path);
+        if (idle && loaded) {
+            state.counters["gimp_peak_extra_MiB"] = loaded->peak_mib - idle->peak_mib;
+            state.counters["gimp_over_ours_peak"] =
+                (loaded->peak_mib - idle->peak_mib) / (double(ours.peak_extra_kib) / mib);
+        }
+    }
 }
 
 void BM_Open100LayerPsd(benchmark::State& state) {

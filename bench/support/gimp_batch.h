@@ -1,8 +1,6 @@
 #pragma once
 // GIMP 2.10 as a baseline beside our own work, where it is installed: a Script-Fu program run by
-// gimp-console in batch mode, its wall time and the peak resident memory of its own process
-// (its file plug-ins run in processes of their own, so the peak is not a measure of a file's
-// cost). GIMP
+// gimp-console in batch mode, its wall time and the peak resident memory of its processes. GIMP
 // runs with a home of its own (made once, then kept for the run), so that its first start's
 // profile making is not measured and the user's profile is never touched. What a baseline
 // costs is the difference of two runs: the work with the file loaded, less the load alone, or
@@ -12,19 +10,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench_support {
 
 struct GimpRun {
     double seconds = 0;
-    double peak_mib = 0;  // the process's peak resident size
+    double peak_mib = 0;  // the peak resident size of GIMP and its plug-ins
 };
 
 inline const char* gimp_console() {
@@ -46,7 +49,48 @@ inline std::string gimp_string(const std::string& s) {
     return out + "\"";
 }
 
+// The resident bytes of process `root` and all its descendants now (GIMP's plug-ins are
+// processes of their own), read from /proc.
+inline std::uint64_t tree_resident_bytes(pid_t root) {
+    std::map<pid_t, std::pair<pid_t, std::uint64_t>> procs;  // pid: parent, resident pages
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream f(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(f, line)) continue;
+        // After the command's closing parenthesis: state, parent, then 20 more fields to the
+        // resident page count.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        long parent = 0;
+        rest >> state >> parent;
+        std::string skip;
+        for (int i = 0; i < 19; ++i) rest >> skip;
+        long pages = 0;
+        rest >> pages;
+        procs[pid_t(std::stol(name))] = {pid_t(parent), std::uint64_t(std::max(0L, pages))};
+    }
+    const auto under = [&](pid_t p) {
+        for (int depth = 0; depth < 64 && p > 1; ++depth) {
+            if (p == root) return true;
+            const auto it = procs.find(p);
+            if (it == procs.end()) return false;
+            p = it->second.first;
+        }
+        return false;
+    };
+    std::uint64_t pages = 0;
+    for (const auto& [pid, info] : procs)
+        if (under(pid)) pages += info.second;
+    return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
 // Runs `script` (then a quit) in a fresh GIMP process; none without GIMP or when it fails.
+// The peak is that of GIMP and its plug-ins together, sampled every 10 ms.
 inline std::optional<GimpRun> run_gimp_batch(const std::string& script) {
     const char* gimp = gimp_console();
     if (!gimp) return std::nullopt;
@@ -80,12 +124,18 @@ inline std::optional<GimpRun> run_gimp_batch(const std::string& script) {
         ::_exit(127);
     }
     int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
+    std::uint64_t peak = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return std::nullopt;
+        peak = std::max(peak, tree_resident_bytes(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     GimpRun run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    run.peak_mib = double(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+    run.peak_mib = double(peak) / double(1 << 20);
     return run;
 }
 
