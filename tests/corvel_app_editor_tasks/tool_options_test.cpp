@@ -269,6 +269,10 @@ TEST(ToolOptionWrites, SegmentsAndToggles) {
     EXPECT_EQ(e.tool_settings().brush_blend_mode, 1);
     choose_blend_mode(e, 4);
     EXPECT_EQ(e.tool_settings().brush_blend_mode, 4);
+    choose_blend_mode(e, 28);  // past Luminosity, the last
+    EXPECT_EQ(e.tool_settings().brush_blend_mode, 4);
+    choose_blend_mode(e, 27);
+    EXPECT_EQ(e.tool_settings().brush_blend_mode, 27);
 }
 
 TEST(ToolOptionWrites, TextSettingsAskForAStyleStepOnlyWhenTheyChange) {

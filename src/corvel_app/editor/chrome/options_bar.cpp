@@ -263,12 +263,13 @@ void brush_options(const Editor& e, bool advanced, Out& out) {
     for (const tools::NumberOption* n : tools::tool_numbers(tool)) {
         // The mix mode follows the opacity and the flow.
         if (n == &opt::smoothing && tool_is(tool, tools::kind::blends)) {
-            OptionControl& menu = out.next(K::blend_menu, "brush-blend");
-            out.set(menu.label,
-                    std::string_view(blend_mode_label(e.tool_settings().brush_blend_mode)));
-            out.set(menu.selected, std::size_t(e.tool_settings().brush_blend_mode));
-            out.set(menu.tip_title, Text(t.mix_mode));
-            out.set(menu.tip_description, Text(t.mix_mode_tip));
+            const tools::BlendModeOption& mix = opt::mix_mode;
+            const std::uint8_t mode = e.tool_settings().*mix.field;
+            OptionControl& menu = out.next(K::blend_menu, mix.id);
+            out.set(menu.label, std::string_view(blend_mode_label(mode)));
+            out.set(menu.selected, std::size_t(mode));
+            out.set(menu.tip_title, Text(t.*mix.label));
+            out.set(menu.tip_description, Text(t.*mix.tip));
         }
         if (n->advanced && !advanced) continue;
         number(out, e, *n);
@@ -438,7 +439,8 @@ void build_bar(const Editor& e, bool advanced, Out& out) {
 
 std::vector<std::string> blend_menu_names() {
     std::vector<std::string> names;
-    for (std::uint8_t m = 1; m < blend_mode_count; ++m) names.push_back(blend_mode_label(m));
+    for (std::uint8_t m = tools::option::mix_mode.first; m <= tools::option::mix_mode.last; ++m)
+        names.push_back(blend_mode_label(m));
     return names;
 }
 

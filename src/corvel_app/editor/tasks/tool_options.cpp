@@ -242,8 +242,9 @@ void flip_toggle_option(Editor& e, std::string_view id) {
 }
 
 void choose_blend_mode(Editor& e, std::uint8_t mode) {
-    if (mode < 1 || mode > 27) return;
-    e.tool_settings().brush_blend_mode = mode;
+    const tools::BlendModeOption& o = tools::option::mix_mode;
+    if (mode < o.first || mode > o.last) return;
+    e.tool_settings().*o.field = mode;
     e.refresh_window();
 }
 

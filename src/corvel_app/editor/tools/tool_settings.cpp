@@ -140,6 +140,7 @@ ToolSettings::ToolSettings() {
     for (const ToggleOption* t : toggles) this->*t->field = t->initial;
     for (const ChoiceOption* c : choices)
         if (c->field) this->*c->field = c->initial;
+    this->*option::mix_mode.field = option::mix_mode.initial;
 }
 
 std::string_view unit_text(Unit unit) {

@@ -25,7 +25,7 @@ struct ToolSettings {
 
     float brush_size{}, brush_hardness{}, brush_opacity{}, brush_flow{};
     float brush_smoothing{}, brush_strength{};
-    std::uint8_t brush_blend_mode = 1, sponge_mode{}, tone_range{};
+    std::uint8_t brush_blend_mode{}, sponge_mode{}, tone_range{};
     float tolerance{};
     bool contiguous{}, anti_alias{}, sample_all_layers{};
     float feather_radius{};
@@ -106,6 +106,16 @@ struct ChoiceOption {
     bool (*write)(ToolSettings&, std::size_t index) = nullptr;
 };
 
+// A popup of the options bar choosing a blend mode into the setting by its number, from `first`
+// to `last`: the modes a stroke can paint in (the pass-through of groups, 0, is none of them).
+struct BlendModeOption {
+    std::string_view id;
+    Label label;
+    Label tip;
+    std::uint8_t first, last, initial;
+    std::uint8_t ToolSettings::*field;
+};
+
 // The crop ratio's presets after "Free", in bar order: width to height.
 inline constexpr std::array<std::pair<double, double>, 5> crop_ratio_presets{
     {{1, 1}, {4, 5}, {3, 2}, {4, 3}, {16, 9}}};
@@ -141,6 +151,10 @@ inline constexpr NumberOption outline_width{"stroke-width", &T::outline_width,  
 inline constexpr NumberOption corner_radius{"radius",     &T::corner_radius, 0, 5000, 0, 24,
                                             Unit::pixels, &S::shape_radius};
 inline constexpr NumberOption sides{"sides", &T::sides, 3, 100, 1, 6, Unit::none, &S::shape_sides};
+
+// Normal (1) to Luminosity (27).
+inline constexpr BlendModeOption mix_mode{
+    "brush-blend", &T::mix_mode, &T::mix_mode_tip, 1, 27, 1, &S::brush_blend_mode};
 
 inline constexpr ToggleOption smooth_edges{"antialias", &T::smooth_edges, &T::smooth_edges_tip,
                                            &S::anti_alias, true};
