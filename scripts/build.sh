@@ -6,6 +6,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
+# The compiler cache keys on paths relative to the folder above the checkout, so that a clone
+# elsewhere (CI's, a second worktree) reuses what this machine compiled before; a fresh machine
+# gets the same settings without a config file of its own.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$root/.." && pwd)}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 configure_start=$(date +%s)
