@@ -3,6 +3,9 @@
 // show the braces or lose the value).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,9 +68,35 @@ std::multiset<std::string> placeholders(l10n::Text t) {
     return out;
 }
 
+// Every text as "table id lang text" lines, so two builds can be compared byte for byte
+// (LUMARA_L10N_DUMP names the file the check below writes them to).
+std::vector<std::string>& dump_lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+std::string escaped(l10n::Text t) {
+    std::string out;
+    for (char c : t) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
 template <class Record>
 void check_table(const char* table_name, const l10n::Table<Record>& table) {
     SCOPED_TRACE(table_name);
+    for (int lang = 0; lang < l10n::language_count; ++lang)
+        table.in(lang).for_each([&](const char* slot, l10n::Text t) {
+            dump_lines().push_back(std::string(table_name) + "\t" + slot + "\t" +
+                                   std::string(l10n::language_code(lang)) + "\t" + escaped(t) +
+                                   "\n");
+        });
     EXPECT_EQ(l10n::empty_slots(table), std::vector<std::string>{});
     std::vector<std::multiset<std::string>> english;
     table.in(0).for_each([&](const char*, l10n::Text t) { english.push_back(placeholders(t)); });
@@ -128,6 +157,12 @@ TEST(EveryTextTable, FilledInEveryLanguageWithTheEnglishPlaceholders) {
     check_table("ui", l10n::ui_table);
     check_table("text_panel", l10n::text_panel_table);
     check_table("welcome", l10n::welcome_table);
+    if (const char* path = std::getenv("LUMARA_L10N_DUMP")) {
+        std::sort(dump_lines().begin(), dump_lines().end());
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& line : dump_lines()) out << line;
+        EXPECT_TRUE(out.good()) << path;
+    }
 }
 
 TEST(EveryTextTable, APlaceholderCheckSeesDroppedAndUnclosedNames) {
