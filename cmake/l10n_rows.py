@@ -133,6 +133,14 @@ def main(argv):
     except Refused as e:
         print("l10n_rows: %s" % e, file=sys.stderr)
         return 1
+    # Rewritten only on a change: the build re-reads the output's time (restat), so an edit that
+    # leaves the rows alone (a translator's note) rebuilds none of the table's users.
+    try:
+        with open(dst, encoding="utf-8") as f:
+            if f.read() == text:
+                return 0
+    except (OSError, UnicodeDecodeError):
+        pass
     os.makedirs(os.path.dirname(os.path.abspath(dst)), exist_ok=True)
     tmp = dst + ".tmp"
     with open(tmp, "w", encoding="utf-8", newline="\n") as f:

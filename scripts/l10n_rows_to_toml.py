@@ -206,13 +206,16 @@ def convert(header):
         return []
     for start, end, name, table_rows in planned:
         pieces.append(text[pos:start])
-        pieces.append('#include "l10n/%s_rows.h"\n' % name)
+        include = '#include "l10n/%s_rows.h"\n' % name
+        # A merge may have kept both the rows and the include that replaced them.
+        if include not in text:
+            pieces.append(include)
         pos = end
     pieces.append(text[pos:])
     header_text = "".join(pieces)
     # The rows needed clang-format kept off them; an include alone does not.
-    header_text = re.sub(r'// clang-format off\n((?:#include "l10n/\w+_rows\.h"\n)+)'
-                         r'// clang-format on\n', r"\1", header_text)
+    header_text = re.sub(r'// clang-format off\n((?:#include "l10n/\w+_rows\.h"\n)*)'
+                         r'\n*// clang-format on\n', r"\1", header_text)
     for _, _, name, table_rows in planned:
         path = os.path.join(folder, name + ".toml")
         with open(path, "w", encoding="utf-8", newline="\n") as f:

@@ -164,6 +164,18 @@ class Generator(unittest.TestCase):
                            "L10N_TRICKY_TEXTS")
         self.assertEqual(got, expected)
 
+    def test_rewrites_the_rows_only_when_they_change(self):
+        done, src, out = self.run_generator("note_texts.toml", row("one"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        os.utime(out, ns=(1_000_000_000, 1_000_000_000))
+        done, _, _ = self.run_generator("note_texts.toml", "# a note\n" + row("one"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(os.stat(out).st_mtime_ns, 1_000_000_000)  # users are not rebuilt
+        done, _, _ = self.run_generator("note_texts.toml", row("one", de='"neu"'))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(out, encoding="utf-8") as f:
+            self.assertIn('"neu"', f.read())
+
     def test_an_empty_table_gives_an_empty_list(self):
         done, _, out = self.run_generator("empty_texts.toml", "# nothing yet\n")
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -282,6 +294,18 @@ class Converter(unittest.TestCase):
                 with open(header, encoding="utf-8") as f:
                     self.assertEqual(f.read(), text)
                 self.assertFalse(os.path.exists(os.path.join(self.l10n, "bad_texts.toml")))
+
+    def test_rows_back_beside_their_include_leave_one_include(self):
+        merged = HEADER.replace('#include "l10n/l10n.h"\n',
+                                '#include "l10n/l10n.h"\n#include "l10n/sample_texts_rows.h"\n')
+        header = self.write("sample_texts.h", merged)
+        done = self.convert(header)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(header, encoding="utf-8") as f:
+            stripped = f.read()
+        self.assertEqual(stripped.count('#include "l10n/sample_texts_rows.h"'), 1, stripped)
+        self.assertNotIn("clang-format", stripped)
+        self.assertNotIn("X(", stripped)
 
     def test_one_bad_header_does_not_stop_the_others(self):
         bad = self.write("bad_texts.h", BAD_HEADERS[0][1])
