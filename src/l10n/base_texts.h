@@ -2,11 +2,7 @@
 // The four texts shared by the window chrome and the dialogs of the widget library.
 #include "l10n/l10n.h"
 
-#define L10N_BASE_TEXTS(X)                                                                \
-    X(ok, "OK", "OK", "OK", "Aceptar", "OK", "OK", "OK")                                  \
-    X(cancel, "Cancel", "Abbrechen", "Annuler", "Cancelar", "Mégse", "Zrušiť", "Anulare") \
-    X(close, "Close", "Schließen", "Fermer", "Cerrar", "Bezárás", "Zavrieť", "Închide")   \
-    X(menu, "Menu", "Menü", "Menu", "Menú", "Menü", "Ponuka", "Meniu")
+#include "l10n/base_texts_rows.h"
 
 namespace l10n {
 L10N_DECLARE_GROUP(BaseTexts, L10N_BASE_TEXTS);

@@ -2,8 +2,7 @@
 // Step labels of the editor's own whole-picture operations.
 #include "l10n/l10n.h"
 
-#define L10N_EDITOR_CORE_TEXTS(X) \
-    X(turn, "Turn", "Drehen", "Rotation", "Girar", "Forgatás", "Otočenie", "Rotire")
+#include "l10n/editor_core_texts_rows.h"
 
 namespace l10n {
 L10N_DECLARE_GROUP(EditorCoreTexts, L10N_EDITOR_CORE_TEXTS);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The program's seven-language text tables (src/l10n/*_texts.h), read for the screen scripts.
 
-Each slot is an X(name, "en", "de", "fr", "es", "hu", "sk", "ro") line of a table macro; a cell
-may be several string literals in a row, joined as C++ joins them.
+A header's rows are the [slot] tables of the TOML files it includes as "l10n/<table>_rows.h"
+(src/l10n/<table>.toml); a header not yet moved to TOML has them as X(name, "en", "de", "fr",
+"es", "hu", "sk", "ro") lines of a table macro, a cell maybe several string literals in a row,
+joined as C++ joins them.
 
   l10n_tables.py text FILE SLOT LANG          the cell as it stands
   l10n_tables.py query FILE SLOT LANG         the cell without "…" and accents: what a script
@@ -12,6 +14,7 @@ import glob
 import os
 import re
 import sys
+import tomllib
 import unicodedata
 
 LANGUAGES = ["en", "de", "fr", "es", "hu", "sk", "ro"]
@@ -68,6 +71,10 @@ def table(path):
             cells.append("".join(v for _, v in a))
         if len(cells) == len(LANGUAGES) and re.fullmatch(r"\w+", name):
             out[name] = cells
+    for m in re.finditer(r'#include "l10n/(\w+)_rows\.h"', text):
+        with open(os.path.join(os.path.dirname(path), m.group(1) + ".toml"), "rb") as f:
+            for name, cells in tomllib.load(f).items():
+                out[name] = [cells[lang] for lang in LANGUAGES]
     return out
 
 
