@@ -184,7 +184,7 @@ TEST(TiledImagePictures, SameTilesAsTheFloatRoadWithOneWorkerOrMany) {
         auto pool = TilePool::create(TilePool::unlimited);
         const TiledImage reference = TiledImage::from_picture(pool, source, k.layout);
         const std::size_t expected_tiles = reference.tile_count();
-        const std::uint64_t expected_bytes = pool->resident_bytes();
+        ASSERT_GT(pool->resident_bytes(), 0u);
         for (std::size_t workers : {std::size_t(1), std::size_t(3), std::size_t(0)}) {
             SCOPED_TRACE(testing::Message() << workers << " workers");
             const Workers w(workers);
@@ -193,6 +193,15 @@ TEST(TiledImagePictures, SameTilesAsTheFloatRoadWithOneWorkerOrMany) {
             const TiledImage img = TiledImage::from_samples(own, std::move(moved), k.layout);
             expect_same_tiles(img, reference);
             EXPECT_EQ(img.tile_count(), expected_tiles);
+            // The pool holds the reference's bytes, less the alpha of the tiles kept as their
+            // colour alone.
+            std::uint64_t expected_bytes = 0;
+            for (const TileKey& key : img.tile_coords()) {
+                const TileRef t = img.tile(key), r = reference.tile(key);
+                expected_bytes += t->part() && t->part()->opaque_alpha()
+                                      ? r->size_bytes() * t->part()->stored() / t->part()->spp
+                                      : r->size_bytes();
+            }
             EXPECT_EQ(own->resident_bytes(), expected_bytes);
         }
         const std::size_t all = std::size_t((k.w + 255) / 256) * ((k.h + 255) / 256);
