@@ -4,8 +4,9 @@
 # rounded card on a translucent window: no black pixel anywhere, the picture's surroundings
 # showing through at the card's corners, and a soft shadow below it (darker than the same spot
 # without the popover, far from black). The tooltip and the Edit menu show no black frame
-# either. A second run starts the manager only after the program has shown the popover once
-# (opaque, without a shadow): the next show of the popover casts the shadow. Shots in
+# either, and the tooltip casts the same soft shadow below its card. A second run starts the
+# manager only after the program has shown the popover and the app menu once (opaque, without
+# a shadow): their next shows cast the shadow. Shots in
 # test-artifacts/floating-cm-*.png; LUMARA_DARK=1 takes the same walk in dark.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -87,6 +88,26 @@ shadow_below() {
   echo $(($(level_at "$base" "$sx" "$sy") - $(level_at "$1" "$sx" "$sy")))
 }
 
+# menu SHOT: opens the app menu, photographs the screen and closes it again; $mode is how the
+# program drew it (translucent or opaque), $cx $cy $cw $ch its card, $base the screen before.
+menu() {
+  local mx my mw mh before
+  wait_for "$log" "] layout app-menu " 20
+  read -r mx my mw mh <<<"$(rect_of app-menu)"
+  xdotool mousemove --sync 0 1023
+  sleep 0.3
+  base=$work/base-$1.png
+  import -window root "$base"
+  before=$(grep -cF "] menu " "$log" || true)
+  xdotool mousemove --sync $((gx + mx + mw / 2)) $((gy + my + mh / 2)) click 1
+  sleep 0.8
+  [ "$(grep -cF "] menu " "$log" || true)" -gt "$before" ] || fail "the app menu did not open"
+  import -window root "$artifacts/floating-cm-$1.png"
+  xdotool key --clearmodifiers Escape
+  sleep 0.5
+  read -r mode cx cy cw ch < <(grep -F "] menu " "$log" | tail -1 | awk '{print $(NF-4), $(NF-3), $(NF-2), $(NF-1), $NF}')
+}
+
 # translucent_card SHOT: the popover in SHOT floats with its shadow on a blending desktop.
 translucent_card() {
   local shot=$artifacts/floating-cm-$1.png n d c0 c1
@@ -114,7 +135,22 @@ echo "- the options bar's mix-mode popover"
 popover popover-$theme
 translucent_card popover-$theme
 
+xdotool mousemove --sync 0 1023
+sleep 0.3
+base=$work/base-tooltip.png
+import -window root "$base"
 floating_tip_and_menus "$artifacts/floating-cm-tooltip-$theme.png" "$artifacts/floating-cm-menu-$theme.png" 1000
+echo "- the tooltip's shadow"
+line=$(grep -F "] tooltip " "$log" | tail -1)
+[ -n "$line" ] || fail "the program did not say where the tooltip stood"
+read -r cx cy cw ch < <(awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}' <<<"$line")
+d=$(shadow_below "$artifacts/floating-cm-tooltip-$theme.png")
+echo "  darkening below the tooltip: $d"
+[ "$d" -ge 6 ] || fail "no shadow below the tooltip (darkened by $d)"
+c0=$(level_at "$base" "$cx" "$cy")
+c1=$(level_at "$artifacts/floating-cm-tooltip-$theme.png" "$cx" "$cy")
+echo "  the tooltip's top-left corner: $c1 (before $c0)"
+[ $((c0 - c1)) -le 30 ] && [ $((c1 - c0)) -le 30 ] || fail "the tooltip's corner is square ($c1, was $c0)"
 
 echo "- a compositing manager started after the program ($theme)"
 stop_all
@@ -128,8 +164,19 @@ d=$(shadow_below "$artifacts/floating-cm-late-before-$theme.png")
 echo "  without the manager: $n black pixels, darkening below the card $d"
 [ "$n" -eq 0 ] || fail "the opaque popover stands in a black frame ($n black pixels)"
 [ "$d" -le 3 ] && [ "$d" -ge -3 ] || fail "an opaque popover casts a shadow (darkened by $d)"
+menu late-menu-before-$theme
+echo "  the app menu without the manager: $mode"
+[ "$mode" = opaque ] || fail "the app menu was drawn $mode without a compositing manager"
 start_cm
 popover late-after-$theme
 grep -qF "$found" "$log" || fail "the program did not notice the compositing manager"
 translucent_card late-after-$theme
+echo "- the app menu made before the manager started"
+menu late-menu-after-$theme
+n=$(black_in "$artifacts/floating-cm-late-menu-after-$theme.png" 80 0 1200 1000)
+d=$(shadow_below "$artifacts/floating-cm-late-menu-after-$theme.png")
+echo "  drawn $mode: $n black pixels, darkening below the card $d"
+[ "$mode" = translucent ] || fail "the app menu stayed $mode under the compositing manager"
+[ "$n" -eq 0 ] || fail "the app menu stands in a black frame ($n black pixels)"
+[ "$d" -ge 6 ] || fail "no shadow below the app menu (darkened by $d)"
 echo "PASS floating_cards_composited"

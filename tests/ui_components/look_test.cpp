@@ -209,6 +209,76 @@ TEST(FloatingCards, TooltipsAndMenusFollowTheCompositorToo) {
     set_window_compositing_for_tests(std::nullopt);
 }
 
+TEST(FloatingCards, AComposedTooltipIsACardWithAShadowAndStaysWhereItWas) {
+    themed();
+    std::optional<QPoint> opaque_card;
+    for (bool compositing : {false, true}) {
+        set_window_compositing_for_tests(compositing);
+        QWidget window;
+        window.setGeometry(40, 40, 600, 400);
+        auto* target = new QPushButton(QStringLiteral("Tip"), &window);
+        target->setGeometry(20, 20, 80, 30);
+        window.show();
+        set_tip(target, [] { return ui::Tip{"Brush", std::nullopt, std::nullopt, std::nullopt}; });
+        QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &ask);
+        auto* tip = dynamic_cast<TipView*>(shown_tip());
+        ASSERT_TRUE(tip);
+        QApplication::processEvents();
+        const QRect card = tip->card_rect();
+        // The card itself stands at the same place either way: only the shadow is added.
+        const QPoint at = tip->mapToGlobal(card.topLeft());
+        if (!opaque_card) opaque_card = at;
+        EXPECT_EQ(at, *opaque_card) << "composited " << compositing;
+        EXPECT_EQ(card.width(), tip->content_width());
+        const QImage shot = tip->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(card.center()).alpha(), 255);
+        EXPECT_EQ(shot.pixelColor(card.center()), entry(ui::pal::raised_surface));
+        if (compositing) {
+            EXPECT_GT(tip->width(), card.width()) << "room for the shadow around the card";
+            EXPECT_EQ(shot.pixelColor(0, 0).alpha(), 0) << "the shadow fades out to nothing";
+            // Below the card's middle the shadow darkens what lies under it, faintly.
+            const QColor below = shot.pixelColor(card.center().x(), card.bottom() + 3);
+            EXPECT_GT(below.alpha(), 0);
+            EXPECT_LT(below.alpha(), 128);
+            EXPECT_TRUE(tip->mask().isEmpty());
+        } else {
+            EXPECT_EQ(tip->rect(), card) << "no shadow's room without a compositor";
+        }
+        tip->close();
+    }
+    set_window_compositing_for_tests(std::nullopt);
+}
+
+TEST(FloatingCards, AMenuFollowsACompositorThatStartsOrStopsBetweenShows) {
+    themed();
+    QWidget window;
+    window.setGeometry(40, 40, 600, 400);
+    window.show();
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Open"));
+    menu.addAction(QStringLiteral("Save a copy"));
+    std::optional<int> opaque_width;
+    for (bool compositing : {false, true, false}) {
+        set_window_compositing_for_tests(compositing);
+        menu.popup(window.mapToGlobal(QPoint(40, 60)));
+        QApplication::processEvents();
+        EXPECT_EQ(menu.testAttribute(Qt::WA_TranslucentBackground), compositing);
+        EXPECT_EQ(menu.mask().isEmpty(), compositing);
+        // The shadow's room comes and goes with the compositor: the rows stay as wide.
+        if (!opaque_width) opaque_width = menu.width();
+        EXPECT_EQ(menu.width(), *opaque_width + (compositing ? 2 * menu_shadow_room : 0));
+        const QImage shot = menu.grab().toImage();
+        if (compositing)
+            EXPECT_EQ(shot.pixelColor(0, 0).alpha(), 0) << "a soft shadow, no filled corner";
+        else
+            EXPECT_EQ(shot.pixelColor(menu_radius + 2, 3), entry(ui::pal::raised_surface));
+        menu.close();
+        QApplication::processEvents();
+    }
+    set_window_compositing_for_tests(std::nullopt);
+}
+
 // The darkest pixel of `img` inside `r` by its luminance (light mode: the text's colour).
 int darkest(const QImage& img, const QRect& r) {
     int best = 255;

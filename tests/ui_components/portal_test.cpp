@@ -2,9 +2,12 @@
 // title, label and token; the paths come back from the Response signal (local files only),
 // whether the portal answers on the expected request path before its reply or on another path
 // after it; Cancel answers none; no portal, or a portal that gives up, opens the program's own
-// dialog instead, exactly once.
+// dialog instead, exactly once. Saving asks SaveFile with the suggested name, the start folder
+// and the one kind of file; a folder asks OpenFile for a directory; a malformed answer is no
+// answer.
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -27,8 +30,9 @@ class FakeChooser : public QObject, protected QDBusContext {
     uint code = 0;
     QStringList uris;
     bool answer_before_reply = true;  // else on a path of its own, after the reply
-    QString title;
+    QString title, method;
     QVariantMap options;
+    QString folder_signature, filters_signature;
     QProcess daemon;
     QString address;
     std::optional<QDBusConnection> bus;
@@ -60,9 +64,28 @@ class FakeChooser : public QObject, protected QDBusContext {
 
   public slots:
     QDBusObjectPath OpenFile(const QString& parent, const QString& t, const QVariantMap& o) {
+        return ask(QStringLiteral("OpenFile"), parent, t, o);
+    }
+    QDBusObjectPath SaveFile(const QString& parent, const QString& t, const QVariantMap& o) {
+        return ask(QStringLiteral("SaveFile"), parent, t, o);
+    }
+
+  private:
+    // The D-Bus signature an option arrived with: what a real portal checks it against.
+    static QString signature_of(const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<QDBusArgument>())
+            return v.value<QDBusArgument>().currentSignature();
+        if (v.metaType() == QMetaType::fromType<QByteArray>()) return QStringLiteral("ay");
+        return QString::fromLatin1(v.typeName());
+    }
+    QDBusObjectPath ask(const QString& m, const QString& parent, const QString& t,
+                        const QVariantMap& o) {
         (void)parent;
+        method = m;
         title = t;
         options = o;
+        folder_signature = signature_of(o.value(QStringLiteral("current_folder")));
+        filters_signature = signature_of(o.value(QStringLiteral("filters")));
         QString sender = message().service();
         sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
         const QString expected =
@@ -83,11 +106,13 @@ struct Outcome {
     QStringList paths;
 };
 
-Outcome ask(std::optional<QDBusConnection> client, QWidget* window) {
+Outcome ask(std::optional<QDBusConnection> client, QWidget* window,
+            const ChooserRequest& request = {QStringLiteral("Open a photo"), QStringLiteral("Open"),
+                                             false}) {
     Outcome out;
     set_portal_bus_for_tests(client);
-    open_with_desktop_chooser(
-        window, {QStringLiteral("Open a photo"), QStringLiteral("Open"), false},
+    ask_desktop_chooser(
+        window, request,
         [&](QStringList p) {
             ++out.chosen_calls;
             out.paths = p;
@@ -140,6 +165,99 @@ TEST(DesktopChooser, AnswersWithTheChosenLocalFilesOrNoneOrTheProgramsOwnDialog)
         }
         QDBusConnection::disconnectFromBus(name);
     }
+}
+
+TEST(DesktopChooser, SavingAndChoosingAFolderAskTheirOwnQuestions) {
+    test_app();
+    ChooserRequest save;
+    save.kind = ChooserKind::save_file;
+    save.title = save.accept_label = QStringLiteral("Save");
+    save.current_name = QStringLiteral("Strand 2.psd");
+    save.current_folder = QStringLiteral("/home/ana/Bilder/Ürlaub");
+    save.suffix = QStringLiteral("psd");
+    ChooserRequest folder;
+    folder.kind = ChooserKind::folder;
+    folder.title = folder.accept_label = QStringLiteral("Choose the folder with the pictures");
+    struct Case {
+        const char* what;
+        ChooserRequest request;
+        const char* method;
+        uint code;
+        QStringList uris, paths;
+    };
+    const Case cases[] = {
+        {"saved",
+         save,
+         "SaveFile",
+         0,
+         {"file:///home/ana/Strand%202.psd"},
+         {"/home/ana/Strand 2.psd"}},
+        {"save cancelled", save, "SaveFile", 1, {}, {}},
+        {"folder chosen", folder, "OpenFile", 0, {"file:///home/ana/Bilder"}, {"/home/ana/Bilder"}},
+        {"folder cancelled", folder, "OpenFile", 1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        FakeChooser portal;
+        ASSERT_TRUE(portal.start(true)) << "dbus-daemon did not start";
+        portal.code = c.code;
+        portal.uris = c.uris;
+        const QString name = QStringLiteral("save-client-%1").arg(int(&c - cases));
+        auto client = QDBusConnection::connectToBus(portal.address, name);
+        QWidget window;
+        const Outcome o = ask(client, &window, c.request);
+        EXPECT_EQ(o.chosen_calls, 1) << c.what;
+        EXPECT_EQ(o.fallbacks, 0) << c.what;
+        EXPECT_EQ(o.paths, c.paths) << c.what;
+        EXPECT_EQ(portal.method, QString::fromLatin1(c.method)) << c.what;
+        EXPECT_EQ(portal.title, c.request.title) << c.what;
+        const QVariantMap& opt = portal.options;
+        EXPECT_EQ(opt.value(QStringLiteral("accept_label")).toString(), c.request.accept_label);
+        if (c.request.kind == ChooserKind::save_file) {
+            EXPECT_EQ(opt.value(QStringLiteral("current_name")).toString(), "Strand 2.psd");
+            // Bytes in the file system's encoding, ended by a NUL.
+            EXPECT_EQ(portal.folder_signature, "ay") << c.what;
+            EXPECT_EQ(opt.value(QStringLiteral("current_folder")).toByteArray(),
+                      QByteArray("/home/ana/Bilder/\xc3\x9crlaub", 24).append('\0'));
+            EXPECT_EQ(portal.filters_signature, "a(sa(us))") << c.what;
+            EXPECT_FALSE(opt.contains(QStringLiteral("directory")));
+        } else {
+            EXPECT_TRUE(opt.value(QStringLiteral("directory")).toBool()) << c.what;
+            EXPECT_FALSE(opt.value(QStringLiteral("multiple")).toBool()) << c.what;
+            EXPECT_FALSE(opt.contains(QStringLiteral("current_name")));
+        }
+        QDBusConnection::disconnectFromBus(name);
+    }
+}
+
+TEST(DesktopChooser, AnAnswerGivesLocalPathsNoneOrNoAnswerAtAll) {
+    using Paths = std::optional<QStringList>;
+    const QVariantMap remote{{"uris", QStringList{"https://example.org/a.png", "sftp://h/b.png"}}};
+    struct Case {
+        const char* what;
+        uint code;
+        QVariantMap results;
+        Paths expected;
+    };
+    const Case cases[] = {
+        {"chosen",
+         0,
+         {{"uris", QStringList{"file:///a/b%20c.png", "file:///d.jpg"}}},
+         QStringList{"/a/b c.png", "/d.jpg"}},
+        {"only remote places", 0, remote, QStringList{}},
+        {"nothing chosen", 0, {{"uris", QStringList{}}}, QStringList{}},
+        {"not a URI",
+         0,
+         {{"uris", QStringList{"file://[bad", "", "relative/x.png"}}},
+         QStringList{}},
+        {"cancelled", 1, {}, QStringList{}},
+        {"cancelled with leftovers", 1, {{"uris", QStringList{"file:///a.png"}}}, QStringList{}},
+        {"ended by the portal", 2, {}, std::nullopt},
+        {"a code no portal sends", 7, {{"uris", QStringList{"file:///a.png"}}}, std::nullopt},
+        {"no list of URIs", 0, {}, std::nullopt},
+        {"URIs of the wrong type", 0, {{"uris", 42}}, std::nullopt},
+        {"one URI as a string", 0, {{"uris", QStringLiteral("file:///a.png")}}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(chooser_answer(c.code, c.results), c.expected) << c.what;
 }
 
 TEST(DesktopChooser, WithoutABusTheProgramsOwnDialogOpensAtOnce) {

@@ -14,6 +14,7 @@
 #include "ui/components/appearance.h"
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
+#include "ui/components/toolkit_translation.h"
 #include "ui/logo/logo.h"
 
 namespace shell::qt {
@@ -52,7 +53,10 @@ MainWindow* start_shell(StartOptions o) {
     // The change step reaches the rest of the program through these.
     set_preference_effects(PreferenceEffects{
         [] { return ui::detect_system_language(); },
-        [](std::uint8_t i) { l10n::set_ui_language(std::min<std::uint8_t>(i, 6)); },
+        [](std::uint8_t i) {
+            l10n::set_ui_language(std::min<std::uint8_t>(i, 6));
+            ui::components::use_toolkit_translation(l10n::current_index());
+        },
         [](std::uint8_t mode) { ui::Appearance::instance().set_appearance_mode(mode); },
         [](bool advanced) { ui::Appearance::instance().advanced().set(advanced); },
         [] { return ui::Appearance::instance().system_animations_off(); },
@@ -64,6 +68,8 @@ MainWindow* start_shell(StartOptions o) {
     const ShellSwitches sw = o.preferences ? o.preferences->switches() : ShellSwitches{};
     const int language = sw.language ? int(*sw.language) : ui::detect_system_language();
     l10n::set_ui_language(std::uint8_t(std::min(language, 6)));
+    // The toolkit's own dialogs (the file dialog where no portal answers) speak it too.
+    ui::components::use_toolkit_translation(l10n::current_index());
     appearance.advanced().set(sw.advanced);
     if (o.preferences) register_preferences(o.preferences);
     install_recent_colors_store();

@@ -13,16 +13,37 @@ class QWidget;
 
 namespace ui::components {
 
-struct OpenRequest {
+enum class ChooserKind { open_files, save_file, folder };
+
+struct ChooserRequest {
     QString title;
     QString accept_label;
-    bool multiple = true;
+    bool multiple = true;  // open_files: more than one file may be chosen
+    ChooserKind kind = ChooserKind::open_files;
+    // save_file: the name the chooser suggests, the folder it starts in (a local path; empty:
+    // the chooser's own choice) and the one kind of file it offers (a suffix without the dot).
+    QString current_name{};
+    QString current_folder{};
+    QString suffix{};
 };
 
-// Asks the portal to choose files to open over `window`. `chosen` runs once with the local
-// paths picked (empty when the user cancelled); `fallback` runs instead when no portal answers,
-// at once on a platform without a desktop (offscreen) or without a session bus.
-void open_with_desktop_chooser(QWidget* window, const OpenRequest& request,
+// The FileChooser method `request` asks with, and the options it hands over (`token` names
+// the request object the answer comes on).
+QString chooser_method(const ChooserRequest& request);
+QVariantMap chooser_options(const ChooserRequest& request, const QString& token);
+
+// The local paths in the portal's answer: empty when the user cancelled or chose only places
+// that are not local files; none when the answer is no answer (the portal ended the question
+// some other way, or the reply is malformed), so the program's own dialog asks instead.
+std::optional<QStringList> chooser_answer(uint code, const QVariantMap& results);
+
+// Asks the portal the question `request` describes over `window`. `chosen` runs once with the
+// local paths picked (empty when the user cancelled); `fallback` runs instead when no portal
+// answers, at once on a platform without a desktop (offscreen) or without a session bus.
+void ask_desktop_chooser(QWidget* window, const ChooserRequest& request,
+                         std::function<void(QStringList)> chosen, std::function<void()> fallback);
+// The same for files to open.
+void open_with_desktop_chooser(QWidget* window, const ChooserRequest& request,
                                std::function<void(QStringList)> chosen,
                                std::function<void()> fallback);
 
@@ -35,7 +56,7 @@ class PortalRequest : public QObject {
   public:
     PortalRequest(QDBusConnection bus, std::function<void(QStringList)> chosen,
                   std::function<void()> fallback);
-    void start(const QString& parent_window, const OpenRequest& request);
+    void start(const QString& parent_window, const ChooserRequest& request);
 
   private slots:
     void response(uint code, const QVariantMap& results);

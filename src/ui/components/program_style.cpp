@@ -12,6 +12,7 @@
 #include <cmath>
 #include <span>
 
+#include "common/log.h"
 #include "ui/components/assets.h"
 #include "ui/components/compositing.h"
 #include "ui/components/focus_ring.h"
@@ -63,6 +64,21 @@ bool is_overlay_bar(const QWidget* w) {
         if (qobject_cast<const QAbstractScrollArea*>(up)) return false;
     }
     return false;
+}
+
+constexpr const char* alpha_window_property = "lumara-alpha-window";
+
+// Draws `menu` translucent with a shadow while the desktop composites, opaque and cut to its
+// card while it does not; a menu whose native window has no alpha channel stays opaque.
+void follow_compositor(QMenu* menu) {
+    const bool translucent =
+        window_compositing() && (!menu->testAttribute(Qt::WA_WState_Created) ||
+                                 menu->property(alpha_window_property).toBool());
+    if (menu->testAttribute(Qt::WA_TranslucentBackground) == translucent) return;
+    menu->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    // The panel's width (the shadow's room) changed with it: the menu lays its rows out again.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(menu, &changed);
 }
 
 bool translucent_menu(const QWidget* w) {
@@ -215,11 +231,21 @@ ProgramStyle::ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral(
 void ProgramStyle::polish(QWidget* w) {
     QProxyStyle::polish(w);
     if (auto* menu = qobject_cast<QMenu*>(w)) {
-        prepare_floating_window(menu);
+        // The native window is made with an alpha channel whatever the desktop does now: one
+        // made without could never blend once a compositor starts. Each show then draws the
+        // card the way the desktop of the moment wants.
+        if (!menu->testAttribute(Qt::WA_WState_Created)) {
+            menu->setAttribute(Qt::WA_TranslucentBackground, true);
+            menu->setProperty(alpha_window_property, true);
+        }
+        // Asked now as well, so the log tells from the start which kind of card is drawn.
+        (void)window_compositing();
         menu->setFont(ui_font(type_styles::body));
         menu->installEventFilter(this);
         if (!menu->property("lumara-follows-submenu").toBool()) {
             menu->setProperty("lumara-follows-submenu", true);
+            // Before the menu measures itself: the shadow's room is part of its size.
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { follow_compositor(menu); });
             // A row worked in here takes the highlight from the parent menu's row: repaint it.
             auto repaint_parent = [menu] {
                 if (auto* up = qobject_cast<QMenu*>(menu->parentWidget())) up->update();
@@ -248,6 +274,19 @@ bool ProgramStyle::eventFilter(QObject* o, QEvent* e) {
                 menu->clearMask();
             else
                 menu->setMask(rounded_region(menu->rect(), menu_radius));
+            // Scripts that photograph the real window find the card (screen coordinates, the
+            // shadow's room left out) and how it is drawn from this line.
+            if (e->type() == QEvent::Show) {
+                const bool t = menu->testAttribute(Qt::WA_TranslucentBackground);
+                const int r = t ? menu_shadow_room : 0;
+                const QRect card = menu->rect().adjusted(r, r - (t ? 2 : 0), -r, -r - (t ? 2 : 0));
+                const QPoint at = menu->mapToGlobal(card.topLeft());
+                common::log_debug("ui::components",
+                                  std::string("menu ") + (t ? "translucent " : "opaque ") +
+                                      std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+                                      std::to_string(card.width()) + " " +
+                                      std::to_string(card.height()));
+            }
         }
     return QProxyStyle::eventFilter(o, e);
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "common/log.h"
 #include "ui/components/compositing.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -101,28 +102,51 @@ TipView::TipView(Tip tip, QWidget* parent) : QWidget(parent), tip_(std::move(tip
     }
 }
 
+QRect TipView::card_rect() const {
+    return rect().adjusted(room_, room_, -room_, -room_);
+}
+
+void TipView::cast_shadow(bool on) {
+    room_ = on ? shadow_room : 0;
+    setContentsMargins(room_, room_, room_, room_);
+    setFixedWidth(width_ + 2 * room_);
+}
+
 void TipView::paintEvent(QPaintEvent*) {
     const UiPalette& pal = current_ui_palette();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(card_rect());
     // The hairline of the card: white in the dark mode, black in the light one.
     if (!testAttribute(Qt::WA_TranslucentBackground) && isWindow()) {
         // Opaque: the window is cut to the card, and a firmer edge stands in for the blend.
         p.fillRect(rect(), to_qcolor(pal[pal::raised_surface]));
         p.setPen(QPen(to_qcolor(pal[pal::strong_border]), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+        p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
         return;
+    }
+    if (room_ > 0) {
+        // The same soft shadow as the popovers' and menus': layers growing outwards, a little
+        // lower than the card.
+        const QColor shadow = to_qcolor(pal[pal::shadow]);
+        p.setPen(Qt::NoPen);
+        for (int i = room_; i >= 1; --i) {
+            QColor c = shadow;
+            c.setAlphaF(float(shadow.alphaF() * 0.14 * (1.0 - double(i) / (room_ + 1))));
+            p.setBrush(c);
+            p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 8 + i, 8 + i);
+        }
     }
     p.setPen(QPen(pal.dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15), 1));
     p.setBrush(to_qcolor(pal[pal::raised_surface]));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
 void TipView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (isWindow() && !testAttribute(Qt::WA_TranslucentBackground))
-        setMask(rounded_region(rect(), 8));
+        setMask(rounded_region(card_rect(), 8));
     else
         clearMask();
 }
@@ -146,13 +170,23 @@ class TipFilter : public QObject {
             delete tip_window().data();
             auto* popup = new TipView(make_());
             popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-            prepare_floating_window(popup);
+            // Made afresh for each tip, so it follows a compositor that came or went.
+            popup->cast_shadow(prepare_floating_window(popup));
             popup->setAttribute(Qt::WA_DeleteOnClose);
             popup->adjustSize();
+            // The card, not its shadow, stands just below the control.
             const QPoint below = w->mapToGlobal(QPoint(0, w->height() + 6));
-            popup->move(below);
+            popup->move(below - popup->card_rect().topLeft());
             popup->show();
             tip_window() = popup;
+            // Scripts that photograph the real window find the card (screen coordinates, its
+            // shadow left out) from this line.
+            const QRect card(popup->mapToGlobal(popup->card_rect().topLeft()),
+                             popup->card_rect().size());
+            common::log_debug("ui::components", "tooltip " + std::to_string(card.x()) + " " +
+                                                    std::to_string(card.y()) + " " +
+                                                    std::to_string(card.width()) + " " +
+                                                    std::to_string(card.height()));
             return true;
         }
         if (e->type() == QEvent::Leave || e->type() == QEvent::Hide ||

@@ -32,6 +32,12 @@ class TipView : public QWidget {
     explicit TipView(Tip tip, QWidget* parent = nullptr);
     const Tip& tip() const { return tip_; }
     int content_width() const { return width_; }
+    // The card inside the window, the shadow's room around it left out.
+    QRect card_rect() const;
+    // Leaves room around the card for a soft shadow (a translucent window on a compositing
+    // desktop) or none (an opaque window cut to the card).
+    void cast_shadow(bool on);
+    static constexpr int shadow_room = 8;
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -40,6 +46,7 @@ class TipView : public QWidget {
   private:
     Tip tip_;
     int width_ = 0;
+    int room_ = 0;
 };
 
 // Shows `tip` (built afresh each time, so texts follow the language) as the tooltip of `w`

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "l10n/home_texts.h"
+#include "l10n/ui_texts.h"
 #include "ui/components/file_dialog.h"
 #include "ui/components/portal_chooser.h"
 
@@ -24,6 +25,11 @@ QString qt_path(const fs::path& p) {
 // Answers once, when the dialog closes by any road; the dialog deletes itself afterwards.
 QFileDialog* make_dialog(QWidget* parent, const char* id) {
     return ui::components::make_file_dialog(parent, QString::fromLatin1(id));
+}
+
+QString save_text() {
+    const std::string_view t = l10n::ui().file_save;
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
 }
 
 QString open_text() {
@@ -62,40 +68,79 @@ void QtFileDialogs::choose_files_to_open(std::function<void(std::vector<fs::path
 void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
                                      std::string suggested_name, std::string default_suffix,
                                      std::function<void(std::optional<fs::path>)> done) {
-    QFileDialog* dialog = make_dialog(window_ ? window_() : nullptr, "save-dialog");
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(QString::fromStdString(default_suffix));
-    // The editor asks about an existing file itself, after correcting the extension.
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (start_folder) dialog->setDirectory(qt_path(*start_folder));
-    dialog->selectFile(QString::fromStdString(suggested_name));
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty())
+    QWidget* window = window_ ? window_() : nullptr;
+    QPointer<QWidget> guard = window;
+    const QString name = QString::fromStdString(suggested_name);
+    const QString suffix = QString::fromStdString(default_suffix);
+    const QString folder = start_folder ? qt_path(*start_folder) : QString();
+    ui::components::ChooserRequest request;
+    request.kind = ui::components::ChooserKind::save_file;
+    request.title = save_text();
+    request.accept_label = save_text();
+    request.current_name = name;
+    request.current_folder = folder;
+    request.suffix = suffix;
+    // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
+    ui::components::ask_desktop_chooser(
+        window, request,
+        [done](const QStringList& files) {
+            if (files.isEmpty()) return done(std::nullopt);
             done(local_path(files.front()));
-        else
-            done(std::nullopt);
-    });
-    dialog->open();
+        },
+        [guard, window, name, suffix, folder, done] {
+            if (window && !guard) return done(std::nullopt);
+            QFileDialog* dialog = make_dialog(window, "save-dialog");
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            dialog->setDefaultSuffix(suffix);
+            // The editor asks about an existing file itself, after correcting the extension.
+            dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+            if (!folder.isEmpty()) dialog->setDirectory(folder);
+            dialog->selectFile(name);
+            QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+                const QStringList files = dialog->selectedFiles();
+                if (result == QDialog::Accepted && !files.isEmpty())
+                    done(local_path(files.front()));
+                else
+                    done(std::nullopt);
+            });
+            dialog->open();
+        });
 }
 
 void QtFileDialogs::choose_folder(std::string title,
                                   std::function<void(std::optional<fs::path>)> done) {
-    QFileDialog* dialog = make_dialog(window_ ? window_() : nullptr, "folder-dialog");
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    dialog->setWindowTitle(QString::fromStdString(title));
-    dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(title));
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !chosen.isEmpty())
+    QWidget* window = window_ ? window_() : nullptr;
+    QPointer<QWidget> guard = window;
+    const QString heading = QString::fromStdString(title);
+    ui::components::ChooserRequest request;
+    request.kind = ui::components::ChooserKind::folder;
+    request.title = heading;
+    request.accept_label = heading;
+    // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
+    ui::components::ask_desktop_chooser(
+        window, request,
+        [done](const QStringList& chosen) {
+            if (chosen.isEmpty()) return done(std::nullopt);
             done(local_path(chosen.front()));
-        else
-            done(std::nullopt);
-    });
-    dialog->open();
+        },
+        [guard, window, heading, done] {
+            if (window && !guard) return done(std::nullopt);
+            QFileDialog* dialog = make_dialog(window, "folder-dialog");
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly, true);
+            dialog->setWindowTitle(heading);
+            dialog->setLabelText(QFileDialog::Accept, heading);
+            QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+                const QStringList chosen = dialog->selectedFiles();
+                if (result == QDialog::Accepted && !chosen.isEmpty())
+                    done(local_path(chosen.front()));
+                else
+                    done(std::nullopt);
+            });
+            dialog->open();
+        });
 }
 
 }  // namespace corvel_app::editor::qt
