@@ -15,6 +15,7 @@
 #include "picture_io/decode.h"
 #include "picture_io/heic.h"
 #include "picture_io/metadata.h"
+#include "picture_io/png_callbacks.h"
 
 namespace picture_io {
 
@@ -103,12 +104,6 @@ struct PngOut {
     std::jmp_buf jump;
     std::string error;
 };
-void png_out_fail(png_structp png, png_const_charp msg) {
-    auto* s = static_cast<PngOut*>(png_get_error_ptr(png));
-    s->error = msg ? msg : "PNG error";
-    std::longjmp(s->jump, 1);
-}
-void png_out_warn(png_structp, png_const_charp) {}
 void png_out_write(png_structp png, png_bytep data, png_size_t n) {
     auto* s = static_cast<PngOut*>(png_get_io_ptr(png));
     s->bytes.insert(s->bytes.end(), data, data + n);
@@ -117,8 +112,8 @@ void png_out_flush(png_structp) {}
 
 bool png_write_run(PngOut& s, unsigned channels, bool sixteen, std::uint32_t w, std::uint32_t h,
                    const Bytes* icc, const Bytes* exif, std::vector<png_bytep>& rows) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, png_out_fail, png_out_warn);
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, &s, detail::png_fail_to_state<PngOut>, detail::png_no_warning);
     if (!png) {
         s.error = "out of memory";
         return false;

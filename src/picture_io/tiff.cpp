@@ -19,12 +19,6 @@ namespace picture_io::detail {
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
-using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
-using Block = std::optional<std::vector<std::uint8_t>>;
-using raster::FlatPicture;
-using raster::SampleDepth;
-
 struct TiffMemory {
     Bytes bytes;
     std::uint64_t pos = 0;
@@ -192,23 +186,30 @@ std::uint32_t scale(std::uint32_t v, unsigned bits, std::uint32_t top) {
     return std::uint32_t((std::uint64_t(v) * top + max / 2) / max);
 }
 
+// Pixel i's colour samples into px[0, colours) and its alpha into px[4], read by `read`;
+// samples past the colours and the alpha are never looked at.
+template <class V, class Read>
+void gather(const Shape& sh, std::span<const Source> sources, std::size_t i, V* px, Read read) {
+    const unsigned used = sh.used();
+    for (const Source& s : sources)
+        for (unsigned k = 0; s.first + k < used && k < s.samples; ++k) {
+            const unsigned at = s.first + k;
+            if (at < sh.colours)
+                px[at] = read(s.row, i * s.samples + k, sh.bits);
+            else if (sh.alpha && at == sh.colours)
+                px[4] = read(s.row, i * s.samples + k, sh.bits);
+        }
+}
+
 // Integer samples: palette indices looked up, others brought to the picture's depth, then
 // white-is-zero turned, CMYK made RGB and associated alpha divided out.
 template <class T>
 void convert_int(const Shape& sh, std::span<const Source> sources, std::size_t n, T* out) {
     const std::uint32_t top = sizeof(T) == 1 ? 255 : 65535;
     std::uint32_t px[5];
-    const unsigned oc = sh.out_channels(), used = sh.used();
+    const unsigned oc = sh.out_channels();
     for (std::size_t i = 0; i < n; ++i) {
-        for (const Source& s : sources)
-            // Samples past the colours and the alpha are never looked at.
-            for (unsigned k = 0; s.first + k < used && k < s.samples; ++k) {
-                const unsigned at = s.first + k;
-                if (at < sh.colours)
-                    px[at] = raw_int(s.row, i * s.samples + k, sh.bits);
-                else if (sh.alpha && at == sh.colours)
-                    px[4] = raw_int(s.row, i * s.samples + k, sh.bits);
-            }
+        gather(sh, sources, i, px, raw_int);
         std::uint32_t c[3];
         switch (sh.colour) {
             case Shape::Colour::grey:
@@ -247,17 +248,9 @@ void convert_int(const Shape& sh, std::span<const Source> sources, std::size_t n
 
 void convert_float(const Shape& sh, std::span<const Source> sources, std::size_t n, float* out) {
     float px[5] = {};
-    const unsigned oc = sh.out_channels(), cc = sh.out_colours(), used = sh.used();
+    const unsigned oc = sh.out_channels(), cc = sh.out_colours();
     for (std::size_t i = 0; i < n; ++i) {
-        for (const Source& s : sources)
-            // Samples past the colours and the alpha are never looked at.
-            for (unsigned k = 0; s.first + k < used && k < s.samples; ++k) {
-                const unsigned at = s.first + k;
-                if (at < sh.colours)
-                    px[at] = raw_float(s.row, i * s.samples + k, sh.bits);
-                else if (sh.alpha && at == sh.colours)
-                    px[4] = raw_float(s.row, i * s.samples + k, sh.bits);
-            }
+        gather(sh, sources, i, px, raw_float);
         float c[3];
         switch (sh.colour) {
             case Shape::Colour::grey:

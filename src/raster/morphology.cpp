@@ -187,11 +187,8 @@ void clear_masked_pixels(TiledImage& image, const TiledImage& mask) {
     const float def = image.default_value();
     for (const TileKey key : TiledImage::tiles_in_rect(region)) {
         const Rect tr = key.rect();
-        FloatBuffer px = FloatBuffer::filled(tile_size, tile_size, spp, def);
-        read_tiles_into_buffer(px, image, tr);
-        FloatBuffer m = FloatBuffer::filled(tile_size, tile_size, mask.samples_per_pixel(),
-                                            mask.default_value());
-        read_tiles_into_buffer(m, mask, tr);
+        FloatBuffer px = image.read_rect(tr);
+        const FloatBuffer m = mask.read_rect(tr);
         for (std::size_t p = 0; p < tile_pixels; ++p) {
             const float mv = m.data[p * m.channels];
             float* v = px.data.data() + p * spp;
