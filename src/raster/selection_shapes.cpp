@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "raster/masked_tiles.h"
+
 namespace raster {
 
 namespace {
@@ -167,29 +169,22 @@ TiledImage combine_selection(const TiledImage& base, const TiledImage& added, Se
     }
     if (work.empty()) return out;
     const unsigned spp = base.samples_per_pixel();
-    for (const TileKey key : TiledImage::tiles_in_rect(work)) {
-        const Rect tr = key.rect();
-        FloatBuffer a = base.read_rect(tr);
-        const FloatBuffer b = added.read_rect(tr);
-        for (std::size_t p = 0; p < tile_pixels; ++p) {
-            const float bv = b.data[p * b.channels];
-            for (unsigned c = 0; c < spp; ++c) {
-                float& av = a.data[p * spp + c];
-                switch (op) {
-                    case SelectionOp::add:
-                        av = av + bv - av * bv;
-                        break;
-                    case SelectionOp::subtract:
-                        av = av * (1.0f - bv);
-                        break;
-                    default:
-                        av = av * bv;
-                        break;
-                }
+    rewrite_tiles_by_mask(base, added, work, out, [&](float* a, float bv) {
+        for (unsigned c = 0; c < spp; ++c) {
+            float& av = a[c];
+            switch (op) {
+                case SelectionOp::add:
+                    av = av + bv - av * bv;
+                    break;
+                case SelectionOp::subtract:
+                    av = av * (1.0f - bv);
+                    break;
+                default:
+                    av = av * bv;
+                    break;
             }
         }
-        out.put_tile(key.col, key.row, a.data);
-    }
+    });
     return out;
 }
 
