@@ -16,6 +16,7 @@
 #include "picture_io/heic.h"
 #include "picture_io/metadata.h"
 #include "picture_io/png_callbacks.h"
+#include "picture_io/tiff_callbacks.h"
 
 namespace picture_io {
 
@@ -306,26 +307,14 @@ int tout_map(thandle_t, void**, toff_t*) {
     return 0;
 }
 void tout_unmap(thandle_t, void*, toff_t) {}
-int tout_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
-    auto* m = static_cast<TiffOut*>(user);
-    if (m->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, fmt, ap);
-        m->error = text;
-    }
-    return 1;
-}
-int tout_warning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
 
 EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
     const CodecSamples in = codec_samples(p, p.samples.depth() != raster::SampleDepth::u8,
                                           p.extra_channels != 0, false);
     TiffOut mem;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, tout_error, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, tout_warning, &mem);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, detail::tiff_keep_first_error<TiffOut>, &mem);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, detail::tiff_no_warning, &mem);
     TIFF* t = TIFFClientOpenExt("memory", "wl", &mem, tout_read, tout_write, tout_seek, tout_close,
                                 tout_size, tout_map, tout_unmap, opts);
     TIFFOpenOptionsFree(opts);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "picture_io/decode_detail.h"
+#include "picture_io/tiff_callbacks.h"
 #include "raster/exif.h"
 #include "raster/half.h"
 
@@ -55,18 +56,6 @@ int tiff_map(thandle_t h, void** base, toff_t* size) {
     return 1;
 }
 void tiff_unmap(thandle_t, void*, toff_t) {}
-int tiff_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
-    auto* m = static_cast<TiffMemory*>(user);
-    if (m->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, fmt, ap);
-        m->error = text;
-    }
-    return 1;
-}
-int tiff_warning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
 
 // libtiff reports its allocation limit only in its message text.
 ImageWriteError tiff_failure(const TiffMemory& m, const char* fallback) {
@@ -497,8 +486,8 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits, raster::Pictur
     const std::uint64_t fill = std::max<std::uint64_t>(8ull << 20, bytes.size() * 1032ull);
     TIFFOpenOptionsSetMaxSingleMemAlloc(
         opts, tmsize_t(std::min<std::uint64_t>({limits.max_decoded_bytes, fill, INT64_MAX})));
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_error, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_warning, &mem);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_keep_first_error<TiffMemory>, &mem);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_no_warning, &mem);
     TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read, tiff_no_write, tiff_seek,
                                 tiff_close, tiff_size, tiff_map, tiff_unmap, opts);
     TIFFOpenOptionsFree(opts);
