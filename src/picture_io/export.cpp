@@ -273,14 +273,6 @@ struct TiffOut {
     std::uint64_t pos = 0;
     std::string error;
 };
-tmsize_t tout_read(thandle_t h, void* buf, tmsize_t n) {
-    auto* m = static_cast<TiffOut*>(h);
-    if (m->pos >= m->bytes.size() || n <= 0) return 0;
-    const std::uint64_t k = std::min<std::uint64_t>(std::uint64_t(n), m->bytes.size() - m->pos);
-    std::memcpy(buf, m->bytes.data() + m->pos, k);
-    m->pos += k;
-    return tmsize_t(k);
-}
 tmsize_t tout_write(thandle_t h, void* buf, tmsize_t n) {
     auto* m = static_cast<TiffOut*>(h);
     if (n <= 0) return 0;
@@ -289,24 +281,9 @@ tmsize_t tout_write(thandle_t h, void* buf, tmsize_t n) {
     m->pos += std::uint64_t(n);
     return n;
 }
-toff_t tout_seek(thandle_t h, toff_t off, int whence) {
-    auto* m = static_cast<TiffOut*>(h);
-    const std::uint64_t base = whence == SEEK_CUR   ? m->pos
-                               : whence == SEEK_END ? m->bytes.size()
-                                                    : 0;
-    m->pos = base + off;
-    return m->pos;
-}
-int tout_close(thandle_t) {
-    return 0;
-}
-toff_t tout_size(thandle_t h) {
-    return static_cast<TiffOut*>(h)->bytes.size();
-}
 int tout_map(thandle_t, void**, toff_t*) {
     return 0;
 }
-void tout_unmap(thandle_t, void*, toff_t) {}
 
 EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
     const CodecSamples in = codec_samples(p, p.samples.depth() != raster::SampleDepth::u8,
@@ -315,8 +292,10 @@ EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, detail::tiff_keep_first_error<TiffOut>, &mem);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, detail::tiff_no_warning, &mem);
-    TIFF* t = TIFFClientOpenExt("memory", "wl", &mem, tout_read, tout_write, tout_seek, tout_close,
-                                tout_size, tout_map, tout_unmap, opts);
+    TIFF* t = TIFFClientOpenExt("memory", "wl", &mem, detail::tiff_read_state<TiffOut>, tout_write,
+                                detail::tiff_seek_state<TiffOut>, detail::tiff_close_nothing,
+                                detail::tiff_size_state<TiffOut>, tout_map,
+                                detail::tiff_unmap_nothing, opts);
     TIFFOpenOptionsFree(opts);
     if (!t)
         return common::err(

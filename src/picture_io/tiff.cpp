@@ -26,28 +26,8 @@ struct TiffMemory {
     std::string error;
 };
 
-tmsize_t tiff_read(thandle_t h, void* out, tmsize_t n) {
-    auto* m = static_cast<TiffMemory*>(h);
-    if (n < 0 || m->pos >= m->bytes.size()) return 0;
-    const std::uint64_t k = std::min<std::uint64_t>(std::uint64_t(n), m->bytes.size() - m->pos);
-    std::memcpy(out, m->bytes.data() + m->pos, k);
-    m->pos += k;
-    return tmsize_t(k);
-}
 tmsize_t tiff_no_write(thandle_t, void*, tmsize_t) {
     return 0;
-}
-toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
-    auto* m = static_cast<TiffMemory*>(h);
-    std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
-    m->pos = base + off;
-    return m->pos;
-}
-int tiff_close(thandle_t) {
-    return 0;
-}
-toff_t tiff_size(thandle_t h) {
-    return static_cast<TiffMemory*>(h)->bytes.size();
 }
 int tiff_map(thandle_t h, void** base, toff_t* size) {
     auto* m = static_cast<TiffMemory*>(h);
@@ -55,7 +35,6 @@ int tiff_map(thandle_t h, void** base, toff_t* size) {
     *size = m->bytes.size();
     return 1;
 }
-void tiff_unmap(thandle_t, void*, toff_t) {}
 
 // libtiff reports its allocation limit only in its message text.
 ImageWriteError tiff_failure(const TiffMemory& m, const char* fallback) {
@@ -488,8 +467,9 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits, raster::Pictur
         opts, tmsize_t(std::min<std::uint64_t>({limits.max_decoded_bytes, fill, INT64_MAX})));
     TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_keep_first_error<TiffMemory>, &mem);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_no_warning, &mem);
-    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read, tiff_no_write, tiff_seek,
-                                tiff_close, tiff_size, tiff_map, tiff_unmap, opts);
+    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read_state<TiffMemory>, tiff_no_write,
+                                tiff_seek_state<TiffMemory>, tiff_close_nothing,
+                                tiff_size_state<TiffMemory>, tiff_map, tiff_unmap_nothing, opts);
     TIFFOpenOptionsFree(opts);
     if (!t) return common::err(tiff_failure(mem, "not a TIFF file"));
     TiffCloser closer{t};
