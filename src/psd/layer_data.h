@@ -19,6 +19,13 @@ struct PsdColour {
     std::array<double, 4> c{};  // rgb 0..1; cmyk and gray ink 0..1; lab L, a, b as stored
 };
 
+// The first of a layer's blocks with this key; none when it has none.
+inline const PsdBlock* first_block(const std::vector<PsdBlock>& blocks, Key key) {
+    for (const PsdBlock& b : blocks)
+        if (b.key == key) return &b;
+    return nullptr;
+}
+
 // How a colour stands in a colour descriptor, read and written alike: the descriptor's class,
 // its keys in channel order, and what a channel value of 1 is stored as.
 struct PsdColourForm {

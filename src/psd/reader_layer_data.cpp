@@ -232,12 +232,7 @@ AdjustmentData read_psd_adjustment_data(const std::vector<PsdBlock>& blocks) {
         key_of("blnc"), key_of("nvrt"), key_of("thrs"), key_of("post"), key_of("expA"),
         key_of("vibA"), key_of("blwh"), key_of("phfl"), key_of("mixr"), key_of("grdm"),
         key_of("selc"), key_of("clrL")};
-    const PsdBlock* chosen = nullptr;
-    for (const auto& b : blocks)
-        if (b.key == key_of("CgEd")) {
-            chosen = &b;
-            break;
-        }
+    const PsdBlock* chosen = first_block(blocks, key_of("CgEd"));
     if (!chosen)
         for (const auto& b : blocks)
             if (std::find(keys.begin(), keys.end(), b.key) != keys.end()) {
@@ -369,18 +364,8 @@ std::optional<std::string> read_type_layer_text(Bytes tysh) {
 }
 
 std::optional<SectionKind> read_section_divider(const std::vector<PsdBlock>& blocks) {
-    const PsdBlock* b = nullptr;
-    for (const auto& x : blocks)
-        if (x.key == key_of("lsct")) {
-            b = &x;
-            break;
-        }
-    if (!b)
-        for (const auto& x : blocks)
-            if (x.key == key_of("lsdk")) {
-                b = &x;
-                break;
-            }
+    const PsdBlock* b = first_block(blocks, key_of("lsct"));
+    if (!b) b = first_block(blocks, key_of("lsdk"));
     if (!b) return std::nullopt;
     PsdReader r(b->data);
     auto type = r.read_u32();
