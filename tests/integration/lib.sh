@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the scripts of this folder share: the start of a script, its cleanup, failing with the
-# program's log, waiting for a log line, a private Xvfb and the program's window. A script
+# program's log, waiting for a log line, a private Xvfb, the program's window and where the
+# trace places its elements. A script
 # sources it after `set -euo pipefail`:
 #   here=$(cd "$(dirname "$0")" && pwd)
 #   . "$here/lib.sh"
