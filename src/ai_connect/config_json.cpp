@@ -6,6 +6,7 @@
 #include "ai_connect/assistant_config.h"
 #include "common/hex.h"
 #include "common/json.h"
+#include "common/quote.h"
 #include "common/utf8.h"
 
 namespace ai_connect {
@@ -99,49 +100,26 @@ class Scanner {
             }
             ++pos_;
             const char e = peek();
-            switch (e) {
-                case '"':
-                    out.push_back('"');
-                    break;
-                case '\\':
-                    out.push_back('\\');
-                    break;
-                case '/':
-                    out.push_back('/');
-                    break;
-                case 'b':
-                    out.push_back('\b');
-                    break;
-                case 'f':
-                    out.push_back('\f');
-                    break;
-                case 'n':
-                    out.push_back('\n');
-                    break;
-                case 'r':
-                    out.push_back('\r');
-                    break;
-                case 't':
-                    out.push_back('\t');
-                    break;
-                case 'u': {
-                    char32_t unit = LUMARA_TRY(hex4());
-                    if (unit >= 0xD800 && unit < 0xDC00 && text_.substr(pos_ + 1, 2) == "\\u") {
-                        const std::size_t keep = pos_;
-                        pos_ += 2;
-                        const char32_t low = LUMARA_TRY(hex4());
-                        if (low >= 0xDC00 && low < 0xE000) {
-                            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                        } else {
-                            pos_ = keep;
-                        }
+            if (const std::optional<char> plain = common::unescaped_letter(e)) {
+                out.push_back(*plain);
+            } else if (e == '/') {
+                out.push_back('/');
+            } else if (e == 'u') {
+                char32_t unit = LUMARA_TRY(hex4());
+                if (unit >= 0xD800 && unit < 0xDC00 && text_.substr(pos_ + 1, 2) == "\\u") {
+                    const std::size_t keep = pos_;
+                    pos_ += 2;
+                    const char32_t low = LUMARA_TRY(hex4());
+                    if (low >= 0xDC00 && low < 0xE000) {
+                        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    } else {
+                        pos_ = keep;
                     }
-                    if (unit >= 0xD800 && unit < 0xE000) unit = 0xFFFD;  // a lone surrogate
-                    common::append_utf8(out, unit);
-                    break;
                 }
-                default:
-                    return fail("invalid escape");
+                if (unit >= 0xD800 && unit < 0xE000) unit = 0xFFFD;  // a lone surrogate
+                common::append_utf8(out, unit);
+            } else {
+                return fail("invalid escape");
             }
             ++pos_;
         }

@@ -164,38 +164,11 @@ class StatementScanner {
             }
             ++p_;
             const char e = peek();
-            std::size_t digits = 0;
-            switch (e) {
-                case 'b':
-                    out.push_back('\b');
-                    break;
-                case 't':
-                    out.push_back('\t');
-                    break;
-                case 'n':
-                    out.push_back('\n');
-                    break;
-                case 'f':
-                    out.push_back('\f');
-                    break;
-                case 'r':
-                    out.push_back('\r');
-                    break;
-                case '"':
-                    out.push_back('"');
-                    break;
-                case '\\':
-                    out.push_back('\\');
-                    break;
-                case 'u':
-                    digits = 4;
-                    break;
-                case 'U':
-                    digits = 8;
-                    break;
-                default:
-                    return failure();
-            }
+            const std::size_t digits = e == 'u' ? 4 : e == 'U' ? 8 : 0;
+            if (const std::optional<char> plain = common::unescaped_letter(e))
+                out.push_back(*plain);
+            else if (digits == 0)
+                return failure();
             ++p_;
             if (digits > 0) {
                 char32_t v = 0;

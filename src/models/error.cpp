@@ -1,7 +1,8 @@
 #include "models/error.h"
 
 #include <array>
-#include <cstdio>
+
+#include "common/quote.h"
 
 namespace models {
 
@@ -44,38 +45,8 @@ std::string ModelError::display() const {
 }
 
 std::string quoted_debug(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[12];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
+    std::string out;
+    common::append_quoted_string(out, text, common::QuoteStyle::debug);
     return out;
 }
 

@@ -15,8 +15,6 @@ namespace picture_io::detail {
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
-using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
 using Colour = std::array<std::uint8_t, 3>;
 
 enum Compression : std::uint32_t {

@@ -126,11 +126,11 @@ bool turns(const PictureMetadata& m) {
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
-using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
-using Block = std::optional<std::vector<std::uint8_t>>;
+using detail::Block;
 using detail::block_of;
+using detail::Bytes;
 using detail::damaged;
+using detail::DecodeResult;
 using detail::exif_block;
 
 DecodeResult finish(FlatPicture p, PictureMetadata m, const DecodeLimits& limits) {

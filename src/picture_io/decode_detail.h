@@ -19,6 +19,13 @@ class PictureRowSink;
 
 namespace picture_io::detail {
 
+// The names every decoding road writes in.
+using Bytes = std::span<const std::uint8_t>;
+using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
+using Block = std::optional<std::vector<std::uint8_t>>;
+using raster::FlatPicture;
+using raster::SampleDepth;
+
 // The sample layouts a codec announces.
 enum class Layout : std::uint8_t {
     grey8,

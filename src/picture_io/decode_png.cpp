@@ -10,17 +10,12 @@
 #include "picture_io/decode.h"
 #include "picture_io/decode_detail.h"
 #include "picture_io/own_readers.h"
+#include "picture_io/png_callbacks.h"
 #include "raster/picture_tiler.h"
 
 namespace picture_io::detail {
 
-using raster::FlatPicture;
-using raster::SampleDepth;
-
 namespace {
-
-using Bytes = std::span<const std::uint8_t>;
-using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
 
 struct PngState {
     Bytes bytes;
@@ -43,12 +38,6 @@ struct PngState {
     bool exif_after_data = false;
 };
 
-void png_fail(png_structp png, png_const_charp msg) {
-    auto* s = static_cast<PngState*>(png_get_error_ptr(png));
-    s->error = msg ? msg : "PNG error";
-    std::longjmp(s->jump, 1);
-}
-void png_warn(png_structp, png_const_charp) {}
 void png_read_mem(png_structp png, png_bytep out, png_size_t n) {
     auto* s = static_cast<PngState*>(png_get_io_ptr(png));
     if (s->bytes.size() - s->pos < n) png_error(png, "unexpected end of the file");
@@ -106,7 +95,8 @@ bool png_prepare(PngState& s, std::uint32_t w, std::uint32_t h, std::size_t row_
 
 // Separate from the C++ caller so that longjmp skips no destructor.
 bool png_run(PngState& s, const DecodeLimits& limits) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, png_fail, png_warn);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, png_fail_to_state<PngState>,
+                                             png_no_warning);
     if (!png) {
         s.error = "out of memory";
         return false;

@@ -15,6 +15,8 @@
 #include "picture_io/decode.h"
 #include "picture_io/heic.h"
 #include "picture_io/metadata.h"
+#include "picture_io/png_callbacks.h"
+#include "picture_io/tiff_callbacks.h"
 
 namespace picture_io {
 
@@ -103,12 +105,6 @@ struct PngOut {
     std::jmp_buf jump;
     std::string error;
 };
-void png_out_fail(png_structp png, png_const_charp msg) {
-    auto* s = static_cast<PngOut*>(png_get_error_ptr(png));
-    s->error = msg ? msg : "PNG error";
-    std::longjmp(s->jump, 1);
-}
-void png_out_warn(png_structp, png_const_charp) {}
 void png_out_write(png_structp png, png_bytep data, png_size_t n) {
     auto* s = static_cast<PngOut*>(png_get_io_ptr(png));
     s->bytes.insert(s->bytes.end(), data, data + n);
@@ -117,8 +113,8 @@ void png_out_flush(png_structp) {}
 
 bool png_write_run(PngOut& s, unsigned channels, bool sixteen, std::uint32_t w, std::uint32_t h,
                    const Bytes* icc, const Bytes* exif, std::vector<png_bytep>& rows) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, png_out_fail, png_out_warn);
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, &s, detail::png_fail_to_state<PngOut>, detail::png_no_warning);
     if (!png) {
         s.error = "out of memory";
         return false;
@@ -277,14 +273,6 @@ struct TiffOut {
     std::uint64_t pos = 0;
     std::string error;
 };
-tmsize_t tout_read(thandle_t h, void* buf, tmsize_t n) {
-    auto* m = static_cast<TiffOut*>(h);
-    if (m->pos >= m->bytes.size() || n <= 0) return 0;
-    const std::uint64_t k = std::min<std::uint64_t>(std::uint64_t(n), m->bytes.size() - m->pos);
-    std::memcpy(buf, m->bytes.data() + m->pos, k);
-    m->pos += k;
-    return tmsize_t(k);
-}
 tmsize_t tout_write(thandle_t h, void* buf, tmsize_t n) {
     auto* m = static_cast<TiffOut*>(h);
     if (n <= 0) return 0;
@@ -293,35 +281,8 @@ tmsize_t tout_write(thandle_t h, void* buf, tmsize_t n) {
     m->pos += std::uint64_t(n);
     return n;
 }
-toff_t tout_seek(thandle_t h, toff_t off, int whence) {
-    auto* m = static_cast<TiffOut*>(h);
-    const std::uint64_t base = whence == SEEK_CUR   ? m->pos
-                               : whence == SEEK_END ? m->bytes.size()
-                                                    : 0;
-    m->pos = base + off;
-    return m->pos;
-}
-int tout_close(thandle_t) {
-    return 0;
-}
-toff_t tout_size(thandle_t h) {
-    return static_cast<TiffOut*>(h)->bytes.size();
-}
 int tout_map(thandle_t, void**, toff_t*) {
     return 0;
-}
-void tout_unmap(thandle_t, void*, toff_t) {}
-int tout_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
-    auto* m = static_cast<TiffOut*>(user);
-    if (m->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, fmt, ap);
-        m->error = text;
-    }
-    return 1;
-}
-int tout_warning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
 }
 
 EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
@@ -329,10 +290,12 @@ EncodeResult encode_tiff(const FlatPicture& p, const EncodeOptions& o) {
                                           p.extra_channels != 0, false);
     TiffOut mem;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, tout_error, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, tout_warning, &mem);
-    TIFF* t = TIFFClientOpenExt("memory", "wl", &mem, tout_read, tout_write, tout_seek, tout_close,
-                                tout_size, tout_map, tout_unmap, opts);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, detail::tiff_keep_first_error<TiffOut>, &mem);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, detail::tiff_no_warning, &mem);
+    TIFF* t = TIFFClientOpenExt("memory", "wl", &mem, detail::tiff_read_state<TiffOut>, tout_write,
+                                detail::tiff_seek_state<TiffOut>, detail::tiff_close_nothing,
+                                detail::tiff_size_state<TiffOut>, tout_map,
+                                detail::tiff_unmap_nothing, opts);
     TIFFOpenOptionsFree(opts);
     if (!t)
         return common::err(

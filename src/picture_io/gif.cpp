@@ -10,10 +10,6 @@
 namespace picture_io::detail {
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
-using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
-using raster::FlatPicture;
-
 DecodeResult finish(FlatPicture p, PictureMetadata m, const DecodeLimits& limits) {
     return finish_decode(std::move(p), std::move(m), limits);
 }

@@ -14,9 +14,6 @@ namespace picture_io::detail {
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
-using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
-
 struct Reader {
     Bytes b;
     std::size_t pos = 0;

@@ -151,6 +151,19 @@ HeaderCheck check_header_sizes(std::span<const std::uint8_t> b) {
 
 using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
 
+struct Size {
+    std::uint32_t w, h;
+};
+// The size of a data window, refused when empty or wider than a picture side may be.
+common::Result<Size, ImageWriteError> window_size(const Imath::Box2i& dw) {
+    const std::int64_t w = std::int64_t(dw.max.x) - dw.min.x + 1,
+                       h = std::int64_t(dw.max.y) - dw.min.y + 1;
+    if (w <= 0 || h <= 0) return common::err(ImageWriteError::damaged("the image has no pixels"));
+    if (w > 0xffffffffLL || h > 0xffffffffLL)
+        return common::err(ImageWriteError::too_large("one side is longer than allowed"));
+    return Size{std::uint32_t(w), std::uint32_t(h)};
+}
+
 bool has_colour(const Imf::ChannelList& c) {
     return (c.findChannel("R") && c.findChannel("G") && c.findChannel("B")) || c.findChannel("Y");
 }
@@ -179,13 +192,8 @@ DecodeResult decode_parts(std::span<const std::uint8_t> bytes, int version,
     if (chosen < 0) return common::err(ImageWriteError::unsupported());
     const Imf::Header& header = headers[std::size_t(chosen)];
     const Imath::Box2i dw = header.dataWindow();
-    const std::int64_t w64 = std::int64_t(dw.max.x) - dw.min.x + 1,
-                       h64 = std::int64_t(dw.max.y) - dw.min.y + 1;
-    if (w64 <= 0 || h64 <= 0)
-        return common::err(ImageWriteError::damaged("the image has no pixels"));
-    if (w64 > 0xffffffffLL || h64 > 0xffffffffLL)
-        return common::err(ImageWriteError::too_large("one side is longer than allowed"));
-    const auto w = std::uint32_t(w64), h = std::uint32_t(h64);
+    const Size size = LUMARA_TRY(window_size(dw));
+    const std::uint32_t w = size.w, h = size.h;
     const Imf::ChannelList& channels = header.channels();
     const bool grey = !channels.findChannel("R");
     const bool alpha = channels.findChannel("A") != nullptr;
@@ -258,13 +266,8 @@ common::Result<DecodedPicture, ImageWriteError> decode_openexr(std::span<const s
         Imf::Header header;
         header.readFrom(header_stream, version);
         const Imath::Box2i dw = header.dataWindow();
-        const std::int64_t w64 = std::int64_t(dw.max.x) - dw.min.x + 1,
-                           h64 = std::int64_t(dw.max.y) - dw.min.y + 1;
-        if (w64 <= 0 || h64 <= 0)
-            return common::err(ImageWriteError::damaged("the image has no pixels"));
-        if (w64 > 0xffffffffLL || h64 > 0xffffffffLL)
-            return common::err(ImageWriteError::too_large("one side is longer than allowed"));
-        const auto w = std::uint32_t(w64), h = std::uint32_t(h64);
+        const Size size = LUMARA_TRY(window_size(dw));
+        const std::uint32_t w = size.w, h = size.h;
         const bool alpha = header.channels().findChannel("A") != nullptr;
         const detail::Layout layout = alpha ? detail::Layout::rgba_f32 : detail::Layout::rgb_f32;
         LUMARA_TRY(detail::check_announced(limits, w, h, detail::layout_bytes_per_pixel(layout)));

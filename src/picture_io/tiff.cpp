@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "picture_io/decode_detail.h"
+#include "picture_io/tiff_callbacks.h"
 #include "raster/exif.h"
 #include "raster/half.h"
 
@@ -19,58 +20,19 @@ namespace picture_io::detail {
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
-using DecodeResult = common::Result<DecodedPicture, ImageWriteError>;
-using Block = std::optional<std::vector<std::uint8_t>>;
-using raster::FlatPicture;
-using raster::SampleDepth;
-
 struct TiffMemory {
     Bytes bytes;
     std::uint64_t pos = 0;
     std::string error;
 };
 
-tmsize_t tiff_read(thandle_t h, void* out, tmsize_t n) {
-    auto* m = static_cast<TiffMemory*>(h);
-    if (n < 0 || m->pos >= m->bytes.size()) return 0;
-    const std::uint64_t k = std::min<std::uint64_t>(std::uint64_t(n), m->bytes.size() - m->pos);
-    std::memcpy(out, m->bytes.data() + m->pos, k);
-    m->pos += k;
-    return tmsize_t(k);
-}
 tmsize_t tiff_no_write(thandle_t, void*, tmsize_t) {
     return 0;
-}
-toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
-    auto* m = static_cast<TiffMemory*>(h);
-    std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
-    m->pos = base + off;
-    return m->pos;
-}
-int tiff_close(thandle_t) {
-    return 0;
-}
-toff_t tiff_size(thandle_t h) {
-    return static_cast<TiffMemory*>(h)->bytes.size();
 }
 int tiff_map(thandle_t h, void** base, toff_t* size) {
     auto* m = static_cast<TiffMemory*>(h);
     *base = const_cast<std::uint8_t*>(m->bytes.data());
     *size = m->bytes.size();
-    return 1;
-}
-void tiff_unmap(thandle_t, void*, toff_t) {}
-int tiff_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
-    auto* m = static_cast<TiffMemory*>(user);
-    if (m->error.empty()) {
-        char text[512];
-        std::vsnprintf(text, sizeof text, fmt, ap);
-        m->error = text;
-    }
-    return 1;
-}
-int tiff_warning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
@@ -192,23 +154,30 @@ std::uint32_t scale(std::uint32_t v, unsigned bits, std::uint32_t top) {
     return std::uint32_t((std::uint64_t(v) * top + max / 2) / max);
 }
 
+// Pixel i's colour samples into px[0, colours) and its alpha into px[4], read by `read`;
+// samples past the colours and the alpha are never looked at.
+template <class V, class Read>
+void gather(const Shape& sh, std::span<const Source> sources, std::size_t i, V* px, Read read) {
+    const unsigned used = sh.used();
+    for (const Source& s : sources)
+        for (unsigned k = 0; s.first + k < used && k < s.samples; ++k) {
+            const unsigned at = s.first + k;
+            if (at < sh.colours)
+                px[at] = read(s.row, i * s.samples + k, sh.bits);
+            else if (sh.alpha && at == sh.colours)
+                px[4] = read(s.row, i * s.samples + k, sh.bits);
+        }
+}
+
 // Integer samples: palette indices looked up, others brought to the picture's depth, then
 // white-is-zero turned, CMYK made RGB and associated alpha divided out.
 template <class T>
 void convert_int(const Shape& sh, std::span<const Source> sources, std::size_t n, T* out) {
     const std::uint32_t top = sizeof(T) == 1 ? 255 : 65535;
     std::uint32_t px[5];
-    const unsigned oc = sh.out_channels(), used = sh.used();
+    const unsigned oc = sh.out_channels();
     for (std::size_t i = 0; i < n; ++i) {
-        for (const Source& s : sources)
-            // Samples past the colours and the alpha are never looked at.
-            for (unsigned k = 0; s.first + k < used && k < s.samples; ++k) {
-                const unsigned at = s.first + k;
-                if (at < sh.colours)
-                    px[at] = raw_int(s.row, i * s.samples + k, sh.bits);
-                else if (sh.alpha && at == sh.colours)
-                    px[4] = raw_int(s.row, i * s.samples + k, sh.bits);
-            }
+        gather(sh, sources, i, px, raw_int);
         std::uint32_t c[3];
         switch (sh.colour) {
             case Shape::Colour::grey:
@@ -247,17 +216,9 @@ void convert_int(const Shape& sh, std::span<const Source> sources, std::size_t n
 
 void convert_float(const Shape& sh, std::span<const Source> sources, std::size_t n, float* out) {
     float px[5] = {};
-    const unsigned oc = sh.out_channels(), cc = sh.out_colours(), used = sh.used();
+    const unsigned oc = sh.out_channels(), cc = sh.out_colours();
     for (std::size_t i = 0; i < n; ++i) {
-        for (const Source& s : sources)
-            // Samples past the colours and the alpha are never looked at.
-            for (unsigned k = 0; s.first + k < used && k < s.samples; ++k) {
-                const unsigned at = s.first + k;
-                if (at < sh.colours)
-                    px[at] = raw_float(s.row, i * s.samples + k, sh.bits);
-                else if (sh.alpha && at == sh.colours)
-                    px[4] = raw_float(s.row, i * s.samples + k, sh.bits);
-            }
+        gather(sh, sources, i, px, raw_float);
         float c[3];
         switch (sh.colour) {
             case Shape::Colour::grey:
@@ -504,10 +465,11 @@ DecodeResult decode_tiff(Bytes bytes, const DecodeLimits& limits, raster::Pictur
     const std::uint64_t fill = std::max<std::uint64_t>(8ull << 20, bytes.size() * 1032ull);
     TIFFOpenOptionsSetMaxSingleMemAlloc(
         opts, tmsize_t(std::min<std::uint64_t>({limits.max_decoded_bytes, fill, INT64_MAX})));
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_error, &mem);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_warning, &mem);
-    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read, tiff_no_write, tiff_seek,
-                                tiff_close, tiff_size, tiff_map, tiff_unmap, opts);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, tiff_keep_first_error<TiffMemory>, &mem);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, tiff_no_warning, &mem);
+    TIFF* t = TIFFClientOpenExt("memory", "r", &mem, tiff_read_state<TiffMemory>, tiff_no_write,
+                                tiff_seek_state<TiffMemory>, tiff_close_nothing,
+                                tiff_size_state<TiffMemory>, tiff_map, tiff_unmap_nothing, opts);
     TIFFOpenOptionsFree(opts);
     if (!t) return common::err(tiff_failure(mem, "not a TIFF file"));
     TiffCloser closer{t};

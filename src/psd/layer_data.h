@@ -19,6 +19,29 @@ struct PsdColour {
     std::array<double, 4> c{};  // rgb 0..1; cmyk and gray ink 0..1; lab L, a, b as stored
 };
 
+// The first of a layer's blocks with this key; none when it has none.
+inline const PsdBlock* first_block(const std::vector<PsdBlock>& blocks, Key key) {
+    for (const PsdBlock& b : blocks)
+        if (b.key == key) return &b;
+    return nullptr;
+}
+
+// How a colour stands in a colour descriptor, read and written alike: the descriptor's class,
+// its keys in channel order, and what a channel value of 1 is stored as.
+struct PsdColourForm {
+    PsdColour::Space space;
+    const char* class_id;
+    std::array<const char*, 4> keys;
+    std::size_t count;
+    double scale;
+};
+inline constexpr PsdColourForm psd_colour_forms[] = {
+    {PsdColour::Space::rgb, "RGBC", {"Rd  ", "Grn ", "Bl  "}, 3, 255},
+    {PsdColour::Space::cmyk, "CMYC", {"Cyn ", "Mgnt", "Ylw ", "Blck"}, 4, 100},
+    {PsdColour::Space::gray, "Grsc", {"Gry "}, 1, 100},
+    {PsdColour::Space::lab, "LbCl", {"Lmnc", "A   ", "B   "}, 3, 1},
+};
+
 namespace psd_adjust {
 struct LevelsRecord {
     std::uint16_t in_floor = 0, in_ceiling = 255, out_floor = 0, out_ceiling = 255, gamma = 100;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "psd/import.h"
+#include "psd/layer_data.h"
 #include "psd/reader_import_parts.h"
 #include "raster/colour_mode.h"
 
@@ -17,12 +18,7 @@ std::optional<std::vector<float>> read_be_float_list(Bytes bytes, std::size_t co
 }
 
 std::optional<records::Adjustment> read_own_adjustment(const std::vector<PsdBlock>& blocks) {
-    const PsdBlock* b = nullptr;
-    for (const auto& x : blocks)
-        if (x.key == key_of("qvaj")) {
-            b = &x;
-            break;
-        }
+    const PsdBlock* b = first_block(blocks, key_of("qvaj"));
     if (!b || b->data.size() < 2 || b->data[0] != 1) return std::nullopt;
     const std::uint8_t kind = b->data[1];
     if (kind == 1) {

@@ -232,12 +232,7 @@ AdjustmentData read_psd_adjustment_data(const std::vector<PsdBlock>& blocks) {
         key_of("blnc"), key_of("nvrt"), key_of("thrs"), key_of("post"), key_of("expA"),
         key_of("vibA"), key_of("blwh"), key_of("phfl"), key_of("mixr"), key_of("grdm"),
         key_of("selc"), key_of("clrL")};
-    const PsdBlock* chosen = nullptr;
-    for (const auto& b : blocks)
-        if (b.key == key_of("CgEd")) {
-            chosen = &b;
-            break;
-        }
+    const PsdBlock* chosen = first_block(blocks, key_of("CgEd"));
     if (!chosen)
         for (const auto& b : blocks)
             if (std::find(keys.begin(), keys.end(), b.key) != keys.end()) {
@@ -262,31 +257,18 @@ AdjustmentData read_psd_adjustment_data(const std::vector<PsdBlock>& blocks) {
 std::optional<PsdColour> read_psd_colour(const Descriptor& d) {
     const auto& it = d.items;
     auto num = [&](const char* k) { return descriptor_number(it, k); };
-    PsdColour c;
-    if (d.class_id == "RGBC") {
-        auto r = num("Rd  "), g = num("Grn "), b = num("Bl  ");
-        if (!r || !g || !b) return std::nullopt;
-        c.space = PsdColour::Space::rgb;
-        c.c = {*r / 255, *g / 255, *b / 255, 0};
-    } else if (d.class_id == "CMYC") {
-        auto cy = num("Cyn "), m = num("Mgnt"), y = num("Ylw "), k = num("Blck");
-        if (!cy || !m || !y || !k) return std::nullopt;
-        c.space = PsdColour::Space::cmyk;
-        c.c = {*cy / 100, *m / 100, *y / 100, *k / 100};
-    } else if (d.class_id == "Grsc") {
-        auto g = num("Gry ");
-        if (!g) return std::nullopt;
-        c.space = PsdColour::Space::gray;
-        c.c = {*g / 100, 0, 0, 0};
-    } else if (d.class_id == "LbCl") {
-        auto l = num("Lmnc"), a = num("A   "), b = num("B   ");
-        if (!l || !a || !b) return std::nullopt;
-        c.space = PsdColour::Space::lab;
-        c.c = {*l, *a, *b, 0};
-    } else {
-        return std::nullopt;
+    for (const PsdColourForm& form : psd_colour_forms) {
+        if (d.class_id != form.class_id) continue;
+        PsdColour c;
+        c.space = form.space;
+        for (std::size_t k = 0; k < form.count; ++k) {
+            const auto v = num(form.keys[k]);
+            if (!v) return std::nullopt;
+            c.c[k] = *v / form.scale;
+        }
+        return c;
     }
-    return c;
+    return std::nullopt;
 }
 
 namespace {
@@ -382,18 +364,8 @@ std::optional<std::string> read_type_layer_text(Bytes tysh) {
 }
 
 std::optional<SectionKind> read_section_divider(const std::vector<PsdBlock>& blocks) {
-    const PsdBlock* b = nullptr;
-    for (const auto& x : blocks)
-        if (x.key == key_of("lsct")) {
-            b = &x;
-            break;
-        }
-    if (!b)
-        for (const auto& x : blocks)
-            if (x.key == key_of("lsdk")) {
-                b = &x;
-                break;
-            }
+    const PsdBlock* b = first_block(blocks, key_of("lsct"));
+    if (!b) b = first_block(blocks, key_of("lsdk"));
     if (!b) return std::nullopt;
     PsdReader r(b->data);
     auto type = r.read_u32();

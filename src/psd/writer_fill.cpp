@@ -43,31 +43,10 @@ const char* gradient_type_key(std::uint8_t kind) {
 
 Descriptor colour_descriptor(const PsdColour& colour) {
     Descriptor d;
-    const auto& c = colour.c;
-    switch (colour.space) {
-        case PsdColour::Space::rgb:
-            d.class_id = "RGBC";
-            add(d, "Rd  ", c[0] * 255);
-            add(d, "Grn ", c[1] * 255);
-            add(d, "Bl  ", c[2] * 255);
-            break;
-        case PsdColour::Space::cmyk:
-            d.class_id = "CMYC";
-            add(d, "Cyn ", c[0] * 100);
-            add(d, "Mgnt", c[1] * 100);
-            add(d, "Ylw ", c[2] * 100);
-            add(d, "Blck", c[3] * 100);
-            break;
-        case PsdColour::Space::gray:
-            d.class_id = "Grsc";
-            add(d, "Gry ", c[0] * 100);
-            break;
-        case PsdColour::Space::lab:
-            d.class_id = "LbCl";
-            add(d, "Lmnc", c[0]);
-            add(d, "A   ", c[1]);
-            add(d, "B   ", c[2]);
-            break;
+    for (const PsdColourForm& form : psd_colour_forms) {
+        if (form.space != colour.space) continue;
+        d.class_id = form.class_id;
+        for (std::size_t k = 0; k < form.count; ++k) add(d, form.keys[k], colour.c[k] * form.scale);
     }
     return d;
 }

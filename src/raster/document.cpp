@@ -539,8 +539,7 @@ TiledImage clear_outside_rect(const TiledImage& store, const Rect& rect) {
             m.erase(it);
             continue;
         }
-        FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp, def);
-        read_tiles_into_buffer(buf, store, tr);
+        FloatBuffer buf = store.read_rect(tr);
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
                 const std::int64_t px = std::int64_t(tr.x0) + x, py = std::int64_t(tr.y0) + y;

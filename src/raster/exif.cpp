@@ -204,40 +204,15 @@ FlatPicture apply_exif_orientation(FlatPicture pic, std::uint32_t v) {
         return out;  // short buffer: leave as copied
     const std::uint8_t* src = pic.samples.raw_bytes();
     std::uint8_t* dst = const_cast<std::uint8_t*>(out.samples.raw_bytes());
-    const std::uint32_t W2 = out.width;
+    const std::uint32_t W2 = out.width, H2 = out.height;
+    // Orientations 5 to 8 swap the axes first; then the picture is mirrored across x, y or both.
+    const bool swap = v >= 5;
+    const bool flip_x = v == 2 || v == 3 || v == 6 || v == 7;
+    const bool flip_y = v == 3 || v == 4 || v == 7 || v == 8;
     for (std::uint32_t y = 0; y < H; ++y)
         for (std::uint32_t x = 0; x < W; ++x) {
-            std::uint32_t nx = x, ny = y;
-            switch (v) {
-                case 2:
-                    nx = W - 1 - x;
-                    ny = y;
-                    break;
-                case 3:
-                    nx = W - 1 - x;
-                    ny = H - 1 - y;
-                    break;
-                case 4:
-                    nx = x;
-                    ny = H - 1 - y;
-                    break;
-                case 5:
-                    nx = y;
-                    ny = x;
-                    break;
-                case 6:
-                    nx = H - 1 - y;
-                    ny = x;
-                    break;
-                case 7:
-                    nx = H - 1 - y;
-                    ny = W - 1 - x;
-                    break;
-                case 8:
-                    nx = y;
-                    ny = W - 1 - x;
-                    break;
-            }
+            const std::uint32_t a = swap ? y : x, b = swap ? x : y;
+            const std::uint32_t nx = flip_x ? W2 - 1 - a : a, ny = flip_y ? H2 - 1 - b : b;
             std::memcpy(dst + (std::size_t(ny) * W2 + nx) * px, src + (std::size_t(y) * W + x) * px,
                         px);
         }

@@ -46,8 +46,7 @@ class Matcher {
             return;
         }
         if (cache_.size() >= 64) cache_.clear();
-        FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp_, img_.default_value());
-        read_tiles_into_buffer(buf, img_, key.rect());
+        FloatBuffer buf = img_.read_rect(key.rect());
         last_ = &cache_.emplace(key, std::move(buf)).first->second;
     }
 
@@ -186,13 +185,11 @@ TiledImage select_by_colour(const TiledImage& source, std::span<const float> tar
     const float u = std::min(std::max(tolerance, 0.0f), 200.0f) / 255.0f, v = u / 2.0f;
     const std::size_t k =
         std::min({std::size_t(colour_channels(source.mode())), count, target.size()});
-    const unsigned spp = source.samples_per_pixel();
     const bool has_alpha = source.extra_channels() > 0;
     const unsigned alpha_at = colour_channels(source.mode());
     for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
         const Rect tr = key.rect();
-        FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp, source.default_value());
-        read_tiles_into_buffer(buf, source, tr);
+        FloatBuffer buf = source.read_rect(tr);
         std::vector<float> out(tile_pixels, 0.0f);
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {

@@ -6,6 +6,7 @@
 
 #include "raster/fill_render.h"
 #include "raster/kernels.h"
+#include "raster/masked_tiles.h"
 
 namespace raster {
 
@@ -185,23 +186,12 @@ void clear_masked_pixels(TiledImage& image, const TiledImage& mask) {
     const unsigned spp = image.samples_per_pixel(), cc = colour_channels(image.mode());
     const bool alpha = image.extra_channels() > 0;
     const float def = image.default_value();
-    for (const TileKey key : TiledImage::tiles_in_rect(region)) {
-        const Rect tr = key.rect();
-        FloatBuffer px = FloatBuffer::filled(tile_size, tile_size, spp, def);
-        read_tiles_into_buffer(px, image, tr);
-        FloatBuffer m = FloatBuffer::filled(tile_size, tile_size, mask.samples_per_pixel(),
-                                            mask.default_value());
-        read_tiles_into_buffer(m, mask, tr);
-        for (std::size_t p = 0; p < tile_pixels; ++p) {
-            const float mv = m.data[p * m.channels];
-            float* v = px.data.data() + p * spp;
-            if (alpha)
-                v[spp - 1] *= 1.0f - mv;
-            else
-                for (unsigned c = 0; c < cc; ++c) v[c] += (def - v[c]) * mv;
-        }
-        image.put_tile(key.col, key.row, px.data);
-    }
+    rewrite_tiles_by_mask(image, mask, region, image, [&](float* v, float mv) {
+        if (alpha)
+            v[spp - 1] *= 1.0f - mv;
+        else
+            for (unsigned c = 0; c < cc; ++c) v[c] += (def - v[c]) * mv;
+    });
 }
 
 }  // namespace raster

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "raster/masked_tiles.h"
+
 namespace raster {
 
 namespace {
@@ -139,8 +141,7 @@ TiledImage invert_mask_in_rect(const TiledImage& mask, const Rect& rect) {
     const unsigned spp = mask.samples_per_pixel();
     for (const TileKey key : TiledImage::tiles_in_rect(rect)) {
         const Rect tr = key.rect();
-        FloatBuffer buf = FloatBuffer::filled(tile_size, tile_size, spp, mask.default_value());
-        read_tiles_into_buffer(buf, mask, tr);
+        FloatBuffer buf = mask.read_rect(tr);
         const Rect in = tr.intersect(rect);
         for (int y = 0; y < tile_size; ++y)
             for (int x = 0; x < tile_size; ++x) {
@@ -168,32 +169,22 @@ TiledImage combine_selection(const TiledImage& base, const TiledImage& added, Se
     }
     if (work.empty()) return out;
     const unsigned spp = base.samples_per_pixel();
-    for (const TileKey key : TiledImage::tiles_in_rect(work)) {
-        const Rect tr = key.rect();
-        FloatBuffer a = FloatBuffer::filled(tile_size, tile_size, spp, base.default_value());
-        read_tiles_into_buffer(a, base, tr);
-        FloatBuffer b = FloatBuffer::filled(tile_size, tile_size, added.samples_per_pixel(),
-                                            added.default_value());
-        read_tiles_into_buffer(b, added, tr);
-        for (std::size_t p = 0; p < tile_pixels; ++p) {
-            const float bv = b.data[p * b.channels];
-            for (unsigned c = 0; c < spp; ++c) {
-                float& av = a.data[p * spp + c];
-                switch (op) {
-                    case SelectionOp::add:
-                        av = av + bv - av * bv;
-                        break;
-                    case SelectionOp::subtract:
-                        av = av * (1.0f - bv);
-                        break;
-                    default:
-                        av = av * bv;
-                        break;
-                }
+    rewrite_tiles_by_mask(base, added, work, out, [&](float* a, float bv) {
+        for (unsigned c = 0; c < spp; ++c) {
+            float& av = a[c];
+            switch (op) {
+                case SelectionOp::add:
+                    av = av + bv - av * bv;
+                    break;
+                case SelectionOp::subtract:
+                    av = av * (1.0f - bv);
+                    break;
+                default:
+                    av = av * bv;
+                    break;
             }
         }
-        out.put_tile(key.col, key.row, a.data);
-    }
+    });
     return out;
 }
 

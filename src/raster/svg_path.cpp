@@ -198,6 +198,15 @@ std::optional<std::vector<PathElement>> parse_svg_path(std::string_view text) {
             if (!y) return std::nullopt;
             return rel ? PointF{cur.x + *x, cur.y + *y} : PointF{*x, *y};
         };
+        // A curve's first control point: read for the full command, and for its smooth form
+        // the last control mirrored through the current point after a curve of the same kind
+        // (else the current point).
+        auto first_control = [&](char full, char smooth) -> std::optional<PointF> {
+            if (up == full) return pt();
+            return (prev == full || prev == smooth)
+                       ? PointF{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
+                       : cur;
+        };
         switch (up) {
             case 'Z':
                 out.push_back({PathElement::Kind::close, {}});
@@ -241,41 +250,25 @@ std::optional<std::vector<PathElement>> parse_svg_path(std::string_view text) {
             }
             case 'C':
             case 'S': {
-                PointF c1;
-                if (up == 'C') {
-                    auto a = pt();
-                    if (!a) return std::nullopt;
-                    c1 = *a;
-                } else {
-                    c1 = (prev == 'C' || prev == 'S')
-                             ? PointF{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
-                             : cur;
-                }
+                const auto c1 = first_control('C', 'S');
+                if (!c1) return std::nullopt;
                 auto c2 = pt();
                 if (!c2) return std::nullopt;
                 auto e = pt();
                 if (!e) return std::nullopt;
-                out.push_back({PathElement::Kind::cubic, {c1, *c2, *e}});
+                out.push_back({PathElement::Kind::cubic, {*c1, *c2, *e}});
                 last_ctrl = *c2;
                 cur = *e;
                 break;
             }
             case 'Q':
             case 'T': {
-                PointF q;
-                if (up == 'Q') {
-                    auto a = pt();
-                    if (!a) return std::nullopt;
-                    q = *a;
-                } else {
-                    q = (prev == 'Q' || prev == 'T')
-                            ? PointF{2 * cur.x - last_ctrl.x, 2 * cur.y - last_ctrl.y}
-                            : cur;
-                }
+                const auto q = first_control('Q', 'T');
+                if (!q) return std::nullopt;
                 auto e = pt();
                 if (!e) return std::nullopt;
-                out.push_back({PathElement::Kind::quad, {q, *e, {}}});
-                last_ctrl = q;
+                out.push_back({PathElement::Kind::quad, {*q, *e, {}}});
+                last_ctrl = *q;
                 cur = *e;
                 break;
             }

@@ -15,12 +15,8 @@
 
 namespace records {
 
-using namespace map;
+// The detail namespace brings the JSON map helpers and the raster names with it.
 using namespace document_json_detail;
-using raster::ColourMode;
-using raster::Layer;
-using raster::SampleDepth;
-using raster::TiledImage;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/json.h"
+#include "common/json_kind.h"
 #include "common/result.h"
 #include "records/chunk.h"
 
@@ -20,22 +21,7 @@ template <class T>
 using R = common::Result<T>;
 
 inline std::string type_name(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a boolean";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
-        case Json::value_t::number_float:
-            return "a floating-point number";
-        default:
-            return "an integer";
-    }
+    return std::string(common::json_kind_words(v, "a floating-point number", "an integer"));
 }
 
 inline std::string wrong_type(const Json& v, std::string_view expected, std::string_view key) {

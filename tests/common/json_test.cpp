@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using common::Json;
 using common::JsonWriter;
 using common::parse_json_strict;
@@ -127,5 +129,46 @@ TEST(QuotedStrings, JsonStyleRoundTripsEveryAsciiByteAndTomlEscapesDelete) {
         common::append_quoted_string(toml, c.in, common::QuoteStyle::toml);
         EXPECT_EQ(json, c.json);
         EXPECT_EQ(toml, c.toml);
+    }
+}
+
+// The debug form writes what a developer reads back: \0 rather than a code, every other control
+// and DEL as a braced code without leading zeros.
+TEST(QuotedStrings, DebugStyleEscapesNulByNameAndOtherControlsAsBracedCodes) {
+    const struct {
+        std::string_view in, debug;
+    } cases[] = {
+        {"plain é", "\"plain é\""},
+        {std::string_view("a\0b", 3), "\"a\\0b\""},
+        {"\x01\x1b\x1f", "\"\\u{1}\\u{1b}\\u{1f}\""},
+        {"\b\f", "\"\\u{8}\\u{c}\""},
+        {"\x7f", "\"\\u{7f}\""},
+        {"\"\\\t\n\r", "\"\\\"\\\\\\t\\n\\r\""},
+        {"", "\"\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        common::append_quoted_string(out, c.in, common::QuoteStyle::debug);
+        EXPECT_EQ(out, c.debug) << c.in;
+    }
+}
+
+// The readers' one-letter escapes undo exactly the writer's: every byte the writer spells as a
+// backslash and a letter comes back from that letter, and no other letter stands for anything.
+TEST(QuotedStrings, OneLetterEscapesReadBackWhatTheWriterWrote) {
+    std::map<char, char> written;
+    for (int b = 0; b < 256; ++b) {
+        std::string quoted;
+        common::append_quoted_string(quoted, std::string(1, char(b)), common::QuoteStyle::json);
+        if (quoted.size() == 4 && quoted[1] == '\\') written[quoted[2]] = char(b);
+    }
+    EXPECT_EQ(written.size(), 7u);
+    for (int l = 0; l < 256; ++l) {
+        const char letter = char(l);
+        const auto it = written.find(letter);
+        if (it == written.end())
+            EXPECT_EQ(common::unescaped_letter(letter), std::nullopt) << l;
+        else
+            EXPECT_EQ(common::unescaped_letter(letter), it->second) << l;
     }
 }

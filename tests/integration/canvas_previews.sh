@@ -10,15 +10,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script previews
-# The centre of an options-bar control from the newest trace line that places it on screen.
-centre_of() {
-  local line
-  line=$(grep -F "] control $1 " "$log" | grep -v hidden | tail -1)
-  [ -n "$line" ] || fail "no trace line places \"$1\""
-  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
-    paste -sd' ')
-  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
-}
 # The red level (0 to 255) of the screenshot's pixel.
 level() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)]" info:; }
 # The lightest red level in the 3 x 3 square around the pixel.

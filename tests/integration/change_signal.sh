@@ -15,7 +15,6 @@ begin_script change-signal
 for t in Xvfb xdotool convert import python3; do command -v $t >/dev/null || fail "$t is missing"; done
 
 # The rectangle the frame logged for an id: "x y w h" (the last layout wins).
-rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 # "r g b" of one screen pixel.
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr ',' ' ' | tr -d '()' | tr -s ' '; }
 shot() { import -window root "$artifacts/change-signal-$1.png"; echo "$artifacts/change-signal-$1.png"; }

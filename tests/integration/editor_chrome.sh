@@ -10,7 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 begin_script chrome
 [ -n "${CHROME_KEEP_LOG:-}" ] && trap 'cp "$log" "$CHROME_KEEP_LOG" 2>/dev/null; cleanup' EXIT
 # The rectangle the frame logged for an id: "x y w h" (the last layout wins).
-rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 
 start_xvfb 1200x800

@@ -26,7 +26,6 @@ wait_for "$log" "[DEBUG ui::chrome] layout app-menu " 10
 focus_window
 sleep 2
 read -r gx gy _ _ < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' | paste -sd' ')
-rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 shot() { import -window root "$1"; convert "$1" -depth 8 "ppm:${1%.png}.ppm"; }
 

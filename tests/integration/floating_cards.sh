@@ -19,20 +19,6 @@ dark=${LUMARA_DARK:-0}
 # The darkest channel value counted as black: the light theme's darkest ink is #18181b.
 limit=$([ "$dark" = 1 ] && echo 0 || echo 10)
 
-centre_of() {
-  local line
-  line=$(grep -F "] control $1 " "$log" | tail -1)
-  [ -n "$line" ] || fail "no trace line places \"$1\""
-  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
-}
-rect_of() { grep -F "] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
-# How many pixels of SHOT inside W x H at X,Y are black (every channel at most $limit).
-black_in() {
-  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
-    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk -v l="$limit" '$1 <= l && $2 <= l && $3 <= l { n++ } END { print n + 0 }'
-}
-
 start_xvfb 1280x800
 data=$work/data
 log=$data/com.orvane.corvel/logs/app.log

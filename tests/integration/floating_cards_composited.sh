@@ -24,18 +24,6 @@ theme=$([ "$dark" = 1 ] && echo dark || echo light)
 limit=$([ "$dark" = 1 ] && echo 0 || echo 10)
 found="compositing manager found"
 
-centre_of() {
-  local line
-  line=$(grep -F "] control $1 " "$log" | tail -1)
-  [ -n "$line" ] || fail "no trace line places \"$1\""
-  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
-}
-rect_of() { grep -F "] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
-black_in() {
-  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
-    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk -v l="$limit" '$1 <= l && $2 <= l && $3 <= l { n++ } END { print n + 0 }'
-}
 # The brightness (sum of the three channels) of SHOT at X,Y.
 level_at() {
   convert "$1" -crop "1x1+${2}+${3}" +repage -depth 8 txt:- |

@@ -17,15 +17,6 @@ fail() {
   [ -f "${log:-}" ] && tail -n 20 "$log" >&2
   exit 1
 }
-# The centre of a control from the newest trace line that places it.
-centre_of() {
-  local line
-  line=$(grep -F "] control $1 " "$log" | tail -1)
-  [ -n "$line" ] || fail "no trace line places \"$1\""
-  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
-    paste -sd' ')
-  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
-}
 click() {
   local x y
   read -r x y < <(centre_of "$1")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the scripts of this folder share: the start of a script, its cleanup, failing with the
-# program's log, waiting for a log line, a private Xvfb and the program's window. A script
+# program's log, waiting for a log line, a private Xvfb, the program's window and where the
+# trace places its elements. A script
 # sources it after `set -euo pipefail`:
 #   here=$(cd "$(dirname "$0")" && pwd)
 #   . "$here/lib.sh"
@@ -112,9 +113,33 @@ answer_file_dialog() {
   xdotool key --clearmodifiers Return
 }
 
+# rect_of ID: the place "x y w h" (window coordinates) the title bar's trace last gave the
+# element ID in $log; empty when it gave none.
+rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
+
+# centre_of ID: the screen point "x y" at the centre of the control ID by the last trace line
+# in $log that places it (a line of a hidden control places nothing), over the window $win,
+# whose corner it leaves in $gx $gy. Fails when no line places it.
+centre_of() {
+  local line
+  line=$(grep -F "] control $1 " "$log" | grep -v hidden | tail -1 || true)
+  [ -n "$line" ] || fail "no trace line places \"$1\""
+  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
+    paste -sd' ')
+  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
+}
+
+# black_in SHOT X Y W H: how many pixels of SHOT inside W x H at X,Y are black (every channel at
+# most $limit).
+black_in() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk -v l="$limit" '$1 <= l && $2 <= l && $3 <= l { n++ } END { print n + 0 }'
+}
+
 # floating_tip_and_menus TIP_SHOT MENU_SHOT MENU_HEIGHT: the floating cards' scripts' walk over
 # a tool's tooltip and the Edit menu with its submenu, each photographed and failing on any
-# black pixel around it. It uses the script's centre_of, rect_of and black_in and its $gx, $gy.
+# black pixel around it, by centre_of, rect_of and black_in (with the script's $limit).
 floating_tip_and_menus() {
   local n x y mx my mw mh
   echo "- a tool's tooltip"

@@ -8,15 +8,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 begin_script options
-# The centre of a control from the newest trace line that places it on screen.
-centre_of() {
-  local line
-  line=$(grep -F "] control $1 " "$log" | grep -v hidden | tail -1)
-  [ -n "$line" ] || fail "no trace line places \"$1\""
-  read -r gx gy < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=|^Y=/{print $2}' |
-    paste -sd' ')
-  awk -v gx="$gx" -v gy="$gy" '{ printf "%d %d\n", gx + $(NF-3) + $(NF-1) / 2, gy + $(NF-2) + $NF / 2 }' <<<"$line"
-}
 click_at() {
   xdotool mousemove --sync "$1" "$2"
   sleep 0.2

@@ -13,7 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 begin_script sheets
 count_of() { grep -cF -- "$2" "$1" || true; }
 # The rectangle the frame logged for an id: "x y w h" (the last layout wins).
-rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 # "r g b" of one screen pixel.
 pixel_at() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -o '([0-9, ]*)' | head -1 | tr ',' ' ' | tr -d '()' | tr -s ' '; }
 for t in Xvfb xdotool convert import; do command -v $t >/dev/null || fail "$t is missing"; done

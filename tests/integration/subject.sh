@@ -12,7 +12,6 @@ begin_script subject
 screen=${SUBJECT_SCREEN:-1200x800}
 suffix=${SUBJECT_SUFFIX:-}
 # The rectangle the frame logged for an id: "x y w h" (the last layout wins).
-rect_of() { grep -F "[DEBUG ui::chrome] layout $1 " "$log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
 wait_windows() {
   local deadline=$(( $(date +%s) + $2 ))
   until [ "$(windows)" "$1" "$3" ]; do

@@ -164,6 +164,28 @@ TEST(Exif, RationalValues) {
     EXPECT_EQ(gps({{1, 1}, {30, 1}, {36, 1}}), 1.0 + 0.5 + 0.01);
 }
 
+TEST(Exif, EachOrientationPutsTheTopCornersWhereItsNameSays) {
+    // A 4 x 2 picture: where its top-left and top-right pixels land, read off each orientation's
+    // meaning (2 mirror, 3 half turn, 4 flip, 5 transpose, 6 quarter turn clockwise, 7 transverse,
+    // 8 quarter turn counter-clockwise).
+    struct Case {
+        std::uint32_t v, w, h;
+        std::uint32_t left_x, left_y, right_x, right_y;
+    };
+    const Case cases[] = {
+        {2, 4, 2, 3, 0, 0, 0}, {3, 4, 2, 3, 1, 0, 1}, {4, 4, 2, 0, 1, 3, 1}, {5, 2, 4, 0, 0, 0, 3},
+        {6, 2, 4, 1, 0, 1, 3}, {7, 2, 4, 1, 3, 1, 0}, {8, 2, 4, 0, 3, 0, 0},
+    };
+    FlatPicture src = numbered(4, 2);
+    for (const Case& c : cases) {
+        FlatPicture r = apply_exif_orientation(src, c.v);
+        ASSERT_EQ(r.width, c.w) << c.v;
+        ASSERT_EQ(r.height, c.h) << c.v;
+        EXPECT_EQ(at(r, c.left_x, c.left_y), at(src, 0, 0)) << c.v;
+        EXPECT_EQ(at(r, c.right_x, c.right_y), at(src, 3, 0)) << c.v;
+    }
+}
+
 TEST(Exif, OrientationMovesWholePixels) {
     FlatPicture src = numbered(4, 2);
     FlatPicture six = apply_exif_orientation(src, 6);

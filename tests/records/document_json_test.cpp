@@ -478,6 +478,30 @@ TEST(SvgPath, ReadsWhatItWritesAndCommonForms) {
     EXPECT_EQ(*again, *p);
 }
 
+// The smooth curves' first control point: the previous curve's last control mirrored through
+// the current point when that curve is of the same kind, else the current point itself.
+TEST(SvgPath, SmoothCurvesMirrorTheLastControlOnlyAfterTheirOwnKind) {
+    struct Case {
+        const char* text;
+        raster::PointF first_control;
+    };
+    const Case cases[] = {
+        {"M0,0 C1,2 3,4 5,6 S7,8 9,10", {7, 8}},
+        {"M0,0 C1,2 3,4 5,6 s2,2 4,4", {7, 8}},
+        {"M0,0 S1,1 2,2", {0, 0}},
+        {"M0,0 L1,1 S2,2 3,3", {1, 1}},
+        {"M0,0 Q1,1 2,2 S3,3 4,4", {2, 2}},
+        {"M0,0 Q1,1 2,2 T4,4", {3, 3}},
+        {"M0,0 Q1,1 2,2 T4,4 T6,6", {5, 5}},
+        {"M0,0 C1,2 3,4 5,6 T7,7", {5, 6}},
+    };
+    for (const Case& c : cases) {
+        const auto p = parse_svg_path(c.text);
+        ASSERT_TRUE(p) << c.text;
+        EXPECT_EQ(p->back().pts[0], c.first_control) << c.text;
+    }
+}
+
 TEST(DocumentJson, ProfileTravelsAsAChunkAndParsesBack) {
     Document d = rich_document(ColourMode::rgb, SampleDepth::u16);
     d.profile = picture_io::colour::srgb_profile();

@@ -248,28 +248,21 @@ template <class S>
 bool count_integer(const S* s, const Layout& l, LaneCounts& lanes, Counts& out) {
     lanes.clear();
     // The layouts pictures come in: grey, colour and CMYK, each with or without alpha.
-    switch (l.spp * 8 + l.cc) {
-        case 1 * 8 + 1:
-            count_integer_n<1, 1>(s, l, lanes);
-            break;
-        case 2 * 8 + 1:
-            count_integer_n<1, 2>(s, l, lanes);
-            break;
-        case 3 * 8 + 3:
-            count_integer_n<3, 3>(s, l, lanes);
-            break;
-        case 4 * 8 + 3:
-            count_integer_n<3, 4>(s, l, lanes);
-            break;
-        case 4 * 8 + 4:
-            count_integer_n<4, 4>(s, l, lanes);
-            break;
-        case 5 * 8 + 4:
-            count_integer_n<4, 5>(s, l, lanes);
-            break;
-        default:
-            return false;
-    }
+    using Loop = void (*)(const S*, const Layout&, LaneCounts&);
+    struct Shaped {
+        unsigned cc, spp;
+        Loop loop;
+    };
+    static constexpr Shaped loops[] = {
+        {1, 1, count_integer_n<1, 1, S>}, {1, 2, count_integer_n<1, 2, S>},
+        {3, 3, count_integer_n<3, 3, S>}, {3, 4, count_integer_n<3, 4, S>},
+        {4, 4, count_integer_n<4, 4, S>}, {4, 5, count_integer_n<4, 5, S>},
+    };
+    const Shaped* found = nullptr;
+    for (const Shaped& shaped : loops)
+        if (shaped.cc == l.cc && shaped.spp == l.spp) found = &shaped;
+    if (!found) return false;
+    found->loop(s, l, lanes);
     lanes.add_to(out);
     return true;
 }

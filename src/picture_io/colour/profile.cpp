@@ -112,6 +112,20 @@ bool ColourProfile::same_as(const ColourProfile& other) const {
 
 namespace {
 
+// The colour space a header signature names; none for the spaces the program does not work in.
+std::optional<ColourSpace> space_of(std::uint32_t signature) {
+    switch (signature) {
+        case cmsSigRgbData:
+            return ColourSpace::rgb;
+        case cmsSigGrayData:
+            return ColourSpace::gray;
+        case cmsSigCmykData:
+            return ColourSpace::cmyk;
+        default:
+            return std::nullopt;
+    }
+}
+
 bool is_unicode_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
@@ -202,20 +216,9 @@ ColourResult<SharedProfile> parse_icc_profile(std::span<const std::uint8_t> byte
     auto pcs = std::uint32_t(cmsGetPCS(h));
     if (pcs != cmsSigXYZData && pcs != cmsSigLabData)
         return common::err(ColourError::unsupported_colour_space());
-    ColourSpace space;
-    switch (std::uint32_t(cmsGetColorSpace(h))) {
-        case cmsSigRgbData:
-            space = ColourSpace::rgb;
-            break;
-        case cmsSigGrayData:
-            space = ColourSpace::gray;
-            break;
-        case cmsSigCmykData:
-            space = ColourSpace::cmyk;
-            break;
-        default:
-            return common::err(ColourError::unsupported_colour_space());
-    }
+    const std::optional<ColourSpace> read_space = space_of(std::uint32_t(cmsGetColorSpace(h)));
+    if (!read_space) return common::err(ColourError::unsupported_colour_space());
+    const ColourSpace space = *read_space;
 
     Xyz white = d50_white;
     if (auto* wt = static_cast<cmsCIEXYZ*>(cmsReadTag(h, cmsSigMediaWhitePointTag))) {
@@ -235,17 +238,8 @@ namespace {
 
 // Takes ownership of a library-built profile.
 SharedProfile profile_from_library(cmsHPROFILE h, std::string name) {
-    ColourSpace space = ColourSpace::rgb;
-    switch (cmsGetColorSpace(h)) {
-        case cmsSigGrayData:
-            space = ColourSpace::gray;
-            break;
-        case cmsSigCmykData:
-            space = ColourSpace::cmyk;
-            break;
-        default:
-            break;
-    }
+    const ColourSpace space =
+        space_of(std::uint32_t(cmsGetColorSpace(h))).value_or(ColourSpace::rgb);
     auto p = ProfileMaker::make(ProfileKind::icc, std::move(name), space);
     ProfileMaker::set_bytes(*p, write_library_bytes(h));
     ProfileMaker::set_library(*p, h);

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "common/json_kind.h"
+
 namespace records {
 namespace {
 
@@ -171,25 +173,8 @@ constexpr bool optional_on_absence =
 // ---- error texts of the mapping ----
 
 std::string found(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a boolean";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
-        case Json::value_t::number_float:
-            return "a number with a fraction";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-            return "an integer";
-        default:
-            return "an unsupported value";
-    }
+    return std::string(
+        common::json_kind_words(v, "a number with a fraction", "an unsupported value"));
 }
 std::string wrong_type(std::string_view key, std::string_view expected, const Json& v) {
     return std::string(key) + ": expected " + std::string(expected) + ", found " + found(v);

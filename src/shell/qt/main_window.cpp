@@ -5,18 +5,16 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
-#include <algorithm>
 #include <memory>
 
 #include "shell/keymap/command.h"
 #include "shell/qt/commands.h"
 #include "shell/qt/hosts.h"
+#include "ui/components/frame_edges.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
 #include "ui/components/toast_view.h"
@@ -169,8 +167,7 @@ MainWindow::MainWindow(std::string display_name, QWidget* parent)
                 [this](const Command&) { isMaximized() ? showNormal() : showMaximized(); });
     // The editor's view takes ctrl-w for its documents; an empty body has none to close.
     d.on_widget(root_, sc::CloseDocument, [](const Command&) {});
-    // Presses near the edges reach the window before the widgets under them.
-    qApp->installEventFilter(this);
+    edges_ = new ui::components::FrameEdges(this);
 }
 
 MainWindow::~MainWindow() {
@@ -201,74 +198,7 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 }
 
 Qt::Edges MainWindow::resize_edges_at(QPoint p) const {
-    Qt::Edges e;
-    if (isMaximized() || isFullScreen()) return e;
-    if (p.x() < 0 || p.y() < 0 || p.x() >= width() || p.y() >= height()) return e;
-    if (p.x() < resize_zone) e |= Qt::LeftEdge;
-    if (p.x() >= width() - resize_zone) e |= Qt::RightEdge;
-    if (p.y() < resize_zone) e |= Qt::TopEdge;
-    if (p.y() >= height() - resize_zone) e |= Qt::BottomEdge;
-    return e;
-}
-
-namespace {
-Qt::CursorShape cursor_for(Qt::Edges e) {
-    const bool h = e & (Qt::LeftEdge | Qt::RightEdge), v = e & (Qt::TopEdge | Qt::BottomEdge);
-    if (h && v)
-        return ((e & Qt::LeftEdge) && (e & Qt::TopEdge)) ||
-                       ((e & Qt::RightEdge) && (e & Qt::BottomEdge))
-                   ? Qt::SizeFDiagCursor
-                   : Qt::SizeBDiagCursor;
-    return h ? Qt::SizeHorCursor : Qt::SizeVerCursor;
-}
-}  // namespace
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    const auto t = e->type();
-    if (t != QEvent::MouseMove && t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease)
-        return QMainWindow::eventFilter(watched, e);
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this) return QMainWindow::eventFilter(watched, e);
-    auto* me = static_cast<QMouseEvent*>(e);
-    const QPoint global = me->globalPosition().toPoint();
-    if (manual_edges_) {
-        if (t == QEvent::MouseButtonRelease) {
-            manual_edges_ = {};
-            return true;
-        }
-        if (t == QEvent::MouseMove) {
-            QRect g = geometry_at_press_;
-            const QPoint d = global - press_global_;
-            if (manual_edges_ & Qt::LeftEdge)
-                g.setLeft(std::min(g.left() + d.x(), g.right() - minimumWidth()));
-            if (manual_edges_ & Qt::RightEdge) g.setRight(g.right() + d.x());
-            if (manual_edges_ & Qt::TopEdge)
-                g.setTop(std::min(g.top() + d.y(), g.bottom() - minimumHeight()));
-            if (manual_edges_ & Qt::BottomEdge) g.setBottom(g.bottom() + d.y());
-            setGeometry(g.normalized());
-            return true;
-        }
-    }
-    const Qt::Edges edges = resize_edges_at(mapFromGlobal(global));
-    if (t == QEvent::MouseMove && !me->buttons()) {
-        if (edges) {
-            setCursor(cursor_for(edges));
-            cursor_set_ = true;
-        } else if (cursor_set_) {
-            unsetCursor();
-            cursor_set_ = false;
-        }
-    }
-    if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && edges) {
-        QWindow* handle = windowHandle();
-        if (!(handle && handle->startSystemResize(edges))) {
-            manual_edges_ = edges;
-            press_global_ = global;
-            geometry_at_press_ = geometry();
-        }
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, e);
+    return edges_->edges_at(p);
 }
 
 void MainWindow::set_body(QWidget* body) {

@@ -14,8 +14,9 @@
 #include "ui/logo/about_box.h"
 
 namespace ui::components {
+class FrameEdges;
 class ToastLayer;
-}
+}  // namespace ui::components
 
 namespace shell::qt {
 
@@ -51,12 +52,10 @@ class MainWindow : public QMainWindow {
 
     // The edges a point (window coordinates) would resize from; none inside or while maximised.
     Qt::Edges resize_edges_at(QPoint p) const;
-    static constexpr int resize_zone = 6;
 
   protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     std::string display_name_;
@@ -67,11 +66,8 @@ class MainWindow : public QMainWindow {
     OpeningIndicator* opening_ = nullptr;
     int host_observer_ = 0;
     void place_opening();
-    // The resize the window does itself where the window system offers none.
-    Qt::Edges manual_edges_;
-    QPoint press_global_;
-    QRect geometry_at_press_;
-    bool cursor_set_ = false;
+    // Resizing from the edges, by the window system or by the window itself.
+    ui::components::FrameEdges* edges_ = nullptr;
 };
 
 // The main window once open; null before and after.

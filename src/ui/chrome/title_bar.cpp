@@ -52,33 +52,36 @@ void DragArea::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
 }
 
+namespace {
+
+// A row layout on `w`; a negative spacing keeps the style's.
+QHBoxLayout* row_on(QWidget* w, QMargins margins, int spacing) {
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(margins);
+    if (spacing >= 0) row->setSpacing(spacing);
+    return row;
+}
+
+}  // namespace
+
 TitleBar::TitleBar(Options options, QWidget* parent) : QWidget(parent), options_(options) {
     setObjectName(QStringLiteral("title-bar"));
     setFixedHeight(height_px);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* strip = new QHBoxLayout(this);
-    strip->setContentsMargins(0, 0, 0, 1);  // the bottom border
-    strip->setSpacing(0);
+    auto* strip = row_on(this, QMargins(0, 0, 0, 1), 0);  // the bottom border
 
     drag_ = new DragArea(this);
-    auto* drag = new QHBoxLayout(drag_);
-    drag->setContentsMargins(8, 0, 6, 0);
-    drag->setSpacing(0);
+    auto* drag = row_on(drag_, QMargins(8, 0, 6, 0), 0);
 
     // The leading area takes the free width; the group inside it keeps its presses.
     auto* leading_area = new QWidget(drag_);
-    auto* area = new QHBoxLayout(leading_area);
-    area->setContentsMargins(0, 0, 0, 0);
+    auto* area = row_on(leading_area, QMargins(), -1);
     leading_ = new QWidget(leading_area);
     leading_->setObjectName(QStringLiteral("title-bar-leading"));
     leading_->setAttribute(Qt::WA_NoMousePropagation);
-    auto* group = new QHBoxLayout(leading_);
-    group->setContentsMargins(0, 0, 0, 0);
-    group->setSpacing(4);
+    auto* group = row_on(leading_, QMargins(), 4);
     auto* logo_box = new QWidget(leading_);
-    auto* lb = new QHBoxLayout(logo_box);
-    lb->setContentsMargins(6, 0, 6, 0);
-    lb->addWidget(new ui::logo::BrandLogo(16, logo_box));
+    row_on(logo_box, QMargins(6, 0, 6, 0), -1)->addWidget(new ui::logo::BrandLogo(16, logo_box));
     group->addWidget(logo_box);
     if (options_.show_menus) {
         menus_ = new MenuStrip(options_.compact_menus, leading_);
@@ -89,9 +92,7 @@ TitleBar::TitleBar(Options options, QWidget* parent) : QWidget(parent), options_
     drag->addWidget(leading_area, 1);
 
     title_box_ = new QWidget(drag_);
-    auto* tb = new QHBoxLayout(title_box_);
-    tb->setContentsMargins(12, 0, 12, 0);
-    tb->setAlignment(Qt::AlignCenter);
+    row_on(title_box_, QMargins(12, 0, 12, 0), -1)->setAlignment(Qt::AlignCenter);
     title_box_->setSizePolicy(
         options_.keep_title_width ? QSizePolicy::Minimum : QSizePolicy::Preferred,
         QSizePolicy::Preferred);

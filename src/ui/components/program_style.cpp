@@ -478,74 +478,44 @@ QRect ProgramStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex*
 QIcon ProgramStyle::standardIcon(StandardPixmap sp, const QStyleOption* opt,
                                  const QWidget* w) const {
     // The file dialog's and the message box's pictures in the program's line icons.
+    struct Picture {
+        StandardPixmap sp;
+        const char* name;
+        int colour = pal::secondary_text;
+    };
+    static constexpr Picture pictures[] = {
+        {SP_ArrowBack, "chevron-left"},
+        {SP_ArrowLeft, "chevron-left"},
+        {SP_ArrowForward, "chevron-right"},
+        {SP_ArrowRight, "chevron-right"},
+        {SP_FileDialogToParent, "chevron-up"},
+        {SP_ArrowUp, "chevron-up"},
+        {SP_FileDialogNewFolder, "folder-plus"},
+        {SP_FileDialogListView, "list"},
+        {SP_FileDialogDetailedView, "menu"},
+        {SP_DirIcon, "folder"},
+        {SP_DirClosedIcon, "folder"},
+        {SP_DirLinkIcon, "folder"},
+        {SP_DirOpenIcon, "folder-open"},
+        {SP_FileIcon, "file"},
+        {SP_FileLinkIcon, "file"},
+        {SP_DirHomeIcon, "house"},
+        {SP_ComputerIcon, "monitor"},
+        {SP_DesktopIcon, "monitor"},
+        {SP_DriveHDIcon, "hard-drive-download"},
+        {SP_TrashIcon, "trash"},
+        {SP_MessageBoxWarning, "circle-alert", pal::warning},
+        {SP_MessageBoxInformation, "info", pal::info},
+        {SP_MessageBoxQuestion, "circle-question-mark", pal::info},
+        {SP_MessageBoxCritical, "circle-alert", pal::danger},
+    };
     const char* name = nullptr;
     int colour = pal::secondary_text;
-    switch (sp) {
-        case SP_ArrowBack:
-        case SP_ArrowLeft:
-            name = "chevron-left";
-            break;
-        case SP_ArrowForward:
-        case SP_ArrowRight:
-            name = "chevron-right";
-            break;
-        case SP_FileDialogToParent:
-        case SP_ArrowUp:
-            name = "chevron-up";
-            break;
-        case SP_FileDialogNewFolder:
-            name = "folder-plus";
-            break;
-        case SP_FileDialogListView:
-            name = "list";
-            break;
-        case SP_FileDialogDetailedView:
-            name = "menu";
-            break;
-        case SP_DirIcon:
-        case SP_DirClosedIcon:
-        case SP_DirLinkIcon:
-            name = "folder";
-            break;
-        case SP_DirOpenIcon:
-            name = "folder-open";
-            break;
-        case SP_FileIcon:
-        case SP_FileLinkIcon:
-            name = "file";
-            break;
-        case SP_DirHomeIcon:
-            name = "house";
-            break;
-        case SP_ComputerIcon:
-        case SP_DesktopIcon:
-            name = "monitor";
-            break;
-        case SP_DriveHDIcon:
-            name = "hard-drive-download";
-            break;
-        case SP_TrashIcon:
-            name = "trash";
-            break;
-        case SP_MessageBoxWarning:
-            name = "circle-alert";
-            colour = pal::warning;
-            break;
-        case SP_MessageBoxInformation:
-            name = "info";
-            colour = pal::info;
-            break;
-        case SP_MessageBoxQuestion:
-            name = "circle-question-mark";
-            colour = pal::info;
-            break;
-        case SP_MessageBoxCritical:
-            name = "circle-alert";
-            colour = pal::danger;
-            break;
-        default:
-            break;
-    }
+    for (const Picture& p : pictures)
+        if (p.sp == sp) {
+            name = p.name;
+            colour = p.colour;
+        }
     if (name) {
         QIcon icon;
         const bool big = sp >= SP_MessageBoxInformation && sp <= SP_MessageBoxQuestion;

@@ -352,29 +352,7 @@ void ToolRail::paintEvent(QPaintEvent*) {
 }
 
 void ToolRail::keyPressEvent(QKeyEvent* e) {
-    const char* key = nullptr;
-    switch (e->key()) {
-        case Qt::Key_Up:
-            key = "up";
-            break;
-        case Qt::Key_Down:
-            key = "down";
-            break;
-        case Qt::Key_Left:
-            key = "left";
-            break;
-        case Qt::Key_Right:
-            key = "right";
-            break;
-        case Qt::Key_Home:
-            key = "home";
-            break;
-        case Qt::Key_End:
-            key = "end";
-            break;
-        default:
-            break;
-    }
+    const char* key = navigation_key_name(e->key(), true);
     if (key && on_select_)
         if (auto to = rail_key_target(group_ids(), active_, key)) {
             e->accept();

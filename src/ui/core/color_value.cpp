@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/hue.h"
 #include "common/utf8.h"
 #include "text_engine/unicode.h"
 
@@ -16,27 +17,7 @@ Rgb hsb_to_rgb24(const Hsb& in) {
     const float x = c * (1.0f - std::fabs(std::fmod(h6, 2.0f) - 1.0f));
     const float m = in.brightness - c;
     const int sector = (std::isnan(h6) || h6 < 0) ? 0 : int(h6);
-    float r = 0, g = 0, b = 0;
-    switch (sector) {
-        case 0:
-            r = c, g = x;
-            break;
-        case 1:
-            r = x, g = c;
-            break;
-        case 2:
-            g = c, b = x;
-            break;
-        case 3:
-            g = x, b = c;
-            break;
-        case 4:
-            r = x, b = c;
-            break;
-        default:
-            r = c, b = x;
-            break;
-    }
+    const auto [r, g, b] = common::hue_sector_rgb(sector, c, x);
     auto byte = [m](float v) {
         const float s = std::round((v + m) * 255.0f);
         // NaN falls through both tests to 0.

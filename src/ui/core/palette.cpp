@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/hue.h"
 #include "common/luma.h"
 
 namespace ui {
@@ -33,27 +34,7 @@ void hsl_to_rgb(const Hsla& c, double& r, double& g, double& b) {
     double hp = double(c.h) * 6;
     hp = hp - 6 * std::floor(hp / 6);
     const double x = chroma * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
-    double r1 = 0, g1 = 0, b1 = 0;
-    switch (int(std::floor(hp))) {
-        case 0:
-            r1 = chroma, g1 = x;
-            break;
-        case 1:
-            r1 = x, g1 = chroma;
-            break;
-        case 2:
-            g1 = chroma, b1 = x;
-            break;
-        case 3:
-            g1 = x, b1 = chroma;
-            break;
-        case 4:
-            r1 = x, b1 = chroma;
-            break;
-        default:
-            r1 = chroma, b1 = x;
-            break;
-    }
+    const auto [r1, g1, b1] = common::hue_sector_rgb(int(std::floor(hp)), chroma, x);
     const double m = c.l - chroma / 2;
     r = std::clamp(r1 + m, 0.0, 1.0);
     g = std::clamp(g1 + m, 0.0, 1.0);

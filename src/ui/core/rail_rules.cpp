@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "l10n/ui_texts.h"
+#include "ui/core/choice_keys.h"
 
 namespace ui {
 
@@ -22,22 +23,9 @@ std::optional<std::string> rail_key_target(const std::vector<RailGroupIds>& grou
             break;
         }
     if (!at) return std::nullopt;
-    const std::size_t i = *at, n = groups.size();
-    std::size_t to = i;
-    if (key == "up" || key == "left") {
-        if (i == 0) return std::nullopt;
-        to = i - 1;
-    } else if (key == "down" || key == "right") {
-        to = i + 1;
-    } else if (key == "home") {
-        to = 0;
-    } else if (key == "end") {
-        to = n - 1;
-    } else {
-        return std::nullopt;
-    }
-    if (to >= n || to == i) return std::nullopt;
-    return groups[to].primary;
+    const std::optional<std::size_t> to = nav_index_for_key(key, *at, groups.size());
+    if (!to) return std::nullopt;
+    return groups[*to].primary;
 }
 
 std::optional<std::string> rail_alias_name(std::string_view alias) {

@@ -72,8 +72,7 @@ void StartScreen::update_welcome() {
     shell::qt::DocumentHost* h = host();
     // A file being opened (one named on the command line) keeps its "Opening…" in sight; the
     // welcome waits for the start screen to be what the user sees.
-    const bool due =
-        h && !held_shell_fields().welcomed && !question_open() && !h->opening_text();
+    const bool due = h && !held_shell_fields().welcomed && !question_open() && !h->opening_text();
     if (!due) {
         if (welcome_) welcome_->deleteLater();
         welcome_ = nullptr;

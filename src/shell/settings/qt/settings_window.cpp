@@ -27,8 +27,8 @@
 #include "shell/settings/qt/pages.h"
 #include "shell/settings/qt/rows.h"
 #include "shell/update/update_check.h"
-#include "ui/chrome/frame_edges.h"
 #include "ui/components/assets.h"
+#include "ui/components/frame_edges.h"
 #include "ui/components/layout_report.h"
 #include "ui/components/theme.h"
 
@@ -106,7 +106,7 @@ class SettingsWindow : public QWidget {
         setAttribute(Qt::WA_DeleteOnClose);
         // Frameless like the editor's window: its own title bar moves it, its edges resize it.
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        new ui::chrome::FrameEdges(this);
+        new ui::components::FrameEdges(this);
         setMinimumSize(480, 400);
         setAutoFillBackground(true);
         if (shell::app_is_set()) setWindowRole(qs(shell::app().identity));

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace ui::chrome {
+namespace ui::components {
 
 class FrameEdges : public QObject {
   public:
@@ -31,4 +31,4 @@ class FrameEdges : public QObject {
     bool cursor_set_ = false;
 };
 
-}  // namespace ui::chrome
+}  // namespace ui::components

@@ -1,4 +1,4 @@
-#include "ui/chrome/frame_edges.h"
+#include "ui/components/frame_edges.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <algorithm>
 
-namespace ui::chrome {
+namespace ui::components {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool FrameEdges::eventFilter(QObject* watched, QEvent* e) {
     return false;
 }
 
-}  // namespace ui::chrome
+}  // namespace ui::components
