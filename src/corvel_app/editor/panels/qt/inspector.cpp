@@ -16,6 +16,7 @@
 #include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/adjust_page.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/channels_paths_view.h"
 #include "corvel_app/editor/panels/qt/history_page.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
@@ -155,9 +156,7 @@ void register_inspector_section(std::string tab_key, InspectorMount section) {
 Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)) {
     setObjectName(QStringLiteral("inspector-view"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(1, 0, 0, 0);  // the left border
-    col->setSpacing(0);
+    auto* col = column_layout(this, {1, 0, 0, 0}, 0);  // the left border
     tabs_ = new QWidget(this);
     tabs_->setObjectName(QStringLiteral("inspector-tabs"));
     tabs_->setAttribute(Qt::WA_StyledBackground, false);
@@ -218,9 +217,7 @@ Inspector::Page& Inspector::add_page(std::string key, std::function<QString()> l
                                      std::function<QString()> hint) {
     Page p{std::move(key), std::move(label), std::move(hint), new QWidget(body_), nullptr, {}};
     p.page->setObjectName(QStringLiteral("inspector-page-") + qs(p.key));
-    p.column = new QVBoxLayout(p.page);
-    p.column->setContentsMargins(0, 0, 0, 0);
-    p.column->setSpacing(0);
+    p.column = column_layout(p.page, 0, 0);
     body_->addWidget(p.page);
     pages_.push_back(std::move(p));
     return pages_.back();
