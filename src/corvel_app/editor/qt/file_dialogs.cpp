@@ -26,6 +26,18 @@ QFileDialog* make_dialog(QWidget* parent, const char* id) {
     return ui::components::make_file_dialog(parent, QString::fromLatin1(id));
 }
 
+// Opens the dialog; `done` gets the chosen path, or none when it was cancelled or chose nothing.
+void open_for_one_path(QFileDialog* dialog, std::function<void(std::optional<fs::path>)> done) {
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            done(local_path(chosen.front()));
+        else
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
 QString open_text() {
     const std::string_view t = l10n::home().open;
     return QString::fromUtf8(t.data(), qsizetype(t.size()));
@@ -70,14 +82,7 @@ void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     if (start_folder) dialog->setDirectory(qt_path(*start_folder));
     dialog->selectFile(QString::fromStdString(suggested_name));
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty())
-            done(local_path(files.front()));
-        else
-            done(std::nullopt);
-    });
-    dialog->open();
+    open_for_one_path(dialog, std::move(done));
 }
 
 void QtFileDialogs::choose_folder(std::string title,
@@ -88,14 +93,7 @@ void QtFileDialogs::choose_folder(std::string title,
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     dialog->setWindowTitle(QString::fromStdString(title));
     dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(title));
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !chosen.isEmpty())
-            done(local_path(chosen.front()));
-        else
-            done(std::nullopt);
-    });
-    dialog->open();
+    open_for_one_path(dialog, std::move(done));
 }
 
 }  // namespace corvel_app::editor::qt

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "common/log.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
@@ -171,13 +172,16 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     col->addWidget(body_, 1);
 
     const auto t = []() -> const l10n::InspectorTexts& { return l10n::inspector(); };
+    // A view that fills its page and scrolls as a whole, refreshed while the page is shown.
+    const auto mount_scrolled = [](Page& page, auto* view) {
+        using View = std::remove_pointer_t<decltype(view)>;
+        page.column->addWidget(scroller(view, page.page), 1);
+        page.mounted.emplace_back(view, [](QWidget* w) { static_cast<View*>(w)->refresh(); });
+    };
     // Adjust and History scroll as a whole; the layers panel scrolls its list itself.
     Page& adjust = add_page(
         "adjust", [t] { return qs(t().tab_adjust); }, [t] { return qs(t().hint_adjust); });
-    auto* adjust_page = new AdjustPage(editor_);
-    adjust.column->addWidget(scroller(adjust_page, adjust.page), 1);
-    adjust.mounted.emplace_back(adjust_page,
-                                [](QWidget* w) { static_cast<AdjustPage*>(w)->refresh(); });
+    mount_scrolled(adjust, new AdjustPage(editor_));
 
     Page& layers = add_page("layers", [t] { return qs(t().tab_layers); }, {});
     layers_ = new LayersPanel(editor_, layers.page);
@@ -199,10 +203,7 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
-    auto* history_page = new HistoryPage(editor_);
-    history.column->addWidget(scroller(history_page, history.page), 1);
-    history.mounted.emplace_back(history_page,
-                                 [](QWidget* w) { static_cast<HistoryPage*>(w)->refresh(); });
+    mount_scrolled(history, new HistoryPage(editor_));
 
     for (const InspectorTab& tab : registered_tabs()) add_tab(tab);
     for (const auto& [key, section] : registered_sections()) add_section(key, section);

@@ -195,15 +195,9 @@ void register_editor_sheet_bodies() {
     done = true;
     register_small_sheet_bodies();
     register_num_sheet_body();
-    register_sheet_body(SheetKind::adjustment, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new AdjustBody(static_cast<AdjustSheet&>(s), parent);
-    });
-    register_sheet_body(SheetKind::filter, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new FilterBody(static_cast<FilterSheet&>(s), parent);
-    });
-    register_sheet_body(SheetKind::refine_edge, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new RefineBody(static_cast<RefineSheet&>(s), parent);
-    });
+    add_body<AdjustBody, AdjustSheet>(SheetKind::adjustment);
+    add_body<FilterBody, FilterSheet>(SheetKind::filter);
+    add_body<RefineBody, RefineSheet>(SheetKind::refine_edge);
 }
 
 }  // namespace corvel_app::editor::sheets::qt

@@ -190,9 +190,7 @@ class NumBody final : public SheetBody {
 }  // namespace
 
 void register_num_sheet_body() {
-    register_sheet_body(SheetKind::numeric, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new NumBody(static_cast<NumSheet&>(s), parent);
-    });
+    add_body<NumBody, NumSheet>(SheetKind::numeric);
 }
 
 }  // namespace corvel_app::editor::sheets::qt

@@ -624,13 +624,6 @@ class ShortcutBody final : public SheetBody {
     ShortcutSheet& sheet_;
 };
 
-template <class Body, class Model>
-void add_body(SheetKind kind) {
-    register_sheet_body(kind, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new Body(static_cast<Model&>(s), parent);
-    });
-}
-
 }  // namespace
 
 void register_picture_sheet_bodies() {

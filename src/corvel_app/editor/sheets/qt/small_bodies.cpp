@@ -279,15 +279,9 @@ class StyleBody final : public SheetBody {
 }  // namespace
 
 void register_small_sheet_bodies() {
-    register_sheet_body(SheetKind::layer_style, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new StyleBody(static_cast<StyleSheet&>(s), parent);
-    });
-    register_sheet_body(SheetKind::colour, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new ColourBody(static_cast<ColorSheet&>(s), parent);
-    });
-    register_sheet_body(SheetKind::fill, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new FillBody(static_cast<FillSheet&>(s), parent);
-    });
+    add_body<StyleBody, StyleSheet>(SheetKind::layer_style);
+    add_body<ColourBody, ColorSheet>(SheetKind::colour);
+    add_body<FillBody, FillSheet>(SheetKind::fill);
 }
 
 }  // namespace corvel_app::editor::sheets::qt
