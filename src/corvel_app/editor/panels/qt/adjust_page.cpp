@@ -82,8 +82,7 @@ class AdjustmentChip : public QAbstractButton {
 }  // namespace
 
 AdjustPage::AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("adjust-tab"));
+    : PanelView(editor, QStringLiteral("adjust-tab"), parent) {
     auto* col = column_layout(this, 0, 0);
 
     corrections_ = new QWidget(this);

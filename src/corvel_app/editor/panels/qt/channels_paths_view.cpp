@@ -138,8 +138,7 @@ std::optional<std::pair<bool, std::size_t>> load_choice(const Editor::Tab& tab) 
 }  // namespace
 
 ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("channels-paths"));
+    : PanelView(editor, QStringLiteral("channels-paths"), parent) {
     auto* col = column_layout(this, 8, 4);
 
     channels_ = new QWidget(this);

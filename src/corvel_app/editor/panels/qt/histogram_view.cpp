@@ -64,8 +64,7 @@ class HistogramView::Box : public QWidget {
 };
 
 HistogramView::HistogramView(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("histogram"));
+    : PanelView(editor, QStringLiteral("histogram"), parent) {
     auto* col = column_layout(this, 0, 0);
     box_ = new Box(this);
     col->addWidget(box_);

@@ -138,8 +138,7 @@ ui::components::Button* small_button(const QString& id, ui::components::ButtonVa
 }  // namespace
 
 HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("history-tab"));
+    : PanelView(editor, QStringLiteral("history-tab"), parent) {
     auto* col = column_layout(this, 0, 0);
     rows_ = new QWidget(this);
     rows_->setObjectName(QStringLiteral("history-list"));

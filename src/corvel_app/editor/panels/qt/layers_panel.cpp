@@ -131,8 +131,7 @@ class BlendTrigger : public QWidget {
 };
 
 LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("layers-panel"));
+    : PanelView(editor, QStringLiteral("layers-panel"), parent) {
     setFixedWidth(304);
     auto* col = column_layout(this, 0, 0);
 

@@ -117,8 +117,7 @@ std::string_view text() {
 }  // namespace
 
 PropertiesPanel::PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)) {
-    setObjectName(QStringLiteral("properties"));
+    : PanelView(std::move(editor), QStringLiteral("properties"), parent) {
     column_layout(this, 0, 8);  // the sections stand in it, reached through layout()
     // The queued switches of adjustment rows read the rows through the editor.
     if (auto e = editor_.lock()) {

@@ -30,8 +30,7 @@ constexpr int min_box_lines = 2, max_box_lines = 8;
 }  // namespace
 
 TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)) {
-    setObjectName(QStringLiteral("text-properties"));
+    : PanelView(std::move(editor), QStringLiteral("text-properties"), parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     section_ = new ui::components::Section(QStringLiteral("text"), this);
