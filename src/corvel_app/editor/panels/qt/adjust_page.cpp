@@ -54,9 +54,7 @@ class AdjustmentChip : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
+        const QPainterPath path = rounded_box(p, *this);
         p.fillPath(path, role(ui::pal::sunken_fill));
         if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
         if (isDown()) p.fillPath(path, role(ui::pal::pressed_overlay));

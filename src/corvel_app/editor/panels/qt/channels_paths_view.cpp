@@ -51,9 +51,7 @@ class Row : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
+        const QPainterPath path = rounded_box(p, *this);
         if (chosen_) p.fillPath(path, role(ui::pal::accent_tint));
         if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
         int text_left = 10;

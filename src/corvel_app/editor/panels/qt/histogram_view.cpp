@@ -42,9 +42,7 @@ class HistogramView::Box : public QWidget {
     void paintEvent(QPaintEvent*) override {
         if (!shown_) return;  // the empty box: nothing until a histogram of this picture comes
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath well;
-        well.addRoundedRect(QRectF(rect()), 6, 6);
+        const QPainterPath well = rounded_box(p, *this);
         p.fillPath(well, role(ui::pal::sunken_fill));
         p.setClipPath(well);
         std::vector<QColor> colours;

@@ -55,9 +55,7 @@ class HistoryRow : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
+        const QPainterPath path = rounded_box(p, *this);
         if (look_ == Look::current) p.fillPath(path, role(ui::pal::accent_tint));
         if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
         p.setPen(role(look_ == Look::undone    ? ui::pal::faint_text
