@@ -2,6 +2,7 @@
 // corrections of the Image menu.
 #include <algorithm>
 #include <limits>
+#include <variant>
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/tasks/layer_ops.h"
@@ -43,112 +44,126 @@ Layer empty_group(std::string name) {
     return Layer::make(0, std::move(name), raster::LayerKind(raster::GroupContent{}));
 }
 
-void new_layer(Editor& e, bool group) {
+// What an edit of a copy of the picture ends in: a step with `active` as the active layer
+// (none: the active layer stays), a refusal in a toast, or nothing at all.
+struct Commit {
+    std::optional<std::uint32_t> active;
+};
+struct Leave {};
+using Outcome = std::variant<Commit, EditRefusal, Leave>;
+
+// The edits of the active layer: `edit` changes a copy of the picture, given the layer's id.
+template <class Edit>
+void edit_active(Editor& e, std::string_view label, Edit edit) {
     auto a = active(e);
     if (!a) return;
     Document doc = a.tab->document().shallow_clone();
+    const Outcome out = edit(doc, a.id);
+    if (const auto* why = std::get_if<EditRefusal>(&out)) return e.show_refusal(*why);
+    if (const auto* done = std::get_if<Commit>(&out))
+        commit(e, label, std::move(doc), done->active);
+}
+
+// The refusal of an edit that failed, else a step with the active layer kept.
+template <class R>
+Outcome kept_or_refused(const R& result) {
+    if (!result) return result.error();
+    return Commit{};
+}
+
+void new_layer(Editor& e, bool group) {
     const std::string label(group ? l10n::command_texts().group : l10n::menu().new_layer);
-    Layer layer;
-    if (group) {
-        layer = empty_group(std::string(l10n::command_texts().group));
-    } else {
-        std::string name =
-            l10n::fill_placeholders(l10n::files().layer_numbered,
-                                    {{"n", std::to_string(raster::layer_count(doc.layers) + 1)}});
-        layer = Layer::make(0, std::move(name),
-                            raster::PixelContent{raster::TiledImage::new_layer_image(
-                                doc.pool, doc.mode, doc.depth)});
-    }
-    const std::uint32_t id = ops::insert_layer(doc, a.id, std::move(layer));
-    commit(e, label, std::move(doc), id);
+    edit_active(e, label, [group](Document& doc, std::uint32_t id) -> Outcome {
+        Layer layer;
+        if (group) {
+            layer = empty_group(std::string(l10n::command_texts().group));
+        } else {
+            std::string name = l10n::fill_placeholders(
+                l10n::files().layer_numbered,
+                {{"n", std::to_string(raster::layer_count(doc.layers) + 1)}});
+            layer = Layer::make(0, std::move(name),
+                                raster::PixelContent{raster::TiledImage::new_layer_image(
+                                    doc.pool, doc.mode, doc.depth)});
+        }
+        return Commit{ops::insert_layer(doc, id, std::move(layer))};
+    });
 }
 
 void duplicate_layer(Editor& e) {
-    auto a = active(e);
-    if (!a) return;
-    const std::string label(l10n::menu().duplicate_layer);
-    Document doc = a.tab->document().shallow_clone();
-    const Layer* source = raster::find_layer_by_id(doc, a.id);
-    const auto path = raster::find_layer_path(doc.layers, a.id);
-    if (!source || !path || path->empty()) return e.show_refusal(EditRefusal::choose_layer_first);
-    raster::LayerList copy{source->clone()};
-    raster::renumber_layer_ids(copy, doc.next_layer_id);
-    copy[0].name = duplicate_layer_name(source->name);
-    raster::LayerList* list = &doc.layers;
-    for (std::size_t i = 0; i + 1 < path->size(); ++i) list = (*list)[(*path)[i]].children();
-    const std::uint32_t id = copy[0].id;
-    list->insert(list->begin() + std::ptrdiff_t(path->back() + 1), std::move(copy[0]));
-    commit(e, label, std::move(doc), id);
+    edit_active(e, l10n::menu().duplicate_layer, [](Document& doc, std::uint32_t id) -> Outcome {
+        const Layer* source = raster::find_layer_by_id(doc, id);
+        const auto path = raster::find_layer_path(doc.layers, id);
+        if (!source || !path || path->empty()) return EditRefusal::choose_layer_first;
+        raster::LayerList copy{source->clone()};
+        raster::renumber_layer_ids(copy, doc.next_layer_id);
+        copy[0].name = duplicate_layer_name(source->name);
+        raster::LayerList* list = &doc.layers;
+        for (std::size_t i = 0; i + 1 < path->size(); ++i) list = (*list)[(*path)[i]].children();
+        const std::uint32_t made = copy[0].id;
+        list->insert(list->begin() + std::ptrdiff_t(path->back() + 1), std::move(copy[0]));
+        return Commit{made};
+    });
 }
 
 void delete_layer(Editor& e) {
-    auto a = active(e);
-    if (!a) return;
-    const std::string label(l10n::menu().delete_layer);
-    Document doc = a.tab->document().shallow_clone();
-    if (auto r = ops::delete_layer(doc, a.id); !r) return e.show_refusal(r.error());
-    commit(e, label, std::move(doc));
+    edit_active(e, l10n::menu().delete_layer, [](Document& doc, std::uint32_t id) {
+        return kept_or_refused(ops::delete_layer(doc, id));
+    });
 }
 
 void group_layers(Editor& e) {
-    auto a = active(e);
-    if (!a) return;
-    const std::string label(l10n::command_texts().group);
-    Document doc = a.tab->document().shallow_clone();
-    const auto path = raster::find_layer_path(doc.layers, a.id);
-    if (!path || path->empty()) return;
-    const auto parent = ops::parent_group_id(doc, a.id);
-    std::optional<Layer> taken = doc.remove_layer(a.id);
-    if (!taken) return;
-    Layer group = empty_group(std::string(l10n::command_texts().group));
-    group.id = doc.next_layer_id++;
-    std::get<raster::GroupContent>(group.kind).children.push_back(std::move(*taken));
-    raster::LayerList* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
-    const std::uint32_t id = group.id;
-    list->insert(list->begin() + std::ptrdiff_t(std::min(path->back(), list->size())),
-                 std::move(group));
-    commit(e, label, std::move(doc), id);
+    edit_active(e, l10n::command_texts().group, [](Document& doc, std::uint32_t id) -> Outcome {
+        const auto path = raster::find_layer_path(doc.layers, id);
+        if (!path || path->empty()) return Leave{};
+        const auto parent = ops::parent_group_id(doc, id);
+        std::optional<Layer> taken = doc.remove_layer(id);
+        if (!taken) return Leave{};
+        Layer group = empty_group(std::string(l10n::command_texts().group));
+        group.id = doc.next_layer_id++;
+        std::get<raster::GroupContent>(group.kind).children.push_back(std::move(*taken));
+        raster::LayerList* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
+        const std::uint32_t made = group.id;
+        list->insert(list->begin() + std::ptrdiff_t(std::min(path->back(), list->size())),
+                     std::move(group));
+        return Commit{made};
+    });
 }
 
 void ungroup(Editor& e) {
-    auto a = active(e);
-    if (!a) return;
-    const std::string label(l10n::menu().ungroup);
-    Document doc = a.tab->document().shallow_clone();
-    const auto path = raster::find_layer_path(doc.layers, a.id);
-    const Layer* layer = raster::find_layer_by_id(doc, a.id);
-    if (!path || path->empty() || !layer) return e.show_refusal(EditRefusal::choose_layer_first);
-    if (!layer->is_group()) return e.show_refusal(EditRefusal::nothing_to_change);
-    const auto parent = ops::parent_group_id(doc, a.id);
-    Layer group = *doc.remove_layer(a.id);
-    raster::LayerList* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
-    raster::LayerList& children = *group.children();
-    list->insert(list->begin() + std::ptrdiff_t(std::min(path->back(), list->size())),
-                 std::make_move_iterator(children.begin()),
-                 std::make_move_iterator(children.end()));
-    commit(e, label, std::move(doc));
+    edit_active(e, l10n::menu().ungroup, [](Document& doc, std::uint32_t id) -> Outcome {
+        const auto path = raster::find_layer_path(doc.layers, id);
+        const Layer* layer = raster::find_layer_by_id(doc, id);
+        if (!path || path->empty() || !layer) return EditRefusal::choose_layer_first;
+        if (!layer->is_group()) return EditRefusal::nothing_to_change;
+        const auto parent = ops::parent_group_id(doc, id);
+        Layer group = *doc.remove_layer(id);
+        raster::LayerList* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
+        raster::LayerList& children = *group.children();
+        list->insert(list->begin() + std::ptrdiff_t(std::min(path->back(), list->size())),
+                     std::make_move_iterator(children.begin()),
+                     std::make_move_iterator(children.end()));
+        return Commit{};
+    });
 }
 
 // +1 forward, -1 backward; `to_end` moves all the way.
 void arrange(Editor& e, int direction, bool to_end) {
-    auto a = active(e);
-    if (!a) return;
-    const std::string label(l10n::command_texts().arrange);
-    Document doc = a.tab->document().shallow_clone();
-    const auto n = std::int64_t(ops::sibling_layers(doc, a.id).size());
-    if (!doc.move_layer(a.id, direction * (to_end ? n : 1)))
-        return e.show_refusal(EditRefusal::nothing_to_change);
-    commit(e, label, std::move(doc));
+    edit_active(e, l10n::command_texts().arrange,
+                [direction, to_end](Document& doc, std::uint32_t id) -> Outcome {
+                    const auto n = std::int64_t(ops::sibling_layers(doc, id).size());
+                    if (!doc.move_layer(id, direction * (to_end ? n : 1)))
+                        return EditRefusal::nothing_to_change;
+                    return Commit{};
+                });
 }
 
 void merge_down(Editor& e) {
-    auto a = active(e);
-    if (!a) return;
-    const std::string label(l10n::command_texts().merge_down);
-    Document doc = a.tab->document().shallow_clone();
-    auto r = merge_layer_down(doc, a.id);
-    if (!r) return e.show_refusal(r.error());
-    commit(e, label, std::move(doc), r.value());
+    edit_active(e, l10n::command_texts().merge_down,
+                [](Document& doc, std::uint32_t id) -> Outcome {
+                    auto r = merge_layer_down(doc, id);
+                    if (!r) return r.error();
+                    return Commit{r.value()};
+                });
 }
 
 void merge_visible(Editor& e) {
@@ -188,12 +203,9 @@ void flatten(Editor& e) {
 }
 
 void rasterize(Editor& e) {
-    auto a = active(e);
-    if (!a) return;
-    const std::string label(l10n::command_texts().turn_into_pixels);
-    Document doc = a.tab->document().shallow_clone();
-    if (auto r = ops::rasterize_layer(doc, a.id); !r) return e.show_refusal(r.error());
-    commit(e, label, std::move(doc));
+    edit_active(e, l10n::command_texts().turn_into_pixels, [](Document& doc, std::uint32_t id) {
+        return kept_or_refused(ops::rasterize_layer(doc, id));
+    });
 }
 
 // Moves the layer's pixels to the middle of the picture across or down, as the step "Centre"

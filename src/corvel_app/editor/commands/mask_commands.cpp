@@ -41,33 +41,33 @@ void apply_mask(Editor& e) {
     e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
 }
 
-// Deleting a mask does not ask the layer's lock: the mask is not the layer's pixels.
-void delete_mask(Editor& e) {
+// Changes the active layer's mask on a copy of the picture and commits it as `label`, redrawing
+// `changed`; without a layer or a mask it says so. The layer's lock is not asked: the mask is
+// not the layer's pixels.
+template <class Change>
+void edit_active_mask(Editor& e, l10n::Text label, std::optional<IntRect> changed, Change change) {
     Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
-    const std::string label(l10n::menu().delete_mask);
     Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(*tab->active_layer);
     if (!layer) return e.show_refusal(EditRefusal::choose_layer_first);
     if (!layer->mask) return e.show_refusal(EditRefusal::nothing_to_change);
-    layer->mask.reset();
-    e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
+    change(*layer);
+    e.commit_document(std::string(label), std::move(doc), {tab->active_layer, tab->selection},
+                      changed);
+}
+
+void delete_mask(Editor& e) {
+    edit_active_mask(e, l10n::menu().delete_mask, std::nullopt,
+                     [](raster::Layer& layer) { layer.mask.reset(); });
 }
 
 }  // namespace
 
 void toggle_mask_link(Editor& e) {
-    Editor::Tab* tab = e.current_tab();
-    if (!tab || !tab->active_layer) return;
-    const std::string label(l10n::command_extra().link_mask);
-    Document doc = tab->document().shallow_clone();
-    raster::Layer* layer = doc.layer_by_id_mut(*tab->active_layer);
-    if (!layer) return e.show_refusal(EditRefusal::choose_layer_first);
-    if (!layer->mask) return e.show_refusal(EditRefusal::nothing_to_change);
-    layer->mask->linked = !layer->mask->linked;
     // The pixels do not change: nothing needs drawing again.
-    e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection},
-                      IntRect{0, 0, 1, 1});
+    edit_active_mask(e, l10n::command_extra().link_mask, IntRect{0, 0, 1, 1},
+                     [](raster::Layer& layer) { layer.mask->linked = !layer.mask->linked; });
 }
 
 void add_mask_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {

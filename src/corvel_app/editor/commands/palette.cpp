@@ -65,8 +65,8 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
-std::string normalize_palette_text(std::string_view text) {
-    // The full lower-case mapping works on UTF-16 (ICU); unreadable bytes become U+FFFD.
+std::string lower_case(std::string_view text) {
+    // The full mapping works on UTF-16 (ICU); unreadable bytes become U+FFFD.
     std::vector<UChar> wide(text.size() * 2 + 1);
     std::int32_t wide_len = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -75,14 +75,33 @@ std::string normalize_palette_text(std::string_view text) {
     if (U_FAILURE(status)) return std::string(text);
     std::vector<UChar> lower(std::size_t(wide_len) * 3 + 1);
     status = U_ZERO_ERROR;
-    const std::int32_t lower_len =
+    const std::int32_t n =
         u_strToLower(lower.data(), std::int32_t(lower.size()), wide.data(), wide_len, "", &status);
     if (U_FAILURE(status)) return std::string(text);
+    std::string out(std::size_t(n) * 3 + 1, '\0');
+    std::int32_t out_len = 0;
+    status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), std::int32_t(out.size()), &out_len, lower.data(), n, &status);
+    if (U_FAILURE(status)) return std::string(text);
+    out.resize(std::size_t(out_len));
+    return out;
+}
+
+std::string normalize_palette_text(std::string_view text) {
+    const std::string lower = lower_case(text);
+    const auto* p = reinterpret_cast<const uint8_t*>(lower.data());
+    const std::int32_t lower_len = std::int32_t(lower.size());
     std::string out;
-    out.reserve(std::size_t(lower_len));
+    out.reserve(lower.size());
     for (std::int32_t i = 0; i < lower_len;) {
+        const std::int32_t at = i;
         UChar32 c;
-        U16_NEXT(lower.data(), i, lower_len, c);
+        U8_NEXT(p, i, lower_len, c);
+        // Only a failed mapping hands back bytes that are not UTF-8: those stay as they are.
+        if (c < 0) {
+            out.append(lower, std::size_t(at), std::size_t(i - at));
+            continue;
+        }
         c = fold_accent(c);
         char bytes[4];
         std::int32_t n = 0;

@@ -25,5 +25,7 @@ std::vector<PaletteEntry> palette_entries();
 // The search key: Unicode full lower-case mapping, then the 36 accented letters of the
 // languages folded to their base letters (à á â ä ă → a …); ß, ø, ř and the rest stay.
 std::string normalize_palette_text(std::string_view text);
+// Full Unicode lower-case mapping; bytes that are not UTF-8 read as U+FFFD.
+std::string lower_case(std::string_view text);
 
 }  // namespace corvel_app::editor::commands

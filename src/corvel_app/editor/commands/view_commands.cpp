@@ -4,6 +4,7 @@
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/tasks/filter_step.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/filters/catalogue.h"
 #include "corvel_app/ops/filters/engine.h"
@@ -56,13 +57,7 @@ void repeat_filter(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer || !e.services().executor) return;
     const raster::Document& doc = tab->document();
-    ops::filters::FilterColours colours{
-        ops::rgb_to_mode_colour(doc.profile, doc.mode,
-                                {e.tool_state().main_colour().r, e.tool_state().main_colour().g,
-                                 e.tool_state().main_colour().b}),
-        ops::rgb_to_mode_colour(doc.profile, doc.mode,
-                                {e.tool_state().second_colour().r, e.tool_state().second_colour().g,
-                                 e.tool_state().second_colour().b})};
+    ops::filters::FilterColours colours = tasks::filter_colours(e, doc);
     const bool edit_mask = tab->mask_editing;
     if (e.recording) e.recording->push_back(actions::step::Filter{*e.last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));
@@ -70,16 +65,7 @@ void repeat_filter(Editor& e) {
     e.refresh_canvas(std::nullopt);
     e.show_toast(ToastRequest{
         l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}), false, {}, {}});
-    auto op = std::make_shared<const tasks::StepFunction>(
-        [filter, colours, edit_mask](
-            raster::Document& d,
-            const tasks::StepContext& context) -> ops::EditResult<tasks::StepOutcome> {
-            if (!context.active_layer) return common::err(EditRefusal::choose_layer_first);
-            const Selection* selection = context.selection ? &*context.selection : nullptr;
-            LUMARA_TRY(ops::filters::apply_filter_to_layer(d, *context.active_layer, edit_mask,
-                                                           selection, filter, colours));
-            return tasks::StepOutcome{};
-        });
+    auto op = tasks::filter_step_operation(filter, std::move(colours), edit_mask);
     const bool noise = filter.kind == 10;
     std::weak_ptr<Editor> weak = e.weak_from_this();
     command_step_jobs(e).launch(tab->id, label, std::move(op), [weak, noise] {

@@ -4,6 +4,8 @@
 
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/panels/step_labels.h"
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/local_adjust.h"
 #include "corvel_app/ops/tile_ops.h"
@@ -49,16 +51,9 @@ void commit_adjustment(Editor& editor, std::uint32_t layer_id, const records::Ad
     raster::Layer* layer = doc.layer_by_id_mut(layer_id);
     if (!adjustment_of(layer)) return refuse(editor, l10n::edit().choose_layer_first);
     set_content(*layer, a);
-    tab->commit_coalesced_step(coalescing_key(adjustment_control, layer_id),
-                               std::string(l10n::adjust_rows().adjust_step), std::move(doc),
-                               std::nullopt, editor.now());
-    editor.preview_document.reset();
-    // Through the canvas port when there is one, which also repaints the canvas widget.
-    if (CanvasPort* port = editor.canvas_port())
-        port->refresh(std::nullopt);
-    else
-        editor.refresh_canvas(std::nullopt);
-    editor.refresh_window();
+    tasks::commit_coalesced_layer_change(editor, *tab, coalescing_key(adjustment_control, layer_id),
+                                         std::string(l10n::adjust_rows().adjust_step),
+                                         std::move(doc));
 }
 
 ops::Local to_ops(const actions::Local& l) {
@@ -157,15 +152,7 @@ void layer_curve_edited(Editor& editor, std::uint32_t layer_id,
 std::string adjustment_step_label(const AnyAdjustment& value) {
     if (const auto* a = std::get_if<records::Adjustment>(&value))
         return std::string(adjustment_display_name(panels::adjustment_name_index(*a)));
-    const auto& t = l10n::actions();
-    switch (std::get<actions::Local>(value).index()) {
-        case 0:
-            return std::string(t.layer_selective_color);
-        case 1:
-            return std::string(t.layer_shadows_highlights);
-        default:
-            return std::string(t.layer_replace_color);
-    }
+    return panels::local_label(std::get<actions::Local>(value));
 }
 
 tasks::StepOperation adjustment_step_operation(const AnyAdjustment& value, bool as_layer) {

@@ -69,37 +69,33 @@ struct ActionJobs {
 
 // White space at either end, ASCII and the Unicode spaces, in UTF-8.
 std::string_view trim_spaces(std::string_view s) {
-    static constexpr std::array<std::string_view, 17> wide{
+    static constexpr std::array<std::string_view, 19> wide{
         "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
         "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
         "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
-        "\xE2\x80\xA9", "\xE3\x80\x80"};
-    static constexpr std::array<std::string_view, 2> more{"\xE2\x80\xAF", "\xE2\x81\x9F"};
-    const auto cut_front = [&](std::string_view& t) {
-        if (!t.empty() && (t[0] == ' ' || (t[0] >= '\t' && t[0] <= '\r'))) {
-            t.remove_prefix(1);
-            return true;
+        "\xE2\x80\xA9", "\xE3\x80\x80", "\xE2\x80\xAF", "\xE2\x81\x9F"};
+    // One space off the front (or the back): true when there was one.
+    const auto cut = [&](std::string_view& t, bool front) {
+        const auto at_end = [&](std::string_view w) {
+            return front ? t.starts_with(w) : t.ends_with(w);
+        };
+        const auto drop = [&](std::size_t n) {
+            if (front)
+                t.remove_prefix(n);
+            else
+                t.remove_suffix(n);
+        };
+        if (!t.empty()) {
+            const char c = front ? t.front() : t.back();
+            if (c == ' ' || (c >= '\t' && c <= '\r')) return drop(1), true;
         }
         for (auto w : wide)
-            if (t.starts_with(w)) return t.remove_prefix(w.size()), true;
-        for (auto w : more)
-            if (t.starts_with(w)) return t.remove_prefix(w.size()), true;
+            if (at_end(w)) return drop(w.size()), true;
         return false;
     };
-    const auto cut_back = [&](std::string_view& t) {
-        if (!t.empty() && (t.back() == ' ' || (t.back() >= '\t' && t.back() <= '\r'))) {
-            t.remove_suffix(1);
-            return true;
-        }
-        for (auto w : wide)
-            if (t.ends_with(w)) return t.remove_suffix(w.size()), true;
-        for (auto w : more)
-            if (t.ends_with(w)) return t.remove_suffix(w.size()), true;
-        return false;
-    };
-    while (cut_front(s)) {
+    while (cut(s, true)) {
     }
-    while (cut_back(s)) {
+    while (cut(s, false)) {
     }
     return s;
 }

@@ -32,36 +32,40 @@ void refuse(Editor& e, std::string_view text) {
     e.refresh_window();
 }
 
-// Runs `change` on the found layer of a copy of the shown step and commits it as `label`;
+// Runs `change` on the found layer of a copy of the shown step and hands the copy to `commit`;
 // `change` may refuse with a text, and then nothing is committed.
-template <class Change>
-void edit_layer(Editor& e, std::uint32_t id, std::string_view label, Change change,
-                std::optional<IntRect> changed = std::nullopt) {
+template <class Change, class Commit>
+void edit_found_layer(Editor& e, std::uint32_t id, Change change, Commit commit) {
     Editor::Tab* tab = e.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(id);
     if (!layer) return refuse(e, l10n::edit().choose_layer_first);
     if (std::optional<std::string_view> refusal = change(doc, *layer)) return refuse(e, *refusal);
-    e.commit_document(std::string(label), std::move(doc), {tab->active_layer, tab->selection},
-                      changed);
+    commit(*tab, std::move(doc));
+}
+
+// The change committed as `label`.
+template <class Change>
+void edit_layer(Editor& e, std::uint32_t id, std::string_view label, Change change,
+                std::optional<IntRect> changed = std::nullopt) {
+    edit_found_layer(e, id, change, [&](Editor::Tab& tab, raster::Document doc) {
+        e.commit_document(std::string(label), std::move(doc), {tab.active_layer, tab.selection},
+                          changed);
+    });
 }
 
 // The same, merged with the same control's changes of this layer in the last 0.6 s.
 template <class Change>
 void edit_layer_coalesced(Editor& e, std::uint32_t id, std::uint32_t control,
                           std::string_view label, Change change) {
-    Editor::Tab* tab = e.current_tab();
-    if (!tab) return;
-    raster::Document doc = tab->document().shallow_clone();
-    raster::Layer* layer = doc.layer_by_id_mut(id);
-    if (!layer) return refuse(e, l10n::edit().choose_layer_first);
-    if (std::optional<std::string_view> refusal = change(doc, *layer)) return refuse(e, *refusal);
-    tab->commit_coalesced_step(coalescing_key(control, id), std::string(label), std::move(doc),
-                               std::nullopt, e.now());
-    e.preview_document.reset();
-    e.refresh_canvas(std::nullopt);
-    e.refresh_window();
+    edit_found_layer(e, id, change, [&](Editor::Tab& tab, raster::Document doc) {
+        tab.commit_coalesced_step(coalescing_key(control, id), std::string(label), std::move(doc),
+                                  std::nullopt, e.now());
+        e.preview_document.reset();
+        e.refresh_canvas(std::nullopt);
+        e.refresh_window();
+    });
 }
 
 using Maybe = std::optional<std::string_view>;
@@ -83,6 +87,17 @@ const F* fill_of(const raster::Layer& l) {
 }
 void set_fill(raster::Layer& l, raster::Fill fill) {
     l.kind = raster::FillContent{std::make_shared<const raster::Fill>(std::move(fill))};
+}
+// Puts in a copy of the layer's fill of kind F that `change` edited; a layer without such a
+// fill, or a change that declines (false), leaves the layer as it is. Fills are shared between
+// steps, so they are never edited in place.
+template <class F, class Change>
+Maybe change_fill(raster::Layer& l, Change change) {
+    const F* fill = fill_of<F>(l);
+    if (!fill) return std::nullopt;
+    F changed = *fill;
+    if (change(changed)) set_fill(l, std::move(changed));
+    return std::nullopt;
 }
 
 bool contains(const raster::Layer& group, std::uint32_t id) {
@@ -190,37 +205,35 @@ void set_gradient_colour(Editor& editor, std::uint32_t id, bool last, std::uint8
                          std::uint8_t g, std::uint8_t b) {
     edit_layer(editor, id, l10n::layers_panel().change_fill,
                [&](raster::Document& doc, raster::Layer& l) -> Maybe {
-                   const auto* gradient = fill_of<raster::Gradient>(l);
-                   if (!gradient || gradient->stops.empty()) return std::nullopt;
-                   raster::Gradient changed = *gradient;
-                   (last ? changed.stops.back() : changed.stops.front()).color =
-                       mode_colour(doc, r, g, b);
-                   set_fill(l, std::move(changed));
-                   return std::nullopt;
+                   return change_fill<raster::Gradient>(l, [&](raster::Gradient& changed) {
+                       if (changed.stops.empty()) return false;
+                       (last ? changed.stops.back() : changed.stops.front()).color =
+                           mode_colour(doc, r, g, b);
+                       return true;
+                   });
                });
 }
 
 void set_gradient_angle(Editor& editor, std::uint32_t id, float degrees) {
     edit_layer_coalesced(editor, id, gradient_angle_control, l10n::layers_panel().change_fill,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
-                             const auto* gradient = fill_of<raster::Gradient>(l);
-                             if (!gradient || !std::isfinite(degrees)) return std::nullopt;
-                             raster::Gradient changed = *gradient;
-                             changed.angle = std::clamp(degrees, -180.0f, 180.0f);
-                             set_fill(l, std::move(changed));
-                             return std::nullopt;
+                             return change_fill<raster::Gradient>(l, [&](raster::Gradient& g) {
+                                 if (!std::isfinite(degrees)) return false;
+                                 g.angle = std::clamp(degrees, -180.0f, 180.0f);
+                                 return true;
+                             });
                          });
 }
 
 void set_pattern_scale(Editor& editor, std::uint32_t id, float percent) {
     edit_layer_coalesced(editor, id, pattern_scale_control, l10n::layers_panel().change_fill,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
-                             const auto* pattern = fill_of<raster::PatternFill>(l);
-                             if (!pattern || !std::isfinite(percent)) return std::nullopt;
-                             raster::PatternFill changed = *pattern;
-                             changed.scale = std::clamp(percent, 10.0f, 1000.0f) / 100.0f;
-                             set_fill(l, std::move(changed));
-                             return std::nullopt;
+                             return change_fill<raster::PatternFill>(
+                                 l, [&](raster::PatternFill& p) {
+                                     if (!std::isfinite(percent)) return false;
+                                     p.scale = std::clamp(percent, 10.0f, 1000.0f) / 100.0f;
+                                     return true;
+                                 });
                          });
 }
 

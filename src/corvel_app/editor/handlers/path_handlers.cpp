@@ -100,38 +100,46 @@ void rename_path(Editor& editor, std::string_view row_id, std::string_view name)
     commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_rename_path);
 }
 
-void new_path(Editor& editor) {
+namespace {
+
+// Adds a saved path made by `make` from the picture's extra data (none: refused as nothing to
+// change) as step `label`, and selects it; at most `max_saved_paths` are kept.
+template <class Make>
+void add_saved_path(Editor& editor, l10n::Text label, Make make) {
     Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
+    std::optional<records::SavedPath> made = make(*extra);
+    if (!made) return editor.refuse_edit(ops::EditRefusal::nothing_to_change);
     if (extra->paths.size() >= max_saved_paths)
         return editor.refuse_edit(ops::EditRefusal::too_large);
     const std::size_t index = extra->paths.size();
-    extra->paths.push_back({next_path_name(extra->paths), ""});
-    if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_new_path)) return;
+    extra->paths.push_back(std::move(*made));
+    if (!commit_extra(editor, std::move(doc), *extra, label)) return;
     editor.current_tab()->selected_path = index;
     editor.selected_anchors.clear();
     editor.refresh_window();
 }
 
+}  // namespace
+
+void new_path(Editor& editor) {
+    add_saved_path(editor, l10n::draw_tools().step_new_path,
+                   [](records::DocExtra& extra) -> std::optional<records::SavedPath> {
+                       return records::SavedPath{next_path_name(extra.paths), ""};
+                   });
+}
+
 void save_work_path(Editor& editor) {
-    Editor::Tab* tab = editor.current_tab();
-    if (!tab) return;
-    raster::Document doc = tab->document().shallow_clone();
-    auto extra = extra_or_refuse(editor, doc);
-    if (!extra) return;
-    if (!extra->work_path) return editor.refuse_edit(ops::EditRefusal::nothing_to_change);
-    if (extra->paths.size() >= max_saved_paths)
-        return editor.refuse_edit(ops::EditRefusal::too_large);
-    const std::size_t index = extra->paths.size();
-    extra->paths.push_back({next_path_name(extra->paths), *extra->work_path});
-    extra->work_path.reset();
-    if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_save_path)) return;
-    editor.current_tab()->selected_path = index;
-    editor.selected_anchors.clear();
-    editor.refresh_window();
+    add_saved_path(editor, l10n::draw_tools().step_save_path,
+                   [](records::DocExtra& extra) -> std::optional<records::SavedPath> {
+                       if (!extra.work_path) return std::nullopt;
+                       records::SavedPath path{next_path_name(extra.paths), *extra.work_path};
+                       extra.work_path.reset();
+                       return path;
+                   });
 }
 
 void draw_a_path(Editor& editor) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "corvel_app/editor/handlers/preview.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/files_texts.h"
 #include "l10n/picture_io_texts.h"
@@ -17,17 +18,23 @@ namespace corvel_app::editor::handlers {
 namespace fs = std::filesystem;
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 bool same_profile(const raster::Document& a, const raster::Document& b) {
     const auto pa = raster::profile_or_default_for_mode(a.profile, a.mode);
     const auto pb = raster::profile_or_default_for_mode(b.profile, b.mode);
     if (pa == pb) return true;
     return pa && pb && pa->same_as(*pb);
+}
+
+// A document of `d`'s pool, size, mode, depth and profile with no layers.
+raster::Document without_layers(const raster::Document& d) {
+    raster::Document out;
+    out.pool = d.pool;
+    out.width = d.width;
+    out.height = d.height;
+    out.mode = d.mode;
+    out.depth = d.depth;
+    out.profile = d.profile;
+    return out;
 }
 
 }  // namespace
@@ -39,13 +46,7 @@ PlaceOutcome placed_layer(raster::Document decoded, raster::SharedBytes bytes, s
     // different as a profile and none (a wide-gamut photo keeps its colours in an sRGB picture).
     if (decoded.mode != target.mode || decoded.depth != target.depth ||
         !same_profile(decoded, target)) {
-        raster::Document flat;
-        flat.pool = decoded.pool;
-        flat.width = decoded.width;
-        flat.height = decoded.height;
-        flat.mode = decoded.mode;
-        flat.depth = decoded.depth;
-        flat.profile = decoded.profile;
+        raster::Document flat = without_layers(decoded);
         flat.layers.push_back(raster::Layer::make(1, name, raster::PixelContent{std::move(image)}));
         flat.next_layer_id = 2;
         auto converted = raster::change_mode(flat, target.mode, target.depth, target.profile);
@@ -59,13 +60,7 @@ PlaceOutcome placed_layer(raster::Document decoded, raster::SharedBytes bytes, s
     decoded = raster::Document{};
 
     // The fit is worked out on a canvas of the target's size holding only the new layer.
-    raster::Document canvas;
-    canvas.pool = target.pool;
-    canvas.width = target.width;
-    canvas.height = target.height;
-    canvas.mode = target.mode;
-    canvas.depth = target.depth;
-    canvas.profile = target.profile;
+    raster::Document canvas = without_layers(target);
     const raster::Rect b = image.content_bounds();
     canvas.layers.push_back(raster::Layer::make(
         1, name,
@@ -107,7 +102,7 @@ PlaceOutcome placed_layer_from_file(const fs::path& path, const raster::Document
     const fs::path file_name = path.filename();
     if (file_name.empty() || file_name == "." || file_name == "..")
         name = std::string(l10n::files().placed_picture);
-    const std::string ext = lower(shell::file_extension(path).value_or(""));
+    const std::string ext = lower_extension(path);
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*read));
     return placed_layer_from_bytes(std::move(bytes), ext, std::move(name), target);
 }

@@ -15,12 +15,6 @@ namespace corvel_app::editor::handlers {
 namespace fs = std::filesystem;
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 std::optional<raster::Document> decode_for_preview(std::span<const std::uint8_t> bytes,
                                                    const std::string& ext) {
     // Its own pool: a preview never takes memory from the open documents.
@@ -33,13 +27,20 @@ std::optional<raster::Document> decode_for_preview(std::span<const std::uint8_t>
 
 }  // namespace
 
+std::string lower_extension(const fs::path& path) {
+    std::string ext = shell::file_extension(path).value_or("");
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return ext;
+}
+
 std::optional<std::vector<std::uint8_t>> load_picture_preview(const fs::path& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec || size > preview_file_limit) return std::nullopt;
     auto read = shell::read_file_limited(path, preview_file_limit);
     if (!read) return std::nullopt;
-    const std::string ext = lower(shell::file_extension(path).value_or(""));
+    const std::string ext = lower_extension(path);
     if ((ext == "jpeg" || ext == "jpg" || ext == "png") && read->size() <= preview_as_is_limit)
         return std::move(*read);
     try {

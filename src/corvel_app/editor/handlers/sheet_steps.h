@@ -7,6 +7,7 @@
 
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/tasks/filter_step.h"
 #include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
 #include "corvel_app/ops/filters/catalogue.h"
@@ -16,12 +17,10 @@
 
 namespace corvel_app::editor::handlers {
 
-// The filter on the snapshot's active layer (its mask with `edit_mask`) inside its selection;
-// "Choose a layer first." without an active layer, the engine's refusals passed on.
-tasks::StepOperation filter_step_operation(ops::filters::AnyFilter filter,
-                                           ops::filters::FilterColours colours, bool edit_mask);
-// The editor's main and second colour in the picture's colour mode.
-ops::filters::FilterColours filter_colours(const Editor& editor, const raster::Document& doc);
+// The filter on the snapshot's active layer and the colours it paints with
+// (tasks/filter_step.h, where Repeat Last Filter reaches them too).
+using tasks::filter_colours;
+using tasks::filter_step_operation;
 
 // The numeric sheet's outline and move-and-turn.
 //

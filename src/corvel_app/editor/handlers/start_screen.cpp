@@ -1,12 +1,12 @@
 #include "corvel_app/editor/handlers/start_screen.h"
 
 #include <algorithm>
-#include "corvel_app/editor/editor.h"
 
-#include "l10n/edit_texts.h"
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/files.h"
+
 #include "l10n/home_texts.h"
 #include "l10n/start_task_texts.h"
-#include "raster/tiled_image.h"
 
 namespace corvel_app::editor::handlers {
 
@@ -38,77 +38,95 @@ std::string preset_name(const SizePreset& preset) {
 }
 
 std::string preset_size_text(const SizePreset& preset) {
-    return std::to_string(preset.width) + " \u00d7 " + std::to_string(preset.height) + " px";
+    return pixel_size_text(preset.width, preset.height);
+}
+
+std::string pixel_size_text(std::uint32_t width, std::uint32_t height) {
+    return std::to_string(width) + " \u00d7 " + std::to_string(height) + " px";
+}
+
+std::array<std::pair<std::string_view, std::string_view>, 7> sample_picture_texts() {
+    const auto& t = l10n::home();
+    return {{
+        {t.sample_portrait_title, t.sample_portrait_description},
+        {t.sample_fruit_title, t.sample_fruit_description},
+        {t.sample_valley_title, t.sample_valley_description},
+        {t.sample_breakfast_title, t.sample_breakfast_description},
+        {t.sample_old_portrait_title, t.sample_old_portrait_description},
+        {t.sample_oysters_title, t.sample_oysters_description},
+        {t.sample_poster_title, t.sample_poster_description},
+    }};
 }
 
 shell::RunningGuide lesson_guide(std::uint8_t lesson) {
-    const auto& h = l10n::home();
-    const auto& t = l10n::start_tasks();
-    auto step = [](const char* name, l10n::Text label) {
-        return shell::GuideStep{name, std::string(label)};
+    using H = l10n::HomeTexts;
+    using T = l10n::StartTaskTexts;
+    struct Step {
+        const char* name = nullptr;  // none: the lesson has no more steps
+        l10n::Text H::*label = nullptr;
     };
-    shell::RunningGuide g;
-    switch (lesson) {
-        case 0:
-            g = {{step("open", h.step_open_photo), step("select", h.step_select_subject),
-                  step("refine", h.step_check_edge), step("mask", h.step_hide_background),
-                  step("export", h.step_export_png)},
-                 "cut-out",
-                 std::string(t.task_cut_out_title),
-                 {}};
-            break;
-        case 1:
-            g = {{step("open", h.step_open_photo), step("spots", h.step_remove_spots),
-                  step("smooth", h.step_soften_skin), step("tone", h.step_brighten),
-                  step("export", h.step_export_copy)},
-                 "retouch",
-                 std::string(t.task_retouch_title),
-                 {}};
-            break;
-        case 2:
-            g = {{step("place", h.step_place_photo), step("text", h.step_add_text),
-                  step("shape", h.step_add_shape), step("export", h.step_export_copy)},
-                 "social-post",
-                 std::string(t.task_social_post_title),
-                 {}};
-            break;
-        case 3:
-            g = {{step("open", h.step_open_photo), step("size", h.step_picture_size),
-                  step("export", h.step_export_web)},
-                 "resize-web",
-                 std::string(t.task_resize_web_title),
-                 {}};
-            break;
-        case 4:
-            g = {{step("open", h.step_open_photo), step("place", h.step_place_second),
-                  step("mask", h.step_blend_edge), step("export", h.step_export_copy)},
-                 "combine",
-                 std::string(t.task_combine_title),
-                 {}};
-            break;
-        case 5:
-            g = {{step("open", h.step_open_photo), step("text", h.step_add_text),
-                  step("style", h.step_pick_font), step("export", h.step_export_copy)},
-                 "add-text",
-                 std::string(t.task_add_text_title),
-                 {}};
-            break;
-        case 6:
-            g = {{step("open", h.step_open_photo), step("spots", h.step_remove_scratches),
-                  step("tone", h.step_fix_tones), step("noise", h.step_reduce_grain),
-                  step("export", h.step_export_copy)},
-                 "fix-old",
-                 std::string(t.task_fix_old_title),
-                 {}};
-            break;
-        default:
-            g = {{step("place", h.step_place_photos), step("arrange", h.step_arrange),
-                  step("export", h.step_export_copy)},
-                 "collage",
-                 std::string(t.task_collage_title),
-                 {}};
-            break;
-    }
+    struct Lesson {
+        const char* key;
+        l10n::Text T::*title;
+        std::array<Step, 5> steps;
+    };
+    // In the task cards' order; a number past the last is the last.
+    static constexpr Lesson lessons[lesson_count] = {
+        {"cut-out",
+         &T::task_cut_out_title,
+         {{{"open", &H::step_open_photo},
+           {"select", &H::step_select_subject},
+           {"refine", &H::step_check_edge},
+           {"mask", &H::step_hide_background},
+           {"export", &H::step_export_png}}}},
+        {"retouch",
+         &T::task_retouch_title,
+         {{{"open", &H::step_open_photo},
+           {"spots", &H::step_remove_spots},
+           {"smooth", &H::step_soften_skin},
+           {"tone", &H::step_brighten},
+           {"export", &H::step_export_copy}}}},
+        {"social-post",
+         &T::task_social_post_title,
+         {{{"place", &H::step_place_photo},
+           {"text", &H::step_add_text},
+           {"shape", &H::step_add_shape},
+           {"export", &H::step_export_copy}}}},
+        {"resize-web",
+         &T::task_resize_web_title,
+         {{{"open", &H::step_open_photo},
+           {"size", &H::step_picture_size},
+           {"export", &H::step_export_web}}}},
+        {"combine",
+         &T::task_combine_title,
+         {{{"open", &H::step_open_photo},
+           {"place", &H::step_place_second},
+           {"mask", &H::step_blend_edge},
+           {"export", &H::step_export_copy}}}},
+        {"add-text",
+         &T::task_add_text_title,
+         {{{"open", &H::step_open_photo},
+           {"text", &H::step_add_text},
+           {"style", &H::step_pick_font},
+           {"export", &H::step_export_copy}}}},
+        {"fix-old",
+         &T::task_fix_old_title,
+         {{{"open", &H::step_open_photo},
+           {"spots", &H::step_remove_scratches},
+           {"tone", &H::step_fix_tones},
+           {"noise", &H::step_reduce_grain},
+           {"export", &H::step_export_copy}}}},
+        {"collage",
+         &T::task_collage_title,
+         {{{"place", &H::step_place_photos},
+           {"arrange", &H::step_arrange},
+           {"export", &H::step_export_copy}}}},
+    };
+    const Lesson& chosen = lessons[std::min<std::size_t>(lesson, lesson_count - 1)];
+    const auto& h = l10n::home();
+    shell::RunningGuide g{{}, chosen.key, std::string(l10n::start_tasks().*chosen.title), {}};
+    for (const Step& s : chosen.steps)
+        if (s.name) g.steps.push_back({s.name, std::string(h.*s.label)});
     return g;
 }
 
@@ -134,26 +152,9 @@ Tool lesson_tool(std::uint8_t lesson) {
 
 raster::Document white_picture(std::shared_ptr<raster::TilePool> pool, std::uint32_t width,
                                std::uint32_t height, double ppi) {
-    raster::FlatPicture white;
-    white.width = width;
-    white.height = height;
-    white.mode = raster::ColourMode::rgb;
-    white.extra_channels = 1;
-    white.samples = raster::SampleBuffer(raster::SampleDepth::u8, std::size_t(width) * height * 4);
-    std::fill(white.samples.u8().begin(), white.samples.u8().end(), std::uint8_t(255));
-    raster::Document doc;
-    doc.pool = pool;
-    doc.width = width;
-    doc.height = height;
+    raster::Document doc =
+        create_new_picture(std::move(pool), width, height, std::array<float, 3>{1.0f, 1.0f, 1.0f});
     doc.resolution = ppi;
-    doc.mode = raster::ColourMode::rgb;
-    doc.depth = raster::SampleDepth::u8;
-    raster::TiledImage img = raster::TiledImage::from_samples(
-        pool, std::move(white),
-        raster::PlaneLayout{1, raster::ColourMode::rgb, raster::SampleDepth::u8});
-    doc.layers.push_back(raster::Layer::make(1, std::string(l10n::edit().background),
-                                             raster::PixelContent{std::move(img)}));
-    doc.next_layer_id = 2;
     return doc;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "corvel_app/editor/tools/tool_table.h"
@@ -31,6 +32,11 @@ const std::array<SizePreset, 8>& size_presets();
 std::string preset_name(const SizePreset& preset);  // in the current UI language
 // "1080 × 1080 px"
 std::string preset_size_text(const SizePreset& preset);
+std::string pixel_size_text(std::uint32_t width, std::uint32_t height);
+
+// The built-in samples' titles and descriptions in the samples' order, in the current UI
+// language.
+std::array<std::pair<std::string_view, std::string_view>, 7> sample_picture_texts();
 
 inline constexpr std::uint8_t lesson_count = 8;
 // The checklist a lesson starts: its steps in order, none done.

@@ -13,14 +13,6 @@ namespace corvel_app::editor::handlers {
 
 namespace {
 
-// A toast without an action.
-ToastRequest plain_toast(std::string text, bool sticky = false) {
-    ToastRequest t;
-    t.text = std::move(text);
-    t.sticky = sticky;
-    return t;
-}
-
 // One search at a time per tab, on a copy of the shown picture, when there is a background.
 void start_subject_job(Editor& editor, bool remove_background) {
     Editor::Tab* tab = editor.current_tab();
@@ -47,7 +39,8 @@ void start_subject_job(Editor& editor, bool remove_background) {
     });
     if (models::model_is_installed(shell::ml::ml_catalogue().models, shell::ml::ml_models_folder(),
                                    "subject")) {
-        editor.show_toast(plain_toast(std::string(l10n::models_texts().looking_for_subject)));
+        editor.show_toast(
+            tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
         editor.refresh_window();
     }
 }

@@ -20,6 +20,8 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
+}  // namespace
+
 std::string local_label(const actions::Local& l) {
     const auto& t = l10n::actions();
     switch (l.index()) {
@@ -31,8 +33,6 @@ std::string local_label(const actions::Local& l) {
             return std::string(t.layer_replace_color);
     }
 }
-
-}  // namespace
 
 std::string step_label(const actions::Step& step) {
     const auto& m = l10n::menu();

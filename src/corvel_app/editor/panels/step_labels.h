@@ -12,6 +12,8 @@ namespace corvel_app::editor::panels {
 // The step's row text in the current language ("Levels", "Remove colour", "Blur", "Turn Left",
 // "Picture size 1920 × 1080", "Turn by an angle 12.5°", …).
 std::string step_label(const actions::Step& step);
+// The name of a local adjustment ("Selective colour", "Shadows and highlights", …).
+std::string local_label(const actions::Local& local);
 
 // A segment of the "batch-format" row: the export format's number and its fixed name.
 struct BatchFormat {

@@ -26,6 +26,7 @@
 #include "raster/view_render.h"
 #include "shell/preferences.h"
 #include "shell/qt/preferences_value.h"
+#include "ui/components/focus_ring.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
 #include "ui/core/appearance.h"
@@ -614,17 +615,10 @@ Modifiers modifiers_of(Qt::KeyboardModifiers m) {
 }
 
 std::string canvas_key_name(int key, const QString& text) {
+    if (const char* arrow = ui::components::navigation_key_name(key, false)) return arrow;
     switch (key) {
         case Qt::Key_Space:
             return "space";
-        case Qt::Key_Left:
-            return "left";
-        case Qt::Key_Right:
-            return "right";
-        case Qt::Key_Up:
-            return "up";
-        case Qt::Key_Down:
-            return "down";
         case Qt::Key_BracketLeft:
             return "[";
         case Qt::Key_BracketRight:

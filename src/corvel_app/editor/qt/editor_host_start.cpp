@@ -104,15 +104,7 @@ std::optional<shell::qt::HostAction> EditorHost::new_picture_action() const {
 
 std::vector<shell::home::SamplePicture> EditorHost::sample_pictures() const {
     const auto& t = l10n::home();
-    const std::pair<l10n::Text, l10n::Text> texts[] = {
-        {t.sample_portrait_title, t.sample_portrait_description},
-        {t.sample_fruit_title, t.sample_fruit_description},
-        {t.sample_valley_title, t.sample_valley_description},
-        {t.sample_breakfast_title, t.sample_breakfast_description},
-        {t.sample_old_portrait_title, t.sample_old_portrait_description},
-        {t.sample_oysters_title, t.sample_oysters_description},
-        {t.sample_poster_title, t.sample_poster_description},
-    };
+    const auto texts = handlers::sample_picture_texts();
     std::vector<shell::home::SamplePicture> out;
     const auto& builtin = shell::home::builtin_samples();
     for (std::size_t i = 0; i < builtin.size() && i < std::size(texts); ++i) {

@@ -27,6 +27,18 @@ QFileDialog* make_dialog(QWidget* parent, const char* id) {
     return ui::components::make_file_dialog(parent, QString::fromLatin1(id));
 }
 
+// Opens the dialog; `done` gets the chosen path, or none when it was cancelled or chose nothing.
+void open_for_one_path(QFileDialog* dialog, std::function<void(std::optional<fs::path>)> done) {
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            done(local_path(chosen.front()));
+        else
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
 QString save_text() {
     const std::string_view t = l10n::ui().file_save;
     return QString::fromUtf8(t.data(), qsizetype(t.size()));
@@ -97,14 +109,7 @@ void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
             dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
             if (!folder.isEmpty()) dialog->setDirectory(folder);
             dialog->selectFile(name);
-            QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
-                const QStringList files = dialog->selectedFiles();
-                if (result == QDialog::Accepted && !files.isEmpty())
-                    done(local_path(files.front()));
-                else
-                    done(std::nullopt);
-            });
-            dialog->open();
+            open_for_one_path(dialog, done);
         });
 }
 
@@ -132,14 +137,7 @@ void QtFileDialogs::choose_folder(std::string title,
             dialog->setOption(QFileDialog::ShowDirsOnly, true);
             dialog->setWindowTitle(heading);
             dialog->setLabelText(QFileDialog::Accept, heading);
-            QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
-                const QStringList chosen = dialog->selectedFiles();
-                if (result == QDialog::Accepted && !chosen.isEmpty())
-                    done(local_path(chosen.front()));
-                else
-                    done(std::nullopt);
-            });
-            dialog->open();
+            open_for_one_path(dialog, done);
         });
 }
 

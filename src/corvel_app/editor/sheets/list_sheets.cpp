@@ -1,10 +1,5 @@
 #include "corvel_app/editor/sheets/list_sheets.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 
 #include "corvel_app/editor/sheets/open_sheet.h"
@@ -79,32 +74,11 @@ std::vector<ShortcutRow> shortcut_rows() {
     return rows;
 }
 
-std::string lower_case(std::string_view text) {
-    std::vector<UChar> wide(text.size() * 2 + 1);
-    std::int32_t wide_len = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(wide.data(), std::int32_t(wide.size()), &wide_len, text.data(),
-                         std::int32_t(text.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) return std::string(text);
-    std::vector<UChar> lower(std::size_t(wide_len) * 3 + 1);
-    status = U_ZERO_ERROR;
-    const std::int32_t n =
-        u_strToLower(lower.data(), std::int32_t(lower.size()), wide.data(), wide_len, "", &status);
-    if (U_FAILURE(status)) return std::string(text);
-    std::string out(std::size_t(n) * 3 + 1, '\0');
-    std::int32_t out_len = 0;
-    status = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), std::int32_t(out.size()), &out_len, lower.data(), n, &status);
-    if (U_FAILURE(status)) return std::string(text);
-    out.resize(std::size_t(out_len));
-    return out;
-}
-
 std::vector<std::string> sorted_font_families(std::vector<std::string> names) {
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(names.size());
     for (std::string& n : names) {
-        std::string key = lower_case(n);
+        std::string key = commands::lower_case(n);
         keyed.emplace_back(std::move(key), std::move(n));
     }
     // A prefix sorts first, as std::string's comparison has it.
@@ -135,11 +109,12 @@ std::shared_ptr<const std::vector<std::string>> editor_font_families(Editor& edi
 
 std::vector<std::string> font_rows(const std::vector<std::string>& families,
                                    std::string_view query) {
-    const std::string q = lower_case(query);
+    const std::string q = commands::lower_case(query);
     std::vector<std::string> out;
     for (const std::string& name : families) {
         if (out.size() >= font_row_limit) break;
-        if (q.empty() || lower_case(name).find(q) != std::string::npos) out.push_back(name);
+        if (q.empty() || commands::lower_case(name).find(q) != std::string::npos)
+            out.push_back(name);
     }
     return out;
 }

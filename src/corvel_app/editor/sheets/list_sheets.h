@@ -44,8 +44,6 @@ inline constexpr std::size_t font_row_limit = 200;
 // list order, at most 200.
 std::vector<std::string> font_rows(const std::vector<std::string>& families,
                                    std::string_view query);
-// Full Unicode lower-case mapping.
-std::string lower_case(std::string_view text);
 
 // The font row's click: the editor's text font becomes `family`, the text style waits to be
 // applied (an active text layer restyles), the view redraws.

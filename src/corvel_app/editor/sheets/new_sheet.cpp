@@ -4,32 +4,20 @@
 #include <cmath>
 
 #include "common/utf8.h"
+#include "corvel_app/editor/files.h"
+#include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/sheets/confirm_bodies.h"
-#include "l10n/edit_texts.h"
 #include "l10n/editor_texts.h"
-#include "l10n/home_texts.h"
 #include "l10n/picture_sheet_texts.h"
-#include "raster/fill_render.h"
 #include "shell/home/builtin_samples.h"
 
 namespace corvel_app::editor::sheets {
 
 std::vector<NewPictureSize> new_picture_size_presets() {
-    const auto& t = l10n::home();
-    return {
-        {"instagram", std::string(t.preset_instagram), 1080, 1080, "icons/image.svg", 72},
-        {"story", std::string(t.preset_story), 1080, 1920, "icons/smartphone.svg", 72},
-        {"youtube", std::string(t.preset_youtube), 1280, 720, "icons/monitor.svg", 72},
-        {"banner", std::string(t.preset_banner), 1200, 628, "icons/panel-top.svg", 72},
-        {"full-hd", std::string(t.preset_full_hd), 1920, 1080, "icons/monitor.svg", 72},
-        {"4k", std::string(t.preset_4k), 3840, 2160, "icons/tv.svg", 72},
-        {"a4", std::string(t.preset_a4), 2480, 3508, "icons/file-image.svg", 300},
-        {"square", std::string(t.preset_square), 2000, 2000, "icons/square.svg", 72},
-    };
-}
-
-std::string pixel_size_text(std::uint32_t width, std::uint32_t height) {
-    return std::to_string(width) + " \u00d7 " + std::to_string(height) + " px";
+    std::vector<NewPictureSize> out;
+    for (const handlers::SizePreset& p : handlers::size_presets())
+        out.push_back({p.key, handlers::preset_name(p), p.width, p.height, p.icon, p.ppi});
+    return out;
 }
 
 namespace {
@@ -73,17 +61,8 @@ unsigned psd_layer_count(std::span<const std::uint8_t> f) {
 }  // namespace
 
 std::vector<SamplePicture> sample_pictures() {
-    const auto& t = l10n::home();
     const auto& s = l10n::picture_sheets();
-    const std::pair<l10n::Text, l10n::Text> texts[] = {
-        {t.sample_portrait_title, t.sample_portrait_description},
-        {t.sample_fruit_title, t.sample_fruit_description},
-        {t.sample_valley_title, t.sample_valley_description},
-        {t.sample_breakfast_title, t.sample_breakfast_description},
-        {t.sample_old_portrait_title, t.sample_old_portrait_description},
-        {t.sample_oysters_title, t.sample_oysters_description},
-        {t.sample_poster_title, t.sample_poster_description},
-    };
+    const auto texts = handlers::sample_picture_texts();
     std::vector<SamplePicture> out;
     const auto& builtin = shell::home::builtin_samples();
     for (std::size_t i = 0; i < builtin.size() && i < std::size(texts); ++i) {
@@ -151,25 +130,10 @@ std::string new_picture_name(std::string_view typed) {
 raster::Document create_new_picture(std::shared_ptr<raster::TilePool> pool, std::uint32_t width,
                                     std::uint32_t height, double ppi,
                                     std::optional<RgbColour> fill) {
-    raster::Document doc;
-    doc.pool = pool;
-    doc.width = width;
-    doc.height = height;
+    std::optional<std::array<float, 3>> background;
+    if (fill) background = std::array<float, 3>{fill->r, fill->g, fill->b};
+    raster::Document doc = editor::create_new_picture(std::move(pool), width, height, background);
     doc.resolution = ppi;
-    doc.mode = raster::ColourMode::rgb;
-    doc.depth = raster::SampleDepth::u8;
-    raster::TiledImage img =
-        raster::TiledImage::new_layer_image(pool, raster::ColourMode::rgb, raster::SampleDepth::u8);
-    std::string name(l10n::picture_sheets().layer_1);
-    if (fill) {
-        const float colour[] = {fill->r, fill->g, fill->b, 1.0f};
-        raster::fill_rect_with_colour(
-            img, nullptr, raster::Rect{0, 0, std::int32_t(width), std::int32_t(height)}, colour);
-        name = std::string(l10n::edit().background);
-    }
-    doc.layers.push_back(
-        raster::Layer::make(1, std::move(name), raster::PixelContent{std::move(img)}));
-    doc.next_layer_id = 2;
     return doc;
 }
 

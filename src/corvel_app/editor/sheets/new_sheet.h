@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/handlers/start_screen.h"
 #include "corvel_app/editor/sheets/sheet.h"
 
 namespace corvel_app::editor::sheets {
@@ -24,7 +25,7 @@ struct NewPictureSize {
 // The eight presets in the order every list shows them.
 std::vector<NewPictureSize> new_picture_size_presets();
 // "1080 × 1080 px"
-std::string pixel_size_text(std::uint32_t width, std::uint32_t height);
+using handlers::pixel_size_text;
 
 struct SamplePicture {
     std::string_view key;  // "poster"; guides name their sample by it

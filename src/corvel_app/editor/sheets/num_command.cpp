@@ -122,14 +122,17 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
             }
         });
     };
+    // A size past the pixel limit is refused, and the view fits the picture as it is.
+    const auto size_allowed = [&](std::uint32_t w, std::uint32_t h) {
+        if (actions::image_size_allowed(w, h)) return true;
+        editor.fit_on_screen(std::nullopt);
+        editor.show_refusal(ops::EditRefusal::too_large);
+        return false;
+    };
     switch (a.command) {
         case NumCommand::image_size: {
             const std::uint32_t w = whole(value_of(a, 0)), h = whole(value_of(a, 1));
-            if (!tab) return;
-            if (!actions::image_size_allowed(w, h)) {
-                editor.fit_on_screen(std::nullopt);
-                return editor.show_refusal(ops::EditRefusal::too_large);
-            }
+            if (!tab || !size_allowed(w, h)) return;
             const actions::ResizeMethod method = a.choice == 1   ? actions::ResizeMethod::lanczos3
                                                  : a.choice == 2 ? actions::ResizeMethod::nearest
                                                                  : actions::ResizeMethod::bicubic;
@@ -144,14 +147,10 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
             });
         }
         case NumCommand::canvas_size: {
-            const std::uint32_t w = whole(value_of(a, 0)), h = whole(value_of(a, 1));
-            if (!tab) return;
             // The same pixel limit as a picture size: a canvas of 300,000 × 300,000 would
             // never fit in memory.
-            if (!actions::image_size_allowed(w, h)) {
-                editor.fit_on_screen(std::nullopt);
-                return editor.show_refusal(ops::EditRefusal::too_large);
-            }
+            const std::uint32_t w = whole(value_of(a, 0)), h = whole(value_of(a, 1));
+            if (!tab || !size_allowed(w, h)) return;
             const float ax = float(std::min<std::uint8_t>(a.anchor_col, 2)) * 0.5f,
                         ay = float(std::min<std::uint8_t>(a.anchor_row, 2)) * 0.5f;
             std::optional<std::vector<float>> colour;

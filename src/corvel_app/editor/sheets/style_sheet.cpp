@@ -53,7 +53,6 @@ float style_reset_value(ops::StyleEffect which, std::size_t index) {
 }
 
 StyleRange style_slider_range(ops::StyleEffect which, std::size_t index) {
-    using E = ops::StyleEffect;
     // In `style_values` order for each effect.
     static constexpr StyleRange shadow[] = {{0, 100}, {-180, 180}, {0, 300}, {0, 250}};
     static constexpr StyleRange inner[] = {{0, 100}, {-180, 180}, {0, 100}, {0, 100}};
@@ -62,30 +61,12 @@ StyleRange style_slider_range(ops::StyleEffect which, std::size_t index) {
     static constexpr StyleRange outline[] = {{1, 100}};
     static constexpr StyleRange over[] = {{0, 100}};
     static constexpr StyleRange gradient[] = {{-180, 180}, {0, 100}};
-    std::span<const StyleRange> ranges;
-    switch (which) {
-        case E::drop_shadow:
-            ranges = shadow;
-            break;
-        case E::inner_shadow:
-            ranges = inner;
-            break;
-        case E::outer_glow:
-            ranges = glow;
-            break;
-        case E::raised_edge:
-            ranges = edge;
-            break;
-        case E::outline:
-            ranges = outline;
-            break;
-        case E::colour_over:
-            ranges = over;
-            break;
-        case E::gradient_over:
-            ranges = gradient;
-            break;
-    }
+    // In the effects' own order.
+    static constexpr std::span<const StyleRange> by_effect[ops::style_effect_count] = {
+        shadow, inner, glow, edge, outline, over, gradient};
+    const std::size_t at = std::size_t(which);
+    const std::span<const StyleRange> ranges =
+        at < std::size(by_effect) ? by_effect[at] : std::span<const StyleRange>{};
     return index < ranges.size() ? ranges[index] : StyleRange{};
 }
 
@@ -112,23 +93,11 @@ std::span<const StyleColourControl> style_colour_controls(ops::StyleEffect which
     static constexpr StyleColourControl over[] = {{"fx-colour-colour"}};
     static constexpr StyleColourControl gradient[] = {{"fx-gradient-a", false},
                                                       {"fx-gradient-b", true}};
-    switch (which) {
-        case ops::StyleEffect::drop_shadow:
-            return shadow;
-        case ops::StyleEffect::inner_shadow:
-            return inner;
-        case ops::StyleEffect::outer_glow:
-            return glow;
-        case ops::StyleEffect::outline:
-            return outline;
-        case ops::StyleEffect::colour_over:
-            return over;
-        case ops::StyleEffect::gradient_over:
-            return gradient;
-        case ops::StyleEffect::raised_edge:
-            break;
-    }
-    return {};
+    // In the effects' own order; a raised edge has no colour.
+    static constexpr std::span<const StyleColourControl> by_effect[ops::style_effect_count] = {
+        shadow, inner, glow, {}, outline, over, gradient};
+    const std::size_t at = std::size_t(which);
+    return at < std::size(by_effect) ? by_effect[at] : std::span<const StyleColourControl>{};
 }
 
 StyleSheet::StyleSheet(std::weak_ptr<Editor> editor) : Sheet(std::move(editor)), preview_(*this) {}
@@ -160,21 +129,25 @@ void StyleSheet::set_colour(ops::StyleEffect which, ops::Rgb colour, bool second
 std::optional<ui::Rgb> StyleSheet::colour(ops::StyleEffect which, bool second) const {
     const ops::Rgb* c = nullptr;
     const ops::StyleEffects& e = effects_;
+    // The effect's one colour while it is on; a gradient has two.
+    const auto one = [second](const auto& effect) -> const ops::Rgb* {
+        return effect && !second ? &effect->colour : nullptr;
+    };
     switch (which) {
         case ops::StyleEffect::drop_shadow:
-            if (e.drop_shadow && !second) c = &e.drop_shadow->colour;
+            c = one(e.drop_shadow);
             break;
         case ops::StyleEffect::inner_shadow:
-            if (e.inner_shadow && !second) c = &e.inner_shadow->colour;
+            c = one(e.inner_shadow);
             break;
         case ops::StyleEffect::outer_glow:
-            if (e.outer_glow && !second) c = &e.outer_glow->colour;
+            c = one(e.outer_glow);
             break;
         case ops::StyleEffect::outline:
-            if (e.outline && !second) c = &e.outline->colour;
+            c = one(e.outline);
             break;
         case ops::StyleEffect::colour_over:
-            if (e.colour_over && !second) c = &e.colour_over->colour;
+            c = one(e.colour_over);
             break;
         case ops::StyleEffect::gradient_over:
             if (e.gradient_over) c = second ? &e.gradient_over->b : &e.gradient_over->a;

@@ -60,6 +60,9 @@ struct StepJobs::State : std::enable_shared_from_this<StepJobs::State> {
     StepExecutor* executor = nullptr;
     std::unordered_map<std::uint32_t, std::deque<Job>> lines;
 
+    // The host while the tab's line has a job at its head; none also when the host has gone,
+    // which ends every line.
+    std::shared_ptr<StepJobHost> head_host(std::uint32_t tab_id);
     void start_head(std::uint32_t tab_id);
     void finished(std::uint32_t tab_id, StepResult result, std::uint64_t change_count);
     void settle(std::uint32_t tab_id, std::uint64_t change_count);
@@ -67,14 +70,18 @@ struct StepJobs::State : std::enable_shared_from_this<StepJobs::State> {
     void drop_line(std::uint32_t tab_id) { lines.erase(tab_id); }
 };
 
-void StepJobs::State::start_head(std::uint32_t tab_id) {
+std::shared_ptr<StepJobHost> StepJobs::State::head_host(std::uint32_t tab_id) {
     auto line = lines.find(tab_id);
-    if (line == lines.end() || line->second.empty()) return;
+    if (line == lines.end() || line->second.empty()) return nullptr;
     auto h = host.lock();
-    if (!h) {
-        lines.clear();
-        return;
-    }
+    if (!h) lines.clear();  // the host has gone: no job can finish any more
+    return h;
+}
+
+void StepJobs::State::start_head(std::uint32_t tab_id) {
+    auto h = head_host(tab_id);
+    if (!h) return;
+    auto line = lines.find(tab_id);
     auto snap = h->snapshot_tab(tab_id);
     if (!snap) {  // the tab closed: its jobs end without a word
         drop_line(tab_id);
@@ -103,13 +110,9 @@ void StepJobs::State::start_head(std::uint32_t tab_id) {
 
 void StepJobs::State::finished(std::uint32_t tab_id, StepResult result,
                                std::uint64_t change_count) {
+    auto h = head_host(tab_id);
+    if (!h) return;
     auto line = lines.find(tab_id);
-    if (line == lines.end() || line->second.empty()) return;
-    auto h = host.lock();
-    if (!h) {
-        lines.clear();
-        return;
-    }
     Job& job = line->second.front();
     const FinishAnswer answer =
         h->finish_step_job(job.label, std::move(result), change_count, tab_id);

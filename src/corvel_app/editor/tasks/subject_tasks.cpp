@@ -12,14 +12,6 @@ namespace corvel_app::editor {
 
 namespace {
 
-// A toast without an action.
-ToastRequest plain_toast(std::string text, bool sticky = false) {
-    ToastRequest t;
-    t.text = std::move(text);
-    t.sticky = sticky;
-    return t;
-}
-
 tasks::SubjectSearch& search_slot() {
     static tasks::SubjectSearch search;
     return search;
@@ -33,6 +25,13 @@ std::string with_paint_select(l10n::Text text) {
 }  // namespace
 
 namespace tasks {
+
+ToastRequest plain_toast(std::string text, bool sticky) {
+    ToastRequest t;
+    t.text = std::move(text);
+    t.sticky = sticky;
+    return t;
+}
 
 void set_subject_search(SubjectSearch search) {
     search_slot() = std::move(search);
@@ -59,16 +58,26 @@ Editor::Tab* subject_result_tab(Editor& editor, const SubjectJobTicket& ticket) 
     return tab;
 }
 
+namespace {
+
+// The ticket's tab when the result applies to it and a subject was found; no subject is said in
+// a toast.
+Editor::Tab* subject_found_tab(Editor& editor, const SubjectJobTicket& ticket,
+                               const std::optional<Selection>& mask) {
+    Editor::Tab* tab = subject_result_tab(editor, ticket);
+    if (!tab || mask) return tab;
+    editor.show_toast(plain_toast(with_paint_select(l10n::models_texts().no_subject)));
+    editor.refresh_window();
+    return nullptr;
+}
+
+}  // namespace
+
 void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
                            std::optional<Selection> mask) {
-    Editor::Tab* tab = subject_result_tab(editor, ticket);
+    Editor::Tab* tab = subject_found_tab(editor, ticket, mask);
     if (!tab) return;
     const l10n::ModelsTexts& t = l10n::models_texts();
-    if (!mask) {
-        editor.show_toast(plain_toast(with_paint_select(t.no_subject)));
-        editor.refresh_window();
-        return;
-    }
     // Announced by the change itself, once the selection is the tab's.
     editor.apply_selection_change(std::string(t.select_subject_step), std::move(mask));
     editor.show_toast(plain_toast(with_paint_select(t.subject_selected)));
@@ -76,14 +85,9 @@ void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
 
 void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
                               std::optional<Selection> mask) {
-    Editor::Tab* tab = subject_result_tab(editor, ticket);
+    Editor::Tab* tab = subject_found_tab(editor, ticket, mask);
     if (!tab) return;
     const l10n::ModelsTexts& t = l10n::models_texts();
-    if (!mask) {
-        editor.show_toast(plain_toast(with_paint_select(t.no_subject)));
-        editor.refresh_window();
-        return;
-    }
     // The layer the user chose at the start; when it has gone since, nothing is masked.
     if (!ticket.layer_id || !raster::find_layer_by_id(tab->document(), *ticket.layer_id)) {
         editor.refresh_window();

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/history.h"
 #include "raster/document.h"
 
 namespace corvel_app::editor::tasks {
+
+// A toast without an action.
+ToastRequest plain_toast(std::string text, bool sticky = false);
 
 // What finds the subject: the on-device model when it is installed, else the edge colours.
 using SubjectSearch = std::function<std::optional<Selection>(const raster::Document&)>;

@@ -1,5 +1,6 @@
 #include "corvel_app/editor/tasks/text_style_update.h"
 
+#include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops_live/live_layers.h"
 #include "l10n/text_panel_texts.h"
 
@@ -32,15 +33,8 @@ bool restyle_text_layer(Editor& editor, std::uint32_t layer_id,
         return false;
     }
     if (control) {
-        tab->commit_coalesced_step(coalescing_key(*control, layer_id), std::move(label),
-                                   std::move(doc), std::nullopt, editor.now());
-        editor.preview_document.reset();
-        // Through the canvas port when there is one, which also repaints the canvas widget.
-        if (CanvasPort* port = editor.canvas_port())
-            port->refresh(std::nullopt);
-        else
-            editor.refresh_canvas(std::nullopt);
-        editor.refresh_window();
+        commit_coalesced_layer_change(editor, *tab, coalescing_key(*control, layer_id),
+                                      std::move(label), std::move(doc));
     } else {
         editor.commit_document(std::move(label), std::move(doc),
                                {tab->active_layer, tab->selection}, std::nullopt);

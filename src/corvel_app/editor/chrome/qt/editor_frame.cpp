@@ -3,6 +3,7 @@
 #include "corvel_app/editor/chrome/learn_show_me.h"
 #include "corvel_app/editor/chrome/qt/frame_parts.h"
 #include "corvel_app/editor/chrome/qt/guide_checklist.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "shell/learn/panel.h"
 #include "shell/learn/qt/learn_view.h"
 #include "ui/components/tour.h"
@@ -323,9 +324,7 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
     : QWidget(parent), editor_(std::move(editor)), ai_(ai_connect_chip_source()) {
     setObjectName(QStringLiteral("corvel"));
     setAcceptDrops(true);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = panels::qt::column_layout(this, 0, 0);
     title_bar_ = new ui::chrome::TitleBar({.show_menus = true, .compact_menus = true}, this);
     col->addWidget(title_bar_);
     body_ = new QStackedWidget(this);
@@ -368,9 +367,7 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
 
     start_page_ = new QWidget(body_);
     start_page_->setObjectName(QStringLiteral("start-page"));
-    auto* sp = new QHBoxLayout(start_page_);
-    sp->setContentsMargins(0, 0, 0, 0);
-    sp->setSpacing(0);
+    auto* sp = panels::qt::row_layout(start_page_, 0, 0);
     start->setParent(start_page_);
     sp->addWidget(start, 1);
     body_->addWidget(start_page_);
@@ -404,9 +401,7 @@ EditorFrame::EditorFrame(std::shared_ptr<Editor> editor, QWidget* canvas, QWidge
 QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     auto* root = new QWidget(body_);
     root->setObjectName(QStringLiteral("workspace"));
-    auto* col = new QVBoxLayout(root);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = panels::qt::column_layout(root, 0, 0);
     doc_tabs_ = new ui::components::TabStrip(QStringLiteral("doc-tabs"), root);
     doc_tabs_->set_on_select([this](std::size_t i) {
         if (i < editor_->tabs.size()) editor_->activate_document_tab(i);
@@ -418,16 +413,12 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     col->addWidget(tabs_);
     auto* row_box = new QWidget(root);
     row_box->setObjectName(QStringLiteral("workspace-body"));
-    auto* row = new QHBoxLayout(row_box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = panels::qt::row_layout(row_box, 0, 0);
     // The rail's holder: the rail (its own view fills the slot) and the colour block below it.
     rail_holder_ = new QWidget(row_box);
     rail_holder_->setObjectName(QStringLiteral("rail-holder"));
     rail_holder_->setProperty("tour-anchor", QStringLiteral("rail"));
-    auto* rh = new QVBoxLayout(rail_holder_);
-    rh->setContentsMargins(0, 0, 0, 0);
-    rh->setSpacing(0);
+    auto* rh = panels::qt::column_layout(rail_holder_, 0, 0);
     rail_ = build_tool_rail(rail_holder_);
     rh->addWidget(rail_, 1);
     colours_ = new ColourBlock(rail_holder_);
@@ -438,9 +429,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     row->addWidget(rail_holder_);
     auto* centre = new QWidget(row_box);
     centre->setObjectName(QStringLiteral("workspace-centre"));
-    auto* c = new QVBoxLayout(centre);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(0);
+    auto* c = panels::qt::column_layout(centre, 0, 0);
     c->addWidget(build_options_bar(centre));
     canvas->setParent(centre);
     canvas_ = canvas;
@@ -464,9 +453,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
     status_->set_rebuild([self] { return self ? self->status_items() : std::vector<QWidget*>{}; });
     auto* group = new QWidget;
     group->setObjectName(QStringLiteral("status-group"));
-    auto* gl = new QHBoxLayout(group);
-    gl->setContentsMargins(0, 0, 0, 0);
-    gl->setSpacing(14);
+    auto* gl = panels::qt::row_layout(group, 0, 14);
     gl->addStretch(1);
     status_layer_ = new ui::components::FitLabel(QStringLiteral("status-layer"), group);
     status_layer_->set_hide_below(60);

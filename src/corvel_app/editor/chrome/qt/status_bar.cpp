@@ -10,6 +10,7 @@
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
 #include "corvel_app/editor/chrome/qt/frame_parts.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "l10n/chrome_texts.h"
 #include "shell/qt/commands.h"
 #include "ui/components/appearance.h"
@@ -101,9 +102,7 @@ namespace {
 QWidget* colour_item(const StatusItem& item) {
     auto* box = new QWidget;
     box->setObjectName(QString::fromStdString(item.id));
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
+    auto* h = panels::qt::row_layout(box, 0, 6);
     auto* swatch = new Swatch(*item.swatch, box);
     h->addWidget(swatch);
     h->addWidget(status_text("status-colour-text", item.text, box));

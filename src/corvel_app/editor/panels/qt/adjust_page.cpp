@@ -10,6 +10,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
@@ -53,9 +54,7 @@ class AdjustmentChip : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
+        const QPainterPath path = rounded_box(p, *this);
         p.fillPath(path, role(ui::pal::sunken_fill));
         if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
         if (isDown()) p.fillPath(path, role(ui::pal::pressed_overlay));
@@ -81,16 +80,11 @@ class AdjustmentChip : public QAbstractButton {
 }  // namespace
 
 AdjustPage::AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("adjust-tab"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    : PanelView(editor, QStringLiteral("adjust-tab"), parent) {
+    auto* col = column_layout(this, 0, 0);
 
     corrections_ = new QWidget(this);
-    auto* cc = new QVBoxLayout(corrections_);
-    cc->setContentsMargins(12, 12, 12, 12);
-    cc->setSpacing(8);
+    auto* cc = column_layout(corrections_, 12, 8);
     auto* improve = new ui::components::Button(QStringLiteral("auto-improve"),
                                                ui::components::ButtonVariant::Secondary,
                                                ui::components::ButtonSize::Medium, corrections_);
@@ -137,9 +131,7 @@ AdjustPage::AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent)
     col->addWidget(histogram_slot_);
 
     groups_ = new QWidget(this);
-    groups_column_ = new QVBoxLayout(groups_);
-    groups_column_->setContentsMargins(0, 0, 0, 0);
-    groups_column_->setSpacing(0);
+    groups_column_ = column_layout(groups_, 0, 0);
     col->addWidget(groups_);
     col->addStretch(1);
     refresh();

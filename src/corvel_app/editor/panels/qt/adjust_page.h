@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/qt/panel_view.h"
 
 class QVBoxLayout;
 
@@ -15,7 +16,7 @@ namespace corvel_app::editor::panels::qt {
 
 class HistogramView;
 
-class AdjustPage : public QWidget {
+class AdjustPage : public PanelView {
   public:
     explicit AdjustPage(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
     void refresh();
@@ -23,7 +24,6 @@ class AdjustPage : public QWidget {
 
   private:
     void rebuild();
-    std::weak_ptr<Editor> editor_;
     QWidget* corrections_ = nullptr;
     QWidget* groups_ = nullptr;
     QVBoxLayout* groups_column_ = nullptr;

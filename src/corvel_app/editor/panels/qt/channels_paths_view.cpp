@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "corvel_app/editor/handlers/path_handlers.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
+#include "corvel_app/editor/panels/qt/rename_field.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "l10n/chrome_texts.h"
 #include "l10n/draw_tool_texts.h"
@@ -49,9 +51,7 @@ class Row : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
+        const QPainterPath path = rounded_box(p, *this);
         if (chosen_) p.fillPath(path, role(ui::pal::accent_tint));
         if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
         int text_left = 10;
@@ -72,7 +72,8 @@ class Row : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton || !rename_) return;
         // The name in place: Enter or leaving the field renames, Escape keeps the old name.
-        auto* field = new RenameEdit(label_, rename_, this);
+        auto* field = new RenameField(QStringLiteral("channels-renaming"), label_, rename_,
+                                      {.escape_cancels = true, .close_when_done = true}, this);
         field->setGeometry(rect().adjusted(4, 2, -4, -2));
         field->show();
         field->setFocus(Qt::MouseFocusReason);
@@ -88,36 +89,6 @@ class Row : public QWidget {
     }
 
   private:
-    class RenameEdit : public QLineEdit {
-      public:
-        RenameEdit(const QString& text, std::function<void(QString)> done, QWidget* parent)
-            : QLineEdit(text, parent), done_(std::move(done)) {
-            setObjectName(QStringLiteral("channels-renaming"));
-            selectAll();
-        }
-
-      protected:
-        void keyPressEvent(QKeyEvent* e) override {
-            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return finish(true);
-            if (e->key() == Qt::Key_Escape) return finish(false);
-            QLineEdit::keyPressEvent(e);
-        }
-        void focusOutEvent(QFocusEvent* e) override {
-            QLineEdit::focusOutEvent(e);
-            finish(true);
-        }
-
-      private:
-        void finish(bool keep) {
-            if (finished_) return;
-            finished_ = true;
-            if (keep) done_(text());
-            hide();
-            deleteLater();
-        }
-        std::function<void(QString)> done_;
-        bool finished_ = false;
-    };
     QString label_;
     QString icon_;
     bool chosen_;
@@ -165,28 +136,19 @@ std::optional<std::pair<bool, std::size_t>> load_choice(const Editor::Tab& tab) 
 }  // namespace
 
 ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("channels-paths"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(8, 8, 8, 8);
-    col->setSpacing(4);
+    : PanelView(editor, QStringLiteral("channels-paths"), parent) {
+    auto* col = column_layout(this, 8, 4);
 
     channels_ = new QWidget(this);
     channels_->setObjectName(QStringLiteral("channels-view"));
-    auto* cc = new QVBoxLayout(channels_);
-    cc->setContentsMargins(0, 0, 0, 0);
-    cc->setSpacing(2);
+    auto* cc = column_layout(channels_, 0, 2);
     auto* rows = new QWidget(channels_);
     rows->setObjectName(QStringLiteral("channels"));
-    channel_rows_ = new QVBoxLayout(rows);
-    channel_rows_->setContentsMargins(0, 0, 0, 0);
-    channel_rows_->setSpacing(2);
+    channel_rows_ = column_layout(rows, 0, 2);
     // The toolbar stands above the list, as the Paths view's does.
     auto* bar = new QWidget(channels_);
     bar->setObjectName(QStringLiteral("channels-toolbar"));
-    auto* bl = new QHBoxLayout(bar);
-    bl->setContentsMargins(0, 0, 0, 4);
-    bl->setSpacing(2);
+    auto* bl = row_layout(bar, {0, 0, 0, 4}, 2);
     std::weak_ptr<Editor> weak = editor_;
     load_ =
         new ui::widgets::IconButton(QStringLiteral("channel-load"),
@@ -226,15 +188,11 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
 
     paths_ = new QWidget(this);
     paths_->setObjectName(QStringLiteral("paths-view"));
-    auto* pc = new QVBoxLayout(paths_);
-    pc->setContentsMargins(0, 0, 0, 0);
-    pc->setSpacing(2);
+    auto* pc = column_layout(paths_, 0, 2);
     // Toolbar over the list; every button runs the path control of the same id.
     path_bar_ = new QWidget(paths_);
     path_bar_->setObjectName(QStringLiteral("paths-toolbar"));
-    auto* pbl = new QHBoxLayout(path_bar_);
-    pbl->setContentsMargins(0, 0, 0, 4);
-    pbl->setSpacing(2);
+    auto* pbl = row_layout(path_bar_, {0, 0, 0, 4}, 2);
     const auto path_button = [this, weak](const char* id, const char* icon,
                                           std::function<QString()> tip) {
         auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), path_bar_);
@@ -258,9 +216,7 @@ ChannelsPathsView::ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* pa
 
     path_list_ = new QWidget(paths_);
     path_list_->setObjectName(QStringLiteral("paths"));
-    path_rows_ = new QVBoxLayout(path_list_);
-    path_rows_->setContentsMargins(0, 0, 0, 0);
-    path_rows_->setSpacing(2);
+    path_rows_ = column_layout(path_list_, 0, 2);
     pc->addWidget(path_list_);
 
     // What the current path or the selection can become.

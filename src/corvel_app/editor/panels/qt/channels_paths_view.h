@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/qt/panel_view.h"
 
 class QVBoxLayout;
 
@@ -26,7 +27,7 @@ class EmptyState;
 
 namespace corvel_app::editor::panels::qt {
 
-class ChannelsPathsView : public QWidget {
+class ChannelsPathsView : public PanelView {
   public:
     explicit ChannelsPathsView(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
     void refresh();
@@ -34,7 +35,6 @@ class ChannelsPathsView : public QWidget {
   private:
     void rebuild_channels(Editor& e);
     void rebuild_paths(Editor& e);
-    std::weak_ptr<Editor> editor_;
     QWidget* channels_ = nullptr;
     QVBoxLayout* channel_rows_ = nullptr;
     ui::widgets::IconButton *load_ = nullptr, *save_ = nullptr, *delete_ = nullptr;

@@ -10,6 +10,7 @@
 #include "canvas/qt/paint.h"
 #include "common/qt/qstring.h"
 #include "corvel_app/editor/panels/histogram_view_rules.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "ui/components/text_measure.h"
 #include "ui/components/theme.h"
@@ -41,9 +42,7 @@ class HistogramView::Box : public QWidget {
     void paintEvent(QPaintEvent*) override {
         if (!shown_) return;  // the empty box: nothing until a histogram of this picture comes
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath well;
-        well.addRoundedRect(QRectF(rect()), 6, 6);
+        const QPainterPath well = rounded_box(p, *this);
         p.fillPath(well, role(ui::pal::sunken_fill));
         p.setClipPath(well);
         std::vector<QColor> colours;
@@ -63,11 +62,8 @@ class HistogramView::Box : public QWidget {
 };
 
 HistogramView::HistogramView(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("histogram"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    : PanelView(editor, QStringLiteral("histogram"), parent) {
+    auto* col = column_layout(this, 0, 0);
     box_ = new Box(this);
     col->addWidget(box_);
     stats_ = new QWidget(this);

@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/qt/panel_view.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 
 class QLabel;
 
 namespace corvel_app::editor::panels::qt {
 
-class HistogramView : public QWidget {
+class HistogramView : public PanelView {
   public:
     explicit HistogramView(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
     // `visible`: the Adjust tab shows, so a histogram that is due starts.
@@ -23,7 +24,6 @@ class HistogramView : public QWidget {
   private:
     class Box;
     void show_current();
-    std::weak_ptr<Editor> editor_;
     std::shared_ptr<tasks::HistogramState> state_ = std::make_shared<tasks::HistogramState>();
     Box* box_ = nullptr;
     QWidget* stats_ = nullptr;

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "corvel_app/editor/panels/properties.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
+#include "corvel_app/editor/panels/qt/rename_field.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/panels/step_labels.h"
 #include "l10n/inspector_texts.h"
@@ -44,9 +46,7 @@ class HistoryRow : public QWidget {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFont(ui::ui_font(ui::type_styles::body));
-        row_ = new QHBoxLayout(this);
-        row_->setContentsMargins(10, 0, 6, 0);
-        row_->setSpacing(8);
+        row_ = row_layout(this, {10, 0, 6, 0}, 8);
         row_->addStretch(1);
     }
     void add_button(QWidget* w) { row_->addWidget(w); }
@@ -55,9 +55,7 @@ class HistoryRow : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
+        const QPainterPath path = rounded_box(p, *this);
         if (look_ == Look::current) p.fillPath(path, role(ui::pal::accent_tint));
         if (underMouse()) p.fillPath(path, role(ui::pal::hover_overlay));
         p.setPen(role(look_ == Look::undone    ? ui::pal::faint_text
@@ -106,38 +104,6 @@ class ActionName : public QLabel {
     std::function<void()> rename_;
 };
 
-// The rename field: Enter and the loss of focus end the edit, each once.
-class RenameField : public QLineEdit {
-  public:
-    RenameField(const QString& text, std::function<void(QString)> done, QWidget* parent)
-        : QLineEdit(text, parent), done_(std::move(done)) {
-        setObjectName(QStringLiteral("action-rename"));
-        selectAll();
-    }
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            finish();
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        QLineEdit::focusOutEvent(e);
-        finish();
-    }
-
-  private:
-    void finish() {
-        if (finished_) return;
-        finished_ = true;
-        done_(text());
-    }
-    std::function<void(QString)> done_;
-    bool finished_ = false;
-};
-
 // Holds a control that may stand `room` px into the padding on either side (its focus-ring
 // room, and for the format row some of the section's padding, so six segments keep their
 // names in the narrowest panel): the holder is that much narrower than the control.
@@ -170,23 +136,16 @@ ui::components::Button* small_button(const QString& id, ui::components::ButtonVa
 }  // namespace
 
 HistoryPage::HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("history-tab"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    : PanelView(editor, QStringLiteral("history-tab"), parent) {
+    auto* col = column_layout(this, 0, 0);
     rows_ = new QWidget(this);
     rows_->setObjectName(QStringLiteral("history-list"));
-    rows_column_ = new QVBoxLayout(rows_);
-    rows_column_->setContentsMargins(8, 8, 8, 8);
-    rows_column_->setSpacing(2);
+    rows_column_ = column_layout(rows_, 8, 2);
     col->addWidget(rows_);
     actions_ = new ui::components::Section(QStringLiteral("actions"), this);
     actions_->set_title([] { return qs(l10n::inspector().actions_title); });
     actions_body_ = new QWidget(actions_);
-    actions_column_ = new QVBoxLayout(actions_body_);
-    actions_column_->setContentsMargins(0, 0, 0, 4);  // the section pads its body
-    actions_column_->setSpacing(8);
+    actions_column_ = column_layout(actions_body_, {0, 0, 0, 4}, 8);  // the section pads its body
     actions_->add_child(actions_body_);
     // Folding is remembered in the preferences, so the section opens as it was left, also after
     // a restart. The change waits for the click to finish: applying preferences re-texts every
@@ -282,9 +241,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         const actions::Action& a = editor.actions[i];
         auto* card = new QWidget(actions_body_);
         card->setObjectName(QStringLiteral("action-%1").arg(i));
-        auto* cl = new QVBoxLayout(card);
-        cl->setContentsMargins(0, 6, 0, 6);
-        cl->setSpacing(4);
+        auto* cl = column_layout(card, {0, 6, 0, 6}, 4);
         auto* line = new QWidget(card);
         line->setFixedHeight(1);
         line->setAutoFillBackground(true);
@@ -294,13 +251,13 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         cl->addWidget(line);
         if (handlers::state(editor).action_rename == i) {
             auto* field = new RenameField(
-                qs(a.name),
+                QStringLiteral("action-rename"), qs(a.name),
                 [this, i](QString text) {
                     later(this, editor_, [i, text = text.toStdString()](Editor& e) {
                         handlers::rename_recorded_action(e, i, text);
                     });
                 },
-                card);
+                {}, card);
             cl->addWidget(field);
             QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
         } else {
@@ -314,9 +271,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
         }
         for (std::size_t j = 0; j < a.steps.size(); ++j) {
             auto* step = new QWidget(card);
-            auto* sl = new QHBoxLayout(step);
-            sl->setContentsMargins(0, 0, 0, 0);
-            sl->setSpacing(4);
+            auto* sl = row_layout(step, 0, 4);
             auto* label = new QLabel(qs(step_label(a.steps[j])), step);
             label->setFont(ui::ui_font(ui::type_styles::small));
             QPalette p = label->palette();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/qt/panel_view.h"
 
 class QVBoxLayout;
 
@@ -19,7 +20,7 @@ class Section;
 
 namespace corvel_app::editor::panels::qt {
 
-class HistoryPage : public QWidget {
+class HistoryPage : public PanelView {
   public:
     explicit HistoryPage(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
     void refresh();
@@ -27,7 +28,6 @@ class HistoryPage : public QWidget {
   private:
     void rebuild_rows(const Editor& editor);
     void rebuild_actions(const Editor& editor);
-    std::weak_ptr<Editor> editor_;
     QWidget* rows_ = nullptr;
     QVBoxLayout* rows_column_ = nullptr;
     ui::components::Section* actions_ = nullptr;

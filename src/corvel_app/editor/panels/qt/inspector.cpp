@@ -11,11 +11,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "common/log.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
 #include "corvel_app/editor/panels/inspector_rules.h"
 #include "corvel_app/editor/panels/qt/adjust_page.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/channels_paths_view.h"
 #include "corvel_app/editor/panels/qt/history_page.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
@@ -155,9 +157,7 @@ void register_inspector_section(std::string tab_key, InspectorMount section) {
 Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)) {
     setObjectName(QStringLiteral("inspector-view"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(1, 0, 0, 0);  // the left border
-    col->setSpacing(0);
+    auto* col = column_layout(this, {1, 0, 0, 0}, 0);  // the left border
     tabs_ = new QWidget(this);
     tabs_->setObjectName(QStringLiteral("inspector-tabs"));
     tabs_->setAttribute(Qt::WA_StyledBackground, false);
@@ -172,13 +172,16 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
     col->addWidget(body_, 1);
 
     const auto t = []() -> const l10n::InspectorTexts& { return l10n::inspector(); };
+    // A view that fills its page and scrolls as a whole, refreshed while the page is shown.
+    const auto mount_scrolled = [](Page& page, auto* view) {
+        using View = std::remove_pointer_t<decltype(view)>;
+        page.column->addWidget(scroller(view, page.page), 1);
+        page.mounted.emplace_back(view, [](QWidget* w) { static_cast<View*>(w)->refresh(); });
+    };
     // Adjust and History scroll as a whole; the layers panel scrolls its list itself.
     Page& adjust = add_page(
         "adjust", [t] { return qs(t().tab_adjust); }, [t] { return qs(t().hint_adjust); });
-    auto* adjust_page = new AdjustPage(editor_);
-    adjust.column->addWidget(scroller(adjust_page, adjust.page), 1);
-    adjust.mounted.emplace_back(adjust_page,
-                                [](QWidget* w) { static_cast<AdjustPage*>(w)->refresh(); });
+    mount_scrolled(adjust, new AdjustPage(editor_));
 
     Page& layers = add_page("layers", [t] { return qs(t().tab_layers); }, {});
     layers_ = new LayersPanel(editor_, layers.page);
@@ -200,10 +203,7 @@ Inspector::Inspector(std::shared_ptr<Editor> editor, QWidget* parent)
 
     Page& history = add_page(
         "history", [t] { return qs(t().tab_history); }, [t] { return qs(t().hint_history); });
-    auto* history_page = new HistoryPage(editor_);
-    history.column->addWidget(scroller(history_page, history.page), 1);
-    history.mounted.emplace_back(history_page,
-                                 [](QWidget* w) { static_cast<HistoryPage*>(w)->refresh(); });
+    mount_scrolled(history, new HistoryPage(editor_));
 
     for (const InspectorTab& tab : registered_tabs()) add_tab(tab);
     for (const auto& [key, section] : registered_sections()) add_section(key, section);
@@ -218,9 +218,7 @@ Inspector::Page& Inspector::add_page(std::string key, std::function<QString()> l
                                      std::function<QString()> hint) {
     Page p{std::move(key), std::move(label), std::move(hint), new QWidget(body_), nullptr, {}};
     p.page->setObjectName(QStringLiteral("inspector-page-") + qs(p.key));
-    p.column = new QVBoxLayout(p.page);
-    p.column->setContentsMargins(0, 0, 0, 0);
-    p.column->setSpacing(0);
+    p.column = column_layout(p.page, 0, 0);
     body_->addWidget(p.page);
     pages_.push_back(std::move(p));
     return pages_.back();

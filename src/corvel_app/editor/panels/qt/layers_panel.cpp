@@ -1,7 +1,9 @@
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/properties_panel.h"
+#include "corvel_app/editor/panels/qt/sliders.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 
 #include <QFontMetricsF>
@@ -50,23 +52,15 @@ namespace corvel_app::editor::panels::qt {
 namespace {
 
 QString icon_path(LayerIcon icon) {
-    switch (icon) {
-        case LayerIcon::image:
-            return QStringLiteral("icons/image.svg");
-        case LayerIcon::shapes:
-            return QStringLiteral("icons/shapes.svg");
-        case LayerIcon::folder:
-            return QStringLiteral("icons/folder.svg");
-        case LayerIcon::sliders:
-            return QStringLiteral("icons/sliders-horizontal.svg");
-        case LayerIcon::paint_bucket:
-            return QStringLiteral("icons/paint-bucket.svg");
-        case LayerIcon::type:
-            return QStringLiteral("icons/type.svg");
-        case LayerIcon::smart:
-            return QStringLiteral("icons/image-plus.svg");
-    }
-    return {};
+    // In `LayerIcon` order.
+    static constexpr const char* paths[] = {
+        "icons/image.svg",        "icons/shapes.svg",
+        "icons/folder.svg",       "icons/sliders-horizontal.svg",
+        "icons/paint-bucket.svg", "icons/type.svg",
+        "icons/image-plus.svg"};
+    const std::size_t at = std::size_t(icon);
+    if (at >= std::size(paths)) return {};
+    return QLatin1String(paths[at]);
 }
 
 // A rule under a block of the panel.
@@ -137,12 +131,9 @@ class BlendTrigger : public QWidget {
 };
 
 LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(editor) {
-    setObjectName(QStringLiteral("layers-panel"));
+    : PanelView(editor, QStringLiteral("layers-panel"), parent) {
     setFixedWidth(304);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    auto* col = column_layout(this, 0, 0);
 
     auto* header = new QWidget(this);
     auto* hl = new QVBoxLayout(header);
@@ -176,9 +167,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     col->addWidget(header);
 
     body_ = new QWidget(this);
-    auto* bl = new QVBoxLayout(body_);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
+    auto* bl = column_layout(body_, 0, 0);
     col->addWidget(body_, 1);
 
     build_controls(body_);
@@ -192,9 +181,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
-    auto* il = new QVBoxLayout(inner);
-    il->setContentsMargins(8, 8, 8, 8);
-    il->setSpacing(8);
+    auto* il = column_layout(inner, 8, 8);
     list_ = new ui::components::LayerList(QStringLiteral("layers"), inner);
     il->addWidget(list_);
 
@@ -236,9 +223,7 @@ LayersPanel::LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent)
 // The toolbar: commands that report themselves when they cannot act.
 void LayersPanel::build_toolbar(QWidget* parent) {
     auto* bar = new Block(parent);
-    auto* tl = new QHBoxLayout(bar);
-    tl->setContentsMargins(8, 6, 8, 6);
-    tl->setSpacing(2);
+    auto* tl = row_layout(bar, {8, 6, 8, 6}, 2);
     const auto button = [&](const char* id, const char* icon, std::string_view tip,
                             std::string_view command) {
         auto* b = new ui::widgets::IconButton(QLatin1String(id), QLatin1String(icon), bar);
@@ -315,13 +300,9 @@ void LayersPanel::connect_list() {
 void LayersPanel::build_controls(QWidget* parent) {
     controls_ = new Block(parent);
     controls_->setObjectName(QStringLiteral("layer-controls"));
-    auto* cl = new QVBoxLayout(controls_);
-    cl->setContentsMargins(12, 10, 12, 10);
-    cl->setSpacing(8);
+    auto* cl = column_layout(controls_, {12, 10, 12, 10}, 8);
     auto* mode_row = new QWidget(controls_);
-    auto* ml = new QHBoxLayout(mode_row);
-    ml->setContentsMargins(0, 0, 0, 0);
-    ml->setSpacing(8);
+    auto* ml = row_layout(mode_row, 0, 8);
     auto* mode_label = new QLabel(qs(l10n::layers_panel().mix_mode), mode_row);
     mode_label->setObjectName(QStringLiteral("mix-mode-label"));
     // At least as wide as the column the other rows keep, wider where a language needs it
@@ -344,22 +325,18 @@ void LayersPanel::build_controls(QWidget* parent) {
     blend_menu_ = new ui::components::Popover(QStringLiteral("blend-menu"), blend_);
     cl->addWidget(mode_row);
 
-    opacity_ = new ui::components::Slider(QStringLiteral("layer-opacity"), controls_);
-    opacity_->set_label([] { return qs(l10n::layers_panel().opacity); });
-    opacity_->set_unit(QStringLiteral("%"));
-    opacity_->set_range(0, 100, 100, 1);
-    opacity_->set_decimals(0);
+    opacity_ = new_slider(
+        controls_, QStringLiteral("layer-opacity"), [] { return qs(l10n::layers_panel().opacity); },
+        QStringLiteral("%"), 0, 100, 100);
     opacity_->set_on_change([this](double v) {
         if (auto e = editor_.lock(); e && shown_layer_)
             handlers::set_layer_opacity_from_panel(*e, *shown_layer_, float(v));
     });
     cl->addWidget(opacity_);
 
-    fill_ = new ui::components::Slider(QStringLiteral("layer-fill"), controls_);
-    fill_->set_label([] { return qs(l10n::layers_panel().fill); });
-    fill_->set_unit(QStringLiteral("%"));
-    fill_->set_range(0, 100, 100, 1);
-    fill_->set_decimals(0);
+    fill_ = new_slider(
+        controls_, QStringLiteral("layer-fill"), [] { return qs(l10n::layers_panel().fill); },
+        QStringLiteral("%"), 0, 100, 100);
     fill_->set_tip([] {
         return ui::Tip{std::string(l10n::layers_panel().fill),
                        std::string(l10n::layers_panel().fill_hint),
@@ -373,9 +350,7 @@ void LayersPanel::build_controls(QWidget* parent) {
     cl->addWidget(fill_);
 
     checks_ = new QWidget(controls_);
-    auto* kl = new QVBoxLayout(checks_);
-    kl->setContentsMargins(0, 0, 0, 0);
-    kl->setSpacing(6);
+    auto* kl = column_layout(checks_, 0, 6);
     using Text = std::string_view l10n::LayersPanelTexts::*;
     const auto check = [&](const char* id, Text label, Text hint, LayerOp op) {
         auto* c = new CheckRow(QLatin1String(id), checks_);

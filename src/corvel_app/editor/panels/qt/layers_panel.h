@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/qt/panel_view.h"
 
 class QLabel;
 class QScrollArea;
@@ -28,7 +29,7 @@ class BlendTrigger;
 class PropertiesPanel;
 class TextPanel;
 
-class LayersPanel : public QWidget {
+class LayersPanel : public PanelView {
   public:
     explicit LayersPanel(std::shared_ptr<Editor> editor, QWidget* parent = nullptr);
     // Brings every control up to date with the editor; starts the thumbnails job when the
@@ -42,7 +43,6 @@ class LayersPanel : public QWidget {
     void open_blend_menu();
     const QImage& thumbnail_image(const std::shared_ptr<const LayerThumbnail>& t);
 
-    std::weak_ptr<Editor> editor_;
     ui::components::SegmentedControl* view_ = nullptr;
     QWidget* body_ = nullptr;
     QWidget* controls_ = nullptr;

@@ -12,9 +12,11 @@
 #include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/editor/handlers/properties_handlers.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/check_row.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/panels/qt/flow_layout.h"
+#include "corvel_app/editor/panels/qt/sliders.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/tasks/layer_ops.h"
 #include "l10n/properties_texts.h"
@@ -56,9 +58,7 @@ QLabel* note(QWidget* parent, const QString& text = {}) {
 // A horizontal row of centred items with the given gap.
 QWidget* row(QWidget* parent, int gap, std::initializer_list<QWidget*> items) {
     auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(gap);
+    auto* l = row_layout(w, 0, gap);
     for (QWidget* i : items) {
         i->setParent(w);
         l->addWidget(i, 0, Qt::AlignVCenter);
@@ -92,12 +92,9 @@ ui::components::Button* button(const char* id, std::string_view (*label)(),
 
 ui::components::Slider* slider(QWidget* parent, const char* id, std::string_view (*label)(),
                                double min, double max, double def, const char* unit) {
-    auto* s = new ui::components::Slider(QLatin1String(id), parent);
-    s->set_label([label] { return qs(label()); });
-    if (unit) s->set_unit(QString::fromUtf8(unit));
-    s->set_range(min, max, def, 1);
-    s->set_decimals(0);
-    return s;
+    return new_slider(
+        parent, QLatin1String(id), [label] { return qs(label()); },
+        unit ? QString::fromUtf8(unit) : QString(), min, max, def);
 }
 
 void show_value(ui::components::Slider* s, double v) {
@@ -120,11 +117,8 @@ std::string_view text() {
 }  // namespace
 
 PropertiesPanel::PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)) {
-    setObjectName(QStringLiteral("properties"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    : PanelView(std::move(editor), QStringLiteral("properties"), parent) {
+    column_layout(this, 0, 8);  // the sections stand in it, reached through layout()
     // The queued switches of adjustment rows read the rows through the editor.
     if (auto e = editor_.lock()) {
         AdjustmentRows& rows = tasks::layer_op_queue(*e).adjustment_rows;
@@ -293,13 +287,11 @@ void PropertiesPanel::build_adjustment(ui::components::Section* s, const raster:
             s->add_child(c);
             adjust_rows_.push_back(c);
         } else {
-            auto* sl =
-                new ui::components::Slider(QStringLiteral("adj-") + QString::number(i), body);
             const QString label = qs(rows[i].label);
-            sl->set_label([label] { return label; });
-            if (!rows[i].unit.empty()) sl->set_unit(qs(rows[i].unit));
-            sl->set_range(rows[i].minimum, rows[i].maximum, rows[i].default_value, 1);
-            sl->set_decimals(rows[i].decimals);
+            auto* sl = new_slider(
+                body, QStringLiteral("adj-") + QString::number(i), [label] { return label; },
+                qs(rows[i].unit), rows[i].minimum, rows[i].maximum, rows[i].default_value, 1,
+                unsigned(rows[i].decimals));
             sl->set_on_change([this, i](double v) {
                 if (auto e = editor_.lock())
                     handlers::adjustment_slider_moved(*e, layer_, adjustment_, unsigned(i),
@@ -373,9 +365,7 @@ void PropertiesPanel::build_fill(ui::components::Section* s, FillKind kind) {
         s->add_child(grad_kind_);
     } else {
         auto* buttons = new QWidget(body);
-        auto* bl = new QHBoxLayout(buttons);
-        bl->setContentsMargins(0, 0, 0, 0);
-        bl->setSpacing(6);
+        auto* bl = row_layout(buttons, 0, 6);
         const std::pair<const char*, std::string_view (*)()> patterns[] = {
             {"pattern-checker", &text<&P::checkerboard>},
             {"pattern-stripes", &text<&P::stripes>},

@@ -11,6 +11,7 @@
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/properties.h"
+#include "corvel_app/editor/panels/qt/panel_view.h"
 
 class QLabel;
 
@@ -28,7 +29,7 @@ namespace corvel_app::editor::panels::qt {
 class CheckRow;
 class CurveEditor;
 
-class PropertiesPanel : public QWidget {
+class PropertiesPanel : public PanelView {
   public:
     explicit PropertiesPanel(std::weak_ptr<Editor> editor, QWidget* parent = nullptr);
     // Shows the sections of `layer` of the tab's shown step; none hides the panel.
@@ -56,7 +57,6 @@ class PropertiesPanel : public QWidget {
     void build_mask(ui::components::Section* s, bool has_mask);
     void queue(LayerOp op);
 
-    std::weak_ptr<Editor> editor_;
     LayerExtraCache extras_;
     std::optional<Shape> shown_;
     std::uint32_t layer_ = 0;

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "corvel_app/editor/panels/qt/box_layouts.h"
+#include "corvel_app/editor/panels/qt/sliders.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
 #include "corvel_app/editor/tasks/text_style_update.h"
 #include "l10n/text_panel_texts.h"
@@ -28,8 +30,7 @@ constexpr int min_box_lines = 2, max_box_lines = 8;
 }  // namespace
 
 TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)) {
-    setObjectName(QStringLiteral("text-properties"));
+    : PanelView(std::move(editor), QStringLiteral("text-properties"), parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     section_ = new ui::components::Section(QStringLiteral("text"), this);
@@ -54,9 +55,7 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
     section_->add_child(box_);
 
     auto* row = new QWidget(section_);
-    auto* rl = new QHBoxLayout(row);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(8);
+    auto* rl = row_layout(row, 0, 8);
     auto* label = new QLabel(qs(l10n::text_panel().colour), row);
     label->setFont(ui::ui_font(ui::type_styles::small));
     rl->addWidget(label);
@@ -70,12 +69,10 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
     section_->add_child(row);
 
     for (const TextSliderRow& r : text_slider_rows({}, nullptr)) {
-        auto* sl = new ui::components::Slider(qs(r.id), section_);
         const QString name = qs(r.label);
-        sl->set_label([name] { return name; });
-        if (!r.unit.empty()) sl->set_unit(qs(r.unit));
-        sl->set_range(r.minimum, r.maximum, r.reset, r.step);
-        sl->set_decimals(r.decimals);
+        auto* sl = new_slider(
+            section_, qs(r.id), [name] { return name; }, qs(r.unit), r.minimum, r.maximum, r.reset,
+            r.step, unsigned(r.decimals));
         if (!r.hint.empty())
             sl->set_tip([title = std::string(r.label), text = std::string(r.hint)] {
                 return ui::Tip{title, text, {}, {}};

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/panels/qt/panel_view.h"
 #include "corvel_app/editor/panels/text_properties.h"
 
 class QPlainTextEdit;
@@ -23,7 +24,7 @@ class Slider;
 
 namespace corvel_app::editor::panels::qt {
 
-class TextPanel : public QWidget {
+class TextPanel : public PanelView {
   public:
     explicit TextPanel(std::weak_ptr<Editor> editor, QWidget* parent = nullptr);
     // Shows `layer` when it is a text layer, else hides; sliders and colour follow the layer's
@@ -37,7 +38,6 @@ class TextPanel : public QWidget {
   private:
     void fit_box_height();
     QRect traced_;  // the place last written to the debug log
-    std::weak_ptr<Editor> editor_;
     std::optional<std::uint32_t> layer_id_;
     ui::components::Section* section_ = nullptr;
     QPlainTextEdit* box_ = nullptr;

@@ -1,8 +1,11 @@
 #pragma once
-// Small helpers every panel view shares: texts to QString, palette roles to colours, emptying a
-// layout, and running an editor operation after the click that asked for it.
+// Small helpers every panel view shares: texts to QString, palette roles to colours, the rounded
+// box of a row, emptying a layout, and running an editor operation after the click that asked
+// for it.
 #include <QColor>
 #include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +23,15 @@ using common::qt::qs;
 
 inline QColor role(int r) {
     return ui::to_qcolor(ui::current_ui_palette()[r]);
+}
+
+// The widget's box with the panels' 6 px corners, for a row, chip or well to fill; the painter
+// draws antialiased from here on.
+inline QPainterPath rounded_box(QPainter& p, const QWidget& w) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(w.rect()), 6, 6);
+    return path;
 }
 
 // Takes every item out of the layout; its widgets go once the current event is done with them.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/qt/qstring.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
+#include "corvel_app/editor/panels/qt/sliders.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/filter_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
@@ -25,11 +27,8 @@ using common::qt::qs;
 ui::components::Slider* make_slider(QWidget* parent, const QString& id, QString label,
                                     std::string_view unit, unsigned decimals, double min,
                                     double max, double reset, double value) {
-    auto* s = new ui::components::Slider(id, parent);
-    s->set_label([label] { return label; });
-    if (!unit.empty()) s->set_unit(qs(unit));
-    s->set_range(min, max, reset, 1);
-    s->set_decimals(decimals);
+    auto* s = panels::qt::new_slider(
+        parent, id, [label] { return label; }, qs(unit), min, max, reset, 1, decimals);
     s->set_value(value);
     return s;
 }
@@ -38,9 +37,7 @@ class AdjustBody final : public SheetBody {
   public:
     AdjustBody(AdjustSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("adj-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         if (sheet.is_curves()) {
             // The panels' own curve editor: the sheet draws and drags the curve the same way.
             curve_ = new panels::qt::CurveEditor(QStringLiteral("sheet-curve"), this);
@@ -120,9 +117,7 @@ class FilterBody final : public SheetBody {
   public:
     FilterBody(FilterSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("filter-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         const auto settings = sheet.settings();
         for (unsigned i = 0; i < settings.size(); ++i) {
             const auto& s = settings[i];
@@ -174,9 +169,7 @@ class RefineBody final : public SheetBody {
   public:
     RefineBody(RefineSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("refine-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         const auto sliders = refine_sliders();
         for (unsigned i = 0; i < sliders.size(); ++i) {
             const RefineSlider& r = sliders[i];
@@ -202,15 +195,9 @@ void register_editor_sheet_bodies() {
     done = true;
     register_small_sheet_bodies();
     register_num_sheet_body();
-    register_sheet_body(SheetKind::adjustment, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new AdjustBody(static_cast<AdjustSheet&>(s), parent);
-    });
-    register_sheet_body(SheetKind::filter, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new FilterBody(static_cast<FilterSheet&>(s), parent);
-    });
-    register_sheet_body(SheetKind::refine_edge, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new RefineBody(static_cast<RefineSheet&>(s), parent);
-    });
+    add_body<AdjustBody, AdjustSheet>(SheetKind::adjustment);
+    add_body<FilterBody, FilterSheet>(SheetKind::filter);
+    add_body<RefineBody, RefineSheet>(SheetKind::refine_edge);
 }
 
 }  // namespace corvel_app::editor::sheets::qt

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/qstring.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/sheets/num_sheet.h"
 #include "corvel_app/editor/sheets/qt/sheet_bodies.h"
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
@@ -44,9 +45,7 @@ class NumBody final : public SheetBody {
   public:
     NumBody(NumSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("num-sheet"));
-        col_ = new QVBoxLayout(this);
-        col_->setContentsMargins(0, 0, 0, 0);
-        col_->setSpacing(10);
+        col_ = panels::qt::column_layout(this, 0, 10);
         const auto& t = l10n::sheets();
         switch (sheet.command()) {
             case NumCommand::image_size:
@@ -191,9 +190,7 @@ class NumBody final : public SheetBody {
 }  // namespace
 
 void register_num_sheet_body() {
-    register_sheet_body(SheetKind::numeric, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new NumBody(static_cast<NumSheet&>(s), parent);
-    });
+    add_body<NumBody, NumSheet>(SheetKind::numeric);
 }
 
 }  // namespace corvel_app::editor::sheets::qt

@@ -17,6 +17,8 @@
 #include "common/log.h"
 #include "common/qt/qstring.h"
 #include "corvel_app/editor/commands/vocabulary.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
+#include "corvel_app/editor/panels/qt/sliders.h"
 #include "corvel_app/editor/sheets/export_sheet.h"
 #include "corvel_app/editor/sheets/list_sheets.h"
 #include "corvel_app/editor/sheets/new_sheet.h"
@@ -172,9 +174,7 @@ class ExportBody final : public SheetBody {
   public:
     ExportBody(ExportSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("export-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         format_ = new ui::components::SegmentedControl(QStringLiteral("export-format"), this);
         std::vector<ui::components::SegmentOption> options;
         for (auto f : sheet.formats())
@@ -190,18 +190,15 @@ class ExportBody final : public SheetBody {
         col->addWidget(format_);
         description_ = note(this, QStringLiteral("export-description"));
         col->addWidget(description_);
-        quality_ = new ui::components::Slider(QStringLiteral("export-quality"), this);
-        quality_->set_label(text_of(&l10n::PictureSheetTexts::quality));
-        quality_->set_range(10, 100, 85, 1);
-        quality_->set_decimals(0);
+        quality_ = panels::qt::new_slider(this, QStringLiteral("export-quality"),
+                                          text_of(&l10n::PictureSheetTexts::quality), QString(), 10,
+                                          100, 85);
         quality_->set_value(sheet.settings.quality);
         quality_->set_on_change([this](double v) { sheet_.set_quality(v); });
         col->addWidget(quality_);
-        scale_ = new ui::components::Slider(QStringLiteral("export-scale"), this);
-        scale_->set_label(text_of(&l10n::PictureSheetTexts::size));
-        scale_->set_unit(QStringLiteral("%"));
-        scale_->set_range(5, 400, 100, 1);
-        scale_->set_decimals(0);
+        scale_ = panels::qt::new_slider(this, QStringLiteral("export-scale"),
+                                        text_of(&l10n::PictureSheetTexts::size),
+                                        QStringLiteral("%"), 5, 400, 100);
         scale_->set_value(double(sheet.settings.scale) * 100.0);
         scale_->set_on_change([this](double v) { sheet_.set_scale_percent(v); });
         col->addWidget(scale_);
@@ -270,9 +267,7 @@ class NewBody final : public SheetBody {
   public:
     NewBody(NewSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("new-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         name_ = new QLineEdit(this);
         name_->setObjectName(QStringLiteral("new-name"));
         name_->setPlaceholderText(qs(l10n::editor().untitled));
@@ -342,9 +337,7 @@ class RangeBody final : public SheetBody {
   public:
     RangeBody(RangeSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("range-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         auto* grid = new QGridLayout;
         grid->setSpacing(6);
         for (std::uint8_t c = 0; c < colour_range_count; ++c) {
@@ -358,10 +351,9 @@ class RangeBody final : public SheetBody {
         hint_ = note(this, QStringLiteral("range-hint"));
         hint_->setText(qs(l10n::picture_sheets().range_hint));
         col->addWidget(hint_);
-        tolerance_ = new ui::components::Slider(QStringLiteral("range-tol"), this);
-        tolerance_->set_label(text_of(&l10n::PictureSheetTexts::range_slider));
-        tolerance_->set_range(1, 200, 40, 1);
-        tolerance_->set_decimals(0);
+        tolerance_ = panels::qt::new_slider(this, QStringLiteral("range-tol"),
+                                            text_of(&l10n::PictureSheetTexts::range_slider),
+                                            QString(), 1, 200, 40);
         tolerance_->set_value(sheet.values.tolerance);
         tolerance_->set_on_change([this](double v) { sheet_.set_tolerance(v); });
         col->addWidget(tolerance_);
@@ -399,9 +391,7 @@ class LoadBody final : public SheetBody {
   public:
     LoadBody(LoadSelectionSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("load-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         auto* list = new QVBoxLayout;
         list->setSpacing(2);
         for (std::size_t p = 0; p < sheet.sources.size(); ++p) {
@@ -456,9 +446,7 @@ class PaletteBody final : public SheetBody {
   public:
     PaletteBody(PaletteSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("palette-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         search_ = new QLineEdit(this);
         search_->setObjectName(QStringLiteral("palette-search"));
         search_->setPlaceholderText(qs(l10n::picture_sheets().palette_placeholder));
@@ -516,9 +504,7 @@ class FontBody final : public SheetBody {
   public:
     FontBody(FontSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("font-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         search_ = new QLineEdit(this);
         search_->setObjectName(QStringLiteral("font-search"));
         search_->setPlaceholderText(qs(l10n::picture_sheets().search_fonts));
@@ -532,9 +518,8 @@ class FontBody final : public SheetBody {
         scroll->setFrameShape(QFrame::NoFrame);
         ui::components::use_overlay_scrollbars(scroll);
         auto* inner = new QWidget(scroll);
-        list_ = new QVBoxLayout(inner);
-        list_->setContentsMargins(0, 0, ui::components::overlay_scrollbar_width + 4, 0);
-        list_->setSpacing(0);
+        list_ = panels::qt::column_layout(
+            inner, {0, 0, ui::components::overlay_scrollbar_width + 4, 0}, 0);
         list_->addStretch(1);
         scroll->setWidget(inner);
         inner_ = inner;
@@ -579,9 +564,7 @@ class ShortcutBody final : public SheetBody {
   public:
     ShortcutBody(ShortcutSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("shortcut-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         auto* scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("shortcut-list"));
         scroll->setFixedHeight(420);
@@ -640,13 +623,6 @@ class ShortcutBody final : public SheetBody {
   private:
     ShortcutSheet& sheet_;
 };
-
-template <class Body, class Model>
-void add_body(SheetKind kind) {
-    register_sheet_body(kind, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new Body(static_cast<Model&>(s), parent);
-    });
-}
 
 }  // namespace
 

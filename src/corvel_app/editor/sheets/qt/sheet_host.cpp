@@ -1,4 +1,5 @@
 #include "corvel_app/editor/sheets/qt/sheet_host.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
 #include "corvel_app/editor/sheets/qt/picture_bodies.h"
 
 #include <QApplication>
@@ -153,15 +154,11 @@ SheetDialog::SheetDialog(std::shared_ptr<Editor> editor, std::shared_ptr<Sheet> 
     translucent_ = ui::components::prepare_floating_window(this);
     const int room = translucent_ ? ui::components::sheet_shadow_room : 0;
     setFixedWidth(int(sheet_width(sheet_->kind())) + 2 * room);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(room, room, room, room);
-    outer->setSpacing(0);
+    auto* outer = panels::qt::column_layout(this, room, 0);
     frame_ = new ui::components::SheetCard(this);
     frame_->set_painted_below(translucent_);
     outer->addWidget(frame_);
-    auto* col = new QVBoxLayout(frame_);
-    col->setContentsMargins(padding, padding, padding, padding);
-    col->setSpacing(spacing);
+    auto* col = panels::qt::column_layout(frame_, padding, spacing);
     title_ = new QLabel(frame_);
     title_->setObjectName(QStringLiteral("sheet-title"));
     QFont tf = title_->font();

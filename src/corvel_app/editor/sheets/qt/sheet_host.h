@@ -35,6 +35,13 @@ class SheetBody : public QWidget {
 using BodyFactory = std::function<SheetBody*(Sheet& sheet, QWidget* parent)>;
 // Each sheet kind's view registers its body here (at start, from `install_sheet_host`).
 void register_sheet_body(SheetKind kind, BodyFactory factory);
+// Registers `Body` as the body of the sheets of `kind`, whose model is a `Model`.
+template <class Body, class Model>
+void add_body(SheetKind kind) {
+    register_sheet_body(kind, [](Sheet& s, QWidget* parent) -> SheetBody* {
+        return new Body(static_cast<Model&>(s), parent);
+    });
+}
 
 class SheetDialog final : public QDialog {
   public:

@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include "common/qt/qstring.h"
+#include "corvel_app/editor/panels/qt/box_layouts.h"
+#include "corvel_app/editor/panels/qt/sliders.h"
 #include "corvel_app/editor/sheets/colour_sheet.h"
 #include "corvel_app/editor/sheets/fill_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
@@ -64,9 +66,7 @@ class ColourBody final : public SheetBody {
   public:
     ColourBody(ColorSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("colour-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(12);
+        auto* col = panels::qt::column_layout(this, 0, 12);
         which_ = new ui::components::SegmentedControl(QStringLiteral("colour-which"), this);
         const auto& t = l10n::sheets();
         which_->set_options({{[] { return qs(l10n::sheets().fill_main); }, std::nullopt, {}},
@@ -139,9 +139,7 @@ class FillBody final : public SheetBody {
   public:
     FillBody(FillSheet& sheet, QWidget* parent) : SheetBody(parent), sheet_(sheet) {
         setObjectName(QStringLiteral("fill-sheet"));
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(10);
+        auto* col = panels::qt::column_layout(this, 0, 10);
         content_ = new ui::components::SegmentedControl(QStringLiteral("fill-content"), this);
         std::vector<ui::components::SegmentOption> options;
         for (unsigned i = 0; i < FillSheet::content_count; ++i)
@@ -156,11 +154,9 @@ class FillBody final : public SheetBody {
         hint_->setObjectName(QStringLiteral("fill-hint"));
         style_note(hint_);
         col->addWidget(hint_);
-        opacity_ = new ui::components::Slider(QStringLiteral("fill-opacity"), this);
-        opacity_->set_label([] { return qs(l10n::sheets().opacity); });
-        opacity_->set_unit(QStringLiteral("%"));
-        opacity_->set_range(1, 100, 100, 1);
-        opacity_->set_decimals(0);
+        opacity_ = panels::qt::new_slider(
+            this, QStringLiteral("fill-opacity"), [] { return qs(l10n::sheets().opacity); },
+            QStringLiteral("%"), 1, 100, 100);
         opacity_->set_value(sheet.opacity());
         opacity_->set_on_change([this](double v) { sheet_.set_opacity(v); });
         col->addWidget(opacity_);
@@ -219,15 +215,14 @@ class StyleBody final : public SheetBody {
             e.sliders.resize(values.size());
             for (const std::size_t i : style_slider_order(which)) {
                 const auto& v = values[i];
-                auto* sl = new ui::components::Slider(id + QLatin1Char('-') + qs(v.id), inside);
                 const QString label = qs(style_value_label(which, i));
-                sl->set_label([label] { return label; });
-                sl->set_unit(v.percent         ? QStringLiteral("%")
-                             : v.id == "angle" ? QStringLiteral("°")
-                                               : QStringLiteral("px"));
                 const StyleRange range = style_slider_range(which, i);
-                sl->set_range(range.minimum, range.maximum, style_reset_value(which, i), 1);
-                sl->set_decimals(0);
+                auto* sl = panels::qt::new_slider(
+                    inside, id + QLatin1Char('-') + qs(v.id), [label] { return label; },
+                    v.percent         ? QStringLiteral("%")
+                    : v.id == "angle" ? QStringLiteral("°")
+                                      : QStringLiteral("px"),
+                    range.minimum, range.maximum, style_reset_value(which, i));
                 sl->set_on_change(
                     [this, which, i](double value) { sheet_.set_value(which, i, value); });
                 col->addWidget(sl);
@@ -284,15 +279,9 @@ class StyleBody final : public SheetBody {
 }  // namespace
 
 void register_small_sheet_bodies() {
-    register_sheet_body(SheetKind::layer_style, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new StyleBody(static_cast<StyleSheet&>(s), parent);
-    });
-    register_sheet_body(SheetKind::colour, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new ColourBody(static_cast<ColorSheet&>(s), parent);
-    });
-    register_sheet_body(SheetKind::fill, [](Sheet& s, QWidget* parent) -> SheetBody* {
-        return new FillBody(static_cast<FillSheet&>(s), parent);
-    });
+    add_body<StyleBody, StyleSheet>(SheetKind::layer_style);
+    add_body<ColourBody, ColorSheet>(SheetKind::colour);
+    add_body<FillBody, FillSheet>(SheetKind::fill);
 }
 
 }  // namespace corvel_app::editor::sheets::qt
