@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/command_extra_texts.h"
@@ -70,7 +71,7 @@ void duplicate_layer(Editor& e) {
     Document doc = a.tab->document().shallow_clone();
     const Layer* source = raster::find_layer_by_id(doc, a.id);
     const auto path = raster::find_layer_path(doc.layers, a.id);
-    if (!source || !path || path->empty()) return e.show_refusal(EditRefusal::choose_layer_first);
+    if (!source || !path || path->empty()) return show_refusal(e, EditRefusal::choose_layer_first);
     raster::LayerList copy{source->clone()};
     raster::renumber_layer_ids(copy, doc.next_layer_id);
     copy[0].name = duplicate_layer_name(source->name);
@@ -86,7 +87,7 @@ void delete_layer(Editor& e) {
     if (!a) return;
     const std::string label(l10n::menu().delete_layer);
     Document doc = a.tab->document().shallow_clone();
-    if (auto r = ops::delete_layer(doc, a.id); !r) return e.show_refusal(r.error());
+    if (auto r = ops::delete_layer(doc, a.id); !r) return show_refusal(e, r.error());
     commit(e, label, std::move(doc));
 }
 
@@ -117,8 +118,8 @@ void ungroup(Editor& e) {
     Document doc = a.tab->document().shallow_clone();
     const auto path = raster::find_layer_path(doc.layers, a.id);
     const Layer* layer = raster::find_layer_by_id(doc, a.id);
-    if (!path || path->empty() || !layer) return e.show_refusal(EditRefusal::choose_layer_first);
-    if (!layer->is_group()) return e.show_refusal(EditRefusal::nothing_to_change);
+    if (!path || path->empty() || !layer) return show_refusal(e, EditRefusal::choose_layer_first);
+    if (!layer->is_group()) return show_refusal(e, EditRefusal::nothing_to_change);
     const auto parent = ops::parent_group_id(doc, a.id);
     Layer group = *doc.remove_layer(a.id);
     raster::LayerList* list = parent ? doc.layer_by_id_mut(*parent)->children() : &doc.layers;
@@ -137,7 +138,7 @@ void arrange(Editor& e, int direction, bool to_end) {
     Document doc = a.tab->document().shallow_clone();
     const auto n = std::int64_t(ops::sibling_layers(doc, a.id).size());
     if (!doc.move_layer(a.id, direction * (to_end ? n : 1)))
-        return e.show_refusal(EditRefusal::nothing_to_change);
+        return show_refusal(e, EditRefusal::nothing_to_change);
     commit(e, label, std::move(doc));
 }
 
@@ -147,7 +148,7 @@ void merge_down(Editor& e) {
     const std::string label(l10n::command_texts().merge_down);
     Document doc = a.tab->document().shallow_clone();
     auto r = merge_layer_down(doc, a.id);
-    if (!r) return e.show_refusal(r.error());
+    if (!r) return show_refusal(e, r.error());
     commit(e, label, std::move(doc), r.value());
 }
 
@@ -163,7 +164,7 @@ void merge_visible(Editor& e) {
             visible.push_back(doc.layers[i].id);
             target = i;
         }
-    if (visible.empty()) return e.show_refusal(EditRefusal::nothing_to_change);
+    if (visible.empty()) return show_refusal(e, EditRefusal::nothing_to_change);
     Layer merged = Layer::make(doc.next_layer_id++, doc.layers[target].name,
                                raster::PixelContent{raster::composite_all(doc)});
     merged.blend = raster::BlendMode::normal;
@@ -192,7 +193,7 @@ void rasterize(Editor& e) {
     if (!a) return;
     const std::string label(l10n::command_texts().turn_into_pixels);
     Document doc = a.tab->document().shallow_clone();
-    if (auto r = ops::rasterize_layer(doc, a.id); !r) return e.show_refusal(r.error());
+    if (auto r = ops::rasterize_layer(doc, a.id); !r) return show_refusal(e, r.error());
     commit(e, label, std::move(doc));
 }
 
@@ -219,7 +220,7 @@ void centre_layer(Editor& e, bool across) {
     const std::int32_t dx = across ? centred(d.width, b.x0, std::int64_t(b.x1) - b.x0) : 0;
     const std::int32_t dy = across ? 0 : centred(d.height, b.y0, std::int64_t(b.y1) - b.y0);
     Document doc = d.shallow_clone();
-    if (auto r = ops::offset_layer(doc, a.id, dx, dy); !r) return e.show_refusal(r.error());
+    if (auto r = ops::offset_layer(doc, a.id, dx, dy); !r) return show_refusal(e, r.error());
     commit(e, l10n::command_extra().centre, std::move(doc));
 }
 
@@ -251,7 +252,7 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     const std::pair<std::string_view, std::uint8_t> fills[] = {
         {names::NewFillSolid, 0}, {names::NewFillGradient, 1}, {names::NewFillPattern, 2}};
     for (const auto& [name, kind] : fills)
-        t.emplace_back(name, [kind = kind](Editor& e, const Command&) { e.new_fill_layer(kind); });
+        t.emplace_back(name, [kind = kind](Editor& e, const Command&) { new_fill_layer(e, kind); });
     t.emplace_back(names::CenterLayerH, [](Editor& e, const Command&) { centre_layer(e, true); });
     t.emplace_back(names::CenterLayerV, [](Editor& e, const Command&) { centre_layer(e, false); });
     t.emplace_back(names::ToggleClip, [](Editor& e, const Command&) {
@@ -265,7 +266,7 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
                                                                  {names::AutoColor, 2},
                                                                  {names::AutoImprove, 3}};
     for (const auto& [name, how] : autos)
-        t.emplace_back(name, [how = how](Editor& e, const Command&) { e.auto_adjust(how); });
+        t.emplace_back(name, [how = how](Editor& e, const Command&) { auto_adjust(e, how); });
 }
 
 }  // namespace corvel_app::editor::commands

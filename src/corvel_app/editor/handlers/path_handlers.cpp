@@ -51,7 +51,7 @@ namespace {
 std::optional<records::DocExtra> extra_or_refuse(Editor& editor, const raster::Document& doc) {
     auto extra = editable_doc_extra(doc);
     if (!extra) {
-        editor.refuse_edit(extra.error());
+        refuse_edit(editor, extra.error());
         return std::nullopt;
     }
     return std::move(*extra);
@@ -62,7 +62,7 @@ bool commit_extra(Editor& editor, raster::Document doc, const records::DocExtra&
                   std::string_view label) {
     Editor::Tab* tab = editor.current_tab();
     if (!records::store_doc_extra(doc, extra)) {
-        editor.refuse_edit(ops::EditRefusal::too_large);
+        refuse_edit(editor, ops::EditRefusal::too_large);
         return false;
     }
     editor.commit_document(std::string(label), std::move(doc), {tab->active_layer, tab->selection},
@@ -95,7 +95,7 @@ void rename_path(Editor& editor, std::string_view row_id, std::string_view name)
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
     if (*index >= extra->paths.size())
-        return editor.refuse_edit(ops::EditRefusal::nothing_to_change);
+        return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
     extra->paths[std::size_t(*index)].name = first_chars(name, max_path_name_chars);
     commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_rename_path);
 }
@@ -107,7 +107,7 @@ void new_path(Editor& editor) {
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
     if (extra->paths.size() >= max_saved_paths)
-        return editor.refuse_edit(ops::EditRefusal::too_large);
+        return refuse_edit(editor, ops::EditRefusal::too_large);
     const std::size_t index = extra->paths.size();
     extra->paths.push_back({next_path_name(extra->paths), ""});
     if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_new_path)) return;
@@ -122,9 +122,9 @@ void save_work_path(Editor& editor) {
     raster::Document doc = tab->document().shallow_clone();
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
-    if (!extra->work_path) return editor.refuse_edit(ops::EditRefusal::nothing_to_change);
+    if (!extra->work_path) return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
     if (extra->paths.size() >= max_saved_paths)
-        return editor.refuse_edit(ops::EditRefusal::too_large);
+        return refuse_edit(editor, ops::EditRefusal::too_large);
     const std::size_t index = extra->paths.size();
     extra->paths.push_back({next_path_name(extra->paths), *extra->work_path});
     extra->work_path.reset();
@@ -362,7 +362,7 @@ void path_from_selection(Editor& editor) {
     if (!tab || !tab->selection) return;
     const auto trace = trace_selection(*tab->selection, ops::picture_rect(tab->document()));
     if (!trace) {
-        editor.show_toast({std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
+        show_toast(editor, {std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
         return;
     }
     tab->selected_path.reset();

@@ -47,7 +47,7 @@ void start_subject_job(Editor& editor, bool remove_background) {
     });
     if (models::model_is_installed(shell::ml::ml_catalogue().models, shell::ml::ml_models_folder(),
                                    "subject")) {
-        editor.show_toast(plain_toast(std::string(l10n::models_texts().looking_for_subject)));
+        show_toast(editor, plain_toast(std::string(l10n::models_texts().looking_for_subject)));
         editor.refresh_window();
     }
 }
