@@ -309,8 +309,8 @@ class Editor : public std::enable_shared_from_this<Editor> {
     enum class TextBoxFocus : std::uint8_t { none, select_all, caret_at_end };
     TextBoxFocus focus_text_box = TextBoxFocus::none;
 
-    // ---- Layer editing: copy and cut, fills, automatic corrections (editor/layer_edit_ops.cpp),
-    // and the layer changes the panels queue (editor/tasks/layer_ops.cpp) ----
+    // ---- What layer edits (editor/layer_edit_ops.h), the queued layer changes
+    // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----
     // The clipboard picture's PNG bytes; none when it cannot be encoded. Set by the program
     // (editor/handlers); unset, copying writes nothing.
     std::function<std::optional<std::vector<std::uint8_t>>(const raster::Document&)>
