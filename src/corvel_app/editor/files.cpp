@@ -21,6 +21,7 @@
 
 namespace corvel_app::editor {
 namespace fs = std::filesystem;
+using Tab = Editor::Tab;
 
 namespace {
 
@@ -35,31 +36,259 @@ bool names_a_file(const fs::path& path) {
     return !name.empty() && name != "." && name != "..";
 }
 
-}  // namespace
-
-using Tab = Editor::Tab;
-
-namespace {
-
 // The steps of the roads below, each on the UI thread once its answer came back.
-void notice(Editor& editor, std::string text, bool sticky = true);
-Instant file_clock(const Editor& editor);
+
+void notice(Editor& editor, std::string text, bool sticky = true) {
+    const FileServices& file_services = editor.files_part().file_services;
+    if (file_services.notice) file_services.notice(FileNotice{std::move(text), sticky, {}, {}});
+}
+
+Instant file_clock(const Editor& editor) {
+    const FileServices& file_services = editor.files_part().file_services;
+    return file_services.now ? file_services.now() : std::chrono::steady_clock::now();
+}
+
+Editor::Tab tab_from_file(OpenedFile file, const fs::path& path) {
+    Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
+    tab.record.name = document_name_from_path(path);
+    tab.record.path = path.string();
+    tab.record.save_as_required = file.save_as_required;
+    tab.steps[0].before.active_layer = file.active_layer;
+    tab.steps[0].after.active_layer = file.active_layer;
+    tab.active_layer = file.active_layer;
+    tab.dirty_rect.reset();
+    return tab;
+}
+
 void finish_open(Editor& editor, OpenOutcome outcome, const fs::path& path,
-                 std::optional<std::uint8_t> guide_task, FileCallback opened);
-Editor::Tab tab_from_file(OpenedFile file, const fs::path& path);
+                 std::optional<std::uint8_t> guide_task, FileCallback opened) {
+    const FileServices& file_services = editor.files_part().file_services;
+    editor.files_part().status_text.reset();
+    if (!outcome) {
+        common::log_info("corvel_app::editor", "not opened " + path.string() + ": " +
+                                                   picture_io::debug_name(outcome.error()));
+        if (file_services.notice) file_services.notice(open_failure_notice(outcome.error()));
+        editor.refresh_window();
+        return;
+    }
+    Tab tab = tab_from_file(std::move(*outcome), path);
+    note_recent_document(editor, path);
+    editor.push_document_tab(std::move(tab), guide_task);
+    common::log_info("corvel_app::editor", "opened " + path.string());
+    if (opened) opened(editor);
+    editor.refresh_window();
+}
+
 void save_to_chosen_path(Editor& editor, std::uint32_t tab_id, const fs::path& chosen,
-                         FileCallback saved);
+                         FileCallback saved) {
+    FileTasks* tasks = editor.files_part().file_services.tasks;
+    if (!tasks) return;
+    // The editor asks about replacing, not the dialog: the extension may still be corrected,
+    // which names another file, and the question speaks the program's language.
+    SaveTarget target = tasks->save_target(chosen, /*replace_confirmed=*/false);
+    if (!target.ask_replace) {
+        spawn_save_task(editor, tab_id, std::move(target.path), std::move(saved));
+        return;
+    }
+    if (!editor.services().prompt) return;
+    PromptRequest request{l10n::fill_placeholders(l10n::files().replace_existing,
+                                                  {{"name", file_name_text(target.path)}}),
+                          {},
+                          {std::string(l10n::files().replace), std::string(l10n::base().cancel)},
+                          1,
+                          1};
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    editor.services().prompt->ask(
+        std::move(request), [weak, tab_id, path = std::move(target.path),
+                             saved = std::move(saved)](std::optional<std::size_t> answer) mutable {
+            auto self = weak.lock();
+            if (self && answer == 0u)
+                spawn_save_task(*self, tab_id, std::move(path), std::move(saved));
+        });
+}
+
 void finish_save(Editor& editor, SaveOutcome outcome, const fs::path& path, std::uint32_t tab_id,
-                 std::uint64_t edit_count, std::uint64_t step_serial, FileCallback saved);
-void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome);
+                 std::uint64_t edit_count, std::uint64_t step_serial, FileCallback saved) {
+    if (const auto& error = outcome.error) {
+        common::log_warn("corvel_app::editor", "not saved " + path.string() + ": " + *error);
+        notice(editor,
+               l10n::fill_placeholders(l10n::file_tasks().save_failed, {{"reason", *error}}));
+        editor.refresh_window();
+        return;
+    }
+    if (Tab* tab = editor.tab_by_id(tab_id)) {
+        tab->record.name = document_name_from_path(path);
+        tab->record.path = path.string();
+        tab->record.save_as_required = false;
+        if (tab->edit_count == edit_count) {
+            tab->saved_step = tab->current_step;
+            tab->first_change_time.reset();
+            // The journal's interval counts from the save: the file now holds the work.
+            editor.journal_part().note_saved(tab_id, file_clock(editor));
+        } else {
+            // The user went on editing while the file was written: the file holds the step the
+            // save started from, wherever it is in the history now, or no step at all once it
+            // was undone and replaced or forgotten.
+            tab->saved_step.reset();
+            for (std::size_t i = 0; i < tab->steps.size(); ++i)
+                if (tab->steps[i].serial == step_serial) tab->saved_step = i;
+        }
+        if (tab->saved_step == tab->current_step) {
+            if (editor.services().remove_journal_entry)
+                editor.services().remove_journal_entry(tab_id);
+            editor.journal_part().of(tab_id).journaled_change_count.reset();
+        }
+    }
+    common::log_info("corvel_app::editor", "saved " + path.string());
+    note_recent_document(editor, path);
+    if (outcome.written_notice)
+        notice(editor, std::move(*outcome.written_notice));
+    else
+        notice(editor,
+               l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
+               /*sticky=*/false);
+    editor.refresh_window();
+    if (saved) {
+        saved(editor);
+        editor.refresh_window();
+    }
+}
+
+// The layer goes above the tab's active layer as it is when the picture is ready: the user may
+// have picked another layer meanwhile. A tab closed meanwhile takes nothing.
+void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome) {
+    Tab* tab = editor.tab_by_id(tab_id);
+    if (!tab) return;
+    if (!outcome) {
+        notice(editor, std::move(outcome).error());
+        editor.refresh_window();
+        return;
+    }
+    raster::Document doc = tab->document().shallow_clone();
+    const std::uint32_t layer_id = ops::insert_layer(doc, tab->active_layer, std::move(*outcome));
+    LayerAndSelection before{tab->active_layer, tab->selection};
+    LayerAndSelection after{layer_id, tab->selection};
+    tab->active_layer = layer_id;
+    tab->coalesce_time.reset();
+    tab->push_step(std::string(l10n::files().place_picture), std::move(doc), std::move(before),
+                   std::move(after));
+    tab->note_change(std::nullopt, file_clock(editor));
+    if (editor.current_tab() == tab) editor.clear_tool_previews();
+    editor.refresh_window();
+}
+
+void finish_recovery(Editor& editor, const shell::RecoveryEntry& entry, RecoveryOutcome outcome) {
+    const FileServices& file_services = editor.files_part().file_services;
+    if (!outcome) {
+        common::log_warn("corvel_app::editor",
+                         "an autosave journal could not be read: " + outcome.error().detail);
+        if (file_services.notice) file_services.notice(open_failure_notice(outcome.error().error));
+        editor.refresh_window();
+        return;
+    }
+    RecoveredFile file = std::move(*outcome);
+    Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
+    tab.record.name = std::move(file.name);
+    tab.record.path = entry.original;
+    // The kept work is not the file's content: saving asks where to write it.
+    tab.record.save_as_required = true;
+    tab.saved_step.reset();
+    tab.steps[0].before = {file.active_layer, file.selection};
+    tab.steps[0].after = {file.active_layer, file.selection};
+    tab.active_layer = file.active_layer;
+    tab.selection = std::move(file.selection);
+    tab.dirty_rect.reset();
+    // Adding the unsaved tab journals it in this instance at once; only once its work is safe
+    // here does the old entry go.
+    editor.push_document_tab(std::move(tab), std::nullopt);
+    const Tab& added = editor.tabs.back();
+    common::log_info("corvel_app::editor", "recovered " + added.record.name);
+    if (editor.journal_part().kept_safe(added)) shell::discard_journal_entry(entry);
+    editor.refresh_window();
+}
+
 void answer_recovery(Editor& editor, std::optional<std::size_t> answer,
-                     std::vector<shell::RecoveryEntry> entries);
-void finish_recovery(Editor& editor, const shell::RecoveryEntry& entry, RecoveryOutcome outcome);
-void finish_revert(Editor& editor, std::uint32_t tab_id, const fs::path& path, OpenOutcome outcome);
-void start_export(Editor& editor, raster::Document document, const fs::path& target,
-                  ExportOptions options, std::shared_ptr<ExportReply> reply);
+                     std::vector<shell::RecoveryEntry> entries) {
+    if (answer == 1u) {
+        for (const auto& e : entries) shell::discard_journal_entry(e);
+        return;
+    }
+    if (answer != 0u) return;  // Later, or closed: offered again at the next start
+    FileTasks* tasks = editor.files_part().file_services.tasks;
+    if (!tasks) return;
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    for (auto& e : entries) {
+        auto entry = std::make_shared<shell::RecoveryEntry>(std::move(e));
+        tasks->read_journal(entry->document, entry->name, [weak, entry](RecoveryOutcome outcome) {
+            if (auto self = weak.lock()) finish_recovery(*self, *entry, std::move(outcome));
+        });
+    }
+}
+
+void finish_revert(Editor& editor, std::uint32_t tab_id, const fs::path& path,
+                   OpenOutcome outcome) {
+    const FileServices& file_services = editor.files_part().file_services;
+    Tab* tab = editor.tab_by_id(tab_id);
+    if (!tab) return;
+    if (!outcome) {
+        if (file_services.notice) file_services.notice(open_failure_notice(outcome.error()));
+        editor.refresh_window();
+        return;
+    }
+    Tab fresh = tab_from_file(std::move(*outcome), path);
+    fresh.id = tab->id;
+    fresh.record.guide_task = tab->record.guide_task;
+    fresh.saved_view = std::move(tab->saved_view);
+    fresh.history_source = fresh.document().shallow_clone();
+    // Counters only grow, so a step job or a save of the old content still running sees a
+    // changed tab, and no step of the fresh history is mistaken for one a save wrote.
+    fresh.change_count = tab->change_count + 1;
+    fresh.edit_count = tab->edit_count + 1;
+    fresh.steps[0].serial = tab->next_step_serial;
+    fresh.next_step_serial = tab->next_step_serial + 1;
+    const bool shown = editor.current_tab() == tab;
+    std::vector<HistoryStep> old_steps = std::move(tab->steps);
+    *tab = std::move(fresh);
+    // The journal's record of the old content goes with it.
+    editor.journal_part().forget(tab_id);
+    discard_history_steps(std::move(old_steps));
+    if (editor.services().remove_journal_entry) editor.services().remove_journal_entry(tab_id);
+    if (shown) editor.reset_tool_states();
+    editor.refresh_window();
+}
+
 void report_export(Editor& editor, ExportOutcome outcome, const fs::path& path,
-                   std::shared_ptr<ExportReply> reply);
+                   std::shared_ptr<ExportReply> reply) {
+    const std::string name = names_a_file(path) ? file_name_text(path) : std::string();
+    if (outcome) {
+        common::log_info("corvel_app::editor", "exported " + path.string());
+        notice(editor, l10n::fill_placeholders(l10n::file_tasks().exported, {{"name", name}}),
+               /*sticky=*/false);
+        editor.refresh_window();
+        if (reply)
+            reply->answer({ExportAnswer::Kind::output,
+                           "Exported " + name + " (" + std::to_string(*outcome) + " bytes)."});
+        return;
+    }
+    common::log_warn("corvel_app::editor",
+                     "not exported " + path.string() + ": " + outcome.error());
+    notice(editor, l10n::fill_placeholders(l10n::file_tasks().export_failed,
+                                           {{"reason", outcome.error()}}));
+    editor.refresh_window();
+    if (reply) reply->answer({ExportAnswer::Kind::failed, "The export failed: " + outcome.error()});
+}
+
+void start_export(Editor& editor, raster::Document document, const fs::path& target,
+                  ExportOptions options, std::shared_ptr<ExportReply> reply) {
+    FileTasks* tasks = editor.files_part().file_services.tasks;
+    if (!tasks) return;
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    tasks->export_document(
+        std::move(document), target, options, [weak, target, reply](ExportOutcome outcome) mutable {
+            if (auto self = weak.lock())
+                report_export(*self, std::move(outcome), target, std::move(reply));
+        });
+}
 
 }  // namespace
 
@@ -121,24 +350,6 @@ FileNotice open_failure_notice(const picture_io::PictureOpenError& error) {
     return FileNotice{picture_io::open_error_text(error), true, {}, {}};
 }
 
-namespace {
-
-void notice(Editor& editor, std::string text, bool sticky) {
-    if (editor.files_part().file_services.notice)
-        editor.files_part().file_services.notice(FileNotice{std::move(text), sticky, {}, {}});
-}
-
-}  // namespace
-
-namespace {
-
-Instant file_clock(const Editor& editor) {
-    return editor.files_part().file_services.now ? editor.files_part().file_services.now()
-                                                 : std::chrono::steady_clock::now();
-}
-
-}  // namespace
-
 void open_document_file(Editor& editor, const fs::path& path,
                         std::optional<std::uint8_t> guide_task, FileCallback opened) {
     // Part by part, after "." and "x/.." are gone: one file by two spellings is one tab.
@@ -166,73 +377,34 @@ void open_document_file(Editor& editor, const fs::path& path,
         });
 }
 
-namespace {
-
-void finish_open(Editor& editor, OpenOutcome outcome, const fs::path& path,
-                 std::optional<std::uint8_t> guide_task, FileCallback opened) {
-    editor.files_part().status_text.reset();
-    if (!outcome) {
-        common::log_info("corvel_app::editor", "not opened " + path.string() + ": " +
-                                                   picture_io::debug_name(outcome.error()));
-        if (editor.files_part().file_services.notice)
-            editor.files_part().file_services.notice(open_failure_notice(outcome.error()));
-        editor.refresh_window();
-        return;
-    }
-    Tab tab = tab_from_file(std::move(*outcome), path);
-    note_recent_document(editor, path);
-    editor.push_document_tab(std::move(tab), guide_task);
-    common::log_info("corvel_app::editor", "opened " + path.string());
-    if (opened) opened(editor);
-    editor.refresh_window();
-}
-
-}  // namespace
-
-namespace {
-
-Editor::Tab tab_from_file(OpenedFile file, const fs::path& path) {
-    Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
-    tab.record.name = document_name_from_path(path);
-    tab.record.path = path.string();
-    tab.record.save_as_required = file.save_as_required;
-    tab.steps[0].before.active_layer = file.active_layer;
-    tab.steps[0].after.active_layer = file.active_layer;
-    tab.active_layer = file.active_layer;
-    tab.dirty_rect.reset();
-    return tab;
-}
-
-}  // namespace
-
 void note_recent_document(Editor& editor, const fs::path& path) {
-    const std::uint64_t limit = editor.files_part().file_services.recent_limit
-                                    ? editor.files_part().file_services.recent_limit()
-                                    : 10;
-    if (limit > 0 && editor.files_part().file_services.note_recent)
-        editor.files_part().file_services.note_recent(path);
-    shell::recent_files_add(editor.files_part().recent_files, path,
-                            std::size_t(std::min<std::uint64_t>(limit, 20)));
-    if (editor.files_part().file_services.recent_files_changed)
-        editor.files_part().file_services.recent_files_changed(editor.files_part().recent_files);
+    const FileServices& file_services = editor.files_part().file_services;
+    std::vector<fs::path>& recent_files = editor.files_part().recent_files;
+    const std::uint64_t limit = file_services.recent_limit ? file_services.recent_limit() : 10;
+    if (limit > 0 && file_services.note_recent) file_services.note_recent(path);
+    shell::recent_files_add(recent_files, path, std::size_t(std::min<std::uint64_t>(limit, 20)));
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
 }
 
 void clear_recent_files(Editor& editor) {
-    editor.files_part().recent_files.clear();
-    if (editor.files_part().file_services.recent_files_changed)
-        editor.files_part().file_services.recent_files_changed(editor.files_part().recent_files);
+    const FileServices& file_services = editor.files_part().file_services;
+    std::vector<fs::path>& recent_files = editor.files_part().recent_files;
+    recent_files.clear();
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
     editor.refresh_window();
 }
 
 void forget_recent_file(Editor& editor, const fs::path& path) {
-    shell::recent_files_remove(editor.files_part().recent_files, path);
-    if (editor.files_part().file_services.recent_files_changed)
-        editor.files_part().file_services.recent_files_changed(editor.files_part().recent_files);
+    const FileServices& file_services = editor.files_part().file_services;
+    std::vector<fs::path>& recent_files = editor.files_part().recent_files;
+    shell::recent_files_remove(recent_files, path);
+    if (file_services.recent_files_changed) file_services.recent_files_changed(recent_files);
 }
 
 void open_recent(Editor& editor, std::uint64_t index) {
-    if (index >= editor.files_part().recent_files.size()) return;
-    const fs::path path = editor.files_part().recent_files[std::size_t(index)];
+    std::vector<fs::path>& recent_files = editor.files_part().recent_files;
+    if (index >= recent_files.size()) return;
+    const fs::path path = recent_files[std::size_t(index)];
     open_document_file(editor, path);
 }
 
@@ -252,20 +424,20 @@ void open_files_dialog(Editor& editor) {
 }
 
 void save_document(Editor& editor, std::uint32_t tab_id, bool save_as, FileCallback saved) {
+    const FileServices& file_services = editor.files_part().file_services;
     Tab* tab = editor.tab_by_id(tab_id);
     if (!tab) return;
     if (!save_as && tab->record.path && !tab->record.save_as_required) {
         spawn_save_task(editor, tab_id, fs::path(*tab->record.path), std::move(saved));
         return;
     }
-    FileDialogs* dialogs = editor.files_part().file_services.dialogs;
+    FileDialogs* dialogs = file_services.dialogs;
     if (!dialogs) return;
     std::optional<fs::path> start;
     if (tab->record.path) start = fs::path(*tab->record.path).parent_path();
-    if ((!start || start->empty()) && editor.files_part().file_services.known_folder) {
-        start = editor.files_part().file_services.known_folder(KnownFolderKind::pictures);
-        if (!start)
-            start = editor.files_part().file_services.known_folder(KnownFolderKind::documents);
+    if ((!start || start->empty()) && file_services.known_folder) {
+        start = file_services.known_folder(KnownFolderKind::pictures);
+        if (!start) start = file_services.known_folder(KnownFolderKind::documents);
     }
     if (start && start->empty()) start.reset();
     std::weak_ptr<Editor> weak = editor.weak_from_this();
@@ -277,46 +449,14 @@ void save_document(Editor& editor, std::uint32_t tab_id, bool save_as, FileCallb
         });
 }
 
-namespace {
-
-void save_to_chosen_path(Editor& editor, std::uint32_t tab_id, const fs::path& chosen,
-                         FileCallback saved) {
-    FileTasks* tasks = editor.files_part().file_services.tasks;
-    if (!tasks) return;
-    // The editor asks about replacing, not the dialog: the extension may still be corrected,
-    // which names another file, and the question speaks the program's language.
-    SaveTarget target = tasks->save_target(chosen, /*replace_confirmed=*/false);
-    if (!target.ask_replace) {
-        spawn_save_task(editor, tab_id, std::move(target.path), std::move(saved));
-        return;
-    }
-    if (!editor.services().prompt) return;
-    PromptRequest request{l10n::fill_placeholders(l10n::files().replace_existing,
-                                                  {{"name", file_name_text(target.path)}}),
-                          {},
-                          {std::string(l10n::files().replace), std::string(l10n::base().cancel)},
-                          1,
-                          1};
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
-    editor.services().prompt->ask(
-        std::move(request), [weak, tab_id, path = std::move(target.path),
-                             saved = std::move(saved)](std::optional<std::size_t> answer) mutable {
-            auto self = weak.lock();
-            if (self && answer == 0u)
-                spawn_save_task(*self, tab_id, std::move(path), std::move(saved));
-        });
-}
-
-}  // namespace
-
 void spawn_save_task(Editor& editor, std::uint32_t tab_id, fs::path target, FileCallback saved) {
+    const FileServices& file_services = editor.files_part().file_services;
     Tab* tab = editor.tab_by_id(tab_id);
-    FileTasks* tasks = editor.files_part().file_services.tasks;
+    FileTasks* tasks = file_services.tasks;
     if (!tab || !tasks) return;
     const std::uint64_t edit_count = tab->edit_count;
     const std::uint64_t serial = tab->current_history_step().serial;
-    const bool backup = editor.files_part().file_services.backup_on_save &&
-                        editor.files_part().file_services.backup_on_save();
+    const bool backup = file_services.backup_on_save && file_services.backup_on_save();
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     tasks->save_document(tab->document().shallow_clone(), target, backup,
                          [weak, target, tab_id, edit_count, serial,
@@ -326,57 +466,6 @@ void spawn_save_task(Editor& editor, std::uint32_t tab_id, fs::path target, File
                                              serial, std::move(saved));
                          });
 }
-
-namespace {
-
-void finish_save(Editor& editor, SaveOutcome outcome, const fs::path& path, std::uint32_t tab_id,
-                 std::uint64_t edit_count, std::uint64_t step_serial, FileCallback saved) {
-    if (const auto& error = outcome.error) {
-        common::log_warn("corvel_app::editor", "not saved " + path.string() + ": " + *error);
-        notice(editor,
-               l10n::fill_placeholders(l10n::file_tasks().save_failed, {{"reason", *error}}));
-        editor.refresh_window();
-        return;
-    }
-    if (Tab* tab = editor.tab_by_id(tab_id)) {
-        tab->record.name = document_name_from_path(path);
-        tab->record.path = path.string();
-        tab->record.save_as_required = false;
-        if (tab->edit_count == edit_count) {
-            tab->saved_step = tab->current_step;
-            tab->first_change_time.reset();
-            // The journal's interval counts from the save: the file now holds the work.
-            editor.journal_part().note_saved(tab_id, file_clock(editor));
-        } else {
-            // The user went on editing while the file was written: the file holds the step the
-            // save started from, wherever it is in the history now, or no step at all once it
-            // was undone and replaced or forgotten.
-            tab->saved_step.reset();
-            for (std::size_t i = 0; i < tab->steps.size(); ++i)
-                if (tab->steps[i].serial == step_serial) tab->saved_step = i;
-        }
-        if (tab->saved_step == tab->current_step) {
-            if (editor.services().remove_journal_entry)
-                editor.services().remove_journal_entry(tab_id);
-            editor.journal_part().of(tab_id).journaled_change_count.reset();
-        }
-    }
-    common::log_info("corvel_app::editor", "saved " + path.string());
-    note_recent_document(editor, path);
-    if (outcome.written_notice)
-        notice(editor, std::move(*outcome.written_notice));
-    else
-        notice(editor,
-               l10n::fill_placeholders(l10n::file_tasks().saved, {{"name", file_name_text(path)}}),
-               /*sticky=*/false);
-    editor.refresh_window();
-    if (saved) {
-        saved(editor);
-        editor.refresh_window();
-    }
-}
-
-}  // namespace
 
 void place_files_dialog(Editor& editor) {
     FileDialogs* dialogs = editor.files_part().file_services.dialogs;
@@ -415,33 +504,6 @@ void place_picture(Editor& editor, raster::SharedBytes bytes, std::string name) 
                        });
 }
 
-// The layer goes above the tab's active layer as it is when the picture is ready: the user may
-// have picked another layer meanwhile. A tab closed meanwhile takes nothing.
-namespace {
-
-void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome) {
-    Tab* tab = editor.tab_by_id(tab_id);
-    if (!tab) return;
-    if (!outcome) {
-        notice(editor, std::move(outcome).error());
-        editor.refresh_window();
-        return;
-    }
-    raster::Document doc = tab->document().shallow_clone();
-    const std::uint32_t layer_id = ops::insert_layer(doc, tab->active_layer, std::move(*outcome));
-    LayerAndSelection before{tab->active_layer, tab->selection};
-    LayerAndSelection after{layer_id, tab->selection};
-    tab->active_layer = layer_id;
-    tab->coalesce_time.reset();
-    tab->push_step(std::string(l10n::files().place_picture), std::move(doc), std::move(before),
-                   std::move(after));
-    tab->note_change(std::nullopt, file_clock(editor));
-    if (editor.current_tab() == tab) editor.clear_tool_previews();
-    editor.refresh_window();
-}
-
-}  // namespace
-
 void offer_recovery(Editor& editor, std::vector<shell::RecoveryEntry> entries) {
     std::vector<shell::RecoveryEntry> offered;
     for (auto& e : entries)
@@ -465,62 +527,6 @@ void offer_recovery(Editor& editor, std::vector<shell::RecoveryEntry> entries) {
             if (auto self = weak.lock()) answer_recovery(*self, answer, std::move(offered));
         });
 }
-
-namespace {
-
-void answer_recovery(Editor& editor, std::optional<std::size_t> answer,
-                     std::vector<shell::RecoveryEntry> entries) {
-    if (answer == 1u) {
-        for (const auto& e : entries) shell::discard_journal_entry(e);
-        return;
-    }
-    if (answer != 0u) return;  // Later, or closed: offered again at the next start
-    FileTasks* tasks = editor.files_part().file_services.tasks;
-    if (!tasks) return;
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
-    for (auto& e : entries) {
-        auto entry = std::make_shared<shell::RecoveryEntry>(std::move(e));
-        tasks->read_journal(entry->document, entry->name, [weak, entry](RecoveryOutcome outcome) {
-            if (auto self = weak.lock()) finish_recovery(*self, *entry, std::move(outcome));
-        });
-    }
-}
-
-}  // namespace
-
-namespace {
-
-void finish_recovery(Editor& editor, const shell::RecoveryEntry& entry, RecoveryOutcome outcome) {
-    if (!outcome) {
-        common::log_warn("corvel_app::editor",
-                         "an autosave journal could not be read: " + outcome.error().detail);
-        if (editor.files_part().file_services.notice)
-            editor.files_part().file_services.notice(open_failure_notice(outcome.error().error));
-        editor.refresh_window();
-        return;
-    }
-    RecoveredFile file = std::move(*outcome);
-    Tab tab(std::move(file.document), std::string(l10n::recovery().opened));
-    tab.record.name = std::move(file.name);
-    tab.record.path = entry.original;
-    // The kept work is not the file's content: saving asks where to write it.
-    tab.record.save_as_required = true;
-    tab.saved_step.reset();
-    tab.steps[0].before = {file.active_layer, file.selection};
-    tab.steps[0].after = {file.active_layer, file.selection};
-    tab.active_layer = file.active_layer;
-    tab.selection = std::move(file.selection);
-    tab.dirty_rect.reset();
-    // Adding the unsaved tab journals it in this instance at once; only once its work is safe
-    // here does the old entry go.
-    editor.push_document_tab(std::move(tab), std::nullopt);
-    const Tab& added = editor.tabs.back();
-    common::log_info("corvel_app::editor", "recovered " + added.record.name);
-    if (editor.journal_part().kept_safe(added)) shell::discard_journal_entry(entry);
-    editor.refresh_window();
-}
-
-}  // namespace
 
 void revert_document(Editor& editor, std::uint32_t tab_id) {
     Tab* tab = editor.tab_by_id(tab_id);
@@ -547,51 +553,16 @@ void revert_document(Editor& editor, std::uint32_t tab_id) {
         });
 }
 
-namespace {
-
-void finish_revert(Editor& editor, std::uint32_t tab_id, const fs::path& path,
-                   OpenOutcome outcome) {
-    Tab* tab = editor.tab_by_id(tab_id);
-    if (!tab) return;
-    if (!outcome) {
-        if (editor.files_part().file_services.notice)
-            editor.files_part().file_services.notice(open_failure_notice(outcome.error()));
-        editor.refresh_window();
-        return;
-    }
-    Tab fresh = tab_from_file(std::move(*outcome), path);
-    fresh.id = tab->id;
-    fresh.record.guide_task = tab->record.guide_task;
-    fresh.saved_view = std::move(tab->saved_view);
-    fresh.history_source = fresh.document().shallow_clone();
-    // Counters only grow, so a step job or a save of the old content still running sees a
-    // changed tab, and no step of the fresh history is mistaken for one a save wrote.
-    fresh.change_count = tab->change_count + 1;
-    fresh.edit_count = tab->edit_count + 1;
-    fresh.steps[0].serial = tab->next_step_serial;
-    fresh.next_step_serial = tab->next_step_serial + 1;
-    const bool shown = editor.current_tab() == tab;
-    std::vector<HistoryStep> old_steps = std::move(tab->steps);
-    *tab = std::move(fresh);
-    // The journal's record of the old content goes with it.
-    editor.journal_part().forget(tab_id);
-    discard_history_steps(std::move(old_steps));
-    if (editor.services().remove_journal_entry) editor.services().remove_journal_entry(tab_id);
-    if (shown) editor.reset_tool_states();
-    editor.refresh_window();
-}
-
-}  // namespace
-
 void export_document(Editor& editor, ExportOptions options, std::shared_ptr<ExportReply> reply) {
+    const FileServices& file_services = editor.files_part().file_services;
     Tab* tab = editor.current_tab();
-    FileDialogs* dialogs = editor.files_part().file_services.dialogs;
+    FileDialogs* dialogs = file_services.dialogs;
     if (!tab || !dialogs) return;  // the reply, dropped, answers by itself
     raster::Document copy = tab->document().shallow_clone();
     std::optional<fs::path> start;
     if (tab->record.path) start = fs::path(*tab->record.path).parent_path();
-    if ((!start || start->empty()) && editor.files_part().file_services.known_folder)
-        start = editor.files_part().file_services.known_folder(KnownFolderKind::pictures);
+    if ((!start || start->empty()) && file_services.known_folder)
+        start = file_services.known_folder(KnownFolderKind::pictures);
     if (start && start->empty()) start.reset();
     const std::string ext(picture_io::extension(options.format));
     auto doc = std::make_shared<raster::Document>(std::move(copy));
@@ -626,50 +597,10 @@ void export_document(Editor& editor, ExportOptions options, std::shared_ptr<Expo
         });
 }
 
-namespace {
-
-void start_export(Editor& editor, raster::Document document, const fs::path& target,
-                  ExportOptions options, std::shared_ptr<ExportReply> reply) {
-    FileTasks* tasks = editor.files_part().file_services.tasks;
-    if (!tasks) return;
-    std::weak_ptr<Editor> weak = editor.weak_from_this();
-    tasks->export_document(
-        std::move(document), target, options, [weak, target, reply](ExportOutcome outcome) mutable {
-            if (auto self = weak.lock())
-                report_export(*self, std::move(outcome), target, std::move(reply));
-        });
-}
-
-}  // namespace
-
-namespace {
-
-void report_export(Editor& editor, ExportOutcome outcome, const fs::path& path,
-                   std::shared_ptr<ExportReply> reply) {
-    const std::string name = names_a_file(path) ? file_name_text(path) : std::string();
-    if (outcome) {
-        common::log_info("corvel_app::editor", "exported " + path.string());
-        notice(editor, l10n::fill_placeholders(l10n::file_tasks().exported, {{"name", name}}),
-               /*sticky=*/false);
-        editor.refresh_window();
-        if (reply)
-            reply->answer({ExportAnswer::Kind::output,
-                           "Exported " + name + " (" + std::to_string(*outcome) + " bytes)."});
-        return;
-    }
-    common::log_warn("corvel_app::editor",
-                     "not exported " + path.string() + ": " + outcome.error());
-    notice(editor, l10n::fill_placeholders(l10n::file_tasks().export_failed,
-                                           {{"reason", outcome.error()}}));
-    editor.refresh_window();
-    if (reply) reply->answer({ExportAnswer::Kind::failed, "The export failed: " + outcome.error()});
-}
-
-}  // namespace
-
 void run_steps_on_folder(Editor& editor, std::vector<actions::Step> steps) {
-    FileDialogs* dialogs = editor.files_part().file_services.dialogs;
-    if (!dialogs || !editor.files_part().file_services.tasks) return;
+    const FileServices& file_services = editor.files_part().file_services;
+    FileDialogs* dialogs = file_services.dialogs;
+    if (!dialogs || !file_services.tasks) return;
     auto copied = std::make_shared<std::vector<actions::Step>>(std::move(steps));
     const ExportOptions options{
         1.0f, {1.0f, 1.0f, 1.0f}, 85, editor.files_part().folder_run_format};
