@@ -77,9 +77,9 @@ void open_to_tab(benchmark::State& state, int layers) {
     auto editor = Editor::create({});
     corvel_app::editor::FileServices services;
     services.tasks = &tasks;
-    editor->file_services = services;
+    editor->files_part().file_services = services;
     for (auto _ : state) {
-        editor->open_document_file(file);
+        open_document_file(*editor, file);
         if (editor->tabs.size() != 1) state.SkipWithError("the file did not open");
         editor->remove_document_tab(0);
     }

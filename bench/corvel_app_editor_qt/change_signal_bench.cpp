@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "corvel_app/editor/qt/canvas_area.h"
+#include "corvel_app/editor/selection_outline.h"
 #include "raster/fill.h"
 #include "raster/tile_pool.h"
 #include "support/qt_app.h"
@@ -126,7 +127,7 @@ void BM_AntsStepCost(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = Clock::now();
         std::uint64_t paints = c.area->paint_count();
-        c.editor->advance_ants_phase();  // the timer's tick
+        advance_ants_phase(*c.editor);  // the timer's tick
         if (!c.painted_after(paints)) state.SkipWithError("the step was never painted");
         auto t1 = Clock::now();
         paints = c.area->paint_count();

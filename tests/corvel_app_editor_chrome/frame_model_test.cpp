@@ -25,23 +25,25 @@ void edit(Editor::Tab& tab) {
 
 TEST(SaveState, NewEditedKeptSafeSaved) {
     Editor::Tab tab = fresh_tab();
-    EXPECT_EQ(save_state(tab), SaveState::new_document);
+    JournalBook journal;
+    EXPECT_EQ(save_state(tab, journal), SaveState::new_document);
     edit(tab);
-    EXPECT_EQ(save_state(tab), SaveState::edited);
-    tab.journaled_change_count = tab.change_count;  // the journal wrote this state
-    EXPECT_EQ(save_state(tab), SaveState::kept_safe);
+    EXPECT_EQ(save_state(tab, journal), SaveState::edited);
+    journal.of(tab.id).journaled_change_count = tab.change_count;  // the journal wrote this state
+    EXPECT_EQ(save_state(tab, journal), SaveState::kept_safe);
     edit(tab);
-    EXPECT_EQ(save_state(tab), SaveState::edited) << "the next change leaves the journal behind";
+    EXPECT_EQ(save_state(tab, journal), SaveState::edited)
+        << "the next change leaves the journal behind";
     tab.record.path = "/pics/a.psd";
     tab.saved_step = tab.current_step;
-    EXPECT_EQ(save_state(tab), SaveState::saved);
+    EXPECT_EQ(save_state(tab, journal), SaveState::saved);
     tab.undo_step();
     tab.note_change(std::nullopt, Instant{});
-    EXPECT_EQ(save_state(tab), SaveState::edited);
+    EXPECT_EQ(save_state(tab, journal), SaveState::edited);
     tab.saved_step.reset();  // a change that was never saved
     tab.redo_step();
     tab.note_change(std::nullopt, Instant{});
-    EXPECT_EQ(save_state(tab), SaveState::edited);
+    EXPECT_EQ(save_state(tab, journal), SaveState::edited);
 
     const std::pair<SaveState, const char*> words[] = {{SaveState::new_document, "New"},
                                                        {SaveState::saved, "Saved"},

@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_outline.h"
 #include "corvel_app_ops/fixtures.h"
 #include "l10n/l10n.h"
@@ -130,7 +131,7 @@ TEST(EditorConstruction, ANewEditorStartsEmptyWithTheBrushInBlackOnWhite) {
     EXPECT_EQ(e->tool_settings().brush_hardness, 0.8f);
     EXPECT_EQ(e->tool_state().main_colour(), (RgbColour{0, 0, 0}));
     EXPECT_EQ(e->tool_state().second_colour(), (RgbColour{1, 1, 1}));
-    EXPECT_EQ(e->ants_phase, 0u);
+    EXPECT_EQ(e->canvas_show->ants_phase, 0u);
     EXPECT_EQ(e->panels_view().side_panel_tab, 1);
     EXPECT_TRUE(e->actions.empty());
     EXPECT_FALSE(e->recording);
@@ -207,24 +208,24 @@ TEST(EditorConstruction, TheAutosaveTimerTicksEverySecondAndTheAntsStepOnlyWithA
     EXPECT_EQ(f.autosave_checks, 2);
 
     // The dashes move only while the shown tab has a selection and animations are on.
-    EXPECT_FALSE(e->advance_ants_phase());
-    EXPECT_EQ(e->ants_phase, 0u);
+    EXPECT_FALSE(advance_ants_phase(*e));
+    EXPECT_EQ(e->canvas_show->ants_phase, 0u);
     add_picture(*e);
-    EXPECT_FALSE(e->advance_ants_phase());
-    EXPECT_EQ(e->ants_phase, 0u);
+    EXPECT_FALSE(advance_ants_phase(*e));
+    EXPECT_EQ(e->canvas_show->ants_phase, 0u);
     e->current_tab()->selection = ops_test::selection_with({0, 0, 10, 10}, 1.0f);
     f.journal.events.clear();
-    EXPECT_TRUE(e->advance_ants_phase());
-    EXPECT_EQ(e->ants_phase, 1u);
+    EXPECT_TRUE(advance_ants_phase(*e));
+    EXPECT_EQ(e->canvas_show->ants_phase, 1u);
     // A step of the dashes repaints the outline, not the whole window.
     EXPECT_TRUE(f.journal.events.empty());
     f.animations_off = true;
-    EXPECT_FALSE(e->advance_ants_phase());
-    EXPECT_EQ(e->ants_phase, 1u);
+    EXPECT_FALSE(advance_ants_phase(*e));
+    EXPECT_EQ(e->canvas_show->ants_phase, 1u);
     f.animations_off = false;
-    e->ants_phase = 0xFFFFFFFFu;
-    EXPECT_TRUE(e->advance_ants_phase());
-    EXPECT_EQ(e->ants_phase, 0u);  // wraps; only the phase modulo 8 is drawn
+    e->canvas_show->ants_phase = 0xFFFFFFFFu;
+    EXPECT_TRUE(advance_ants_phase(*e));
+    EXPECT_EQ(e->canvas_show->ants_phase, 0u);  // wraps; only the phase modulo 8 is drawn
 
     std::function<void()> late_tick = autosave->tick;
     e.reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
@@ -109,11 +110,11 @@ TEST(FillTools, PickerTakesTheStraightColour) {
 TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     Rig r;
     Editor::Tab& tab = r.picture();
-    r.editor->remove_red_eye("Remove red eye", {0, 0, 20, 20}, r.layer);
+    remove_red_eye(*r.editor, "Remove red eye", {0, 0, 20, 20}, r.layer);
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Remove red eye");
     EXPECT_NE(r.at(9, 9), kRed);
-    r.editor->remove_red_eye("Remove red eye", {200, 0, 220, 20}, r.layer);
+    remove_red_eye(*r.editor, "Remove red eye", {200, 0, 220, 20}, r.layer);
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(r.toasts.texts().back(), "There is nothing to change here.");
 
@@ -148,7 +149,7 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
         Rig r;
         Editor::Tab& tab = r.picture();
         r.editor->tool_state().set_main_colour({0, 1, 0});
-        r.editor->new_fill_layer(c.kind);
+        new_fill_layer(*r.editor, c.kind);
         ASSERT_EQ(tab.steps.size(), 2u) << c.name;
         EXPECT_EQ(tab.steps.back().label, c.name);
         const raster::Layer& top = tab.document().layers.back();
@@ -165,9 +166,9 @@ TEST(FillTools, NewFillLayersGoAboveTheActiveLayerAsOneStep) {
         EXPECT_NEAR(px.data[0], 0.0f, 0.03f) << c.name;
     }
     Rig r;
-    r.editor->new_fill_layer(0);  // no tab: nothing, and no crash
+    new_fill_layer(*r.editor, 0);  // no tab: nothing, and no crash
     Editor::Tab& tab = r.picture();
-    r.editor->new_fill_layer(3);  // no such kind
+    new_fill_layer(*r.editor, 3);  // no such kind
     EXPECT_EQ(tab.steps.size(), 1u);
 }
 

@@ -1,4 +1,5 @@
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/unsaved_prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +195,7 @@ TEST(QuitPrompts, EveryChangedTabIsAskedInTurnShownFirst) {
     for (const char* n : {"a", "b", "c"}) f.new_picture(n);
     for (std::size_t i = 0; i < 3; ++i) f.edit(i);
     bool quit = false;
-    f.editor->prompt_unsaved_on_quit([&] { quit = true; });
+    prompt_unsaved_on_quit(*f.editor, [&] { quit = true; });
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(f.prompt.open.size(), 1u) << i;
         EXPECT_EQ(f.editor->active_tab, i);
@@ -212,7 +213,7 @@ TEST(QuitPrompts, ACancelledWalkChangesNoTab) {
     for (const char* n : {"a", "b", "c"}) f.new_picture(n);
     for (std::size_t i = 0; i < 3; ++i) f.edit(i);
     bool quit = false;
-    f.editor->prompt_unsaved_on_quit([&] { quit = true; });
+    prompt_unsaved_on_quit(*f.editor, [&] { quit = true; });
     f.prompt.answer(dont_save);
     f.prompt.answer(cancel);
     EXPECT_FALSE(quit);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/layer_extra.h"
 #include "support/editor_fakes.h"
@@ -51,7 +52,7 @@ TEST(TurnPicture, EachKindMovesThePixelsItsOwnWay) {
     for (const Case& c : cases) {
         Rig r;
         Editor::Tab& tab = r.picture(3, 2);
-        r.editor->turn_picture(c.kind);
+        turn_picture(*r.editor, c.kind);
         const raster::Document& d = tab.document();
         EXPECT_EQ(d.width, c.width) << int(c.kind);
         EXPECT_EQ(d.height, c.height) << int(c.kind);
@@ -65,7 +66,7 @@ TEST(TurnPicture, OneStepWithoutTheSelectionThatUndoBringsBack) {
     Rig r;
     Editor::Tab& tab = r.picture(300, 200);
     tab.selection = ops_test::selection_with({0, 0, 10, 10}, 1.0f);
-    r.editor->turn_picture(0);
+    turn_picture(*r.editor, 0);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.document().width, 200u);
     EXPECT_EQ(tab.document().height, 300u);
@@ -75,7 +76,7 @@ TEST(TurnPicture, OneStepWithoutTheSelectionThatUndoBringsBack) {
     EXPECT_EQ(tab.document().width, 300u);
     EXPECT_EQ(tab.document().height, 200u);
     EXPECT_TRUE(tab.selection);
-    r.editor->turn_picture(9);  // no such turn
+    turn_picture(*r.editor, 9);  // no such turn
     EXPECT_EQ(tab.steps.size(), 2u);
 }
 
@@ -83,8 +84,8 @@ TEST(TurnPicture, MirroringTwiceRestoresPixelsButNotTheDroppedDescription) {
     Rig r;
     Editor::Tab& tab = r.picture(3, 2);
     ASSERT_TRUE(records::read_layer_extra(tab.document().layers.back().kept_blocks));
-    r.editor->turn_picture(3);
-    r.editor->turn_picture(3);
+    turn_picture(*r.editor, 3);
+    turn_picture(*r.editor, 3);
     EXPECT_EQ(tab.steps.size(), 3u);
     EXPECT_TRUE(marked(tab.document(), 0, 0));
     EXPECT_FALSE(records::read_layer_extra(tab.document().layers.back().kept_blocks));
@@ -95,10 +96,10 @@ TEST(TurnPicture, MirroringTwiceRestoresPixelsButNotTheDroppedDescription) {
 TEST(TurnPicture, ARecordingKeepsEveryTurnEvenWithoutAPicture) {
     Rig r;
     r.editor->recording.emplace();
-    r.editor->turn_picture(4);
+    turn_picture(*r.editor, 4);
     ASSERT_EQ(r.editor->recording->size(), 1u);
     r.picture(3, 2);
-    r.editor->turn_picture(1);
+    turn_picture(*r.editor, 1);
     ASSERT_EQ(r.editor->recording->size(), 2u);
     EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->recording)[0]).how,
               actions::TurnHow::flip_vertical);

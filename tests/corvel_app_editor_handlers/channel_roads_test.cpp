@@ -39,7 +39,7 @@ struct Rig {
         editor = Editor::create(s);
         // A background job's refusal comes as a file notice; the user reads it where the toasts
         // are, so it is kept in their order.
-        editor->file_services.notice = [this](FileNotice n) {
+        editor->files_part().file_services.notice = [this](FileNotice n) {
             toasts.show(ToastRequest{std::move(n.text), n.sticky, {}, {}});
         };
     }

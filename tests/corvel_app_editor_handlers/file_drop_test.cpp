@@ -26,7 +26,7 @@ TEST(FileDrop, EachFileOpensIsPlacedOrIsRefusedByItsExtension) {
     for (const Case& c : cases) {
         CanvasRig r;
         test_support::RecordingFileTasks tasks;
-        r.editor->file_services.tasks = &tasks;
+        r.editor->files_part().file_services.tasks = &tasks;
         if (c.picture_open) r.white(10, 10);
         files_dropped(*r.editor, c.dropped);
         EXPECT_EQ(tasks.calls, c.calls);

@@ -9,6 +9,7 @@
 #include "corvel_app/editor/handlers/file_commands.h"
 #include "corvel_app/editor/handlers/task_files.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
+#include "corvel_app/editor/unsaved_prompts.h"
 #include "corvel_app_ops/fixtures.h"
 #include "picture_io/export.h"
 #include "picture_io/tasks/file_tasks.h"
@@ -118,10 +119,10 @@ struct Fixture {
         };
         file_services.backup_on_save = [this] { return backup; };
         s.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
-            editor->save_document(id, false, [done](Editor&) { done(true); });
+            save_document(*editor, id, false, [done](Editor&) { done(true); });
         };
         editor = Editor::create(std::move(s));
-        editor->file_services = std::move(file_services);
+        editor->files_part().file_services = std::move(file_services);
     }
 
     fs::path picture(const std::string& name) {
@@ -136,7 +137,7 @@ struct Fixture {
         return *editor->current_tab();
     }
     Editor::Tab& open(const fs::path& p) {
-        editor->open_document_file(p);
+        open_document_file(*editor, p);
         executor.drain();
         EXPECT_TRUE(editor->current_tab());
         return *editor->current_tab();
@@ -163,13 +164,13 @@ TEST(EditorOpen, AFileBecomesATabNamedAfterItsFileOnceItIsRead) {
     Fixture f;
     const fs::path jpg = f.dir.path / "PHOTO.JPG";
     write_file(jpg, encoded(picture_io::PictureKind::jpeg, 9, 5));
-    f.editor->open_document_file(jpg);
+    open_document_file(*f.editor, jpg);
     // Nothing is read on the UI thread: the status shows until the read comes back.
-    EXPECT_EQ(f.editor->status_text, "Opening PHOTO.JPG…");
+    EXPECT_EQ(f.editor->files_part().status_text, "Opening PHOTO.JPG…");
     EXPECT_TRUE(f.editor->tabs.empty());
     ASSERT_EQ(f.executor.back.size(), 1u);
     f.executor.drain();
-    EXPECT_FALSE(f.editor->status_text);
+    EXPECT_FALSE(f.editor->files_part().status_text);
     ASSERT_EQ(f.editor->tabs.size(), 1u);
     const Editor::Tab& tab = f.editor->tabs[0];
     EXPECT_EQ(f.editor->active_tab, 0u);
@@ -191,7 +192,7 @@ TEST(EditorOpen, TheOpenDialogTakesOnlyOpenableExtensions) {
     std::vector<fs::path> chosen = {
         a, f.picture("notes.txt"), f.picture(".png"), f.picture("noextension"), f.dir.path / "..",
         b};
-    f.editor->open_files_dialog();
+    open_files_dialog(*f.editor);
     ASSERT_EQ(f.dialogs.opens.size(), 1u);
     f.dialogs.opens.front()(chosen);
     f.executor.drain();
@@ -209,12 +210,12 @@ TEST(EditorOpen, APathATabShowsActivatesThatTabWithoutReading) {
     f.open(b);
     int opened = 0;
     // The same file by another spelling of its path.
-    f.editor->open_document_file(f.dir.path / "." / "a.png", std::nullopt,
-                                 [&](Editor& e) { opened += e.active_tab == 0u; });
+    open_document_file(*f.editor, f.dir.path / "." / "a.png", std::nullopt,
+                       [&](Editor& e) { opened += e.active_tab == 0u; });
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(f.editor->active_tab, 0u);
     EXPECT_TRUE(f.executor.back.empty());
-    EXPECT_FALSE(f.editor->status_text);
+    EXPECT_FALSE(f.editor->files_part().status_text);
     EXPECT_EQ(f.editor->tabs.size(), 2u);
 }
 
@@ -235,10 +236,11 @@ TEST(EditorOpen, FailuresShowTheirNoticeAndAddNoTab) {
         SCOPED_TRACE(c.name);
         f.notices.clear();
         int opened = 0;
-        f.editor->open_document_file(f.dir.path / c.name, std::nullopt, [&](Editor&) { ++opened; });
+        open_document_file(*f.editor, f.dir.path / c.name, std::nullopt,
+                           [&](Editor&) { ++opened; });
         f.executor.drain();
         EXPECT_TRUE(f.editor->tabs.empty());
-        EXPECT_FALSE(f.editor->status_text);
+        EXPECT_FALSE(f.editor->files_part().status_text);
         EXPECT_EQ(opened, 0);
         ASSERT_EQ(f.notices.size(), 1u);
         EXPECT_EQ(f.notices[0].text, c.text);
@@ -249,7 +251,7 @@ TEST(EditorOpen, FailuresShowTheirNoticeAndAddNoTab) {
 
 TEST(EditorOpen, AReadThatEndsAfterTheEditorWentIsDropped) {
     Fixture f;
-    f.editor->open_document_file(f.picture("a.png"));
+    open_document_file(*f.editor, f.picture("a.png"));
     std::weak_ptr<Editor> weak = f.editor;
     f.editor.reset();
     EXPECT_TRUE(weak.expired());
@@ -263,7 +265,7 @@ TEST(EditorSave, AFlatPictureAsksInItsFolderOnceThenSavesInPlace) {
     Editor::Tab& tab = f.open(f.picture("photo.png"));
     const std::uint32_t id = tab.id;
     f.edit(tab);
-    f.editor->save_document(id, false);
+    save_document(*f.editor, id, false);
     ASSERT_EQ(f.dialogs.saves.size(), 1u);
     EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path);
     EXPECT_EQ(f.dialogs.saves[0].name, "photo.psd");
@@ -277,7 +279,9 @@ TEST(EditorSave, AFlatPictureAsksInItsFolderOnceThenSavesInPlace) {
     EXPECT_FALSE(saved.record.save_as_required);
     EXPECT_FALSE(saved.has_unsaved_changes());
     EXPECT_FALSE(saved.first_change_time);
-    EXPECT_TRUE(saved.last_write_time);  // the journal's next interval counts from the save
+    EXPECT_TRUE(f.editor->journal_part()
+                    .of(id)
+                    .last_write_time);  // the journal's next interval counts from the save
     EXPECT_EQ(f.removed_entries, std::vector<std::uint32_t>{id});
     ASSERT_EQ(f.notices.size(), 1u);
     EXPECT_EQ(f.notices[0], (FileNotice{"Saved photo.psd.", false, {}, {}}));
@@ -285,20 +289,20 @@ TEST(EditorSave, AFlatPictureAsksInItsFolderOnceThenSavesInPlace) {
     // From now on Save writes the PSD without asking.
     f.edit(saved);
     fs::remove(f.dir.path / "photo.psd");
-    f.editor->save_document(id, false);
+    save_document(*f.editor, id, false);
     EXPECT_TRUE(f.dialogs.saves.empty());
     f.executor.drain();
     EXPECT_TRUE(is_psd(f.dir.path / "photo.psd"));
     EXPECT_FALSE(f.editor->tab_by_id(id)->has_unsaved_changes());
     // Save As still asks, in the same folder.
-    f.editor->save_document(id, true);
+    save_document(*f.editor, id, true);
     ASSERT_EQ(f.dialogs.saves.size(), 1u);
     EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path);
 }
 
 TEST(EditorSave, AnUntitledPictureStartsInPictures) {
     Fixture f;
-    f.editor->save_document(f.changed_picture(std::nullopt).id, false);
+    save_document(*f.editor, f.changed_picture(std::nullopt).id, false);
     ASSERT_EQ(f.dialogs.saves.size(), 1u);
     EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path / "Pictures");
     EXPECT_EQ(f.dialogs.saves[0].name, "Untitled.psd");
@@ -326,7 +330,7 @@ TEST(EditorSave, TheChosenNameGetsADocumentExtensionAndAnExistingOneIsAskedAbout
             f.changed_picture("photo.png");
             const fs::path written = f.dir.path / c.written;
             if (c.exists_before) write_file(written, "the user's other file");
-            f.editor->save_document(f.editor->current_tab()->id, true);
+            save_document(*f.editor, f.editor->current_tab()->id, true);
             f.dialogs.answer_save(f.dir.path / c.chosen);
             if (c.exists_before) {
                 ASSERT_EQ(f.prompt.open.size(), 1u);
@@ -359,8 +363,8 @@ TEST(EditorSave, AnEditDuringTheWriteKeepsTheTabUnsavedAndUndoFindsTheWrittenSte
     const std::uint32_t id = tab->id;
     tab->record.path = (f.dir.path / "a.psd").string();
     f.edit(*tab);
-    f.editor->save_document(id, false);  // writes step 1
-    f.edit(*tab);                        // step 2, made while the file is written
+    save_document(*f.editor, id, false);  // writes step 1
+    f.edit(*tab);                         // step 2, made while the file is written
     f.executor.drain();
     tab = f.editor->tab_by_id(id);
     EXPECT_EQ(f.notice_texts(), std::vector<std::string>{"Saved a.psd."});
@@ -375,7 +379,7 @@ TEST(EditorSave, AnEditDuringTheWriteKeepsTheTabUnsavedAndUndoFindsTheWrittenSte
     // Undone and replaced by another edit while written: no step matches the file any more.
     f.editor->undo_redo(false, Instant{});  // back on step 1
     f.edit(*tab);                           // step 2 again
-    f.editor->save_document(id, false);
+    save_document(*f.editor, id, false);
     f.editor->undo_redo(true, Instant{});
     f.edit(*tab);  // replaces the written step 2
     f.executor.drain();
@@ -390,7 +394,7 @@ TEST(EditorSave, AFailedWriteSaysWhyAndChangesNothing) {
     Fixture f;
     Editor::Tab* tab = &f.changed_picture("photo.png");
     int saved = 0;
-    f.editor->save_document(tab->id, true, [&](Editor&) { ++saved; });
+    save_document(*f.editor, tab->id, true, [&](Editor&) { ++saved; });
     f.dialogs.answer_save(f.dir.path / "no such folder" / "photo.psd");
     f.executor.drain();
     EXPECT_EQ(saved, 0);
@@ -412,14 +416,14 @@ TEST(EditorSave, AFailedWriteSaysWhyAndChangesNothing) {
 TEST(EditorSave, SavingOverAHardLinkedFileSaysTheOtherNameKeepsTheFormerPicture) {
     Fixture f;
     Editor::Tab* tab = &f.changed_picture("photo.psd");
-    f.editor->save_document(tab->id, true);
+    save_document(*f.editor, tab->id, true);
     f.dialogs.answer_save(f.dir.path / "photo.psd");
     f.executor.drain();
     ASSERT_EQ(f.notice_texts(), (std::vector<std::string>{"Saved photo.psd."}));
     const std::string first = read_file(f.dir.path / "photo.psd");
     fs::create_hard_link(f.dir.path / "photo.psd", f.dir.path / "other.psd");
     f.edit(*f.editor->current_tab());
-    f.editor->save_document(f.editor->current_tab()->id, false);
+    save_document(*f.editor, f.editor->current_tab()->id, false);
     f.executor.drain();
     ASSERT_EQ(f.notices.size(), 2u);
     EXPECT_EQ(f.notices[1].text,
@@ -437,7 +441,7 @@ TEST(EditorSave, KeepsTheOldFileWhenAskedAndFinishesForAClosedTab) {
     tab.record.path = psd.string();
     write_file(psd, "the previous file");
     f.backup = true;
-    f.editor->save_document(tab.id, false);
+    save_document(*f.editor, tab.id, false);
     // The tab goes while its file is written: the file is still finished and reported.
     f.editor->remove_document_tab(0);
     f.executor.drain();
@@ -456,7 +460,7 @@ TEST(EditorSave, TheUnsavedChangesPromptsSaveClosesOnlyOnceWritten) {
     for (std::optional<fs::path> chosen :
          {std::optional<fs::path>{}, std::optional(f.dir.path / "gone" / "photo.psd"),
           std::optional(f.dir.path / "photo.psd")}) {
-        f.editor->prompt_save_changes(id, [&] { ++closed; });
+        prompt_save_changes(*f.editor, id, [&] { ++closed; });
         f.prompt.answer(0);
         ASSERT_EQ(f.dialogs.saves.size(), 1u);
         f.dialogs.answer_save(chosen);
@@ -487,7 +491,7 @@ TEST(EditorExport, QuickExportAsPngWritesAPngWhateverExtensionWasTyped) {
         Fixture f;
         f.editor->add_document_tab(small_document(), std::nullopt, std::nullopt);
         Answers answers;
-        f.editor->export_document(ExportOptions{}, answers.reply());
+        export_document(*f.editor, ExportOptions{}, answers.reply());
         ASSERT_EQ(f.dialogs.saves.size(), 1u);
         EXPECT_EQ(f.dialogs.saves[0].start, f.dir.path / "Pictures");
         EXPECT_EQ(f.dialogs.saves[0].name, "Untitled.png");
@@ -536,7 +540,7 @@ TEST(EditorExport, TheAssistantHearsOfEveryEnd) {
         SCOPED_TRACE(c.what);
         Answers answers;
         f.notices.clear();
-        f.editor->export_document(ExportOptions{}, answers.reply());
+        export_document(*f.editor, ExportOptions{}, answers.reply());
         EXPECT_EQ(f.dialogs.saves.front().name, "photo.png");
         f.dialogs.answer_save(c.chosen);
         if (c.replace_answer) {
@@ -558,7 +562,7 @@ TEST(EditorExport, TheAssistantHearsOfEveryEnd) {
     EXPECT_EQ(read_file(f.dir.path / "taken.png").substr(0, 4), "\x89PNG");
     // The editor gone while the file is written: the assistant is still answered.
     Answers late;
-    f.editor->export_document(ExportOptions{}, late.reply());
+    export_document(*f.editor, ExportOptions{}, late.reply());
     f.dialogs.answer_save(f.dir.path / "late.png");
     f.editor.reset();
     f.executor.drain();
@@ -631,32 +635,32 @@ TEST(EditorRecentFiles, OpenedAndSavedFilesComeFirstWithinTheLimit) {
     f.open(b);
     f.editor->remove_document_tab(0);
     f.open(a);  // again: moves to the front, once
-    EXPECT_EQ(f.editor->recent_files, (std::vector<fs::path>{a, b}));
-    EXPECT_EQ(f.published.back(), f.editor->recent_files);
+    EXPECT_EQ(f.editor->files_part().recent_files, (std::vector<fs::path>{a, b}));
+    EXPECT_EQ(f.published.back(), f.editor->files_part().recent_files);
     EXPECT_EQ(f.recent, (std::vector<fs::path>{a, b, a}));
 
     // Open Recent by position; a position past the list (a stale menu) does nothing.
     f.editor->remove_document_tab(*f.editor->active_tab);
-    f.editor->open_recent(5);
+    open_recent(*f.editor, 5);
     EXPECT_TRUE(f.executor.back.empty());
-    f.editor->open_recent(1);
+    open_recent(*f.editor, 1);
     f.executor.drain();
     EXPECT_EQ(f.editor->current_tab()->record.path, b.string());
 
     // Forgetting one path takes every entry of it; clearing takes all; each is published.
-    f.editor->recent_files.push_back(b);
-    f.editor->forget_recent_file(b);
-    EXPECT_EQ(f.editor->recent_files, (std::vector<fs::path>{a}));
+    f.editor->files_part().recent_files.push_back(b);
+    forget_recent_file(*f.editor, b);
+    EXPECT_EQ(f.editor->files_part().recent_files, (std::vector<fs::path>{a}));
     EXPECT_EQ(f.published.back(), (std::vector<fs::path>{a}));
-    f.editor->clear_recent_files();
-    EXPECT_TRUE(f.editor->recent_files.empty());
+    clear_recent_files(*f.editor);
+    EXPECT_TRUE(f.editor->files_part().recent_files.empty());
     EXPECT_TRUE(f.published.back().empty());
 
     // With the limit at 0 nothing is recorded, not even on the desktop.
     f.recent.clear();
     f.recent_limit = 0;
     f.open(f.picture("c.png"));
-    EXPECT_TRUE(f.editor->recent_files.empty());
+    EXPECT_TRUE(f.editor->files_part().recent_files.empty());
     EXPECT_TRUE(f.recent.empty());
 }
 
@@ -716,9 +720,9 @@ TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
     write_file(pictures / "one.png", encoded(picture_io::PictureKind::png, 5, 5));
     write_file(pictures / "two.png", encoded(picture_io::PictureKind::png, 6, 4));
     fs::create_directory_symlink(pictures, f.dir.path / "link");
-    f.editor->folder_run_format = picture_io::ExportFormat::jpeg;
+    f.editor->files_part().folder_run_format = picture_io::ExportFormat::jpeg;
 
-    f.editor->run_steps_on_folder({});
+    run_steps_on_folder(*f.editor, {});
     ASSERT_EQ(f.dialogs.folders.size(), 1u);
     EXPECT_EQ(f.dialogs.folders.front().first, "Choose the folder with the pictures");
     f.dialogs.answer_folder(pictures);
@@ -736,7 +740,7 @@ TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
 
     // The results folder is the pictures folder by another road: nothing is written.
     f.notices.clear();
-    f.editor->run_steps_on_folder({});
+    run_steps_on_folder(*f.editor, {});
     f.dialogs.answer_folder(pictures);
     f.dialogs.answer_folder(f.dir.path / "link");
     f.executor.drain();
@@ -749,9 +753,9 @@ TEST(EditorFolderRun, AsksForBothFoldersThenReports) {
 
     // Cancelled at either question: nothing said.
     f.notices.clear();
-    f.editor->run_steps_on_folder({});
+    run_steps_on_folder(*f.editor, {});
     f.dialogs.answer_folder(std::nullopt);
-    f.editor->run_steps_on_folder({});
+    run_steps_on_folder(*f.editor, {});
     f.dialogs.answer_folder(pictures);
     f.dialogs.answer_folder(std::nullopt);
     f.executor.drain();

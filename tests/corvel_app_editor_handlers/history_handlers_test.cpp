@@ -11,6 +11,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
@@ -54,7 +55,7 @@ struct Rig {
         return *editor->current_tab();
     }
     void record_auto_tone(int times = 1) {
-        for (int i = 0; i < times; ++i) editor->auto_adjust(0);
+        for (int i = 0; i < times; ++i) auto_adjust(*editor, 0);
     }
 };
 
@@ -254,7 +255,7 @@ TEST(RecordedActions, BatchFormatTakesOnlyOfferedFormats) {
     Rig r;
     handlers::set_batch_format(*r.editor, 3);
     EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
-    EXPECT_EQ(r.editor->folder_run_format, picture_io::ExportFormat::tiff);
+    EXPECT_EQ(r.editor->files_part().folder_run_format, picture_io::ExportFormat::tiff);
     handlers::set_batch_format(*r.editor, 6);  // GIF is never offered
     EXPECT_EQ(handlers::state(*r.editor).batch_format, 3);
 }

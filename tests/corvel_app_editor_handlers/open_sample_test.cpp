@@ -41,12 +41,12 @@ struct Fixture {
         EditorServices s;
         s.canvas = &canvas;
         editor = Editor::create(std::move(s));
-        editor->file_services.tasks = &file_tasks;
+        editor->files_part().file_services.tasks = &file_tasks;
     }
     ~Fixture() { unsetenv("XDG_DATA_HOME"); }
     fs::path folder() const { return *shell::home::samples_folder_path(); }
     void show_me(std::string_view key) {
-        editor->open_sample(key, [this](Editor&) { ++opened; });
+        open_sample(*editor, key, [this](Editor&) { ++opened; });
         executor.drain();
     }
     std::vector<std::string> files() const {

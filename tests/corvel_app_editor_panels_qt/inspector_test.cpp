@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/inspector_handlers.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/panels/qt/histogram_view.h"
 #include "corvel_app/editor/panels/qt/inspector.h"
 #include "corvel_app_ops/fixtures.h"
@@ -227,9 +228,9 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
         auto* stop = r.find<QAbstractButton>(QStringLiteral("action-stop"));
         return stop ? stop->text() : QString();
     };
-    r.editor->auto_adjust(0);
+    auto_adjust(*r.editor, 0);
     EXPECT_EQ(stop_text(), QStringLiteral("Stop (1 step)"));
-    r.editor->auto_adjust(1);
+    auto_adjust(*r.editor, 1);
     EXPECT_EQ(stop_text(), QStringLiteral("Stop (2 steps)"));
     QTest::mouseClick(r.find(QStringLiteral("action-stop")), Qt::LeftButton);
     QApplication::processEvents();

@@ -128,7 +128,7 @@ TEST(EditorFrame, UndoStaysPutWhileTheSaveStateChanges) {
         x_of_undo();  // the window's first layout
         const int edited = x_of_undo();
         ASSERT_EQ(state->property("state-key").toString(), QStringLiteral("save-state: edited"));
-        t.journaled_change_count = t.change_count;
+        w.editor().journal_part().of(t.id).journaled_change_count = t.change_count;
         const int kept = x_of_undo();
         ASSERT_EQ(state->property("state-key").toString(), QStringLiteral("save-state: autosaved"));
         t.saved_step = t.current_step;
@@ -388,14 +388,15 @@ TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {
     EXPECT_EQ(text("status-pointer"), QStringLiteral("(none)")) << "off the canvas";
 
     // A report shows at once, a read in progress goes before it, and it leaves on its own.
-    w.editor().show_status_message("Copied");
+    show_status_message(w.editor(), "Copied");
     w.view()->refresh();
     EXPECT_EQ(text("status-message"), QStringLiteral("Copied"));
-    w.editor().status_text = "Opening b.png…";
+    w.editor().files_part().status_text = "Opening b.png…";
     w.view()->refresh();
     EXPECT_EQ(text("status-message"), QStringLiteral("Opening b.png…"));
-    w.editor().status_text.reset();
-    w.editor().status_message_until = w.editor().now() + std::chrono::milliseconds(150);
+    w.editor().files_part().status_text.reset();
+    w.editor().status_part().status_message_until =
+        w.editor().now() + std::chrono::milliseconds(150);
     w.view()->refresh();
     EXPECT_EQ(text("status-message"), QStringLiteral("Copied"));
     QTRY_COMPARE(text("status-message"), QStringLiteral("(none)"));

@@ -11,6 +11,7 @@
 
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
 #include "shell/keymap/keymap.h"
 #include "shell/qt/commands.h"
@@ -75,14 +76,14 @@ Command value_of(std::string_view name) {
 
 TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
     Rig r;
-    r.editor->recent_files = {"/pictures/a.png"};
+    r.editor->files_part().recent_files = {"/pictures/a.png"};
     const auto untouched = [&] {
         const Editor& e = *r.editor;
         return std::tuple(e.tabs.size(), e.active_tab, e.next_tab_id, e.tool_state().tool(),
                           e.tool_state().main_colour(), e.tool_state().second_colour(),
-                          e.recent_files, e.panels_view().panels_visible,
-                          e.panels_view().side_panel_tab, e.ants_phase, bool(e.preview_document),
-                          bool(e.recording));
+                          e.files_part().recent_files, e.panels_view().panels_visible,
+                          e.panels_view().side_panel_tab, e.canvas_show->ants_phase,
+                          bool(e.preview_document), bool(e.recording));
     };
     const auto before = untouched();
     for (const auto& entry : commands::vocabulary()) {

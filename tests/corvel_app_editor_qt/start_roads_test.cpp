@@ -208,7 +208,7 @@ TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEd
         SCOPED_TRACE(with_picture);
         Window w;
         test_support::HeldReads reads;
-        w.editor().file_services.tasks = &reads;
+        w.editor().files_part().file_services.tasks = &reads;
         if (with_picture) w.picture("a.png");
         EXPECT_FALSE(w.shown("opening-indicator"));
         w.host->open_paths({"/pictures/big river.png"}, w.window);
@@ -239,7 +239,7 @@ TEST(StartRoads, AnOpenUnderWayShowsTheFileNameTurningOverTheStartScreenAndTheEd
         reads.reads[0].second(OpenOutcome(common::err(error)));
         w.settle();
         EXPECT_FALSE(w.shown("opening-indicator"));
-        w.editor().file_services.tasks = nullptr;
+        w.editor().files_part().file_services.tasks = nullptr;
     }
 }
 

@@ -3,6 +3,7 @@
 // starting, stopping or being kept) is announced exactly once, with its region, after the
 // change was made; a worker's result is announced once it is committed on the UI thread.
 #include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/selection_outline.h"
 
 #include <gtest/gtest.h>
 
@@ -385,17 +386,17 @@ TEST(EditorChanges, TheAntsStepOnlyWithASelectionAndAnimationsOn) {
     auto e = Editor::create(s);
     Heard h;
     h.listen(*e);
-    EXPECT_FALSE(e->advance_ants_phase()) << "no tab";
+    EXPECT_FALSE(advance_ants_phase(*e)) << "no tab";
     raster::Document d = ops_test::document(8, 8);
     e->add_document_tab(std::move(d), std::string("p"), std::nullopt);
     h.changes.clear();
-    EXPECT_FALSE(e->advance_ants_phase()) << "no selection";
+    EXPECT_FALSE(advance_ants_phase(*e)) << "no selection";
     e->current_tab()->selection = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
-    EXPECT_TRUE(e->advance_ants_phase());
-    EXPECT_EQ(e->ants_phase, 1u);
+    EXPECT_TRUE(advance_ants_phase(*e));
+    EXPECT_EQ(e->canvas_show->ants_phase, 1u);
     off = true;
-    EXPECT_FALSE(e->advance_ants_phase()) << "reduced motion";
-    EXPECT_EQ(e->ants_phase, 1u);
+    EXPECT_FALSE(advance_ants_phase(*e)) << "reduced motion";
+    EXPECT_EQ(e->canvas_show->ants_phase, 1u);
     ASSERT_EQ(h.changes.size(), 1u);
     EXPECT_EQ(h.changes[0].kinds, ChangeKinds(ChangeKind::ants));
 }

@@ -5,6 +5,7 @@
 
 #include "common/log.h"
 #include "corvel_app/actions/image_operations.h"
+#include "corvel_app/editor/construction.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/picture_geometry.h"
 #include "l10n/editor_core_texts.h"
@@ -60,12 +61,12 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     // observers outlives any one editor.
     if (e->services_.preferences)
         e->preferences_subscription_ = e->services_.preferences->observe([weak] {
-            if (auto self = weak.lock()) self->on_preferences_changed();
+            if (auto self = weak.lock()) on_preferences_changed(*self);
         });
     // 4. The pen is the window's (the view installs its hook); the editor starts without one.
     // 5. The recorded actions: any failure to find, read or parse the file gives none.
     e->data_folder = std::move(start.data_folder);
-    e->recent_files = std::move(start.recent_files);
+    e->files_part_.recent_files = std::move(start.recent_files);
     e->actions_store.emplace(e->data_folder, actions::catalogue_filter_rule());
     e->actions = e->actions_store->load();
     // 6. The autosave check, on the UI thread until the editor goes. (The marching ants tick
@@ -89,28 +90,21 @@ Instant Editor::now() const {
     return (services_.clock ? *services_.clock : system_clock()).now();
 }
 
-void Editor::on_preferences_changed() {
-    if (services_.rebuild_menus) services_.rebuild_menus();
-    if (services_.preferences) preferences = services_.preferences->read();
+void on_preferences_changed(Editor& editor) {
+    const EditorServices& services = editor.services();
+    if (services.rebuild_menus) services.rebuild_menus();
+    if (services.preferences) editor.preferences = services.preferences->read();
     // set_budget gives back what lies above the new budget at once.
-    tile_pool->set_budget(raster::TilePool::budget_from_memory_gb(preferences.memory_gb));
-    if (services_.canvas) services_.canvas->refresh(std::nullopt);
+    editor.tile_pool->set_budget(
+        raster::TilePool::budget_from_memory_gb(editor.preferences.memory_gb));
+    if (services.canvas) services.canvas->refresh(std::nullopt);
     // Any view switch, the language or the theme may have moved: everything is looked at again.
-    redraw();
+    editor.refresh_window();
 }
 
-void Editor::on_window_appearance_changed() {
-    if (services_.canvas) services_.canvas->refresh(std::nullopt);
-    redraw();
-}
-
-bool Editor::advance_ants_phase() {
-    const Tab* tab = current_tab();
-    if (!tab || !tab->selection) return false;
-    if (services_.animations_off && services_.animations_off()) return false;
-    ++ants_phase;  // only its value modulo 8 is read, so wrapping is harmless
-    changes_.announce(ChangeKind::ants);
-    return true;
+void on_window_appearance_changed(Editor& editor) {
+    if (editor.services().canvas) editor.services().canvas->refresh(std::nullopt);
+    editor.refresh_window();
 }
 
 void Editor::commit_document(std::string label, raster::Document document, LayerAndSelection after,
@@ -131,24 +125,6 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     ChangeKinds kinds = ChangeKind::picture | ChangeKind::window;
     if (outlined) kinds |= ChangeKind::selection;
     changes_.announce(kinds, changed);
-}
-
-void Editor::turn_picture(std::uint8_t kind) {
-    if (kind > 4) return;
-    if (recording) recording->push_back(actions::step::Turn{actions::TurnHow(kind)});
-    if (Tab* tab = current_tab()) {
-        raster::Document turned = tab->document().shallow_clone();
-        // Guides and paths turn with the pixels; only the text and shape descriptions go.
-        turn_picture_document(turned, kind);
-        commit_document(std::string(l10n::editor_core().turn), std::move(turned),
-                        {tab->active_layer, std::nullopt}, std::nullopt);
-    }
-    const bool at_once = services_.animations_off && services_.animations_off();
-    fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(now()));
-}
-
-void Editor::show_toast(ToastRequest toast) {
-    if (services_.toasts) services_.toasts->show(std::move(toast));
 }
 
 std::string craft_word() {

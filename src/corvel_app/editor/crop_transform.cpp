@@ -191,7 +191,7 @@ void Editor::apply_transform() {
     }
     raster::Document doc = tab->document().shallow_clone();
     if (auto r = ops::transform_layer(doc, t->layer_id, *m); !r) {
-        show_refusal(ops::edit_refusal_text(r.error()));
+        show_refusal(*this, ops::edit_refusal_text(r.error()));
         refresh_canvas(std::nullopt);
         return;
     }
@@ -378,7 +378,7 @@ void Editor::commit_crop() {
         const double W = std::max(1.0, std::round(right - left)),
                      H = std::max(1.0, std::round(bottom - top));
         if (beyond_open_limits(W, H)) {
-            show_refusal(edit.too_large);
+            show_refusal(*this, edit.too_large);
             fit_on_screen(std::nullopt);
             return;
         }
@@ -386,7 +386,7 @@ void Editor::commit_crop() {
         const raster::Matrix3 m{c, -s, W / 2 - c * cx + s * cy, s, c, H / 2 - s * cx - c * cy, 0,
                                 0, 1};
         if (!warp_layers(doc.layers, m)) {
-            show_refusal(edit.too_large);
+            show_refusal(*this, edit.too_large);
             fit_on_screen(std::nullopt);
             return;
         }
@@ -403,12 +403,12 @@ void Editor::commit_crop() {
                             raster::sat_i32(w + grow), raster::sat_i32(h + grow)};
         r = r.intersect(limit);
         if (r.empty()) {
-            show_refusal(edit.nothing_to_change);
+            show_refusal(*this, edit.nothing_to_change);
             fit_on_screen(std::nullopt);
             return;
         }
         if (beyond_open_limits(r.width(), r.height())) {
-            show_refusal(edit.too_large);
+            show_refusal(*this, edit.too_large);
             fit_on_screen(std::nullopt);
             return;
         }

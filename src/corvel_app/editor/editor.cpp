@@ -1,6 +1,7 @@
 #include "corvel_app/editor/editor.h"
 
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/unsaved_prompts.h"
 
 #include "l10n/base_texts.h"
 #include "l10n/editor_texts.h"
@@ -132,7 +133,7 @@ void Editor::close_document_tab(std::size_t index) {
     }
     const std::uint32_t id = tabs[index].id;
     std::weak_ptr<Editor> weak = weak_from_this();
-    prompt_save_changes(id, [weak, id] {
+    prompt_save_changes(*this, id, [weak, id] {
         auto self = weak.lock();
         if (!self) return;
         for (std::size_t i = 0; i < self->tabs.size(); ++i)
@@ -162,80 +163,6 @@ void Editor::remove_document_tab(std::size_t index) {
         show_start_screen();
     }
     redraw();
-}
-
-void Editor::dont_save(Tab& tab) {
-    tab.saved_change_count = tab.edit_count;
-    if (services_.remove_journal_entry) services_.remove_journal_entry(tab.id);
-}
-
-// Asks the one question; `answered(false)` after the tab was saved, `answered(true)` for
-// "Don’t Save"; Cancel, a closed prompt and a failed save call nothing.
-void Editor::ask_save(std::uint32_t tab_id, std::function<void(bool dont_save)> answered) {
-    Tab* tab = tab_by_id(tab_id);
-    if (!tab || !services_.prompt) return;
-    const auto& t = l10n::editor();
-    PromptRequest request{
-        l10n::fill_placeholders(t.save_changes_to, {{"name", tab->record.name}}),
-        std::string(t.unsaved_lost),
-        {std::string(t.save), std::string(t.dont_save), std::string(l10n::base().cancel)},
-        0,
-        2};
-    std::weak_ptr<Editor> weak = weak_from_this();
-    services_.prompt->ask(std::move(request), [weak, tab_id, answered = std::move(answered)](
-                                                  std::optional<std::size_t> answer) {
-        auto self = weak.lock();
-        if (!self || !answer || !self->tab_by_id(tab_id)) return;
-        if (*answer == 0) {
-            if (!self->services_.save_document) return;
-            self->services_.save_document(tab_id, [answered](bool saved) {
-                if (saved) answered(false);
-            });
-        } else if (*answer == 1) {
-            answered(true);
-        }
-    });
-}
-
-void Editor::prompt_save_changes(std::uint32_t tab_id, std::function<void()> then) {
-    std::weak_ptr<Editor> weak = weak_from_this();
-    ask_save(tab_id, [weak, tab_id, then = std::move(then)](bool dont_save) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (dont_save) {
-            Tab* tab = self->tab_by_id(tab_id);
-            if (!tab) return;
-            self->dont_save(*tab);
-        }
-        then();
-    });
-}
-
-void Editor::prompt_unsaved_on_quit(std::function<void()> then) {
-    quit_walk({}, {}, std::move(then));
-}
-
-void Editor::quit_walk(std::set<std::uint32_t> asked, std::vector<std::uint32_t> dont_save_ids,
-                       std::function<void()> then) {
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
-        Tab& tab = tabs[i];
-        if (!tab.has_unsaved_changes() || asked.count(tab.id)) continue;
-        const std::uint32_t id = tab.id;
-        activate_document_tab(i);
-        std::weak_ptr<Editor> weak = weak_from_this();
-        ask_save(id, [weak, id, asked, dont_save_ids, then](bool dont_save) mutable {
-            auto self = weak.lock();
-            if (!self) return;
-            asked.insert(id);
-            if (dont_save) dont_save_ids.push_back(id);
-            self->quit_walk(std::move(asked), std::move(dont_save_ids), std::move(then));
-        });
-        return;
-    }
-    // Every tab was answered: only now do the "Don’t Save" answers take effect.
-    for (std::uint32_t id : dont_save_ids)
-        if (Tab* tab = tab_by_id(id)) dont_save(*tab);
-    then();
 }
 
 }  // namespace corvel_app::editor

@@ -21,7 +21,9 @@
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
 #include "corvel_app/editor/history.h"
+#include "corvel_app/editor/journal_book.h"
 #include "corvel_app/editor/layer_edit.h"
+#include "corvel_app/editor/notices.h"
 #include "corvel_app/editor/panels/view/panels_view.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
@@ -54,13 +56,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
         std::optional<std::any> saved_view;
         raster::Document history_source;  // what the history brush paints back to
         bool mask_editing = false;
-        // The autosave journal's bookkeeping; the schedule itself is editor/tasks/autosave.h.
-        std::optional<Instant> last_write_time;  // the start of the latest journal write
-        std::chrono::milliseconds autosave_delay{30'000};
-        std::chrono::milliseconds autosave_quiet{1'000};
-        bool autosave_running = false;  // a background journal write of this tab is under way
-        // The change_count of the state the journal holds: "Kept safe" while it is the tab's.
-        std::optional<std::uint64_t> journaled_change_count;
 
         // None when the tab is at its saved step or "Don’t Save" was chosen at this edit count.
         bool has_unsaved_changes() const;
@@ -115,12 +110,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void set_active_layer(std::uint32_t layer_id);
     void close_document_tab(std::size_t index);
     void remove_document_tab(std::size_t index);
-    // Asks whether to save the tab; `then` runs once it was saved or the user chose not to.
-    void prompt_save_changes(std::uint32_t tab_id, std::function<void()> then);
-    // Asks for every tab with unsaved changes in turn, then runs `then` (the close or the quit).
-    // "Don’t Save" answers take effect only when the walk completes: a walk cancelled at a later
-    // prompt leaves every tab as it was, its changes and its recovery entry kept.
-    void prompt_unsaved_on_quit(std::function<void()> then);
     void reset_tool_states();
     // Drops the previews and redraws the whole picture.
     void clear_tool_previews();
@@ -147,7 +136,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     tools::ToolSettings& tool_settings() { return tool_settings_; }
     const tools::ToolSettings& tool_settings() const { return tool_settings_; }
     std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
-    std::uint32_t ants_phase = 0;
     // The side panels' view state (editor/panels/view/panels_view.h).
     panels::PanelsView& panels_view() { return panels_view_; }
     const panels::PanelsView& panels_view() const { return panels_view_; }
@@ -157,28 +145,12 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::function<std::optional<float>()> latest_pen_pressure{};
 
     Instant now() const;
-    // After every change of the preferences: the menus rebuilt (the language may have
-    // changed), the preferences read again, the tile budget set from memory_gb with memory
-    // above it given back, the whole canvas refreshed and the editor redrawn.
-    void on_preferences_changed();
-    // The window turned light or dark: the canvas backdrop follows the theme.
-    void on_window_appearance_changed();
-    // One tick of the selection outline's dashes (the canvas area's timer, every
-    // `ants_period` while it shows an outline): only while the shown tab has a selection and
-    // animations are on, announced as `ants` alone. True when the dashes moved.
-    bool advance_ants_phase();
     // The plain commit of an edit on the shown tab: `document` is a changed clone of its
     // current step; the tab takes `after` as its layer and selection, the step goes in with
     // `label`, the change is noted, the previews go and the canvas redraws `changed` (none:
     // everything). Nothing without a shown tab.
     void commit_document(std::string label, raster::Document document, LayerAndSelection after,
                          std::optional<IntRect> changed);
-    // Turns the whole picture of the shown tab (0 clockwise, 1 counter-clockwise, 2 half,
-    // 3 mirror left to right, 4 top to bottom) as the step "Turn": the selection goes (undo
-    // brings it back) and layers lose their text and shape descriptions, which no longer
-    // match. Recorded first when an action is being recorded, with or without a picture.
-    void turn_picture(std::uint8_t kind);
-    void show_toast(ToastRequest toast);
     const EditorServices& services() const { return services_; }
 
     // The canvas (editor/refresh.h): what it shows, the render generation and the caches built
@@ -209,56 +181,19 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Fits the shown picture with 48 px to spare, animated from `start` (none: at once).
     void fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start);
 
-    // ---- Files: opening and saving pictures (editor/files.cpp) ----
-    // The reads, writes, dialogs and notices they go through; set once after create().
-    FileServices file_services;
+    // ---- Files, notices and the journal: the parts the file roads keep ----
+    // The file roads' services, the "Opening…" text, the recent files and the folder runs'
+    // format (editor/files.h).
+    FilesPart& files_part() { return files_part_; }
+    const FilesPart& files_part() const { return files_part_; }
+    // The status bar's short report (editor/notices.h).
+    StatusPart& status_part() { return status_part_; }
+    const StatusPart& status_part() const { return status_part_; }
+    // What the autosave journal holds of each tab (editor/journal_book.h).
+    JournalBook& journal_part() { return journal_part_; }
+    const JournalBook& journal_part() const { return journal_part_; }
     // Brings the window up to date with the editor (a finished background job, a notice).
     void refresh_window() { redraw(); }
-    // Runs once the file is shown, or once it was saved; dropped unrun on failure or cancel.
-    using FileCallback = std::function<void(Editor&)>;
-    // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
-    std::optional<std::string> status_text;
-    // A path a tab already shows activates that tab; otherwise the file is read in the
-    // background and, once decoded, becomes a new active tab.
-    void open_document_file(const std::filesystem::path& path,
-                            std::optional<std::uint8_t> guide_task = std::nullopt,
-                            FileCallback opened = {});
-    // The Open dialog's choice: paths with an openable extension open, each other one shows
-    // "This kind of file cannot be opened here."
-    void open_chosen_files(const std::vector<std::filesystem::path>& paths);
-    void open_files_dialog();
-    // Save writes in place when the tab has a PSD or PSB file; otherwise, and for Save As, the
-    // save dialog asks for one.
-    void save_document(std::uint32_t tab_id, bool save_as, FileCallback saved = {});
-    // Writes the tab's current state to `target` in the background.
-    void spawn_save_task(std::uint32_t tab_id, std::filesystem::path target, FileCallback saved);
-    // Each chosen file in order becomes a placed layer above the active layer of the shown tab,
-    // one step "Place picture" each; every failure shows its own notice.
-    void place_files_dialog();
-    void place_chosen_files(const std::vector<std::filesystem::path>& paths);
-    void place_picture_file(const std::filesystem::path& path);
-    void place_picture(raster::SharedBytes bytes, std::string name);
-    // The work earlier instances kept for recovery: entries whose journal is a "*.journal"
-    // folder are offered in one prompt (Open, Discard, Later); others stay on disk unoffered.
-    void offer_recovery(std::vector<shell::RecoveryEntry> entries);
-    // Asks "Go back to the saved file?" for the tab, then gives it a fresh history from its file.
-    void revert_document(std::uint32_t tab_id);
-    // Exports the shown picture through the save dialog; `reply` answers the assistant that
-    // asked for it, if one did.
-    void export_document(ExportOptions options, std::shared_ptr<ExportReply> reply = nullptr);
-    // Recently opened or saved files, newest first: Open Recent and the start screen show them.
-    std::vector<std::filesystem::path> recent_files;
-    void note_recent_document(const std::filesystem::path& path);
-    void clear_recent_files();
-    void forget_recent_file(const std::filesystem::path& path);
-    // Opens the entry at `index`; an index past the list (it changed after the menu was built)
-    // does nothing.
-    void open_recent(std::uint64_t index);
-    // What folder runs save their results as.
-    picture_io::ExportFormat folder_run_format = picture_io::ExportFormat::png;
-    // Asks for a folder of pictures and one for the results, then applies the steps to every
-    // picture in the background; needs no open picture.
-    void run_steps_on_folder(std::vector<actions::Step> steps);
 
     // ---- Canvas tools: gestures, strokes, selections, move, crop, transform, guides ----
     // (editor/select_tool.cpp, paint_stroke.cpp, selection_tools.cpp, gesture_commits.cpp,
@@ -315,7 +250,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // Shows `dx`, `dy` of the move on the canvas without a step.
     void preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
                            bool moves_selection);
-    void set_layer_opacity(std::string label, std::uint32_t layer_id, float opacity);
     // The point moved to the nearest guide, grid line or picture edge within reach, when
     // snapping is on.
     PicturePoint snap_point(PicturePoint p) const;
@@ -359,8 +293,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void cancel_liquify();
     // Start over: a fresh mesh over the current picture.
     void reset_liquify();
-    // The refusal of an edit as a sticky toast.
-    void show_refusal(std::string_view message);
     // ---- Text layers: the text properties panel's controls and the Text tool's style
     //      (editor/handlers/text_handlers.cpp, editor/tasks/text_style_update.cpp) ----
     // The panel's text box while it edits layer `layer_id`: made from the layer's text, then
@@ -377,44 +309,18 @@ class Editor : public std::enable_shared_from_this<Editor> {
     enum class TextBoxFocus : std::uint8_t { none, select_all, caret_at_end };
     TextBoxFocus focus_text_box = TextBoxFocus::none;
 
-    // ---- Layer editing: copy and cut, fills, automatic corrections (editor/layer_edit_ops.cpp),
-    // and the layer changes the panels queue (editor/tasks/layer_ops.cpp) ----
+    // ---- What layer edits (editor/layer_edit_ops.h), the queued layer changes
+    // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----
     // The clipboard picture's PNG bytes; none when it cannot be encoded. Set by the program
     // (editor/handlers); unset, copying writes nothing.
     std::function<std::optional<std::vector<std::uint8_t>>(const raster::Document&)>
         encode_clipboard_png{};
     // Reports a step a running guide watches ("tone"); unset, nothing is reported.
     std::function<void(std::string_view step)> guide_step_done{};
-    // Copy (false, false), Cut (true, false), Copy Merged (false, true) of the selected pixels
-    // of the shown tab; Cut then clears them on the active layer as the step "Cut".
-    void copy_selection(bool cut, bool merged);
-    // Fills the selection (the whole layer without one) of the active layer, or of its mask
-    // while the mask is edited, as the step "Fill"; source 5 fills from the surroundings.
-    void fill_selection(FillSource source, float opacity);
-    // Adds the correction's adjustment layers above the active layer in one step, with a toast
-    // whose "Undo" takes the step back.
-    void auto_adjust(AutoCorrection correction);
     // The layer changes the panels queue and the rows their adjustment toggles read
     // (editor/tasks/layer_ops.h), made by the tasks at their first use.
     std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() { return layer_ops_part_; }
     const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const { return layer_ops_part_; }
-    // The refusal's text as a sticky toast, then a redraw.
-    void show_refusal(EditRefusal refusal);
-    // ---- Status bar and sample pictures (editor/status_message.cpp, editor/open_sample.cpp) ----
-    // A short report of what an operation just did, shown in the status bar for
-    // `status_message_for` or until another replaces it; the read in progress
-    // (`status_text`) shows in its place meanwhile.
-    static constexpr std::chrono::seconds status_message_for{4};
-    std::optional<std::string> status_message;
-    Instant status_message_until{};
-    void show_status_message(std::string text);
-    // The message while its time runs, else none (an expired one is dropped).
-    std::optional<std::string> current_status_message();
-    // Opens the sample picture `key` for a guide's "Show me": an earlier copy in the samples
-    // folder (the sample's stem alone, or with a space and a number) opens again, else a new
-    // copy is written there first; the built-in file itself is never opened. An unknown key,
-    // no samples folder or a failed copy opens nothing. `opened` runs once the picture shows.
-    void open_sample(std::string_view key, FileCallback opened = {});
     // The filter applied last (set by the filter sheet and the assistants' tool); Repeat Filter
     // runs it again.
     std::optional<actions::AnyFilter> last_filter;
@@ -428,13 +334,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     //      (editor/fill_tools.cpp, editor/paths.cpp) ----
     // The working colours in the shown picture's colour mode (main, second); RGB without one.
     std::pair<std::vector<float>, std::vector<float>> mode_colours() const;
-    // Shows a refusal as a sticky toast.
-    void refuse_edit(ops::EditRefusal refusal);
     // Commits a tool's change of `doc`, shows its refusal, or does nothing for an empty rect.
     void commit_tool_edit(std::string label, raster::Document doc,
                           const ops::EditResult<IntRect>& result);
     void commit_gradient_drag(std::string label, ops::GradientSpec spec);
-    void remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id);
     void commit_patch_drag(std::string label, const Selection& selection, std::uint32_t layer_id,
                            std::int32_t dx, std::int32_t dy);
     // The region of colour similar to the clicked pixel (tolerance, contiguous, smooth edges).
@@ -450,9 +353,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // A new shape layer above `above` (on top without one), made active, as one step.
     void commit_shape_drag(std::string label, records::ShapeSpec spec,
                            std::optional<std::uint32_t> above);
-    // A new fill layer above the active layer from the working colours, one step named as the
-    // layer: 0 solid colour, 1 gradient, 2 pattern (the checkerboard).
-    void new_fill_layer(std::uint8_t kind);
     std::optional<MovePreview> move_preview;
 
     // Move previews and their commits: show_working_document for a document nobody changes any
@@ -502,39 +402,17 @@ class Editor : public std::enable_shared_from_this<Editor> {
     const std::shared_ptr<handlers::HandlersState>& handlers_part() const { return handlers_part_; }
 
   private:
-    void finish_open(OpenOutcome outcome, const std::filesystem::path& path,
-                     std::optional<std::uint8_t> guide_task, FileCallback opened);
-    void save_to_chosen_path(std::uint32_t tab_id, const std::filesystem::path& chosen,
-                             FileCallback saved);
-    void finish_save(SaveOutcome outcome, const std::filesystem::path& path, std::uint32_t tab_id,
-                     std::uint64_t edit_count, std::uint64_t step_serial, FileCallback saved);
-    void notice(std::string text, bool sticky = true);
-    void finish_place(std::uint32_t tab_id, PlaceOutcome outcome);
-    void answer_recovery(std::optional<std::size_t> answer,
-                         std::vector<shell::RecoveryEntry> entries);
-    void finish_recovery(const shell::RecoveryEntry& entry, RecoveryOutcome outcome);
-    void finish_revert(std::uint32_t tab_id, const std::filesystem::path& path,
-                       OpenOutcome outcome);
-    void start_export(raster::Document document, const std::filesystem::path& target,
-                      ExportOptions options, std::shared_ptr<ExportReply> reply);
-    void report_export(ExportOutcome outcome, const std::filesystem::path& path,
-                       std::shared_ptr<ExportReply> reply);
-    Tab tab_from_file(OpenedFile file, const std::filesystem::path& path) const;
-    Instant file_clock() const;
-
-  private:
     explicit Editor(EditorServices services);
     void keep_view_of_active_tab();
-    void ask_save(std::uint32_t tab_id, std::function<void(bool dont_save)> answered);
-    void quit_walk(std::set<std::uint32_t> asked, std::vector<std::uint32_t> dont_save,
-                   std::function<void()> then);
-    void dont_save(Tab& tab);
     void redraw() { changes_.announce(Change::everything()); }
 
     EditorServices services_;
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;
     panels::PanelsView panels_view_;
+    FilesPart files_part_;
+    StatusPart status_part_;
+    JournalBook journal_part_;
     ChangeSignal changes_;
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener
     Subscription preferences_subscription_;

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -18,8 +20,11 @@
 #include "picture_io/export.h"
 #include "picture_io/open_error.h"
 #include "raster/document.h"
+#include "shell/journal_entries.h"
 
 namespace corvel_app::editor {
+
+class Editor;
 
 // A picture file read into what a new tab is made of.
 struct OpenedFile {
@@ -177,6 +182,68 @@ struct FileServices {
     // The monotonic clock of the tabs' change times; the steady clock when unset.
     std::function<std::chrono::steady_clock::time_point()> now;
 };
+
+// What the file roads keep between calls, reached by `Editor::files_part()`.
+struct FilesPart {
+    // The reads, writes, dialogs and notices they go through; set once after create().
+    FileServices file_services;
+    // "Opening photo.jpg…" while a read runs; the latest open's text, cleared by any open's end.
+    std::optional<std::string> status_text;
+    // Recently opened or saved files, newest first: Open Recent and the start screen show them.
+    std::vector<std::filesystem::path> recent_files;
+    // What folder runs save their results as.
+    picture_io::ExportFormat folder_run_format = picture_io::ExportFormat::png;
+};
+
+// Runs once the file is shown, or once it was saved; dropped unrun on failure or cancel.
+using FileCallback = std::function<void(Editor&)>;
+
+// ---- The file roads of the editor (this file's .cpp; open_sample in open_sample.cpp) ----
+
+// A path a tab already shows activates that tab; otherwise the file is read in the background
+// and, once decoded, becomes a new active tab.
+void open_document_file(Editor& editor, const std::filesystem::path& path,
+                        std::optional<std::uint8_t> guide_task = std::nullopt,
+                        FileCallback opened = {});
+// The Open dialog's choice: every path goes to the read, which refuses what it cannot open with
+// its notice.
+void open_chosen_files(Editor& editor, const std::vector<std::filesystem::path>& paths);
+void open_files_dialog(Editor& editor);
+// Save writes in place when the tab has a PSD or PSB file; otherwise, and for Save As, the save
+// dialog asks for one.
+void save_document(Editor& editor, std::uint32_t tab_id, bool save_as, FileCallback saved = {});
+// Writes the tab's current state to `target` in the background.
+void spawn_save_task(Editor& editor, std::uint32_t tab_id, std::filesystem::path target,
+                     FileCallback saved);
+// Each chosen file in order becomes a placed layer above the active layer of the shown tab, one
+// step "Place picture" each; every failure shows its own notice.
+void place_files_dialog(Editor& editor);
+void place_chosen_files(Editor& editor, const std::vector<std::filesystem::path>& paths);
+void place_picture_file(Editor& editor, const std::filesystem::path& path);
+void place_picture(Editor& editor, raster::SharedBytes bytes, std::string name);
+// The work earlier instances kept for recovery: entries whose journal is a "*.journal" folder
+// are offered in one prompt (Open, Discard, Later); others stay on disk unoffered.
+void offer_recovery(Editor& editor, std::vector<shell::RecoveryEntry> entries);
+// Asks "Go back to the saved file?" for the tab, then gives it a fresh history from its file.
+void revert_document(Editor& editor, std::uint32_t tab_id);
+// Exports the shown picture through the save dialog; `reply` answers the assistant that asked
+// for it, if one did.
+void export_document(Editor& editor, ExportOptions options,
+                     std::shared_ptr<ExportReply> reply = nullptr);
+void note_recent_document(Editor& editor, const std::filesystem::path& path);
+void clear_recent_files(Editor& editor);
+void forget_recent_file(Editor& editor, const std::filesystem::path& path);
+// Opens the entry at `index`; an index past the list (it changed after the menu was built) does
+// nothing.
+void open_recent(Editor& editor, std::uint64_t index);
+// Asks for a folder of pictures and one for the results, then applies the steps to every
+// picture in the background; needs no open picture.
+void run_steps_on_folder(Editor& editor, std::vector<actions::Step> steps);
+// Opens the sample picture `key` for a guide's "Show me": an earlier copy in the samples folder
+// (the sample's stem alone, or with a space and a number) opens again, else a new copy is
+// written there first; the built-in file itself is never opened. An unknown key, no samples
+// folder or a failed copy opens nothing. `opened` runs once the picture shows.
+void open_sample(Editor& editor, std::string_view key, FileCallback opened = {});
 
 // A new RGB 8-bit picture at 72 pixels per inch with one layer (id 1): "Background" filled with
 // `background` (RGB 0..1), else a transparent "Layer 1".

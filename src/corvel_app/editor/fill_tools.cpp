@@ -57,7 +57,7 @@ void Editor::commit_tool_edit(std::string label, raster::Document doc,
                               const ops::EditResult<IntRect>& result) {
     Tab* tab = current_tab();
     if (!tab) return;
-    if (!result) return refuse_edit(result.error());
+    if (!result) return refuse_edit(*this, result.error());
     if (result->empty()) return;
     commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection}, *result);
 }
@@ -67,14 +67,6 @@ void Editor::commit_gradient_drag(std::string label, ops::GradientSpec spec) {
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::gradient_fill(doc, spec);
-    commit_tool_edit(std::move(label), std::move(doc), r);
-}
-
-void Editor::remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id) {
-    Tab* tab = current_tab();
-    if (!tab) return;
-    raster::Document doc = tab->document().shallow_clone();
-    const auto r = ops::remove_red_eye(doc, layer_id, box);
     commit_tool_edit(std::move(label), std::move(doc), r);
 }
 
@@ -194,7 +186,7 @@ void Editor::text_tool_click(double x, double y) {
     spec.y = y - double(tool_settings().text_size) / 2;
     raster::Document doc = tab->document().shallow_clone();
     const auto id = ops::add_text_layer(doc, tab->active_layer, spec);
-    if (!id) return refuse_edit(id.error());
+    if (!id) return refuse_edit(*this, id.error());
     commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
                     {*id, tab->selection}, std::nullopt);
     open_text_editing(TextBoxFocus::select_all);
@@ -223,18 +215,6 @@ void Editor::commit_shape_drag(std::string label, records::ShapeSpec spec,
     raster::Document doc = tab->document().shallow_clone();
     const std::uint32_t id = ops::add_shape_layer(doc, above, spec);
     commit_document(std::move(label), std::move(doc), {id, tab->selection}, std::nullopt);
-}
-
-void Editor::new_fill_layer(std::uint8_t kind) {
-    Tab* tab = current_tab();
-    if (!tab || kind > 2) return;
-    const auto& m = l10n::menu();
-    const std::string name(kind == 0 ? m.solid_colour : kind == 1 ? m.gradient : m.pattern);
-    const auto [main, second] = mode_colours();
-    raster::Document doc = tab->document().shallow_clone();
-    raster::Fill fill = ops::new_layer_fill(doc, ops::FillKind(kind), main, second);
-    const std::uint32_t id = ops::add_fill_layer(doc, tab->active_layer, name, std::move(fill));
-    commit_document(name, std::move(doc), {id, tab->selection}, std::nullopt);
 }
 
 }  // namespace corvel_app::editor

@@ -74,12 +74,12 @@ void Editor::commit_move_drag(std::string label, std::optional<Selection> select
             after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect());
     } else if (selection && moves_selection) {
         if (auto r = move_selected_area(doc, layer_id, *selection, dx, dy); !r) {
-            show_refusal(ops::edit_refusal_text(r.error()));
+            show_refusal(*this, ops::edit_refusal_text(r.error()));
             return;
         }
         after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect());
     } else if (auto r = ops::offset_layer(doc, layer_id, dx, dy); !r) {
-        show_refusal(ops::edit_refusal_text(r.error()));
+        show_refusal(*this, ops::edit_refusal_text(r.error()));
         return;
     }
     canvas_show->source_shows_commit =
@@ -107,24 +107,6 @@ void Editor::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int
     move_preview =
         MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,        dx,
                     dy,      moves_selection && bool(tab->selection), std::move(shown)};
-}
-
-void Editor::set_layer_opacity(std::string label, std::uint32_t layer_id, float opacity) {
-    Tab* tab = current_tab();
-    if (!tab) return;
-    raster::Document doc = tab->document().shallow_clone();
-    raster::Layer* l = doc.layer_by_id_mut(layer_id);
-    if (!l) {
-        show_refusal(ops::edit_refusal_text(ops::EditRefusal::choose_layer_first));
-        return;
-    }
-    if (l->locks.all) {
-        show_refusal(ops::edit_refusal_text(ops::EditRefusal::layer_locked));
-        return;
-    }
-    l->opacity = std::clamp(opacity, 0.0f, 1.0f);
-    commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
-                    std::nullopt);
 }
 
 }  // namespace corvel_app::editor

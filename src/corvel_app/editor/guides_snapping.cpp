@@ -43,14 +43,14 @@ void Editor::add_guide(bool vertical, double position) {
     ExtraFound found = find_doc_extra(cur);
     if (found.present && !found.extra) {
         // A record this program cannot read belongs to someone else: keep its bytes.
-        show_refusal(l10n::edit().nothing_to_change);
+        show_refusal(*this, l10n::edit().nothing_to_change);
         return;
     }
     records::DocExtra extra = found.extra ? std::move(*found.extra) : records::DocExtra{};
     extra.guides.push_back({vertical, std::round(position)});
     raster::Document doc = cur.shallow_clone();
     if (!records::store_doc_extra(doc, extra)) {
-        show_refusal(l10n::edit().too_large);
+        show_refusal(*this, l10n::edit().too_large);
         return;
     }
     commit_document(std::string(l10n::canvas_tools().step_guide), std::move(doc),

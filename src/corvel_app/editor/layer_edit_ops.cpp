@@ -1,11 +1,20 @@
-// The editor's layer edits made in one go: copy and cut, fills and the automatic corrections.
+#include "corvel_app/editor/layer_edit_ops.h"
+
+#include <algorithm>
+
+#include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
-#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/notices.h"
+#include "corvel_app/editor/picture_geometry.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/histogram_ops.h"
 #include "corvel_app/ops/layer_tree.h"
+#include "corvel_app/ops/red_eye.h"
 #include "corvel_app/ops/tile_ops.h"
+#include "corvel_app/ops_live/fill_layers.h"
 #include "corvel_app/ops_live/fill_surroundings.h"
+#include "corvel_app/ops_live/live_layers.h"
+#include "l10n/editor_core_texts.h"
 #include "l10n/layer_edit_texts.h"
 #include "l10n/menu_texts.h"
 #include "l10n/ui_texts.h"
@@ -23,13 +32,10 @@ bool has_own_pixels(const raster::Layer& layer) {
 
 }  // namespace
 
-void Editor::show_refusal(EditRefusal refusal) {
-    show_toast(ToastRequest{std::string(ops::edit_refusal_text(refusal)), true, {}, {}});
-    redraw();
-}
+using Tab = Editor::Tab;
 
-void Editor::copy_selection(bool cut, bool merged) {
-    Tab* tab = current_tab();
+void copy_selection(Editor& editor, bool cut, bool merged) {
+    Tab* tab = editor.current_tab();
     if (!tab) return;
     const raster::Document& doc = tab->document();
     const IntRect picture{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
@@ -46,24 +52,24 @@ void Editor::copy_selection(bool cut, bool merged) {
         composite = raster::composite_all(doc);
         source = &composite;
     }
-    if (encode_clipboard_png && services_.clipboard) {
-        auto bytes = encode_clipboard_png(
+    if (editor.encode_clipboard_png && editor.services().clipboard) {
+        auto bytes = editor.encode_clipboard_png(
             clipboard_document(doc, rect, clipboard_pixels(*source, rect, selection)));
-        if (bytes) services_.clipboard->put_png(std::move(*bytes));
+        if (bytes) editor.services().clipboard->put_png(std::move(*bytes));
     }
     if (!cut || !selection || !active) return;
 
     const std::string label(l10n::layer_edit().cut);
     raster::Document changed = doc.shallow_clone();
     auto cleared = ops::clear_selected_pixels(changed, active->id, false, selection);
-    if (!cleared) return show_refusal(cleared.error());
+    if (!cleared) return show_refusal(editor, cleared.error());
     if (cleared.value() == IntRect{}) return;
-    commit_document(label, std::move(changed), {tab->active_layer, tab->selection},
-                    cleared.value());
+    editor.commit_document(label, std::move(changed), {tab->active_layer, tab->selection},
+                           cleared.value());
 }
 
-void Editor::fill_selection(FillSource source, float opacity) {
-    Tab* tab = current_tab();
+void fill_selection(Editor& editor, FillSource source, float opacity) {
+    Tab* tab = editor.current_tab();
     if (!tab || !tab->active_layer) return;
     const raster::Document& doc = tab->document();
     const Selection* selection = tab->selection ? &*tab->selection : nullptr;
@@ -72,13 +78,13 @@ void Editor::fill_selection(FillSource source, float opacity) {
     std::string label;
     if (source == fill_from_surroundings_source) {
         label = std::string(l10n::layer_edit().fill_from_surroundings);
-        if (!selection) return show_refusal(EditRefusal::select_area_first);
+        if (!selection) return show_refusal(editor, EditRefusal::select_area_first);
         result = ops::fill_from_surroundings(changed, *tab->active_layer, selection);
     } else {
         label = std::string(l10n::layer_edit().fill);
         ops::RgbColour rgb{0.5f, 0.5f, 0.5f};
-        const RgbColour& main = tool_state().main_colour();
-        const RgbColour& second = tool_state().second_colour();
+        const RgbColour& main = editor.tool_state().main_colour();
+        const RgbColour& second = editor.tool_state().second_colour();
         if (source == 0) rgb = {main.r, main.g, main.b};
         if (source == 1) rgb = {second.r, second.g, second.b};
         if (source == 2) rgb = {0, 0, 0};
@@ -87,13 +93,14 @@ void Editor::fill_selection(FillSource source, float opacity) {
         result = ops::fill_layer_area(changed, *tab->active_layer, tab->mask_editing, selection,
                                       colour, std::clamp(opacity, 0.0f, 1.0f));
     }
-    if (!result) return show_refusal(result.error());
+    if (!result) return show_refusal(editor, result.error());
     if (result.value() == IntRect{}) return;
-    commit_document(label, std::move(changed), {tab->active_layer, tab->selection}, result.value());
+    editor.commit_document(label, std::move(changed), {tab->active_layer, tab->selection},
+                           result.value());
 }
 
-void Editor::auto_adjust(AutoCorrection correction) {
-    Tab* tab = current_tab();
+void auto_adjust(Editor& editor, AutoCorrection correction) {
+    Tab* tab = editor.current_tab();
     if (!tab || correction > 3) return;
     const auto& m = l10n::menu();
     const std::string_view texts[] = {m.auto_tone, m.auto_contrast, m.auto_colour, m.auto_improve};
@@ -101,17 +108,70 @@ void Editor::auto_adjust(AutoCorrection correction) {
     const raster::Document& doc = tab->document();
     const std::vector<records::Adjustment> list =
         ops::compute_auto_adjustment(doc, ops::AutoCorrection(correction));
-    if (recording) recording->push_back(actions::step::Auto{actions::AutoHow(correction)});
+    if (editor.recording)
+        editor.recording->push_back(actions::step::Auto{actions::AutoHow(correction)});
     raster::Document changed = doc.shallow_clone();
     std::optional<std::uint32_t> above = tab->active_layer;
     for (const records::Adjustment& a : list)
         above = ops::insert_layer(changed, above, actions::make_adjustment_layer(a, label));
-    commit_document(label, std::move(changed), {above, tab->selection}, std::nullopt);
-    if (guide_step_done) guide_step_done("tone");
-    std::weak_ptr<Editor> weak = weak_from_this();
-    show_toast(ToastRequest{label, false, std::string(l10n::ui().undo), [weak] {
-                                if (auto e = weak.lock()) e->undo_redo(true, e->now());
-                            }});
+    editor.commit_document(label, std::move(changed), {above, tab->selection}, std::nullopt);
+    if (editor.guide_step_done) editor.guide_step_done("tone");
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
+    show_toast(editor, ToastRequest{label, false, std::string(l10n::ui().undo), [weak] {
+                                        if (auto e = weak.lock()) e->undo_redo(true, e->now());
+                                    }});
+}
+
+void turn_picture(Editor& editor, std::uint8_t kind) {
+    if (kind > 4) return;
+    if (editor.recording) editor.recording->push_back(actions::step::Turn{actions::TurnHow(kind)});
+    if (Tab* tab = editor.current_tab()) {
+        raster::Document turned = tab->document().shallow_clone();
+        // Guides and paths turn with the pixels; only the text and shape descriptions go.
+        turn_picture_document(turned, kind);
+        editor.commit_document(std::string(l10n::editor_core().turn), std::move(turned),
+                               {tab->active_layer, std::nullopt}, std::nullopt);
+    }
+    const bool at_once = editor.services().animations_off && editor.services().animations_off();
+    editor.fit_on_screen(at_once ? std::nullopt : std::optional<Instant>(editor.now()));
+}
+
+void new_fill_layer(Editor& editor, std::uint8_t kind) {
+    Tab* tab = editor.current_tab();
+    if (!tab || kind > 2) return;
+    const auto& m = l10n::menu();
+    const std::string name(kind == 0 ? m.solid_colour : kind == 1 ? m.gradient : m.pattern);
+    const auto [main, second] = editor.mode_colours();
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Fill fill = ops::new_layer_fill(doc, ops::FillKind(kind), main, second);
+    const std::uint32_t id = ops::add_fill_layer(doc, tab->active_layer, name, std::move(fill));
+    editor.commit_document(name, std::move(doc), {id, tab->selection}, std::nullopt);
+}
+
+void set_layer_opacity(Editor& editor, std::string label, std::uint32_t layer_id, float opacity) {
+    Tab* tab = editor.current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Layer* l = doc.layer_by_id_mut(layer_id);
+    if (!l) {
+        show_refusal(editor, ops::edit_refusal_text(ops::EditRefusal::choose_layer_first));
+        return;
+    }
+    if (l->locks.all) {
+        show_refusal(editor, ops::edit_refusal_text(ops::EditRefusal::layer_locked));
+        return;
+    }
+    l->opacity = std::clamp(opacity, 0.0f, 1.0f);
+    editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
+                           std::nullopt);
+}
+
+void remove_red_eye(Editor& editor, std::string label, IntRect box, std::uint32_t layer_id) {
+    Tab* tab = editor.current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    const auto r = ops::remove_red_eye(doc, layer_id, box);
+    editor.commit_tool_edit(std::move(label), std::move(doc), r);
 }
 
 }  // namespace corvel_app::editor

@@ -203,6 +203,7 @@ void Editor::apply_liquify() {
     if (rect.empty()) return;
     const std::string label(l10n::canvas_tools().step_liquify);
     show_toast(
+        *this,
         {l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}), false, {}, {}});
     auto mesh = std::make_shared<const filters::LiquifyMesh>(std::move(s->mesh));
     if (launch_liquify_job) {
@@ -215,7 +216,7 @@ void Editor::apply_liquify() {
     raster::Document doc = tab->document().shallow_clone();
     auto r = run_liquify_apply(doc, s->layer_id, *mesh, rect);
     if (!r) {
-        show_refusal(ops::edit_refusal_text(r.error()));
+        show_refusal(*this, ops::edit_refusal_text(r.error()));
         return;
     }
     commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, *r);

@@ -10,7 +10,7 @@
 
 namespace corvel_app::editor {
 
-void Editor::open_sample(std::string_view key, FileCallback opened) {
+void open_sample(Editor& editor, std::string_view key, FileCallback opened) {
     const shell::home::BuiltinSample* found = nullptr;
     for (const shell::home::BuiltinSample& b : shell::home::builtin_samples())
         if (b.key == key) found = &b;
@@ -32,7 +32,7 @@ void Editor::open_sample(std::string_view key, FileCallback opened) {
         }
         copy = *made;
     }
-    open_document_file(*copy, std::nullopt, std::move(opened));
+    open_document_file(editor, *copy, std::nullopt, std::move(opened));
 }
 
 }  // namespace corvel_app::editor

@@ -144,10 +144,6 @@ const raster::Layer* find_covering_layer_above(const raster::Document& doc, cons
     return nullptr;
 }
 
-void Editor::show_refusal(std::string_view message) {
-    show_toast({std::string(message), true, {}, {}});
-}
-
 std::optional<raster::TiledImage> Editor::sample_source() const {
     if (!active_tab || *active_tab >= tabs.size()) return std::nullopt;
     const Tab& tab = tabs[*active_tab];
@@ -204,7 +200,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     if (!tab) return;
     const auto& t = l10n::canvas_tools();
     if (!tab->active_layer) {
-        show_refusal(l10n::edit().choose_layer_first);
+        show_refusal(*this, l10n::edit().choose_layer_first);
         return;
     }
     const std::uint32_t id = *tab->active_layer;
@@ -212,7 +208,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     const raster::Document history = tab->history_source.shallow_clone();
     const raster::Layer* layer = raster::find_layer_by_id(working, id);
     if (!layer) {
-        show_refusal(l10n::edit().choose_layer_first);
+        show_refusal(*this, l10n::edit().choose_layer_first);
         return;
     }
     const ToolSetup setup = tool_setup(*this, tool_state().tool());
@@ -226,7 +222,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
-                show_refusal(ops::edit_refusal_text(r.error()));
+                show_refusal(*this, ops::edit_refusal_text(r.error()));
                 return;
             }
             layer = raster::find_layer_by_id(working, id);
@@ -253,7 +249,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         case Paint::clone: {
             const std::optional<tools::ToolState::Pixel> clone_source = tool_state().clone_source();
             if (!clone_source) {
-                show_toast({std::string(t.clone_hint), false, {}, {}});
+                show_toast(*this, {std::string(t.clone_hint), false, {}, {}});
                 return;
             }
             std::pair<std::int32_t, std::int32_t> off;
@@ -292,7 +288,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         case Paint::darken:
         case Paint::colour_strength: {
             if (!store) {
-                show_refusal(l10n::edit().drawn_from_settings);
+                show_refusal(*this, l10n::edit().drawn_from_settings);
                 return;
             }
             b.mode = raster::BrushClone{
@@ -310,7 +306,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     }
     auto target = ops::paint_target(working, target_id, into_mask && !spot);
     if (!target) {
-        show_refusal(ops::edit_refusal_text(target.error()));
+        show_refusal(*this, ops::edit_refusal_text(target.error()));
         return;
     }
     if (paints.like_first_colour && store && !into_mask)
@@ -338,7 +334,7 @@ void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     update_quick_mask_overlay(*this);
     if (!canvas_show->quick_mask_overlay) return;
     if (!tool_is(tool_state().tool(), tools::kind::masks)) {
-        show_toast({std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
+        show_toast(*this, {std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return;
     }
     const QuickMaskOverlay& overlay = *canvas_show->quick_mask_overlay;
@@ -425,7 +421,7 @@ void Editor::finish_stroke(BrushStroke s) {
         }
         auto r = ops::fill_from_surroundings(filled, *tab->active_layer, &*grown);
         if (!r) {
-            show_refusal(ops::edit_refusal_text(r.error()));
+            show_refusal(*this, ops::edit_refusal_text(r.error()));
             refresh_canvas(std::nullopt);
             return;
         }
@@ -448,7 +444,7 @@ void Editor::finish_stroke(BrushStroke s) {
     if (outside) {
         if (services().canvas) services().canvas->drop_drawn_tiles();
         refresh_canvas(std::nullopt);
-        show_toast({std::string(*outside), false, {}, {}});
+        show_toast(*this, {std::string(*outside), false, {}, {}});
         return;
     }
     std::optional<std::string> notice;
@@ -469,7 +465,7 @@ void Editor::finish_stroke(BrushStroke s) {
     }
     const bool masked = tab->mask_editing;
     commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
-    if (notice) show_toast({*notice, false, {}, {}});
+    if (notice) show_toast(*this, {*notice, false, {}, {}});
     const tools::StrokeTraits& done = tools::traits(tool_state().tool()).stroke;
     if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
         shell::learn::report_lesson_event(done.lesson);

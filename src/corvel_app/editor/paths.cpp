@@ -236,10 +236,6 @@ std::vector<Subpath> Editor::current_subpaths() const {
     return curve ? path_elements_to_subpaths(*curve) : std::vector<Subpath>{};
 }
 
-void Editor::refuse_edit(ops::EditRefusal r) {
-    show_toast({std::string(ops::edit_refusal_text(r)), true, {}, {}});
-}
-
 bool Editor::commit_path_edit(std::string label, const std::vector<PathElement>& curve) {
     Tab* tab = current_tab();
     if (!tab) return false;
@@ -247,7 +243,7 @@ bool Editor::commit_path_edit(std::string label, const std::vector<PathElement>&
     raster::Document doc = tab->document().shallow_clone();
     auto extra = editable_doc_extra(doc);
     if (!extra) {
-        refuse_edit(extra.error());
+        refuse_edit(*this, extra.error());
         return false;
     }
     if (valid) {
@@ -258,7 +254,7 @@ bool Editor::commit_path_edit(std::string label, const std::vector<PathElement>&
         extra->work_path = raster::path_to_svg(curve);
     }
     if (!records::store_doc_extra(doc, *extra)) {
-        refuse_edit(ops::EditRefusal::too_large);
+        refuse_edit(*this, ops::EditRefusal::too_large);
         return false;
     }
     commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
@@ -272,15 +268,16 @@ void Editor::delete_path() {
     const auto [valid, index] = selected_path_index();
     raster::Document doc = tab->document().shallow_clone();
     auto extra = editable_doc_extra(doc);
-    if (!extra) return refuse_edit(extra.error());
+    if (!extra) return refuse_edit(*this, extra.error());
     if (valid) {
         extra->paths.erase(extra->paths.begin() + std::ptrdiff_t(index));
     } else if (extra->work_path) {
         extra->work_path.reset();
     } else {
-        return refuse_edit(ops::EditRefusal::nothing_to_change);
+        return refuse_edit(*this, ops::EditRefusal::nothing_to_change);
     }
-    if (!records::store_doc_extra(doc, *extra)) return refuse_edit(ops::EditRefusal::too_large);
+    if (!records::store_doc_extra(doc, *extra))
+        return refuse_edit(*this, ops::EditRefusal::too_large);
     commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
                     {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
     tab->selected_path.reset();
@@ -446,7 +443,7 @@ void Editor::fill_or_stroke_path(bool outline) {
     }
     const raster::TiledImage mask = raster::mask_from_path(shape, doc.pool, ops::picture_rect(doc));
     const auto r = ops::fill_layer_area(doc, *tab->active_layer, false, &mask, colours.first, 1.0f);
-    if (!r) return refuse_edit(r.error());
+    if (!r) return refuse_edit(*this, r.error());
     if (r->empty()) return;
     const auto& t = l10n::draw_tools();
     commit_document(std::string(outline ? t.step_outline_path : t.step_fill_path), std::move(doc),

@@ -71,6 +71,8 @@ struct CanvasShowState {
     // tiles instead of copying the document and rendering it again.
     bool source_shows_commit = false;
     std::uint32_t last_source_tab = 0;  // the tab whose picture last_source shows
+    // The selection outline's dashes, one step per tick (editor/selection_outline.h).
+    std::uint32_t ants_phase = 0;
 };
 
 // `r` grown by `margin` on every side with saturating arithmetic; an empty rectangle stays.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "corvel_app/editor/refresh.h"
 #include "raster/float_buffer.h"
 
 namespace corvel_app::editor {
@@ -108,6 +109,15 @@ void add_dashed_segment(Dashes& out, std::uint32_t phase, canvas::view::Point a,
         const canvas::view::Point q{a.x + (b.x - a.x) * e / len, a.y + (b.y - a.y) * e / len};
         (std::fmod(n, 2.0) == 0 ? out.dark : out.light).emplace_back(p, q);
     }
+}
+
+bool advance_ants_phase(Editor& editor) {
+    const Editor::Tab* tab = editor.current_tab();
+    if (!tab || !tab->selection) return false;
+    if (editor.services().animations_off && editor.services().animations_off()) return false;
+    ++editor.canvas_show->ants_phase;  // only its value modulo 8 is read, so wrapping is harmless
+    editor.announce(ChangeKind::ants);
+    return true;
 }
 
 }  // namespace corvel_app::editor

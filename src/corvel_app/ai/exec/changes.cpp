@@ -381,7 +381,7 @@ AiToolResult prepare_export(Editor& ed, const ExportArgs& a) {
                 if (a.kind == K::failed)
                     reply.send(tool_error(ToolErrorCode::Failed, std::move(a.text)));
             });
-            ed.export_document(options, std::move(answer));
+            export_document(ed, options, std::move(answer));
         });
     edit.request.undoable = false;
     return edit;

@@ -60,7 +60,7 @@ ToolError stale_picture() {
 }
 
 ToolError refuse_edit(Editor& ed, ops::EditRefusal r) {
-    ed.show_refusal(r);
+    show_refusal(ed, r);
     return tool_error(ToolErrorCode::Failed,
                       "Not changed: " + std::string(ops::edit_refusal_text(r)));
 }

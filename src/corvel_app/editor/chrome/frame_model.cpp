@@ -11,11 +11,10 @@
 
 namespace corvel_app::editor::chrome {
 
-SaveState save_state(const Editor::Tab& tab) {
+SaveState save_state(const Editor::Tab& tab, const JournalBook& journal) {
     if (tab.saved_step && *tab.saved_step == tab.current_step)
         return tab.record.path ? SaveState::saved : SaveState::new_document;
-    if (tab.journaled_change_count && *tab.journaled_change_count == tab.change_count)
-        return SaveState::kept_safe;
+    if (journal.kept_safe(tab)) return SaveState::kept_safe;
     return SaveState::edited;
 }
 

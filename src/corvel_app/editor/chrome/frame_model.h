@@ -17,7 +17,7 @@ namespace corvel_app::editor::chrome {
 // Next to the document's name, first match wins: at its saved step without a file "New", with
 // one "Saved"; else "Kept safe" while the recovery journal holds this state; else "Edited".
 enum class SaveState : std::uint8_t { new_document, saved, kept_safe, edited };
-SaveState save_state(const Editor::Tab& tab);
+SaveState save_state(const Editor::Tab& tab, const JournalBook& journal);
 std::string save_state_label(SaveState s);
 // "new", "saved", "autosaved", "edited": the state's word for scripts and tests.
 std::string_view save_state_word(SaveState s);

@@ -50,7 +50,7 @@ void run_show_me(Editor& editor, const shell::learn::GuideAction& action,
                  std::function<void(const CoachMark&)> coach,
                  std::function<void(Editor&, std::string_view follow_up)> other) {
     std::string follow_up = action.follow_up;
-    editor.open_sample(action.sample_key, [follow_up, coach, other](Editor& e) {
+    open_sample(editor, action.sample_key, [follow_up, coach, other](Editor& e) {
         if (std::optional<CoachMark> mark = apply_show_me_follow_up(e, follow_up)) {
             if (coach) coach(*mark);
         } else if (other) {

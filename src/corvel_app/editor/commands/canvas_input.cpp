@@ -1,4 +1,5 @@
 #include "corvel_app/editor/commands/canvas_input.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 
 #include <algorithm>
 #include <cctype>
@@ -189,7 +190,7 @@ void canvas_press(Editor& e, const PressEvent& press) {
                     return raster::sat_i32(std::int64_t(std::clamp(std::floor(v), -9e18, 9e18)));
                 };
                 e.tool_state().set_clone_source({to_i32(at.x), to_i32(at.y)});
-                e.show_toast({std::string(l10n::canvas_tools().source_set), false, {}, {}});
+                show_toast(e, {std::string(l10n::canvas_tools().source_set), false, {}, {}});
                 break;
             }
             [[fallthrough]];
@@ -269,10 +270,10 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
         if (tool_is(e.tool_state().tool(), tools::kind::opacity)) {
             e.tool_settings().brush_opacity = value;
             const std::string pct = std::to_string(int(std::lround(value * 100)));
-            e.show_toast(
-                {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
+            show_toast(e,
+                       {l10n::fill_placeholders(t.opacity_value, {{"value", pct}}), false, {}, {}});
         } else if (Editor::Tab* tab = e.current_tab(); tab && tab->active_layer) {
-            e.set_layer_opacity(std::string(t.step_opacity), *tab->active_layer, value);
+            set_layer_opacity(e, std::string(t.step_opacity), *tab->active_layer, value);
         }
         return true;
     }

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/command_texts.h"
@@ -28,7 +29,7 @@ void mirror(Editor& e, bool across) {
     const ops::Matrix3 m = across ? ops::Matrix3{-1, 0, w, 0, 1, 0, 0, 0, 1}
                                   : ops::Matrix3{1, 0, 0, 0, -1, h, 0, 0, 1};
     raster::Document doc = tab->document().shallow_clone();
-    if (auto r = ops::transform_layer(doc, id, m); !r) return e.show_refusal(r.error());
+    if (auto r = ops::transform_layer(doc, id, m); !r) return show_refusal(e, r.error());
     e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
 }
 
@@ -37,24 +38,24 @@ void paste(Editor& e) {
     ClipboardContent content = e.services().clipboard->read();
     const auto& t = l10n::command_texts();
     auto nothing = [&] {
-        e.show_toast(ToastRequest{std::string(t.no_clipboard_picture), true, {}, {}});
+        show_toast(e, ToastRequest{std::string(t.no_clipboard_picture), true, {}, {}});
     };
     if (content.picture) {
         if (e.current_tab()) {
-            e.place_picture(std::make_shared<const std::vector<std::uint8_t>>(*content.picture),
-                            std::string(t.pasted));
+            place_picture(e, std::make_shared<const std::vector<std::uint8_t>>(*content.picture),
+                          std::string(t.pasted));
             return;
         }
         auto doc = picture_io::open::decode_picture_bytes(*content.picture, "png", e.tile_pool);
         if (!doc) {
-            e.show_toast(ToastRequest{open_failure_text(doc.error()), true, {}, {}});
+            show_toast(e, ToastRequest{open_failure_text(doc.error()), true, {}, {}});
             return;
         }
         e.add_document_tab(std::move(doc).value(), std::string(t.pasted) + ".psd", std::nullopt);
         return;
     }
     if (content.files.empty()) return nothing();
-    for (const auto& path : content.files) e.place_picture_file(path);
+    for (const auto& path : content.files) place_picture_file(e, path);
 }
 
 // The path tools' Delete: the chosen points of the path, else the path they work on. False
@@ -107,7 +108,7 @@ void delete_command(Editor& e) {
     if (tab->selection) {
         const std::string label(l10n::command_texts().delete_pixels);
         auto r = ops::clear_selected_pixels(doc, id, tab->mask_editing, &*tab->selection);
-        if (!r) return e.show_refusal(r.error());
+        if (!r) return show_refusal(e, r.error());
         if (r.value().empty()) return;
         // A selection that misses the layer's pixels leaves nothing changed: no step.
         const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
@@ -119,20 +120,20 @@ void delete_command(Editor& e) {
         return;
     }
     const std::string label(l10n::menu().delete_layer);
-    if (auto r = ops::delete_layer(doc, id); !r) return e.show_refusal(r.error());
+    if (auto r = ops::delete_layer(doc, id); !r) return show_refusal(e, r.error());
     e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
 }
 
 }  // namespace
 
 void add_edit_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
-    t.emplace_back(names::Cut, [](Editor& e, const Command&) { e.copy_selection(true, false); });
-    t.emplace_back(names::Copy, [](Editor& e, const Command&) { e.copy_selection(false, false); });
+    t.emplace_back(names::Cut, [](Editor& e, const Command&) { copy_selection(e, true, false); });
+    t.emplace_back(names::Copy, [](Editor& e, const Command&) { copy_selection(e, false, false); });
     t.emplace_back(names::CopyMerged,
-                   [](Editor& e, const Command&) { e.copy_selection(false, true); });
+                   [](Editor& e, const Command&) { copy_selection(e, false, true); });
     t.emplace_back(names::Paste, [](Editor& e, const Command&) { paste(e); });
     t.emplace_back(names::ContentAwareFill, [](Editor& e, const Command&) {
-        e.fill_selection(fill_from_surroundings_source, 1.0f);
+        fill_selection(e, fill_from_surroundings_source, 1.0f);
     });
     t.emplace_back(names::FlipLayerH, [](Editor& e, const Command&) { mirror(e, true); });
     t.emplace_back(names::FlipLayerV, [](Editor& e, const Command&) { mirror(e, false); });

@@ -28,14 +28,14 @@ void files_dropped(Editor& e, const std::vector<std::filesystem::path>& paths) {
     for (const std::filesystem::path& p : paths) {
         const std::optional<std::string> ext = p.empty() ? std::nullopt : dropped_extension(p);
         if (!ext || std::find(openable.begin(), openable.end(), *ext) == openable.end()) {
-            e.show_toast({std::string(l10n::chrome().cannot_open_here), true, {}, {}});
+            show_toast(e, {std::string(l10n::chrome().cannot_open_here), true, {}, {}});
             if (e.services().redraw) e.services().redraw();
             continue;
         }
         if (e.current_tab() && *ext != "psd" && *ext != "psb")
-            e.place_picture_file(p);
+            place_picture_file(e, p);
         else
-            e.open_document_file(p);
+            open_document_file(e, p);
     }
 }
 

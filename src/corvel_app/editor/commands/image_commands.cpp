@@ -28,11 +28,11 @@ void change_colours(Editor& e, std::optional<raster::ColourMode> mode,
     const std::string label(l10n::command_texts().change_colours);
     const Document& doc = tab->document();
     if ((mode && *mode == doc.mode) || (depth && *depth == doc.depth))
-        return e.show_refusal(EditRefusal::nothing_to_change);
+        return show_refusal(e, EditRefusal::nothing_to_change);
     const raster::ColourMode target = mode.value_or(doc.mode);
     auto converted = raster::change_mode(doc, target, depth.value_or(doc.depth),
                                          raster::default_profile_for_mode(target));
-    if (!converted) return e.show_refusal(EditRefusal::nothing_to_change);
+    if (!converted) return show_refusal(e, EditRefusal::nothing_to_change);
     Document changed = std::move(converted).value();
     ops::rerender_live_layers(changed);
     e.commit_document(label, std::move(changed), {tab->active_layer, tab->selection}, std::nullopt);
@@ -45,7 +45,7 @@ void fit(Editor& e) {
 
 void crop_to_selection(Editor& e) {
     Editor::Tab* tab = e.current_tab();
-    if (!tab || !tab->selection) return e.show_refusal(EditRefusal::select_area_first);
+    if (!tab || !tab->selection) return show_refusal(e, EditRefusal::select_area_first);
     const std::string label(l10n::command_texts().crop);
     const Document& doc = tab->document();
     IntRect bounds = tab->selection->content_bounds();
@@ -59,13 +59,13 @@ void crop_to_selection(Editor& e) {
                               : IntRect{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
     bounds = bounds.intersect(reach);
     if (bounds.empty()) {
-        e.show_refusal(EditRefusal::nothing_to_change);
+        show_refusal(e, EditRefusal::nothing_to_change);
         return fit(e);
     }
     // Growing past what a picture may be would leave a document later work cannot hold.
     if (bounds.width() > max_side || bounds.height() > max_side ||
         std::uint64_t(bounds.width()) * bounds.height() > max_pixels)
-        return e.show_refusal(EditRefusal::too_large);
+        return show_refusal(e, EditRefusal::too_large);
     Document changed = doc.shallow_clone();
     cut_picture_canvas(changed, bounds, true);
     e.commit_document(label, std::move(changed), {tab->active_layer, std::nullopt}, std::nullopt);
@@ -79,7 +79,7 @@ void trim(Editor& e) {
     const Document& doc = tab->document();
     const IntRect canvas{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
     const IntRect r = raster::composite_all(doc).content_bounds().intersect(canvas);
-    if (r.empty() || r == canvas) return e.show_refusal(EditRefusal::nothing_to_change);
+    if (r.empty() || r == canvas) return show_refusal(e, EditRefusal::nothing_to_change);
     Document changed = doc.shallow_clone();
     cut_picture_canvas(changed, r, false);
     e.commit_document(label, std::move(changed), {tab->active_layer, tab->selection}, std::nullopt);

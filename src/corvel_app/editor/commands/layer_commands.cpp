@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/tasks/layer_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/command_extra_texts.h"
@@ -59,7 +60,7 @@ void edit_active(Editor& e, std::string_view label, Edit edit) {
     if (!a) return;
     Document doc = a.tab->document().shallow_clone();
     const Outcome out = edit(doc, a.id);
-    if (const auto* why = std::get_if<EditRefusal>(&out)) return e.show_refusal(*why);
+    if (const auto* why = std::get_if<EditRefusal>(&out)) return show_refusal(e, *why);
     if (const auto* done = std::get_if<Commit>(&out))
         commit(e, label, std::move(doc), done->active);
 }
@@ -178,7 +179,7 @@ void merge_visible(Editor& e) {
             visible.push_back(doc.layers[i].id);
             target = i;
         }
-    if (visible.empty()) return e.show_refusal(EditRefusal::nothing_to_change);
+    if (visible.empty()) return show_refusal(e, EditRefusal::nothing_to_change);
     Layer merged = Layer::make(doc.next_layer_id++, doc.layers[target].name,
                                raster::PixelContent{raster::composite_all(doc)});
     merged.blend = raster::BlendMode::normal;
@@ -231,7 +232,7 @@ void centre_layer(Editor& e, bool across) {
     const std::int32_t dx = across ? centred(d.width, b.x0, std::int64_t(b.x1) - b.x0) : 0;
     const std::int32_t dy = across ? 0 : centred(d.height, b.y0, std::int64_t(b.y1) - b.y0);
     Document doc = d.shallow_clone();
-    if (auto r = ops::offset_layer(doc, a.id, dx, dy); !r) return e.show_refusal(r.error());
+    if (auto r = ops::offset_layer(doc, a.id, dx, dy); !r) return show_refusal(e, r.error());
     commit(e, l10n::command_extra().centre, std::move(doc));
 }
 
@@ -263,7 +264,7 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
     const std::pair<std::string_view, std::uint8_t> fills[] = {
         {names::NewFillSolid, 0}, {names::NewFillGradient, 1}, {names::NewFillPattern, 2}};
     for (const auto& [name, kind] : fills)
-        t.emplace_back(name, [kind = kind](Editor& e, const Command&) { e.new_fill_layer(kind); });
+        t.emplace_back(name, [kind = kind](Editor& e, const Command&) { new_fill_layer(e, kind); });
     t.emplace_back(names::CenterLayerH, [](Editor& e, const Command&) { centre_layer(e, true); });
     t.emplace_back(names::CenterLayerV, [](Editor& e, const Command&) { centre_layer(e, false); });
     t.emplace_back(names::ToggleClip, [](Editor& e, const Command&) {
@@ -277,7 +278,7 @@ void add_layer_handlers(std::vector<std::pair<std::string_view, Handler>>& t) {
                                                                  {names::AutoColor, 2},
                                                                  {names::AutoImprove, 3}};
     for (const auto& [name, how] : autos)
-        t.emplace_back(name, [how = how](Editor& e, const Command&) { e.auto_adjust(how); });
+        t.emplace_back(name, [how = how](Editor& e, const Command&) { auto_adjust(e, how); });
 }
 
 }  // namespace corvel_app::editor::commands

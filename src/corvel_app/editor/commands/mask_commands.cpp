@@ -25,7 +25,7 @@ void add_mask(Editor& e, Source source) {
     if (source == Source::hide) from = ops::HideAll{};
     if (from_selection) from = *tab->selection;
     if (auto r = ops::add_layer_mask(doc, *tab->active_layer, std::move(from)); !r)
-        return e.show_refusal(r.error());
+        return show_refusal(e, r.error());
     // The selection has become the mask: the picture is deselected, and Undo brings it back.
     std::optional<Selection> after = from_selection ? std::nullopt : tab->selection;
     e.commit_document(label, std::move(doc), {tab->active_layer, std::move(after)}, std::nullopt);
@@ -37,7 +37,7 @@ void apply_mask(Editor& e) {
     const std::string label(l10n::menu().apply_mask);
     Document doc = tab->document().shallow_clone();
     if (auto r = ops::apply_layer_mask(doc, *tab->active_layer); !r)
-        return e.show_refusal(r.error());
+        return show_refusal(e, r.error());
     e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, std::nullopt);
 }
 
@@ -50,8 +50,8 @@ void edit_active_mask(Editor& e, l10n::Text label, std::optional<IntRect> change
     if (!tab || !tab->active_layer) return;
     Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(*tab->active_layer);
-    if (!layer) return e.show_refusal(EditRefusal::choose_layer_first);
-    if (!layer->mask) return e.show_refusal(EditRefusal::nothing_to_change);
+    if (!layer) return show_refusal(e, EditRefusal::choose_layer_first);
+    if (!layer->mask) return show_refusal(e, EditRefusal::nothing_to_change);
     change(*layer);
     e.commit_document(std::string(label), std::move(doc), {tab->active_layer, tab->selection},
                       changed);

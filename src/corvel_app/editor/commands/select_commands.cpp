@@ -47,9 +47,9 @@ void toggle_quick_mask(Editor& e) {
     if (tab->quick_mask) {
         // The tools that paint the quick mask as they are stay; any other gives way to the Brush.
         if (!tool_is(e.tool_state().tool(), tools::kind::paints)) e.select_tool(Tool::brush);
-        e.show_toast(ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
+        show_toast(e, ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
     } else {
-        e.show_toast(ToastRequest{std::string(t.quick_mask_off), false, {}, {}});
+        show_toast(e, ToastRequest{std::string(t.quick_mask_off), false, {}, {}});
     }
     e.refresh_canvas(std::nullopt);
     e.refresh_window();
@@ -61,7 +61,7 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
     Editor::Tab* tab = e.current_tab();
     const auto& t = l10n::command_extra();
     if (!tab || !tab->selection) {
-        e.show_toast(ToastRequest{std::string(t.no_selection_to_save), false, {}, {}});
+        show_toast(e, ToastRequest{std::string(t.no_selection_to_save), false, {}, {}});
         e.refresh_window();
         return;
     }
@@ -76,8 +76,9 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
     const auto saved = [weak, saved_name] {
         auto editor = weak.lock();
         if (!editor) return;
-        editor->show_toast(timed_toast(l10n::fill_placeholders(
-            l10n::command_extra().selection_saved, {{"name", saved_name->get()}})));
+        show_toast(*editor,
+                   timed_toast(l10n::fill_placeholders(l10n::command_extra().selection_saved,
+                                                       {{"name", saved_name->get()}})));
         editor->refresh_window();
     };
     if (!e.services().executor) {
@@ -89,18 +90,18 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
         tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
         tasks::StepResult result = tasks::run_step_operation(*op, std::move(snap.document),
                                                              {snap.active_layer, snap.selection});
-        if (result.refusal) return e.show_refusal(*result.refusal);
+        if (result.refusal) return show_refusal(e, *result.refusal);
         if (host.finish_step_job(label, std::move(result), snap.change_count, snap.tab_id) ==
             tasks::FinishAnswer::committed)
             saved();
         return;
     }
     if (notice == SaveSelectionNotice::applying) {
-        e.show_toast(ToastRequest{
-            l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
-            false,
-            {},
-            {}});
+        show_toast(e, ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step,
+                                                           {{"step", label}}),
+                                   false,
+                                   {},
+                                   {}});
         e.refresh_window();
     }
     command_step_jobs(e).launch(tab->id, label, std::move(op), saved);
@@ -133,11 +134,11 @@ void change_selection(Editor& e, SelectionChangeKind kind, double amount) {
             label = t.border;
             const std::uint32_t out = std::max<std::uint32_t>((whole + 1) / 2, 1), in = whole / 2;
             auto outer = raster::expand_selection(s, out, picture);
-            if (!outer) return e.show_refusal(EditRefusal::too_large);
+            if (!outer) return show_refusal(e, EditRefusal::too_large);
             raster::TiledImage inner = s;
             if (in > 0) {
                 auto shrunk = raster::contract_selection(s, in, picture);
-                if (!shrunk) return e.show_refusal(EditRefusal::too_large);
+                if (!shrunk) return show_refusal(e, EditRefusal::too_large);
                 inner = std::move(shrunk).value();
             }
             changed =
@@ -148,12 +149,12 @@ void change_selection(Editor& e, SelectionChangeKind kind, double amount) {
             // Blurring, then cutting at half, rounds corners and drops specks of the radius.
             label = t.smooth;
             auto soft = raster::feather_selection(s, float(amount), picture);
-            if (!soft) return e.show_refusal(EditRefusal::too_large);
+            if (!soft) return show_refusal(e, EditRefusal::too_large);
             changed = ops::mask_edge_contrast(soft.value(), 1.0f);
             break;
         }
     }
-    if (!changed) return e.show_refusal(EditRefusal::too_large);
+    if (!changed) return show_refusal(e, EditRefusal::too_large);
     commit_selection(e, std::string(label), std::move(changed).value());
 }
 

@@ -44,9 +44,9 @@ void clear_guides(Editor& e) {
     const std::string label(l10n::command_texts().guide);
     raster::Document doc = tab->document().shallow_clone();
     records::DocExtra extra = records::doc_extra(doc);
-    if (extra.guides.empty()) return e.show_refusal(EditRefusal::nothing_to_change);
+    if (extra.guides.empty()) return show_refusal(e, EditRefusal::nothing_to_change);
     extra.guides.clear();
-    if (!records::store_doc_extra(doc, extra)) return e.show_refusal(EditRefusal::too_large);
+    if (!records::store_doc_extra(doc, extra)) return show_refusal(e, EditRefusal::too_large);
     e.commit_document(label, std::move(doc), {tab->active_layer, tab->selection},
                       IntRect{0, 0, 1, 1});
 }
@@ -63,7 +63,7 @@ void repeat_filter(Editor& e) {
     const std::string label(ops::filters::filter_display_name(filter.kind));
     e.preview_document.reset();
     e.refresh_canvas(std::nullopt);
-    e.show_toast(ToastRequest{
+    show_toast(e, ToastRequest{
         l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}), false, {}, {}});
     auto op = tasks::filter_step_operation(filter, std::move(colours), edit_mask);
     const bool noise = filter.kind == 10;
@@ -84,13 +84,13 @@ void start_liquify(Editor& e) {
                   std::holds_alternative<raster::TextContent>(layer->kind) ||
                   std::holds_alternative<raster::SmartContent>(layer->kind))) {
         raster::Document doc = tab->document().shallow_clone();
-        if (auto r = ops::rasterize_layer(doc, id); !r) return e.show_refusal(r.error());
+        if (auto r = ops::rasterize_layer(doc, id); !r) return show_refusal(e, r.error());
         e.commit_document(std::string(l10n::command_texts().turn_into_pixels), std::move(doc),
                           {tab->active_layer, tab->selection}, std::nullopt);
-        e.show_toast(ToastRequest{std::string(t.liquify_turned_into_pixels), false, {}, {}});
+        show_toast(e, ToastRequest{std::string(t.liquify_turned_into_pixels), false, {}, {}});
     }
-    if (!e.begin_liquify()) return e.show_refusal(t.liquify_pictures_only);
-    e.show_toast(ToastRequest{std::string(t.liquify_hint), false, {}, {}});
+    if (!e.begin_liquify()) return show_refusal(e, t.liquify_pictures_only);
+    show_toast(e, ToastRequest{std::string(t.liquify_hint), false, {}, {}});
     e.refresh_window();
 }
 

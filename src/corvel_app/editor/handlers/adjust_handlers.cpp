@@ -23,7 +23,7 @@ using Outcome = ops::EditResult<tasks::StepOutcome>;
 constexpr std::uint32_t adjustment_control = 40000;
 
 void refuse(Editor& editor, std::string_view text) {
-    editor.show_toast(ToastRequest{std::string(text), true, {}, {}});
+    show_toast(editor, ToastRequest{std::string(text), true, {}, {}});
     editor.refresh_window();
 }
 
@@ -191,11 +191,11 @@ void apply_adjustment_sheet(Editor& editor, const AnyAdjustment& value, bool as_
         return;
     editor.preview_document.reset();
     editor.refresh_canvas(std::nullopt);
-    editor.show_toast(
-        ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}}),
-                     false,
-                     {},
-                     {}});
+    show_toast(editor, ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step,
+                                                            {{"step", label}}),
+                                    false,
+                                    {},
+                                    {}});
     editor.refresh_window();
     jobs.launch(tab->id, label, op);
 }

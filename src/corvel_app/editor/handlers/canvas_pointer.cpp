@@ -1,4 +1,5 @@
 #include "corvel_app/editor/handlers/canvas_pointer.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 
 #include <cmath>
 
@@ -237,11 +238,10 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
     } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
         const Editor::Tab* tab = e.current_tab();
         if (tab && tab->active_layer) {
-            e.remove_red_eye(
-                std::string(l10n::draw_tools().step_remove_red_eye),
-                ops::red_eye_box({d->start.x, d->start.y}, {d->current.x, d->current.y},
-                                 e.tool_settings().brush_size),
-                *tab->active_layer);
+            remove_red_eye(e, std::string(l10n::draw_tools().step_remove_red_eye),
+                           ops::red_eye_box({d->start.x, d->start.y}, {d->current.x, d->current.y},
+                                            e.tool_settings().brush_size),
+                           *tab->active_layer);
             shell::learn::report_lesson_event("spots");
         }
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {

@@ -25,7 +25,7 @@ namespace corvel_app::editor::handlers {
 namespace {
 
 void refuse(Editor& e, std::string_view text) {
-    e.show_toast(ToastRequest{std::string(text), true, {}, {}});
+    show_toast(e, ToastRequest{std::string(text), true, {}, {}});
     e.refresh_window();
 }
 

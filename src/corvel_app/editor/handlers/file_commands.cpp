@@ -5,20 +5,20 @@
 namespace corvel_app::editor::handlers {
 
 void open_command(Editor& editor) {
-    editor.open_files_dialog();
+    open_files_dialog(editor);
 }
 
 void save_command(Editor& editor, bool save_as) {
-    if (Editor::Tab* tab = editor.current_tab()) editor.save_document(tab->id, save_as);
+    if (Editor::Tab* tab = editor.current_tab()) save_document(editor, tab->id, save_as);
 }
 
 void place_command(Editor& editor) {
-    editor.place_files_dialog();
+    place_files_dialog(editor);
 }
 
 void revert_command(Editor& editor) {
     if (Editor::Tab* tab = editor.current_tab(); tab && tab->record.path)
-        editor.revert_document(tab->id);
+        revert_document(editor, tab->id);
 }
 
 void duplicate_command(Editor& editor) {
@@ -30,7 +30,7 @@ void duplicate_command(Editor& editor) {
 }
 
 void quick_export_png_command(Editor& editor) {
-    editor.export_document(ExportOptions{});
+    export_document(editor, ExportOptions{});
 }
 
 }  // namespace corvel_app::editor::handlers

@@ -22,7 +22,7 @@ namespace corvel_app::editor::handlers {
 namespace {
 
 void toast(Editor& e, std::string text, bool sticky) {
-    e.show_toast(ToastRequest{std::move(text), sticky, {}, {}});
+    show_toast(e, ToastRequest{std::move(text), sticky, {}, {}});
 }
 
 // A play's result: a refusal shows as a sticky toast on any tab; everything else commits as
@@ -267,13 +267,13 @@ void rename_recorded_action(Editor& editor, std::size_t index, std::string_view 
 
 void run_action_on_folder(Editor& editor, std::size_t index) {
     if (index >= editor.actions.size()) return;
-    editor.run_steps_on_folder(actions::clone_steps(editor.actions[index].steps));
+    run_steps_on_folder(editor, actions::clone_steps(editor.actions[index].steps));
 }
 
 void set_batch_format(Editor& editor, std::uint8_t format) {
     if (format > 5) return;
     state(editor).batch_format = format;
-    editor.folder_run_format = picture_io::ExportFormat(format);
+    editor.files_part().folder_run_format = picture_io::ExportFormat(format);
     editor.refresh_window();
 }
 

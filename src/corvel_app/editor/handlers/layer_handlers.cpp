@@ -28,7 +28,7 @@ enum Control : std::uint32_t {
 constexpr std::size_t layer_name_limit = 200;
 
 void refuse(Editor& e, std::string_view text) {
-    e.show_toast(ToastRequest{std::string(text), true, {}, {}});
+    show_toast(e, ToastRequest{std::string(text), true, {}, {}});
     e.refresh_window();
 }
 

@@ -51,7 +51,7 @@ namespace {
 std::optional<records::DocExtra> extra_or_refuse(Editor& editor, const raster::Document& doc) {
     auto extra = editable_doc_extra(doc);
     if (!extra) {
-        editor.refuse_edit(extra.error());
+        refuse_edit(editor, extra.error());
         return std::nullopt;
     }
     return std::move(*extra);
@@ -62,7 +62,7 @@ bool commit_extra(Editor& editor, raster::Document doc, const records::DocExtra&
                   std::string_view label) {
     Editor::Tab* tab = editor.current_tab();
     if (!records::store_doc_extra(doc, extra)) {
-        editor.refuse_edit(ops::EditRefusal::too_large);
+        refuse_edit(editor, ops::EditRefusal::too_large);
         return false;
     }
     editor.commit_document(std::string(label), std::move(doc), {tab->active_layer, tab->selection},
@@ -95,7 +95,7 @@ void rename_path(Editor& editor, std::string_view row_id, std::string_view name)
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
     if (*index >= extra->paths.size())
-        return editor.refuse_edit(ops::EditRefusal::nothing_to_change);
+        return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
     extra->paths[std::size_t(*index)].name = first_chars(name, max_path_name_chars);
     commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_rename_path);
 }
@@ -112,9 +112,9 @@ void add_saved_path(Editor& editor, l10n::Text label, Make make) {
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
     std::optional<records::SavedPath> made = make(*extra);
-    if (!made) return editor.refuse_edit(ops::EditRefusal::nothing_to_change);
+    if (!made) return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
     if (extra->paths.size() >= max_saved_paths)
-        return editor.refuse_edit(ops::EditRefusal::too_large);
+        return refuse_edit(editor, ops::EditRefusal::too_large);
     const std::size_t index = extra->paths.size();
     extra->paths.push_back(std::move(*made));
     if (!commit_extra(editor, std::move(doc), *extra, label)) return;
@@ -370,7 +370,7 @@ void path_from_selection(Editor& editor) {
     if (!tab || !tab->selection) return;
     const auto trace = trace_selection(*tab->selection, ops::picture_rect(tab->document()));
     if (!trace) {
-        editor.show_toast({std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
+        show_toast(editor, {std::string(l10n::draw_tools().no_path_from_selection), false, {}, {}});
         return;
     }
     tab->selected_path.reset();

@@ -30,7 +30,8 @@ void set_fill_pattern(Editor& editor, std::uint32_t id, std::uint8_t kind) {
         content && content->fill ? std::get_if<raster::PatternFill>(content->fill.get()) : nullptr;
     // Ids come back after undo: a stale id must not turn another layer into a pattern.
     if (!pattern) {
-        editor.show_toast(ToastRequest{std::string(l10n::edit().choose_layer_first), true, {}, {}});
+        show_toast(editor,
+                   ToastRequest{std::string(l10n::edit().choose_layer_first), true, {}, {}});
         return editor.refresh_window();
     }
     const auto [main, second] = editor.mode_colours();

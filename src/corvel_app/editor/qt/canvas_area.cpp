@@ -1,4 +1,5 @@
 #include "corvel_app/editor/qt/canvas_area.h"
+#include "corvel_app/editor/selection_outline.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -465,7 +466,7 @@ void CanvasArea::keep_ants_running() {
 void CanvasArea::ants_tick() {
     // The outline or the animations went since the last frame: the next frame that draws an
     // outline starts the timer again.
-    if (!isVisible() || !editor_->advance_ants_phase()) ants_timer_.stop();
+    if (!isVisible() || !advance_ants_phase(*editor_)) ants_timer_.stop();
 }
 
 const raster::Document* CanvasArea::shown() const {

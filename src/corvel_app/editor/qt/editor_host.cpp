@@ -1,4 +1,5 @@
 #include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/unsaved_prompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -69,8 +70,8 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
             action = [text = QString::fromStdString(n.copy_text)] {
                 QGuiApplication::clipboard()->setText(text);
             };
-        editor_->show_toast(ToastRequest{std::move(n.text), n.sticky, std::move(n.action_label),
-                                         std::move(action)});
+        show_toast(*editor_, ToastRequest{std::move(n.text), n.sticky, std::move(n.action_label),
+                                          std::move(action)});
     };
     files.known_folder = [](KnownFolderKind k) {
         return shell::known_folder(k == KnownFolderKind::pictures ? shell::KnownFolder::pictures
@@ -88,7 +89,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
     files.backup_on_save = [this] { return editor_->preferences.backup_on_save; };
     // The unsaved-changes prompt's Save: the tab's own Save, asking for a file when it has none.
     services.save_document = [this](std::uint32_t id, std::function<void(bool)> done) {
-        editor_->save_document(id, false, [done](Editor&) { done(true); });
+        save_document(*editor_, id, false, [done](Editor&) { done(true); });
     };
     // One writer per journal folder: every write and removal goes through the schedule, which
     // waits for a tab's running write before it writes or removes again.
@@ -116,7 +117,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
         shell::qt::notify_host_changed(shell::qt::HostChange::state);
     });
     // Open Recent lists what the last instance left.
-    commands::set_recent_files_global(editor_->recent_files);
+    commands::set_recent_files_global(editor_->files_part().recent_files);
     // The file tasks draw their tiles from the editor's pool, within its one budget.
     file_tasks_ = std::make_unique<handlers::BackgroundFileTasks>(tasks::qt::app_executor(),
                                                                   editor_->tile_pool);
@@ -127,7 +128,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
         return e ? e->now() : system_clock().now();
     };
     files.now = files_now;
-    editor_->file_services = std::move(files);
+    editor_->files_part().file_services = std::move(files);
     if (recovery_folder_) {
         tasks::AutosaveServices schedule;
         schedule.now = files_now;
@@ -147,7 +148,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
 }
 
 void EditorHost::offer_recovery(std::vector<shell::RecoveryEntry> entries) {
-    editor_->offer_recovery(std::move(entries));
+    corvel_app::editor::offer_recovery(*editor_, std::move(entries));
 }
 
 EditorHost::~EditorHost() = default;
@@ -166,7 +167,7 @@ void EditorHost::request_quit() {
         QCoreApplication::quit();
         return;
     }
-    editor_->prompt_unsaved_on_quit([this] {
+    prompt_unsaved_on_quit(*editor_, [this] {
         // What is still changed after the questions is kept for the next start.
         if (autosave_ && autosave_->journal_all_tabs() == tasks::AutosaveOutcome::failed)
             shell::log_warn("corvel_app::editor", "some work could not be kept for recovery");
@@ -180,12 +181,12 @@ void EditorHost::request_quit() {
 // ---- the settings window's operations ----
 
 bool EditorHost::has_recent_files() const {
-    return !editor_->recent_files.empty();
+    return !editor_->files_part().recent_files.empty();
 }
 
 void EditorHost::clear_recent_files() {
     // The editor's list change stores "recent.json" and rebuilds the menus.
-    editor_->clear_recent_files();
+    corvel_app::editor::clear_recent_files(*editor_);
     editor_->refresh_window();
 }
 
@@ -237,7 +238,7 @@ std::vector<std::string> EditorHost::openable_extensions() const {
 void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* window) {
     for (const auto& p : paths) {
         shell::log_info("corvel_app::editor", "open " + p);
-        editor_->open_document_file(std::filesystem::path(p));
+        open_document_file(*editor_, std::filesystem::path(p));
     }
     if (window) {
         window->raise();
@@ -247,12 +248,12 @@ void EditorHost::open_paths(const std::vector<std::string>& paths, QWidget* wind
 
 std::vector<shell::qt::RecentEntry> EditorHost::recent_files() const {
     std::vector<shell::qt::RecentEntry> out;
-    for (const auto& p : editor_->recent_files) out.push_back({p.string(), false});
+    for (const auto& p : editor_->files_part().recent_files) out.push_back({p.string(), false});
     return out;
 }
 
 void EditorHost::remove_recent_file(const std::string& path) {
-    editor_->forget_recent_file(std::filesystem::path(path));
+    forget_recent_file(*editor_, std::filesystem::path(path));
 }
 
 bool EditorHost::is_openable_path(const std::string& path) const {

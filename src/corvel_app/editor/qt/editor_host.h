@@ -69,7 +69,9 @@ class EditorHost final : public shell::qt::ShellHost, public shell::qt::Document
     std::vector<shell::qt::OpenDocument> open_documents() const override;
     void show_document(std::size_t index) override;
     void close_document(std::size_t index) override;
-    std::optional<std::string> opening_text() const override { return editor_->status_text; }
+    std::optional<std::string> opening_text() const override {
+        return editor_->files_part().status_text;
+    }
     // ---- Learn guides: the start screen offers its Learn tab while the catalogue has guides ----
     std::vector<std::string> guides() const override {
         std::vector<std::string> ids;

@@ -37,7 +37,7 @@ void run_lesson(const std::weak_ptr<Editor>& weak, std::uint8_t lesson, QWidget*
         std::shared_ptr<Editor> e = weak.lock();
         if (!e || f.isEmpty()) return;
         std::weak_ptr<Editor> again = e;
-        e->open_document_file(f.toStdString(), lesson, [again, lesson](Editor&) {
+        open_document_file(*e, f.toStdString(), lesson, [again, lesson](Editor&) {
             if (auto ed = again.lock()) ed->tool_state().set_tool(handlers::lesson_tool(lesson));
         });
     };

@@ -1,4 +1,7 @@
 #include "corvel_app/editor/qt/editor_view.h"
+#include "corvel_app/editor/construction.h"
+#include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/unsaved_prompts.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -75,7 +78,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
     // The picture's backdrop is drawn in the theme's colour.
     std::weak_ptr<Editor> weak = editor_;
     connect(&ui::Appearance::instance(), &ui::Appearance::themeChanged, this, [weak](bool) {
-        if (auto e = weak.lock()) e->on_window_appearance_changed();
+        if (auto e = weak.lock()) on_window_appearance_changed(*e);
     });
     refresh();
 }
@@ -133,7 +136,7 @@ bool EditorView::eventFilter(QObject* watched, QEvent* e) {
     auto* prompt = watched_window_->findChild<QMessageBox*>(QStringLiteral("editor-prompt"));
     if (prompt && prompt->isVisible()) return true;
     QPointer<QWidget> window = watched_window_;
-    editor_->prompt_unsaved_on_quit([window] {
+    prompt_unsaved_on_quit(*editor_, [window] {
         if (window) window->close();
     });
     return true;
@@ -156,7 +159,7 @@ void EditorView::register_handlers() {
                                                                {names::FlipCanvasV, 4}};
     for (const auto& [name, kind] : turns)
         handlers[name] = [weak, kind = kind](const Command&) {
-            if (auto e = weak.lock()) e->turn_picture(kind);
+            if (auto e = weak.lock()) turn_picture(*e, kind);
         };
     handlers[names::Open] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::open_command(*e);
@@ -171,7 +174,7 @@ void EditorView::register_handlers() {
         if (auto e = weak.lock()) file_commands::place_command(*e);
     };
     handlers[names::OpenRecent] = [weak](const Command& c) {
-        if (auto e = weak.lock(); e && c.data) e->open_recent(*c.data);
+        if (auto e = weak.lock(); e && c.data) open_recent(*e, *c.data);
     };
     handlers[names::DuplicateDocument] = [weak](const Command&) {
         if (auto e = weak.lock()) file_commands::duplicate_command(*e);

@@ -1,6 +1,7 @@
 // The confirm and cancel bodies reach the editor only through its public roads, so a sheet's
 // Apply is the same step the menu command makes.
 #include "corvel_app/editor/sheets/confirm_bodies.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 
 #include "corvel_app/editor/sheets/new_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
@@ -39,11 +40,11 @@ void cancel_sheet_preview(Editor& editor) {
 }
 
 void export_from_sheet(Editor& editor, const ExportOptions& options) {
-    editor.export_document(options);
+    export_document(editor, options);
 }
 
 void fill_from_sheet(Editor& editor, FillSource content, double percent) {
-    editor.fill_selection(content, float(percent / 100));
+    fill_selection(editor, content, float(percent / 100));
 }
 
 void apply_colour_range_selection(Editor& editor, std::optional<Selection> selection) {

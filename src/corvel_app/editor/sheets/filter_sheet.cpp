@@ -120,8 +120,8 @@ void FilterSheet::confirm(Editor& editor) {
     auto op = handlers::filter_step_operation(
         {kind_, values_}, handlers::filter_colours(editor, tab->document()), tab->mask_editing);
     clear_preview_override(editor);
-    editor.show_toast(
-        timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
+    show_toast(editor, timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step,
+                                                           {{"step", label}})));
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     jobs->launch(tab->id, label, std::move(op), [weak, noise] {
         if (auto e = weak.lock(); e && noise && e->guide_step_done) e->guide_step_done("noise");

@@ -112,8 +112,8 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
                       bool fit = true) {
         tasks::StepJobs* jobs = sheet_step_jobs(editor);
         if (!jobs) return;
-        editor.show_toast(timed_toast(
-            l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
+        show_toast(editor, timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step,
+                                                               {{"step", label}})));
         std::weak_ptr<Editor> weak = editor.weak_from_this();
         jobs->launch(tab->id, label, std::move(op), [weak, committed, fit] {
             if (auto e = weak.lock()) {
@@ -126,7 +126,7 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
     const auto size_allowed = [&](std::uint32_t w, std::uint32_t h) {
         if (actions::image_size_allowed(w, h)) return true;
         editor.fit_on_screen(std::nullopt);
-        editor.show_refusal(ops::EditRefusal::too_large);
+        show_refusal(editor, ops::EditRefusal::too_large);
         return false;
     };
     switch (a.command) {
@@ -192,13 +192,13 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
         case NumCommand::border_selection:
         case NumCommand::smooth_selection: {
             if (!tab || !tab->selection)
-                return editor.show_refusal(ops::EditRefusal::select_area_first);
+                return show_refusal(editor, ops::EditRefusal::select_area_first);
             const raster::Document* shown = editor.shown_document();
             const raster::Rect limit{0, 0, std::int32_t(shown->width), std::int32_t(shown->height)};
             const double amount = value_of(a, 0);
             common::Result<Selection, raster::RasterOpError> out =
                 changed_selection(a.command, *tab->selection, amount, limit);
-            if (!out.ok()) return editor.show_refusal(ops::EditRefusal::too_large);
+            if (!out.ok()) return show_refusal(editor, ops::EditRefusal::too_large);
             return editor.apply_selection_change(std::string(t.num_change_selection),
                                                  std::move(out.value()));
         }
@@ -207,7 +207,7 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
         case NumCommand::stroke: {
             // Without a layer there is nothing to paint on, and nothing to say about it.
             if (!tab || !tab->active_layer) return;
-            if (!tab->selection) return editor.show_refusal(ops::EditRefusal::select_area_first);
+            if (!tab->selection) return show_refusal(editor, ops::EditRefusal::select_area_first);
             std::vector<float> colour = editor.mode_colours().first;
             colour.push_back(1.0f);
             const auto position = raster::StrokePosition(std::min(a.choice, 2u));

@@ -29,7 +29,7 @@ void open_refine_sheet(Editor& editor) {
     // Without a picture a command does nothing, as every command does; without a selection
     // the refusal says what is missing.
     if (!tab) return;
-    if (!tab->selection) return editor.show_refusal(ops::EditRefusal::select_area_first);
+    if (!tab->selection) return show_refusal(editor, ops::EditRefusal::select_area_first);
     const raster::Document& d = tab->document();
     open_sheet(editor, std::make_shared<RefineSheet>(
                            editor.weak_from_this(), *tab->selection,
@@ -50,7 +50,7 @@ void open_num_sheet(Editor& editor, std::uint8_t command) {
     const auto c = NumCommand(command);
     if (c >= NumCommand::feather_selection && c <= NumCommand::stroke &&
         !editor.current_tab()->selection)
-        return editor.show_refusal(ops::EditRefusal::select_area_first);
+        return show_refusal(editor, ops::EditRefusal::select_area_first);
     open_sheet(editor,
                std::make_shared<NumSheet>(editor.weak_from_this(), c, shown->width, shown->height));
 }

@@ -79,7 +79,7 @@ void RefineSheet::confirm(Editor& editor) {
     if (!refined.ok()) {
         release_preview_selection(editor);
         editor.refresh_canvas(std::nullopt);
-        return editor.show_refusal(ops::EditRefusal::too_large);
+        return show_refusal(editor, ops::EditRefusal::too_large);
     }
     if (!editor.current_tab()) return release_preview_selection(editor);
     apply_refined_selection(editor, std::move(refined.value()));

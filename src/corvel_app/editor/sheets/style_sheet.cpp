@@ -198,8 +198,8 @@ void StyleSheet::confirm(Editor& editor) {
             tasks::FinishAnswer::stale)
         return;
     clear_preview_override(editor);
-    editor.show_toast(
-        timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step, {{"step", label}})));
+    show_toast(editor, timed_toast(l10n::fill_placeholders(l10n::adjust_rows().applying_step,
+                                                           {{"step", label}})));
     jobs->launch(tab->id, label, operation());
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/log.h"
 
@@ -50,8 +51,8 @@ struct Autosave::State : std::enable_shared_from_this<Autosave::State> {
 
     void schedule();
     bool tick();
-    bool due(const Editor::Tab& tab, Instant now) const;
-    void start_write(Editor::Tab& tab, document::ChunkSet folder, Instant now);
+    bool due(const Editor::Tab& tab, const TabJournal& journal, Instant now) const;
+    void start_write(Editor::Tab& tab, TabJournal& journal, document::ChunkSet folder, Instant now);
     void wait_and_book(std::uint32_t tab_id, const std::shared_ptr<Flight>& flight);
     void book(std::uint32_t tab_id, Flight& flight, JournalWritten written);
     std::optional<document::ChunkSet> take_folder(std::uint32_t tab_id);
@@ -69,15 +70,15 @@ void Autosave::State::schedule() {
     });
 }
 
-bool Autosave::State::due(const Editor::Tab& tab, Instant now) const {
-    if (tab.autosave_running || flights.count(tab.id) || !tab.has_unsaved_changes() ||
+bool Autosave::State::due(const Editor::Tab& tab, const TabJournal& journal, Instant now) const {
+    if (journal.autosave_running || flights.count(tab.id) || !tab.has_unsaved_changes() ||
         !tab.first_change_time)
         return false;
     Instant start = *tab.first_change_time;
-    if (tab.last_write_time) start = std::max(start, *tab.last_write_time);
+    if (journal.last_write_time) start = std::max(start, *journal.last_write_time);
     const bool quiet =
-        !tab.last_change_time || since(now, *tab.last_change_time) >= tab.autosave_quiet;
-    return quiet && since(now, start) >= tab.autosave_delay;
+        !tab.last_change_time || since(now, *tab.last_change_time) >= journal.autosave_quiet;
+    return quiet && since(now, start) >= journal.autosave_delay;
 }
 
 bool Autosave::State::tick() {
@@ -87,13 +88,18 @@ bool Autosave::State::tick() {
     for (Editor::Tab& tab : ed->tabs)
         if (tab.coalesce_time && since(now, *tab.coalesce_time) >= coalesce_window)
             tab.coalesce_time.reset();
+    // The book forgets the tabs that closed.
+    std::vector<std::uint32_t> open;
+    for (const Editor::Tab& tab : ed->tabs) open.push_back(tab.id);
+    ed->journal_part().keep_only(open);
     if (services.gesture_in_progress && services.gesture_in_progress()) return true;
     for (Editor::Tab& tab : ed->tabs) {
-        if (!due(tab, now)) continue;
+        TabJournal& journal = ed->journal_part().of(tab.id);
+        if (!due(tab, journal, now)) continue;
         // Without a folder the tab stays dirty and is tried again on the next check.
         auto folder = take_folder(tab.id);
         if (!folder) continue;
-        start_write(tab, std::move(*folder), now);
+        start_write(tab, journal, std::move(*folder), now);
     }
     return true;
 }
@@ -112,7 +118,8 @@ shell::JournalInfo Autosave::State::entry_info(const Editor::Tab& tab) const {
     return shell::JournalInfo{tab.record.name, tab.record.path, std::max<std::int64_t>(wall, 0)};
 }
 
-void Autosave::State::start_write(Editor::Tab& tab, document::ChunkSet folder, Instant now) {
+void Autosave::State::start_write(Editor::Tab& tab, TabJournal& journal, document::ChunkSet folder,
+                                  Instant now) {
     auto flight = std::make_shared<Flight>();
     flight->info = entry_info(tab);
     flight->change_count = tab.change_count;
@@ -121,8 +128,8 @@ void Autosave::State::start_write(Editor::Tab& tab, document::ChunkSet folder, I
                                                        tab.active_layer, tab.selection,
                                                        std::move(folder)});
     tab.first_change_time.reset();
-    tab.last_write_time = now;
-    tab.autosave_running = true;
+    journal.last_write_time = now;
+    journal.autosave_running = true;
     flights[tab.id] = flight;
 
     const std::uint32_t id = tab.id;
@@ -159,7 +166,7 @@ void Autosave::State::book(std::uint32_t tab_id, Flight& flight, JournalWritten 
     auto ed = editor.lock();
     if (!ed) return;
     Editor::Tab* tab = ed->tab_by_id(tab_id);
-    if (tab) tab->autosave_running = false;
+    if (tab) ed->journal_part().of(tab_id).autosave_running = false;
 
     // A tab that closed, or whose work was saved or thrown away meanwhile, must not be offered
     // at the next start: the write may have put its folder back, so the entry goes again.
@@ -180,7 +187,8 @@ void Autosave::State::book(std::uint32_t tab_id, Flight& flight, JournalWritten 
     }
     writer->write_entry_info(tab_id, flight.info);
     folders[tab_id] = std::move(written.folder);
-    if (tab->change_count == flight.change_count) tab->journaled_change_count = flight.change_count;
+    if (tab->change_count == flight.change_count)
+        ed->journal_part().of(tab_id).journaled_change_count = flight.change_count;
     refresh();
 }
 
@@ -206,13 +214,14 @@ AutosaveOutcome Autosave::State::journal_now(std::uint32_t tab_id) {
         warn_not_written(written.outcome.error());
         // As for a background write: the next change, not the clock, tries again.
         tab->first_change_time.reset();
-        tab->last_write_time = now;
+        ed->journal_part().of(tab_id).last_write_time = now;
         return AutosaveOutcome::failed;
     }
     writer->write_entry_info(tab_id, info);
     tab->first_change_time.reset();
-    tab->last_write_time = now;
-    tab->journaled_change_count = tab->change_count;
+    TabJournal& journal = ed->journal_part().of(tab_id);
+    journal.last_write_time = now;
+    journal.journaled_change_count = tab->change_count;
     refresh();
     return AutosaveOutcome::journalled;
 }

@@ -57,8 +57,8 @@ struct AutosaveServices {
 enum class AutosaveOutcome : std::uint8_t { nothing = 0, journalled = 1, failed = 2 };
 
 // The journal holds the tab's current state.
-inline bool kept_safe(const Editor::Tab& tab) {
-    return tab.journaled_change_count == tab.change_count;
+inline bool kept_safe(const Editor& editor, const Editor::Tab& tab) {
+    return editor.journal_part().kept_safe(tab);
 }
 
 class Autosave {

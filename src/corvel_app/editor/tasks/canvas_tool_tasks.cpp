@@ -62,7 +62,7 @@ void finish_load_saved_selection(Editor& e, std::uint32_t tab_id, std::uint8_t m
     if (!tab || tab->id != tab_id) return;
     const auto& t = l10n::canvas_tools();
     if (!mask) {
-        e.show_refusal(t.saved_selection_unreadable);
+        show_refusal(e, t.saved_selection_unreadable);
         if (e.services().redraw) e.services().redraw();
         return;
     }

@@ -29,8 +29,8 @@ FinishAnswer EditorStepHost::finish_step_job(const std::string& label, StepResul
     const Instant now = now_ ? now_() : std::chrono::steady_clock::now();
     FinishReport report = commit_step_result(tab, change_count, label, std::move(result), now);
     if (report.answer == FinishAnswer::done && report.refusal) {
-        if (editor->file_services.notice)
-            editor->file_services.notice(
+        if (editor->files_part().file_services.notice)
+            editor->files_part().file_services.notice(
                 FileNotice{std::string(ops::edit_refusal_text(*report.refusal)), true, {}, {}});
         editor->refresh_window();
     }

@@ -74,14 +74,14 @@ void apply_layer_ops(Editor& editor) {
                 if constexpr (std::is_same_v<T, layer_op::ToggleClip>) {
                     raster::Document doc = clone();
                     if (auto r = ops::toggle_clipping(doc, active); !r)
-                        editor.show_refusal(r.error());
+                        show_refusal(editor, r.error());
                     else
                         commit(t.show_inside_below, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::TogglePaintLock> ||
                                      std::is_same_v<T, layer_op::TogglePositionLock>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(active);
-                    if (!layer) return editor.show_refusal(EditRefusal::choose_layer_first);
+                    if (!layer) return show_refusal(editor, EditRefusal::choose_layer_first);
                     bool& lock = std::is_same_v<T, layer_op::TogglePaintLock>
                                      ? layer->locks.pixels
                                      : layer->locks.position;
@@ -97,7 +97,7 @@ void apply_layer_ops(Editor& editor) {
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleMask>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(active);
-                    if (!layer) return editor.show_refusal(EditRefusal::choose_layer_first);
+                    if (!layer) return show_refusal(editor, EditRefusal::choose_layer_first);
                     if (layer->mask) layer->mask->enabled = !layer->mask->enabled;
                     commit(t.mask, std::move(doc));
                 } else if constexpr (std::is_same_v<T, layer_op::MaskToSelection>) {
@@ -110,12 +110,12 @@ void apply_layer_ops(Editor& editor) {
                     editor.announce(ChangeKind::picture | ChangeKind::selection |
                                     ChangeKind::window);
                 } else if constexpr (std::is_same_v<T, layer_op::ToggleAdjustmentSetting>) {
-                    if (o.direct) return editor.show_refusal(EditRefusal::nothing_to_change);
+                    if (o.direct) return show_refusal(editor, EditRefusal::nothing_to_change);
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(o.layer_id);
                     // A stale id may name a layer of another kind by now: its pixels stay.
                     if (!layer || !std::holds_alternative<raster::AdjustmentContent>(layer->kind))
-                        return editor.show_refusal(EditRefusal::choose_layer_first);
+                        return show_refusal(editor, EditRefusal::choose_layer_first);
                     if (!state.adjustment_rows.values || !state.adjustment_rows.set) return;
                     const std::vector<float> rows = state.adjustment_rows.values(o.adjustment);
                     const float value = o.setting < rows.size() && rows[o.setting] > 0.5f ? 0 : 1;
@@ -130,7 +130,7 @@ void apply_layer_ops(Editor& editor) {
                 } else if constexpr (std::is_same_v<T, layer_op::SetGradientStyle>) {
                     raster::Document doc = clone();
                     raster::Layer* layer = doc.layer_by_id_mut(o.layer_id);
-                    if (!layer) return editor.show_refusal(EditRefusal::choose_layer_first);
+                    if (!layer) return show_refusal(editor, EditRefusal::choose_layer_first);
                     if (auto* fill = std::get_if<raster::FillContent>(&layer->kind);
                         fill && fill->fill)
                         if (const auto* g = std::get_if<raster::Gradient>(fill->fill.get())) {
@@ -145,7 +145,7 @@ void apply_layer_ops(Editor& editor) {
                     std::optional<records::LayerExtra> extra =
                         layer ? records::read_layer_extra(layer->kept_blocks) : std::nullopt;
                     if (!extra || !extra->shape)
-                        return editor.show_refusal(EditRefusal::choose_layer_first);
+                        return show_refusal(editor, EditRefusal::choose_layer_first);
                     records::ShapeSpec spec = *extra->shape;
                     if constexpr (std::is_same_v<T, layer_op::SetShapeKind>) {
                         spec.kind = records::ShapeKind(std::min<std::uint8_t>(o.kind, 4));
@@ -161,7 +161,7 @@ void apply_layer_ops(Editor& editor) {
                             spec.stroke_width = 4;
                     }
                     if (auto r = ops::rerender_shape_layer(doc, o.layer_id, std::move(spec)); !r)
-                        return editor.show_refusal(r.error());
+                        return show_refusal(editor, r.error());
                     commit(t.change_shape, std::move(doc));
                 }
             },

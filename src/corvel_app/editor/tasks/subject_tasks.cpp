@@ -66,7 +66,7 @@ Editor::Tab* subject_found_tab(Editor& editor, const SubjectJobTicket& ticket,
                                const std::optional<Selection>& mask) {
     Editor::Tab* tab = subject_result_tab(editor, ticket);
     if (!tab || mask) return tab;
-    editor.show_toast(plain_toast(with_paint_select(l10n::models_texts().no_subject)));
+    show_toast(editor, plain_toast(with_paint_select(l10n::models_texts().no_subject)));
     editor.refresh_window();
     return nullptr;
 }
@@ -80,7 +80,7 @@ void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
     const l10n::ModelsTexts& t = l10n::models_texts();
     // Announced by the change itself, once the selection is the tab's.
     editor.apply_selection_change(std::string(t.select_subject_step), std::move(mask));
-    editor.show_toast(plain_toast(with_paint_select(t.subject_selected)));
+    show_toast(editor, plain_toast(with_paint_select(t.subject_selected)));
 }
 
 void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
@@ -96,14 +96,14 @@ void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
     raster::Document clone = tab->document().shallow_clone();
     ops::EditStatus status = ops::add_layer_mask(clone, *ticket.layer_id, std::move(*mask));
     if (!status.ok()) {
-        editor.show_toast(plain_toast(std::string(ops::edit_refusal_text(status.error())), true));
+        show_toast(editor, plain_toast(std::string(ops::edit_refusal_text(status.error())), true));
         editor.refresh_window();
         return;
     }
     editor.commit_document(std::string(l10n::menu().remove_background), std::move(clone),
                            LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
     editor.clear_tool_previews();
-    editor.show_toast(plain_toast(std::string(t.background_hidden)));
+    show_toast(editor, plain_toast(std::string(t.background_hidden)));
     editor.refresh_window();
 }
 

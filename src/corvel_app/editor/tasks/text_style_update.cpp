@@ -24,12 +24,12 @@ bool restyle_text_layer(Editor& editor, std::uint32_t layer_id,
     raster::Document doc = tab->document().shallow_clone();
     std::optional<records::TextSpec> spec = text_spec_of(doc.layer_by_id_mut(layer_id));
     if (!spec) {
-        editor.show_refusal(ops::EditRefusal::choose_layer_first);
+        show_refusal(editor, ops::EditRefusal::choose_layer_first);
         return false;
     }
     change(*spec);
     if (auto done = ops::rerender_text_layer(doc, layer_id, std::move(*spec)); !done.ok()) {
-        editor.show_refusal(done.error());
+        show_refusal(editor, done.error());
         return false;
     }
     if (control) {

@@ -655,7 +655,7 @@ void EditorFrame::refresh() {
         w->setWindowTitle(doc ? qs(tab->record.name) + QStringLiteral(" — ") + qs(app_name())
                               : qs(app_name()));
     if (doc) {
-        const SaveState s = save_state(*tab);
+        const SaveState s = save_state(*tab, editor_->journal_part());
         doc_title_->set_name(qs(tab->record.name));
         doc_title_->set_status(qs(save_state_label(s)),
                                QStringLiteral("save-state: ") + qs(save_state_word(s)));

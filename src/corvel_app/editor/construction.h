@@ -1,0 +1,15 @@
+#pragma once
+// What the editor keeps up for its whole life besides its tabs: it follows the preferences and
+// the window's light or dark look. UI thread only.
+#include "corvel_app/editor/editor.h"
+
+namespace corvel_app::editor {
+
+// After every change of the preferences: the menus rebuilt (the language may have changed), the
+// preferences read again, the tile budget set from memory_gb with memory above it given back,
+// the whole canvas refreshed and the editor redrawn.
+void on_preferences_changed(Editor& editor);
+// The window turned light or dark: the canvas backdrop follows the theme.
+void on_window_appearance_changed(Editor& editor);
+
+}  // namespace corvel_app::editor
