@@ -298,6 +298,10 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
         const auto half = all ? gimp_load_peak_mib(make_file(W, H, layers / 2, lw, lh, psb, kind),
                                                    name, idle->peak_mib)
                               : std::nullopt;
+        // Ours the same way, for a like measure.
+        const OpenRun ours_half = open_once(make_file(W, H, layers / 2, lw, lh, psb, kind), budget);
+        state.counters["layers_MiB"] =
+            2 * (double(ours.peak_extra_kib) - double(ours_half.peak_extra_kib)) / mib;
         if (all && half) {
             state.counters["gimp_peak_extra_MiB"] = *all;
             state.counters["gimp_over_ours_peak"] = *all / (double(ours.peak_extra_kib) / mib);
