@@ -2,9 +2,11 @@
 // each with a tile budget below the document's size, so that tiles must move to the scratch
 // file. Baselines: the same open on one worker, a memcpy of the decoded bytes, and ag-psd
 // reading the same file in node; without a budget, GIMP 2.10's peak memory loading the same file
-// where it is installed. CPU busy is process CPU time over wall time.
+// where it is installed (and on half the layers, which shows what it holds for them), for layers
+// with a varying transparency and for opaque ones. CPU busy is process CPU time over wall time.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,9 +51,46 @@ Bytes rle_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool psb) {
     return out;
 }
 
+// A PackBits plane of one value throughout.
+Bytes rle_fill(std::uint32_t w, std::uint32_t h, std::uint8_t value, bool psb) {
+    Out table, rows;
+    table.psb = psb;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        std::size_t start = rows.b.size();
+        for (std::uint32_t x = 0; x < w; x += 128) {
+            rows.u8(std::uint8_t(257 - std::min<std::uint32_t>(128, w - x)));
+            rows.u8(value);
+        }
+        std::size_t n = rows.b.size() - start;
+        psb ? table.u32(std::uint32_t(n)) : table.u16(unsigned(n));
+    }
+    Bytes out(2 + table.b.size() + rows.b.size());
+    out[1] = 1;  // PackBits
+    std::copy(table.b.begin(), table.b.end(), out.begin() + 2);
+    std::copy(rows.b.begin(), rows.b.end(), out.begin() + 2 + std::ptrdiff_t(table.b.size()));
+    return out;
+}
+
+// A raw plane of noise, as a photo's fine detail is to a compressor.
+Bytes noise_plane(std::uint32_t w, std::uint32_t h, unsigned seed) {
+    Bytes out(2 + std::size_t(w) * h);
+    std::uint64_t x = 0x9E3779B97F4A7C15ull * (seed + 1);
+    for (std::size_t i = 2; i < out.size(); ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        out[i] = std::uint8_t(x >> 24);
+    }
+    return out;
+}
+
+// How the layers' planes are made: runs of 128 samples with a varying transparency, the same
+// runs with an opaque one, or noise with an opaque one (photos stacked as layers).
+enum class Planes { runs, opaque_runs, opaque_noise };
+
 // A layered RGB file; the merged image is one PackBits plane per channel too.
 Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, std::uint32_t lh,
-                bool psb) {
+                bool psb, Planes kind = Planes::runs) {
     Out o;
     o.psb = psb;
     o.key("8BPS");
@@ -77,7 +117,10 @@ Bytes make_file(std::uint32_t W, std::uint32_t H, int layers, std::uint32_t lw, 
         info.u16(4);
         const std::int16_t ids[4] = {0, 1, 2, -1};
         for (int c = 0; c < 4; ++c) {
-            planes[i].push_back(rle_plane(lw, lh, unsigned(i * 4 + c), psb));
+            const unsigned seed = unsigned(i * 4 + c);
+            planes[i].push_back(kind != Planes::runs && ids[c] == -1 ? rle_fill(lw, lh, 255, psb)
+                                : kind == Planes::opaque_noise       ? noise_plane(lw, lh, seed)
+                                                               : rle_plane(lw, lh, seed, psb));
             info.u16(std::uint16_t(ids[c]));
             info.len(planes[i].back().size());
         }
@@ -140,6 +183,9 @@ struct OpenRun {
 OpenRun open_once(const Bytes& file, std::uint64_t budget) {
     OpenRun run;
     auto pool = raster::TilePool::create(budget);
+    // Memory an earlier open freed but the allocator kept would be reused unseen: give it back
+    // first, so that each open's peak counts all it holds.
+    malloc_trim(0);
     reset_peak_resident();
     const std::uint64_t before = resident_kib();
     const double cpu0 = process_cpu_seconds();
@@ -187,9 +233,21 @@ double agpsd_ms(const Bytes& file, const char* name) {
     return ms;
 }
 
+// GIMP's peak beyond an idle start while it loads `file`, or none without GIMP.
+std::optional<double> gimp_load_peak_mib(const Bytes& file, const char* name, double idle_mib) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    const auto loaded = bench_support::best_gimp_batch(bench_support::gimp_load_script(path), 1);
+    std::filesystem::remove(path);
+    if (!loaded) return std::nullopt;
+    return loaded->peak_mib - idle_mib;
+}
+
 void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int layers,
-               std::uint32_t lw, std::uint32_t lh, bool psb, const char* name, bool swap = true) {
-    const Bytes file = make_file(W, H, layers, lw, lh, psb);
+               std::uint32_t lw, std::uint32_t lh, bool psb, const char* name, bool swap = true,
+               Planes kind = Planes::runs) {
+    const Bytes file = make_file(W, H, layers, lw, lh, psb, kind);
     const std::uint64_t decoded = std::uint64_t(layers) * lw * lh * 4;
     // Below the document's size: the import must swap tiles out, not fail.
     const std::uint64_t budget = swap ? decoded / 4 : raster::TilePool::unlimited;
@@ -232,18 +290,23 @@ void open_file(benchmark::State& state, std::uint32_t W, std::uint32_t H, int la
     state.counters["agpsd_ms"] = ag;
     // Without a budget, beside GIMP 2.10's peak for the same file where it is installed: what its
     // batch mode holds beyond an idle start while it loads the file.
+    // The same file with half the layers too: twice what the peak grows by from half to all
+    // the layers is what GIMP holds for them, whatever its start leaves resident or frees.
     if (!swap && bench_support::gimp_console()) {
-        const auto path = std::filesystem::temp_directory_path() / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
         const auto idle = bench_support::best_gimp_batch("#t", 1);
-        const auto loaded =
-            bench_support::best_gimp_batch(bench_support::gimp_load_script(path), 1);
-        std::filesystem::remove(path);
-        if (idle && loaded) {
-            state.counters["gimp_peak_extra_MiB"] = loaded->peak_mib - idle->peak_mib;
-            state.counters["gimp_over_ours_peak"] =
-                (loaded->peak_mib - idle->peak_mib) / (double(ours.peak_extra_kib) / mib);
+        const auto all = idle ? gimp_load_peak_mib(file, name, idle->peak_mib) : std::nullopt;
+        const auto half = all ? gimp_load_peak_mib(make_file(W, H, layers / 2, lw, lh, psb, kind),
+                                                   name, idle->peak_mib)
+                              : std::nullopt;
+        // Ours the same way, for a like measure.
+        const OpenRun ours_half = open_once(make_file(W, H, layers / 2, lw, lh, psb, kind), budget);
+        state.counters["layers_MiB"] =
+            2 * (double(ours.peak_extra_kib) - double(ours_half.peak_extra_kib)) / mib;
+        if (all && half) {
+            state.counters["gimp_peak_extra_MiB"] = *all;
+            state.counters["gimp_over_ours_peak"] = *all / (double(ours.peak_extra_kib) / mib);
+            state.counters["gimp_half_layers_peak_extra_MiB"] = *half;
+            state.counters["gimp_layers_MiB"] = 2 * (*all - *half);
         }
     }
 }
@@ -255,6 +318,15 @@ void BM_Open100LayerPsd(benchmark::State& state) {
 void BM_Open100LayerPsdInMemory(benchmark::State& state) {
     open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100.psd", false);
 }
+// The same with every layer opaque throughout, of runs and of noise.
+void BM_Open100OpaqueLayerPsdInMemory(benchmark::State& state) {
+    open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-opaque.psd", false,
+              Planes::opaque_runs);
+}
+void BM_Open100OpaqueNoiseLayerPsdInMemory(benchmark::State& state) {
+    open_file(state, 4000, 3000, 100, 1200, 900, false, "lumara-bench-100-noise.psd", false,
+              Planes::opaque_noise);
+}
 void BM_Open2LayerPsb(benchmark::State& state) {
     open_file(state, 16000, 12000, 2, 16000, 12000, true, "lumara-bench-2.psb");
 }
@@ -263,4 +335,6 @@ void BM_Open2LayerPsb(benchmark::State& state) {
 
 BENCHMARK(BM_Open100LayerPsd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open100LayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open100OpaqueLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Open100OpaqueNoiseLayerPsdInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Open2LayerPsb)->Unit(benchmark::kMillisecond)->Iterations(1);

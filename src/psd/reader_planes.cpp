@@ -241,7 +241,9 @@ ReadStatus decode_channel_bands(const PsdFile& file, const ChannelJob& job, std:
         }
         // Bands follow the tile grid, so no two bands make the same tile, and the image does
         // not change while bands are decoded: tiles are only stored once a wave is done.
-        MadeTiles band = job.target->make_tiles(rect.x0, std::int32_t(y), buf);
+        // Opaque layers are common in layered files (photos stacked): their tiles keep colour
+        // alone, a quarter less for RGB.
+        MadeTiles band = job.target->make_tiles(rect.x0, std::int32_t(y), buf, true);
         spare.give(std::move(buf.data));
         buf = {};
         for (auto& t : band) made.push_back(std::move(t));

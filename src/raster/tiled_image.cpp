@@ -364,8 +364,54 @@ bool TiledImage::rows_empty(const float* base, std::size_t stride) const {
     return true;
 }
 
-TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride) const {
+bool TiledImage::alpha_opaque(const float* base, std::size_t stride, std::size_t width,
+                              std::size_t height) const {
+    const unsigned spp = samples_per_pixel();
+    if (extra_ != 1 || spp < 2) return false;
+    for (std::size_t r = 0; r < height; ++r) {
+        const float* a = base + r * stride + (spp - 1);
+        for (std::size_t x = 0; x < width; ++x)
+            // Decoders give exactly 1 for the maximum; anything else is judged as stored.
+            if (a[x * spp] != 1.0f && quantise(depth_, a[x * spp]) != 1.0f) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The colour samples of `height` rows of `width` pixels from `base` (alpha last), row after
+// row, at `depth`.
+SampleBuffer colour_samples(SampleDepth depth, const float* base, std::size_t stride,
+                            std::size_t width, std::size_t height, unsigned spp) {
+    const unsigned colour = spp - 1;
+    SampleBuffer sb(depth, width * height * colour);
+    std::vector<float> row(width * colour);
+    for (std::size_t r = 0; r < height; ++r) {
+        const float* s = base + r * stride;
+        float* d = row.data();
+        for (std::size_t x = 0; x < width; ++x, s += spp, d += colour)
+            for (unsigned c = 0; c < colour; ++c) d[c] = s[c];
+        sb.write_f32_at(r * row.size(), row);
+    }
+    return sb;
+}
+
+}  // namespace
+
+TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride,
+                                   bool colour_when_opaque) const {
     if (rows_empty(base, stride)) return nullptr;
+    if (colour_when_opaque && alpha_opaque(base, stride, std::size_t(tile_size), tile_size)) {
+        Tile::Part p;
+        p.width = p.height = p.side = std::uint32_t(tile_size);
+        p.spp = samples_per_pixel();
+        p.stored_spp = p.spp - 1;
+        p.fill = default_;
+        return Tile::make_part(pool_,
+                               colour_samples(depth_, base, stride, std::size_t(tile_size),
+                                              std::size_t(tile_size), p.spp),
+                               p);
+    }
     const std::size_t row_len = std::size_t(tile_size) * samples_per_pixel();
     SampleBuffer sb(depth_, tile_sample_count());
     for (int r = 0; r < tile_size; ++r)
@@ -375,7 +421,7 @@ TileRef TiledImage::make_tile_rows(const float* base, std::size_t stride) const 
 }
 
 TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* base,
-                                   std::size_t stride) const {
+                                   std::size_t stride, bool colour_when_opaque) const {
     const unsigned spp = samples_per_pixel();
     const std::size_t n = std::size_t(part.width()) * spp;
     const Rect tr = key.rect();
@@ -388,11 +434,19 @@ TileRef TiledImage::make_part_tile(TileKey key, const Rect& part, const float* b
         empty = row_empty(row.data());
     }
     if (empty) return nullptr;
-    SampleBuffer sb(depth_, n * part.height());
-    for (std::uint32_t r = 0; r < part.height(); ++r)
-        sb.write_f32_at(std::size_t(r) * n,
-                        std::span<const float>(base + std::size_t(r) * stride, n));
+    const bool colour_only =
+        colour_when_opaque && alpha_opaque(base, stride, part.width(), part.height());
+    SampleBuffer sb;
+    if (colour_only) {
+        sb = colour_samples(depth_, base, stride, part.width(), part.height(), spp);
+    } else {
+        sb = SampleBuffer(depth_, n * part.height());
+        for (std::uint32_t r = 0; r < part.height(); ++r)
+            sb.write_f32_at(std::size_t(r) * n,
+                            std::span<const float>(base + std::size_t(r) * stride, n));
+    }
     Tile::Part p;
+    if (colour_only) p.stored_spp = spp - 1;
     p.x = std::uint32_t(part.x0 - tr.x0);
     p.y = std::uint32_t(part.y0 - tr.y0);
     p.width = part.width();
@@ -486,7 +540,8 @@ void TiledImage::write_buffer(std::int32_t x, std::int32_t y, const FloatBuffer&
 }
 
 std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, std::int32_t y,
-                                                                const FloatBuffer& buffer) const {
+                                                                const FloatBuffer& buffer,
+                                                                bool colour_when_opaque) const {
     const unsigned spp = samples_per_pixel();
     if (buffer.width == 0 || buffer.height == 0) return {};
     if (buffer.channels != spp || buffer.data.size() < buffer.width * buffer.height * spp)
@@ -506,8 +561,9 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
         const bool whole =
             tr.width() == std::uint32_t(tile_size) && tr.height() == std::uint32_t(tile_size);
         if (whole && covered.contains(tr)) {
-            made[i].second = make_tile_rows(
-                buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)), stride);
+            made[i].second =
+                make_tile_rows(buffer.pixel(std::size_t(tr.x0 - x), std::size_t(tr.y0 - y)), stride,
+                               colour_when_opaque);
             return;
         }
         // The tile as it stands (the default where none is stored) with the buffer's part laid
@@ -523,7 +579,7 @@ std::vector<std::pair<TileKey, TileRef>> TiledImage::make_tiles(std::int32_t x, 
             made[i].second = make_part_tile(key, part,
                                             buffer.pixel(std::size_t(std::int64_t(part.x0) - x),
                                                          std::size_t(std::int64_t(part.y0) - y)),
-                                            stride);
+                                            stride, colour_when_opaque);
             return;
         }
         const std::shared_ptr<const SampleBuffer> old_samples = old ? old->load() : nullptr;

@@ -112,9 +112,13 @@ class TiledImage {
     // its key (none where the tile would equal the default), made from the image as it stands
     // and safe on many threads at once while nobody changes the image; then set_tile for each.
     // Callers that make tiles on workers store them afterwards on one thread, in order, and
-    // hold no lock while making them (making may run parallel work of its own).
+    // hold no lock while making them (making may run parallel work of its own). With
+    // `colour_when_opaque`, a new tile whose alpha (the last sample, with one extra channel) is
+    // opaque throughout keeps its colour samples alone: a layer read from a file costs no more
+    // than its colour where it covers.
     std::vector<std::pair<TileKey, TileRef>> make_tiles(std::int32_t x, std::int32_t y,
-                                                        const FloatBuffer& buffer) const;
+                                                        const FloatBuffer& buffer,
+                                                        bool colour_when_opaque = false) const;
 
     static TiledImage from_picture(std::shared_ptr<TilePool> pool, const FlatPicture& picture,
                                    const PlaneLayout& layout);
@@ -134,11 +138,15 @@ class TiledImage {
     // Stores the tile whose 256 rows start at base + r * stride floats.
     void put_tile_rows(TileKey key, const float* base, std::size_t stride);
     // The tile for those rows, or none when they equal the default.
-    TileRef make_tile_rows(const float* base, std::size_t stride) const;
+    TileRef make_tile_rows(const float* base, std::size_t stride,
+                           bool colour_when_opaque = false) const;
     // A tile storing only `part` (inside one whole tile) of the rows from `base`, the default
     // elsewhere; none when the part equals the default.
-    TileRef make_part_tile(TileKey key, const Rect& part, const float* base,
-                           std::size_t stride) const;
+    TileRef make_part_tile(TileKey key, const Rect& part, const float* base, std::size_t stride,
+                           bool colour_when_opaque = false) const;
+    // Whether `height` rows of `width` pixels from `base` all hold an alpha stored as opaque.
+    bool alpha_opaque(const float* base, std::size_t stride, std::size_t width,
+                      std::size_t height) const;
     // Stores `tile` under `key`, or removes the key when `tile` is none.
     void replace_tile(TileKey key, TileRef tile);
     bool rows_empty(const float* base, std::size_t stride) const;

@@ -456,3 +456,97 @@ TEST(PsdImport, AdjustmentConversions) {
     EXPECT_EQ(b.tint, (records::Triple{1, 0, 0.2f}));
     EXPECT_EQ(b.weights[5], 6);
 }
+
+// A layer's tiles keep colour alone where its alpha is opaque throughout the tile, and every
+// sample of it, alpha included, where any pixel is less than opaque; either way the pixels read
+// back are the file's. The layer crosses whole and edge tiles; the bytes held are compared with
+// its covered pixels at the sample sizes each tile must keep.
+TEST(PsdImport, OpaqueTilesKeepColourAloneAndOthersTheirAlpha) {
+    const int left = -10, top = -6, w = 530, h = 280;  // whole tiles (0,0), (1,0); edges around
+    struct Case {
+        std::uint16_t depth;
+        const char* what;
+        std::uint32_t alpha;  // every pixel's, at the depth's scale
+        int odd_x, odd_y;     // one pixel with `odd_alpha` instead (-1: none)
+        std::uint32_t odd_alpha;
+        bool alpha_plane;  // without one, the layer is opaque
+    };
+    const Case cases[] = {
+        {8, "opaque", 255, -1, -1, 0, true},
+        {16, "opaque", 65535, -1, -1, 0, true},
+        {8, "no transparency plane", 0, -1, -1, 0, false},
+        {8, "one transparent pixel", 255, 300, 100, 0, true},
+        {16, "one transparent pixel", 65535, 300, 100, 0, true},
+        {8, "one pixel just below opaque", 255, 5, 270, 254, true},
+        {16, "one pixel just below opaque", 65535, 5, 270, 65534, true},
+        {8, "half transparent", 128, -1, -1, 0, true},
+        {16, "half transparent", 40000, -1, -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.depth) + " bits");
+        const unsigned bps = c.depth / 8;
+        const std::uint32_t top_value = c.depth == 8 ? 255 : 65535;
+        const auto colour = [&](int ch, int x, int y) {
+            return std::uint32_t(x * (3 + ch) + y * (7 + 2 * ch) + ch * 50) % (top_value + 1);
+        };
+        const auto alpha = [&](int x, int y) {
+            return x == c.odd_x && y == c.odd_y ? c.odd_alpha : c.alpha;
+        };
+        const auto put = [&](Bytes& b, std::uint32_t v) {
+            if (bps == 2) b.push_back(std::uint8_t(v >> 8));
+            b.push_back(std::uint8_t(v));
+        };
+        File f;
+        f.depth = c.depth;
+        f.width = 600;
+        f.height = 300;
+        Record r;
+        r.name = "layer";
+        r.left = left;
+        r.top = top;
+        r.right = left + w;
+        r.bottom = top + h;
+        Bytes planes[4];
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                for (int ch = 0; ch < 3; ++ch) put(planes[ch], colour(ch, x, y));
+                put(planes[3], alpha(x, y));
+            }
+        for (int ch = 0; ch < 3; ++ch)
+            r.channels.push_back({std::int16_t(ch), raw_plane(planes[ch])});
+        if (c.alpha_plane) r.channels.push_back({-1, raw_plane(planes[3])});
+        f.layers = {r};
+        auto doc = import(build(f));
+        ASSERT_TRUE(doc.ok()) << doc.error().message;
+        const raster::TiledImage& img = *doc->layers[0].content_image();
+        raster::FloatBuffer px = img.read_rect({left, top, left + w, top + h});
+        const float scale = 1.0f / float(top_value);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float* p = px.pixel(std::size_t(x), std::size_t(y));
+                const std::uint32_t a = c.alpha_plane ? alpha(x, y) : top_value;
+                bool same = p[3] == float(a) * scale;
+                for (int ch = 0; ch < 3; ++ch)
+                    same = same && p[ch] == float(colour(ch, x, y)) * scale;
+                if (!same && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0);
+        // Colour alone for every covered pixel, and the alpha too for the pixels of any tile
+        // whose part of the layer holds a pixel less than opaque.
+        const bool all_opaque = !c.alpha_plane || c.alpha == top_value;
+        std::uint64_t want = std::uint64_t(w) * h * 3 * bps;
+        if (!all_opaque) {
+            want += std::uint64_t(w) * h * bps;
+        } else if (c.odd_x >= 0) {
+            const raster::Rect layer{left, top, left + w, top + h};
+            const raster::TileKey key = raster::TiledImage::tiles_in_rect(
+                {left + c.odd_x, top + c.odd_y, left + c.odd_x + 1, top + c.odd_y + 1})[0];
+            const raster::Rect part = key.rect().intersect(layer);
+            want += std::uint64_t(part.width()) * part.height() * bps;
+        }
+        std::uint64_t held = 0;
+        for (const auto& [key, tile] : img.tiles()) held += tile->size_bytes();
+        EXPECT_EQ(held, want);
+    }
+}

@@ -356,3 +356,57 @@ TEST(TiledImage, EdgeTilesHoldOnlyTheirPartAndReadAsTheWholeTile) {
         EXPECT_EQ(pool->lost_tiles(), 0u);
     }
 }
+
+// Tiles made to keep colour alone where opaque read back as the same tiles made whole, at every
+// depth; an alpha is opaque when it is stored as the depth's maximum, so a value just below one
+// is opaque at 8 bits and kept at float depths. Tiles over an old tile and images with more than
+// one extra channel keep every sample.
+TEST(TiledImage, ColourWhenOpaqueReadsAsTheWholeTiles) {
+    struct Case {
+        const char* what;
+        ColourMode mode;
+        std::uint8_t extra;
+        SampleDepth depth;
+        float alpha;
+        bool colour_only;  // what the tiles of the buffer's whole and edge squares keep
+    };
+    const Case cases[] = {
+        {"rgba8 opaque", ColourMode::rgb, 1, SampleDepth::u8, 1.0f, true},
+        {"rgba8 just below one", ColourMode::rgb, 1, SampleDepth::u8, 0.999f, true},
+        {"rgba8 half", ColourMode::rgb, 1, SampleDepth::u8, 0.5f, false},
+        {"rgba16 opaque", ColourMode::rgb, 1, SampleDepth::u16, 1.0f, true},
+        {"rgba16 one level below", ColourMode::rgb, 1, SampleDepth::u16, 65534.0f / 65535, false},
+        {"gray alpha half float opaque", ColourMode::gray, 1, SampleDepth::f16, 1.0f, true},
+        {"rgba float just below one", ColourMode::rgb, 1, SampleDepth::f32, 0.999f, false},
+        {"cmyk alpha opaque", ColourMode::cmyk, 1, SampleDepth::u8, 1.0f, true},
+        {"rgb with two extra channels", ColourMode::rgb, 2, SampleDepth::u8, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pool = unlimited_pool();
+        TiledImage colour(pool, c.mode, c.depth, c.extra, 0.0f);
+        TiledImage whole(pool, c.mode, c.depth, c.extra, 0.0f);
+        const unsigned spp = colour.samples_per_pixel();
+        // From (-20, 10), 300 x 270: one whole tile and edge parts around it.
+        FloatBuffer buf = FloatBuffer::filled(300, 270, spp, 0.0f);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> any(0.0f, 1.0f);
+        for (std::size_t i = 0; i < buf.data.size(); ++i)
+            buf.data[i] = i % spp == spp - c.extra ? c.alpha : any(rng);
+        const std::int32_t x = -20, y = 10;
+        for (auto& [key, tile] : colour.make_tiles(x, y, buf, true))
+            colour.set_tile(key, std::move(tile));
+        whole.write_buffer(x, y, buf);
+        const Rect all{-300, -40, 560, 560};
+        EXPECT_EQ(colour.read_rect(all).data, whole.read_rect(all).data);
+        std::uint64_t held = 0;
+        for (const auto& [key, tile] : colour.tiles()) held += tile->size_bytes();
+        const std::uint64_t keep = c.colour_only ? spp - 1 : spp;
+        EXPECT_EQ(held, 300ull * 270 * keep * bytes_per_sample(c.depth));
+        // Over tiles already stored, the tiles keep every sample as before.
+        for (auto& [key, tile] : colour.make_tiles(x + 5, y + 5, buf, true))
+            colour.set_tile(key, std::move(tile));
+        whole.write_buffer(x + 5, y + 5, buf);
+        EXPECT_EQ(colour.read_rect(all).data, whole.read_rect(all).data);
+    }
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "psd/import.h"
+#include "psd/psd_builder.h"
 #include "psd/writer_document.h"
 #include "raster/composite.h"
 #include "sink_bytes.h"
@@ -365,3 +366,66 @@ TEST(PsdDocumentWrite, ImageMagickReadsEveryKind) {
 }
 
 }  // namespace
+
+// Layers read from a file keep colour alone where they are opaque; written again they give the
+// very bytes their pixels give when every tile holds its alpha, at 8 and 16 bits.
+TEST(PsdDocumentWrite, ColourOnlyTilesWriteTheBytesOfTheirPixels) {
+    for (const std::uint16_t depth : {std::uint16_t(8), std::uint16_t(16)}) {
+        SCOPED_TRACE(depth);
+        const unsigned bps = depth / 8;
+        const std::uint32_t top = depth == 8 ? 255 : 65535;
+        psd_test::File f;
+        f.depth = depth;
+        f.width = 600;
+        f.height = 300;
+        // Opaque; opaque but for one pixel; without a transparency plane; half transparent.
+        const struct {
+            int left, top, w, h;
+            std::uint32_t alpha;
+            int odd;  // the pixel index given alpha 0, or -1
+            bool alpha_plane;
+        } layers[] = {{-10, -6, 530, 280, top, -1, true},
+                      {20, 30, 400, 260, top, 999, true},
+                      {250, 0, 300, 300, 0, -1, false},
+                      {0, 0, 600, 40, top / 2, -1, true}};
+        for (const auto& l : layers) {
+            psd_test::Record r;
+            r.name = "layer";
+            r.left = l.left;
+            r.top = l.top;
+            r.right = l.left + l.w;
+            r.bottom = l.top + l.h;
+            psd_test::Bytes planes[4];
+            for (int i = 0; i < l.w * l.h; ++i)
+                for (int c = 0; c < 4; ++c) {
+                    const std::uint32_t v = c == 3
+                                                ? (i == l.odd ? 0 : l.alpha)
+                                                : std::uint32_t(i * (5 + c) + c * 77) % (top + 1);
+                    if (bps == 2) planes[c].push_back(std::uint8_t(v >> 8));
+                    planes[c].push_back(std::uint8_t(v));
+                }
+            for (int c = 0; c < (l.alpha_plane ? 4 : 3); ++c)
+                r.channels.push_back(
+                    {std::int16_t(c == 3 ? -1 : c), psd_test::raw_plane(planes[c])});
+            f.layers.push_back(r);
+        }
+        auto read =
+            psd::import_psd_document(psd_test::build(f), raster::DecodeLimits::opening(), pool());
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        raster::Document& doc = *read;
+        const Row written = write_memory(doc);
+        bool colour_only = false;
+        for (raster::Layer& L : doc.layers) {
+            raster::TiledImage& img = *L.content_image();
+            for (const auto& [key, tile] : img.tiles())
+                colour_only = colour_only || (tile->part() && tile->part()->opaque_alpha());
+            const raster::Rect all{-16, -16, 640, 320};
+            raster::TiledImage fresh(img.pool(), img.mode(), img.depth(), img.extra_channels(),
+                                     img.default_value());
+            fresh.write_buffer(all.x0, all.y0, img.read_rect(all));
+            img = std::move(fresh);
+        }
+        EXPECT_TRUE(colour_only);
+        EXPECT_EQ(write_memory(doc), written);
+    }
+}
