@@ -56,7 +56,7 @@ struct FakeDialogs : FileDialogs {
     struct SaveAsked {
         std::optional<fs::path> start;
         std::string name, suffix;
-        std::function<void(std::optional<fs::path>)> done;
+        std::function<void(std::optional<ChosenSavePath>)> done;
     };
     std::deque<std::function<void(std::vector<fs::path>)>> opens;
     std::deque<SaveAsked> saves;
@@ -64,7 +64,7 @@ struct FakeDialogs : FileDialogs {
         opens.push_back(std::move(done));
     }
     void choose_save_path(std::optional<fs::path> start, std::string name, std::string suffix,
-                          std::function<void(std::optional<fs::path>)> done) override {
+                          std::function<void(std::optional<ChosenSavePath>)> done) override {
         saves.push_back({std::move(start), std::move(name), std::move(suffix), std::move(done)});
     }
     std::deque<std::pair<std::string, std::function<void(std::optional<fs::path>)>>> folders;
@@ -77,7 +77,7 @@ struct FakeDialogs : FileDialogs {
         folders.pop_front();
         a.second(std::move(p));
     }
-    void answer_save(std::optional<fs::path> p) {
+    void answer_save(std::optional<ChosenSavePath> p) {
         SaveAsked a = std::move(saves.front());
         saves.pop_front();
         a.done(std::move(p));
@@ -317,11 +317,18 @@ TEST(EditorSave, TheChosenNameGetsADocumentExtensionAndAnExistingOneIsAskedAbout
     struct Case {
         const char* chosen;
         const char* written;
-        bool exists_before;  // a file is at `written` before the save
+        bool exists_before;              // a file is at `written` before the save
+        bool chooser_confirmed = false;  // the desktop's chooser asked about replacing
+        bool asked = exists_before;
     } cases[] = {
-        {"copy.PSB", "copy.PSB", false}, {"copy.png", "copy.psd", false},
-        {"copy", "copy.psd", false},     {"copy.png", "copy.psd", true},
+        {"copy.PSB", "copy.PSB", false},
+        {"copy.png", "copy.psd", false},
+        {"copy", "copy.psd", false},
+        {"copy.png", "copy.psd", true},
         {"copy.psd", "copy.psd", true},  // the chosen file itself is asked about too
+        // The desktop's chooser asked already; a corrected extension names another file.
+        {"copy.psd", "copy.psd", true, true, false},
+        {"copy.png", "copy.psd", true, true, true},
     };
     for (const Case& c : cases) {
         for (std::size_t answer : {0u, 1u}) {
@@ -331,8 +338,8 @@ TEST(EditorSave, TheChosenNameGetsADocumentExtensionAndAnExistingOneIsAskedAbout
             const fs::path written = f.dir.path / c.written;
             if (c.exists_before) write_file(written, "the user's other file");
             save_document(*f.editor, f.editor->current_tab()->id, true);
-            f.dialogs.answer_save(f.dir.path / c.chosen);
-            if (c.exists_before) {
+            f.dialogs.answer_save(ChosenSavePath{f.dir.path / c.chosen, c.chooser_confirmed});
+            if (c.asked) {
                 ASSERT_EQ(f.prompt.open.size(), 1u);
                 const PromptRequest& r = f.prompt.open.front().request;
                 EXPECT_EQ(r.message, "“copy.psd” already exists. Replace it?");
@@ -342,7 +349,7 @@ TEST(EditorSave, TheChosenNameGetsADocumentExtensionAndAnExistingOneIsAskedAbout
                 EXPECT_TRUE(f.prompt.open.empty());
             }
             f.executor.drain();
-            const bool replaced = !c.exists_before || answer == 0;
+            const bool replaced = !c.asked || answer == 0;
             EXPECT_EQ(is_psd(written), replaced);
             if (!replaced) {
                 EXPECT_EQ(read_file(written), "the user's other file");

@@ -91,9 +91,9 @@ TEST(QtFileDialogs, SaveStartsInTheFolderWithTheSuggestedName) {
     test_support::qt_app();
     test_support::TempFolder dir;
     QtFileDialogs dialogs([] { return nullptr; });
-    std::vector<std::optional<fs::path>> answers;
+    std::vector<std::optional<ChosenSavePath>> answers;
     dialogs.choose_save_path(dir.path, "photo.psd", "psd",
-                             [&](std::optional<fs::path> p) { answers.push_back(p); });
+                             [&](std::optional<ChosenSavePath> p) { answers.push_back(p); });
     QFileDialog* d = shown("save-dialog");
     ASSERT_TRUE(d);  // open() returned at once, the dialog is up
     EXPECT_TRUE(answers.empty());
@@ -104,10 +104,12 @@ TEST(QtFileDialogs, SaveStartsInTheFolderWithTheSuggestedName) {
     QMetaObject::invokeMethod(d, "accept");
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], dir.path / "photo.psd");
+    ASSERT_TRUE(answers[0]);
+    EXPECT_EQ(answers[0]->path, dir.path / "photo.psd");
+    EXPECT_FALSE(answers[0]->replace_confirmed);  // this dialog leaves the question to the editor
 
     dialogs.choose_save_path(dir.path, "photo.psd", "psd",
-                             [&](std::optional<fs::path> p) { answers.push_back(p); });
+                             [&](std::optional<ChosenSavePath> p) { answers.push_back(p); });
     ASSERT_TRUE(shown("save-dialog"));
     shown("save-dialog")->reject();
     QCoreApplication::processEvents();
@@ -175,8 +177,13 @@ TEST(QtFileDialogs, SaveExportAndFoldersAskTheDesktopsChooserWhenAPortalAnswers)
         QtFileDialogs dialogs([] { return nullptr; });
         std::vector<std::optional<fs::path>> answers;
         auto heard = [&](std::optional<fs::path> p) { answers.push_back(std::move(p)); };
+        // The desktop's chooser asks about replacing itself: the editor is told so.
+        auto heard_save = [&](std::optional<ChosenSavePath> p) {
+            if (p) EXPECT_TRUE(p->replace_confirmed) << c.what;
+            answers.push_back(p ? std::optional<fs::path>(p->path) : std::nullopt);
+        };
         if (c.ask == Ask::save)
-            dialogs.choose_save_path(start, "Strand.png", "png", heard);
+            dialogs.choose_save_path(start, "Strand.png", "png", heard_save);
         else
             dialogs.choose_folder("Choose the folder with the pictures", heard);
         (void)QTest::qWaitFor([&] { return !answers.empty(); }, 5000);

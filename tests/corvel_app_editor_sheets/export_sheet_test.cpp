@@ -191,7 +191,7 @@ struct OnePathDialogs : FileDialogs {
     int asked = 0;
     void choose_files_to_open(std::function<void(std::vector<std::filesystem::path>)>) override {}
     void choose_save_path(std::optional<std::filesystem::path>, std::string, std::string,
-                          std::function<void(std::optional<std::filesystem::path>)> done) override {
+                          std::function<void(std::optional<ChosenSavePath>)> done) override {
         ++asked;
         done(answer);
     }

@@ -79,13 +79,13 @@ void finish_open(Editor& editor, OpenOutcome outcome, const fs::path& path,
     editor.refresh_window();
 }
 
-void save_to_chosen_path(Editor& editor, std::uint32_t tab_id, const fs::path& chosen,
+void save_to_chosen_path(Editor& editor, std::uint32_t tab_id, const ChosenSavePath& chosen,
                          FileCallback saved) {
     FileTasks* tasks = editor.files_part().file_services.tasks;
     if (!tasks) return;
-    // The editor asks about replacing, not the dialog: the extension may still be corrected,
-    // which names another file, and the question speaks the program's language.
-    SaveTarget target = tasks->save_target(chosen, /*replace_confirmed=*/false);
+    // The editor asks about replacing unless the chooser did: the extension may still be
+    // corrected, which names another file, and the question speaks the program's language.
+    SaveTarget target = tasks->save_target(chosen.path, chosen.replace_confirmed);
     if (!target.ask_replace) {
         spawn_save_task(editor, tab_id, std::move(target.path), std::move(saved));
         return;
@@ -443,7 +443,7 @@ void save_document(Editor& editor, std::uint32_t tab_id, bool save_as, FileCallb
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     dialogs->choose_save_path(
         start, suggested_stem(tab->record.name) + ".psd", "psd",
-        [weak, tab_id, saved = std::move(saved)](std::optional<fs::path> chosen) mutable {
+        [weak, tab_id, saved = std::move(saved)](std::optional<ChosenSavePath> chosen) mutable {
             auto self = weak.lock();
             if (self && chosen) save_to_chosen_path(*self, tab_id, *chosen, std::move(saved));
         });
@@ -569,12 +569,11 @@ void export_document(Editor& editor, ExportOptions options, std::shared_ptr<Expo
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     dialogs->choose_save_path(
         start, suggested_stem(tab->record.name) + "." + ext, ext,
-        [weak, doc, options, reply](std::optional<fs::path> chosen) mutable {
+        [weak, doc, options, reply](std::optional<ChosenSavePath> chosen) mutable {
             auto self = weak.lock();
             if (!self || !chosen || !self->files_part().file_services.tasks) return;
-            SaveTarget target =
-                self->files_part().file_services.tasks->export_target(*chosen, options.format,
-                                                                      /*replace_confirmed=*/false);
+            SaveTarget target = self->files_part().file_services.tasks->export_target(
+                chosen->path, options.format, chosen->replace_confirmed);
             if (!target.ask_replace) {
                 start_export(*self, std::move(*doc), target.path, options, std::move(reply));
                 return;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -131,19 +132,28 @@ class FileTasks {
 };
 
 // The platform's file dialogs, shown without blocking the UI thread.
+// A file chosen to write. `replace_confirmed`: the chooser itself asked the user about
+// replacing a file of that name, so the editor asks again only when it corrects the extension,
+// which names another file.
+struct ChosenSavePath {
+    ChosenSavePath(std::filesystem::path p, bool confirmed = false)
+        : path(std::move(p)), replace_confirmed(confirmed) {}
+    std::filesystem::path path;
+    bool replace_confirmed = false;
+};
+
 class FileDialogs {
   public:
     virtual ~FileDialogs() = default;
     // Existing files, several at once; an empty list when cancelled.
     virtual void choose_files_to_open(
         std::function<void(std::vector<std::filesystem::path>)> done) = 0;
-    // A file to write, suggested `suggested_name` in `start_folder`; the dialog does not ask
-    // about replacing a file (the editor does, once the extension is settled). None when
-    // cancelled.
-    virtual void choose_save_path(
-        std::optional<std::filesystem::path> start_folder, std::string suggested_name,
-        std::string default_suffix,
-        std::function<void(std::optional<std::filesystem::path>)> done) = 0;
+    // A file to write, suggested `suggested_name` in `start_folder`; none when cancelled. The
+    // program's own dialog does not ask about replacing a file (the editor does, once the
+    // extension is settled); the desktop's chooser asks itself and says so in the answer.
+    virtual void choose_save_path(std::optional<std::filesystem::path> start_folder,
+                                  std::string suggested_name, std::string default_suffix,
+                                  std::function<void(std::optional<ChosenSavePath>)> done) = 0;
     // One existing folder, the dialog titled `title`; none when cancelled.
     virtual void choose_folder(std::string title,
                                std::function<void(std::optional<std::filesystem::path>)> done) = 0;

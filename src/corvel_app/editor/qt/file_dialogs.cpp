@@ -79,7 +79,7 @@ void QtFileDialogs::choose_files_to_open(std::function<void(std::vector<fs::path
 
 void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
                                      std::string suggested_name, std::string default_suffix,
-                                     std::function<void(std::optional<fs::path>)> done) {
+                                     std::function<void(std::optional<ChosenSavePath>)> done) {
     QWidget* window = window_ ? window_() : nullptr;
     QPointer<QWidget> guard = window;
     const QString name = QString::fromStdString(suggested_name);
@@ -95,9 +95,10 @@ void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
     // The desktop's own chooser when a portal answers; Qt's dialog otherwise.
     ui::components::ask_desktop_chooser(
         window, request,
+        // The desktop's chooser asks about replacing an existing file itself.
         [done](const QStringList& files) {
             if (files.isEmpty()) return done(std::nullopt);
-            done(local_path(files.front()));
+            done(ChosenSavePath{local_path(files.front()), /*confirmed=*/true});
         },
         [guard, window, name, suffix, folder, done] {
             if (window && !guard) return done(std::nullopt);
@@ -109,7 +110,10 @@ void QtFileDialogs::choose_save_path(std::optional<fs::path> start_folder,
             dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
             if (!folder.isEmpty()) dialog->setDirectory(folder);
             dialog->selectFile(name);
-            open_for_one_path(dialog, done);
+            open_for_one_path(dialog, [done](std::optional<fs::path> chosen) {
+                if (!chosen) return done(std::nullopt);
+                done(ChosenSavePath{std::move(*chosen)});
+            });
         });
 }
 

@@ -17,7 +17,7 @@ class QtFileDialogs final : public FileDialogs {
         std::function<void(std::vector<std::filesystem::path>)> done) override;
     void choose_save_path(std::optional<std::filesystem::path> start_folder,
                           std::string suggested_name, std::string default_suffix,
-                          std::function<void(std::optional<std::filesystem::path>)> done) override;
+                          std::function<void(std::optional<ChosenSavePath>)> done) override;
     void choose_folder(std::string title,
                        std::function<void(std::optional<std::filesystem::path>)> done) override;
 
