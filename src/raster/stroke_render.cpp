@@ -100,13 +100,27 @@ struct PaintLanes {
     const __m256 tolerance = _mm256_set1_ps(default_tolerance);
     const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const __m256i second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    // Under full coverage the old pixel drops out of the float road's operations altogether
+    // (times 1 - 1, an exact 0, for bytes are finite): every such pixel becomes the same four
+    // bytes, worked out once here by that very road.
+    std::uint8_t full[4] = {};
+    bool full_kept = paint_pixel(full, 1.0f, paint_v), any_full = false;
+    std::int32_t full_word;
+    std::memcpy(&full_word, full, 4);
+    const __m128i full4 = _mm_set1_epi32(full_word);
+    const __m128 one4 = _mm_set1_ps(1.0f);
     __m256 kept = L.zero;
     int x = x0;
     for (; x + 4 <= x1; x += 4) {
         const __m128 s4 = _mm_loadu_ps(m + x);
+        std::uint8_t* q = o + std::size_t(x) * 4;
+        if (_mm_movemask_ps(_mm_cmpeq_ps(s4, one4)) == 15) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), full4);
+            any_full = true;
+            continue;
+        }
         const __m128 worked = _mm_cmpgt_ps(s4, _mm_setzero_ps());
         if (_mm_movemask_ps(worked) == 0) continue;
-        std::uint8_t* q = o + std::size_t(x) * 4;
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
         const __m256 s8 = _mm256_castps128_ps256(s4);
         const __m256 Sa = _mm256_permutevar8x32_ps(s8, first);
@@ -128,7 +142,7 @@ struct PaintLanes {
                                         _mm256_cmp_ps(Sb, L.zero, _CMP_GT_OQ));
         kept = _mm256_or_ps(kept, _mm256_and_ps(L.alpha_lane, _mm256_or_ps(ka, kb)));
     }
-    bool any = _mm256_movemask_ps(kept) != 0;
+    bool any = _mm256_movemask_ps(kept) != 0 || (any_full && full_kept);
     for (; x < x1; ++x)
         if (m[x] > 0) any |= paint_pixel(o + std::size_t(x) * 4, m[x], paint_v);
     return any;
