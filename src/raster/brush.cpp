@@ -254,6 +254,34 @@ bool raise_row(float* M, const float* cov, std::size_t n, float F, float V) {
     return raised;
 }
 
+// Whether V > M for any of the n values: eight at a time where AVX2 is, the same comparison.
+[[gnu::target("avx2")]] bool any_below_avx2(const float* M, std::size_t n, float V) {
+    const __m256 v = _mm256_set1_ps(V);
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256 a = _mm256_cmp_ps(v, _mm256_loadu_ps(M + i), _CMP_GT_OQ);
+        const __m256 b = _mm256_cmp_ps(v, _mm256_loadu_ps(M + i + 8), _CMP_GT_OQ);
+        const __m256 c = _mm256_cmp_ps(v, _mm256_loadu_ps(M + i + 16), _CMP_GT_OQ);
+        const __m256 d = _mm256_cmp_ps(v, _mm256_loadu_ps(M + i + 24), _CMP_GT_OQ);
+        if (_mm256_movemask_ps(_mm256_or_ps(_mm256_or_ps(a, b), _mm256_or_ps(c, d))) != 0)
+            return true;
+    }
+    for (; i + 8 <= n; i += 8)
+        if (_mm256_movemask_ps(_mm256_cmp_ps(v, _mm256_loadu_ps(M + i), _CMP_GT_OQ)) != 0)
+            return true;
+    for (; i < n; ++i)
+        if (V > M[i]) return true;
+    return false;
+}
+
+bool any_below(const float* M, std::size_t n, float V) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return any_below_avx2(M, n, V);
+    for (std::size_t i = 0; i < n; ++i)
+        if (V > M[i]) return true;
+    return false;
+}
+
 struct PlacedDab {
     BrushSample at;
     DabShape d;
@@ -306,9 +334,7 @@ void raise_masks(BrushStroke& s, std::span<const BrushSample> samples) {
                     // A row already at the opacity everywhere stays as it is, whatever the
                     // coverage.
                     const float* m = tile->data() + std::size_t(py & 255) * tile_size;
-                    bool full = true;
-                    for (std::int32_t px = x0; px < x1 && full; ++px) full = !(V > m[px & 255]);
-                    if (full) continue;
+                    if (!any_below(m + (x0 & 255), std::size_t(x1 - x0), V)) continue;
                 }
                 std::int32_t f0, f1;
                 full_span(d, dab.x, dab.y, py, f0, f1);

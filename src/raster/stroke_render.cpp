@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "common/pool.h"
 #include "raster/blend.h"
 #include "raster/kernels.h"
 #include "raster/tile_sampler.h"
+#include "raster/view_render.h"
 
 namespace raster {
 
@@ -34,12 +35,147 @@ struct ByteDab {
     const float* paint = nullptr;  // cc colour channels; none when erasing
 };
 
+// Paint of coverage S (above 0) over the 8-bit RGBA pixel at q: four channels a lane each,
+// every lane doing the float road's operations in its order (SSE rounds as scalar floats do);
+// the alpha lane's colour result is replaced by the new alpha. True when the new alpha keeps
+// the tile (the float road judges that from the float, before it is a byte).
+inline bool paint_pixel(std::uint8_t* q, float S, __m128 paint_v) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 k255 = _mm_set1_ps(255.0f), inv255 = _mm_set1_ps(1.0f / 255.0f);
+    const __m128 alpha_lane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    std::int32_t word;
+    std::memcpy(&word, q, 4);
+    const __m128i wide = _mm_unpacklo_epi16(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128()), _mm_setzero_si128());
+    const __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(wide), inv255);
+    const __m128 da = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+    // The paint's alpha is 1: as the general composite has it, S times that alpha.
+    const __m128 as = _mm_mul_ps(_mm_set1_ps(S), one);
+    const __m128 rest = _mm_sub_ps(one, as);
+    const __m128 d =
+        _mm_add_ps(_mm_mul_ps(paint_v, _mm_set1_ps(S)), _mm_mul_ps(_mm_mul_ps(v, da), rest));
+    const __m128 E = _mm_add_ps(as, _mm_mul_ps(da, rest));
+    __m128 res = _mm_and_ps(_mm_div_ps(d, E), _mm_cmpgt_ps(E, zero));
+    res = _mm_or_ps(_mm_andnot_ps(alpha_lane, res), _mm_and_ps(alpha_lane, E));
+    __m128 t = _mm_add_ps(_mm_mul_ps(res, k255), half);
+    t = _mm_min_ps(_mm_max_ps(t, zero), k255);
+    __m128i b = _mm_cvttps_epi32(t);
+    b = _mm_packs_epi32(b, b);
+    word = _mm_cvtsi128_si32(_mm_packus_epi16(b, b));
+    std::memcpy(q, &word, 4);
+    return !(_mm_cvtss_f32(E) <= default_tolerance);
+}
+
+// paint_pixel for two pixels, one in each half: the same operations lane by lane.
+struct PaintLanes {
+    __m256 zero, one, half, k255, inv255, alpha_lane, paint;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i paint_two_avx2(const PaintLanes& L,
+                                                                          __m128i bytes, __m256 S,
+                                                                          __m256& E) {
+    const __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), L.inv255);
+    const __m256 da = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256 as = _mm256_mul_ps(S, L.one);
+    const __m256 rest = _mm256_sub_ps(L.one, as);
+    const __m256 d =
+        _mm256_add_ps(_mm256_mul_ps(L.paint, S), _mm256_mul_ps(_mm256_mul_ps(v, da), rest));
+    E = _mm256_add_ps(as, _mm256_mul_ps(da, rest));
+    __m256 res = _mm256_and_ps(_mm256_div_ps(d, E), _mm256_cmp_ps(E, L.zero, _CMP_GT_OQ));
+    res = _mm256_or_ps(_mm256_andnot_ps(L.alpha_lane, res), _mm256_and_ps(L.alpha_lane, E));
+    __m256 t = _mm256_add_ps(_mm256_mul_ps(res, L.k255), L.half);
+    t = _mm256_min_ps(_mm256_max_ps(t, L.zero), L.k255);
+    return _mm256_cvttps_epi32(t);
+}
+
+// The pixels [x0, x1) of a row of paint, four at a time: those whose mask is not above 0 keep
+// their bytes. True when any worked pixel keeps the tile.
+[[gnu::target("avx2")]] bool paint_row_avx2(const float* m, std::uint8_t* o, int x0, int x1,
+                                            __m128 paint_v) {
+    PaintLanes L;
+    L.zero = _mm256_setzero_ps(), L.one = _mm256_set1_ps(1.0f), L.half = _mm256_set1_ps(0.5f);
+    L.k255 = _mm256_set1_ps(255.0f), L.inv255 = _mm256_set1_ps(1.0f / 255.0f);
+    L.alpha_lane = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    L.paint = _mm256_set_m128(paint_v, paint_v);
+    const __m256 tolerance = _mm256_set1_ps(default_tolerance);
+    const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    // Under full coverage the old pixel drops out of the float road's operations altogether
+    // (times 1 - 1, an exact 0, for bytes are finite): every such pixel becomes the same four
+    // bytes, worked out once here by that very road.
+    std::uint8_t full[4] = {};
+    bool full_kept = paint_pixel(full, 1.0f, paint_v), any_full = false;
+    std::int32_t full_word;
+    std::memcpy(&full_word, full, 4);
+    const __m128i full4 = _mm_set1_epi32(full_word);
+    const __m128 one4 = _mm_set1_ps(1.0f);
+    __m256 kept = L.zero;
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const __m128 s4 = _mm_loadu_ps(m + x);
+        std::uint8_t* q = o + std::size_t(x) * 4;
+        if (_mm_movemask_ps(_mm_cmpeq_ps(s4, one4)) == 15) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), full4);
+            any_full = true;
+            continue;
+        }
+        const __m128 worked = _mm_cmpgt_ps(s4, _mm_setzero_ps());
+        if (_mm_movemask_ps(worked) == 0) continue;
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m256 s8 = _mm256_castps128_ps256(s4);
+        const __m256 Sa = _mm256_permutevar8x32_ps(s8, first);
+        const __m256 Sb = _mm256_permutevar8x32_ps(s8, second);
+        __m256 Ea, Eb;
+        const __m256i a = paint_two_avx2(L, before, Sa, Ea);
+        const __m256i b = paint_two_avx2(L, _mm_srli_si128(before, 8), Sb, Eb);
+        const __m128i wa =
+            _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+        const __m128i wb =
+            _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+        const __m128i after = _mm_packus_epi16(wa, wb);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q),
+                         _mm_blendv_epi8(before, after, _mm_castps_si128(worked)));
+        // The float road's test, !(E <= tolerance), on the worked pixels' alpha lanes.
+        const __m256 ka = _mm256_and_ps(_mm256_cmp_ps(Ea, tolerance, _CMP_NLE_UQ),
+                                        _mm256_cmp_ps(Sa, L.zero, _CMP_GT_OQ));
+        const __m256 kb = _mm256_and_ps(_mm256_cmp_ps(Eb, tolerance, _CMP_NLE_UQ),
+                                        _mm256_cmp_ps(Sb, L.zero, _CMP_GT_OQ));
+        kept = _mm256_or_ps(kept, _mm256_and_ps(L.alpha_lane, _mm256_or_ps(ka, kb)));
+    }
+    bool any = _mm256_movemask_ps(kept) != 0 || (any_full && full_kept);
+    for (; x < x1; ++x)
+        if (m[x] > 0) any |= paint_pixel(o + std::size_t(x) * 4, m[x], paint_v);
+    return any;
+}
+
+bool paint_row(const float* m, std::uint8_t* o, int x0, int x1, __m128 paint_v) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return paint_row_avx2(m, o, x0, x1, paint_v);
+    bool any = false;
+    for (int x = x0; x < x1; ++x)
+        if (m[x] > 0) any |= paint_pixel(o + std::size_t(x) * 4, m[x], paint_v);
+    return any;
+}
+
+// Whether every alpha byte of an RGBA tile is 255.
+bool all_opaque(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t all = ~std::uint64_t(0);
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        all &= w;
+    }
+    constexpr std::uint64_t alphas = 0xFF000000FF000000ull;  // bytes 3 and 7, little-endian
+    return (all & alphas) == alphas;
+}
+
 // The road for the strokes painted most: paint of the normal blend mode or the eraser on an
 // 8-bit RGBA layer, without a selection. It takes the bytes of the snapshot and the target as
 // they are and works out only the pixels the mask covers, with the very float operations of
 // the float road below in the same order, so each pixel comes out as that road makes it; the
 // others are copied, for a byte read as a float and written back is that byte. False when the
-// tile is not of that kind (a part tile, another depth...), and the float road makes it.
+// tile is not of that kind (a part tile, another depth...), and the float road makes it. The
+// tile made knows whether it is opaque, which the view's first level asks of every tile.
 bool dab_tile_bytes(const TiledImage& target, const BrushStroke& s, const ByteDab& dab, TileKey key,
                     const Rect& part, const std::vector<float>& mask, TileRef& made) {
     const Rect tr = key.rect();
@@ -64,77 +200,66 @@ bool dab_tile_bytes(const TiledImage& target, const BrushStroke& s, const ByteDa
     const int px0 = part.x0 - tr.x0, px1 = part.x1 - tr.x0;
     const int py0 = part.y0 - tr.y0, py1 = part.y1 - tr.y0;
     constexpr std::size_t row_bytes = std::size_t(tile_size) * 4;
-    SampleBuffer sb(SampleDepth::u8, count);
-    std::uint8_t* out = sb.u8().data();
     // Rows and columns outside the part stay as the target holds them, the part starts from
-    // the snapshot; a missing tile reads as zeros (the default of both).
-    const auto lay = [&](std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
-        if (from)
-            std::memcpy(to, from, n);
-        else
-            std::memset(to, 0, n);
-    };
-    if (whole) {
-        lay(out, snap, count);
-    } else {
-        lay(out, cur, count);
+    // the snapshot; a missing tile reads as zeros (the default of both). The bytes are copied
+    // in rather than laid over zeros first.
+    SampleBuffer sb;
+    std::vector<std::uint8_t>& bytes = sb.u8();
+    const std::uint8_t* base = whole ? snap : cur;
+    if (base)
+        bytes.assign(base, base + count);
+    else
+        bytes.assign(count, 0);
+    std::uint8_t* out = bytes.data();
+    if (!whole) {
         const std::size_t at = std::size_t(px0) * 4, n = std::size_t(px1 - px0) * 4;
         for (int y = py0; y < py1; ++y) {
             const std::size_t row = std::size_t(y) * row_bytes + at;
-            lay(out + row, snap ? snap + row : nullptr, n);
+            if (snap)
+                std::memcpy(out + row, snap + row, n);
+            else
+                std::memset(out + row, 0, n);
         }
     }
     const float* paint = dab.paint;
     // The float road judges a tile empty from its floats, before they are bytes: a worked
     // pixel whose alpha rounds to byte 0 may still keep the tile.
     bool kept = false;
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
-    const __m128 k255 = _mm_set1_ps(255.0f), inv255 = _mm_set1_ps(1.0f / 255.0f);
-    const __m128i zero_i = _mm_setzero_si128();
-    const __m128 alpha_lane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-    const __m128 paint_v = paint ? _mm_setr_ps(paint[0], paint[1], paint[2], 0.0f) : zero;
+    const __m128 paint_v =
+        paint ? _mm_setr_ps(paint[0], paint[1], paint[2], 0.0f) : _mm_setzero_ps();
     for (int y = py0; y < py1; ++y) {
         const float* m = mask.data() + std::size_t(y) * tile_size;
         std::uint8_t* o = out + std::size_t(y) * row_bytes;
+        if (paint) {
+            kept |= paint_row(m, o, px0, px1, paint_v);
+            continue;
+        }
         for (int x = px0; x < px1; ++x) {
             const float S = m[x];
             if (!(S > 0)) continue;
             std::uint8_t* q = o + std::size_t(x) * 4;
-            if (!paint) {
-                const float a = u8_to_float(q[3]) * (1.0f - S);
-                kept |= !(a <= default_tolerance);
-                q[3] = float_to_u8(a);
-                continue;
-            }
-            // Four channels a lane each: every lane does the scalar road's float operations
-            // in its order (SSE rounds as scalar floats do); the alpha lane's colour result
-            // is replaced by the new alpha.
-            std::int32_t word;
-            std::memcpy(&word, q, 4);
-            const __m128i wide =
-                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero_i), zero_i);
-            const __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(wide), inv255);
-            const __m128 da = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-            // The paint's alpha is 1: as the general composite has it, S times that alpha.
-            const __m128 as = _mm_mul_ps(_mm_set1_ps(S), one);
-            const __m128 rest = _mm_sub_ps(one, as);
-            const __m128 d = _mm_add_ps(_mm_mul_ps(paint_v, _mm_set1_ps(S)),
-                                        _mm_mul_ps(_mm_mul_ps(v, da), rest));
-            const __m128 E = _mm_add_ps(as, _mm_mul_ps(da, rest));
-            __m128 res = _mm_and_ps(_mm_div_ps(d, E), _mm_cmpgt_ps(E, zero));
-            res = _mm_or_ps(_mm_andnot_ps(alpha_lane, res), _mm_and_ps(alpha_lane, E));
-            __m128 t = _mm_add_ps(_mm_mul_ps(res, k255), half);
-            t = _mm_min_ps(_mm_max_ps(t, zero), k255);
-            __m128i b = _mm_cvttps_epi32(t);
-            b = _mm_packs_epi32(b, b);
-            word = _mm_cvtsi128_si32(_mm_packus_epi16(b, b));
-            std::memcpy(q, &word, 4);
-            const float e = _mm_cvtss_f32(E);
-            kept |= !(e <= default_tolerance);
+            const float a = u8_to_float(q[3]) * (1.0f - S);
+            kept |= !(a <= default_tolerance);
+            q[3] = float_to_u8(a);
         }
     }
     for (std::size_t i = 3; i < count && !kept; i += 4) kept = out[i] != 0;
-    made = kept ? Tile::make(target.pool(), std::move(sb)) : nullptr;
+    if (!kept) {
+        made = nullptr;
+        return true;
+    }
+    const bool opaque = all_opaque(out, count);
+    // An opaque tile is shown from its own bytes, and its shrunk copy is worked out here, while
+    // they are at hand, for the view's next level.
+    Tile::Half8 half;
+    if (opaque) {
+        auto h = std::make_shared<std::vector<std::uint8_t>>(count / 4);
+        shrink_view_quarter(out, h->data(), tile_size / 2);
+        half = std::move(h);
+    }
+    made = Tile::make(target.pool(), std::move(sb));
+    made->note_opaque8(opaque);
+    if (half) made->keep_half8(std::move(half));
     return true;
 }
 
@@ -315,7 +440,23 @@ common::Status<RasterOpError> render_brush_dabs(TiledImage& target, const BrushS
     return common::ok();
 }
 
+namespace {
+
+// The stroke's tiles give up the shrunk copies they carried for the view while it painted.
+void drop_halves(const TiledImage& target, const Rect& rect) {
+    for (const TileKey key : TiledImage::tiles_in_rect(rect))
+        if (const TileRef t = target.tile(key)) t->keep_half8(nullptr);
+}
+
+}  // namespace
+
 common::Result<Rect, RasterOpError> finish_brush_stroke(TiledImage& target, BrushStroke&& s) {
+    const Rect whole = s.stroke_rect;
+    struct Drop {
+        const TiledImage& target;
+        const Rect& rect;
+        ~Drop() { drop_halves(target, rect); }
+    } drop{target, whole};
     BrushStroke stroke = std::move(s);
     stroke.pending_rect = {};
     const Rect sr = stroke.stroke_rect;

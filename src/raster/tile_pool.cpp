@@ -327,6 +327,7 @@ void TilePool::evict_tiles_to_scratch() {
             tile->extent_ = Tile::Extent{offset, std::uint64_t(n)};
         }
         tile->samples_.reset();
+        tile->half8_.store(nullptr);
         resident_.fetch_sub(tile->size_bytes_);
     }
     evictors_.fetch_sub(1);

@@ -74,6 +74,21 @@ class Tile {
     bool resident() const;
     bool has_scratch_extent() const;
     std::uint64_t last_use() const { return last_use_.load(std::memory_order_relaxed); }
+    // Whether every fourth byte of an 8-bit tile's 4-sample pixels is 255 (each pixel opaque),
+    // once someone has worked it out: the samples never change, so the answer holds for the
+    // tile's life and a reader that needs it need not scan the tile again.
+    enum class Opaque8 : std::uint8_t { unknown, yes, no };
+    Opaque8 opaque8() const { return Opaque8(opaque8_.load(std::memory_order_relaxed)); }
+    void note_opaque8(bool yes) const {
+        opaque8_.store(std::uint8_t(yes ? Opaque8::yes : Opaque8::no), std::memory_order_relaxed);
+    }
+    // The tile's 8-bit RGBA square shrunk to half its side by the view's 2 x 2 box, when the
+    // tile's maker worked it out while the bytes were at hand (a brush stroke does, for the
+    // view's second level); none else. Kept in memory only while the tile is, and given up
+    // when the stroke that made it ends.
+    using Half8 = std::shared_ptr<const std::vector<std::uint8_t>>;
+    Half8 half8() const { return half8_.load(); }
+    void keep_half8(Half8 half) const { half8_.store(std::move(half)); }
 
     Tile(const Tile&) = delete;
     Tile& operator=(const Tile&) = delete;
@@ -100,6 +115,8 @@ class Tile {
     std::uint64_t sample_count_;
     std::uint64_t size_bytes_;
     mutable std::atomic<std::uint64_t> last_use_{0};
+    mutable std::atomic<std::uint8_t> opaque8_{0};
+    mutable std::atomic<Half8> half8_;
     mutable std::mutex lock_;
     mutable std::optional<Extent> extent_;
     mutable std::shared_ptr<const SampleBuffer> samples_;

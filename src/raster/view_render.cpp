@@ -85,20 +85,51 @@ std::optional<ViewTile> opaque_layer_tile(const Document& doc, std::int32_t col,
     if (!t || (t->part() && !t->part()->whole_opaque()) || t->lost()) return std::nullopt;
     const std::shared_ptr<const SampleBuffer> samples = t->load();
     if (!samples || samples->size() != view_tile_bytes || t->lost()) return std::nullopt;
-    const std::uint8_t* p = samples->u8().data();
-    // Every alpha byte 255, two pixels a word at a time: a byte at a time this scan cost as
-    // much as shrinking the tile.
-    std::uint64_t all = ~std::uint64_t(0);
-    for (std::size_t i = 0; i < view_tile_bytes; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        all &= w;
+    // Every alpha byte 255, worked out once a tile (the painted ones come knowing it), two
+    // pixels a word at a time: a byte at a time this scan cost as much as shrinking the tile.
+    Tile::Opaque8 opaque = t->opaque8();
+    if (opaque == Tile::Opaque8::unknown) {
+        const std::uint8_t* p = samples->u8().data();
+        std::uint64_t all = ~std::uint64_t(0);
+        for (std::size_t i = 0; i < view_tile_bytes; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            all &= w;
+        }
+        constexpr std::uint64_t alphas = 0xFF000000FF000000ull;  // bytes 3 and 7, little-endian
+        const bool yes = (all & alphas) == alphas;
+        if (!t->lost()) t->note_opaque8(yes);
+        opaque = yes ? Tile::Opaque8::yes : Tile::Opaque8::no;
     }
-    constexpr std::uint64_t alphas = 0xFF000000FF000000ull;  // bytes 3 and 7, little-endian
-    if ((all & alphas) != alphas) return std::nullopt;
+    if (opaque != Tile::Opaque8::yes) return std::nullopt;
     // The layer's own bytes, shared rather than copied: a tile's samples never change, and a
     // big dab would otherwise copy hundreds of them on every event only to shrink them.
     return ViewTile(samples, &samples->u8());
+}
+
+// The half-size copy a level 0 tile of opaque_layer_tile's kind came with, none when it has
+// none or is not of that kind (then the tile is made and shrunk as any other).
+Tile::Half8 opaque_layer_half(const Document& doc, std::int32_t col, std::int32_t row,
+                              const ViewRenderOptions& options) {
+    if (options.channel || doc.profile || options.display_profile) return nullptr;
+    if (doc.mode != ColourMode::rgb || doc.layers.size() != 1) return nullptr;
+    const Layer& l = doc.layers[0];
+    if (!std::holds_alternative<PixelContent>(l.kind) || !l.visible || l.clipped ||
+        l.opacity != 1.0f || l.fill_opacity != 1.0f || l.blend != BlendMode::normal || l.mask ||
+        l.vector_mask)
+        return nullptr;
+    const TiledImage* img = l.content_image();
+    if (!img || img->depth() != SampleDepth::u8 || img->mode() != ColourMode::rgb ||
+        img->extra_channels() != 1)
+        return nullptr;
+    if (col < 0 || row < 0 || std::int64_t(col + 1) * 256 > std::int64_t(doc.width) ||
+        std::int64_t(row + 1) * 256 > std::int64_t(doc.height))
+        return nullptr;
+    const TileRef t = img->tile({col, row});
+    if (!t || t->part() || t->lost() || t->opaque8() != Tile::Opaque8::yes) return nullptr;
+    Tile::Half8 half = t->half8();
+    if (!half || half->size() != view_tile_bytes / 4) return nullptr;
+    return half;
 }
 
 ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, std::int32_t row,
@@ -197,12 +228,9 @@ ViewTile render_level0(ViewCache& cache, const Document& doc, std::int32_t col, 
     return out;
 }
 
-// The tile one level up from its four quarters; with `keep`, the quarters whose bit is set in
-// `keep_mask` are copied from it instead (a 2 x 2 box filter reads no pixel across a quarter).
-ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr,
-                    std::uint8_t keep_mask = 0) {
-    auto out = keep ? std::make_shared<std::vector<std::uint8_t>>(*keep)
-                    : std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
+}  // namespace
+
+void shrink_view_quarter(const std::uint8_t* s, std::uint8_t* out, std::size_t out_stride) {
     const __m128i z = _mm_setzero_si128(), two = _mm_set1_epi16(2);
     // The four bytes of each channel summed in 16 bits (at most 1022), two output pixels
     // from a pair of 16-byte rows.
@@ -215,18 +243,36 @@ ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr,
                                                _mm_add_epi16(hi, _mm_srli_si128(hi, 8)));
         return _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
     };
+    for (std::size_t y = 0; y < 128; ++y) {
+        const std::uint8_t* a = s + (2 * y) * 256 * 4;
+        const std::uint8_t* b = a + 256 * 4;
+        std::uint8_t* d = out + y * out_stride * 4;
+        for (std::size_t x = 0; x < 128; x += 4, a += 32, b += 32, d += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_packus_epi16(two_pixels(a, b), two_pixels(a + 16, b + 16)));
+    }
+}
+
+namespace {
+
+// The tile one level up from its four quarters; with `keep`, the quarters whose bit is set in
+// `keep_mask` are copied from it instead (a 2 x 2 box filter reads no pixel across a quarter).
+// A quarter with a half already shrunk is copied from that.
+ViewTile downsample(const ViewTile q[4], const ViewTile& keep = nullptr, std::uint8_t keep_mask = 0,
+                    const Tile::Half8* halves = nullptr) {
+    auto out = keep ? std::make_shared<std::vector<std::uint8_t>>(*keep)
+                    : std::make_shared<std::vector<std::uint8_t>>(view_tile_bytes, 0);
     for (int quarter = 0; quarter < 4; ++quarter) {
         if (keep && (keep_mask >> quarter) & 1) continue;
-        const std::uint8_t* s = q[quarter]->data();
         const std::size_t ox = (quarter & 1) * 128, oy = (quarter >> 1) * 128;
-        for (std::size_t y = 0; y < 128; ++y) {
-            const std::uint8_t* a = s + (2 * y) * 256 * 4;
-            const std::uint8_t* b = a + 256 * 4;
-            std::uint8_t* d = out->data() + ((oy + y) * 256 + ox) * 4;
-            for (std::size_t x = 0; x < 128; x += 4, a += 32, b += 32, d += 16)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                                 _mm_packus_epi16(two_pixels(a, b), two_pixels(a + 16, b + 16)));
+        std::uint8_t* d = out->data() + (oy * 256 + ox) * 4;
+        if (halves && halves[quarter]) {
+            const std::uint8_t* h = halves[quarter]->data();
+            for (std::size_t y = 0; y < 128; ++y)
+                std::memcpy(d + y * 256 * 4, h + y * 128 * 4, 128 * 4);
+            continue;
         }
+        shrink_view_quarter(q[quarter]->data(), d, 256);
     }
     return out;
 }
@@ -266,12 +312,23 @@ ViewTile LevelTileFetch::make(ViewCache& cache, const Document& doc, std::uint64
         for (std::size_t i = 0; i < 4; ++i)
             if (!((clean >> i) & 1)) redraw[n++] = i;
         ViewTile q[4];
+        Tile::Half8 halves[4];
+        // On the second level a quarter painted by a stroke comes shrunk already: the stroke
+        // shrank it while its bytes were at hand, and reading it here is a quarter of the
+        // memory traffic of shrinking the layer's tile again.
+        if (level == 1)
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t i = redraw[j];
+                halves[i] = opaque_layer_half(doc, 2 * col + std::int32_t(i & 1),
+                                              2 * row + std::int32_t(i >> 1), options);
+            }
         common::parallel_for(n, [&](std::size_t j) {
             const std::size_t i = redraw[j];
+            if (halves[i]) return;
             q[i] = make(cache, doc, stamp, level - 1, 2 * col + std::int32_t(i & 1),
                         2 * row + std::int32_t(i >> 1), options, keep_from);
         });
-        tile = clean ? downsample(q, old->tile, clean) : downsample(q);
+        tile = clean ? downsample(q, old->tile, clean, halves) : downsample(q, nullptr, 0, halves);
     }
     if (level >= keep_from)
         cache.store(key, tile, stamp);

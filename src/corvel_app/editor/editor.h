@@ -226,20 +226,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // The pixels the sampling tools read: the active layer's store, or the composite with
     // sample_all_layers or a layer without pixels; none without a tab.
     std::optional<raster::TiledImage> sample_source() const;
-    // Paint strokes: the press starts one (or refuses with a toast), the moves advance it, the
-    // release commits one step labelled by the tool.
-    void begin_stroke(PicturePoint at, bool alt);
-    void quick_mask_stroke_start(PicturePoint at, bool alt);
-    void refresh_stroke_area(BrushStroke& stroke);
-    void finish_stroke(BrushStroke stroke);
+    // Paint strokes: corvel_app/editor/paint_stroke.h.
     // Every change of the selection: one step through the tab; none removes the selection.
     void apply_selection_change(std::string label, std::optional<Selection> selection);
     // Combines a new shape with the selection by `mode` (feathered for the marquee, lasso and
     // polygon tools) and applies it as "Select".
     void commit_selection(Selection shape, std::uint8_t mode);
     void wand_select_at(PicturePoint at, std::uint8_t mode);
-    void paint_selection_dab(PicturePoint at);
-    void commit_painted_selection(BrushStroke stroke);
     void add_polygon_point(PicturePoint at, bool double_click);
     void close_polygon_selection();
     // The picture rectangle of the document on show; empty without one.

@@ -5,6 +5,7 @@
 
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/masks.h"
@@ -195,12 +196,12 @@ raster::TiledImage stroke_source(tools::StrokePaint paint, const raster::TiledIm
 
 }  // namespace
 
-void Editor::begin_stroke(PicturePoint at, bool alt) {
-    Tab* tab = current_tab();
+void begin_stroke(Editor& e, PicturePoint at, bool alt) {
+    Editor::Tab* tab = e.current_tab();
     if (!tab) return;
     const auto& t = l10n::canvas_tools();
     if (!tab->active_layer) {
-        show_refusal(*this, l10n::edit().choose_layer_first);
+        show_refusal(e, l10n::edit().choose_layer_first);
         return;
     }
     const std::uint32_t id = *tab->active_layer;
@@ -208,21 +209,21 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     const raster::Document history = tab->history_source.shallow_clone();
     const raster::Layer* layer = raster::find_layer_by_id(working, id);
     if (!layer) {
-        show_refusal(*this, l10n::edit().choose_layer_first);
+        show_refusal(e, l10n::edit().choose_layer_first);
         return;
     }
-    const ToolSetup setup = tool_setup(*this, tool_state().tool());
-    raster::BrushStroke b = engine_stroke(*this, setup);
+    const ToolSetup setup = tool_setup(e, e.tool_state().tool());
+    raster::BrushStroke b = engine_stroke(e, setup);
     const std::vector<float> colour =
-        actions::mode_colours(working, triple(tool_state().main_colour()),
-                              triple(tool_state().second_colour()))
+        actions::mode_colours(working, triple(e.tool_state().main_colour()),
+                              triple(e.tool_state().second_colour()))
             .main;
     bool into_mask = tab->mask_editing;
-    if (!into_mask && tool_is(tool_state().tool(), tools::kind::masks) &&
+    if (!into_mask && tool_is(e.tool_state().tool(), tools::kind::masks) &&
         is_settings_layer(*layer)) {
         if (!layer->mask) {
             if (auto r = ops::add_layer_mask(working, id, ops::RevealAll{}); !r) {
-                show_refusal(*this, ops::edit_refusal_text(r.error()));
+                show_refusal(e, ops::edit_refusal_text(r.error()));
                 return;
             }
             layer = raster::find_layer_by_id(working, id);
@@ -234,7 +235,7 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     std::uint32_t target_id = id;
     bool spot = false;
     using Paint = tools::StrokePaint;
-    const tools::StrokeTraits& paints = tools::traits(tool_state().tool()).stroke;
+    const tools::StrokeTraits& paints = tools::traits(e.tool_state().tool()).stroke;
     switch (paints.paint) {
         case Paint::spot_mark: {
             raster::Layer mark =
@@ -247,21 +248,22 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
             break;
         }
         case Paint::clone: {
-            const std::optional<tools::ToolState::Pixel> clone_source = tool_state().clone_source();
+            const std::optional<tools::ToolState::Pixel> clone_source =
+                e.tool_state().clone_source();
             if (!clone_source) {
-                show_toast(*this, {std::string(t.clone_hint), false, {}, {}});
+                show_toast(e, {std::string(t.clone_hint), false, {}, {}});
                 return;
             }
             std::pair<std::int32_t, std::int32_t> off;
-            if (tool_settings().clone_aligned && tool_state().clone_offset())
-                off = *tool_state().clone_offset();
+            if (e.tool_settings().clone_aligned && e.tool_state().clone_offset())
+                off = *e.tool_state().clone_offset();
             else
                 off = {raster::sat_add(clone_source->first, -floor_i32(at.x)),
                        raster::sat_add(clone_source->second, -floor_i32(at.y))};
-            tool_state().set_clone_offset(off);
+            e.tool_state().set_clone_offset(off);
             b.mode = raster::BrushClone{
                 off.first, off.second,
-                ops::layer_pixels_or_merged(working, id, tool_settings().sample_all_layers)};
+                ops::layer_pixels_or_merged(working, id, e.tool_settings().sample_all_layers)};
             break;
         }
         case Paint::erase:
@@ -278,8 +280,8 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
             break;
         }
         case Paint::smudge:
-            b.mode =
-                raster::BrushSmudge{std::clamp(tool_settings().brush_strength, 0.0f, 100.0f) / 100};
+            b.mode = raster::BrushSmudge{
+                std::clamp(e.tool_settings().brush_strength, 0.0f, 100.0f) / 100};
             break;
         case Paint::replace_colour:
         case Paint::soften:
@@ -288,16 +290,16 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
         case Paint::darken:
         case Paint::colour_strength: {
             if (!store) {
-                show_refusal(*this, l10n::edit().drawn_from_settings);
+                show_refusal(e, l10n::edit().drawn_from_settings);
                 return;
             }
             b.mode = raster::BrushClone{
-                0, 0, stroke_source(paints.paint, *store, colour, working.mode, tool_settings())};
+                0, 0, stroke_source(paints.paint, *store, colour, working.mode, e.tool_settings())};
             break;
         }
         case Paint::colour:
             // Into a mask, the colour's lightness (Alt: white).
-            if (into_mask && tool_is(tool_state().tool(), tools::kind::masks))
+            if (into_mask && tool_is(e.tool_state().tool(), tools::kind::masks))
                 b.mode =
                     raster::BrushPaint{{alt ? 1.0f : std::clamp(luminance(colour), 0.0f, 1.0f)}};
             else
@@ -306,11 +308,11 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     }
     auto target = ops::paint_target(working, target_id, into_mask && !spot);
     if (!target) {
-        show_refusal(*this, ops::edit_refusal_text(target.error()));
+        show_refusal(e, ops::edit_refusal_text(target.error()));
         return;
     }
     if (paints.like_first_colour && store && !into_mask)
-        b.selection = background_eraser_limit(*store, working.mode, at, tool_settings().tolerance,
+        b.selection = background_eraser_limit(*store, working.mode, at, e.tool_settings().tolerance,
                                               picture, tab->selection);
     else if (tab->selection)
         b.selection = *tab->selection;
@@ -324,26 +326,26 @@ void Editor::begin_stroke(PicturePoint at, bool alt) {
     stroke->layer_id = target_id;
     stroke->into_mask = into_mask && !spot;
     stroke->spot_mark = spot;
-    raster::brush_stroke_advance(stroke->engine, {at.x, at.y, pen_pressure(*this)});
-    refresh_stroke_area(*stroke);
-    gesture = PointerGesture{PaintStroke{std::move(stroke)}};
-    gesture_active = true;
+    raster::brush_stroke_advance(stroke->engine, {at.x, at.y, pen_pressure(e)});
+    refresh_stroke_area(e, *stroke);
+    e.gesture = PointerGesture{PaintStroke{std::move(stroke)}};
+    e.gesture_active = true;
 }
 
-void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
-    update_quick_mask_overlay(*this);
-    if (!canvas_show->quick_mask_overlay) return;
-    if (!tool_is(tool_state().tool(), tools::kind::masks)) {
-        show_toast(*this, {std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
+void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt) {
+    update_quick_mask_overlay(e);
+    if (!e.canvas_show->quick_mask_overlay) return;
+    if (!tool_is(e.tool_state().tool(), tools::kind::masks)) {
+        show_toast(e, {std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return;
     }
-    const QuickMaskOverlay& overlay = *canvas_show->quick_mask_overlay;
+    const QuickMaskOverlay& overlay = *e.canvas_show->quick_mask_overlay;
     const raster::Document& shown = overlay.document;
     float value = 0;
-    if (tools::traits(tool_state().tool()).stroke.paint != tools::StrokePaint::erase) {
+    if (tools::traits(e.tool_state().tool()).stroke.paint != tools::StrokePaint::erase) {
         const std::vector<float> colour =
-            actions::mode_colours(shown, triple(tool_state().main_colour()),
-                                  triple(tool_state().second_colour()))
+            actions::mode_colours(shown, triple(e.tool_state().main_colour()),
+                                  triple(e.tool_state().second_colour()))
                 .main;
         value = 1 - std::clamp(luminance(colour), 0.0f, 1.0f);
     }
@@ -351,8 +353,8 @@ void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     raster::Document working = shown.shallow_clone();
     raster::Layer* layer = working.layer_by_id_mut(overlay.layer_id);
     if (!layer || layer->locks.all || !layer->mask) return;
-    ToolSetup setup = tool_setup(*this, tool_state().tool());
-    raster::BrushStroke b = engine_stroke(*this, setup);
+    ToolSetup setup = tool_setup(e, e.tool_state().tool());
+    raster::BrushStroke b = engine_stroke(e, setup);
     b.mode = raster::BrushPaint{{value}};
     b.snapshot = layer->mask->image;
     auto stroke = std::make_unique<BrushStroke>();
@@ -363,9 +365,9 @@ void Editor::quick_mask_stroke_start(PicturePoint at, bool alt) {
     stroke->into_mask = true;
     stroke->quick_mask = true;
     raster::brush_stroke_advance(stroke->engine, {at.x, at.y, 1.0f});
-    refresh_stroke_area(*stroke);
-    gesture = PointerGesture{PaintStroke{std::move(stroke)}};
-    gesture_active = true;
+    refresh_stroke_area(e, *stroke);
+    e.gesture = PointerGesture{PaintStroke{std::move(stroke)}};
+    e.gesture_active = true;
 }
 
 namespace {
@@ -385,17 +387,17 @@ void Editor::show_working_document(const raster::Document& doc, std::optional<In
     show_shared_document(std::make_shared<const raster::Document>(doc.shallow_clone()), changed);
 }
 
-void Editor::refresh_stroke_area(BrushStroke& s) {
+void refresh_stroke_area(Editor& e, BrushStroke& s) {
     const IntRect pending = s.engine.pending_rect;
     s.engine.pending_rect = {};
     if (raster::TiledImage* target = stroke_target(s)) {
         if (!pending.empty()) (void)raster::render_brush_dabs(*target, s.engine, pending);
     }
-    show_working_document(s.working, pending);
+    e.show_working_document(s.working, pending);
 }
 
-void Editor::finish_stroke(BrushStroke s) {
-    Tab* tab = current_tab();
+void finish_stroke(Editor& e, BrushStroke s) {
+    Editor::Tab* tab = e.current_tab();
     raster::TiledImage* target = stroke_target(s);
     IntRect bounds{};
     if (target) {
@@ -407,30 +409,30 @@ void Editor::finish_stroke(BrushStroke s) {
     const IntRect picture{0, 0, std::int32_t(doc.width), std::int32_t(doc.height)};
     if (s.spot_mark) {
         const raster::Layer* mark = raster::find_layer_by_id(s.working, s.layer_id);
-        if (services().canvas) services().canvas->drop_drawn_tiles();
+        if (e.services().canvas) e.services().canvas->drop_drawn_tiles();
         if (!mark || !mark->content_image() || !tab->active_layer) {
-            refresh_canvas(std::nullopt);
+            e.refresh_canvas(std::nullopt);
             return;
         }
         raster::TiledImage marks = mark->content_image()->alpha_mask();
         raster::Document filled = tab->document().shallow_clone();
         auto grown = raster::expand_selection(marks, 2, picture);
         if (!grown) {
-            refresh_canvas(std::nullopt);
+            e.refresh_canvas(std::nullopt);
             return;
         }
         auto r = ops::fill_from_surroundings(filled, *tab->active_layer, &*grown);
         if (!r) {
-            show_refusal(*this, ops::edit_refusal_text(r.error()));
-            refresh_canvas(std::nullopt);
+            show_refusal(e, ops::edit_refusal_text(r.error()));
+            e.refresh_canvas(std::nullopt);
             return;
         }
         if (r->empty()) {
-            refresh_canvas(std::nullopt);
+            e.refresh_canvas(std::nullopt);
             return;
         }
-        preview_document.reset();
-        commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection}, *r);
+        e.preview_document.reset();
+        e.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection}, *r);
         return;
     }
     IntRect clamped = bounds.intersect(picture);
@@ -442,9 +444,9 @@ void Editor::finish_stroke(BrushStroke s) {
         if (clamped.empty()) outside = t.outside_selection;
     }
     if (outside) {
-        if (services().canvas) services().canvas->drop_drawn_tiles();
-        refresh_canvas(std::nullopt);
-        show_toast(*this, {std::string(*outside), false, {}, {}});
+        if (e.services().canvas) e.services().canvas->drop_drawn_tiles();
+        e.refresh_canvas(std::nullopt);
+        show_toast(e, {std::string(*outside), false, {}, {}});
         return;
     }
     std::optional<std::string> notice;
@@ -464,9 +466,9 @@ void Editor::finish_stroke(BrushStroke s) {
         }
     }
     const bool masked = tab->mask_editing;
-    commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
-    if (notice) show_toast(*this, {*notice, false, {}, {}});
-    const tools::StrokeTraits& done = tools::traits(tool_state().tool()).stroke;
+    e.commit_document(s.label, std::move(s.working), {tab->active_layer, tab->selection}, bounds);
+    if (notice) show_toast(e, {*notice, false, {}, {}});
+    const tools::StrokeTraits& done = tools::traits(e.tool_state().tool()).stroke;
     if (!done.lesson.empty() && (masked || !done.lesson_in_mask_only))
         shell::learn::report_lesson_event(done.lesson);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/canvas_tool_texts.h"
@@ -150,20 +151,20 @@ Selection selection_dab(const raster::TiledImage& src, const IntRect& picture, d
 
 }  // namespace
 
-void Editor::paint_selection_dab(PicturePoint at) {
-    auto* drag = gesture ? std::get_if<SelectionPaintDrag>(&*gesture) : nullptr;
+void paint_selection_dab(Editor& e, PicturePoint at) {
+    auto* drag = e.gesture ? std::get_if<SelectionPaintDrag>(&*e.gesture) : nullptr;
     if (!drag) return;
-    std::optional<raster::TiledImage> src = sample_source();
-    const IntRect picture = shown_picture_rect();
+    std::optional<raster::TiledImage> src = e.sample_source();
+    const IntRect picture = e.shown_picture_rect();
     if (!src || picture.empty()) return;
-    const Selection dab = selection_dab(*src, picture, tool_settings().brush_size, at);
+    const Selection dab = selection_dab(*src, picture, e.tool_settings().brush_size, at);
     drag->live = raster::combine_selection(
         drag->live, dab, drag->shrink ? raster::SelectionOp::subtract : raster::SelectionOp::add);
-    if (services().redraw) services().redraw();
+    if (e.services().redraw) e.services().redraw();
 }
 
-void Editor::commit_painted_selection(BrushStroke stroke) {
-    if (services().canvas) services().canvas->drop_drawn_tiles();
+void commit_painted_selection(Editor& e, BrushStroke stroke) {
+    if (e.services().canvas) e.services().canvas->drop_drawn_tiles();
     raster::Layer* l = stroke.working.layer_by_id_mut(stroke.layer_id);
     std::optional<Selection> next;
     if (l && l->mask) {
@@ -173,10 +174,10 @@ void Editor::commit_painted_selection(BrushStroke stroke) {
             l->mask->image,
             {0, 0, std::int32_t(stroke.working.width), std::int32_t(stroke.working.height)});
     }
-    if (Tab* tab = current_tab()) {
+    if (Editor::Tab* tab = e.current_tab()) {
         tab->replace_selection(std::string(l10n::canvas_tools().step_paint_selection),
-                               std::move(next), now());
-        refresh_canvas(std::nullopt);
+                               std::move(next), e.now());
+        e.refresh_canvas(std::nullopt);
     }
 }
 

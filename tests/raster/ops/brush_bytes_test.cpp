@@ -8,6 +8,7 @@
 #include "helpers.h"
 #include "raster/brush.h"
 #include "raster/stroke_render.h"
+#include "raster/view_render.h"
 
 using namespace rops_test;
 
@@ -210,5 +211,77 @@ TEST(StrokeRender, ATileChangedOrSwappedUnderTheStrokeIsDrawnAgain) {
         }
         ASSERT_TRUE(render_brush_dabs(other, s, s.stroke_rect).ok());
         EXPECT_EQ(other.read_rect(all), painted);
+    }
+}
+
+TEST(StrokeRender, APaintedTileKnowsWhetherItIsOpaqueAndTheViewShowsIt) {
+    // The tiles the byte road makes carry whether every alpha byte is 255, which the view's
+    // first level trusts instead of scanning: that must be what the bytes say, and the view of
+    // the painted layer must be what the composite gives (the same picture with an empty layer
+    // over it never takes the layer's own bytes).
+    struct Case {
+        const char* name;
+        bool erase, opaque_picture;
+        float hardness, opacity;
+    };
+    const Case cases[] = {
+        {"paint over an opaque picture", false, true, 0.5f, 1},
+        {"faint paint over an opaque picture", false, true, 0.1f, 0.3f},
+        {"erase in an opaque picture", true, true, 0.5f, 0.7f},
+        {"paint over holes", false, false, 0.5f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = pool();
+        TiledImage picture = noise_layer(p, 768, 768);
+        if (c.opaque_picture)
+            picture.write_buffer(0, 0, [&] {
+                FloatBuffer b = picture.read_rect({0, 0, 768, 768});
+                for (std::size_t i = 3; i < b.data.size(); i += 4) b.data[i] = 1;
+                return b;
+            }());
+        TiledImage target = picture;
+        BrushStroke s;
+        s.snapshot = picture;
+        s.mode = c.erase ? BrushMode{BrushErase{}} : BrushMode{BrushPaint{{0.9f, 0.2f, 0.1f}}};
+        s.size = 300, s.hardness = c.hardness, s.flow = 0.8f, s.opacity = c.opacity;
+        s.spacing = 0.15f;
+        for (const double x : {120.0, 400.0, 650.0}) {
+            brush_stroke_advance(s, {x, 380, 1});
+            const Rect pending = s.pending_rect;
+            s.pending_rect = {};
+            ASSERT_TRUE(render_brush_dabs(target, s, pending).ok());
+        }
+        std::size_t known_opaque = 0;
+        for (const TileKey key : target.tile_coords()) {
+            const TileRef t = target.tile(key);
+            if (t->opaque8() == Tile::Opaque8::unknown) continue;
+            const auto bytes = t->load();
+            bool all = true;
+            for (std::size_t i = 3; i < bytes->u8().size(); i += 4) all &= bytes->u8()[i] == 255;
+            EXPECT_EQ(t->opaque8() == Tile::Opaque8::yes, all) << key.col << "," << key.row;
+            known_opaque += all;
+        }
+        if (c.opaque_picture && !c.erase) {
+            EXPECT_GT(known_opaque, 0u);
+        }
+        Document d;
+        d.width = d.height = 768;
+        d.mode = ColourMode::rgb;
+        d.depth = SampleDepth::u8;
+        d.pool = p;
+        d.layers = {Layer::make(1, "painted", PixelContent{target})};
+        Document composited = d;
+        composited.layers.push_back(Layer::make(
+            2, "empty",
+            PixelContent{TiledImage::new_layer_image(p, ColourMode::rgb, SampleDepth::u8)}));
+        for (std::uint32_t level = 0; level < 2; ++level)
+            for (std::int32_t row = 0; row < 3 >> level; ++row)
+                for (std::int32_t col = 0; col < 3 >> level; ++col) {
+                    ViewCache a(ViewCache::tab_budget), b(ViewCache::tab_budget);
+                    EXPECT_EQ(*render_view_tile(a, d, 1, level, col, row, {}),
+                              *render_view_tile(b, composited, 1, level, col, row, {}))
+                        << "level " << level << " tile " << col << "," << row;
+                }
     }
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/content_edges.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -127,7 +128,7 @@ void canvas_press(Editor& e, const PressEvent& press) {
             Selection live = tab.selection ? *tab.selection
                                            : raster::TiledImage::new_mask_filled(e.tile_pool, 0);
             start_gesture(e, SelectionPaintDrag{std::move(live), m.alt});
-            e.paint_selection_dab(at);
+            paint_selection_dab(e, at);
             break;
         }
         case P::wand:
@@ -196,9 +197,9 @@ void canvas_press(Editor& e, const PressEvent& press) {
             [[fallthrough]];
         case P::stroke:
             if (tab.quick_mask)
-                e.quick_mask_stroke_start(at, m.alt);
+                quick_mask_stroke_start(e, at, m.alt);
             else
-                e.begin_stroke(at, m.alt);
+                begin_stroke(e, at, m.alt);
             break;
         case P::zoom:
             if (canvas::view::TileCanvas* c = tile_canvas(e))

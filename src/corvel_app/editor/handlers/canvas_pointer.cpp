@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/patch.h"
 #include "corvel_app/ops/red_eye.h"
@@ -118,10 +119,10 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
             d->points.push_back(at);
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
         raster::brush_stroke_advance(d->stroke->engine, {at.x, at.y, pen_pressure(e)});
-        e.refresh_stroke_area(*d->stroke);
+        refresh_stroke_area(e, *d->stroke);
         return;
     } else if (std::holds_alternative<SelectionPaintDrag>(g)) {
-        e.paint_selection_dab(at);
+        paint_selection_dab(e, at);
         return;
     } else if (auto* d = std::get_if<MoveDrag>(&g)) {
         std::int32_t dx = round_offset(at.x - d->press.x), dy = round_offset(at.y - d->press.y);
@@ -207,9 +208,9 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
         BrushStroke stroke = std::move(*d->stroke);
         if (stroke.quick_mask)
-            e.commit_painted_selection(std::move(stroke));
+            commit_painted_selection(e, std::move(stroke));
         else
-            e.finish_stroke(std::move(stroke));
+            finish_stroke(e, std::move(stroke));
     } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
         e.apply_selection_change(std::string(t.step_select_by_painting), std::move(d->live));
         shell::learn::report_lesson_event("select");

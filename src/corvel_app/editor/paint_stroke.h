@@ -1,0 +1,18 @@
+#pragma once
+// Paint strokes on the editor: the press starts one (or refuses with a toast), the moves
+// advance it, the release commits one step labelled by the tool. The painted-selection drag of
+// the selection brush goes the same way.
+#include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/gesture.h"
+
+namespace corvel_app::editor {
+
+void begin_stroke(Editor& e, PicturePoint at, bool alt);
+void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt);
+// Draws the dabs placed since the last call into the working document and shows it.
+void refresh_stroke_area(Editor& e, BrushStroke& stroke);
+void finish_stroke(Editor& e, BrushStroke stroke);
+void paint_selection_dab(Editor& e, PicturePoint at);
+void commit_painted_selection(Editor& e, BrushStroke stroke);
+
+}  // namespace corvel_app::editor
