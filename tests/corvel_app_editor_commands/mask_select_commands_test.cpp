@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
@@ -531,9 +532,9 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     Editor::Tab& tab = r.open();
     using K = raster::PathElement::Kind;
     auto at = [](K k, double x, double y) { return raster::PathElement{k, {{{x, y}}}}; };
-    ASSERT_TRUE(
-        r.editor->commit_path_edit("path", {at(K::move, 1, 1), at(K::line, 6, 1), at(K::line, 6, 6),
-                                            at(K::line, 1, 6), raster::PathElement{K::close, {}}}));
+    ASSERT_TRUE(commit_path_edit(*r.editor, "path",
+                                 {at(K::move, 1, 1), at(K::line, 6, 1), at(K::line, 6, 6),
+                                  at(K::line, 1, 6), raster::PathElement{K::close, {}}}));
     tab.selection = ops_test::selection_with({0, 0, 8, 8}, 1.0f);
     const std::vector<float> pixels = composite(tab.document());
     // Chosen points go, the pixels under the selection stay.
@@ -543,7 +544,7 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     EXPECT_EQ(tab.steps.back().label, "Delete point");
     EXPECT_TRUE(r.editor->selected_anchors.empty());
     EXPECT_EQ(composite(tab.document()), pixels);
-    const auto subs = r.editor->current_subpaths();
+    const auto subs = current_subpaths(*r.editor);
     ASSERT_EQ(subs.size(), 1u);
     EXPECT_EQ(subs[0].anchors.size(), 3u);
     // With another tool the same key clears the selected pixels.

@@ -1,6 +1,7 @@
 // The canvas tools' background work on a manual executor: histograms keyed by tab and picture,
 // saved selections read back, the liquify Start over, and the navigator's small picture.
 #include "canvas_rig.h"
+#include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "support/manual_executor.h"
 
@@ -74,7 +75,7 @@ TEST(CanvasTasks, ALoadedSelectionCombinesOrSaysItCouldNotBeRead) {
 TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
     CanvasRig r;
     r.white(1000, 600);
-    ASSERT_TRUE(r.editor->begin_liquify());
+    ASSERT_TRUE(begin_liquify(*r.editor));
     r.drag({{500, 300}, {560, 300}});
     ASSERT_NE(r.editor->liquify->mesh.moved_rect(), (IntRect{}));
     tasks::on_liquify_reset(*r.editor);

@@ -1,5 +1,6 @@
 // Liquify through the canvas handlers: the dab formulas on the mesh, the one-at-a-time live
 // render on a manual executor, and the apply and cancel ends.
+#include "corvel_app/editor/liquify.h"
 #include "canvas_rig.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
@@ -29,7 +30,7 @@ struct LiquifyRig : CanvasRig {
         for (std::size_t i = 3; i < bar.data.size(); i += 4) bar.data[i] = 1;
         d.layers[0].content_image()->write_buffer(40, 0, bar);
         t.steps[0].document = std::move(d);
-        ASSERT_TRUE(editor->begin_liquify());
+        ASSERT_TRUE(begin_liquify(*editor));
     }
     const ops::filters::LiquifyMesh::Node& node(std::uint64_t i, std::uint64_t j) {
         return editor->liquify->mesh.at(i, j);
@@ -131,7 +132,7 @@ TEST(Liquify, RendersNeverOverlapAndCatchUpWithTheLastDab) {
     r.press(50, 30);
     r.move(60, 30);
     r.release();
-    r.editor->reset_liquify();
+    reset_liquify(*r.editor);
     r.executor.drain();
     EXPECT_TRUE(r.mesh_still());
     r.press(50, 30);
@@ -149,7 +150,7 @@ TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
     EXPECT_FALSE(r.editor->liquify);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
-    ASSERT_TRUE(r.editor->begin_liquify());
+    ASSERT_TRUE(begin_liquify(*r.editor));
     r.drag({{50, 30}, {60, 30}, {70, 30}});
     finish_tool(*r.editor);
     r.executor.drain();

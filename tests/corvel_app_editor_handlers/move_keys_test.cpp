@@ -3,6 +3,7 @@
 
 #include "canvas/view/tile_canvas.h"
 #include "canvas_rig.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/refresh.h"
 #include "raster/composite.h"
 #include "records/doc_extra.h"
@@ -464,17 +465,17 @@ TEST(Snapping, PointsSnapToEdgesCentresGuidesAndGrid) {
         double snapped;
     };
     for (const Case& c : {Case{205, 200}, Case{209, 209}, Case{-7, 0}, Case{393, 400}})
-        EXPECT_EQ(r.editor->snap_point({c.x, 150.5}).x, c.snapped) << c.x;
-    r.editor->add_guide(true, 100.4);
+        EXPECT_EQ(snap_point(*r.editor, {c.x, 150.5}).x, c.snapped) << c.x;
+    add_guide(*r.editor, true, 100.4);
     EXPECT_EQ(r.last_label(), "Guide");
-    EXPECT_EQ(r.editor->snap_box({97, 0, 143, 10}).first, 3);
+    EXPECT_EQ(snap_box(*r.editor, {97, 0, 143, 10}).first, 3);
     r.editor->preferences.guides = false;
-    EXPECT_EQ(r.editor->snap_box({97, 0, 143, 10}).first, 0);
+    EXPECT_EQ(snap_box(*r.editor, {97, 0, 143, 10}).first, 0);
     r.editor->preferences.grid = true;
     r.editor->preferences.grid_size = 0;  // a step of 2
-    EXPECT_EQ(r.editor->snap_point({51.2, 0}).x, 52);
+    EXPECT_EQ(snap_point(*r.editor, {51.2, 0}).x, 52);
     r.editor->preferences.snap = false;
-    EXPECT_EQ(r.editor->snap_point({205, 0}).x, 205);
+    EXPECT_EQ(snap_point(*r.editor, {205, 0}).x, 205);
 }
 
 TEST(Guides, ARulerDragAddsAGuideInsideThePicture) {
@@ -503,7 +504,7 @@ TEST(Guides, AnUnreadableGuideRecordIsNeverRewritten) {
         std::vector<std::uint8_t>{'8', 'B', 'I', 'M', 0, 1, 2, 3});
     d.kept_resources.push_back({records::kDocExtraResource, foreign});
     tab.steps[0].document = std::move(d);
-    r.editor->add_guide(true, 50);
+    add_guide(*r.editor, true, 50);
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_EQ(r.toasts.last(), "There is nothing to change here.");
     ASSERT_EQ(tab.document().kept_resources.size(), 1u);

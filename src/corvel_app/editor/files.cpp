@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/log.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/refusal.h"
@@ -368,7 +369,7 @@ void Editor::finish_place(std::uint32_t tab_id, PlaceOutcome outcome) {
     tab->push_step(std::string(l10n::files().place_picture), std::move(doc), std::move(before),
                    std::move(after));
     tab->note_change(std::nullopt, file_clock());
-    if (current_tab() == tab) clear_tool_previews();
+    if (current_tab() == tab) clear_tool_previews(*this);
     redraw();
 }
 
@@ -487,7 +488,7 @@ void Editor::finish_revert(std::uint32_t tab_id, const fs::path& path, OpenOutco
     *tab = std::move(fresh);
     discard_history_steps(std::move(old_steps));
     if (services_.remove_journal_entry) services_.remove_journal_entry(tab_id);
-    if (shown) reset_tool_states();
+    if (shown) reset_tool_states(*this);
     redraw();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/picture_geometry.h"
 
 namespace corvel_app::editor {
@@ -123,7 +124,7 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
                 {editor.pointer_position->first, editor.pointer_position->second});
     }
     if (tool.is(tools::kind::paths)) {
-        if (auto curve = editor.current_path_outline())
+        if (auto curve = current_path_outline(editor))
             o.path = flatten_path_polylines(*curve, 0.25);
         if (tool.press == Press::pen && !editor.pen_points.empty()) {
             // The pen's clicked points are the anchors; the last one shows its handles.
@@ -141,7 +142,7 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
             o.selected_anchors = {{0, editor.pen_points.size() - 1}};
             o.path_subpaths = std::vector<Subpath>{std::move(pen)};
         } else if (tool.press != Press::pen) {
-            o.path_subpaths = editor.current_subpaths();
+            o.path_subpaths = current_subpaths(editor);
             o.selected_anchors = editor.selected_anchors;
         }
     }

@@ -2,6 +2,8 @@
 #include <limits>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/command_texts.h"
@@ -63,19 +65,19 @@ bool delete_on_path(Editor& e) {
     const tools::PathPoints does = tools::traits(e.tool_state().tool()).path_points;
     const bool point_tools = does == tools::PathPoints::edit || does == tools::PathPoints::remove;
     if (point_tools && !e.selected_anchors.empty()) {
-        const std::vector<Subpath> subs = e.current_subpaths();
+        const std::vector<Subpath> subs = current_subpaths(e);
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
         const std::vector<PathAnchorRef> chosen = e.selected_anchors;
         e.selected_anchors.clear();
-        e.commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
-                           canvas::path_fit::delete_path_anchors(curve, chosen));
+        commit_path_edit(e, std::string(l10n::draw_tools().step_delete_point),
+                         canvas::path_fit::delete_path_anchors(curve, chosen));
         e.refresh_window();
         return true;
     }
     Editor::Tab* tab = e.current_tab();
     if (!tool_is(e.tool_state().tool(), tools::kind::paths) || !tab || !tab->selected_path)
         return false;
-    e.delete_path();
+    delete_path(e);
     return true;
 }
 
@@ -84,7 +86,7 @@ void free_transform(Editor& e) {
     auto [tab, id] = active(e);
     if (!tab) return;
     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
-    if (!layer || e.begin_free_transform()) return;
+    if (!layer || begin_free_transform(e)) return;
     constexpr std::uint32_t most = std::numeric_limits<std::int32_t>::max();
     const double w = std::min(tab->document().width, most),
                  h = std::min(tab->document().height, most);

@@ -1,5 +1,9 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paths.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "l10n/canvas_tool_texts.h"
 
 namespace corvel_app::editor {
@@ -17,22 +21,22 @@ bool tool_presses(const Editor& e, tools::Press press) {
 void finish_tool(Editor& e) {
     using tools::Press;
     if (e.liquify) {
-        e.apply_liquify();
+        apply_liquify(e);
     } else if (e.transform) {
-        e.apply_transform();
+        apply_transform(e);
     } else if (tool_presses(e, Press::crop) && e.crop_box) {
-        e.commit_crop();
+        commit_crop(e);
     } else if (tool_presses(e, Press::polygon) && e.polygon_points.size() >= 3) {
-        e.close_polygon_selection();
+        close_polygon_selection(e);
     } else if (tool_presses(e, Press::pen) && e.pen_points.size() >= 2) {
-        e.finish_pen_path(false);
+        finish_pen_path(e, false);
     }
     notify(e);
 }
 
 void cancel_tool(Editor& e) {
     if (e.liquify) {
-        e.cancel_liquify();
+        cancel_liquify(e);
         return;
     }
     bool crop_reset = false;
@@ -54,11 +58,12 @@ void cancel_tool(Editor& e) {
             e.path_edit.reset();
             e.announce(ChangeKind::overlay | ChangeKind::window);
         } else if (const Editor::Tab* tab = e.current_tab(); tab && tab->selection) {
-            e.apply_selection_change(std::string(l10n::canvas_tools().step_deselect), std::nullopt);
+            apply_selection_change(e, std::string(l10n::canvas_tools().step_deselect),
+                                   std::nullopt);
         }
         return;
     }
-    e.crop_box_to_picture_size();
+    crop_box_to_picture_size(e);
     e.preview_document.reset();
     e.refresh_canvas(std::nullopt);
 }

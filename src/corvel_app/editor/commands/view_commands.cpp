@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/filters/catalogue.h"
@@ -103,7 +104,7 @@ void start_liquify(Editor& e) {
                           {tab->active_layer, tab->selection}, std::nullopt);
         e.show_toast(ToastRequest{std::string(t.liquify_turned_into_pixels), false, {}, {}});
     }
-    if (!e.begin_liquify()) return e.show_refusal(t.liquify_pictures_only);
+    if (!begin_liquify(e)) return e.show_refusal(t.liquify_pictures_only);
     e.show_toast(ToastRequest{std::string(t.liquify_hint), false, {}, {}});
     e.refresh_window();
 }

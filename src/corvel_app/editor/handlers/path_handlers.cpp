@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "common/utf8.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/paths.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -366,40 +368,40 @@ void path_from_selection(Editor& editor) {
         return;
     }
     tab->selected_path.reset();
-    editor.commit_path_edit(std::string(l10n::draw_tools().step_path_from_selection), trace->path);
+    commit_path_edit(editor, std::string(l10n::draw_tools().step_path_from_selection), trace->path);
 }
 
 void selection_from_path(Editor& editor) {
-    const auto path = editor.current_path_outline();
+    const auto path = current_path_outline(editor);
     if (!path || !editor.current_tab()) return;
-    editor.commit_selection(
-        raster::mask_from_path(*path, editor.tile_pool, editor.shown_picture_rect()),
-        editor.tool_settings().selection_mode);
+    commit_selection(editor,
+                     raster::mask_from_path(*path, editor.tile_pool, shown_picture_rect(editor)),
+                     editor.tool_settings().selection_mode);
 }
 
 void shape_from_path(Editor& editor) {
-    const auto path = editor.current_path_outline();
+    const auto path = current_path_outline(editor);
     Editor::Tab* tab = editor.current_tab();
     if (!path || !tab) return;
     const auto b = ops::path_bounds(*path);
     if (!b) return;
-    records::ShapeSpec spec = editor.shape_from_options(b->x0, b->y0, b->x1, b->y1);
+    records::ShapeSpec spec = shape_from_options(editor, b->x0, b->y0, b->x1, b->y1);
     spec.path = raster::path_to_svg(*path);
-    editor.commit_shape_drag(std::string(l10n::live().shape_layer), std::move(spec),
-                             tab->active_layer);
+    commit_shape_drag(editor, std::string(l10n::live().shape_layer), std::move(spec),
+                      tab->active_layer);
 }
 
 bool run_path_control(Editor& editor, std::string_view id) {
     if (id == "path-select" || id == "paths-select") {
         selection_from_path(editor);
     } else if (id == "path-fill" || id == "paths-fill") {
-        editor.fill_or_stroke_path(false);
+        fill_or_stroke_path(editor, false);
     } else if (id == "path-stroke" || id == "paths-stroke") {
-        editor.fill_or_stroke_path(true);
+        fill_or_stroke_path(editor, true);
     } else if (id == "path-shape") {
         shape_from_path(editor);
     } else if (id == "path-clear" || id == "path-delete") {
-        editor.delete_path();
+        delete_path(editor);
     } else if (id == "path-new") {
         new_path(editor);
     } else if (id == "path-save") {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/chrome/frame_model.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/ops/masks.h"
@@ -105,7 +106,7 @@ void RangeSheet::request_preview() {
         std::optional<Selection> result;
     };
     auto job = std::make_shared<Job>(Job{tab->document().shallow_clone(), values,
-                                         editor->mode_colours().first,
+                                         mode_colours(*editor).first,
                                          Kept{values, tab->id, tab->change_count}, std::nullopt});
     std::weak_ptr<Alive> weak = alive_;
     ExecutorPort* executor = executor_;
@@ -136,7 +137,7 @@ void RangeSheet::apply(Editor& editor) {
             kept_->change_count == tab->change_count)
             selection = std::move(preview_);
         else
-            selection = colour_range_of(tab->document(), values, editor.mode_colours().first);
+            selection = colour_range_of(tab->document(), values, mode_colours(editor).first);
     }
     preview_.reset();
     kept_.reset();

@@ -1,5 +1,7 @@
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/histogram_ops.h"
 #include "l10n/canvas_tool_texts.h"
 #include "raster/selection_shapes.h"
@@ -69,17 +71,17 @@ void finish_load_saved_selection(Editor& e, std::uint32_t tab_id, std::uint8_t m
     Selection result = std::move(*mask);
     if (tab->selection && mode >= 1 && mode <= 3)
         result = raster::combine_selection(*tab->selection, result, raster::SelectionOp(mode));
-    e.apply_selection_change(std::string(t.step_load_selection), std::move(result));
+    apply_selection_change(e, std::string(t.step_load_selection), std::move(result));
 }
 
 void on_liquify_reset(Editor& e) {
-    e.reset_liquify();
+    reset_liquify(e);
 }
 void on_liquify_cancel(Editor& e) {
-    e.cancel_liquify();
+    cancel_liquify(e);
 }
 void on_liquify_apply(Editor& e) {
-    e.apply_liquify();
+    apply_liquify(e);
 }
 
 }  // namespace corvel_app::editor::tasks

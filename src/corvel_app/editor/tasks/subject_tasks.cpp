@@ -1,6 +1,8 @@
 #include "corvel_app/editor/tasks/subject_tasks.h"
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops_live/subject.h"
 #include "l10n/menu_texts.h"
@@ -70,7 +72,7 @@ void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
         return;
     }
     // Announced by the change itself, once the selection is the tab's.
-    editor.apply_selection_change(std::string(t.select_subject_step), std::move(mask));
+    apply_selection_change(editor, std::string(t.select_subject_step), std::move(mask));
     editor.show_toast(plain_toast(with_paint_select(t.subject_selected)));
 }
 
@@ -98,7 +100,7 @@ void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
     }
     editor.commit_document(std::string(l10n::menu().remove_background), std::move(clone),
                            LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
-    editor.clear_tool_previews();
+    clear_tool_previews(editor);
     editor.show_toast(plain_toast(std::string(t.background_hidden)));
     editor.refresh_window();
 }

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "common/log.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/crop_transform.h"
 
 namespace corvel_app::editor::tasks {
 namespace {
@@ -44,9 +46,9 @@ ToolOperations editor_tool_operations() {
     ops.set_transform = [](Editor& e, const TransformBox& box) {
         std::array<PicturePoint, 4> quad;
         for (std::size_t i = 0; i < 4; ++i) quad[i] = {box.corners[i][0], box.corners[i][1]};
-        e.set_transform_quad(quad, box.perspective);
+        set_transform_quad(e, quad, box.perspective);
     };
-    ops.select_tool = [](Editor& e, Tool t) { e.select_tool(t); };
+    ops.select_tool = [](Editor& e, Tool t) { select_tool(e, t); };
     return ops;
 }
 
