@@ -88,7 +88,7 @@ TEST(PenTool, ClicksMakeThePath) {
         r.picture();
         for (const Click& k : c.clicks) pen_tool_click(*r.editor, k.p, k.dbl, c.zoom);
         EXPECT_EQ(r.work_path(), c.stored) << c.what;
-        EXPECT_EQ(r.editor->pen_points.size(), c.pen_left) << c.what;
+        EXPECT_EQ(r.editor->canvas_tools_part().pen_points.size(), c.pen_left) << c.what;
         EXPECT_EQ(r.steps(), c.stored.empty() ? 1u : 2u) << c.what;
         if (!c.stored.empty()) {
             EXPECT_EQ(r.editor->current_tab()->steps.back().label, "Draw path");
@@ -135,7 +135,7 @@ TEST(PathPoints, AddSplitsTheSegmentUnderThePointer) {
     EXPECT_TRUE(near(subs[0].anchors[1].out_handle, {75, 75}));
     EXPECT_TRUE(near(subs[0].anchors[0].out_handle, {0, 50}));
     EXPECT_TRUE(near(subs[0].anchors[2].in_handle, {100, 50}));
-    EXPECT_EQ(r.editor->selected_anchors, (std::vector<PathAnchorRef>{{0, 1}}));
+    EXPECT_EQ(r.editor->canvas_tools_part().selected_anchors, (std::vector<PathAnchorRef>{{0, 1}}));
     // Too far from the curve (9 view pixels): nothing.
     path_tool_press(*r.editor, {50, 84}, false, false, 1);
     EXPECT_EQ(r.steps(), 2u);
@@ -170,7 +170,7 @@ TEST(PathPoints, DragsAndTheirSteps) {
     e.tool_state().set_tool(Tool::edit_path_points);
     // Away and back to where it was: no step.
     path_tool_press(e, {50, 0}, false, false, 1);
-    ASSERT_TRUE(e.path_edit);
+    ASSERT_TRUE(e.canvas_tools_part().path_edit);
     move_path_edit(e, {70, 20});
     move_path_edit(e, {50, 0});
     end_path_edit(e);
@@ -188,15 +188,15 @@ TEST(PathPoints, DragsAndTheirSteps) {
     // point replaces it; a click on nothing empties it.
     path_tool_press(e, {100, 30}, true, false, 1);
     end_path_edit(e);
-    EXPECT_EQ(e.selected_anchors, (std::vector<PathAnchorRef>{{0, 1}, {0, 2}}));
+    EXPECT_EQ(e.canvas_tools_part().selected_anchors, (std::vector<PathAnchorRef>{{0, 1}, {0, 2}}));
     path_tool_press(e, {60, 10}, false, false, 1);
     end_path_edit(e);
-    EXPECT_EQ(e.selected_anchors, (std::vector<PathAnchorRef>{{0, 1}, {0, 2}}));
+    EXPECT_EQ(e.canvas_tools_part().selected_anchors, (std::vector<PathAnchorRef>{{0, 1}, {0, 2}}));
     path_tool_press(e, {0, 0}, false, false, 1);
     end_path_edit(e);
-    EXPECT_EQ(e.selected_anchors, (std::vector<PathAnchorRef>{{0, 0}}));
+    EXPECT_EQ(e.canvas_tools_part().selected_anchors, (std::vector<PathAnchorRef>{{0, 0}}));
     path_tool_press(e, {150, 150}, false, false, 1);
-    EXPECT_TRUE(e.selected_anchors.empty());
+    EXPECT_TRUE(e.canvas_tools_part().selected_anchors.empty());
     EXPECT_EQ(r.steps(), 2u);
 }
 

@@ -77,18 +77,18 @@ TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
     r.white(1000, 600);
     ASSERT_TRUE(begin_liquify(*r.editor));
     r.drag({{500, 300}, {560, 300}});
-    ASSERT_NE(r.editor->liquify->mesh.moved_rect(), (IntRect{}));
+    ASSERT_NE(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
     tasks::on_liquify_reset(*r.editor);
-    EXPECT_EQ(r.editor->liquify->mesh.cols, 169u);
-    EXPECT_EQ(r.editor->liquify->mesh.rows, 102u);
-    EXPECT_EQ(r.editor->liquify->mesh.moved_rect(), (IntRect{}));
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.cols, 169u);
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.rows, 102u);
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
     ASSERT_TRUE(r.editor->preview_document);
     EXPECT_EQ(ops_test::pixel(*r.editor->preview_document->layers[0].content_image(), 560, 300),
               (std::vector<float>{1, 1, 1, 1}));
     tasks::on_liquify_cancel(*r.editor);
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     tasks::on_liquify_reset(*r.editor);  // not running: nothing
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
 }
 
 }  // namespace

@@ -42,13 +42,13 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
         r.editor->tool_state().set_tool(Tool::move);
         r.press(50, 50);
         r.move(57, 53);
-        ASSERT_TRUE(r.editor->move_preview) << moves_selection;
-        const raster::Layer* shown =
-            raster::find_layer_by_id(*r.editor->move_preview->document, r.layer);
+        ASSERT_TRUE(r.editor->canvas_tools_part().move_preview) << moves_selection;
+        const raster::Layer* shown = raster::find_layer_by_id(
+            *r.editor->canvas_tools_part().move_preview->document, r.layer);
         const raster::TileRef previewed = shown->content_image()->tile({0, 0});
         ASSERT_TRUE(previewed);
         r.release();
-        EXPECT_FALSE(r.editor->move_preview);
+        EXPECT_FALSE(r.editor->canvas_tools_part().move_preview);
         ASSERT_EQ(r.tab().steps.size(), 2u);
         const raster::Layer* moved = raster::find_layer_by_id(r.tab().document(), r.layer);
         EXPECT_EQ(moved->content_image()->tile({0, 0}), previewed) << moves_selection;
@@ -63,7 +63,7 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
     r.editor->tool_state().set_tool(Tool::move);
     r.press(50, 50);
     r.move(57, 53);
-    r.editor->move_preview->dx = 1;
+    r.editor->canvas_tools_part().move_preview->dx = 1;
     r.release();
     EXPECT_EQ(r.pixel(18, 14), (std::vector<float>{1, 0, 0, 1}));
     EXPECT_EQ(r.pixel(11, 14)[3], 0.0f);
@@ -187,8 +187,10 @@ TEST(MoveGestures, TheCanvasShowsThePreviewAndKeepsItThroughTheCommit) {
         ASSERT_EQ(composite(p.shown()->document()), before) << c.label;
         r.press(500, 400);
         for (auto [x, y] : c.moves) r.move(500 + x, 400 + y);
-        ASSERT_TRUE(r.editor->move_preview) << c.label;
-        EXPECT_EQ(&p.shown()->document(), r.editor->move_preview->document.get()) << c.label;
+        ASSERT_TRUE(r.editor->canvas_tools_part().move_preview) << c.label;
+        EXPECT_EQ(&p.shown()->document(),
+                  r.editor->canvas_tools_part().move_preview->document.get())
+            << c.label;
         if (c.refresh_before_release) r.editor->refresh_canvas(std::nullopt);
         const auto source = r.editor->canvas_show->last_source;
         const std::vector<float> previewed = composite(source->document());

@@ -96,7 +96,7 @@ TEST(TypedTransform, TheSameValueAgainOrAnEndedTransformRendersNothing) {
     cancel_tool(*r.editor);
     EXPECT_FALSE(r.editor->preview_document);
     tasks::write_number_option(*r.editor, "tangle", -360, 360, 10);
-    EXPECT_FALSE(r.editor->transform);
+    EXPECT_FALSE(r.editor->canvas_tools_part().transform);
     EXPECT_FALSE(r.editor->preview_document);
 }
 
@@ -134,7 +134,7 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
         CanvasRig r;
         r.white(260, 200);
         select_tool(*r.editor, Tool::crop);
-        r.editor->crop_box = CropBox{50, 50, 210, 150, 0};
+        r.editor->canvas_tools_part().crop_box = CropBox{50, 50, 210, 150, 0};
         tasks::write_number_option(*r.editor, "straighten", -45, 45, angle);
         const CanvasOverlay o = overlay_of(*r.editor);
         ASSERT_TRUE(o.crop) << angle;
@@ -184,7 +184,7 @@ TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     CanvasRig r;
     r.white(400, 300);
     select_tool(*r.editor, Tool::crop);
-    r.editor->crop_box = CropBox{10, 20, 100, 80, 0};
+    r.editor->canvas_tools_part().crop_box = CropBox{10, 20, 100, 80, 0};
     CanvasOverlay o = overlay_of(*r.editor);
     ASSERT_TRUE(o.crop);
     const Point want[4] = {{10, 20}, {100, 20}, {100, 80}, {10, 80}};
@@ -195,7 +195,7 @@ TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     EXPECT_DOUBLE_EQ(o.crop_thirds[0][0].x, 40);
     EXPECT_DOUBLE_EQ(o.crop_thirds[3][1].y, 60);
     // An angle that is no number turns nothing (and the crop, above 0.01 only, cuts plainly).
-    r.editor->crop_box->angle = std::nan("");
+    r.editor->canvas_tools_part().crop_box->angle = std::nan("");
     o = overlay_of(*r.editor);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].x, 100);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].y, 80);
@@ -229,7 +229,7 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
         r.editor->tool_settings().brush_hardness = 0.5f;
         if (c.liquify) {
             ASSERT_TRUE(begin_liquify(*r.editor)) << c.what;
-            r.editor->liquify->brush_size = 120;
+            r.editor->canvas_tools_part().liquify->brush_size = 120;
         }
         r.editor->tool_state().set_tool(c.tool);
         OverlayPreferences prefs;
@@ -254,7 +254,7 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
     ASSERT_TRUE(begin_liquify(*r.editor));
     EXPECT_TRUE(overlay_of(*r.editor, Point{5, 5}).brush_outline);
     cancel_tool(*r.editor);
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     EXPECT_FALSE(overlay_of(*r.editor, Point{5, 5}).brush_outline);
 }
 

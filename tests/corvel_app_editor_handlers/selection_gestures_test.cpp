@@ -124,11 +124,11 @@ TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
     p.press(60, 10);
     // Near the first point with only two corners: a third corner, no selection yet.
     p.press(15, 12);
-    EXPECT_EQ(p.editor->polygon_points.size(), 3u);
+    EXPECT_EQ(p.editor->canvas_tools_part().polygon_points.size(), 3u);
     EXPECT_FALSE(p.tab().selection);
     p.press(60, 60);
     p.press(12, 14);  // closes: within 10 screen pixels of the first corner
-    EXPECT_TRUE(p.editor->polygon_points.empty());
+    EXPECT_TRUE(p.editor->canvas_tools_part().polygon_points.empty());
     EXPECT_TRUE(p.tab().selection);
     EXPECT_EQ(p.tab().steps.size(), 2u);
 
@@ -137,12 +137,12 @@ TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
     p.press(90, 70);
     p.press(90, 90);
     p.press(80, 95, {}, 2);
-    EXPECT_TRUE(p.editor->polygon_points.empty());
+    EXPECT_TRUE(p.editor->canvas_tools_part().polygon_points.empty());
     EXPECT_EQ(p.tab().selection->content_bounds(), (IntRect{70, 70, 90, 90}));
     // Choosing another tool forgets collected corners.
     p.press(10, 10);
     select_tool(*p.editor, Tool::brush);
-    EXPECT_TRUE(p.editor->polygon_points.empty());
+    EXPECT_TRUE(p.editor->canvas_tools_part().polygon_points.empty());
 }
 
 TEST(SelectionGestures, FeatherSoftensDrawnShapesButNotTheWand) {

@@ -77,9 +77,9 @@ TEST(ToolBarActions, LiquifyButtonsAndBrushReachTheOpenLiquify) {
     ops.set_liquify(*r.editor, tasks::LiquifyBrush{2, 250, 30});
     EXPECT_EQ(ops.liquify(*r.editor), (tasks::LiquifyBrush{2, 250, 30}));
     run_tool_bar_action(*r.editor, "liquify-reset");
-    EXPECT_TRUE(r.editor->liquify) << "start over keeps liquify open";
+    EXPECT_TRUE(r.editor->canvas_tools_part().liquify) << "start over keeps liquify open";
     run_tool_bar_action(*r.editor, "liquify-cancel");
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     EXPECT_FALSE(ops.liquify(*r.editor));
 }
 

@@ -194,10 +194,10 @@ TEST(TextPanelView, TheToolsOptionsRestyleTheActiveTextLayerAndALockedOneIsRefus
     Rig r;
     const std::size_t steps = r.tab().steps.size();
     r.editor->tool_settings().text_bold = true;
-    r.editor->text_style_pending = true;
+    r.editor->canvas_tools_part().text_style_pending = true;
     r.panel->refresh();
     QApplication::processEvents();
-    EXPECT_FALSE(r.editor->text_style_pending);
+    EXPECT_FALSE(r.editor->canvas_tools_part().text_style_pending);
     EXPECT_EQ(r.tab().steps.size(), steps + 1);
     EXPECT_TRUE(r.spec().bold);
 

@@ -200,7 +200,7 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          ChangeKind::picture | ChangeKind::selection},
         {"corners dropped",
          [](Rig& r) {
-             r.editor->polygon_points = {{1, 1}, {5, 1}};
+             r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
          },
          [](Rig& r) { cancel_tool(*r.editor); }, ChangeKind::overlay, std::nullopt,
          ChangeKind::picture | ChangeKind::selection},

@@ -11,14 +11,14 @@ void select_tool(Editor& editor, Tool chosen) {
     using tools::Press;
     const Press now = tools::traits(editor.tool_state().tool()).press,
                 next = tools::traits(chosen).press;
-    if (now == Press::crop && next != Press::crop) editor.crop_box.reset();
-    if (next != Press::polygon) editor.polygon_points.clear();
+    if (now == Press::crop && next != Press::crop) editor.canvas_tools_part().crop_box.reset();
+    if (next != Press::polygon) editor.canvas_tools_part().polygon_points.clear();
     editor.tool_state().set_tool(chosen);
-    if (next == Press::crop && !editor.crop_box)
+    if (next == Press::crop && !editor.canvas_tools_part().crop_box)
         if (const Editor::Tab* tab = editor.current_tab())
-            editor.crop_box =
+            editor.canvas_tools_part().crop_box =
                 CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};
-    editor.focus_canvas_pending = true;
+    editor.canvas_tools_part().focus_canvas_pending = true;
     // The crop frame and the corners may have come or gone with the tool.
     editor.announce(ChangeKind::tool | ChangeKind::overlay | ChangeKind::window);
 }
@@ -27,10 +27,10 @@ void end_canvas_tools(Editor& editor) {
     editor.gesture.reset();
     editor.gesture_active = false;
     editor.middle_pan = false;
-    editor.crop_box.reset();
-    editor.transform.reset();
-    editor.polygon_points.clear();
-    editor.liquify.reset();
+    editor.canvas_tools_part().crop_box.reset();
+    editor.canvas_tools_part().transform.reset();
+    editor.canvas_tools_part().polygon_points.clear();
+    editor.canvas_tools_part().liquify.reset();
 }
 
 void reset_tool_states(Editor& editor) {
@@ -42,7 +42,7 @@ void reset_tool_states(Editor& editor) {
             editor.canvas_port()->restore_view_state(*t->saved_view);
         editor.canvas_port()->refresh(std::nullopt);
     }
-    editor.focus_canvas_pending = true;
+    editor.canvas_tools_part().focus_canvas_pending = true;
     editor.refresh_window();
 }
 
@@ -50,8 +50,8 @@ void clear_tool_previews(Editor& editor) {
     editor.preview_document.reset();
     // Undo and redo refill the text box from the layer.
     editor.text_input.reset();
-    editor.transform.reset();
-    editor.crop_box.reset();
+    editor.canvas_tools_part().transform.reset();
+    editor.canvas_tools_part().crop_box.reset();
     if (editor.canvas_port()) editor.canvas_port()->refresh(std::nullopt);
     // Undo and redo also bring back a selection and the panels' state of their step.
     editor.announce(ChangeKind::picture | ChangeKind::overlay | ChangeKind::selection |

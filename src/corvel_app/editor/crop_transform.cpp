@@ -44,8 +44,8 @@ std::optional<raster::Matrix3> quad_matrix(const TransformState& t) {
 }  // namespace
 
 std::optional<Handle> hit_transform_handle(const Editor& editor, PicturePoint p) {
-    if (!editor.transform) return std::nullopt;
-    const auto& q = editor.transform->quad;
+    if (!editor.canvas_tools_part().transform) return std::nullopt;
+    const auto& q = editor.canvas_tools_part().transform->quad;
     const double r = hit_reach(canvas_zoom(editor));
     for (std::uint8_t i = 0; i < 4; ++i)
         if (dist(p, q[i]) <= r) return Handle{Handle::corner, i};
@@ -75,15 +75,15 @@ std::optional<Handle> hit_transform_handle(const Editor& editor, PicturePoint p)
 
 void drag_transform_handle(Editor& editor, Handle h, const std::array<PicturePoint, 4>& q,
                            PicturePoint press, PicturePoint current, bool corner_key, bool shift) {
-    if (!editor.transform) return;
+    if (!editor.canvas_tools_part().transform) return;
     const double dx = current.x - press.x, dy = current.y - press.y;
     std::array<PicturePoint, 4> out = q;
     const std::size_t i = h.index % 4;
     switch (h.kind) {
         case Handle::corner:
-            if (corner_key || editor.transform->perspective) {
+            if (corner_key || editor.canvas_tools_part().transform->perspective) {
                 out[i] = {q[i].x + dx, q[i].y + dy};
-                if (editor.transform->perspective) {
+                if (editor.canvas_tools_part().transform->perspective) {
                     const std::size_t p = i ^ 1;
                     if (std::abs(q[i].y - q[p].y) < 1e-6)
                         out[p] = {q[p].x - dx, q[p].y + dy};
@@ -130,7 +130,7 @@ void drag_transform_handle(Editor& editor, Handle h, const std::array<PicturePoi
             break;
         }
     }
-    editor.transform->quad = out;
+    editor.canvas_tools_part().transform->quad = out;
     if (editor.services().redraw) editor.services().redraw();
 }
 
@@ -149,33 +149,33 @@ bool begin_free_transform(Editor& editor) {
                {t.source_max.x, t.source_max.y},
                {t.source_min.x, t.source_max.y}}};
     t.layer_id = *tab->active_layer;
-    editor.transform = t;
+    editor.canvas_tools_part().transform = t;
     if (editor.services().redraw) editor.services().redraw();
     return true;
 }
 
 void preview_transform(Editor& editor) {
     Editor::Tab* tab = editor.current_tab();
-    if (!editor.transform || !tab) return;
-    const std::optional<raster::Matrix3> m = quad_matrix(*editor.transform);
+    if (!editor.canvas_tools_part().transform || !tab) return;
+    const std::optional<raster::Matrix3> m = quad_matrix(*editor.canvas_tools_part().transform);
     if (!m) return;
     raster::Document doc = tab->document().shallow_clone();
-    if (!ops::transform_layer(doc, editor.transform->layer_id, *m)) return;
+    if (!ops::transform_layer(doc, editor.canvas_tools_part().transform->layer_id, *m)) return;
     editor.preview_document = std::move(doc);
     editor.refresh_canvas(std::nullopt);
 }
 
 void set_transform_quad(Editor& editor, const std::array<PicturePoint, 4>& quad, bool perspective) {
-    if (!editor.transform) return;
-    editor.transform->perspective = perspective;
-    if (editor.transform->quad == quad) return;
-    editor.transform->quad = quad;
+    if (!editor.canvas_tools_part().transform) return;
+    editor.canvas_tools_part().transform->perspective = perspective;
+    if (editor.canvas_tools_part().transform->quad == quad) return;
+    editor.canvas_tools_part().transform->quad = quad;
     preview_transform(editor);
 }
 
 void apply_transform(Editor& editor) {
-    std::optional<TransformState> t = std::move(editor.transform);
-    editor.transform.reset();
+    std::optional<TransformState> t = std::move(editor.canvas_tools_part().transform);
+    editor.canvas_tools_part().transform.reset();
     editor.preview_document.reset();
     if (!t) return;
     const std::optional<raster::Matrix3> m = quad_matrix(*t);
@@ -201,8 +201,8 @@ void apply_transform(Editor& editor) {
 }
 
 std::optional<Handle> hit_crop_handle(const Editor& editor, PicturePoint p) {
-    if (!editor.crop_box) return std::nullopt;
-    const CropBox& b = *editor.crop_box;
+    if (!editor.canvas_tools_part().crop_box) return std::nullopt;
+    const CropBox& b = *editor.canvas_tools_part().crop_box;
     const double r = hit_reach(canvas_zoom(editor));
     const PicturePoint corners[4] = {
         {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
@@ -268,7 +268,7 @@ CropBox box_after_drag(const Editor& editor, Handle h, const CropBox& b, Picture
 void crop_box_to_picture_size(Editor& editor) {
     const Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
-    editor.crop_box =
+    editor.canvas_tools_part().crop_box =
         CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};
 }
 
@@ -357,9 +357,9 @@ void carry_doc_extra(raster::Document& doc, double ox, double oy, const raster::
 }  // namespace
 
 void commit_crop(Editor& editor) {
-    if (!editor.crop_box) return;
-    CropBox b = *editor.crop_box;
-    editor.crop_box.reset();
+    if (!editor.canvas_tools_part().crop_box) return;
+    CropBox b = *editor.canvas_tools_part().crop_box;
+    editor.canvas_tools_part().crop_box.reset();
     auto lo = [](double a, double c) {
         return std::isnan(a) ? c : std::isnan(c) ? a : std::min(a, c);
     };

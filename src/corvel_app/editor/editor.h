@@ -16,6 +16,7 @@
 
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/actions/store.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
@@ -99,7 +100,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::optional<std::size_t> active_tab;  // none: the start screen shows
     std::uint32_t next_tab_id = 1;
     std::optional<raster::Document> preview_document;
-    bool focus_canvas_pending = false;
 
     Tab* tab_by_id(std::uint32_t id);
     Tab* current_tab() { return active_tab ? &tabs[*active_tab] : nullptr; }
@@ -143,12 +143,15 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // What the options bar shows and the canvas tools work with (editor/tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
     const tools::ToolSettings& tool_settings() const { return tool_settings_; }
+    // What the canvas tools hold between events: the crop frame, the transform, liquify, the
+    // corners, the pen path and the preview selection (editor/canvas_tools.h).
+    CanvasToolsState& canvas_tools_part() { return canvas_tools_part_; }
+    const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_; }
     std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
     std::uint32_t ants_phase = 0;
     // The side panels' view state (editor/panels/view/panels_view.h).
     panels::PanelsView& panels_view() { return panels_view_; }
     const panels::PanelsView& panels_view() const { return panels_view_; }
-    bool text_style_pending = false;
     // The pressure (0 to 1) of the newest pen sample that touched since the last call, none
     // without one; unset when the window has no pen hook, and painting then takes 1.0.
     std::function<std::optional<float>()> latest_pen_pressure{};
@@ -267,17 +270,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::pair<double, double> middle_pan_origin{0, 0};
     bool space_held = false;
     bool canvas_focus = false;
-    std::vector<PicturePoint> polygon_points;  // Point-to-point corners collected so far
-    std::optional<CropBox> crop_box;
-    std::optional<TransformState> transform;
-    std::optional<LiquifyState> liquify;  // present while liquify runs
-    std::uint32_t next_liquify_id = 1;
-    // Runs the "Liquify" step as a step job (editor/tasks/canvas_tool_tasks.h); unset, the
-    // warp runs on the UI thread.
-    std::function<void(std::uint32_t tab_id, std::string label,
-                       std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
-                       std::uint32_t layer_id)>
-        launch_liquify_job{};
     // Paint strokes: the press starts one (or refuses with a toast), the moves advance it, the
     // release commits one step labelled by the tool.
     void begin_stroke(PicturePoint at, bool alt);
@@ -360,20 +352,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // A new fill layer above the active layer from the working colours, one step named as the
     // layer: 0 solid colour, 1 gradient, 2 pattern (the checkerboard).
     void new_fill_layer(std::uint8_t kind);
-    std::optional<MovePreview> move_preview;
-
-    std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
-    std::vector<PathAnchorRef> selected_anchors;
-    std::optional<PathEdit> path_edit;  // a drag of points, handles or a subpath
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
     // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the
     // sheets at their first use.
     std::shared_ptr<sheets::SheetsState>& sheets_part() { return sheets_part_; }
     const std::shared_ptr<sheets::SheetsState>& sheets_part() const { return sheets_part_; }
-    // The preview override of a sheet is `preview_document`; the selection a sheet shows in
-    // place of the tab's (refine edge, select by colour) is this one.
-    std::optional<Selection> preview_selection;
-    std::uint64_t preview_selection_serial = 0;  // raised by every change of it
+    // The preview override of a sheet is `preview_document`; the selection it shows in place of
+    // the tab's is the canvas tools' `preview_selection`.
     // ---- Navigator: the canvas area's small whole picture
     //      (editor/handlers/navigator_handlers.cpp) ----
     // The navigator picture's width and height in window pixels while the canvas area shows
@@ -419,6 +404,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     EditorServices services_;
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;
+    CanvasToolsState canvas_tools_part_;
     panels::PanelsView panels_view_;
     ChangeSignal changes_;
     ChangeSignal::Token host_redraw_;  // the redraw the services brought, as a listener

@@ -58,8 +58,8 @@ void commit_move_drag(Editor& editor, std::string label, std::optional<Selection
                       std::int32_t dx, std::int32_t dy, std::uint32_t layer_id,
                       bool moves_selection) {
     Editor::Tab* tab = editor.current_tab();
-    std::optional<MovePreview> preview = std::move(editor.move_preview);
-    editor.move_preview.reset();
+    std::optional<MovePreview> preview = std::move(editor.canvas_tools_part().move_preview);
+    editor.canvas_tools_part().move_preview.reset();
     if (!tab) return;
     const bool previewed = preview && preview->tab_id == tab->id &&
                            preview->step_serial == tab->steps[tab->current_step].serial &&
@@ -102,12 +102,12 @@ void preview_move_drag(Editor& editor, std::uint32_t layer_id, std::int32_t dx, 
         moved = bool(move_selected_area(doc, layer_id, *tab->selection, dx, dy));
     else
         moved = bool(ops::offset_layer(doc, layer_id, dx, dy));
-    editor.move_preview.reset();
+    editor.canvas_tools_part().move_preview.reset();
     if (!moved) return;
     auto shown = std::make_shared<const raster::Document>(std::move(doc));
     show_shared_document(editor, shown,
                          moved_since_shown(*editor.canvas_show, *tab, *shown, layer_id));
-    editor.move_preview =
+    editor.canvas_tools_part().move_preview =
         MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,        dx,
                     dy,      moves_selection && bool(tab->selection), std::move(shown)};
 }

@@ -60,19 +60,21 @@ bool begin_liquify(Editor& editor) {
     s.source = *l->content_image();
     s.tab_id = tab->id;
     s.layer_id = *tab->active_layer;
-    s.liquify_id = editor.next_liquify_id++;
-    s.brush_size = editor.liquify ? editor.liquify->brush_size
-                                  : std::max(editor.tool_settings().brush_size, 40.0f);
-    s.strength = editor.liquify ? editor.liquify->strength : 50;
-    editor.liquify = std::move(s);
+    s.liquify_id = editor.canvas_tools_part().next_liquify_id++;
+    s.brush_size = editor.canvas_tools_part().liquify
+                       ? editor.canvas_tools_part().liquify->brush_size
+                       : std::max(editor.tool_settings().brush_size, 40.0f);
+    s.strength =
+        editor.canvas_tools_part().liquify ? editor.canvas_tools_part().liquify->strength : 50;
+    editor.canvas_tools_part().liquify = std::move(s);
     editor.preview_document = d.shallow_clone();
     editor.refresh_canvas(std::nullopt);
     return true;
 }
 
 void liquify_dab(Editor& editor, PicturePoint p) {
-    if (!editor.liquify) return;
-    LiquifyState& s = *editor.liquify;
+    if (!editor.canvas_tools_part().liquify) return;
+    LiquifyState& s = *editor.canvas_tools_part().liquify;
     filters::LiquifyMesh& m = s.mesh;
     const double R = std::max(double(s.brush_size) * 0.5, 1.0);
     const double strength = std::clamp(double(s.strength) / 100, 0.0, 1.0);
@@ -132,14 +134,18 @@ void liquify_dab(Editor& editor, PicturePoint p) {
 }
 
 void start_liquify_preview(Editor& editor) {
-    if (!editor.liquify || editor.liquify->preview_running || !editor.liquify->pending) return;
-    const IntRect rect = *editor.liquify->pending;
-    editor.liquify->pending.reset();
+    if (!editor.canvas_tools_part().liquify ||
+        editor.canvas_tools_part().liquify->preview_running ||
+        !editor.canvas_tools_part().liquify->pending)
+        return;
+    const IntRect rect = *editor.canvas_tools_part().liquify->pending;
+    editor.canvas_tools_part().liquify->pending.reset();
     ExecutorPort* ex = editor.services().executor;
-    editor.liquify->preview_running = true;
-    auto mesh = std::make_shared<const filters::LiquifyMesh>(editor.liquify->mesh);
-    const raster::TiledImage source = editor.liquify->source;
-    const std::uint32_t id = editor.liquify->liquify_id;
+    editor.canvas_tools_part().liquify->preview_running = true;
+    auto mesh =
+        std::make_shared<const filters::LiquifyMesh>(editor.canvas_tools_part().liquify->mesh);
+    const raster::TiledImage source = editor.canvas_tools_part().liquify->source;
+    const std::uint32_t id = editor.canvas_tools_part().liquify->liquify_id;
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     auto job = [mesh, source, rect] {
         return filters::warp_region_by_displacement(source, *mesh, rect);
@@ -158,31 +164,36 @@ void start_liquify_preview(Editor& editor) {
 
 void finish_liquify_preview(Editor& editor, std::uint32_t liquify_id, IntRect rect,
                             raster::FloatBuffer pixels) {
-    if (!editor.liquify || editor.liquify->liquify_id != liquify_id) return;
-    editor.liquify->preview_running = false;
-    if (raster::Layer* l = editor.liquify->working.layer_by_id_mut(editor.liquify->layer_id))
+    if (!editor.canvas_tools_part().liquify ||
+        editor.canvas_tools_part().liquify->liquify_id != liquify_id)
+        return;
+    editor.canvas_tools_part().liquify->preview_running = false;
+    if (raster::Layer* l = editor.canvas_tools_part().liquify->working.layer_by_id_mut(
+            editor.canvas_tools_part().liquify->layer_id))
         if (raster::TiledImage* img = l->content_image())
             img->write_buffer(rect.x0, rect.y0, pixels);
-    editor.preview_document = editor.liquify->working.shallow_clone();
+    editor.preview_document = editor.canvas_tools_part().liquify->working.shallow_clone();
     editor.refresh_canvas(rect);
     start_liquify_preview(editor);
 }
 
 void reset_liquify(Editor& editor) {
     Editor::Tab* tab = editor.current_tab();
-    if (!tab || !editor.liquify) return;
+    if (!tab || !editor.canvas_tools_part().liquify) return;
     const raster::Document& d = tab->document();
     std::optional<filters::LiquifyMesh> mesh = filters::LiquifyMesh::create(d.width, d.height);
     if (!mesh) return;
-    editor.liquify->mesh = std::move(*mesh);
-    editor.liquify->working = d.shallow_clone();
-    if (const raster::Layer* l = raster::find_layer_by_id(d, editor.liquify->layer_id))
-        if (const raster::TiledImage* img = l->content_image()) editor.liquify->source = *img;
-    editor.liquify->pending.reset();
-    editor.liquify->pointer_down = false;
+    editor.canvas_tools_part().liquify->mesh = std::move(*mesh);
+    editor.canvas_tools_part().liquify->working = d.shallow_clone();
+    if (const raster::Layer* l =
+            raster::find_layer_by_id(d, editor.canvas_tools_part().liquify->layer_id))
+        if (const raster::TiledImage* img = l->content_image())
+            editor.canvas_tools_part().liquify->source = *img;
+    editor.canvas_tools_part().liquify->pending.reset();
+    editor.canvas_tools_part().liquify->pointer_down = false;
     // A render under way was made from the old mesh: its result must not land.
-    editor.liquify->liquify_id = editor.next_liquify_id++;
-    editor.liquify->preview_running = false;
+    editor.canvas_tools_part().liquify->liquify_id = editor.canvas_tools_part().next_liquify_id++;
+    editor.canvas_tools_part().liquify->preview_running = false;
     editor.preview_document = d.shallow_clone();
     editor.refresh_canvas(std::nullopt);
 }
@@ -196,8 +207,8 @@ ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t 
 }
 
 void apply_liquify(Editor& editor) {
-    std::optional<LiquifyState> s = std::move(editor.liquify);
-    editor.liquify.reset();
+    std::optional<LiquifyState> s = std::move(editor.canvas_tools_part().liquify);
+    editor.canvas_tools_part().liquify.reset();
     if (!s) return;
     editor.preview_document.reset();
     editor.refresh_canvas(std::nullopt);
@@ -207,8 +218,8 @@ void apply_liquify(Editor& editor) {
     editor.show_toast(
         {l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}), false, {}, {}});
     auto mesh = std::make_shared<const filters::LiquifyMesh>(std::move(s->mesh));
-    if (editor.launch_liquify_job) {
-        editor.launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id);
+    if (editor.canvas_tools_part().launch_liquify_job) {
+        editor.canvas_tools_part().launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id);
         return;
     }
     // Without the step jobs the warp runs here.
@@ -224,8 +235,8 @@ void apply_liquify(Editor& editor) {
 }
 
 void cancel_liquify(Editor& editor) {
-    if (!editor.liquify) return;
-    editor.liquify.reset();
+    if (!editor.canvas_tools_part().liquify) return;
+    editor.canvas_tools_part().liquify.reset();
     editor.preview_document.reset();
     editor.refresh_canvas(std::nullopt);
 }

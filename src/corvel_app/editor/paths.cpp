@@ -222,15 +222,17 @@ std::pair<bool, std::uint64_t> selected_path_index(const Editor& editor) {
 }
 
 std::optional<std::vector<PathElement>> current_path_outline(const Editor& editor) {
-    if (editor.pen_points.size() >= 2) return path_to_bezpath(editor.pen_points, false);
-    if (editor.path_edit) return subpaths_to_bezpath(editor.path_edit->current);
+    if (editor.canvas_tools_part().pen_points.size() >= 2)
+        return path_to_bezpath(editor.canvas_tools_part().pen_points, false);
+    if (editor.canvas_tools_part().path_edit)
+        return subpaths_to_bezpath(editor.canvas_tools_part().path_edit->current);
     if (!editor.active_tab) return std::nullopt;
     const auto [valid, index] = selected_path_index(editor);
     return document_path_by_index(editor.tabs[*editor.active_tab].document(), valid, index);
 }
 
 std::vector<Subpath> current_subpaths(const Editor& editor) {
-    if (editor.path_edit) return editor.path_edit->current;
+    if (editor.canvas_tools_part().path_edit) return editor.canvas_tools_part().path_edit->current;
     if (!editor.active_tab) return {};
     const auto [valid, index] = selected_path_index(editor);
     const auto curve =
@@ -287,13 +289,14 @@ void delete_path(Editor& editor) {
     editor.commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
                            {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
     tab->selected_path.reset();
-    editor.selected_anchors.clear();
+    editor.canvas_tools_part().selected_anchors.clear();
     editor.refresh_window();
 }
 
 void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom) {
-    const std::size_t n = editor.pen_points.size();
-    if (n >= 2 && length(sub(p, editor.pen_points.front().position)) * zoom < 10) {
+    const std::size_t n = editor.canvas_tools_part().pen_points.size();
+    if (n >= 2 &&
+        length(sub(p, editor.canvas_tools_part().pen_points.front().position)) * zoom < 10) {
         finish_pen_path(editor, true);
         return;
     }
@@ -301,7 +304,7 @@ void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom) {
         finish_pen_path(editor, false);
         return;
     }
-    editor.pen_points.push_back({false, {}, p});
+    editor.canvas_tools_part().pen_points.push_back({false, {}, p});
     editor.gesture = PenDrag{n};
     editor.gesture_active = true;
     editor.refresh_window();
@@ -309,16 +312,16 @@ void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom) {
 
 void drag_pen_handle(Editor& editor, PointF p) {
     const PenDrag* d = editor.gesture ? std::get_if<PenDrag>(&*editor.gesture) : nullptr;
-    if (!d || d->index >= editor.pen_points.size()) return;
-    PenPoint& pt = editor.pen_points[d->index];
+    if (!d || d->index >= editor.canvas_tools_part().pen_points.size()) return;
+    PenPoint& pt = editor.canvas_tools_part().pen_points[d->index];
     pt.has_handle = true;
     pt.handle = p;
     editor.refresh_window();
 }
 
 void finish_pen_path(Editor& editor, bool closed) {
-    std::vector<PenPoint> pts = std::move(editor.pen_points);
-    editor.pen_points.clear();
+    std::vector<PenPoint> pts = std::move(editor.canvas_tools_part().pen_points);
+    editor.canvas_tools_part().pen_points.clear();
     if (editor.gesture && std::holds_alternative<PenDrag>(*editor.gesture)) {
         editor.gesture.reset();
         editor.gesture_active = false;
@@ -343,7 +346,7 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
     auto near = [&](PointF q) { return length(sub(q, p)) <= r; };
     std::optional<PathEditKind> hit;
     std::size_t hs = 0, hp = 0;
-    for (const PathAnchorRef& ref : editor.selected_anchors) {
+    for (const PathAnchorRef& ref : editor.canvas_tools_part().selected_anchors) {
         if (ref.subpath >= subs.size() || ref.anchor >= subs[ref.subpath].anchors.size()) continue;
         const PathAnchor& a = subs[ref.subpath].anchors[ref.anchor];
         if (a.in_handle && near(*a.in_handle))
@@ -373,7 +376,7 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
         Subpath& s = subs[std::size_t(nearest.subpath)];
         const auto at = split_path_segment(s, std::size_t(nearest.segment), nearest.t);
         if (!at) return;
-        editor.selected_anchors = {{nearest.subpath, *at}};
+        editor.canvas_tools_part().selected_anchors = {{nearest.subpath, *at}};
         commit_path_edit(editor, std::string(l10n::draw_tools().step_add_point),
                          subpaths_to_bezpath(subs));
         editor.refresh_window();
@@ -381,7 +384,7 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
     }
     if (does == PathPoints::remove) {
         if (hit != PathEditKind::anchor) return editor.refresh_window();
-        editor.selected_anchors.clear();
+        editor.canvas_tools_part().selected_anchors.clear();
         const PathAnchorRef one{hs, hp};
         commit_path_edit(editor, std::string(l10n::draw_tools().step_delete_point),
                          canvas::path_fit::delete_path_anchors(curve, std::span(&one, 1)));
@@ -390,11 +393,11 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
     }
     if (does != PathPoints::edit) return;
     if (!hit) {
-        editor.selected_anchors.clear();
+        editor.canvas_tools_part().selected_anchors.clear();
         return editor.refresh_window();
     }
     if (*hit == PathEditKind::anchor && alt) {
-        editor.selected_anchors = {{hs, hp}};
+        editor.canvas_tools_part().selected_anchors = {{hs, hp}};
         toggle_smooth_point(subs[hs], hp);
         commit_path_edit(editor, std::string(l10n::draw_tools().step_smooth_or_sharp),
                          subpaths_to_bezpath(subs));
@@ -402,27 +405,28 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
     }
     if (*hit == PathEditKind::anchor) {
         const PathAnchorRef ref{hs, hp};
-        const bool chosen =
-            std::find(editor.selected_anchors.begin(), editor.selected_anchors.end(), ref) !=
-            editor.selected_anchors.end();
-        if (shift && !chosen) editor.selected_anchors.push_back(ref);
-        if (!shift && !chosen) editor.selected_anchors = {ref};
+        const bool chosen = std::find(editor.canvas_tools_part().selected_anchors.begin(),
+                                      editor.canvas_tools_part().selected_anchors.end(),
+                                      ref) != editor.canvas_tools_part().selected_anchors.end();
+        if (shift && !chosen) editor.canvas_tools_part().selected_anchors.push_back(ref);
+        if (!shift && !chosen) editor.canvas_tools_part().selected_anchors = {ref};
     }
-    editor.path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
+    editor.canvas_tools_part().path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
     editor.gesture_active = true;
     editor.refresh_window();
 }
 
 void move_path_edit(Editor& editor, PointF p) {
-    if (!editor.path_edit) return;
-    editor.path_edit->current = dragged_subpaths(*editor.path_edit, p);
+    if (!editor.canvas_tools_part().path_edit) return;
+    editor.canvas_tools_part().path_edit->current =
+        dragged_subpaths(*editor.canvas_tools_part().path_edit, p);
     editor.refresh_window();
 }
 
 void end_path_edit(Editor& editor) {
-    if (!editor.path_edit) return;
-    PathEdit e = std::move(*editor.path_edit);
-    editor.path_edit.reset();
+    if (!editor.canvas_tools_part().path_edit) return;
+    PathEdit e = std::move(*editor.canvas_tools_part().path_edit);
+    editor.canvas_tools_part().path_edit.reset();
     editor.gesture_active = false;
     if (subpaths_differ(e.current, e.at_press))
         commit_path_edit(editor, std::string(l10n::draw_tools().step_move_points),

@@ -188,21 +188,21 @@ void Editor::commit_painted_selection(BrushStroke stroke) {
 }
 
 void add_polygon_point(Editor& editor, PicturePoint at, bool double_click) {
-    if (!editor.polygon_points.empty()) {
-        const PicturePoint& first = editor.polygon_points.front();
+    if (!editor.canvas_tools_part().polygon_points.empty()) {
+        const PicturePoint& first = editor.canvas_tools_part().polygon_points.front();
         const double screen = std::hypot(at.x - first.x, at.y - first.y) * canvas_zoom(editor);
-        if ((double_click || screen < 10) && editor.polygon_points.size() > 2) {
+        if ((double_click || screen < 10) && editor.canvas_tools_part().polygon_points.size() > 2) {
             close_polygon_selection(editor);
             return;
         }
     }
-    editor.polygon_points.push_back(at);
+    editor.canvas_tools_part().polygon_points.push_back(at);
     if (editor.services().redraw) editor.services().redraw();
 }
 
 void close_polygon_selection(Editor& editor) {
-    std::vector<PicturePoint> pts = std::move(editor.polygon_points);
-    editor.polygon_points.clear();
+    std::vector<PicturePoint> pts = std::move(editor.canvas_tools_part().polygon_points);
+    editor.canvas_tools_part().polygon_points.clear();
     if (pts.size() <= 2) return;
     std::vector<raster::PointF> poly;
     for (const PicturePoint& p : pts) poly.push_back({p.x, p.y});

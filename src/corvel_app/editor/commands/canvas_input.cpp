@@ -68,6 +68,7 @@ IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
 }  // namespace
 
 void canvas_press(Editor& e, const PressEvent& press) {
+    CanvasToolsState& part = e.canvas_tools_part();
     e.canvas_focus = true;
     if (!has_tab(e)) return;
     const tools::ToolTraits& tool = tools::traits(e.tool_state().tool());
@@ -79,9 +80,9 @@ void canvas_press(Editor& e, const PressEvent& press) {
     }
     const PicturePoint at = to_picture(e, press.x, press.y);
     const Modifiers& m = press.modifiers;
-    if (e.liquify) {
+    if (part.liquify) {
         // No other tool acts while liquify runs.
-        e.liquify->pointer_down = false;
+        part.liquify->pointer_down = false;
         liquify_dab(e, at);
         notify(e);
         return;
@@ -98,9 +99,9 @@ void canvas_press(Editor& e, const PressEvent& press) {
             return;
         }
     }
-    if (e.transform) {
+    if (part.transform) {
         if (std::optional<Handle> h = hit_transform_handle(e, at))
-            start_gesture(e, TransformDrag{*h, e.transform->quad, at, m.ctrl || m.super});
+            start_gesture(e, TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
         else
             apply_transform(e);  // a click beside the frame applies it
         notify(e);
@@ -140,14 +141,14 @@ void canvas_press(Editor& e, const PressEvent& press) {
             wand_select_at(e, at, press_selection_mode(m, e.tool_settings().selection_mode));
             break;
         case P::crop: {
-            if (!e.crop_box) crop_box_to_picture_size(e);
-            if (!e.crop_box) break;
+            if (!part.crop_box) crop_box_to_picture_size(e);
+            if (!part.crop_box) break;
             if (std::optional<Handle> h = hit_crop_handle(e, at)) {
-                start_gesture(e, CropDrag{*h, *e.crop_box, at});
+                start_gesture(e, CropDrag{*h, *part.crop_box, at});
             } else {
                 // A new frame from the press point, dragged by its bottom-right corner.
-                e.crop_box = CropBox{at.x, at.y, at.x, at.y, e.crop_box->angle};
-                start_gesture(e, CropDrag{{Handle::corner, 2}, *e.crop_box, at});
+                part.crop_box = CropBox{at.x, at.y, at.x, at.y, part.crop_box->angle};
+                start_gesture(e, CropDrag{{Handle::corner, 2}, *part.crop_box, at});
             }
             break;
         }

@@ -64,11 +64,11 @@ void paste(Editor& e) {
 bool delete_on_path(Editor& e) {
     const tools::PathPoints does = tools::traits(e.tool_state().tool()).path_points;
     const bool point_tools = does == tools::PathPoints::edit || does == tools::PathPoints::remove;
-    if (point_tools && !e.selected_anchors.empty()) {
+    if (point_tools && !e.canvas_tools_part().selected_anchors.empty()) {
         const std::vector<Subpath> subs = current_subpaths(e);
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
-        const std::vector<PathAnchorRef> chosen = e.selected_anchors;
-        e.selected_anchors.clear();
+        const std::vector<PathAnchorRef> chosen = e.canvas_tools_part().selected_anchors;
+        e.canvas_tools_part().selected_anchors.clear();
         commit_path_edit(e, std::string(l10n::draw_tools().step_delete_point),
                          canvas::path_fit::delete_path_anchors(curve, chosen));
         e.refresh_window();
@@ -96,7 +96,7 @@ void free_transform(Editor& e) {
     t.source_max = {w, h};
     t.quad = {{{0, 0}, {w, 0}, {w, h}, {0, h}}};
     t.layer_id = id;
-    e.transform = t;
+    e.canvas_tools_part().transform = t;
     e.refresh_window();
 }
 

@@ -97,12 +97,12 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         at = {p.x, p.y};
     }
     e.pointer_position = std::pair{at.x, at.y};
-    if (e.liquify) {
-        if (e.liquify->pointer_down) liquify_dab(e, at);
+    if (e.canvas_tools_part().liquify) {
+        if (e.canvas_tools_part().liquify->pointer_down) liquify_dab(e, at);
         redraw(e);
         return;
     }
-    if (e.path_edit) {
+    if (e.canvas_tools_part().path_edit) {
         move_path_edit(e, {at.x, at.y});
         return;
     }
@@ -160,7 +160,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     } else if (auto* d = std::get_if<CropDrag>(&g)) {
         const CropBox b =
             box_after_drag(e, d->handle, d->box_at_press, d->press, snap_point(e, at), m.shift);
-        if (e.crop_box) e.crop_box = b;
+        if (e.canvas_tools_part().crop_box) e.canvas_tools_part().crop_box = b;
     }
     redraw(e);
 }
@@ -171,11 +171,11 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         redraw(e);
         return;
     }
-    if (e.liquify && e.liquify->pointer_down) {
-        e.liquify->pointer_down = false;
+    if (e.canvas_tools_part().liquify && e.canvas_tools_part().liquify->pointer_down) {
+        e.canvas_tools_part().liquify->pointer_down = false;
         return;
     }
-    if (e.path_edit) {
+    if (e.canvas_tools_part().path_edit) {
         end_path_edit(e);
         return;
     }
@@ -256,8 +256,9 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
     } else if (std::holds_alternative<TransformDrag>(g)) {
         preview_transform(e);
     } else if (std::holds_alternative<CropDrag>(g)) {
-        if (e.crop_box &&
-            (e.crop_box->right - e.crop_box->left < 2 || e.crop_box->bottom - e.crop_box->top < 2))
+        if (e.canvas_tools_part().crop_box &&
+            (e.canvas_tools_part().crop_box->right - e.canvas_tools_part().crop_box->left < 2 ||
+             e.canvas_tools_part().crop_box->bottom - e.canvas_tools_part().crop_box->top < 2))
             crop_box_to_picture_size(e);
     }
     redraw(e);

@@ -43,7 +43,7 @@ void select_path_row(Editor& editor, std::string_view row_id) {
         const auto index = saved_path_index_of_row(row_id);
         tab->selected_path = index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt;
     }
-    editor.selected_anchors.clear();
+    editor.canvas_tools_part().selected_anchors.clear();
     editor.refresh_window();
 }
 
@@ -114,7 +114,7 @@ void new_path(Editor& editor) {
     extra->paths.push_back({next_path_name(extra->paths), ""});
     if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_new_path)) return;
     editor.current_tab()->selected_path = index;
-    editor.selected_anchors.clear();
+    editor.canvas_tools_part().selected_anchors.clear();
     editor.refresh_window();
 }
 
@@ -132,13 +132,13 @@ void save_work_path(Editor& editor) {
     extra->work_path.reset();
     if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_save_path)) return;
     editor.current_tab()->selected_path = index;
-    editor.selected_anchors.clear();
+    editor.canvas_tools_part().selected_anchors.clear();
     editor.refresh_window();
 }
 
 void draw_a_path(Editor& editor) {
     editor.tool_state().set_tool(Tool::pen);
-    editor.focus_canvas_pending = true;
+    editor.canvas_tools_part().focus_canvas_pending = true;
     editor.refresh_window();
 }
 

@@ -11,14 +11,16 @@ namespace corvel_app::editor::handlers {
 tasks::ToolOperations program_tool_operations() {
     tasks::ToolOperations ops = tasks::editor_tool_operations();
     ops.liquify = [](const Editor& e) -> std::optional<tasks::LiquifyBrush> {
-        if (!e.liquify) return std::nullopt;
-        return tasks::LiquifyBrush{e.liquify->mode, e.liquify->brush_size, e.liquify->strength};
+        if (!e.canvas_tools_part().liquify) return std::nullopt;
+        return tasks::LiquifyBrush{e.canvas_tools_part().liquify->mode,
+                                   e.canvas_tools_part().liquify->brush_size,
+                                   e.canvas_tools_part().liquify->strength};
     };
     ops.set_liquify = [](Editor& e, const tasks::LiquifyBrush& b) {
-        if (!e.liquify) return;
-        e.liquify->mode = b.mode;
-        e.liquify->brush_size = b.size;
-        e.liquify->strength = b.strength;
+        if (!e.canvas_tools_part().liquify) return;
+        e.canvas_tools_part().liquify->mode = b.mode;
+        e.canvas_tools_part().liquify->brush_size = b.size;
+        e.canvas_tools_part().liquify->strength = b.strength;
     };
     ops.has_path = [](const Editor& e) { return current_path_outline(e).has_value(); };
     ops.subject_model_installed = [] {

@@ -121,7 +121,7 @@ void RangeSheet::request_preview() {
             s.preview_ = std::move(job->result);
             s.kept_ = job->kept;
             if (auto e = s.editor(); e && s.is_open()) {
-                e->preview_selection = s.preview_;
+                e->canvas_tools_part().preview_selection = s.preview_;
                 e->refresh_canvas(std::nullopt);
             }
             s.changed();
@@ -149,8 +149,8 @@ void RangeSheet::cancel(Editor& editor) {
     preview_.reset();
     kept_.reset();
     ++generation_;
-    if (editor.preview_selection) {
-        editor.preview_selection.reset();
+    if (editor.canvas_tools_part().preview_selection) {
+        editor.canvas_tools_part().preview_selection.reset();
         editor.refresh_canvas(std::nullopt);
     }
 }

@@ -22,12 +22,13 @@ StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::Liquif
 }
 
 void use_step_jobs_for_liquify(Editor& editor, std::shared_ptr<StepJobs> jobs) {
-    editor.launch_liquify_job = [jobs](std::uint32_t tab_id, std::string label,
-                                       std::shared_ptr<const ops::filters::LiquifyMesh> mesh,
-                                       IntRect rect, std::uint32_t layer_id) {
-        jobs->launch(tab_id, std::move(label),
-                     liquify_apply_operation(std::move(mesh), rect, layer_id));
-    };
+    editor.canvas_tools_part().launch_liquify_job =
+        [jobs](std::uint32_t tab_id, std::string label,
+               std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
+               std::uint32_t layer_id) {
+            jobs->launch(tab_id, std::move(label),
+                         liquify_apply_operation(std::move(mesh), rect, layer_id));
+        };
 }
 
 std::optional<HistogramKey> current_histogram_key(const Editor& editor) {
