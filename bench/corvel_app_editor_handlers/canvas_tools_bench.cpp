@@ -226,7 +226,7 @@ void BM_MovePreview(benchmark::State& state) {
     for (auto _ : state) canvas_pointer_move(e, move_x(step, i++), 100, {});
     e.gesture.reset();
     e.gesture_active = false;
-    e.move_preview.reset();
+    e.canvas_tools_part().move_preview.reset();
     e.refresh_canvas(std::nullopt);
 }
 

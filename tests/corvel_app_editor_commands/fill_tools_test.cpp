@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
@@ -64,9 +64,9 @@ TEST(FillTools, FillMeetsTheSelectionEraseIgnoresIt) {
         if (c.selection) tab.selection = ops_test::selection_with(*c.selection, 1.0f);
         r.editor->tool_state().set_main_colour({0, 1, 0});
         if (c.erase)
-            r.editor->erase_similar_colour(10.7, 5.2);
+            erase_similar_colour(*r.editor, 10.7, 5.2);
         else
-            r.editor->fill_at(10.7, 5.2);
+            fill_at(*r.editor, 10.7, 5.2);
         EXPECT_EQ(r.at(10, 5), c.at_10) << c.what;
         EXPECT_EQ(r.at(40, 5), c.at_40) << c.what;
         EXPECT_EQ(r.at(60, 5), c.at_60) << c.what;
@@ -94,14 +94,14 @@ TEST(FillTools, PickerTakesTheStraightColour) {
         return b;
     }());
     r.editor->commit_document("seed", std::move(d), {r.layer, std::nullopt}, std::nullopt);
-    r.editor->pick_colour_at(5.5, 5.5, true);
+    pick_colour_at(*r.editor, 5.5, 5.5, true);
     EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1, 0, 0}));
     ASSERT_FALSE(ui::recent_colors().empty());
     EXPECT_EQ(ui::recent_colors().front(), (ui::Rgb{255, 0, 0}));  // 0x0000FF, red in the low byte
-    r.editor->pick_colour_at(70, 20, false);
+    pick_colour_at(*r.editor, 70, 20, false);
     EXPECT_EQ(r.editor->tool_state().second_colour(), (RgbColour{0, 0, 1}));
     // Outside the picture (x = -0.2 reads column -1): nothing changes.
-    r.editor->pick_colour_at(-0.2, 3, true);
+    pick_colour_at(*r.editor, -0.2, 3, true);
     EXPECT_EQ(r.editor->tool_state().main_colour(), (RgbColour{1, 0, 0}));
     EXPECT_EQ(r.editor->current_tab()->steps.size(), 2u);  // picking makes no step
     ui::install_recent_colors(std::nullopt);
@@ -118,8 +118,8 @@ TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     EXPECT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(r.toasts.texts().back(), "There is nothing to change here.");
 
-    r.editor->commit_patch_drag("Patch", ops_test::selection_with({60, 10, 70, 20}, 1.0f), r.layer,
-                                -40, 0);
+    commit_patch_drag(*r.editor, "Patch", ops_test::selection_with({60, 10, 70, 20}, 1.0f), r.layer,
+                      -40, 0);
     EXPECT_EQ(tab.steps.size(), 3u);
     // The red from 40 px to the left, shifted by what the edge shows (blue minus red): the
     // patch meets its blue surroundings.
@@ -130,11 +130,11 @@ TEST(FillTools, RepairDragsCommitOneStepOrRefuse) {
     g.second = {0, 0, 0};
     g.x1 = 100;
     g.layer_id = 77;  // no such layer
-    r.editor->commit_gradient_drag("Gradient", g);
+    commit_gradient_drag(*r.editor, "Gradient", g);
     EXPECT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(r.toasts.texts().back(), "Choose a layer first.");
     g.layer_id = r.layer;
-    r.editor->commit_gradient_drag("Gradient", g);
+    commit_gradient_drag(*r.editor, "Gradient", g);
     EXPECT_EQ(tab.steps.size(), 4u);
     EXPECT_EQ(tab.steps.back().label, "Gradient");
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"
@@ -453,20 +454,21 @@ TEST(EditCommands, FreeTransformFramesTheLayerOrTheCanvas) {
     Rig r;
     Editor::Tab& tab = r.open({-2, 3, 5, 6});
     r.run(names::FreeTransform);
-    ASSERT_TRUE(r.editor->transform);
-    EXPECT_EQ(r.editor->transform->source_min.x, -2);  // the pixels outside the canvas count
-    EXPECT_EQ(r.editor->transform->source_max.y, 6);
+    ASSERT_TRUE(r.editor->canvas_tools_part().transform);
+    EXPECT_EQ(r.editor->canvas_tools_part().transform->source_min.x,
+              -2);  // the pixels outside the canvas count
+    EXPECT_EQ(r.editor->canvas_tools_part().transform->source_max.y, 6);
     // An empty layer: the whole canvas.
     Document d = tab.document().shallow_clone();
     const std::uint32_t id = ops_test::add_pixel_layer(
         d, raster::TiledImage::new_layer_image(d.pool, d.mode, d.depth), "Empty");
     r.editor->commit_document("add", std::move(d), {id, std::nullopt}, std::nullopt);
     r.run(names::FreeTransform);
-    ASSERT_TRUE(r.editor->transform);
-    EXPECT_EQ(r.editor->transform->layer_id, id);
-    EXPECT_EQ(r.editor->transform->source_min.x, 0);
-    EXPECT_EQ(r.editor->transform->source_max.x, 8);
-    EXPECT_EQ(r.editor->transform->quad[2].y, 8);
+    ASSERT_TRUE(r.editor->canvas_tools_part().transform);
+    EXPECT_EQ(r.editor->canvas_tools_part().transform->layer_id, id);
+    EXPECT_EQ(r.editor->canvas_tools_part().transform->source_min.x, 0);
+    EXPECT_EQ(r.editor->canvas_tools_part().transform->source_max.x, 8);
+    EXPECT_EQ(r.editor->canvas_tools_part().transform->quad[2].y, 8);
     EXPECT_EQ(tab.steps.size(), 2u);  // starting a transform is no step
 }
 
@@ -486,7 +488,7 @@ TEST(FilterCommands, LiquifyStartsOnPicturesAndTurnsTextIntoPixelsFirst) {
     d.layers.push_back(std::move(text));
     r.editor->commit_document("add", std::move(d), {gid, std::nullopt}, std::nullopt);
     r.run(names::Liquify);
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_EQ(r.toasts.shown[0].text,
               "Liquify works on picture layers only. Turn this layer into pixels first (Layer, "
@@ -496,8 +498,8 @@ TEST(FilterCommands, LiquifyStartsOnPicturesAndTurnsTextIntoPixelsFirst) {
     tab.active_layer = tid;
     const std::size_t steps = tab.steps.size();
     r.run(names::Liquify);
-    ASSERT_TRUE(r.editor->liquify);
-    EXPECT_EQ(r.editor->liquify->layer_id, tid);
+    ASSERT_TRUE(r.editor->canvas_tools_part().liquify);
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->layer_id, tid);
     EXPECT_EQ(tab.steps.size(), steps + 1);
     EXPECT_EQ(tab.steps.back().label, "Turn into pixels");
     EXPECT_TRUE(std::holds_alternative<raster::PixelContent>(r.layer().kind));
@@ -531,19 +533,19 @@ TEST(EditCommands, DeleteWithThePathToolsWorksOnThePath) {
     Editor::Tab& tab = r.open();
     using K = raster::PathElement::Kind;
     auto at = [](K k, double x, double y) { return raster::PathElement{k, {{{x, y}}}}; };
-    ASSERT_TRUE(
-        r.editor->commit_path_edit("path", {at(K::move, 1, 1), at(K::line, 6, 1), at(K::line, 6, 6),
-                                            at(K::line, 1, 6), raster::PathElement{K::close, {}}}));
+    ASSERT_TRUE(commit_path_edit(*r.editor, "path",
+                                 {at(K::move, 1, 1), at(K::line, 6, 1), at(K::line, 6, 6),
+                                  at(K::line, 1, 6), raster::PathElement{K::close, {}}}));
     tab.selection = ops_test::selection_with({0, 0, 8, 8}, 1.0f);
     const std::vector<float> pixels = composite(tab.document());
     // Chosen points go, the pixels under the selection stay.
     r.editor->tool_state().set_tool(Tool::delete_path_point);
-    r.editor->selected_anchors = {{0, 1}};
+    r.editor->canvas_tools_part().selected_anchors = {{0, 1}};
     r.run(names::Delete);
     EXPECT_EQ(tab.steps.back().label, "Delete point");
-    EXPECT_TRUE(r.editor->selected_anchors.empty());
+    EXPECT_TRUE(r.editor->canvas_tools_part().selected_anchors.empty());
     EXPECT_EQ(composite(tab.document()), pixels);
-    const auto subs = r.editor->current_subpaths();
+    const auto subs = current_subpaths(*r.editor);
     ASSERT_EQ(subs.size(), 1u);
     EXPECT_EQ(subs[0].anchors.size(), 3u);
     // With another tool the same key clears the selected pixels.

@@ -1,6 +1,7 @@
 // The canvas tools' background work on a manual executor: histograms keyed by tab and picture,
 // saved selections read back, the liquify Start over, and the navigator's small picture.
 #include "canvas_rig.h"
+#include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "support/manual_executor.h"
 
@@ -74,20 +75,20 @@ TEST(CanvasTasks, ALoadedSelectionCombinesOrSaysItCouldNotBeRead) {
 TEST(CanvasTasks, LiquifyStartOverGivesAFreshMeshAndThePictureAsItWas) {
     CanvasRig r;
     r.white(1000, 600);
-    ASSERT_TRUE(r.editor->begin_liquify());
+    ASSERT_TRUE(begin_liquify(*r.editor));
     r.drag({{500, 300}, {560, 300}});
-    ASSERT_NE(r.editor->liquify->mesh.moved_rect(), (IntRect{}));
+    ASSERT_NE(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
     tasks::on_liquify_reset(*r.editor);
-    EXPECT_EQ(r.editor->liquify->mesh.cols, 169u);
-    EXPECT_EQ(r.editor->liquify->mesh.rows, 102u);
-    EXPECT_EQ(r.editor->liquify->mesh.moved_rect(), (IntRect{}));
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.cols, 169u);
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.rows, 102u);
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.moved_rect(), (IntRect{}));
     ASSERT_TRUE(r.editor->preview_document);
     EXPECT_EQ(ops_test::pixel(*r.editor->preview_document->layers[0].content_image(), 560, 300),
               (std::vector<float>{1, 1, 1, 1}));
     tasks::on_liquify_cancel(*r.editor);
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     tasks::on_liquify_reset(*r.editor);  // not running: nothing
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
 }
 
 }  // namespace

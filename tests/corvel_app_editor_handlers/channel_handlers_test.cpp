@@ -5,6 +5,7 @@
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/channel_handlers.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
@@ -109,7 +110,7 @@ TEST(SavedSelections, SavingTakesTheFirstFreeNumber) {
     handlers::save_selection(*r.editor);
     EXPECT_EQ(r.toasts.last(), "There is no selection to save. Select something first.");
     EXPECT_EQ(r.saved().size(), 2u);
-    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
     handlers::save_selection(*r.editor);
     const auto saved = r.saved();
     ASSERT_EQ(saved.size(), 3u);
@@ -128,7 +129,7 @@ TEST(SavedSelections, TheFiftySeventhIsRefused) {
     std::vector<records::SavedChannel> many;
     for (int i = 0; i < 56; ++i) many.push_back(square("S" + std::to_string(i)));
     Editor::Tab& tab = r.picture(raster::ColourMode::rgb, many);
-    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
     const std::size_t steps = tab.steps.size();
     handlers::save_selection(*r.editor);
     r.executor.drain();
@@ -141,11 +142,11 @@ TEST(SavedSelections, TheToastNamesTheSelectionOfTheTabItWasSavedIn) {
     const std::uint32_t first = r.picture(raster::ColourMode::rgb, {square("Saved selection 1"),
                                                                     square("Saved selection 2")})
                                     .id;
-    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
     handlers::save_selection(*r.editor);
     // Another picture, with no saved selection, is shown by the time the save commits.
     r.picture(raster::ColourMode::rgb);
-    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 2, 2}, 1));
+    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 2, 2}, 1));
     r.executor.drain();
     const auto kept =
         records::read_saved_channels(r.editor->tab_by_id(first)->document().kept_resources);

@@ -13,6 +13,7 @@
 #include "corvel_app/editor/commands/vocabulary.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/channel_handlers.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/saved_channels.h"
 #include "support/editor_fakes.h"
@@ -99,7 +100,7 @@ SaveOutcome save_by(Road road, const SaveCase& c) {
     if (c.tab) {
         r.picture(raster::ColourMode::rgb, c.saved_before);
         if (c.selection)
-            r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+            apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
         if (c.preview) r.editor->preview_document = ops_test::document(8, 8);
     }
     if (road == Road::menu)
@@ -163,7 +164,7 @@ TEST(ChannelRoads, OnlyTheChannelsListSaysABackgroundSaveIsUnderWay) {
     for (const Road road : {Road::menu, Road::channels_list}) {
         Rig r(true);
         r.picture(raster::ColourMode::rgb, 0);
-        r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 8}, 1));
+        apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
         if (road == Road::menu)
             r.run(commands::names::SaveSelection, std::nullopt);
         else

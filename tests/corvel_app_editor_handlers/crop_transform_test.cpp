@@ -1,6 +1,8 @@
 // The crop frame and the free transform through the canvas handlers and Enter and Escape:
 // handle drags, the ratio, the turned and plain crops, and what a crop carries along.
+#include "corvel_app/editor/crop_transform.h"
 #include "canvas_rig.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "records/doc_extra.h"
 
@@ -27,16 +29,17 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
     r.layer = ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 100, 50}, {1, 0, 0, 1}));
     r.add(std::move(d), r.layer);
-    ASSERT_TRUE(r.editor->begin_free_transform());
+    ASSERT_TRUE(begin_free_transform(*r.editor));
     const std::array<PicturePoint, 4> start{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}};
-    expect_quad(r.editor->transform->quad, start, "start");
+    expect_quad(r.editor->canvas_tools_part().transform->quad, start, "start");
 
     // Corner 2 by (+50, 0) with Shift keeps the aspect: (0, 0)-(150, 75).
     r.press(100, 50);
     r.move(125, 50, shift());
     r.move(150, 50, shift());
     r.release();
-    expect_quad(r.editor->transform->quad, {{{0, 0}, {150, 0}, {150, 75}, {0, 75}}}, "shift");
+    expect_quad(r.editor->canvas_tools_part().transform->quad,
+                {{{0, 0}, {150, 0}, {150, 75}, {0, 75}}}, "shift");
 
     struct Case {
         const char* name;
@@ -44,29 +47,30 @@ TEST(FreeTransform, HandleDragsReshapeTheQuadFromItsPressState) {
         double expected;
     };
     for (const Case& c : {Case{"20 rounds to 15", 20, 15}, Case{"23 rounds to 30", 23, 30}}) {
-        r.editor->transform->quad = start;
+        r.editor->canvas_tools_part().transform->quad = start;
         const PicturePoint centre{50, 25};
         const double a = c.degrees * M_PI / 180, len = 80;
         const PicturePoint press{centre.x + len, centre.y};
-        r.editor->drag_transform_handle(
-            {Handle::rotate, 0}, start, press,
-            {centre.x + len * std::cos(a), centre.y + len * std::sin(a)}, false, true);
-        const auto& q = r.editor->transform->quad;
+        drag_transform_handle(*r.editor, {Handle::rotate, 0}, start, press,
+                              {centre.x + len * std::cos(a), centre.y + len * std::sin(a)}, false,
+                              true);
+        const auto& q = r.editor->canvas_tools_part().transform->quad;
         const double turned = std::atan2(q[1].y - q[0].y, q[1].x - q[0].x) * 180 / M_PI;
         EXPECT_NEAR(turned, c.expected, 1e-6) << c.name;
     }
 
     // Perspective: corner 0 by (+10, +4) moves corner 1 by (-10, +4).
-    r.editor->transform->quad = start;
-    r.editor->transform->perspective = true;
-    r.editor->drag_transform_handle({Handle::corner, 0}, start, {0, 0}, {10, 4}, false, false);
-    expect_quad(r.editor->transform->quad, {{{10, 4}, {90, 4}, {100, 50}, {0, 50}}}, "perspective");
+    r.editor->canvas_tools_part().transform->quad = start;
+    r.editor->canvas_tools_part().transform->perspective = true;
+    drag_transform_handle(*r.editor, {Handle::corner, 0}, start, {0, 0}, {10, 4}, false, false);
+    expect_quad(r.editor->canvas_tools_part().transform->quad,
+                {{{10, 4}, {90, 4}, {100, 50}, {0, 50}}}, "perspective");
 }
 
 TEST(FreeTransform, HitTestsReachEightViewPixels) {
     CanvasRig r;
     r.white(400, 300);
-    r.editor->transform =
+    r.editor->canvas_tools_part().transform =
         TransformState{{0, 0}, {100, 50}, {{{0, 0}, {100, 0}, {100, 50}, {0, 50}}}, r.layer, false};
     struct Case {
         PicturePoint p;
@@ -79,11 +83,11 @@ TEST(FreeTransform, HitTestsReachEightViewPixels) {
         {{120, 50}, Handle{Handle::rotate, 0}},  // 20 view pixels out
         {{140, 50}, std::nullopt},               // 40 view pixels out
     };
-    for (const Case& c : cases) EXPECT_EQ(r.editor->hit_transform_handle(c.p), c.h) << c.p.x;
+    for (const Case& c : cases) EXPECT_EQ(hit_transform_handle(*r.editor, c.p), c.h) << c.p.x;
     // Four corners in one point: that corner near it, inside everywhere else.
-    r.editor->transform->quad = {{{5, 5}, {5, 5}, {5, 5}, {5, 5}}};
-    EXPECT_EQ(r.editor->hit_transform_handle({9, 5}), (Handle{Handle::corner, 0}));
-    EXPECT_EQ(r.editor->hit_transform_handle({300, 200}), (Handle{Handle::inside, 0}));
+    r.editor->canvas_tools_part().transform->quad = {{{5, 5}, {5, 5}, {5, 5}, {5, 5}}};
+    EXPECT_EQ(hit_transform_handle(*r.editor, {9, 5}), (Handle{Handle::corner, 0}));
+    EXPECT_EQ(hit_transform_handle(*r.editor, {300, 200}), (Handle{Handle::inside, 0}));
 }
 
 TEST(FreeTransform, EnterAppliesOneStepAndEscapeOrNoChangeMakesNone) {
@@ -92,18 +96,18 @@ TEST(FreeTransform, EnterAppliesOneStepAndEscapeOrNoChangeMakesNone) {
     r.layer = ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 50, 50}, {1, 0, 0, 1}));
     r.add(std::move(d), r.layer);
-    ASSERT_TRUE(r.editor->begin_free_transform());
+    ASSERT_TRUE(begin_free_transform(*r.editor));
     finish_tool(*r.editor);
-    EXPECT_FALSE(r.editor->transform);
+    EXPECT_FALSE(r.editor->canvas_tools_part().transform);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
-    ASSERT_TRUE(r.editor->begin_free_transform());
+    ASSERT_TRUE(begin_free_transform(*r.editor));
     r.drag({{25, 25}, {125, 125}});  // inside: moves the quad
     cancel_tool(*r.editor);
-    EXPECT_FALSE(r.editor->transform);
+    EXPECT_FALSE(r.editor->canvas_tools_part().transform);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
-    ASSERT_TRUE(r.editor->begin_free_transform());
+    ASSERT_TRUE(begin_free_transform(*r.editor));
     r.drag({{25, 25}, {125, 125}});
     finish_tool(*r.editor);
     ASSERT_EQ(r.tab().steps.size(), 2u);
@@ -115,25 +119,25 @@ TEST(FreeTransform, EnterAppliesOneStepAndEscapeOrNoChangeMakesNone) {
 TEST(CropFrame, DragsShapeTheFrameAndAClickResetsIt) {
     CanvasRig r;
     r.white(300, 200);
-    r.editor->select_tool(Tool::crop);
-    ASSERT_TRUE(r.editor->crop_box);
-    EXPECT_EQ(*r.editor->crop_box, (CropBox{0, 0, 300, 200, 0}));
+    select_tool(*r.editor, Tool::crop);
+    ASSERT_TRUE(r.editor->canvas_tools_part().crop_box);
+    EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 300, 200, 0}));
     // Corner 0 dragged past the opposite corner swaps the sides.
     r.drag({{0, 0}, {350, 250}});
-    EXPECT_EQ(*r.editor->crop_box, (CropBox{300, 200, 350, 250, 0}));
+    EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{300, 200, 350, 250, 0}));
     // A click outside starts a 0 x 0 frame, which the release turns into the whole picture.
     r.drag({{150, 20}});
-    EXPECT_EQ(*r.editor->crop_box, (CropBox{0, 0, 300, 200, 0}));
+    EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 300, 200, 0}));
     // A fixed ratio of 3 : 2 from (0, 0)-(30, 20) to (60, 21) gives (0, 0)-(60, 40).
     r.editor->tool_settings().crop_ratio_fixed = true;
     r.editor->tool_settings().crop_ratio_width = 3;
     r.editor->tool_settings().crop_ratio_height = 2;
-    EXPECT_EQ(
-        r.editor->box_after_drag({Handle::corner, 2}, {0, 0, 30, 20, 0}, {30, 20}, {60, 21}, false),
-        (CropBox{0, 0, 60, 40, 0}));
+    EXPECT_EQ(box_after_drag(*r.editor, {Handle::corner, 2}, {0, 0, 30, 20, 0}, {30, 20}, {60, 21},
+                             false),
+              (CropBox{0, 0, 60, 40, 0}));
     // Another tool ends the frame.
-    r.editor->select_tool(Tool::brush);
-    EXPECT_FALSE(r.editor->crop_box);
+    select_tool(*r.editor, Tool::brush);
+    EXPECT_FALSE(r.editor->canvas_tools_part().crop_box);
 }
 
 TEST(CropFrame, EnterCropsPlainlyOrTurnedAndRefusesWhatIsTooLarge) {
@@ -163,10 +167,10 @@ TEST(CropFrame, EnterCropsPlainlyOrTurnedAndRefusesWhatIsTooLarge) {
         CanvasRig r;
         r.white(200, 100);
         r.tab().selection = ops_test::selection_with({0, 0, 10, 10}, 1);
-        r.editor->select_tool(Tool::crop);
-        r.editor->crop_box = c.frame;
+        select_tool(*r.editor, Tool::crop);
+        r.editor->canvas_tools_part().crop_box = c.frame;
         finish_tool(*r.editor);
-        EXPECT_FALSE(r.editor->crop_box) << c.name;
+        EXPECT_FALSE(r.editor->canvas_tools_part().crop_box) << c.name;
         EXPECT_EQ(r.tab().steps.size(), c.steps) << c.name;
         EXPECT_EQ(r.tab().document().width, c.width) << c.name;
         EXPECT_EQ(r.tab().document().height, c.height) << c.name;
@@ -188,11 +192,11 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
         extra.work_path = "M20,30 L25,35";
         EXPECT_TRUE(records::store_doc_extra(d, extra));
         tab.steps[0].document = std::move(d);
-        r.editor->select_tool(Tool::crop);
+        select_tool(*r.editor, Tool::crop);
     };
     CanvasRig plain;
     with_extra(plain);
-    plain.editor->crop_box = CropBox{10, 20, 110, 90, 0};
+    plain.editor->canvas_tools_part().crop_box = CropBox{10, 20, 110, 90, 0};
     finish_tool(*plain.editor);
     records::DocExtra moved = records::doc_extra(plain.tab().document());
     EXPECT_EQ(moved.guides, (std::vector<records::Guide>{{true, 40}, {false, 20}}));
@@ -202,7 +206,8 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
 
     CanvasRig turned;
     with_extra(turned);
-    turned.editor->crop_box = CropBox{0, 0, 200, 100, 90};  // centre (100, 50) stays the middle
+    turned.editor->canvas_tools_part().crop_box =
+        CropBox{0, 0, 200, 100, 90};  // centre (100, 50) stays the middle
     finish_tool(*turned.editor);
     records::DocExtra t = records::doc_extra(turned.tab().document());
     EXPECT_EQ(t.guides, (std::vector<records::Guide>{{true, 50}, {false, 40}}));
@@ -216,8 +221,8 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
         std::vector<std::uint8_t>{0xff, 0x00, '{', 'x'});
     d.kept_resources.push_back({records::kDocExtraResource, bytes});
     tab.steps[0].document = std::move(d);
-    foreign.editor->select_tool(Tool::crop);
-    foreign.editor->crop_box = CropBox{10, 10, 100, 90, 0};
+    select_tool(*foreign.editor, Tool::crop);
+    foreign.editor->canvas_tools_part().crop_box = CropBox{10, 10, 100, 90, 0};
     finish_tool(*foreign.editor);
     ASSERT_EQ(tab.steps.size(), 2u);
     ASSERT_EQ(tab.document().kept_resources.size(), 1u);
@@ -227,12 +232,12 @@ TEST(CropFrame, GuidesAndPathsFollowTheCropAndAForeignRecordIsKept) {
 TEST(ToolCommands, EscapeResetsTheFrameOrDeselectsAndTheColourKeysSwap) {
     CanvasRig r;
     r.white(200, 100);
-    r.editor->select_tool(Tool::crop);
-    r.editor->crop_box = CropBox{5, 5, 50, 50, 0};
+    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools_part().crop_box = CropBox{5, 5, 50, 50, 0};
     cancel_tool(*r.editor);
-    EXPECT_EQ(*r.editor->crop_box, (CropBox{0, 0, 200, 100, 0}));
+    EXPECT_EQ(*r.editor->canvas_tools_part().crop_box, (CropBox{0, 0, 200, 100, 0}));
 
-    r.editor->select_tool(Tool::brush);
+    select_tool(*r.editor, Tool::brush);
     r.tab().selection = ops_test::selection_with({0, 0, 10, 10}, 1);
     cancel_tool(*r.editor);
     EXPECT_FALSE(r.tab().selection);

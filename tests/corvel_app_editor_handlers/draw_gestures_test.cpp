@@ -75,11 +75,11 @@ TEST(DrawGestures, PenClicksDragsAndFinish) {
     // A click and a drag pull out the point's handle; FinishTool stores the open path.
     r.drag({{10, 10}, {30, 10}});
     r.drag({{100, 10}});
-    EXPECT_EQ(r.editor->pen_points.size(), 2u);
-    EXPECT_TRUE(r.editor->pen_points[0].has_handle);
-    EXPECT_EQ(r.editor->pen_points[0].handle, (raster::PointF{30, 10}));
+    EXPECT_EQ(r.editor->canvas_tools_part().pen_points.size(), 2u);
+    EXPECT_TRUE(r.editor->canvas_tools_part().pen_points[0].has_handle);
+    EXPECT_EQ(r.editor->canvas_tools_part().pen_points[0].handle, (raster::PointF{30, 10}));
     finish_tool(*r.editor);
-    EXPECT_TRUE(r.editor->pen_points.empty());
+    EXPECT_TRUE(r.editor->canvas_tools_part().pen_points.empty());
     EXPECT_EQ(r.tab().steps.back().label, "Draw path");
     const auto path = document_path_by_index(r.tab().document(), false, 0);
     ASSERT_TRUE(path);
@@ -97,7 +97,7 @@ TEST(DrawGestures, PenClicksDragsAndFinish) {
     r.editor->tool_state().set_tool(Tool::pen);
     r.drag({{5, 150}});
     cancel_tool(*r.editor);
-    EXPECT_TRUE(r.editor->pen_points.empty());
+    EXPECT_TRUE(r.editor->canvas_tools_part().pen_points.empty());
 }
 
 records::TextSpec text_spec_of(const raster::Document& doc, std::uint32_t id) {

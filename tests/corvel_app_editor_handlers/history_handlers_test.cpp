@@ -11,7 +11,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
-#include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
 #include "support/manual_executor.h"
@@ -204,7 +204,7 @@ TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
 TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
     Rig r(std::nullopt, true);
     Editor::Tab& tab = r.picture();
-    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 4}, 1));
+    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 4}, 1));
     const std::size_t steps = tab.steps.size();
     const std::size_t layers = tab.document().layers.size();
     r.editor->actions.push_back({"Tone", {actions::step::Auto{actions::AutoHow::tone}}});
@@ -225,7 +225,7 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
     for (const bool background : {false, true}) {
         Rig r(std::nullopt, background);
         Editor::Tab& tab = r.picture();
-        r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 4, 4}, 1));
+        apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 4}, 1));
         const std::size_t steps = tab.steps.size();
         r.editor->actions.push_back(
             {"Big",

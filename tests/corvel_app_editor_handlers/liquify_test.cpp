@@ -1,5 +1,6 @@
 // Liquify through the canvas handlers: the dab formulas on the mesh, the one-at-a-time live
 // render on a manual executor, and the apply and cancel ends.
+#include "corvel_app/editor/liquify.h"
 #include "canvas_rig.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
@@ -29,13 +30,13 @@ struct LiquifyRig : CanvasRig {
         for (std::size_t i = 3; i < bar.data.size(); i += 4) bar.data[i] = 1;
         d.layers[0].content_image()->write_buffer(40, 0, bar);
         t.steps[0].document = std::move(d);
-        ASSERT_TRUE(editor->begin_liquify());
+        ASSERT_TRUE(begin_liquify(*editor));
     }
     const ops::filters::LiquifyMesh::Node& node(std::uint64_t i, std::uint64_t j) {
-        return editor->liquify->mesh.at(i, j);
+        return editor->canvas_tools_part().liquify->mesh.at(i, j);
     }
     bool mesh_still() {
-        for (const auto& n : editor->liquify->mesh.nodes)
+        for (const auto& n : editor->canvas_tools_part().liquify->mesh.nodes)
             if (n.dx != 0 || n.dy != 0) return false;
         return true;
     }
@@ -44,8 +45,8 @@ struct LiquifyRig : CanvasRig {
 TEST(Liquify, DabsFollowTheirModeOnTheMesh) {
     LiquifyRig r;
     r.striped(100, 50);
-    EXPECT_EQ(r.editor->liquify->mesh.cols, 19u);
-    EXPECT_EQ(r.editor->liquify->mesh.rows, 11u);
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.cols, 19u);
+    EXPECT_EQ(r.editor->canvas_tools_part().liquify->mesh.rows, 11u);
     r.editor->tool_state().set_tool(Tool::brush);  // liquify takes the press whatever the tool
     r.press(30, 24);
     EXPECT_TRUE(r.mesh_still());  // a press does not move: the drag is 0
@@ -55,7 +56,7 @@ TEST(Liquify, DabsFollowTheirModeOnTheMesh) {
     // its left, with w = 0.5 * (1 - (6 / 20)^2)^2.
     EXPECT_NEAR(r.node(5, 4).dx, -6 * 0.5 * 0.91 * 0.91, 1e-4);
     r.release();
-    EXPECT_FALSE(r.editor->liquify->pointer_down);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify->pointer_down);
 
     struct Case {
         const char* name;
@@ -74,30 +75,31 @@ TEST(Liquify, DabsFollowTheirModeOnTheMesh) {
     for (const Case& c : cases) {
         LiquifyRig q;
         q.striped(100, 50);
-        q.editor->liquify->mode = c.mode;
-        q.editor->liquify->strength = c.strength;
-        q.editor->liquify->brush_size = c.brush;
+        q.editor->canvas_tools_part().liquify->mode = c.mode;
+        q.editor->canvas_tools_part().liquify->strength = c.strength;
+        q.editor->canvas_tools_part().liquify->brush_size = c.brush;
         q.press(c.at.x, c.at.y);
         EXPECT_EQ(!q.mesh_still(), c.moves) << c.name;
         // Every dab renders its area, even one that moved nothing.
-        EXPECT_TRUE(q.editor->liquify->preview_running || c.brush < 2) << c.name;
+        EXPECT_TRUE(q.editor->canvas_tools_part().liquify->preview_running || c.brush < 2)
+            << c.name;
     }
 }
 
 TEST(Liquify, RestoreAndTheDisplacementLimit) {
     LiquifyRig r;
     r.striped();
-    r.editor->liquify->strength = 150;  // acts as 100
-    r.editor->liquify->brush_size = 60;
+    r.editor->canvas_tools_part().liquify->strength = 150;  // acts as 100
+    r.editor->canvas_tools_part().liquify->brush_size = 60;
     r.press(30, 30);
     for (int i = 0; i < 400; ++i) r.move(30 + (i % 2 ? 0 : 100), 30);
     r.release();
-    for (const auto& n : r.editor->liquify->mesh.nodes) {
+    for (const auto& n : r.editor->canvas_tools_part().liquify->mesh.nodes) {
         EXPECT_LE(std::abs(n.dx), 4000);
         EXPECT_LE(std::abs(n.dy), 4000);
     }
     ASSERT_NE(r.node(5, 5).dx, 0);
-    r.editor->liquify->mode = 4;
+    r.editor->canvas_tools_part().liquify->mode = 4;
     r.press(30, 30);
     EXPECT_EQ(r.node(5, 5).dx, 0);
     EXPECT_EQ(r.node(5, 5).dy, 0);
@@ -120,8 +122,8 @@ TEST(Liquify, RendersNeverOverlapAndCatchUpWithTheLastDab) {
     }
     EXPECT_EQ(renders, 2);
     ASSERT_TRUE(r.editor->preview_document);
-    EXPECT_FALSE(r.editor->liquify->preview_running);
-    EXPECT_FALSE(r.editor->liquify->pending);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify->preview_running);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify->pending);
     // The preview shows the pushed bar: black now reaches further right.
     const raster::Layer& shown = r.editor->preview_document->layers[0];
     EXPECT_LT(ops_test::pixel(*shown.content_image(), 62, 30)[0], 0.5f);
@@ -131,14 +133,14 @@ TEST(Liquify, RendersNeverOverlapAndCatchUpWithTheLastDab) {
     r.press(50, 30);
     r.move(60, 30);
     r.release();
-    r.editor->reset_liquify();
+    reset_liquify(*r.editor);
     r.executor.drain();
     EXPECT_TRUE(r.mesh_still());
     r.press(50, 30);
     r.move(60, 30);
     cancel_tool(*r.editor);
     r.executor.drain();
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     EXPECT_FALSE(r.editor->preview_document);
 }
 
@@ -146,10 +148,10 @@ TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
     LiquifyRig r;
     r.striped();
     finish_tool(*r.editor);
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
-    ASSERT_TRUE(r.editor->begin_liquify());
+    ASSERT_TRUE(begin_liquify(*r.editor));
     r.drag({{50, 30}, {60, 30}, {70, 30}});
     finish_tool(*r.editor);
     r.executor.drain();

@@ -3,6 +3,7 @@
 
 #include "canvas/view/tile_canvas.h"
 #include "canvas_rig.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/refresh.h"
 #include "raster/composite.h"
 #include "records/doc_extra.h"
@@ -41,13 +42,13 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
         r.editor->tool_state().set_tool(Tool::move);
         r.press(50, 50);
         r.move(57, 53);
-        ASSERT_TRUE(r.editor->move_preview) << moves_selection;
-        const raster::Layer* shown =
-            raster::find_layer_by_id(*r.editor->move_preview->document, r.layer);
+        ASSERT_TRUE(r.editor->canvas_tools_part().move_preview) << moves_selection;
+        const raster::Layer* shown = raster::find_layer_by_id(
+            *r.editor->canvas_tools_part().move_preview->document, r.layer);
         const raster::TileRef previewed = shown->content_image()->tile({0, 0});
         ASSERT_TRUE(previewed);
         r.release();
-        EXPECT_FALSE(r.editor->move_preview);
+        EXPECT_FALSE(r.editor->canvas_tools_part().move_preview);
         ASSERT_EQ(r.tab().steps.size(), 2u);
         const raster::Layer* moved = raster::find_layer_by_id(r.tab().document(), r.layer);
         EXPECT_EQ(moved->content_image()->tile({0, 0}), previewed) << moves_selection;
@@ -62,7 +63,7 @@ TEST(MoveGestures, TheReleaseCommitsWhatThePreviewShowed) {
     r.editor->tool_state().set_tool(Tool::move);
     r.press(50, 50);
     r.move(57, 53);
-    r.editor->move_preview->dx = 1;
+    r.editor->canvas_tools_part().move_preview->dx = 1;
     r.release();
     EXPECT_EQ(r.pixel(18, 14), (std::vector<float>{1, 0, 0, 1}));
     EXPECT_EQ(r.pixel(11, 14)[3], 0.0f);
@@ -186,8 +187,10 @@ TEST(MoveGestures, TheCanvasShowsThePreviewAndKeepsItThroughTheCommit) {
         ASSERT_EQ(composite(p.shown()->document()), before) << c.label;
         r.press(500, 400);
         for (auto [x, y] : c.moves) r.move(500 + x, 400 + y);
-        ASSERT_TRUE(r.editor->move_preview) << c.label;
-        EXPECT_EQ(&p.shown()->document(), r.editor->move_preview->document.get()) << c.label;
+        ASSERT_TRUE(r.editor->canvas_tools_part().move_preview) << c.label;
+        EXPECT_EQ(&p.shown()->document(),
+                  r.editor->canvas_tools_part().move_preview->document.get())
+            << c.label;
         if (c.refresh_before_release) r.editor->refresh_canvas(std::nullopt);
         const auto source = r.editor->canvas_show->last_source;
         const std::vector<float> previewed = composite(source->document());
@@ -464,17 +467,17 @@ TEST(Snapping, PointsSnapToEdgesCentresGuidesAndGrid) {
         double snapped;
     };
     for (const Case& c : {Case{205, 200}, Case{209, 209}, Case{-7, 0}, Case{393, 400}})
-        EXPECT_EQ(r.editor->snap_point({c.x, 150.5}).x, c.snapped) << c.x;
-    r.editor->add_guide(true, 100.4);
+        EXPECT_EQ(snap_point(*r.editor, {c.x, 150.5}).x, c.snapped) << c.x;
+    add_guide(*r.editor, true, 100.4);
     EXPECT_EQ(r.last_label(), "Guide");
-    EXPECT_EQ(r.editor->snap_box({97, 0, 143, 10}).first, 3);
+    EXPECT_EQ(snap_box(*r.editor, {97, 0, 143, 10}).first, 3);
     r.editor->preferences.guides = false;
-    EXPECT_EQ(r.editor->snap_box({97, 0, 143, 10}).first, 0);
+    EXPECT_EQ(snap_box(*r.editor, {97, 0, 143, 10}).first, 0);
     r.editor->preferences.grid = true;
     r.editor->preferences.grid_size = 0;  // a step of 2
-    EXPECT_EQ(r.editor->snap_point({51.2, 0}).x, 52);
+    EXPECT_EQ(snap_point(*r.editor, {51.2, 0}).x, 52);
     r.editor->preferences.snap = false;
-    EXPECT_EQ(r.editor->snap_point({205, 0}).x, 205);
+    EXPECT_EQ(snap_point(*r.editor, {205, 0}).x, 205);
 }
 
 TEST(Guides, ARulerDragAddsAGuideInsideThePicture) {
@@ -503,7 +506,7 @@ TEST(Guides, AnUnreadableGuideRecordIsNeverRewritten) {
         std::vector<std::uint8_t>{'8', 'B', 'I', 'M', 0, 1, 2, 3});
     d.kept_resources.push_back({records::kDocExtraResource, foreign});
     tab.steps[0].document = std::move(d);
-    r.editor->add_guide(true, 50);
+    add_guide(*r.editor, true, 50);
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_EQ(r.toasts.last(), "There is nothing to change here.");
     ASSERT_EQ(tab.document().kept_resources.size(), 1u);

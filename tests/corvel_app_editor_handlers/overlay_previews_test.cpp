@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "canvas_rig.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/tool_commands.h"
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/overlay.h"
 #include "corvel_app/editor/tasks/tool_options.h"
 #include "support/manual_executor.h"
@@ -53,7 +56,7 @@ TEST(TypedTransform, EachBoxFieldPreviewsTheContentAsTheCommitLeavesIt) {
         d.layers[0].content_image()->write_buffer(80, 90, strip);
         r.add(std::move(d), r.layer);
         const raster::FloatBuffer before = layer_pixels(r.tab().document(), r.layer);
-        ASSERT_TRUE(r.editor->begin_free_transform());
+        ASSERT_TRUE(begin_free_transform(*r.editor));
         EXPECT_FALSE(r.editor->preview_document) << c.id;
 
         tasks::write_number_option(*r.editor, c.id, c.lo, c.hi, c.value);
@@ -78,7 +81,7 @@ TEST(TypedTransform, TheSameValueAgainOrAnEndedTransformRendersNothing) {
     r.layer = ops_test::add_pixel_layer(
         d, ops_test::image_with(raster::ColourMode::rgb, {50, 50, 100, 80}, {1, 0, 0, 1}));
     r.add(std::move(d), r.layer);
-    ASSERT_TRUE(r.editor->begin_free_transform());
+    ASSERT_TRUE(begin_free_transform(*r.editor));
     tasks::write_number_option(*r.editor, "tangle", -360, 360, 45);
     ASSERT_TRUE(r.editor->preview_document);
     // A preview made again would be a new document; the one shown stays.
@@ -93,7 +96,7 @@ TEST(TypedTransform, TheSameValueAgainOrAnEndedTransformRendersNothing) {
     cancel_tool(*r.editor);
     EXPECT_FALSE(r.editor->preview_document);
     tasks::write_number_option(*r.editor, "tangle", -360, 360, 10);
-    EXPECT_FALSE(r.editor->transform);
+    EXPECT_FALSE(r.editor->canvas_tools_part().transform);
     EXPECT_FALSE(r.editor->preview_document);
 }
 
@@ -130,8 +133,8 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
     for (const double angle : {15.0, -15.0, 45.0}) {
         CanvasRig r;
         r.white(260, 200);
-        r.editor->select_tool(Tool::crop);
-        r.editor->crop_box = CropBox{50, 50, 210, 150, 0};
+        select_tool(*r.editor, Tool::crop);
+        r.editor->canvas_tools_part().crop_box = CropBox{50, 50, 210, 150, 0};
         tasks::write_number_option(*r.editor, "straighten", -45, 45, angle);
         const CanvasOverlay o = overlay_of(*r.editor);
         ASSERT_TRUE(o.crop) << angle;
@@ -180,8 +183,8 @@ TEST(StraightenPreview, TheFrameAndItsThirdsLandWhereTheCropPutsTheEdgesAndThird
 TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     CanvasRig r;
     r.white(400, 300);
-    r.editor->select_tool(Tool::crop);
-    r.editor->crop_box = CropBox{10, 20, 100, 80, 0};
+    select_tool(*r.editor, Tool::crop);
+    r.editor->canvas_tools_part().crop_box = CropBox{10, 20, 100, 80, 0};
     CanvasOverlay o = overlay_of(*r.editor);
     ASSERT_TRUE(o.crop);
     const Point want[4] = {{10, 20}, {100, 20}, {100, 80}, {10, 80}};
@@ -192,11 +195,11 @@ TEST(StraightenPreview, AnUnturnedFrameIsTheBoxAndOnlyTheCropToolShowsIt) {
     EXPECT_DOUBLE_EQ(o.crop_thirds[0][0].x, 40);
     EXPECT_DOUBLE_EQ(o.crop_thirds[3][1].y, 60);
     // An angle that is no number turns nothing (and the crop, above 0.01 only, cuts plainly).
-    r.editor->crop_box->angle = std::nan("");
+    r.editor->canvas_tools_part().crop_box->angle = std::nan("");
     o = overlay_of(*r.editor);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].x, 100);
     EXPECT_DOUBLE_EQ(o.crop_frame[2].y, 80);
-    r.editor->select_tool(Tool::brush);
+    select_tool(*r.editor, Tool::brush);
     EXPECT_FALSE(overlay_of(*r.editor).crop);
 }
 
@@ -225,8 +228,8 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
         r.editor->tool_settings().brush_size = 30;
         r.editor->tool_settings().brush_hardness = 0.5f;
         if (c.liquify) {
-            ASSERT_TRUE(r.editor->begin_liquify()) << c.what;
-            r.editor->liquify->brush_size = 120;
+            ASSERT_TRUE(begin_liquify(*r.editor)) << c.what;
+            r.editor->canvas_tools_part().liquify->brush_size = 120;
         }
         r.editor->tool_state().set_tool(c.tool);
         OverlayPreferences prefs;
@@ -248,10 +251,10 @@ TEST(LiquifyOverlay, TheBrushCircleShowsWhileLiquifyRunsWhateverTheTool) {
     r.editor = Editor::create(s);
     r.white(200, 100);
     r.editor->tool_state().set_tool(Tool::move);
-    ASSERT_TRUE(r.editor->begin_liquify());
+    ASSERT_TRUE(begin_liquify(*r.editor));
     EXPECT_TRUE(overlay_of(*r.editor, Point{5, 5}).brush_outline);
     cancel_tool(*r.editor);
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     EXPECT_FALSE(overlay_of(*r.editor, Point{5, 5}).brush_outline);
 }
 

@@ -75,7 +75,7 @@ TEST(PathRows, NewSaveRenameSelect) {
     EXPECT_TRUE(r.toasts.shown.back().sticky);
     tab.selected_path.reset();
     ASSERT_TRUE(
-        r.editor->commit_path_edit("x", {{Kind::move, {}}, {Kind::line, {raster::PointF{4, 4}}}}));
+        commit_path_edit(*r.editor, "x", {{Kind::move, {}}, {Kind::line, {raster::PointF{4, 4}}}}));
     save_work_path(*r.editor);
     EXPECT_FALSE(r.extra().work_path);
     ASSERT_EQ(r.extra().paths.size(), 4u);
@@ -270,8 +270,8 @@ TEST(PathFromSelection, PathsSurviveAPsdSaveAndReopen) {
     tab.selection = ops_test::selection_with({10, 10, 30, 40}, 1.0f);
     path_from_selection(*r.editor);
     new_path(*r.editor);
-    ASSERT_TRUE(r.editor->commit_path_edit(
-        "x",
+    ASSERT_TRUE(commit_path_edit(
+        *r.editor, "x",
         {{Kind::move, {raster::PointF{1.5, 2.25}}},
          {Kind::cubic, {raster::PointF{10, 0}, raster::PointF{20, 30.125}, raster::PointF{40, 8}}},
          {Kind::close, {}}}));

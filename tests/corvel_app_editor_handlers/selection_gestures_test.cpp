@@ -1,6 +1,8 @@
 // Selection tools replayed through the canvas handlers: the shape, the combination with the
 // selection there, and the clicks that deselect or change nothing.
 #include "canvas_rig.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/selection_tools.h"
 
 namespace corvel_app::editor::test {
 namespace {
@@ -117,16 +119,16 @@ TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
 
     CanvasRig p;
     p.white(100, 100);
-    p.editor->select_tool(Tool::point_select);
+    select_tool(*p.editor, Tool::point_select);
     p.press(10, 10);
     p.press(60, 10);
     // Near the first point with only two corners: a third corner, no selection yet.
     p.press(15, 12);
-    EXPECT_EQ(p.editor->polygon_points.size(), 3u);
+    EXPECT_EQ(p.editor->canvas_tools_part().polygon_points.size(), 3u);
     EXPECT_FALSE(p.tab().selection);
     p.press(60, 60);
     p.press(12, 14);  // closes: within 10 screen pixels of the first corner
-    EXPECT_TRUE(p.editor->polygon_points.empty());
+    EXPECT_TRUE(p.editor->canvas_tools_part().polygon_points.empty());
     EXPECT_TRUE(p.tab().selection);
     EXPECT_EQ(p.tab().steps.size(), 2u);
 
@@ -135,12 +137,12 @@ TEST(SelectionGestures, LassoAndPolygonCloseTheirOutline) {
     p.press(90, 70);
     p.press(90, 90);
     p.press(80, 95, {}, 2);
-    EXPECT_TRUE(p.editor->polygon_points.empty());
+    EXPECT_TRUE(p.editor->canvas_tools_part().polygon_points.empty());
     EXPECT_EQ(p.tab().selection->content_bounds(), (IntRect{70, 70, 90, 90}));
     // Choosing another tool forgets collected corners.
     p.press(10, 10);
-    p.editor->select_tool(Tool::brush);
-    EXPECT_TRUE(p.editor->polygon_points.empty());
+    select_tool(*p.editor, Tool::brush);
+    EXPECT_TRUE(p.editor->canvas_tools_part().polygon_points.empty());
 }
 
 TEST(SelectionGestures, FeatherSoftensDrawnShapesButNotTheWand) {
@@ -189,11 +191,11 @@ TEST(SelectionGestures, ASelectionThatCoversNothingIsNone) {
     r.white(100, 100);
     r.tab().selection = ops_test::selection_with({0, 0, 50, 50}, 1);
     // Stored but all-zero tiles select nothing: the change is a removal.
-    r.editor->apply_selection_change("Select", ops_test::selection_with({0, 0, 10, 10}, 0));
+    apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 10, 10}, 0));
     EXPECT_FALSE(r.tab().selection);
     // A plane whose default reads 1 selects everything, though it stores no tiles.
-    r.editor->apply_selection_change("Select",
-                                     raster::TiledImage::new_mask_filled(ops_test::pool(), 1));
+    apply_selection_change(*r.editor, "Select",
+                           raster::TiledImage::new_mask_filled(ops_test::pool(), 1));
     ASSERT_TRUE(r.tab().selection);
     EXPECT_EQ(r.selected(99, 99), 1.0f);
 }

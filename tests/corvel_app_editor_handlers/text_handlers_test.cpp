@@ -220,7 +220,7 @@ TEST(TextStyleUpdate, ToolSizeThenPanelSizeAreTwoStepsAndOnePendingFlagOneUpdate
     Rig r;
     const std::size_t before = r.steps();
     r.editor->tool_settings().text_size = 90;
-    r.editor->text_style_pending = true;
+    r.editor->canvas_tools_part().text_style_pending = true;
     EXPECT_TRUE(tasks::take_text_style_request(*r.editor));
     EXPECT_FALSE(tasks::take_text_style_request(*r.editor)) << "one update per render";
     tasks::apply_text_style_update(*r.editor);

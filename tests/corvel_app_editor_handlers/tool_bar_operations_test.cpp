@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paths.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"
 
@@ -33,11 +35,12 @@ struct Rig {
     }
     // The square (10, 10)-(30, 30) as the work path.
     void square_path() {
-        ASSERT_TRUE(editor->commit_path_edit("path", {{Kind::move, {raster::PointF{10, 10}}},
-                                                      {Kind::line, {raster::PointF{30, 10}}},
-                                                      {Kind::line, {raster::PointF{30, 30}}},
-                                                      {Kind::line, {raster::PointF{10, 30}}},
-                                                      {Kind::close, {}}}));
+        ASSERT_TRUE(commit_path_edit(*editor, "path",
+                                     {{Kind::move, {raster::PointF{10, 10}}},
+                                      {Kind::line, {raster::PointF{30, 10}}},
+                                      {Kind::line, {raster::PointF{30, 30}}},
+                                      {Kind::line, {raster::PointF{10, 30}}},
+                                      {Kind::close, {}}}));
     }
 };
 
@@ -70,13 +73,13 @@ TEST(ToolBarActions, LiquifyButtonsAndBrushReachTheOpenLiquify) {
     Rig r;
     const tasks::ToolOperations ops = program_tool_operations();
     EXPECT_FALSE(ops.liquify(*r.editor)) << "closed";
-    ASSERT_TRUE(r.editor->begin_liquify());
+    ASSERT_TRUE(begin_liquify(*r.editor));
     ops.set_liquify(*r.editor, tasks::LiquifyBrush{2, 250, 30});
     EXPECT_EQ(ops.liquify(*r.editor), (tasks::LiquifyBrush{2, 250, 30}));
     run_tool_bar_action(*r.editor, "liquify-reset");
-    EXPECT_TRUE(r.editor->liquify) << "start over keeps liquify open";
+    EXPECT_TRUE(r.editor->canvas_tools_part().liquify) << "start over keeps liquify open";
     run_tool_bar_action(*r.editor, "liquify-cancel");
-    EXPECT_FALSE(r.editor->liquify);
+    EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
     EXPECT_FALSE(ops.liquify(*r.editor));
 }
 

@@ -10,6 +10,7 @@
 
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/panels/qt/curve_editor.h"
 #include "corvel_app/editor/panels/qt/layers_panel.h"
 #include "corvel_app/ops/layer_tree.h"
@@ -150,7 +151,7 @@ TEST(TextPanelView, ATextToolClickReplacesTheNewPlaceholderAndKeepsAnExistingTex
     ASSERT_LT(hello.x1 + 20, 200) << "room right of the text for a click on empty picture";
 
     // Empty picture: a new layer whose box holds the placeholder, all of it selected.
-    r.editor->text_tool_click(hello.x1 + 15.0, 60);
+    text_tool_click(*r.editor, hello.x1 + 15.0, 60);
     const std::uint32_t made = *r.tab().active_layer;
     ASSERT_NE(made, r.text);
     EXPECT_EQ(box->toPlainText(), QStringLiteral("Your text"));
@@ -161,7 +162,7 @@ TEST(TextPanelView, ATextToolClickReplacesTheNewPlaceholderAndKeepsAnExistingTex
     EXPECT_EQ(r.tab().steps.back().label, "Edit text");
 
     // An existing text layer: its text stays, and typing goes after it.
-    r.editor->text_tool_click((hello.x0 + hello.x1) / 2.0, (hello.y0 + hello.y1) / 2.0);
+    text_tool_click(*r.editor, (hello.x0 + hello.x1) / 2.0, (hello.y0 + hello.y1) / 2.0);
     ASSERT_EQ(*r.tab().active_layer, r.text);
     EXPECT_EQ(box->toPlainText(), QStringLiteral("Hello"));
     EXPECT_FALSE(box->textCursor().hasSelection());
@@ -193,10 +194,10 @@ TEST(TextPanelView, TheToolsOptionsRestyleTheActiveTextLayerAndALockedOneIsRefus
     Rig r;
     const std::size_t steps = r.tab().steps.size();
     r.editor->tool_settings().text_bold = true;
-    r.editor->text_style_pending = true;
+    r.editor->canvas_tools_part().text_style_pending = true;
     r.panel->refresh();
     QApplication::processEvents();
-    EXPECT_FALSE(r.editor->text_style_pending);
+    EXPECT_FALSE(r.editor->canvas_tools_part().text_style_pending);
     EXPECT_EQ(r.tab().steps.size(), steps + 1);
     EXPECT_TRUE(r.spec().bold);
 

@@ -12,7 +12,7 @@
 #include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
-#include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
@@ -194,8 +194,8 @@ struct Alone {
         editor.reset();
     }
     void select(std::optional<IntRect> r) {
-        editor->apply_selection_change(
-            "Select",
+        apply_selection_change(
+            *editor, "Select",
             r ? std::optional<Selection>(ops_test::selection_with(*r, 1.0f)) : std::nullopt);
         QTest::qWait(30);
     }

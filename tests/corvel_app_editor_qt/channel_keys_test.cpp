@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app_editor_qt/editor_window.h"
@@ -70,7 +71,7 @@ TEST(ChannelKeys, CtrlDigitsShowTheChannelWithEveryTool) {
     for (const Tool tool : {Tool::move, Tool::brush, Tool::eraser, Tool::smudge}) {
         Window w;
         w.canvas()->setFocus();
-        w.editor().select_tool(tool);
+        select_tool(w.editor(), tool);
         w.view()->refresh();
         QApplication::processEvents();
         const float opacity = w.editor().tool_settings().brush_opacity;

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/chrome/qt/editor_frame.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/sheets/colour_sheet.h"
@@ -96,8 +98,8 @@ TEST(ColourChips, ShowTheEditorsColoursAfterThePickerTheSheetAndSwap) {
     const Case cases[] = {
         {"picker",
          [](Window& w) {
-             w.editor().select_tool(Tool::colour_picker);
-             w.editor().pick_colour_at(10, 10, true);
+             select_tool(w.editor(), Tool::colour_picker);
+             pick_colour_at(w.editor(), 10, 10, true);
          },
          rgb(0.2f, 0.8f, 0.4f), Qt::white},
         {"colour sheet",
@@ -129,7 +131,7 @@ TEST(ColourChips, ShowTheEditorsColoursAfterThePickerTheSheetAndSwap) {
 TEST(OptionsBarField, EscapeGivesTheKeysToTheCanvasAndEnterKeepsThem) {
     for (const bool escape : {true, false}) {
         Window w;
-        w.editor().select_tool(Tool::brush);
+        select_tool(w.editor(), Tool::brush);
         w.view()->refresh();
         auto* field = w.find<widgets::qt::NumFieldView>("size-field");
         ASSERT_TRUE(field);
@@ -168,11 +170,11 @@ TEST(OptionsBarField, ABarButtonAfterTypingGivesTheKeysToTheCanvas) {
         const char* button;
     };
     const Case cases[] = {
-        {"crop", [](Window& w) { w.editor().select_tool(Tool::crop); }, "straighten",
+        {"crop", [](Window& w) { select_tool(w.editor(), Tool::crop); }, "straighten",
          "crop-cancel"},
         {"transform",
          [](Window& w) {
-             w.editor().select_tool(Tool::move);
+             select_tool(w.editor(), Tool::move);
              w.key(Qt::Key_T, Qt::ControlModifier);
          },
          "tangle", "transform-cancel"},

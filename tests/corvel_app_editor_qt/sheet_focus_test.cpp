@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "common/qt/qstring.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/qt/editor_host.h"
 #include "corvel_app/editor/qt/editor_view.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
@@ -73,7 +74,7 @@ enum class Close { escape, ok, cancel };
 TEST(SheetFocus, AfterASheetFromTheMenuTheCanvasTakesTheKeys) {
     for (const Close how : {Close::escape, Close::ok, Close::cancel}) {
         Window w;
-        w.editor().select_tool(Tool::move);
+        select_tool(w.editor(), Tool::move);
         ASSERT_EQ(QApplication::focusWidget(), w.canvas());
         w.choose_picture_size();
         switch (how) {
@@ -101,7 +102,7 @@ TEST(SheetFocus, AfterASheetFromTheMenuTheCanvasTakesTheKeys) {
 
 TEST(SheetFocus, AClickOnTheMenuKeepsATextFieldsFocusAndItComesBack) {
     Window w;
-    w.editor().select_tool(Tool::move);
+    select_tool(w.editor(), Tool::move);
     auto* field = new QLineEdit(w.view());
     field->show();
     field->setFocus();

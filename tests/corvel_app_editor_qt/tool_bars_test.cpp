@@ -188,11 +188,12 @@ TEST(ToolBars, EnterOnTheSameTextSizeThenFocusLossMakesNoStyleStep) {
     Window::type(size, QStringLiteral("72"));
     w.find("canvas")->setFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(w.editor().text_style_pending);
+    EXPECT_FALSE(w.editor().canvas_tools_part().text_style_pending);
     EXPECT_EQ(tab.steps.size(), steps) << "the same size makes no step";
     Window::type(size, QStringLiteral("80"));
     QApplication::processEvents();
-    EXPECT_FALSE(w.editor().text_style_pending) << "the render took the request";
+    EXPECT_FALSE(w.editor().canvas_tools_part().text_style_pending)
+        << "the render took the request";
     ASSERT_EQ(tab.steps.size(), steps + 1);
     EXPECT_EQ(tab.steps.back().label, "Text style");
     const raster::Layer* layer = find_layer_by_id(tab.document(), id);

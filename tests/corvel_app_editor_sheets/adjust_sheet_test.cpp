@@ -76,13 +76,13 @@ TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
         ASSERT_TRUE(r.editor->preview_document);
         s.set_row(0, 40);
         r.exec.advance(60ms);  // this one is computing as the sheet closes
-        r.editor->preview_selection = r.editor->current_tab()->selection;
+        r.editor->canvas_tools_part().preview_selection = r.editor->current_tab()->selection;
         close(*r.editor);
         r.settle();
         const bool other_sheet = sheets::shown_sheet(*r.editor) != nullptr;
         if (!other_sheet) {
             EXPECT_FALSE(r.editor->preview_document);
-            EXPECT_FALSE(r.editor->preview_selection);
+            EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
         }
         EXPECT_FLOAT_EQ(r.shown_red(), 0.2f);
         EXPECT_EQ(tab.steps.size(), 1u);

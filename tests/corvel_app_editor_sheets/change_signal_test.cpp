@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/tool_commands.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "corvel_app/editor/sheets/openers.h"
@@ -155,7 +157,7 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
         };
     };
     auto select = [](Rig& r) {
-        r.editor->apply_selection_change("Select", ops_test::selection_with({1, 1, 5, 5}, 1.0f));
+        apply_selection_change(*r.editor, "Select", ops_test::selection_with({1, 1, 5, 5}, 1.0f));
     };
     const Case cases[] = {
         {"pixels in a region",
@@ -177,7 +179,7 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          std::nullopt,
          ChangeKinds(ChangeKind::picture) | previews},
         {"the selection removed", select,
-         [](Rig& r) { r.editor->apply_selection_change("Deselect", std::nullopt); },
+         [](Rig& r) { apply_selection_change(*r.editor, "Deselect", std::nullopt); },
          ChangeKind::selection, std::nullopt, ChangeKinds(ChangeKind::picture) | previews},
         {"the colours swapped",
          {},
@@ -193,13 +195,13 @@ TEST(EditorChanges, EachKindOfChangeIsAnnouncedOnceWithItsRegion) {
          ChangeKind::picture | ChangeKind::selection},
         {"the tool",
          {},
-         [](Rig& r) { r.editor->select_tool(Tool::crop); },
+         [](Rig& r) { select_tool(*r.editor, Tool::crop); },
          ChangeKind::tool,
          std::nullopt,
          ChangeKind::picture | ChangeKind::selection},
         {"corners dropped",
          [](Rig& r) {
-             r.editor->polygon_points = {{1, 1}, {5, 1}};
+             r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
          },
          [](Rig& r) { cancel_tool(*r.editor); }, ChangeKind::overlay, std::nullopt,
          ChangeKind::picture | ChangeKind::selection},

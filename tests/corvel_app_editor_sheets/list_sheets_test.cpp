@@ -110,10 +110,10 @@ TEST(FontSheet, TheListIsBuiltOnceAndChoosingSetsThePendingStyle) {
     auto second = editor_font_families(*r.editor);
     EXPECT_EQ(first.get(), second.get());
     EXPECT_EQ(sorted_font_families(*first), *first);
-    r.editor->text_style_pending = false;
+    r.editor->canvas_tools_part().text_style_pending = false;
     choose_font(*r.editor, "DejaVu Serif");
     EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
-    EXPECT_TRUE(r.editor->text_style_pending);
+    EXPECT_TRUE(r.editor->canvas_tools_part().text_style_pending);
 }
 
 TEST(ListSheets, EnterAndARowCloseThePaletteAndAFontRowClosesItsSheet) {

@@ -80,7 +80,7 @@ TEST(RefineSheet, OnlyTheLatestRefinementIsOutlinedAndApplyIsOneStep) {
     sheets::open_refine_sheet(*r.editor);
     auto* s = r.open_sheet<RefineSheet>();
     ASSERT_TRUE(s);
-    EXPECT_FALSE(r.editor->preview_selection) << "nothing to compute at 0";
+    EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection) << "nothing to compute at 0";
     s->set_value(3, 2);
     s->set_value(3, 4);
     s->set_value(3, 1);
@@ -89,12 +89,13 @@ TEST(RefineSheet, OnlyTheLatestRefinementIsOutlinedAndApplyIsOneStep) {
     r.exec.run_background(0);
     r.exec.run_background(0);
     r.exec.run_foreground();
-    ASSERT_TRUE(r.editor->preview_selection);
-    EXPECT_EQ(at(*r.editor->preview_selection, 7, 16), 1.0f);
-    EXPECT_EQ(at(*r.editor->preview_selection, 6, 16), 0.0f) << "grown by 1, not by 2 or 4";
+    ASSERT_TRUE(r.editor->canvas_tools_part().preview_selection);
+    EXPECT_EQ(at(*r.editor->canvas_tools_part().preview_selection, 7, 16), 1.0f);
+    EXPECT_EQ(at(*r.editor->canvas_tools_part().preview_selection, 6, 16), 0.0f)
+        << "grown by 1, not by 2 or 4";
     EXPECT_EQ(at(*tab.selection, 7, 16), 0.0f) << "the tab's selection stays";
     sheets::confirm_sheet(*r.editor);
-    EXPECT_FALSE(r.editor->preview_selection);
+    EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Refine edge");
     EXPECT_EQ(at(*tab.selection, 7, 16), 1.0f);
@@ -110,11 +111,11 @@ TEST(RefineSheet, CancelAndEscapeLeaveTheSelectionAndALateResultIsDropped) {
         sheets::open_refine_sheet(*r.editor);
         r.open_sheet<RefineSheet>()->set_value(0, 3);
         r.settle();
-        ASSERT_TRUE(r.editor->preview_selection);
+        ASSERT_TRUE(r.editor->canvas_tools_part().preview_selection);
         r.open_sheet<RefineSheet>()->set_value(3, 5);
         escape ? sheets::close_sheet(*r.editor) : sheets::cancel_sheet(*r.editor);
         r.settle();
-        EXPECT_FALSE(r.editor->preview_selection);
+        EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
         EXPECT_EQ(tab.steps.size(), 1u);
         EXPECT_EQ(at(*tab.selection, 7, 16), 0.0f);
     }

@@ -85,14 +85,14 @@ TEST(SheetPreviews, AComputedSelectionReplacesThePreviewedMaskAsOneStep) {
         SheetRig r;
         Editor::Tab& tab = r.picture();
         sheets::set_preview_selection(*r.editor, ops_test::selection_with({0, 0, 8, 8}, 0.5f));
-        const std::uint64_t serial = r.editor->preview_selection_serial;
+        const std::uint64_t serial = r.editor->canvas_tools_part().preview_selection_serial;
         Selection chosen = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
         if (c.refined)
             sheets::apply_refined_selection(*r.editor, chosen);
         else
             sheets::apply_colour_range_selection(*r.editor, chosen);
-        EXPECT_FALSE(r.editor->preview_selection);
-        EXPECT_GT(r.editor->preview_selection_serial, serial);
+        EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
+        EXPECT_GT(r.editor->canvas_tools_part().preview_selection_serial, serial);
         ASSERT_EQ(tab.steps.size(), 2u);
         EXPECT_EQ(tab.steps.back().label, c.label);
         ASSERT_TRUE(tab.selection);

@@ -154,7 +154,7 @@ TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
     ASSERT_TRUE(r.find<QWidget>("range-0"));
     EXPECT_TRUE(r.find<QWidget>("range-hint")->isVisible());
     r.settle();
-    ASSERT_TRUE(r.editor->preview_selection);  // the first preview shows
+    ASSERT_TRUE(r.editor->canvas_tools_part().preview_selection);  // the first preview shows
     r.click("range-1");
     EXPECT_EQ(sheet->values.range, 1);
     EXPECT_FALSE(r.find<QWidget>("range-hint")->isVisible());
@@ -164,7 +164,7 @@ TEST(PictureSheets, SelectByColourEntriesHintAndInvert) {
     EXPECT_TRUE(sheet->values.invert);
     r.settle();
     r.click("sheet-cancel");
-    EXPECT_FALSE(r.editor->preview_selection);
+    EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
     EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u);
 }
 
@@ -306,10 +306,10 @@ TEST(PictureSheets, AFontRowSetsTheTextFontAndClosesTheSheet) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(), "DejaVu Serif");
     EXPECT_EQ(row->font().pixelSize(), 15);
-    r.editor->text_style_pending = false;
+    r.editor->canvas_tools_part().text_style_pending = false;
     r.click("font-0");
     EXPECT_EQ(r.editor->tool_settings().text_font, "DejaVu Serif");
-    EXPECT_TRUE(r.editor->text_style_pending);
+    EXPECT_TRUE(r.editor->canvas_tools_part().text_style_pending);
     EXPECT_FALSE(sheets::shown_sheet(*r.editor));
 }
 

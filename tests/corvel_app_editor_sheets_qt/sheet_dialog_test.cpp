@@ -116,7 +116,7 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
         if (auto* refine = r.find<ui::components::Slider>("refine-3")) {
             refine->propose(2);
             r.settle();
-            ASSERT_TRUE(r.editor->preview_selection) << o.name;
+            ASSERT_TRUE(r.editor->canvas_tools_part().preview_selection) << o.name;
         } else {
             ASSERT_TRUE(r.editor->preview_document) << o.name << ": the first preview shows";
         }
@@ -128,7 +128,7 @@ TEST(SheetDialog, EscapeLeavesNoPreviewAndTheHistoryAsItWas) {
         QTest::qWait(20);
         EXPECT_FALSE(sheets::shown_sheet(*r.editor)) << o.name;
         EXPECT_FALSE(r.editor->preview_document) << o.name;
-        EXPECT_FALSE(r.editor->preview_selection) << o.name;
+        EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection) << o.name;
         EXPECT_EQ(r.editor->current_tab()->steps.size(), 1u) << o.name;
         EXPECT_EQ(r.window->focusWidget(), before) << o.name << ": the focus comes back";
     }

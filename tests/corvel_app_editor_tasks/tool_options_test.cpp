@@ -282,22 +282,22 @@ TEST(ToolOptionWrites, TextSettingsAskForAStyleStepOnlyWhenTheyChange) {
     // Enter on 72, then the focus leaving: the field reports the same value twice.
     write_number_option(e, "font-size", 1, 2000, 72);
     write_number_option(e, "font-size", 1, 2000, 72);
-    EXPECT_FALSE(e.text_style_pending);
+    EXPECT_FALSE(e.canvas_tools_part().text_style_pending);
     choose_segment_option(e, "text-align", 0);
-    EXPECT_FALSE(e.text_style_pending);
+    EXPECT_FALSE(e.canvas_tools_part().text_style_pending);
     write_number_option(e, "font-size", 1, 2000, 0);
     EXPECT_EQ(e.tool_settings().text_size, 1);
-    EXPECT_TRUE(e.text_style_pending);
-    e.text_style_pending = false;
+    EXPECT_TRUE(e.canvas_tools_part().text_style_pending);
+    e.canvas_tools_part().text_style_pending = false;
     flip_toggle_option(e, "bold");
     flip_toggle_option(e, "bold");
     EXPECT_FALSE(e.tool_settings().text_bold);
-    EXPECT_TRUE(e.text_style_pending);
+    EXPECT_TRUE(e.canvas_tools_part().text_style_pending);
     // Other settings never touch the flag.
-    e.text_style_pending = false;
+    e.canvas_tools_part().text_style_pending = false;
     write_number_option(e, "size", 1, 5000, 40);
     flip_toggle_option(e, "dashed");
-    EXPECT_FALSE(e.text_style_pending);
+    EXPECT_FALSE(e.canvas_tools_part().text_style_pending);
 }
 
 TEST(ToolOptionBindings, DoNothingOnceTheEditorIsGone) {
@@ -348,24 +348,25 @@ TEST(ToolOptionWrites, TheEditorsOwnCropFrameAndTransform) {
     Editor& e = *f.editor;
     e.add_document_tab(ops_test::document(1000, 1000), std::string("a"), std::nullopt);
     choose_tool(e, Tool::crop);
-    ASSERT_TRUE(e.crop_box) << "choosing Crop frames the whole picture";
+    ASSERT_TRUE(e.canvas_tools_part().crop_box) << "choosing Crop frames the whole picture";
     choose_segment_option(e, "crop-ratio", 5);
-    EXPECT_EQ(*e.crop_box, (corvel_app::editor::CropBox{0, 218.75, 1000, 781.25, 0}));
+    EXPECT_EQ(*e.canvas_tools_part().crop_box,
+              (corvel_app::editor::CropBox{0, 218.75, 1000, 781.25, 0}));
     write_number_option(e, "straighten", -45, 45, -60);
-    EXPECT_EQ(e.crop_box->angle, -45);
+    EXPECT_EQ(e.canvas_tools_part().crop_box->angle, -45);
     choose_tool(e, Tool::brush);
-    EXPECT_FALSE(e.crop_box);
+    EXPECT_FALSE(e.canvas_tools_part().crop_box);
     write_number_option(e, "straighten", -45, 45, 10);  // the frame has gone: nothing
-    EXPECT_FALSE(e.crop_box);
+    EXPECT_FALSE(e.canvas_tools_part().crop_box);
 
     TransformState t;
     t.quad = {{{10, 20}, {110, 20}, {110, 70}, {10, 70}}};
-    e.transform = t;
+    e.canvas_tools_part().transform = t;
     write_number_option(e, "tw", 1, 1e6, 200);
     flip_toggle_option(e, "perspective");
-    EXPECT_EQ(e.transform->quad[1], (PicturePoint{210, 20}));
-    EXPECT_EQ(e.transform->quad[3], (PicturePoint{10, 70}));
-    EXPECT_TRUE(e.transform->perspective);
+    EXPECT_EQ(e.canvas_tools_part().transform->quad[1], (PicturePoint{210, 20}));
+    EXPECT_EQ(e.canvas_tools_part().transform->quad[3], (PicturePoint{10, 70}));
+    EXPECT_TRUE(e.canvas_tools_part().transform->perspective);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // and the commits "Transform" and "Crop".
 #include <cmath>
 
+#include "corvel_app/editor/crop_transform.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -41,10 +43,10 @@ std::optional<raster::Matrix3> quad_matrix(const TransformState& t) {
 
 }  // namespace
 
-std::optional<Handle> Editor::hit_transform_handle(PicturePoint p) const {
-    if (!transform) return std::nullopt;
-    const auto& q = transform->quad;
-    const double r = hit_reach(canvas_zoom());
+std::optional<Handle> hit_transform_handle(const Editor& editor, PicturePoint p) {
+    if (!editor.canvas_tools_part().transform) return std::nullopt;
+    const auto& q = editor.canvas_tools_part().transform->quad;
+    const double r = hit_reach(canvas_zoom(editor));
     for (std::uint8_t i = 0; i < 4; ++i)
         if (dist(p, q[i]) <= r) return Handle{Handle::corner, i};
     for (std::uint8_t i = 0; i < 4; ++i) {
@@ -71,18 +73,17 @@ std::optional<Handle> Editor::hit_transform_handle(PicturePoint p) const {
     return std::nullopt;
 }
 
-void Editor::drag_transform_handle(Handle h, const std::array<PicturePoint, 4>& q,
-                                   PicturePoint press, PicturePoint current, bool corner_key,
-                                   bool shift) {
-    if (!transform) return;
+void drag_transform_handle(Editor& editor, Handle h, const std::array<PicturePoint, 4>& q,
+                           PicturePoint press, PicturePoint current, bool corner_key, bool shift) {
+    if (!editor.canvas_tools_part().transform) return;
     const double dx = current.x - press.x, dy = current.y - press.y;
     std::array<PicturePoint, 4> out = q;
     const std::size_t i = h.index % 4;
     switch (h.kind) {
         case Handle::corner:
-            if (corner_key || transform->perspective) {
+            if (corner_key || editor.canvas_tools_part().transform->perspective) {
                 out[i] = {q[i].x + dx, q[i].y + dy};
-                if (transform->perspective) {
+                if (editor.canvas_tools_part().transform->perspective) {
                     const std::size_t p = i ^ 1;
                     if (std::abs(q[i].y - q[p].y) < 1e-6)
                         out[p] = {q[p].x - dx, q[p].y + dy};
@@ -129,12 +130,12 @@ void Editor::drag_transform_handle(Handle h, const std::array<PicturePoint, 4>& 
             break;
         }
     }
-    transform->quad = out;
-    if (services().redraw) services().redraw();
+    editor.canvas_tools_part().transform->quad = out;
+    if (editor.services().redraw) editor.services().redraw();
 }
 
-bool Editor::begin_free_transform() {
-    Tab* tab = current_tab();
+bool begin_free_transform(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab || !tab->active_layer) return false;
     const raster::Layer* l = raster::find_layer_by_id(tab->document(), *tab->active_layer);
     if (!l || !l->content_image()) return false;
@@ -148,34 +149,34 @@ bool Editor::begin_free_transform() {
                {t.source_max.x, t.source_max.y},
                {t.source_min.x, t.source_max.y}}};
     t.layer_id = *tab->active_layer;
-    transform = t;
-    if (services().redraw) services().redraw();
+    editor.canvas_tools_part().transform = t;
+    if (editor.services().redraw) editor.services().redraw();
     return true;
 }
 
-void Editor::preview_transform() {
-    Tab* tab = current_tab();
-    if (!transform || !tab) return;
-    const std::optional<raster::Matrix3> m = quad_matrix(*transform);
+void preview_transform(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!editor.canvas_tools_part().transform || !tab) return;
+    const std::optional<raster::Matrix3> m = quad_matrix(*editor.canvas_tools_part().transform);
     if (!m) return;
     raster::Document doc = tab->document().shallow_clone();
-    if (!ops::transform_layer(doc, transform->layer_id, *m)) return;
-    preview_document = std::move(doc);
-    refresh_canvas(std::nullopt);
+    if (!ops::transform_layer(doc, editor.canvas_tools_part().transform->layer_id, *m)) return;
+    editor.preview_document = std::move(doc);
+    editor.refresh_canvas(std::nullopt);
 }
 
-void Editor::set_transform_quad(const std::array<PicturePoint, 4>& quad, bool perspective) {
-    if (!transform) return;
-    transform->perspective = perspective;
-    if (transform->quad == quad) return;
-    transform->quad = quad;
-    preview_transform();
+void set_transform_quad(Editor& editor, const std::array<PicturePoint, 4>& quad, bool perspective) {
+    if (!editor.canvas_tools_part().transform) return;
+    editor.canvas_tools_part().transform->perspective = perspective;
+    if (editor.canvas_tools_part().transform->quad == quad) return;
+    editor.canvas_tools_part().transform->quad = quad;
+    preview_transform(editor);
 }
 
-void Editor::apply_transform() {
-    std::optional<TransformState> t = std::move(transform);
-    transform.reset();
-    preview_document.reset();
+void apply_transform(Editor& editor) {
+    std::optional<TransformState> t = std::move(editor.canvas_tools_part().transform);
+    editor.canvas_tools_part().transform.reset();
+    editor.preview_document.reset();
     if (!t) return;
     const std::optional<raster::Matrix3> m = quad_matrix(*t);
     const std::array<PicturePoint, 4> src{{{t->source_min.x, t->source_min.y},
@@ -184,25 +185,25 @@ void Editor::apply_transform() {
                                            {t->source_min.x, t->source_max.y}}};
     bool moved = false;
     for (std::size_t i = 0; i < 4; ++i) moved = moved || dist(t->quad[i], src[i]) >= 0.01;
-    Tab* tab = current_tab();
+    Editor::Tab* tab = editor.current_tab();
     if (!m || !moved || !tab) {
-        refresh_canvas(std::nullopt);
+        editor.refresh_canvas(std::nullopt);
         return;
     }
     raster::Document doc = tab->document().shallow_clone();
     if (auto r = ops::transform_layer(doc, t->layer_id, *m); !r) {
-        show_refusal(*this, ops::edit_refusal_text(r.error()));
-        refresh_canvas(std::nullopt);
+        show_refusal(editor, ops::edit_refusal_text(r.error()));
+        editor.refresh_canvas(std::nullopt);
         return;
     }
-    commit_document(std::string(l10n::canvas_tools().step_transform), std::move(doc),
-                    {tab->active_layer, tab->selection}, std::nullopt);
+    editor.commit_document(std::string(l10n::canvas_tools().step_transform), std::move(doc),
+                           {tab->active_layer, tab->selection}, std::nullopt);
 }
 
-std::optional<Handle> Editor::hit_crop_handle(PicturePoint p) const {
-    if (!crop_box) return std::nullopt;
-    const CropBox& b = *crop_box;
-    const double r = hit_reach(canvas_zoom());
+std::optional<Handle> hit_crop_handle(const Editor& editor, PicturePoint p) {
+    if (!editor.canvas_tools_part().crop_box) return std::nullopt;
+    const CropBox& b = *editor.canvas_tools_part().crop_box;
+    const double r = hit_reach(canvas_zoom(editor));
     const PicturePoint corners[4] = {
         {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
     for (std::uint8_t i = 0; i < 4; ++i)
@@ -216,8 +217,8 @@ std::optional<Handle> Editor::hit_crop_handle(PicturePoint p) const {
     return std::nullopt;
 }
 
-CropBox Editor::box_after_drag(Handle h, const CropBox& b, PicturePoint press, PicturePoint current,
-                               bool shift) const {
+CropBox box_after_drag(const Editor& editor, Handle h, const CropBox& b, PicturePoint press,
+                       PicturePoint current, bool shift) {
     const double dx = current.x - press.x, dy = current.y - press.y;
     CropBox o = b;
     if (h.kind == Handle::inside) {
@@ -245,9 +246,10 @@ CropBox Editor::box_after_drag(Handle h, const CropBox& b, PicturePoint press, P
         double& cy = (i == 0 || i == 1) ? o.top : o.bottom;
         cx += dx, cy += dy;
         std::optional<double> k;
-        if (tool_settings().crop_ratio_fixed && tool_settings().crop_ratio_width > 0 &&
-            tool_settings().crop_ratio_height > 0)
-            k = tool_settings().crop_ratio_width / tool_settings().crop_ratio_height;
+        if (editor.tool_settings().crop_ratio_fixed &&
+            editor.tool_settings().crop_ratio_width > 0 &&
+            editor.tool_settings().crop_ratio_height > 0)
+            k = editor.tool_settings().crop_ratio_width / editor.tool_settings().crop_ratio_height;
         else if (shift)
             k = (b.right - b.left) / std::max(b.bottom - b.top, 1.0);
         if (k && *k > 0 && std::isfinite(*k)) {
@@ -263,10 +265,11 @@ CropBox Editor::box_after_drag(Handle h, const CropBox& b, PicturePoint press, P
             std::max(o.top, o.bottom), b.angle};
 }
 
-void Editor::crop_box_to_picture_size() {
-    const Tab* tab = current_tab();
+void crop_box_to_picture_size(Editor& editor) {
+    const Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
-    crop_box = CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};
+    editor.canvas_tools_part().crop_box =
+        CropBox{0, 0, double(tab->document().width), double(tab->document().height), 0};
 }
 
 namespace {
@@ -353,10 +356,10 @@ void carry_doc_extra(raster::Document& doc, double ox, double oy, const raster::
 
 }  // namespace
 
-void Editor::commit_crop() {
-    if (!crop_box) return;
-    CropBox b = *crop_box;
-    crop_box.reset();
+void commit_crop(Editor& editor) {
+    if (!editor.canvas_tools_part().crop_box) return;
+    CropBox b = *editor.canvas_tools_part().crop_box;
+    editor.canvas_tools_part().crop_box.reset();
     auto lo = [](double a, double c) {
         return std::isnan(a) ? c : std::isnan(c) ? a : std::min(a, c);
     };
@@ -366,9 +369,9 @@ void Editor::commit_crop() {
     const double left = lo(b.left, b.right), right = hi(b.left, b.right);
     const double top = lo(b.top, b.bottom), bottom = hi(b.top, b.bottom);
     if (!(right - left >= 1) || !(bottom - top >= 1)) return;
-    Tab* tab = current_tab();
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) {
-        fit_on_screen(std::nullopt);
+        editor.fit_on_screen(std::nullopt);
         return;
     }
     const auto& edit = l10n::edit();
@@ -378,16 +381,16 @@ void Editor::commit_crop() {
         const double W = std::max(1.0, std::round(right - left)),
                      H = std::max(1.0, std::round(bottom - top));
         if (beyond_open_limits(W, H)) {
-            show_refusal(*this, edit.too_large);
-            fit_on_screen(std::nullopt);
+            show_refusal(editor, edit.too_large);
+            editor.fit_on_screen(std::nullopt);
             return;
         }
         const double a = -b.angle * 0.017453292519943295, c = std::cos(a), s = std::sin(a);
         const raster::Matrix3 m{c, -s, W / 2 - c * cx + s * cy, s, c, H / 2 - s * cx - c * cy, 0,
                                 0, 1};
         if (!warp_layers(doc.layers, m)) {
-            show_refusal(*this, edit.too_large);
-            fit_on_screen(std::nullopt);
+            show_refusal(editor, edit.too_large);
+            editor.fit_on_screen(std::nullopt);
             return;
         }
         doc.width = std::uint32_t(W);
@@ -403,22 +406,22 @@ void Editor::commit_crop() {
                             raster::sat_i32(w + grow), raster::sat_i32(h + grow)};
         r = r.intersect(limit);
         if (r.empty()) {
-            show_refusal(*this, edit.nothing_to_change);
-            fit_on_screen(std::nullopt);
+            show_refusal(editor, edit.nothing_to_change);
+            editor.fit_on_screen(std::nullopt);
             return;
         }
         if (beyond_open_limits(r.width(), r.height())) {
-            show_refusal(*this, edit.too_large);
-            fit_on_screen(std::nullopt);
+            show_refusal(editor, edit.too_large);
+            editor.fit_on_screen(std::nullopt);
             return;
         }
-        raster::crop_canvas(doc, r, tool_settings().crop_delete_outside);
+        raster::crop_canvas(doc, r, editor.tool_settings().crop_delete_outside);
         carry_doc_extra(doc, -double(r.x0), -double(r.y0),
                         {1, 0, -double(r.x0), 0, 1, -double(r.y0), 0, 0, 1});
     }
-    commit_document(std::string(l10n::canvas_tools().step_crop), std::move(doc),
-                    {tab->active_layer, std::nullopt}, std::nullopt);
-    fit_on_screen(std::nullopt);
+    editor.commit_document(std::string(l10n::canvas_tools().step_crop), std::move(doc),
+                           {tab->active_layer, std::nullopt}, std::nullopt);
+    editor.fit_on_screen(std::nullopt);
 }
 
 }  // namespace corvel_app::editor

@@ -1,4 +1,6 @@
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/liquify.h"
 
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/unsaved_prompts.h"
@@ -56,7 +58,7 @@ void Editor::push_document_tab(Tab tab, std::optional<std::uint8_t> guide_task) 
     const std::uint32_t id = tab.id;
     tabs.push_back(std::move(tab));
     active_tab = tabs.size() - 1;
-    reset_tool_states();
+    reset_tool_states(*this);
     if (journal && services_.journal_now) services_.journal_now(id);
 }
 
@@ -64,7 +66,7 @@ void Editor::activate_document_tab(std::size_t index) {
     if (index >= tabs.size() || active_tab == index) return;
     keep_view_of_active_tab();
     active_tab = index;
-    reset_tool_states();
+    reset_tool_states(*this);
 }
 
 void Editor::show_start_screen() {
@@ -86,35 +88,10 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
     redraw();
 }
 
-void Editor::reset_tool_states() {
-    preview_document.reset();
-    end_canvas_tools();
-    if (services_.canvas) {
-        services_.canvas->drop_drawn_tiles();
-        if (Tab* t = current_tab(); t && t->saved_view)
-            services_.canvas->restore_view_state(*t->saved_view);
-        services_.canvas->refresh(std::nullopt);
-    }
-    focus_canvas_pending = true;
-    redraw();
-}
-
-void Editor::clear_tool_previews() {
-    preview_document.reset();
-    // Undo and redo refill the text box from the layer.
-    text_input.reset();
-    transform.reset();
-    crop_box.reset();
-    if (services_.canvas) services_.canvas->refresh(std::nullopt);
-    // Undo and redo also bring back a selection and the panels' state of their step.
-    changes_.announce(ChangeKind::picture | ChangeKind::overlay | ChangeKind::selection |
-                      ChangeKind::window);
-}
-
 void Editor::undo_redo(bool undo, Instant now) {
     Tab* tab = current_tab();
     if (!tab || gesture_active) return;
-    cancel_liquify();
+    cancel_liquify(*this);
     if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;
     std::optional<LayerAndSelection> state = undo ? tab->undo_step() : tab->redo_step();
     if (!state) return;
@@ -122,7 +99,7 @@ void Editor::undo_redo(bool undo, Instant now) {
     tab->selection = std::move(state->selection);
     tab->dirty_rect.reset();
     tab->note_change(std::nullopt, now);
-    clear_tool_previews();
+    clear_tool_previews(*this);
 }
 
 void Editor::close_document_tab(std::size_t index) {
@@ -158,7 +135,7 @@ void Editor::remove_document_tab(std::size_t index) {
             --*active_tab;
         else if (index == *active_tab && *active_tab >= tabs.size())
             active_tab = tabs.size() - 1;
-        reset_tool_states();
+        reset_tool_states(*this);
     } else {
         show_start_screen();
     }

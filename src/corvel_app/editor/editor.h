@@ -16,6 +16,7 @@
 
 #include "corvel_app/actions/steps.h"
 #include "corvel_app/actions/store.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
@@ -94,7 +95,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::optional<std::size_t> active_tab;  // none: the start screen shows
     std::uint32_t next_tab_id = 1;
     std::optional<raster::Document> preview_document;
-    bool focus_canvas_pending = false;
 
     Tab* tab_by_id(std::uint32_t id);
     Tab* current_tab() { return active_tab ? &tabs[*active_tab] : nullptr; }
@@ -110,9 +110,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void set_active_layer(std::uint32_t layer_id);
     void close_document_tab(std::size_t index);
     void remove_document_tab(std::size_t index);
-    void reset_tool_states();
-    // Drops the previews and redraws the whole picture.
-    void clear_tool_previews();
     // Undo (true) or Redo on the shown tab; silent when there is nothing to move to or a
     // pointer gesture is under way.
     void undo_redo(bool undo, Instant now);
@@ -135,11 +132,14 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // What the options bar shows and the canvas tools work with (editor/tools/tool_settings.h).
     tools::ToolSettings& tool_settings() { return tool_settings_; }
     const tools::ToolSettings& tool_settings() const { return tool_settings_; }
+    // What the canvas tools hold between events: the crop frame, the transform, liquify, the
+    // corners, the pen path and the preview selection (editor/canvas_tools.h).
+    CanvasToolsState& canvas_tools_part() { return canvas_tools_part_; }
+    const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_; }
     std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
     // The side panels' view state (editor/panels/view/panels_view.h).
     panels::PanelsView& panels_view() { return panels_view_; }
     const panels::PanelsView& panels_view() const { return panels_view_; }
-    bool text_style_pending = false;
     // The pressure (0 to 1) of the newest pen sample that touched since the last call, none
     // without one; unset when the window has no pen hook, and painting then takes 1.0.
     std::function<std::optional<float>()> latest_pen_pressure{};
@@ -196,7 +196,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     void refresh_window() { redraw(); }
 
     // ---- Canvas tools: gestures, strokes, selections, move, crop, transform, guides ----
-    // (editor/select_tool.cpp, paint_stroke.cpp, selection_tools.cpp, gesture_commits.cpp,
+    // (editor/canvas_tools.cpp, paint_stroke.cpp, selection_tools.cpp, gesture_commits.cpp,
     // commands/canvas_press.cpp, handlers/canvas_pointer.cpp)
     std::optional<PointerGesture> gesture;  // none: no drag is under way
     // A pan by the middle button, the Hand tool or a held space bar; the origin is the last
@@ -205,87 +205,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::pair<double, double> middle_pan_origin{0, 0};
     bool space_held = false;
     bool canvas_focus = false;
-    std::vector<PicturePoint> polygon_points;  // Point-to-point corners collected so far
-    std::optional<CropBox> crop_box;
-    std::optional<TransformState> transform;
-    std::optional<LiquifyState> liquify;  // present while liquify runs
-    std::uint32_t next_liquify_id = 1;
-    // Runs the "Liquify" step as a step job (editor/tasks/canvas_tool_tasks.h); unset, the
-    // warp runs on the UI thread.
-    std::function<void(std::uint32_t tab_id, std::string label,
-                       std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
-                       std::uint32_t layer_id)>
-        launch_liquify_job{};
-    // Ends the gesture without committing it and forgets the crop frame, the transform and the
-    // collected corners (a tab switch, an open, a revert).
-    void end_canvas_tools();
-
-    // Makes `tool` the active tool: leaving Crop drops its frame, choosing Crop frames the
-    // whole picture, leaving Point-to-point select forgets its corners. No step.
-    void select_tool(Tool tool);
-    // The pixels the sampling tools read: the active layer's store, or the composite with
-    // sample_all_layers or a layer without pixels; none without a tab.
-    std::optional<raster::TiledImage> sample_source() const;
-    // Paint strokes: corvel_app/editor/paint_stroke.h.
-    // Every change of the selection: one step through the tab; none removes the selection.
-    void apply_selection_change(std::string label, std::optional<Selection> selection);
-    // Combines a new shape with the selection by `mode` (feathered for the marquee, lasso and
-    // polygon tools) and applies it as "Select".
-    void commit_selection(Selection shape, std::uint8_t mode);
-    void wand_select_at(PicturePoint at, std::uint8_t mode);
-    void add_polygon_point(PicturePoint at, bool double_click);
-    void close_polygon_selection();
-    // The picture rectangle of the document on show; empty without one.
-    IntRect shown_picture_rect() const;
-    // The commit of a finished move: the selected pixels or the whole layer by the offset.
-    void commit_move_drag(std::string label, std::optional<Selection> selection, std::int32_t dx,
-                          std::int32_t dy, std::uint32_t layer_id, bool moves_selection);
-    // Shows `dx`, `dy` of the move on the canvas without a step.
-    void preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
-                           bool moves_selection);
-    // The point moved to the nearest guide, grid line or picture edge within reach, when
-    // snapping is on.
-    PicturePoint snap_point(PicturePoint p) const;
-    // The correction that snaps a moved box's edges and centre lines.
-    std::pair<double, double> snap_box(const IntRect& box) const;
-    // Adds a guide at `position` rounded, as the step "Guide"; outside the picture nothing. An
-    // unreadable guide record is never rewritten: the guide is refused.
-    void add_guide(bool vertical, double position);
-    std::pair<double, double> snap_positions(const std::vector<double>& xs,
-                                             const std::vector<double>& ys) const;
-    // The canvas's zoom (1 without a canvas).
-    double canvas_zoom() const;
-    // Shows a working document on the canvas over `changed` without touching the history.
-    void show_working_document(const raster::Document& document, std::optional<IntRect> changed);
-    // Free transform and crop frame: hit tests in 8 view pixels, the drag of a handle, the
-    // preview and the commit "Transform".
-    std::optional<Handle> hit_transform_handle(PicturePoint p) const;
-    void drag_transform_handle(Handle handle, const std::array<PicturePoint, 4>& quad_at_press,
-                               PicturePoint press, PicturePoint current, bool corner_key,
-                               bool shift);
-    // Starts a free transform of the active layer's content; false when it has none.
-    bool begin_free_transform();
-    void preview_transform();
-    // The quad set from typed values (the options bar's box fields): the content is previewed
-    // at once, as after a drag; the same quad again renders nothing.
-    void set_transform_quad(const std::array<PicturePoint, 4>& quad, bool perspective);
-    void apply_transform();
-    std::optional<Handle> hit_crop_handle(PicturePoint p) const;
-    CropBox box_after_drag(Handle handle, const CropBox& at_press, PicturePoint press,
-                           PicturePoint current, bool shift) const;
-    void crop_box_to_picture_size();
-    // The crop of the frame (turned when its angle is over 0.01 degrees) as the step "Crop".
-    void commit_crop();
-    // Liquify on the active pixel layer: false when it has none. Each dab reshapes the mesh
-    // and renders its area in the background, one render at a time; apply commits "Liquify".
-    bool begin_liquify();
-    void liquify_dab(PicturePoint p);
-    void start_liquify_preview();
-    void finish_liquify_preview(std::uint32_t liquify_id, IntRect rect, raster::FloatBuffer pixels);
-    void apply_liquify();
-    void cancel_liquify();
-    // Start over: a fresh mesh over the current picture.
-    void reset_liquify();
     // ---- Text layers: the text properties panel's controls and the Text tool's style
     //      (editor/handlers/text_handlers.cpp, editor/tasks/text_style_update.cpp) ----
     // The panel's text box while it edits layer `layer_id`: made from the layer's text, then
@@ -325,63 +244,13 @@ class Editor : public std::enable_shared_from_this<Editor> {
 
     // ---- Canvas tools: fills, the colour picker, the repair drags and the paths
     //      (editor/fill_tools.cpp, editor/paths.cpp) ----
-    // The working colours in the shown picture's colour mode (main, second); RGB without one.
-    std::pair<std::vector<float>, std::vector<float>> mode_colours() const;
-    // Commits a tool's change of `doc`, shows its refusal, or does nothing for an empty rect.
-    void commit_tool_edit(std::string label, raster::Document doc,
-                          const ops::EditResult<IntRect>& result);
-    void commit_gradient_drag(std::string label, ops::GradientSpec spec);
-    void commit_patch_drag(std::string label, const Selection& selection, std::uint32_t layer_id,
-                           std::int32_t dx, std::int32_t dy);
-    // The region of colour similar to the clicked pixel (tolerance, contiguous, smooth edges).
-    std::optional<Selection> similar_colour_region(double x, double y) const;
-    void fill_at(double x, double y);
-    void erase_similar_colour(double x, double y);
-    void pick_colour_at(double x, double y, bool main);
-    // A click of the Text tool: a visible text layer within 4 pixels of its drawn pixels is
-    // chosen for editing; elsewhere a new "Your text" layer starts at the point, one step.
-    void text_tool_click(double x, double y);
-    // The Shapes tool's options as the spec of a new shape over the box (x1, y1)-(x2, y2).
-    records::ShapeSpec shape_from_options(double x1, double y1, double x2, double y2) const;
-    // A new shape layer above `above` (on top without one), made active, as one step.
-    void commit_shape_drag(std::string label, records::ShapeSpec spec,
-                           std::optional<std::uint32_t> above);
-    std::optional<MovePreview> move_preview;
-
-    // Move previews and their commits: show_working_document for a document nobody changes any
-    // more, shown without a copy (a move's preview, kept for its commit).
-    void show_shared_document(std::shared_ptr<const raster::Document> document,
-                              std::optional<IntRect> changed);
-
-    std::vector<PenPoint> pen_points;  // the pen path being clicked; a PenDrag pulls a handle
-    std::vector<PathAnchorRef> selected_anchors;
-    std::optional<PathEdit> path_edit;  // a drag of points, handles or a subpath
-    // (valid, index): the tab's saved path while it is in the list, else the work path.
-    std::pair<bool, std::uint64_t> selected_path_index() const;
-    std::optional<std::vector<raster::PathElement>> current_path_outline() const;
-    std::vector<Subpath> current_subpaths() const;
-    // Stores the curve as the selected saved path or the work path, one step; false when
-    // refused (an unreadable path record, or one that would grow too large).
-    bool commit_path_edit(std::string label, const std::vector<raster::PathElement>& curve);
-    void delete_path();
-    // `zoom`: view pixels per picture pixel, for the hit distances.
-    void pen_tool_click(raster::PointF p, bool double_click, double zoom);
-    void drag_pen_handle(raster::PointF p);
-    void finish_pen_path(bool closed);
-    void path_tool_press(raster::PointF p, bool shift, bool alt, double zoom);
-    void move_path_edit(raster::PointF p);
-    void end_path_edit();
-    void fill_or_stroke_path(bool outline);
-
     // ---- Modal sheets: the one open sheet and its previews (editor/sheets) ----
     // The sheet on show, its host's hook and its jobs (editor/sheets/open_sheet.h), made by the
     // sheets at their first use.
     std::shared_ptr<sheets::SheetsState>& sheets_part() { return sheets_part_; }
     const std::shared_ptr<sheets::SheetsState>& sheets_part() const { return sheets_part_; }
-    // The preview override of a sheet is `preview_document`; the selection a sheet shows in
-    // place of the tab's (refine edge, select by colour) is this one.
-    std::optional<Selection> preview_selection;
-    std::uint64_t preview_selection_serial = 0;  // raised by every change of it
+    // The preview override of a sheet is `preview_document`; the selection it shows in place of
+    // the tab's is the canvas tools' `preview_selection`.
     // ---- Navigator: the canvas area's small whole picture
     //      (editor/handlers/navigator_handlers.cpp) ----
     // The navigator picture's width and height in window pixels while the canvas area shows
@@ -402,6 +271,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     EditorServices services_;
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;
+    CanvasToolsState canvas_tools_part_;
     panels::PanelsView panels_view_;
     FilesPart files_part_;
     StatusPart status_part_;

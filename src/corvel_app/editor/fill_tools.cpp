@@ -6,6 +6,7 @@
 
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/ops/colour_convert.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/patch.h"
@@ -42,98 +43,109 @@ std::uint8_t byte_of(float c) {
 
 }  // namespace
 
-std::pair<std::vector<float>, std::vector<float>> Editor::mode_colours() const {
-    if (const raster::Document* doc = shown_document()) {
-        auto c = actions::mode_colours(*doc, triple(tool_state().main_colour()),
-                                       triple(tool_state().second_colour()));
+std::pair<std::vector<float>, std::vector<float>> mode_colours(const Editor& editor) {
+    if (const raster::Document* doc = editor.shown_document()) {
+        auto c = actions::mode_colours(*doc, triple(editor.tool_state().main_colour()),
+                                       triple(editor.tool_state().second_colour()));
         return {std::move(c.main), std::move(c.second)};
     }
-    const RgbColour& main = tool_state().main_colour();
-    const RgbColour& second = tool_state().second_colour();
+    const RgbColour& main = editor.tool_state().main_colour();
+    const RgbColour& second = editor.tool_state().second_colour();
     return {{main.r, main.g, main.b}, {second.r, second.g, second.b}};
 }
 
-void Editor::commit_tool_edit(std::string label, raster::Document doc,
-                              const ops::EditResult<IntRect>& result) {
-    Tab* tab = current_tab();
+void commit_tool_edit(Editor& editor, std::string label, raster::Document doc,
+                      const ops::EditResult<IntRect>& result) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
-    if (!result) return refuse_edit(*this, result.error());
+    if (!result) return refuse_edit(editor, result.error());
     if (result->empty()) return;
-    commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection}, *result);
+    editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
+                           *result);
 }
 
-void Editor::commit_gradient_drag(std::string label, ops::GradientSpec spec) {
-    Tab* tab = current_tab();
+void commit_gradient_drag(Editor& editor, std::string label, ops::GradientSpec spec) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::gradient_fill(doc, spec);
-    commit_tool_edit(std::move(label), std::move(doc), r);
+    commit_tool_edit(editor, std::move(label), std::move(doc), r);
 }
 
-void Editor::commit_patch_drag(std::string label, const Selection& selection,
-                               std::uint32_t layer_id, std::int32_t dx, std::int32_t dy) {
+void Editor::remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id) {
     Tab* tab = current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
-    const auto r = ops::patch_area(doc, layer_id, selection, dx, dy);
-    commit_tool_edit(std::move(label), std::move(doc), r);
+    const auto r = ops::remove_red_eye(doc, layer_id, box);
+    commit_tool_edit(*this, std::move(label), std::move(doc), r);
 }
 
-std::optional<Selection> Editor::similar_colour_region(double x, double y) const {
-    const Tab* tab = active_tab ? &tabs[*active_tab] : nullptr;
-    const raster::Document* shown = shown_document();
+void commit_patch_drag(Editor& editor, std::string label, const Selection& selection,
+                       std::uint32_t layer_id, std::int32_t dx, std::int32_t dy) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    const auto r = ops::patch_area(doc, layer_id, selection, dx, dy);
+    commit_tool_edit(editor, std::move(label), std::move(doc), r);
+}
+
+std::optional<Selection> similar_colour_region(const Editor& editor, double x, double y) {
+    const Editor::Tab* tab = editor.active_tab ? &editor.tabs[*editor.active_tab] : nullptr;
+    const raster::Document* shown = editor.shown_document();
     if (!tab || !tab->active_layer || !shown) return std::nullopt;
     const raster::TiledImage source = ops::layer_pixels_or_merged(
-        tab->document(), *tab->active_layer, tool_settings().sample_all_layers);
+        tab->document(), *tab->active_layer, editor.tool_settings().sample_all_layers);
     auto region = raster::flood_fill_select(
-        source, pixel_of(x), pixel_of(y), tool_settings().tolerance / 255.0f + 0.000001f,
-        tool_settings().contiguous, tool_settings().anti_alias, ops::picture_rect(*shown));
+        source, pixel_of(x), pixel_of(y), editor.tool_settings().tolerance / 255.0f + 0.000001f,
+        editor.tool_settings().contiguous, editor.tool_settings().anti_alias,
+        ops::picture_rect(*shown));
     if (!region) return std::nullopt;
     return std::move(*region);
 }
 
-void Editor::fill_at(double x, double y) {
-    Tab* tab = current_tab();
+void fill_at(Editor& editor, double x, double y) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab || !tab->active_layer) return;
-    auto region = similar_colour_region(x, y);
+    auto region = similar_colour_region(editor, x, y);
     if (!region) return;
     if (tab->selection)
         region =
             raster::combine_selection(*tab->selection, *region, raster::SelectionOp::intersect);
     raster::Document doc = tab->document().shallow_clone();
-    const auto r = ops::fill_layer_area(doc, *tab->active_layer, tab->mask_editing, &*region,
-                                        mode_colours().first, tool_settings().brush_opacity);
-    commit_tool_edit(std::string(l10n::draw_tools().step_fill), std::move(doc), r);
+    const auto r =
+        ops::fill_layer_area(doc, *tab->active_layer, tab->mask_editing, &*region,
+                             mode_colours(editor).first, editor.tool_settings().brush_opacity);
+    commit_tool_edit(editor, std::string(l10n::draw_tools().step_fill), std::move(doc), r);
 }
 
-void Editor::erase_similar_colour(double x, double y) {
-    Tab* tab = current_tab();
+void erase_similar_colour(Editor& editor, double x, double y) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab || !tab->active_layer) return;
-    auto region = similar_colour_region(x, y);
+    auto region = similar_colour_region(editor, x, y);
     if (!region) return;
     raster::Document doc = tab->document().shallow_clone();
     const auto r = ops::clear_selected_pixels(doc, *tab->active_layer, false, &*region);
-    commit_tool_edit(std::string(l10n::canvas_tools().step_erase), std::move(doc), r);
+    commit_tool_edit(editor, std::string(l10n::canvas_tools().step_erase), std::move(doc), r);
 }
 
-void Editor::pick_colour_at(double x, double y, bool main) {
-    Tab* tab = current_tab();
+void pick_colour_at(Editor& editor, double x, double y, bool main) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     const raster::Document& doc = tab->document();
     const std::int32_t px = pixel_of(x), py = pixel_of(y);
     if (px < 0 || py < 0 || std::uint32_t(px) >= doc.width || std::uint32_t(py) >= doc.height)
-        return redraw();
+        return editor.refresh_window();
     raster::FloatBuffer one = raster::composite_rect(doc, {px, py, px + 1, py + 1});
     const std::size_t c = one.channels;
     const std::size_t cc = raster::colour_channels(doc.mode);
-    if (c == 0 || one.data.size() < c) return redraw();
+    if (c == 0 || one.data.size() < c) return editor.refresh_window();
     std::vector<float> values(one.data.begin(), one.data.begin() + std::ptrdiff_t(c));
     const float a = c > cc ? values[cc] : 1.0f;
     for (std::size_t i = 0; i < std::min(cc, c); ++i) values[i] = a > 0 ? values[i] / a : 0.0f;
     const auto rgb = ops::mode_colour_to_rgb(doc.profile, doc.mode, values);
-    tool_state().set_colour(main, RgbColour{rgb[0], rgb[1], rgb[2]});
+    editor.tool_state().set_colour(main, RgbColour{rgb[0], rgb[1], rgb[2]});
     ui::push_recent_color({byte_of(rgb[0]), byte_of(rgb[1]), byte_of(rgb[2])});
-    redraw();
+    editor.refresh_window();
 }
 
 namespace {
@@ -159,62 +171,77 @@ std::optional<std::uint32_t> text_layer_at(const raster::Document& doc, std::int
 
 }  // namespace
 
-void Editor::text_tool_click(double x, double y) {
-    Tab* tab = current_tab();
+void text_tool_click(Editor& editor, double x, double y) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
-    const auto open_text_editing = [this](TextBoxFocus focus) {
-        panels_view().side_panel_tab = 1;
-        text_input.reset();
-        focus_text_box = focus;
+    const auto open_text_editing = [&editor](Editor::TextBoxFocus focus) {
+        editor.panels_view().side_panel_tab = 1;
+        editor.text_input.reset();
+        editor.focus_text_box = focus;
     };
     if (auto hit = text_layer_at(tab->document(), pixel_of(x), pixel_of(y))) {
-        set_active_layer(*hit);
-        open_text_editing(TextBoxFocus::caret_at_end);
-        redraw();
+        editor.set_active_layer(*hit);
+        open_text_editing(Editor::TextBoxFocus::caret_at_end);
+        editor.refresh_window();
         return;
     }
     records::TextSpec spec;
     spec.text = std::string(l10n::draw_tools().your_text);
-    spec.font = tool_settings().text_font;
-    spec.size = tool_settings().text_size;
-    spec.color = triple(tool_state().main_colour());
-    spec.bold = tool_settings().text_bold;
-    spec.italic = tool_settings().text_italic;
-    spec.align = tool_settings().text_align <= 2 ? records::TextAlign(tool_settings().text_align)
-                                                 : records::TextAlign::left;
+    spec.font = editor.tool_settings().text_font;
+    spec.size = editor.tool_settings().text_size;
+    spec.color = triple(editor.tool_state().main_colour());
+    spec.bold = editor.tool_settings().text_bold;
+    spec.italic = editor.tool_settings().text_italic;
+    spec.align = editor.tool_settings().text_align <= 2
+                     ? records::TextAlign(editor.tool_settings().text_align)
+                     : records::TextAlign::left;
     spec.x = x;
-    spec.y = y - double(tool_settings().text_size) / 2;
+    spec.y = y - double(editor.tool_settings().text_size) / 2;
     raster::Document doc = tab->document().shallow_clone();
     const auto id = ops::add_text_layer(doc, tab->active_layer, spec);
-    if (!id) return refuse_edit(*this, id.error());
-    commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
-                    {*id, tab->selection}, std::nullopt);
-    open_text_editing(TextBoxFocus::select_all);
+    if (!id) return refuse_edit(editor, id.error());
+    editor.commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
+                           {*id, tab->selection}, std::nullopt);
+    open_text_editing(Editor::TextBoxFocus::select_all);
     shell::learn::report_lesson_event("text");
-    redraw();
+    editor.refresh_window();
 }
 
-records::ShapeSpec Editor::shape_from_options(double x1, double y1, double x2, double y2) const {
+records::ShapeSpec shape_from_options(const Editor& editor, double x1, double y1, double x2,
+                                      double y2) {
     records::ShapeSpec s;
-    s.kind = tool_settings().shape_kind <= 4 ? records::ShapeKind(tool_settings().shape_kind)
-                                             : records::ShapeKind::rect;
+    s.kind = editor.tool_settings().shape_kind <= 4
+                 ? records::ShapeKind(editor.tool_settings().shape_kind)
+                 : records::ShapeKind::rect;
     s.x0 = x1, s.y0 = y1, s.x1 = x2, s.y1 = y2;
-    s.radius = tool_settings().shape_radius;
-    s.stroke_width = tool_settings().shape_stroke_width;
-    s.sides = tool_settings().shape_sides;
-    if (tool_settings().shape_fill) s.fill = triple(tool_state().main_colour());
-    if (tool_settings().shape_stroke) s.stroke = triple(tool_state().second_colour());
-    s.dashed = tool_settings().shape_dashed;
+    s.radius = editor.tool_settings().shape_radius;
+    s.stroke_width = editor.tool_settings().shape_stroke_width;
+    s.sides = editor.tool_settings().shape_sides;
+    if (editor.tool_settings().shape_fill) s.fill = triple(editor.tool_state().main_colour());
+    if (editor.tool_settings().shape_stroke) s.stroke = triple(editor.tool_state().second_colour());
+    s.dashed = editor.tool_settings().shape_dashed;
     return s;
 }
 
-void Editor::commit_shape_drag(std::string label, records::ShapeSpec spec,
-                               std::optional<std::uint32_t> above) {
-    Tab* tab = current_tab();
+void commit_shape_drag(Editor& editor, std::string label, records::ShapeSpec spec,
+                       std::optional<std::uint32_t> above) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     const std::uint32_t id = ops::add_shape_layer(doc, above, spec);
-    commit_document(std::move(label), std::move(doc), {id, tab->selection}, std::nullopt);
+    editor.commit_document(std::move(label), std::move(doc), {id, tab->selection}, std::nullopt);
+}
+
+void Editor::new_fill_layer(std::uint8_t kind) {
+    Tab* tab = current_tab();
+    if (!tab || kind > 2) return;
+    const auto& m = l10n::menu();
+    const std::string name(kind == 0 ? m.solid_colour : kind == 1 ? m.gradient : m.pattern);
+    const auto [main, second] = mode_colours(*this);
+    raster::Document doc = tab->document().shallow_clone();
+    raster::Fill fill = ops::new_layer_fill(doc, ops::FillKind(kind), main, second);
+    const std::uint32_t id = ops::add_fill_layer(doc, tab->active_layer, name, std::move(fill));
+    commit_document(name, std::move(doc), {id, tab->selection}, std::nullopt);
 }
 
 }  // namespace corvel_app::editor

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/gesture_commits.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/edit_texts.h"
@@ -52,12 +54,12 @@ std::optional<IntRect> moved_since_shown(const CanvasShowState& show, const Edit
 
 }  // namespace
 
-void Editor::commit_move_drag(std::string label, std::optional<Selection> selection,
-                              std::int32_t dx, std::int32_t dy, std::uint32_t layer_id,
-                              bool moves_selection) {
-    Tab* tab = current_tab();
-    std::optional<MovePreview> preview = std::move(move_preview);
-    move_preview.reset();
+void commit_move_drag(Editor& editor, std::string label, std::optional<Selection> selection,
+                      std::int32_t dx, std::int32_t dy, std::uint32_t layer_id,
+                      bool moves_selection) {
+    Editor::Tab* tab = editor.current_tab();
+    std::optional<MovePreview> preview = std::move(editor.canvas_tools_part().move_preview);
+    editor.canvas_tools_part().move_preview.reset();
     if (!tab) return;
     const bool previewed = preview && preview->tab_id == tab->id &&
                            preview->step_serial == tab->steps[tab->current_step].serial &&
@@ -71,28 +73,28 @@ void Editor::commit_move_drag(std::string label, std::optional<Selection> select
     std::optional<Selection> after = tab->selection;
     if (previewed) {
         if (selection && moves_selection)
-            after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect());
+            after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect(editor));
     } else if (selection && moves_selection) {
         if (auto r = move_selected_area(doc, layer_id, *selection, dx, dy); !r) {
-            show_refusal(*this, ops::edit_refusal_text(r.error()));
+            show_refusal(editor, ops::edit_refusal_text(r.error()));
             return;
         }
-        after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect());
+        after = kept_selection(selection->offset_copy(dx, dy), shown_picture_rect(editor));
     } else if (auto r = ops::offset_layer(doc, layer_id, dx, dy); !r) {
-        show_refusal(*this, ops::edit_refusal_text(r.error()));
+        show_refusal(editor, ops::edit_refusal_text(r.error()));
         return;
     }
-    canvas_show->source_shows_commit =
-        previewed && canvas_show->last_source &&
-        &canvas_show->last_source->document() == preview->document.get();
-    commit_document(std::move(label), std::move(doc), {tab->active_layer, std::move(after)},
-                    std::nullopt);
-    canvas_show->source_shows_commit = false;
+    editor.canvas_show->source_shows_commit =
+        previewed && editor.canvas_show->last_source &&
+        &editor.canvas_show->last_source->document() == preview->document.get();
+    editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, std::move(after)},
+                           std::nullopt);
+    editor.canvas_show->source_shows_commit = false;
 }
 
-void Editor::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
-                               bool moves_selection) {
-    Tab* tab = current_tab();
+void preview_move_drag(Editor& editor, std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
+                       bool moves_selection) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     bool moved = false;
@@ -100,11 +102,12 @@ void Editor::preview_move_drag(std::uint32_t layer_id, std::int32_t dx, std::int
         moved = bool(move_selected_area(doc, layer_id, *tab->selection, dx, dy));
     else
         moved = bool(ops::offset_layer(doc, layer_id, dx, dy));
-    move_preview.reset();
+    editor.canvas_tools_part().move_preview.reset();
     if (!moved) return;
     auto shown = std::make_shared<const raster::Document>(std::move(doc));
-    show_shared_document(shown, moved_since_shown(*canvas_show, *tab, *shown, layer_id));
-    move_preview =
+    show_shared_document(editor, shown,
+                         moved_since_shown(*editor.canvas_show, *tab, *shown, layer_id));
+    editor.canvas_tools_part().move_preview =
         MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,        dx,
                     dy,      moves_selection && bool(tab->selection), std::move(shown)};
 }

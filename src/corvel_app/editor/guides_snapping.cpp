@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/refresh.h"
 #include "l10n/canvas_tool_texts.h"
 #include "l10n/edit_texts.h"
@@ -29,13 +30,14 @@ ExtraFound find_doc_extra(const raster::Document& d) {
 
 }  // namespace
 
-double Editor::canvas_zoom() const {
-    if (canvas_show && canvas_show->canvas) return canvas_show->canvas->view.transform.zoom;
+double canvas_zoom(const Editor& editor) {
+    if (editor.canvas_show && editor.canvas_show->canvas)
+        return editor.canvas_show->canvas->view.transform.zoom;
     return 1;
 }
 
-void Editor::add_guide(bool vertical, double position) {
-    Tab* tab = current_tab();
+void add_guide(Editor& editor, bool vertical, double position) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab || !std::isfinite(position)) return;
     const raster::Document& cur = tab->document();
     const double limit = vertical ? cur.width : cur.height;
@@ -43,36 +45,36 @@ void Editor::add_guide(bool vertical, double position) {
     ExtraFound found = find_doc_extra(cur);
     if (found.present && !found.extra) {
         // A record this program cannot read belongs to someone else: keep its bytes.
-        show_refusal(*this, l10n::edit().nothing_to_change);
+        show_refusal(editor, l10n::edit().nothing_to_change);
         return;
     }
     records::DocExtra extra = found.extra ? std::move(*found.extra) : records::DocExtra{};
     extra.guides.push_back({vertical, std::round(position)});
     raster::Document doc = cur.shallow_clone();
     if (!records::store_doc_extra(doc, extra)) {
-        show_refusal(*this, l10n::edit().too_large);
+        show_refusal(editor, l10n::edit().too_large);
         return;
     }
-    commit_document(std::string(l10n::canvas_tools().step_guide), std::move(doc),
-                    {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
+    editor.commit_document(std::string(l10n::canvas_tools().step_guide), std::move(doc),
+                           {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
 }
 
-std::pair<double, double> Editor::snap_positions(const std::vector<double>& xs,
-                                                 const std::vector<double>& ys) const {
-    if (!preferences.snap) return {0, 0};
-    const raster::Document* d = shown_document();
+std::pair<double, double> snap_positions(const Editor& editor, const std::vector<double>& xs,
+                                         const std::vector<double>& ys) {
+    if (!editor.preferences.snap) return {0, 0};
+    const raster::Document* d = editor.shown_document();
     if (!d) return {0, 0};
-    const double r = 8 / std::max(canvas_zoom(), 1e-6);
+    const double r = 8 / std::max(canvas_zoom(editor), 1e-6);
     const double w = d->width, h = d->height;
     std::vector<double> lx{0, w / 2, w}, ly{0, h / 2, h};
-    if (preferences.guides) {
+    if (editor.preferences.guides) {
         ExtraFound found = find_doc_extra(*d);
         if (found.extra)
             for (const records::Guide& g : found.extra->guides)
                 (g.vertical ? lx : ly).push_back(g.at);
     }
-    if (preferences.grid) {
-        const double s = std::max<std::uint32_t>(preferences.grid_size, 2);
+    if (editor.preferences.grid) {
+        const double s = std::max<std::uint32_t>(editor.preferences.grid_size, 2);
         if (w / s <= 2000 && h / s <= 2000) {
             for (double k = 0; k <= std::floor(w / s); ++k) lx.push_back(k * s);
             for (double k = 0; k <= std::floor(h / s); ++k) ly.push_back(k * s);
@@ -90,13 +92,13 @@ std::pair<double, double> Editor::snap_positions(const std::vector<double>& xs,
     return {best(xs, lx), best(ys, ly)};
 }
 
-PicturePoint Editor::snap_point(PicturePoint p) const {
-    const auto [dx, dy] = snap_positions({p.x}, {p.y});
+PicturePoint snap_point(const Editor& editor, PicturePoint p) {
+    const auto [dx, dy] = snap_positions(editor, {p.x}, {p.y});
     return {p.x + dx, p.y + dy};
 }
 
-std::pair<double, double> Editor::snap_box(const IntRect& b) const {
-    return snap_positions({double(b.x0), (double(b.x0) + b.x1) / 2, double(b.x1)},
+std::pair<double, double> snap_box(const Editor& editor, const IntRect& b) {
+    return snap_positions(editor, {double(b.x0), (double(b.x0) + b.x1) / 2, double(b.x1)},
                           {double(b.y0), (double(b.y0) + b.y1) / 2, double(b.y1)});
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/canvas_tool_texts.h"
@@ -45,8 +46,8 @@ IntRect node_range_rect(std::uint64_t c0, std::uint64_t c1, std::uint64_t r0, st
 
 }  // namespace
 
-bool Editor::begin_liquify() {
-    Tab* tab = current_tab();
+bool begin_liquify(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab || !tab->active_layer) return false;
     const raster::Document& d = tab->document();
     const raster::Layer* l = raster::find_layer_by_id(d, *tab->active_layer);
@@ -59,18 +60,21 @@ bool Editor::begin_liquify() {
     s.source = *l->content_image();
     s.tab_id = tab->id;
     s.layer_id = *tab->active_layer;
-    s.liquify_id = next_liquify_id++;
-    s.brush_size = liquify ? liquify->brush_size : std::max(tool_settings().brush_size, 40.0f);
-    s.strength = liquify ? liquify->strength : 50;
-    liquify = std::move(s);
-    preview_document = d.shallow_clone();
-    refresh_canvas(std::nullopt);
+    s.liquify_id = editor.canvas_tools_part().next_liquify_id++;
+    s.brush_size = editor.canvas_tools_part().liquify
+                       ? editor.canvas_tools_part().liquify->brush_size
+                       : std::max(editor.tool_settings().brush_size, 40.0f);
+    s.strength =
+        editor.canvas_tools_part().liquify ? editor.canvas_tools_part().liquify->strength : 50;
+    editor.canvas_tools_part().liquify = std::move(s);
+    editor.preview_document = d.shallow_clone();
+    editor.refresh_canvas(std::nullopt);
     return true;
 }
 
-void Editor::liquify_dab(PicturePoint p) {
-    if (!liquify) return;
-    LiquifyState& s = *liquify;
+void liquify_dab(Editor& editor, PicturePoint p) {
+    if (!editor.canvas_tools_part().liquify) return;
+    LiquifyState& s = *editor.canvas_tools_part().liquify;
     filters::LiquifyMesh& m = s.mesh;
     const double R = std::max(double(s.brush_size) * 0.5, 1.0);
     const double strength = std::clamp(double(s.strength) / 100, 0.0, 1.0);
@@ -126,63 +130,72 @@ void Editor::liquify_dab(PicturePoint p) {
     const IntRect changed = node_range_rect(c0, c1, r0, r1, m.width, m.height);
     if (changed.empty()) return;
     s.pending = s.pending ? s.pending->united(changed) : changed;
-    start_liquify_preview();
+    start_liquify_preview(editor);
 }
 
-void Editor::start_liquify_preview() {
-    if (!liquify || liquify->preview_running || !liquify->pending) return;
-    const IntRect rect = *liquify->pending;
-    liquify->pending.reset();
-    ExecutorPort* ex = services().executor;
-    liquify->preview_running = true;
-    auto mesh = std::make_shared<const filters::LiquifyMesh>(liquify->mesh);
-    const raster::TiledImage source = liquify->source;
-    const std::uint32_t id = liquify->liquify_id;
-    std::weak_ptr<Editor> weak = weak_from_this();
+void start_liquify_preview(Editor& editor) {
+    if (!editor.canvas_tools_part().liquify ||
+        editor.canvas_tools_part().liquify->preview_running ||
+        !editor.canvas_tools_part().liquify->pending)
+        return;
+    const IntRect rect = *editor.canvas_tools_part().liquify->pending;
+    editor.canvas_tools_part().liquify->pending.reset();
+    ExecutorPort* ex = editor.services().executor;
+    editor.canvas_tools_part().liquify->preview_running = true;
+    auto mesh =
+        std::make_shared<const filters::LiquifyMesh>(editor.canvas_tools_part().liquify->mesh);
+    const raster::TiledImage source = editor.canvas_tools_part().liquify->source;
+    const std::uint32_t id = editor.canvas_tools_part().liquify->liquify_id;
+    std::weak_ptr<Editor> weak = editor.weak_from_this();
     auto job = [mesh, source, rect] {
         return filters::warp_region_by_displacement(source, *mesh, rect);
     };
     if (!ex) {
-        finish_liquify_preview(id, rect, job());
+        finish_liquify_preview(editor, id, rect, job());
         return;
     }
     ex->background([ex, weak, id, rect, job] {
         auto pixels = std::make_shared<raster::FloatBuffer>(job());
         ex->foreground([weak, id, rect, pixels] {
-            if (auto e = weak.lock()) e->finish_liquify_preview(id, rect, std::move(*pixels));
+            if (auto e = weak.lock()) finish_liquify_preview(*e, id, rect, std::move(*pixels));
         });
     });
 }
 
-void Editor::finish_liquify_preview(std::uint32_t liquify_id, IntRect rect,
-                                    raster::FloatBuffer pixels) {
-    if (!liquify || liquify->liquify_id != liquify_id) return;
-    liquify->preview_running = false;
-    if (raster::Layer* l = liquify->working.layer_by_id_mut(liquify->layer_id))
+void finish_liquify_preview(Editor& editor, std::uint32_t liquify_id, IntRect rect,
+                            raster::FloatBuffer pixels) {
+    if (!editor.canvas_tools_part().liquify ||
+        editor.canvas_tools_part().liquify->liquify_id != liquify_id)
+        return;
+    editor.canvas_tools_part().liquify->preview_running = false;
+    if (raster::Layer* l = editor.canvas_tools_part().liquify->working.layer_by_id_mut(
+            editor.canvas_tools_part().liquify->layer_id))
         if (raster::TiledImage* img = l->content_image())
             img->write_buffer(rect.x0, rect.y0, pixels);
-    preview_document = liquify->working.shallow_clone();
-    refresh_canvas(rect);
-    start_liquify_preview();
+    editor.preview_document = editor.canvas_tools_part().liquify->working.shallow_clone();
+    editor.refresh_canvas(rect);
+    start_liquify_preview(editor);
 }
 
-void Editor::reset_liquify() {
-    Tab* tab = current_tab();
-    if (!tab || !liquify) return;
+void reset_liquify(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab || !editor.canvas_tools_part().liquify) return;
     const raster::Document& d = tab->document();
     std::optional<filters::LiquifyMesh> mesh = filters::LiquifyMesh::create(d.width, d.height);
     if (!mesh) return;
-    liquify->mesh = std::move(*mesh);
-    liquify->working = d.shallow_clone();
-    if (const raster::Layer* l = raster::find_layer_by_id(d, liquify->layer_id))
-        if (const raster::TiledImage* img = l->content_image()) liquify->source = *img;
-    liquify->pending.reset();
-    liquify->pointer_down = false;
+    editor.canvas_tools_part().liquify->mesh = std::move(*mesh);
+    editor.canvas_tools_part().liquify->working = d.shallow_clone();
+    if (const raster::Layer* l =
+            raster::find_layer_by_id(d, editor.canvas_tools_part().liquify->layer_id))
+        if (const raster::TiledImage* img = l->content_image())
+            editor.canvas_tools_part().liquify->source = *img;
+    editor.canvas_tools_part().liquify->pending.reset();
+    editor.canvas_tools_part().liquify->pointer_down = false;
     // A render under way was made from the old mesh: its result must not land.
-    liquify->liquify_id = next_liquify_id++;
-    liquify->preview_running = false;
-    preview_document = d.shallow_clone();
-    refresh_canvas(std::nullopt);
+    editor.canvas_tools_part().liquify->liquify_id = editor.canvas_tools_part().next_liquify_id++;
+    editor.canvas_tools_part().liquify->preview_running = false;
+    editor.preview_document = d.shallow_clone();
+    editor.refresh_canvas(std::nullopt);
 }
 
 ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t layer_id,
@@ -193,40 +206,39 @@ ops::EditResult<IntRect> run_liquify_apply(raster::Document& doc, std::uint32_t 
     return filters::apply_liquify(doc, layer_id, mesh, rect);
 }
 
-void Editor::apply_liquify() {
-    std::optional<LiquifyState> s = std::move(liquify);
-    liquify.reset();
+void apply_liquify(Editor& editor) {
+    std::optional<LiquifyState> s = std::move(editor.canvas_tools_part().liquify);
+    editor.canvas_tools_part().liquify.reset();
     if (!s) return;
-    preview_document.reset();
-    refresh_canvas(std::nullopt);
+    editor.preview_document.reset();
+    editor.refresh_canvas(std::nullopt);
     const IntRect rect = s->mesh.moved_rect();
     if (rect.empty()) return;
     const std::string label(l10n::canvas_tools().step_liquify);
-    show_toast(
-        *this,
+    show_toast(editor, 
         {l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}), false, {}, {}});
     auto mesh = std::make_shared<const filters::LiquifyMesh>(std::move(s->mesh));
-    if (launch_liquify_job) {
-        launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id);
+    if (editor.canvas_tools_part().launch_liquify_job) {
+        editor.canvas_tools_part().launch_liquify_job(s->tab_id, label, mesh, rect, s->layer_id);
         return;
     }
     // Without the step jobs the warp runs here.
-    Tab* tab = tab_by_id(s->tab_id);
-    if (!tab || tab != current_tab()) return;
+    Editor::Tab* tab = editor.tab_by_id(s->tab_id);
+    if (!tab || tab != editor.current_tab()) return;
     raster::Document doc = tab->document().shallow_clone();
     auto r = run_liquify_apply(doc, s->layer_id, *mesh, rect);
     if (!r) {
-        show_refusal(*this, ops::edit_refusal_text(r.error()));
+        show_refusal(editor, ops::edit_refusal_text(r.error()));
         return;
     }
-    commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, *r);
+    editor.commit_document(label, std::move(doc), {tab->active_layer, tab->selection}, *r);
 }
 
-void Editor::cancel_liquify() {
-    if (!liquify) return;
-    liquify.reset();
-    preview_document.reset();
-    refresh_canvas(std::nullopt);
+void cancel_liquify(Editor& editor) {
+    if (!editor.canvas_tools_part().liquify) return;
+    editor.canvas_tools_part().liquify.reset();
+    editor.preview_document.reset();
+    editor.refresh_canvas(std::nullopt);
 }
 
 }  // namespace corvel_app::editor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/picture_geometry.h"
 #include "corvel_app/editor/refresh.h"
 
@@ -102,34 +103,36 @@ namespace {
 void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
     using tools::Press;
     const tools::ToolTraits& tool = tools::traits(editor.tool_state().tool());
-    if (tool.press == Press::crop && editor.crop_box) {
-        o.crop = editor.crop_box;
-        const auto corners = turned_crop_corners(*editor.crop_box);
+    if (tool.press == Press::crop && editor.canvas_tools_part().crop_box) {
+        o.crop = editor.canvas_tools_part().crop_box;
+        const auto corners = turned_crop_corners(*editor.canvas_tools_part().crop_box);
         for (std::size_t i = 0; i < 4; ++i) o.crop_frame[i] = {corners[i].x, corners[i].y};
-        const auto thirds = turned_crop_thirds(*editor.crop_box);
+        const auto thirds = turned_crop_thirds(*editor.canvas_tools_part().crop_box);
         for (std::size_t i = 0; i < 4; ++i)
             o.crop_thirds[i] = {
                 {{thirds[i][0].x, thirds[i][0].y}, {thirds[i][1].x, thirds[i][1].y}}};
     }
-    if (editor.transform) {
+    if (editor.canvas_tools_part().transform) {
         std::array<canvas::view::Point, 4> q;
         for (std::size_t i = 0; i < 4; ++i)
-            q[i] = {editor.transform->quad[i].x, editor.transform->quad[i].y};
+            q[i] = {editor.canvas_tools_part().transform->quad[i].x,
+                    editor.canvas_tools_part().transform->quad[i].y};
         o.transform_quad = q;
     }
-    if (tool.press == Press::polygon && !editor.polygon_points.empty()) {
-        for (const PicturePoint& p : editor.polygon_points) o.outline_path.push_back({p.x, p.y});
+    if (tool.press == Press::polygon && !editor.canvas_tools_part().polygon_points.empty()) {
+        for (const PicturePoint& p : editor.canvas_tools_part().polygon_points)
+            o.outline_path.push_back({p.x, p.y});
         if (editor.pointer_position)
             o.outline_path.push_back(
                 {editor.pointer_position->first, editor.pointer_position->second});
     }
     if (tool.is(tools::kind::paths)) {
-        if (auto curve = editor.current_path_outline())
+        if (auto curve = current_path_outline(editor))
             o.path = flatten_path_polylines(*curve, 0.25);
-        if (tool.press == Press::pen && !editor.pen_points.empty()) {
+        if (tool.press == Press::pen && !editor.canvas_tools_part().pen_points.empty()) {
             // The pen's clicked points are the anchors; the last one shows its handles.
             Subpath pen;
-            for (const PenPoint& p : editor.pen_points) {
+            for (const PenPoint& p : editor.canvas_tools_part().pen_points) {
                 PathAnchor a;
                 a.point = p.position;
                 if (p.has_handle) {
@@ -139,11 +142,11 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
                 }
                 pen.anchors.push_back(a);
             }
-            o.selected_anchors = {{0, editor.pen_points.size() - 1}};
+            o.selected_anchors = {{0, editor.canvas_tools_part().pen_points.size() - 1}};
             o.path_subpaths = std::vector<Subpath>{std::move(pen)};
         } else if (tool.press != Press::pen) {
-            o.path_subpaths = editor.current_subpaths();
-            o.selected_anchors = editor.selected_anchors;
+            o.path_subpaths = current_subpaths(editor);
+            o.selected_anchors = editor.canvas_tools_part().selected_anchors;
         }
     }
     if (!editor.gesture) return;
@@ -188,10 +191,10 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
         prefs.brush_outline && state.tool && tool_is(*state.tool, tools::kind::outline);
     o.brush_size = state.brush_size;
     o.brush_hardness = state.brush_hardness;
-    if (editor.liquify) {
+    if (editor.canvas_tools_part().liquify) {
         // Liquify takes the pointer whatever the tool, with its own brush and no soft edge.
         o.brush_outline = prefs.brush_outline;
-        o.brush_size = editor.liquify->brush_size;
+        o.brush_size = editor.canvas_tools_part().liquify->brush_size;
         o.brush_hardness = 1;
     }
     if (prefs.grid) o.grid = double(std::max<std::uint32_t>(prefs.grid_size, 2));
@@ -199,16 +202,16 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
     const auto& tabs = editor.tabs;
     if (editor.active_tab && *editor.active_tab < tabs.size()) {
         const Editor::Tab& tab = tabs[*editor.active_tab];
-        if (editor.preview_selection) {
+        if (editor.canvas_tools_part().preview_selection) {
             // A sheet's preview selection (refine edge, select by colour) is outlined instead,
             // cached under a tab id no tab has.
             constexpr std::uint32_t preview_id = 0xFFFFFFFF;
             if (!state.outline.outline || state.outline.tab_id != preview_id ||
-                state.outline.change_count != editor.preview_selection_serial) {
+                state.outline.change_count != editor.canvas_tools_part().preview_selection_serial) {
                 state.outline.outline = std::make_shared<const SelectionOutline>(
-                    compute_selection_outline(*editor.preview_selection));
+                    compute_selection_outline(*editor.canvas_tools_part().preview_selection));
                 state.outline.tab_id = preview_id;
-                state.outline.change_count = editor.preview_selection_serial;
+                state.outline.change_count = editor.canvas_tools_part().preview_selection_serial;
             }
             o.selection_outline = state.outline.outline;
         } else if (!tab.quick_mask) {

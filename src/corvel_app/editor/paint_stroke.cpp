@@ -145,14 +145,8 @@ const raster::Layer* find_covering_layer_above(const raster::Document& doc, cons
     return nullptr;
 }
 
-std::optional<raster::TiledImage> Editor::sample_source() const {
-    if (!active_tab || *active_tab >= tabs.size()) return std::nullopt;
-    const Tab& tab = tabs[*active_tab];
-    const raster::Document& d = tab.document();
-    if (tab.active_layer && !tool_settings().sample_all_layers)
-        if (const raster::Layer* l = raster::find_layer_by_id(d, *tab.active_layer))
-            if (const raster::TiledImage* img = l->content_image()) return *img;
-    return raster::composite_all(d);
+void Editor::show_refusal(std::string_view message) {
+    show_toast({std::string(message), true, {}, {}});
 }
 
 namespace {
@@ -382,18 +376,13 @@ raster::TiledImage* stroke_target(BrushStroke& s) {
 }
 }  // namespace
 
-void Editor::show_working_document(const raster::Document& doc, std::optional<IntRect> changed) {
-    if (!current_tab() || (changed && changed->empty())) return;
-    show_shared_document(std::make_shared<const raster::Document>(doc.shallow_clone()), changed);
-}
-
-void refresh_stroke_area(Editor& e, BrushStroke& s) {
+void Editor::refresh_stroke_area(BrushStroke& s) {
     const IntRect pending = s.engine.pending_rect;
     s.engine.pending_rect = {};
     if (raster::TiledImage* target = stroke_target(s)) {
         if (!pending.empty()) (void)raster::render_brush_dabs(*target, s.engine, pending);
     }
-    e.show_working_document(s.working, pending);
+    show_working_document(*this, s.working, pending);
 }
 
 void finish_stroke(Editor& e, BrushStroke s) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/curves.h"
 #include "l10n/draw_tool_texts.h"
@@ -212,38 +213,45 @@ bool subpaths_differ(const std::vector<Subpath>& a, const std::vector<Subpath>& 
 
 // ---- the editor's path operations ----
 
-std::pair<bool, std::uint64_t> Editor::selected_path_index() const {
-    if (!active_tab) return {false, 0};
-    const Tab& tab = tabs[*active_tab];
+std::pair<bool, std::uint64_t> selected_path_index(const Editor& editor) {
+    if (!editor.active_tab) return {false, 0};
+    const Editor::Tab& tab = editor.tabs[*editor.active_tab];
     if (!tab.selected_path) return {false, 0};
     const records::DocExtra extra = records::doc_extra(tab.document());
     return {*tab.selected_path < extra.paths.size(), *tab.selected_path};
 }
 
-std::optional<std::vector<PathElement>> Editor::current_path_outline() const {
-    if (pen_points.size() >= 2) return path_to_bezpath(pen_points, false);
-    if (path_edit) return subpaths_to_bezpath(path_edit->current);
-    if (!active_tab) return std::nullopt;
-    const auto [valid, index] = selected_path_index();
-    return document_path_by_index(tabs[*active_tab].document(), valid, index);
+std::optional<std::vector<PathElement>> current_path_outline(const Editor& editor) {
+    if (editor.canvas_tools_part().pen_points.size() >= 2)
+        return path_to_bezpath(editor.canvas_tools_part().pen_points, false);
+    if (editor.canvas_tools_part().path_edit)
+        return subpaths_to_bezpath(editor.canvas_tools_part().path_edit->current);
+    if (!editor.active_tab) return std::nullopt;
+    const auto [valid, index] = selected_path_index(editor);
+    return document_path_by_index(editor.tabs[*editor.active_tab].document(), valid, index);
 }
 
-std::vector<Subpath> Editor::current_subpaths() const {
-    if (path_edit) return path_edit->current;
-    if (!active_tab) return {};
-    const auto [valid, index] = selected_path_index();
-    const auto curve = document_path_by_index(tabs[*active_tab].document(), valid, index);
+std::vector<Subpath> current_subpaths(const Editor& editor) {
+    if (editor.canvas_tools_part().path_edit) return editor.canvas_tools_part().path_edit->current;
+    if (!editor.active_tab) return {};
+    const auto [valid, index] = selected_path_index(editor);
+    const auto curve =
+        document_path_by_index(editor.tabs[*editor.active_tab].document(), valid, index);
     return curve ? path_elements_to_subpaths(*curve) : std::vector<Subpath>{};
 }
 
-bool Editor::commit_path_edit(std::string label, const std::vector<PathElement>& curve) {
-    Tab* tab = current_tab();
+void Editor::refuse_edit(ops::EditRefusal r) {
+    show_toast({std::string(ops::edit_refusal_text(r)), true, {}, {}});
+}
+
+bool commit_path_edit(Editor& editor, std::string label, const std::vector<PathElement>& curve) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return false;
-    const auto [valid, index] = selected_path_index();
+    const auto [valid, index] = selected_path_index(editor);
     raster::Document doc = tab->document().shallow_clone();
     auto extra = editable_doc_extra(doc);
     if (!extra) {
-        refuse_edit(*this, extra.error());
+        refuse_edit(editor, extra.error());
         return false;
     }
     if (valid) {
@@ -254,90 +262,91 @@ bool Editor::commit_path_edit(std::string label, const std::vector<PathElement>&
         extra->work_path = raster::path_to_svg(curve);
     }
     if (!records::store_doc_extra(doc, *extra)) {
-        refuse_edit(*this, ops::EditRefusal::too_large);
+        refuse_edit(editor, ops::EditRefusal::too_large);
         return false;
     }
-    commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
-                    IntRect{0, 0, 1, 1});
+    editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, tab->selection},
+                           IntRect{0, 0, 1, 1});
     return true;
 }
 
-void Editor::delete_path() {
-    Tab* tab = current_tab();
+void delete_path(Editor& editor) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
-    const auto [valid, index] = selected_path_index();
+    const auto [valid, index] = selected_path_index(editor);
     raster::Document doc = tab->document().shallow_clone();
     auto extra = editable_doc_extra(doc);
-    if (!extra) return refuse_edit(*this, extra.error());
+    if (!extra) return refuse_edit(editor, extra.error());
     if (valid) {
         extra->paths.erase(extra->paths.begin() + std::ptrdiff_t(index));
     } else if (extra->work_path) {
         extra->work_path.reset();
     } else {
-        return refuse_edit(*this, ops::EditRefusal::nothing_to_change);
+        return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
     }
     if (!records::store_doc_extra(doc, *extra))
-        return refuse_edit(*this, ops::EditRefusal::too_large);
-    commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
-                    {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
+        return refuse_edit(editor, ops::EditRefusal::too_large);
+    editor.commit_document(std::string(l10n::draw_tools().step_delete_path), std::move(doc),
+                           {tab->active_layer, tab->selection}, IntRect{0, 0, 1, 1});
     tab->selected_path.reset();
-    selected_anchors.clear();
-    redraw();
+    editor.canvas_tools_part().selected_anchors.clear();
+    editor.refresh_window();
 }
 
-void Editor::pen_tool_click(PointF p, bool double_click, double zoom) {
-    const std::size_t n = pen_points.size();
-    if (n >= 2 && length(sub(p, pen_points.front().position)) * zoom < 10) {
-        finish_pen_path(true);
+void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom) {
+    const std::size_t n = editor.canvas_tools_part().pen_points.size();
+    if (n >= 2 &&
+        length(sub(p, editor.canvas_tools_part().pen_points.front().position)) * zoom < 10) {
+        finish_pen_path(editor, true);
         return;
     }
     if (double_click && n >= 2) {
-        finish_pen_path(false);
+        finish_pen_path(editor, false);
         return;
     }
-    pen_points.push_back({false, {}, p});
-    gesture = PenDrag{n};
-    gesture_active = true;
-    redraw();
+    editor.canvas_tools_part().pen_points.push_back({false, {}, p});
+    editor.gesture = PenDrag{n};
+    editor.gesture_active = true;
+    editor.refresh_window();
 }
 
-void Editor::drag_pen_handle(PointF p) {
-    const PenDrag* d = gesture ? std::get_if<PenDrag>(&*gesture) : nullptr;
-    if (!d || d->index >= pen_points.size()) return;
-    PenPoint& pt = pen_points[d->index];
+void drag_pen_handle(Editor& editor, PointF p) {
+    const PenDrag* d = editor.gesture ? std::get_if<PenDrag>(&*editor.gesture) : nullptr;
+    if (!d || d->index >= editor.canvas_tools_part().pen_points.size()) return;
+    PenPoint& pt = editor.canvas_tools_part().pen_points[d->index];
     pt.has_handle = true;
     pt.handle = p;
-    redraw();
+    editor.refresh_window();
 }
 
-void Editor::finish_pen_path(bool closed) {
-    std::vector<PenPoint> pts = std::move(pen_points);
-    pen_points.clear();
-    if (gesture && std::holds_alternative<PenDrag>(*gesture)) {
-        gesture.reset();
-        gesture_active = false;
+void finish_pen_path(Editor& editor, bool closed) {
+    std::vector<PenPoint> pts = std::move(editor.canvas_tools_part().pen_points);
+    editor.canvas_tools_part().pen_points.clear();
+    if (editor.gesture && std::holds_alternative<PenDrag>(*editor.gesture)) {
+        editor.gesture.reset();
+        editor.gesture_active = false;
     }
     if (pts.size() < 2) {
-        redraw();
+        editor.refresh_window();
         return;
     }
     const std::vector<PathElement> fresh = path_to_bezpath(pts, closed);
     std::vector<PathElement> curve;
-    if (Tab* tab = current_tab()) {
-        const auto [valid, index] = selected_path_index();
+    if (Editor::Tab* tab = editor.current_tab()) {
+        const auto [valid, index] = selected_path_index(editor);
         if (auto old = document_path_by_index(tab->document(), valid, index)) curve = *old;
     }
     curve.insert(curve.end(), fresh.begin(), fresh.end());
-    commit_path_edit(std::string(l10n::draw_tools().step_draw_path), curve);
+    commit_path_edit(editor, std::string(l10n::draw_tools().step_draw_path), curve);
 }
 
-void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
-    std::vector<Subpath> subs = current_subpaths();
+void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom) {
+    std::vector<Subpath> subs = current_subpaths(editor);
     const double r = 8 / std::max(zoom, 0.000001);
     auto near = [&](PointF q) { return length(sub(q, p)) <= r; };
     std::optional<PathEditKind> hit;
     std::size_t hs = 0, hp = 0;
-    for (const PathAnchorRef& ref : selected_anchors) {
+    for (const PathAnchorRef& ref : editor.canvas_tools_part().selected_anchors) {
         if (ref.subpath >= subs.size() || ref.anchor >= subs[ref.subpath].anchors.size()) continue;
         const PathAnchor& a = subs[ref.subpath].anchors[ref.anchor];
         if (a.in_handle && near(*a.in_handle))
@@ -361,77 +370,80 @@ void Editor::path_tool_press(PointF p, bool shift, bool alt, double zoom) {
         hit = PathEditKind::segment, hs = std::size_t(nearest.subpath);
 
     using tools::PathPoints;
-    const PathPoints does = tools::traits(tool_state().tool()).path_points;
+    const PathPoints does = tools::traits(editor.tool_state().tool()).path_points;
     if (does == PathPoints::add) {
         if (!nearest.found || nearest.distance > r || nearest.subpath >= subs.size()) return;
         Subpath& s = subs[std::size_t(nearest.subpath)];
         const auto at = split_path_segment(s, std::size_t(nearest.segment), nearest.t);
         if (!at) return;
-        selected_anchors = {{nearest.subpath, *at}};
-        commit_path_edit(std::string(l10n::draw_tools().step_add_point), subpaths_to_bezpath(subs));
-        redraw();
+        editor.canvas_tools_part().selected_anchors = {{nearest.subpath, *at}};
+        commit_path_edit(editor, std::string(l10n::draw_tools().step_add_point),
+                         subpaths_to_bezpath(subs));
+        editor.refresh_window();
         return;
     }
     if (does == PathPoints::remove) {
-        if (hit != PathEditKind::anchor) return redraw();
-        selected_anchors.clear();
+        if (hit != PathEditKind::anchor) return editor.refresh_window();
+        editor.canvas_tools_part().selected_anchors.clear();
         const PathAnchorRef one{hs, hp};
-        commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
+        commit_path_edit(editor, std::string(l10n::draw_tools().step_delete_point),
                          canvas::path_fit::delete_path_anchors(curve, std::span(&one, 1)));
-        redraw();
+        editor.refresh_window();
         return;
     }
     if (does != PathPoints::edit) return;
     if (!hit) {
-        selected_anchors.clear();
-        return redraw();
+        editor.canvas_tools_part().selected_anchors.clear();
+        return editor.refresh_window();
     }
     if (*hit == PathEditKind::anchor && alt) {
-        selected_anchors = {{hs, hp}};
+        editor.canvas_tools_part().selected_anchors = {{hs, hp}};
         toggle_smooth_point(subs[hs], hp);
-        commit_path_edit(std::string(l10n::draw_tools().step_smooth_or_sharp),
+        commit_path_edit(editor, std::string(l10n::draw_tools().step_smooth_or_sharp),
                          subpaths_to_bezpath(subs));
-        return redraw();
+        return editor.refresh_window();
     }
     if (*hit == PathEditKind::anchor) {
         const PathAnchorRef ref{hs, hp};
-        const bool chosen = std::find(selected_anchors.begin(), selected_anchors.end(), ref) !=
-                            selected_anchors.end();
-        if (shift && !chosen) selected_anchors.push_back(ref);
-        if (!shift && !chosen) selected_anchors = {ref};
+        const bool chosen = std::find(editor.canvas_tools_part().selected_anchors.begin(),
+                                      editor.canvas_tools_part().selected_anchors.end(),
+                                      ref) != editor.canvas_tools_part().selected_anchors.end();
+        if (shift && !chosen) editor.canvas_tools_part().selected_anchors.push_back(ref);
+        if (!shift && !chosen) editor.canvas_tools_part().selected_anchors = {ref};
     }
-    path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
-    gesture_active = true;
-    redraw();
+    editor.canvas_tools_part().path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
+    editor.gesture_active = true;
+    editor.refresh_window();
 }
 
-void Editor::move_path_edit(PointF p) {
-    if (!path_edit) return;
-    path_edit->current = dragged_subpaths(*path_edit, p);
-    redraw();
+void move_path_edit(Editor& editor, PointF p) {
+    if (!editor.canvas_tools_part().path_edit) return;
+    editor.canvas_tools_part().path_edit->current =
+        dragged_subpaths(*editor.canvas_tools_part().path_edit, p);
+    editor.refresh_window();
 }
 
-void Editor::end_path_edit() {
-    if (!path_edit) return;
-    PathEdit e = std::move(*path_edit);
-    path_edit.reset();
-    gesture_active = false;
+void end_path_edit(Editor& editor) {
+    if (!editor.canvas_tools_part().path_edit) return;
+    PathEdit e = std::move(*editor.canvas_tools_part().path_edit);
+    editor.canvas_tools_part().path_edit.reset();
+    editor.gesture_active = false;
     if (subpaths_differ(e.current, e.at_press))
-        commit_path_edit(std::string(l10n::draw_tools().step_move_points),
+        commit_path_edit(editor, std::string(l10n::draw_tools().step_move_points),
                          subpaths_to_bezpath(e.current));
-    redraw();
+    editor.refresh_window();
 }
 
-void Editor::fill_or_stroke_path(bool outline) {
-    const auto path = current_path_outline();
-    Tab* tab = current_tab();
+void fill_or_stroke_path(Editor& editor, bool outline) {
+    const auto path = current_path_outline(editor);
+    Editor::Tab* tab = editor.current_tab();
     if (!path || !tab || !tab->active_layer) return;
     raster::Document doc = tab->document().shallow_clone();
-    const auto colours = mode_colours();
+    const auto colours = mode_colours(editor);
     std::vector<PathElement> shape = *path;
     if (outline) {
         ops::StrokeStyle style;
-        style.width = std::max<double>(tool_settings().brush_size, 1);
+        style.width = std::max<double>(editor.tool_settings().brush_size, 1);
         shape.clear();
         for (const auto& poly : ops::stroke_outline(*path, style)) {
             if (poly.empty()) continue;
@@ -443,11 +455,11 @@ void Editor::fill_or_stroke_path(bool outline) {
     }
     const raster::TiledImage mask = raster::mask_from_path(shape, doc.pool, ops::picture_rect(doc));
     const auto r = ops::fill_layer_area(doc, *tab->active_layer, false, &mask, colours.first, 1.0f);
-    if (!r) return refuse_edit(*this, r.error());
+    if (!r) return refuse_edit(editor, r.error());
     if (r->empty()) return;
     const auto& t = l10n::draw_tools();
-    commit_document(std::string(outline ? t.step_outline_path : t.step_fill_path), std::move(doc),
-                    {tab->active_layer, tab->selection}, *r);
+    editor.commit_document(std::string(outline ? t.step_outline_path : t.step_fill_path),
+                           std::move(doc), {tab->active_layer, tab->selection}, *r);
 }
 
 }  // namespace corvel_app::editor

@@ -187,13 +187,20 @@ void set_canvas_source(CanvasShowState& show, const Editor::Tab& tab,
 
 }  // namespace
 
-void Editor::show_shared_document(std::shared_ptr<const raster::Document> document,
-                                  std::optional<IntRect> changed) {
-    Tab* tab = current_tab();
+void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document> document,
+                          std::optional<IntRect> changed) {
+    Editor::Tab* tab = editor.current_tab();
     if (!tab || !document) return;
     if (changed && changed->empty()) return;
-    set_canvas_source(*canvas_show, *tab, std::move(document), changed);
-    changes_.announce(ChangeKind::picture, changed);
+    set_canvas_source(*editor.canvas_show, *tab, std::move(document), changed);
+    editor.changes().announce(ChangeKind::picture, changed);
+}
+
+void show_working_document(Editor& editor, const raster::Document& doc,
+                           std::optional<IntRect> changed) {
+    if (!editor.current_tab() || (changed && changed->empty())) return;
+    show_shared_document(editor, std::make_shared<const raster::Document>(doc.shallow_clone()),
+                         changed);
 }
 
 void Editor::hand_canvas_picture(std::optional<IntRect> changed) {

@@ -82,4 +82,12 @@ IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin);
 // quick mask, rebuilt when the tab or its change counter moved.
 void update_quick_mask_overlay(Editor& editor);
 
+// Move previews and their commits: a document nobody changes any more, shown without a copy (a
+// move's preview, kept for its commit), over `changed`; nothing without a tab.
+void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document> document,
+                          std::optional<IntRect> changed);
+// Shows a working document on the canvas over `changed` without touching the history.
+void show_working_document(Editor& editor, const raster::Document& document,
+                           std::optional<IntRect> changed);
+
 }  // namespace corvel_app::editor

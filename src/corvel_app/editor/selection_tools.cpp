@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/editor.h"
-#include "corvel_app/editor/paint_stroke.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/canvas_tool_texts.h"
 #include "raster/flood_fill.h"
@@ -14,46 +16,50 @@
 
 namespace corvel_app::editor {
 
-IntRect Editor::shown_picture_rect() const {
-    const raster::Document* d = shown_document();
+IntRect shown_picture_rect(const Editor& editor) {
+    const raster::Document* d = editor.shown_document();
     if (!d) return {};
     return {0, 0, std::int32_t(d->width), std::int32_t(d->height)};
 }
 
-void Editor::apply_selection_change(std::string label, std::optional<Selection> selection) {
+void apply_selection_change(Editor& editor, std::string label, std::optional<Selection> selection) {
     // Nothing selected inside the picture is no selection; a plane that reads 1.0 where it
     // stores no tiles selects everything.
     if (selection) {
-        const IntRect picture = shown_picture_rect();
+        const IntRect picture = shown_picture_rect(editor);
         if (ops::coverage_bounds(*selection, picture).intersect(picture).empty()) selection.reset();
     }
-    if (Tab* tab = current_tab())
-        tab->replace_selection(std::move(label), std::move(selection), now());
-    announce(ChangeKind::selection | ChangeKind::window);
+    if (Editor::Tab* tab = editor.current_tab())
+        tab->replace_selection(std::move(label), std::move(selection), editor.now());
+    editor.announce(ChangeKind::selection | ChangeKind::window);
 }
 
-void Editor::commit_selection(Selection shape, std::uint8_t mode) {
-    const IntRect picture = shown_picture_rect();
-    if (tool_settings().feather_radius > 0 && tool_is(tool_state().tool(), tools::kind::feathers))
-        if (auto f = raster::feather_selection(shape, tool_settings().feather_radius, picture))
+void commit_selection(Editor& editor, Selection shape, std::uint8_t mode) {
+    const IntRect picture = shown_picture_rect(editor);
+    if (editor.tool_settings().feather_radius > 0 &&
+        tool_is(editor.tool_state().tool(), tools::kind::feathers))
+        if (auto f =
+                raster::feather_selection(shape, editor.tool_settings().feather_radius, picture))
             shape = *f;
-    Tab* tab = current_tab();
+    Editor::Tab* tab = editor.current_tab();
     Selection result = std::move(shape);
     if (mode != 0 && tab && tab->selection)
         result = raster::combine_selection(*tab->selection, result, raster::SelectionOp(mode));
-    apply_selection_change(std::string(l10n::canvas_tools().step_select), std::move(result));
+    apply_selection_change(editor, std::string(l10n::canvas_tools().step_select),
+                           std::move(result));
 }
 
-void Editor::wand_select_at(PicturePoint at, std::uint8_t mode) {
-    std::optional<raster::TiledImage> src = sample_source();
+void wand_select_at(Editor& editor, PicturePoint at, std::uint8_t mode) {
+    std::optional<raster::TiledImage> src = sample_source(editor);
     if (!src) return;
-    const IntRect picture = shown_picture_rect();
+    const IntRect picture = shown_picture_rect(editor);
     if (picture.empty()) return;
     auto m = raster::flood_fill_select(
         *src, std::int32_t(std::floor(at.x)), std::int32_t(std::floor(at.y)),
-        tool_settings().tolerance, tool_settings().contiguous, tool_settings().anti_alias, picture);
+        editor.tool_settings().tolerance, editor.tool_settings().contiguous,
+        editor.tool_settings().anti_alias, picture);
     if (!m) return;
-    commit_selection(std::move(*m), mode);
+    commit_selection(editor, std::move(*m), mode);
 }
 
 namespace {
@@ -154,8 +160,8 @@ Selection selection_dab(const raster::TiledImage& src, const IntRect& picture, d
 void paint_selection_dab(Editor& e, PicturePoint at) {
     auto* drag = e.gesture ? std::get_if<SelectionPaintDrag>(&*e.gesture) : nullptr;
     if (!drag) return;
-    std::optional<raster::TiledImage> src = e.sample_source();
-    const IntRect picture = e.shown_picture_rect();
+    std::optional<raster::TiledImage> src = sample_source(*this);
+    const IntRect picture = shown_picture_rect(*this);
     if (!src || picture.empty()) return;
     const Selection dab = selection_dab(*src, picture, e.tool_settings().brush_size, at);
     drag->live = raster::combine_selection(
@@ -181,28 +187,29 @@ void commit_painted_selection(Editor& e, BrushStroke stroke) {
     }
 }
 
-void Editor::add_polygon_point(PicturePoint at, bool double_click) {
-    if (!polygon_points.empty()) {
-        const PicturePoint& first = polygon_points.front();
-        const double screen = std::hypot(at.x - first.x, at.y - first.y) * canvas_zoom();
-        if ((double_click || screen < 10) && polygon_points.size() > 2) {
-            close_polygon_selection();
+void add_polygon_point(Editor& editor, PicturePoint at, bool double_click) {
+    if (!editor.canvas_tools_part().polygon_points.empty()) {
+        const PicturePoint& first = editor.canvas_tools_part().polygon_points.front();
+        const double screen = std::hypot(at.x - first.x, at.y - first.y) * canvas_zoom(editor);
+        if ((double_click || screen < 10) && editor.canvas_tools_part().polygon_points.size() > 2) {
+            close_polygon_selection(editor);
             return;
         }
     }
-    polygon_points.push_back(at);
-    if (services().redraw) services().redraw();
+    editor.canvas_tools_part().polygon_points.push_back(at);
+    if (editor.services().redraw) editor.services().redraw();
 }
 
-void Editor::close_polygon_selection() {
-    std::vector<PicturePoint> pts = std::move(polygon_points);
-    polygon_points.clear();
+void close_polygon_selection(Editor& editor) {
+    std::vector<PicturePoint> pts = std::move(editor.canvas_tools_part().polygon_points);
+    editor.canvas_tools_part().polygon_points.clear();
     if (pts.size() <= 2) return;
     std::vector<raster::PointF> poly;
     for (const PicturePoint& p : pts) poly.push_back({p.x, p.y});
-    commit_selection(raster::mask_from_polygon(poly, tool_settings().anti_alias, tile_pool,
-                                               shown_picture_rect()),
-                     tool_settings().selection_mode);
+    commit_selection(editor,
+                     raster::mask_from_polygon(poly, editor.tool_settings().anti_alias,
+                                               editor.tile_pool, shown_picture_rect(editor)),
+                     editor.tool_settings().selection_mode);
 }
 
 }  // namespace corvel_app::editor

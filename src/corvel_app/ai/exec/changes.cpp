@@ -11,6 +11,7 @@
 #include "corvel_app/ai/exec/edit_frame.h"
 #include "corvel_app/editor/adjustments.h"
 #include "corvel_app/editor/files.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/picture_geometry.h"
 #include "corvel_app/editor/tools/tool_settings.h"
@@ -227,7 +228,7 @@ AiToolResult prepare_filter(Editor& ed, const FilterArgs& a) {
     for (std::size_t i = 0; i < a.settings.size() && i < filter.values.size(); ++i)
         filter.values[i] = a.settings[i];
     filter = filters::clamp_filter_values(filter);
-    auto [main, second] = ed.mode_colours();
+    auto [main, second] = mode_colours(ed);
     const filters::FilterColours colours{std::move(main), std::move(second)};
     const bool edit_mask = ed.current_tab()->mask_editing;
     const std::string name(filters::filter_display_name(kind));

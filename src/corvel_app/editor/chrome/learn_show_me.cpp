@@ -1,5 +1,6 @@
 #include "corvel_app/editor/chrome/learn_show_me.h"
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "l10n/tour_texts.h"
 
 namespace corvel_app::editor {
@@ -38,7 +39,7 @@ std::optional<CoachMark> apply_show_me_follow_up(Editor& editor, std::string_vie
             editor.panels_view().panels_visible = true;
             editor.panels_view().side_panel_tab = *s.tab;
         }
-        if (s.tool) editor.select_tool(*s.tool);
+        if (s.tool) select_tool(editor, *s.tool);
         editor.refresh_window();
         const T& t = l10n::tour();
         return CoachMark{s.anchor, std::string(t.*s.title), std::string(t.*s.body)};

@@ -5,8 +5,14 @@
 #include <cctype>
 #include <cmath>
 
-#include "corvel_app/editor/paint_stroke.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/guides_snapping.h"
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/content_edges.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "l10n/canvas_tool_texts.h"
@@ -63,6 +69,7 @@ IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
 }  // namespace
 
 void canvas_press(Editor& e, const PressEvent& press) {
+    CanvasToolsState& part = e.canvas_tools_part();
     e.canvas_focus = true;
     if (!has_tab(e)) return;
     const tools::ToolTraits& tool = tools::traits(e.tool_state().tool());
@@ -74,10 +81,10 @@ void canvas_press(Editor& e, const PressEvent& press) {
     }
     const PicturePoint at = to_picture(e, press.x, press.y);
     const Modifiers& m = press.modifiers;
-    if (e.liquify) {
+    if (part.liquify) {
         // No other tool acts while liquify runs.
-        e.liquify->pointer_down = false;
-        e.liquify_dab(at);
+        part.liquify->pointer_down = false;
+        liquify_dab(e, at);
         notify(e);
         return;
     }
@@ -93,11 +100,11 @@ void canvas_press(Editor& e, const PressEvent& press) {
             return;
         }
     }
-    if (e.transform) {
-        if (std::optional<Handle> h = e.hit_transform_handle(at))
-            start_gesture(e, TransformDrag{*h, e.transform->quad, at, m.ctrl || m.super});
+    if (part.transform) {
+        if (std::optional<Handle> h = hit_transform_handle(e, at))
+            start_gesture(e, TransformDrag{*h, part.transform->quad, at, m.ctrl || m.super});
         else
-            e.apply_transform();  // a click beside the frame applies it
+            apply_transform(e);  // a click beside the frame applies it
         notify(e);
         return;
     }
@@ -112,7 +119,7 @@ void canvas_press(Editor& e, const PressEvent& press) {
             }
             break;
         case P::marquee: {
-            const PicturePoint s = e.snap_point(at);
+            const PicturePoint s = snap_point(e, at);
             start_gesture(
                 e, MarqueeDrag{s, s, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
@@ -122,7 +129,7 @@ void canvas_press(Editor& e, const PressEvent& press) {
                 e, LassoDrag{{at}, press_selection_mode(m, e.tool_settings().selection_mode)});
             break;
         case P::polygon:
-            e.add_polygon_point(at, press.clicks >= 2);
+            add_polygon_point(e, at, press.clicks >= 2);
             break;
         case P::paint_selection: {
             Selection live = tab.selection ? *tab.selection
@@ -132,22 +139,22 @@ void canvas_press(Editor& e, const PressEvent& press) {
             break;
         }
         case P::wand:
-            e.wand_select_at(at, press_selection_mode(m, e.tool_settings().selection_mode));
+            wand_select_at(e, at, press_selection_mode(m, e.tool_settings().selection_mode));
             break;
         case P::crop: {
-            if (!e.crop_box) e.crop_box_to_picture_size();
-            if (!e.crop_box) break;
-            if (std::optional<Handle> h = e.hit_crop_handle(at)) {
-                start_gesture(e, CropDrag{*h, *e.crop_box, at});
+            if (!part.crop_box) crop_box_to_picture_size(e);
+            if (!part.crop_box) break;
+            if (std::optional<Handle> h = hit_crop_handle(e, at)) {
+                start_gesture(e, CropDrag{*h, *part.crop_box, at});
             } else {
                 // A new frame from the press point, dragged by its bottom-right corner.
-                e.crop_box = CropBox{at.x, at.y, at.x, at.y, e.crop_box->angle};
-                start_gesture(e, CropDrag{{Handle::corner, 2}, *e.crop_box, at});
+                part.crop_box = CropBox{at.x, at.y, at.x, at.y, part.crop_box->angle};
+                start_gesture(e, CropDrag{{Handle::corner, 2}, *part.crop_box, at});
             }
             break;
         }
         case P::pick_colour:
-            e.pick_colour_at(at.x, at.y, !m.alt);
+            pick_colour_at(e, at.x, at.y, !m.alt);
             break;
         case P::patch:
             // Without a selection the first drag draws the area to patch.
@@ -160,27 +167,27 @@ void canvas_press(Editor& e, const PressEvent& press) {
             start_gesture(e, RedEyeDrag{at, at});
             break;
         case P::erase_similar:
-            e.erase_similar_colour(at.x, at.y);
+            erase_similar_colour(e, at.x, at.y);
             break;
         case P::gradient: {
-            const PicturePoint s = e.snap_point(at);
+            const PicturePoint s = snap_point(e, at);
             start_gesture(e, GradientDrag{s, s});
             break;
         }
         case P::fill:
-            e.fill_at(at.x, at.y);
+            fill_at(e, at.x, at.y);
             break;
         case P::pen:
-            e.pen_tool_click({at.x, at.y}, press.clicks >= 2, e.canvas_zoom());
+            pen_tool_click(e, {at.x, at.y}, press.clicks >= 2, canvas_zoom(e));
             break;
         case P::path_points:
-            e.path_tool_press({at.x, at.y}, m.shift, m.alt, e.canvas_zoom());
+            path_tool_press(e, {at.x, at.y}, m.shift, m.alt, canvas_zoom(e));
             break;
         case P::text:
-            e.text_tool_click(at.x, at.y);
+            text_tool_click(e, at.x, at.y);
             break;
         case P::shape: {
-            const PicturePoint s = e.snap_point(at);
+            const PicturePoint s = snap_point(e, at);
             start_gesture(e, ShapeDrag{s, s});
             break;
         }
@@ -306,7 +313,7 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     if (m.shift || m.alt || key.size() != 1) return false;
     if (std::optional<Tool> choice =
             tool_for_letter(key[0], e.tool_state().tool(), e.preferences.shell_fields.advanced)) {
-        e.select_tool(*choice);
+        select_tool(e, *choice);
         return true;
     }
     return false;

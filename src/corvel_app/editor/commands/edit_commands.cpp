@@ -2,7 +2,8 @@
 #include <limits>
 
 #include "corvel_app/editor/commands/handlers.h"
-#include "corvel_app/editor/layer_edit_ops.h"
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "l10n/command_texts.h"
@@ -63,20 +64,20 @@ void paste(Editor& e) {
 bool delete_on_path(Editor& e) {
     const tools::PathPoints does = tools::traits(e.tool_state().tool()).path_points;
     const bool point_tools = does == tools::PathPoints::edit || does == tools::PathPoints::remove;
-    if (point_tools && !e.selected_anchors.empty()) {
-        const std::vector<Subpath> subs = e.current_subpaths();
+    if (point_tools && !e.canvas_tools_part().selected_anchors.empty()) {
+        const std::vector<Subpath> subs = current_subpaths(e);
         const std::vector<raster::PathElement> curve = canvas::path_fit::subpaths_to_bezpath(subs);
-        const std::vector<PathAnchorRef> chosen = e.selected_anchors;
-        e.selected_anchors.clear();
-        e.commit_path_edit(std::string(l10n::draw_tools().step_delete_point),
-                           canvas::path_fit::delete_path_anchors(curve, chosen));
+        const std::vector<PathAnchorRef> chosen = e.canvas_tools_part().selected_anchors;
+        e.canvas_tools_part().selected_anchors.clear();
+        commit_path_edit(e, std::string(l10n::draw_tools().step_delete_point),
+                         canvas::path_fit::delete_path_anchors(curve, chosen));
         e.refresh_window();
         return true;
     }
     Editor::Tab* tab = e.current_tab();
     if (!tool_is(e.tool_state().tool(), tools::kind::paths) || !tab || !tab->selected_path)
         return false;
-    e.delete_path();
+    delete_path(e);
     return true;
 }
 
@@ -85,7 +86,7 @@ void free_transform(Editor& e) {
     auto [tab, id] = active(e);
     if (!tab) return;
     const raster::Layer* layer = raster::find_layer_by_id(tab->document(), id);
-    if (!layer || e.begin_free_transform()) return;
+    if (!layer || begin_free_transform(e)) return;
     constexpr std::uint32_t most = std::numeric_limits<std::int32_t>::max();
     const double w = std::min(tab->document().width, most),
                  h = std::min(tab->document().height, most);
@@ -95,7 +96,7 @@ void free_transform(Editor& e) {
     t.source_max = {w, h};
     t.quad = {{{0, 0}, {w, 0}, {w, h}, {0, h}}};
     t.layer_id = id;
-    e.transform = t;
+    e.canvas_tools_part().transform = t;
     e.refresh_window();
 }
 

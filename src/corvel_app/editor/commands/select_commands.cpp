@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app/editor/tasks/saved_selection_step.h"
 #include "corvel_app/ops/masks.h"
@@ -22,7 +24,7 @@ namespace {
 // The picture the selection commands work over: the shown one (a preview at a new size, the
 // quick mask overlay), else the tab's.
 IntRect picture_of(const Editor& e) {
-    return e.shown_picture_rect();
+    return shown_picture_rect(e);
 }
 
 void selection_from_layer(Editor& e) {
@@ -46,7 +48,7 @@ void toggle_quick_mask(Editor& e) {
     const auto& t = l10n::command_extra();
     if (tab->quick_mask) {
         // The tools that paint the quick mask as they are stay; any other gives way to the Brush.
-        if (!tool_is(e.tool_state().tool(), tools::kind::paints)) e.select_tool(Tool::brush);
+        if (!tool_is(e.tool_state().tool(), tools::kind::paints)) select_tool(e, Tool::brush);
         show_toast(e, ToastRequest{std::string(t.quick_mask_on), false, {}, {}});
     } else {
         show_toast(e, ToastRequest{std::string(t.quick_mask_off), false, {}, {}});

@@ -1,5 +1,9 @@
 #include "corvel_app/editor/commands/tool_commands.h"
 
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paths.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "l10n/canvas_tool_texts.h"
 
 namespace corvel_app::editor {
@@ -16,49 +20,52 @@ bool tool_presses(const Editor& e, tools::Press press) {
 
 void finish_tool(Editor& e) {
     using tools::Press;
-    if (e.liquify) {
-        e.apply_liquify();
-    } else if (e.transform) {
-        e.apply_transform();
-    } else if (tool_presses(e, Press::crop) && e.crop_box) {
-        e.commit_crop();
-    } else if (tool_presses(e, Press::polygon) && e.polygon_points.size() >= 3) {
-        e.close_polygon_selection();
-    } else if (tool_presses(e, Press::pen) && e.pen_points.size() >= 2) {
-        e.finish_pen_path(false);
+    if (e.canvas_tools_part().liquify) {
+        apply_liquify(e);
+    } else if (e.canvas_tools_part().transform) {
+        apply_transform(e);
+    } else if (tool_presses(e, Press::crop) && e.canvas_tools_part().crop_box) {
+        commit_crop(e);
+    } else if (tool_presses(e, Press::polygon) &&
+               e.canvas_tools_part().polygon_points.size() >= 3) {
+        close_polygon_selection(e);
+    } else if (tool_presses(e, Press::pen) && e.canvas_tools_part().pen_points.size() >= 2) {
+        finish_pen_path(e, false);
     }
     notify(e);
 }
 
 void cancel_tool(Editor& e) {
-    if (e.liquify) {
-        e.cancel_liquify();
+    if (e.canvas_tools_part().liquify) {
+        cancel_liquify(e);
         return;
     }
     bool crop_reset = false;
-    if (e.transform) {
-        e.transform.reset();
+    if (e.canvas_tools_part().transform) {
+        e.canvas_tools_part().transform.reset();
         crop_reset = tool_presses(e, tools::Press::crop);
         if (!crop_reset) {
             e.preview_document.reset();
             e.refresh_canvas(std::nullopt);
             return;
         }
-    } else if (tool_presses(e, tools::Press::crop) && e.crop_box) {
+    } else if (tool_presses(e, tools::Press::crop) && e.canvas_tools_part().crop_box) {
         crop_reset = true;
     }
     if (!crop_reset) {
-        if (!e.polygon_points.empty() || !e.pen_points.empty() || e.path_edit) {
-            e.polygon_points.clear();
-            e.pen_points.clear();
-            e.path_edit.reset();
+        if (!e.canvas_tools_part().polygon_points.empty() ||
+            !e.canvas_tools_part().pen_points.empty() || e.canvas_tools_part().path_edit) {
+            e.canvas_tools_part().polygon_points.clear();
+            e.canvas_tools_part().pen_points.clear();
+            e.canvas_tools_part().path_edit.reset();
             e.announce(ChangeKind::overlay | ChangeKind::window);
         } else if (const Editor::Tab* tab = e.current_tab(); tab && tab->selection) {
-            e.apply_selection_change(std::string(l10n::canvas_tools().step_deselect), std::nullopt);
+            apply_selection_change(e, std::string(l10n::canvas_tools().step_deselect),
+                                   std::nullopt);
         }
         return;
     }
-    e.crop_box_to_picture_size();
+    crop_box_to_picture_size(e);
     e.preview_document.reset();
     e.refresh_canvas(std::nullopt);
 }

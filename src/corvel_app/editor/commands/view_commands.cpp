@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "corvel_app/editor/commands/handlers.h"
+#include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/tasks/filter_step.h"
 #include "corvel_app/ops/colour_convert.h"
@@ -89,7 +90,7 @@ void start_liquify(Editor& e) {
                           {tab->active_layer, tab->selection}, std::nullopt);
         show_toast(e, ToastRequest{std::string(t.liquify_turned_into_pixels), false, {}, {}});
     }
-    if (!e.begin_liquify()) return show_refusal(e, t.liquify_pictures_only);
+    if (!begin_liquify(e)) return show_refusal(e, t.liquify_pictures_only);
     show_toast(e, ToastRequest{std::string(t.liquify_hint), false, {}, {}});
     e.refresh_window();
 }

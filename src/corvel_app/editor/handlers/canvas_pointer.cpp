@@ -3,8 +3,14 @@
 
 #include <cmath>
 
-#include "corvel_app/editor/paint_stroke.h"
+#include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/gesture_commits.h"
+#include "corvel_app/editor/guides_snapping.h"
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/patch.h"
 #include "corvel_app/ops/red_eye.h"
 #include "l10n/canvas_tool_texts.h"
@@ -36,7 +42,7 @@ void commit_gradient(Editor& e, const GradientDrag& d) {
     const Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer) return;
     if (!(std::hypot(d.current.x - d.start.x, d.current.y - d.start.y) >= 1)) return;
-    auto [main, second] = e.mode_colours();
+    auto [main, second] = mode_colours(e);
     ops::GradientSpec s;
     s.main = std::move(main);
     s.second = std::move(second);
@@ -49,7 +55,7 @@ void commit_gradient(Editor& e, const GradientDrag& d) {
     s.kind = e.tool_settings().gradient_shape <= 2
                  ? ops::GradientKind(e.tool_settings().gradient_shape)
                  : ops::GradientKind::linear;
-    e.commit_gradient_drag(std::string(l10n::draw_tools().step_gradient), std::move(s));
+    commit_gradient_drag(e, std::string(l10n::draw_tools().step_gradient), std::move(s));
 }
 
 // The dragged box (square with Shift, about the press point with Alt) when it is 2 pixels
@@ -60,14 +66,14 @@ void commit_shape(Editor& e, const ShapeDrag& d, const Modifiers& m) {
     if (!(r[2] - r[0] >= 2 || r[3] - r[1] >= 2)) return;
     if (line) r = {d.start.x, d.start.y, d.current.x, d.current.y};
     const Editor::Tab* tab = e.current_tab();
-    e.commit_shape_drag(std::string(l10n::live().shape_layer),
-                        e.shape_from_options(r[0], r[1], r[2], r[3]),
-                        tab ? tab->active_layer : std::nullopt);
+    commit_shape_drag(e, std::string(l10n::live().shape_layer),
+                      shape_from_options(e, r[0], r[1], r[2], r[3]),
+                      tab ? tab->active_layer : std::nullopt);
     shell::learn::report_lesson_event("shape");
 }
 
 void deselect(Editor& e) {
-    e.apply_selection_change(std::string(l10n::canvas_tools().step_deselect), std::nullopt);
+    apply_selection_change(e, std::string(l10n::canvas_tools().step_deselect), std::nullopt);
 }
 
 }  // namespace
@@ -92,13 +98,13 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         at = {p.x, p.y};
     }
     e.pointer_position = std::pair{at.x, at.y};
-    if (e.liquify) {
-        if (e.liquify->pointer_down) e.liquify_dab(at);
+    if (e.canvas_tools_part().liquify) {
+        if (e.canvas_tools_part().liquify->pointer_down) liquify_dab(e, at);
         redraw(e);
         return;
     }
-    if (e.path_edit) {
-        e.move_path_edit({at.x, at.y});
+    if (e.canvas_tools_part().path_edit) {
+        move_path_edit(e, {at.x, at.y});
         return;
     }
     if (!e.gesture) {
@@ -107,15 +113,14 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     }
     PointerGesture& g = *e.gesture;
     if (auto* d = std::get_if<MarqueeDrag>(&g)) {
-        d->current = e.snap_point(at);
+        d->current = snap_point(e, at);
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
-        d->current = e.snap_point(at);
+        d->current = snap_point(e, at);
     } else if (auto* d = std::get_if<ShapeDrag>(&g)) {
-        d->current = e.snap_point(at);
+        d->current = snap_point(e, at);
     } else if (auto* d = std::get_if<LassoDrag>(&g)) {
         if (d->points.empty() ||
-            std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * e.canvas_zoom() >
-                1.5)
+            std::hypot(at.x - d->points.back().x, at.y - d->points.back().y) * canvas_zoom(e) > 1.5)
             d->points.push_back(at);
     } else if (auto* d = std::get_if<PaintStroke>(&g)) {
         raster::brush_stroke_advance(d->stroke->engine, {at.x, at.y, pen_pressure(e)});
@@ -129,7 +134,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         if (d->box_valid) {
             const IntRect moved{raster::sat_add(d->box.x0, dx), raster::sat_add(d->box.y0, dy),
                                 raster::sat_add(d->box.x1, dx), raster::sat_add(d->box.y1, dy)};
-            const auto [sx, sy] = e.snap_box(moved);
+            const auto [sx, sy] = snap_box(e, moved);
             dx = raster::sat_add(dx, round_offset(sx));
             dy = raster::sat_add(dy, round_offset(sy));
         }
@@ -141,9 +146,9 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         }
         if (dx == d->dx && dy == d->dy) return;
         d->dx = dx, d->dy = dy;
-        e.preview_move_drag(d->layer_id, dx, dy, d->had_selection);
+        preview_move_drag(e, d->layer_id, dx, dy, d->had_selection);
     } else if (std::holds_alternative<PenDrag>(g)) {
-        e.drag_pen_handle({at.x, at.y});
+        drag_pen_handle(e, {at.x, at.y});
         return;
     } else if (auto* d = std::get_if<PatchDrag>(&g)) {
         d->current = at;
@@ -152,11 +157,11 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {
         d->position = d->vertical ? at.x : at.y;
     } else if (auto* d = std::get_if<TransformDrag>(&g)) {
-        e.drag_transform_handle(d->handle, d->quad, d->press, at, d->corner_key, m.shift);
+        drag_transform_handle(e, d->handle, d->quad, d->press, at, d->corner_key, m.shift);
     } else if (auto* d = std::get_if<CropDrag>(&g)) {
         const CropBox b =
-            e.box_after_drag(d->handle, d->box_at_press, d->press, e.snap_point(at), m.shift);
-        if (e.crop_box) e.crop_box = b;
+            box_after_drag(e, d->handle, d->box_at_press, d->press, snap_point(e, at), m.shift);
+        if (e.canvas_tools_part().crop_box) e.canvas_tools_part().crop_box = b;
     }
     redraw(e);
 }
@@ -167,12 +172,12 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         redraw(e);
         return;
     }
-    if (e.liquify && e.liquify->pointer_down) {
-        e.liquify->pointer_down = false;
+    if (e.canvas_tools_part().liquify && e.canvas_tools_part().liquify->pointer_down) {
+        e.canvas_tools_part().liquify->pointer_down = false;
         return;
     }
-    if (e.path_edit) {
-        e.end_path_edit();
+    if (e.canvas_tools_part().path_edit) {
+        end_path_edit(e);
         return;
     }
     if (!e.gesture) return;
@@ -186,22 +191,23 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         if (r[2] - r[0] < 1 || r[3] - r[1] < 1) {
             if (plain) deselect(e);
         } else {
-            const IntRect picture = e.shown_picture_rect();
+            const IntRect picture = shown_picture_rect(e);
             Selection shape =
                 tool_is(e.tool_state().tool(), tools::kind::oval)
                     ? raster::mask_from_ellipse(r[0], r[1], r[2], r[3],
                                                 e.tool_settings().anti_alias, e.tile_pool, picture)
                     : raster::mask_from_rect(r[0], r[1], r[2], r[3], e.tool_settings().anti_alias,
                                              e.tile_pool, picture);
-            e.commit_selection(std::move(shape), d->mode);
+            commit_selection(e, std::move(shape), d->mode);
         }
     } else if (auto* d = std::get_if<LassoDrag>(&g)) {
         if (d->points.size() > 2) {
             std::vector<raster::PointF> poly;
             for (const PicturePoint& p : d->points) poly.push_back({p.x, p.y});
-            e.commit_selection(raster::mask_from_polygon(poly, e.tool_settings().anti_alias,
-                                                         e.tile_pool, e.shown_picture_rect()),
-                               d->mode);
+            commit_selection(e,
+                             raster::mask_from_polygon(poly, e.tool_settings().anti_alias,
+                                                       e.tile_pool, shown_picture_rect(e)),
+                             d->mode);
         } else if (d->mode == 0) {
             deselect(e);
         }
@@ -212,15 +218,15 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         else
             finish_stroke(e, std::move(stroke));
     } else if (auto* d = std::get_if<SelectionPaintDrag>(&g)) {
-        e.apply_selection_change(std::string(t.step_select_by_painting), std::move(d->live));
+        apply_selection_change(e, std::string(t.step_select_by_painting), std::move(d->live));
         shell::learn::report_lesson_event("select");
     } else if (auto* d = std::get_if<MoveDrag>(&g)) {
         if (d->dx == 0 && d->dy == 0) {
             e.refresh_canvas(std::nullopt);
         } else {
             const Editor::Tab* tab = e.current_tab();
-            e.commit_move_drag(std::string(t.step_move), tab ? tab->selection : std::nullopt, d->dx,
-                               d->dy, d->layer_id, d->had_selection);
+            commit_move_drag(e, std::string(t.step_move), tab ? tab->selection : std::nullopt,
+                             d->dx, d->dy, d->layer_id, d->had_selection);
             shell::learn::report_lesson_event("arrange");
         }
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
@@ -232,8 +238,8 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         const ops::PatchOffset o =
             ops::patch_offset({d->start.x, d->start.y}, {d->current.x, d->current.y});
         if (tab && tab->selection && tab->active_layer && (o.dx != 0 || o.dy != 0)) {
-            e.commit_patch_drag(std::string(l10n::draw_tools().step_patch), *tab->selection,
-                                *tab->active_layer, o.dx, o.dy);
+            commit_patch_drag(e, std::string(l10n::draw_tools().step_patch), *tab->selection,
+                              *tab->active_layer, o.dx, o.dy);
             shell::learn::report_lesson_event("spots");
         }
     } else if (auto* d = std::get_if<RedEyeDrag>(&g)) {
@@ -246,13 +252,14 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
             shell::learn::report_lesson_event("spots");
         }
     } else if (auto* d = std::get_if<GuideDrag>(&g)) {
-        e.add_guide(d->vertical, d->position);
+        add_guide(e, d->vertical, d->position);
     } else if (std::holds_alternative<TransformDrag>(g)) {
-        e.preview_transform();
+        preview_transform(e);
     } else if (std::holds_alternative<CropDrag>(g)) {
-        if (e.crop_box &&
-            (e.crop_box->right - e.crop_box->left < 2 || e.crop_box->bottom - e.crop_box->top < 2))
-            e.crop_box_to_picture_size();
+        if (e.canvas_tools_part().crop_box &&
+            (e.canvas_tools_part().crop_box->right - e.canvas_tools_part().crop_box->left < 2 ||
+             e.canvas_tools_part().crop_box->bottom - e.canvas_tools_part().crop_box->top < 2))
+            crop_box_to_picture_size(e);
     }
     redraw(e);
 }

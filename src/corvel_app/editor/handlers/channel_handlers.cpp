@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "corvel_app/actions/store.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/panels/channel_rows.h"
@@ -76,7 +77,7 @@ void choose_channel_row(Editor& editor, std::string_view row_id) {
 }
 
 void select_tool_by_key(Editor& editor, std::string_view key) {
-    if (const auto t = tool_by_key(key)) editor.select_tool(*t);
+    if (const auto t = tool_by_key(key)) select_tool(editor, *t);
 }
 
 void save_selection(Editor& editor) {

@@ -9,7 +9,9 @@
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/actions/store.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/tasks/editor_step_host.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
@@ -105,7 +107,7 @@ std::string_view trim_spaces(std::string_view s) {
 void go_to_history_row(Editor& editor, std::size_t index) {
     Editor::Tab* tab = editor.current_tab();
     if (!tab || editor.gesture_active || editor.gesture || index >= tab->steps.size()) return;
-    if (tab->go_to_step(index, editor.now())) editor.clear_tool_previews();
+    if (tab->go_to_step(index, editor.now())) clear_tool_previews(editor);
     editor.refresh_window();
 }
 
@@ -126,7 +128,7 @@ void delete_history_steps(Editor& editor, std::size_t index) {
     tab->coalesce_key = 0;
     tab->coalesce_time.reset();
     tab->note_change(std::nullopt, editor.now());
-    editor.clear_tool_previews();
+    clear_tool_previews(editor);
     editor.refresh_window();
 }
 
@@ -183,7 +185,7 @@ void play_action(Editor& editor, std::size_t index) {
         l10n::fill_placeholders(l10n::actions().play_name, {{"name", editor.actions[index].name}});
     auto steps = std::make_shared<const std::vector<actions::Step>>(
         actions::clone_steps(editor.actions[index].steps));
-    const auto [main, second] = editor.mode_colours();
+    const auto [main, second] = mode_colours(editor);
     const actions::Colours colours{main, second};
     const tasks::StepOperation op = std::make_shared<const tasks::StepFunction>(
         [steps, colours](raster::Document& doc,

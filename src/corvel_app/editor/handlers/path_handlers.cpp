@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "common/utf8.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/paths.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/tile_ops.h"
 #include "corvel_app/ops_live/curves.h"
 #include "corvel_app/ops_live/live_layers.h"
@@ -41,7 +43,7 @@ void select_path_row(Editor& editor, std::string_view row_id) {
         const auto index = saved_path_index_of_row(row_id);
         tab->selected_path = index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt;
     }
-    editor.selected_anchors.clear();
+    editor.canvas_tools_part().selected_anchors.clear();
     editor.refresh_window();
 }
 
@@ -119,7 +121,7 @@ void add_saved_path(Editor& editor, l10n::Text label, Make make) {
     extra->paths.push_back(std::move(*made));
     if (!commit_extra(editor, std::move(doc), *extra, label)) return;
     editor.current_tab()->selected_path = index;
-    editor.selected_anchors.clear();
+    editor.canvas_tools_part().selected_anchors.clear();
     editor.refresh_window();
 }
 
@@ -133,18 +135,26 @@ void new_path(Editor& editor) {
 }
 
 void save_work_path(Editor& editor) {
-    add_saved_path(editor, l10n::draw_tools().step_save_path,
-                   [](records::DocExtra& extra) -> std::optional<records::SavedPath> {
-                       if (!extra.work_path) return std::nullopt;
-                       records::SavedPath path{next_path_name(extra.paths), *extra.work_path};
-                       extra.work_path.reset();
-                       return path;
-                   });
+    Editor::Tab* tab = editor.current_tab();
+    if (!tab) return;
+    raster::Document doc = tab->document().shallow_clone();
+    auto extra = extra_or_refuse(editor, doc);
+    if (!extra) return;
+    if (!extra->work_path) return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
+    if (extra->paths.size() >= max_saved_paths)
+        return refuse_edit(editor, ops::EditRefusal::too_large);
+    const std::size_t index = extra->paths.size();
+    extra->paths.push_back({next_path_name(extra->paths), *extra->work_path});
+    extra->work_path.reset();
+    if (!commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_save_path)) return;
+    editor.current_tab()->selected_path = index;
+    editor.canvas_tools_part().selected_anchors.clear();
+    editor.refresh_window();
 }
 
 void draw_a_path(Editor& editor) {
     editor.tool_state().set_tool(Tool::pen);
-    editor.focus_canvas_pending = true;
+    editor.canvas_tools_part().focus_canvas_pending = true;
     editor.refresh_window();
 }
 
@@ -374,40 +384,40 @@ void path_from_selection(Editor& editor) {
         return;
     }
     tab->selected_path.reset();
-    editor.commit_path_edit(std::string(l10n::draw_tools().step_path_from_selection), trace->path);
+    commit_path_edit(editor, std::string(l10n::draw_tools().step_path_from_selection), trace->path);
 }
 
 void selection_from_path(Editor& editor) {
-    const auto path = editor.current_path_outline();
+    const auto path = current_path_outline(editor);
     if (!path || !editor.current_tab()) return;
-    editor.commit_selection(
-        raster::mask_from_path(*path, editor.tile_pool, editor.shown_picture_rect()),
-        editor.tool_settings().selection_mode);
+    commit_selection(editor,
+                     raster::mask_from_path(*path, editor.tile_pool, shown_picture_rect(editor)),
+                     editor.tool_settings().selection_mode);
 }
 
 void shape_from_path(Editor& editor) {
-    const auto path = editor.current_path_outline();
+    const auto path = current_path_outline(editor);
     Editor::Tab* tab = editor.current_tab();
     if (!path || !tab) return;
     const auto b = ops::path_bounds(*path);
     if (!b) return;
-    records::ShapeSpec spec = editor.shape_from_options(b->x0, b->y0, b->x1, b->y1);
+    records::ShapeSpec spec = shape_from_options(editor, b->x0, b->y0, b->x1, b->y1);
     spec.path = raster::path_to_svg(*path);
-    editor.commit_shape_drag(std::string(l10n::live().shape_layer), std::move(spec),
-                             tab->active_layer);
+    commit_shape_drag(editor, std::string(l10n::live().shape_layer), std::move(spec),
+                      tab->active_layer);
 }
 
 bool run_path_control(Editor& editor, std::string_view id) {
     if (id == "path-select" || id == "paths-select") {
         selection_from_path(editor);
     } else if (id == "path-fill" || id == "paths-fill") {
-        editor.fill_or_stroke_path(false);
+        fill_or_stroke_path(editor, false);
     } else if (id == "path-stroke" || id == "paths-stroke") {
-        editor.fill_or_stroke_path(true);
+        fill_or_stroke_path(editor, true);
     } else if (id == "path-shape") {
         shape_from_path(editor);
     } else if (id == "path-clear" || id == "path-delete") {
-        editor.delete_path();
+        delete_path(editor);
     } else if (id == "path-new") {
         new_path(editor);
     } else if (id == "path-save") {

@@ -2,6 +2,7 @@
 // and repainting a pattern fill in the working colours.
 #include "corvel_app/editor/handlers/properties_handlers.h"
 
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/panels/properties.h"
 #include "corvel_app/ops_live/fill_layers.h"
 #include "l10n/edit_texts.h"
@@ -34,7 +35,7 @@ void set_fill_pattern(Editor& editor, std::uint32_t id, std::uint8_t kind) {
                    ToastRequest{std::string(l10n::edit().choose_layer_first), true, {}, {}});
         return editor.refresh_window();
     }
-    const auto [main, second] = editor.mode_colours();
+    const auto [main, second] = mode_colours(editor);
     const auto pattern_kind = ops::PatternKind(kind <= 3 ? kind : 0);
     raster::PatternFill tile = ops::build_pattern_tile(doc.pool, doc.mode, doc.depth, pattern_kind,
                                                        main, second, pattern->scale);

@@ -1,6 +1,8 @@
 #include "corvel_app/editor/handlers/tool_bar_operations.h"
 
 #include "corvel_app/editor/handlers/path_handlers.h"
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paths.h"
 #include "models/availability.h"
 #include "shell/ml/store.h"
 
@@ -9,16 +11,18 @@ namespace corvel_app::editor::handlers {
 tasks::ToolOperations program_tool_operations() {
     tasks::ToolOperations ops = tasks::editor_tool_operations();
     ops.liquify = [](const Editor& e) -> std::optional<tasks::LiquifyBrush> {
-        if (!e.liquify) return std::nullopt;
-        return tasks::LiquifyBrush{e.liquify->mode, e.liquify->brush_size, e.liquify->strength};
+        if (!e.canvas_tools_part().liquify) return std::nullopt;
+        return tasks::LiquifyBrush{e.canvas_tools_part().liquify->mode,
+                                   e.canvas_tools_part().liquify->brush_size,
+                                   e.canvas_tools_part().liquify->strength};
     };
     ops.set_liquify = [](Editor& e, const tasks::LiquifyBrush& b) {
-        if (!e.liquify) return;
-        e.liquify->mode = b.mode;
-        e.liquify->brush_size = b.size;
-        e.liquify->strength = b.strength;
+        if (!e.canvas_tools_part().liquify) return;
+        e.canvas_tools_part().liquify->mode = b.mode;
+        e.canvas_tools_part().liquify->brush_size = b.size;
+        e.canvas_tools_part().liquify->strength = b.strength;
     };
-    ops.has_path = [](const Editor& e) { return e.current_path_outline().has_value(); };
+    ops.has_path = [](const Editor& e) { return current_path_outline(e).has_value(); };
     ops.subject_model_installed = [] {
         return models::model_is_installed(shell::ml::ml_catalogue().models,
                                           shell::ml::ml_models_folder(), "subject");
@@ -29,11 +33,11 @@ tasks::ToolOperations program_tool_operations() {
 
 void run_tool_bar_action(Editor& editor, std::string_view id) {
     if (id == "liquify-apply")
-        editor.apply_liquify();
+        apply_liquify(editor);
     else if (id == "liquify-cancel")
-        editor.cancel_liquify();
+        cancel_liquify(editor);
     else if (id == "liquify-reset")
-        editor.reset_liquify();
+        reset_liquify(editor);
     else if (!run_path_control(editor, id))
         return;
     editor.refresh_window();

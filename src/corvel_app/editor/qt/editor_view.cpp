@@ -91,8 +91,8 @@ EditorView::~EditorView() {
 
 void EditorView::refresh() {
     frame_->refresh();
-    if (editor_->focus_canvas_pending && editor_->current_tab()) {
-        editor_->focus_canvas_pending = false;
+    if (editor_->canvas_tools_part().focus_canvas_pending && editor_->current_tab()) {
+        editor_->canvas_tools_part().focus_canvas_pending = false;
         canvas_slot_->setFocus(Qt::OtherFocusReason);
     }
     // Layer changes the panels queued are applied once, in order, after this frame.

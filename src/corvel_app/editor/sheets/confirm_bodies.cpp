@@ -3,6 +3,7 @@
 #include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "corvel_app/editor/layer_edit_ops.h"
 
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/editor/sheets/new_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
 #include "l10n/canvas_tool_texts.h"
@@ -49,13 +50,13 @@ void fill_from_sheet(Editor& editor, FillSource content, double percent) {
 
 void apply_colour_range_selection(Editor& editor, std::optional<Selection> selection) {
     release_preview_selection(editor);
-    editor.apply_selection_change(std::string(l10n::canvas_tools().step_select),
-                                  std::move(selection));
+    apply_selection_change(editor, std::string(l10n::canvas_tools().step_select),
+                           std::move(selection));
 }
 
 void apply_refined_selection(Editor& editor, std::optional<Selection> selection) {
     release_preview_selection(editor);
-    editor.apply_selection_change(std::string(l10n::sheets().refine_title), std::move(selection));
+    apply_selection_change(editor, std::string(l10n::sheets().refine_title), std::move(selection));
 }
 
 }  // namespace corvel_app::editor::sheets

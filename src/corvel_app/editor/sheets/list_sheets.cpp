@@ -121,7 +121,7 @@ std::vector<std::string> font_rows(const std::vector<std::string>& families,
 
 void choose_font(Editor& editor, std::string family) {
     editor.tool_settings().text_font = std::move(family);
-    editor.text_style_pending = true;
+    editor.canvas_tools_part().text_style_pending = true;
     editor.refresh_window();
 }
 

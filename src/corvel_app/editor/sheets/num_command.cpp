@@ -5,7 +5,10 @@
 
 #include "corvel_app/actions/image_operations.h"
 #include "corvel_app/actions/replay.h"
+#include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/editor/sheets/num_command.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/masks.h"
@@ -155,7 +158,7 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
                         ay = float(std::min<std::uint8_t>(a.anchor_row, 2)) * 0.5f;
             std::optional<std::vector<float>> colour;
             if (a.choice == 1) {
-                colour = editor.mode_colours().second;
+                colour = mode_colours(editor).second;
                 colour->push_back(1.0f);
             }
             auto op = std::make_shared<const tasks::StepFunction>(
@@ -199,16 +202,16 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
             common::Result<Selection, raster::RasterOpError> out =
                 changed_selection(a.command, *tab->selection, amount, limit);
             if (!out.ok()) return show_refusal(editor, ops::EditRefusal::too_large);
-            return editor.apply_selection_change(std::string(t.num_change_selection),
-                                                 std::move(out.value()));
+            return apply_selection_change(editor, std::string(t.num_change_selection),
+                                          std::move(out.value()));
         }
         case NumCommand::new_guide:
-            return editor.add_guide(a.choice == 0, value_of(a, 0));
+            return add_guide(editor, a.choice == 0, value_of(a, 0));
         case NumCommand::stroke: {
             // Without a layer there is nothing to paint on, and nothing to say about it.
             if (!tab || !tab->active_layer) return;
             if (!tab->selection) return show_refusal(editor, ops::EditRefusal::select_area_first);
-            std::vector<float> colour = editor.mode_colours().first;
+            std::vector<float> colour = mode_colours(editor).first;
             colour.push_back(1.0f);
             const auto position = raster::StrokePosition(std::min(a.choice, 2u));
             return launch(handlers::stroke_step_operation(float(value_of(a, 0)), position,

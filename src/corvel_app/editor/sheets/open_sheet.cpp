@@ -46,9 +46,9 @@ void release_preview_document(Editor& editor) {
 }
 
 void release_preview_selection(Editor& editor) {
-    if (!editor.preview_selection) return;
-    release_in_background(editor.services().executor, editor.preview_selection);
-    ++editor.preview_selection_serial;
+    if (!editor.canvas_tools_part().preview_selection) return;
+    release_in_background(editor.services().executor, editor.canvas_tools_part().preview_selection);
+    ++editor.canvas_tools_part().preview_selection_serial;
 }
 
 void open_sheet(Editor& editor, std::shared_ptr<Sheet> opened) {
@@ -78,10 +78,10 @@ void close_sheet_keeping(Editor& editor, bool kept) {
     std::shared_ptr<Sheet> closing = std::move(state.shown);
     state.shown.reset();
     const bool had_document = editor.preview_document.has_value();
-    const bool had_selection = editor.preview_selection.has_value();
+    const bool had_selection = editor.canvas_tools_part().preview_selection.has_value();
     release_preview_document(editor);
     release_preview_selection(editor);
-    ++editor.preview_selection_serial;
+    ++editor.canvas_tools_part().preview_selection_serial;
     if (had_document || had_selection) editor.hand_canvas_picture(std::nullopt);
     closing.reset();  // a preview still working is dropped with its sheet
     tell_host(editor);
@@ -95,7 +95,7 @@ void close_sheet(Editor& editor) {
 }
 
 void confirm_sheet(Editor& editor) {
-    const bool previewing = editor.preview_document || editor.preview_selection;
+    const bool previewing = editor.preview_document || editor.canvas_tools_part().preview_selection;
     if (std::shared_ptr<Sheet> s = shown_sheet(editor)) s->confirm(editor);
     close_sheet_keeping(editor, previewing);
 }
@@ -117,12 +117,12 @@ void set_preview_override(Editor& editor, std::optional<raster::Document> docume
 }
 
 void set_preview_selection(Editor& editor, std::optional<Selection> selection) {
-    const bool had = editor.preview_selection.has_value();
+    const bool had = editor.canvas_tools_part().preview_selection.has_value();
     release_preview_selection(editor);
-    editor.preview_selection = std::move(selection);
-    ++editor.preview_selection_serial;
+    editor.canvas_tools_part().preview_selection = std::move(selection);
+    ++editor.canvas_tools_part().preview_selection_serial;
     ChangeKinds k = ChangeKind::selection;
-    if (editor.preview_selection)
+    if (editor.canvas_tools_part().preview_selection)
         k |= ChangeKind::preview_start;
     else if (had)
         k |= ChangeKind::preview_stop;

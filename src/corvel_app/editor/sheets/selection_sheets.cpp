@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvel_app/editor/chrome/frame_model.h"
+#include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/sheets/confirm_bodies.h"
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 #include "corvel_app/ops/masks.h"
@@ -105,7 +106,7 @@ void RangeSheet::request_preview() {
         std::optional<Selection> result;
     };
     auto job = std::make_shared<Job>(Job{tab->document().shallow_clone(), values,
-                                         editor->mode_colours().first,
+                                         mode_colours(*editor).first,
                                          Kept{values, tab->id, tab->change_count}, std::nullopt});
     std::weak_ptr<Alive> weak = alive_;
     ExecutorPort* executor = executor_;
@@ -120,7 +121,7 @@ void RangeSheet::request_preview() {
             s.preview_ = std::move(job->result);
             s.kept_ = job->kept;
             if (auto e = s.editor(); e && s.is_open()) {
-                e->preview_selection = s.preview_;
+                e->canvas_tools_part().preview_selection = s.preview_;
                 e->refresh_canvas(std::nullopt);
             }
             s.changed();
@@ -136,7 +137,7 @@ void RangeSheet::apply(Editor& editor) {
             kept_->change_count == tab->change_count)
             selection = std::move(preview_);
         else
-            selection = colour_range_of(tab->document(), values, editor.mode_colours().first);
+            selection = colour_range_of(tab->document(), values, mode_colours(editor).first);
     }
     preview_.reset();
     kept_.reset();
@@ -148,8 +149,8 @@ void RangeSheet::cancel(Editor& editor) {
     preview_.reset();
     kept_.reset();
     ++generation_;
-    if (editor.preview_selection) {
-        editor.preview_selection.reset();
+    if (editor.canvas_tools_part().preview_selection) {
+        editor.canvas_tools_part().preview_selection.reset();
         editor.refresh_canvas(std::nullopt);
     }
 }

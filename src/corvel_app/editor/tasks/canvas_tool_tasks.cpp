@@ -1,5 +1,7 @@
 #include "corvel_app/editor/tasks/canvas_tool_tasks.h"
 
+#include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/histogram_ops.h"
 #include "l10n/canvas_tool_texts.h"
 #include "raster/selection_shapes.h"
@@ -20,12 +22,13 @@ StepOperation liquify_apply_operation(std::shared_ptr<const ops::filters::Liquif
 }
 
 void use_step_jobs_for_liquify(Editor& editor, std::shared_ptr<StepJobs> jobs) {
-    editor.launch_liquify_job = [jobs](std::uint32_t tab_id, std::string label,
-                                       std::shared_ptr<const ops::filters::LiquifyMesh> mesh,
-                                       IntRect rect, std::uint32_t layer_id) {
-        jobs->launch(tab_id, std::move(label),
-                     liquify_apply_operation(std::move(mesh), rect, layer_id));
-    };
+    editor.canvas_tools_part().launch_liquify_job =
+        [jobs](std::uint32_t tab_id, std::string label,
+               std::shared_ptr<const ops::filters::LiquifyMesh> mesh, IntRect rect,
+               std::uint32_t layer_id) {
+            jobs->launch(tab_id, std::move(label),
+                         liquify_apply_operation(std::move(mesh), rect, layer_id));
+        };
 }
 
 std::optional<HistogramKey> current_histogram_key(const Editor& editor) {
@@ -69,17 +72,17 @@ void finish_load_saved_selection(Editor& e, std::uint32_t tab_id, std::uint8_t m
     Selection result = std::move(*mask);
     if (tab->selection && mode >= 1 && mode <= 3)
         result = raster::combine_selection(*tab->selection, result, raster::SelectionOp(mode));
-    e.apply_selection_change(std::string(t.step_load_selection), std::move(result));
+    apply_selection_change(e, std::string(t.step_load_selection), std::move(result));
 }
 
 void on_liquify_reset(Editor& e) {
-    e.reset_liquify();
+    reset_liquify(e);
 }
 void on_liquify_cancel(Editor& e) {
-    e.cancel_liquify();
+    cancel_liquify(e);
 }
 void on_liquify_apply(Editor& e) {
-    e.apply_liquify();
+    apply_liquify(e);
 }
 
 }  // namespace corvel_app::editor::tasks

@@ -1,5 +1,6 @@
 #include "corvel_app/editor/tasks/editor_step_host.h"
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/ops/refusal.h"
 
 namespace corvel_app::editor::tasks {
@@ -38,7 +39,7 @@ FinishAnswer EditorStepHost::finish_step_job(const std::string& label, StepResul
         // The shown tab drops its previews and redraws; a tab behind it only changes the tab
         // strip and the status (its "Edited" mark).
         if (shown)
-            editor->clear_tool_previews();  // announced there, after the commit
+            clear_tool_previews(*editor);  // announced there, after the commit
         else
             editor->refresh_window();
     }

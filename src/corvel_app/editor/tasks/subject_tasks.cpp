@@ -1,6 +1,8 @@
 #include "corvel_app/editor/tasks/subject_tasks.h"
 
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/editor.h"
+#include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/ops/masks.h"
 #include "corvel_app/ops_live/subject.h"
 #include "l10n/menu_texts.h"
@@ -79,7 +81,7 @@ void finish_select_subject(Editor& editor, const SubjectJobTicket& ticket,
     if (!tab) return;
     const l10n::ModelsTexts& t = l10n::models_texts();
     // Announced by the change itself, once the selection is the tab's.
-    editor.apply_selection_change(std::string(t.select_subject_step), std::move(mask));
+    apply_selection_change(editor, std::string(t.select_subject_step), std::move(mask));
     show_toast(editor, plain_toast(with_paint_select(t.subject_selected)));
 }
 
@@ -102,7 +104,7 @@ void finish_remove_background(Editor& editor, const SubjectJobTicket& ticket,
     }
     editor.commit_document(std::string(l10n::menu().remove_background), std::move(clone),
                            LayerAndSelection{tab->active_layer, std::nullopt}, std::nullopt);
-    editor.clear_tool_previews();
+    clear_tool_previews(editor);
     show_toast(editor, plain_toast(std::string(t.background_hidden)));
     editor.refresh_window();
 }

@@ -68,8 +68,8 @@ void apply_text_style_update(Editor& editor) {
 }
 
 bool take_text_style_request(Editor& editor) {
-    if (!editor.text_style_pending) return false;
-    editor.text_style_pending = false;
+    if (!editor.canvas_tools_part().text_style_pending) return false;
+    editor.canvas_tools_part().text_style_pending = false;
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "common/log.h"
+#include "corvel_app/editor/canvas_tools.h"
+#include "corvel_app/editor/crop_transform.h"
 
 namespace corvel_app::editor::tasks {
 namespace {
@@ -26,27 +28,29 @@ std::size_t index_or(T value, std::size_t count, std::size_t fallback) {
 ToolOperations editor_tool_operations() {
     ToolOperations ops;
     ops.crop_box = [](const Editor& e) -> std::optional<CropBox> {
-        if (!e.crop_box) return std::nullopt;
-        const auto& b = *e.crop_box;
+        if (!e.canvas_tools_part().crop_box) return std::nullopt;
+        const auto& b = *e.canvas_tools_part().crop_box;
         return CropBox{b.left, b.top, b.right, b.bottom, b.angle};
     };
     ops.set_crop_box = [](Editor& e, const CropBox& b) {
-        e.crop_box = corvel_app::editor::CropBox{b.x0, b.y0, b.x1, b.y1, b.angle};
+        e.canvas_tools_part().crop_box =
+            corvel_app::editor::CropBox{b.x0, b.y0, b.x1, b.y1, b.angle};
     };
     ops.transform = [](const Editor& e) -> std::optional<TransformBox> {
-        if (!e.transform) return std::nullopt;
+        if (!e.canvas_tools_part().transform) return std::nullopt;
         TransformBox box;
         for (std::size_t i = 0; i < 4; ++i)
-            box.corners[i] = {e.transform->quad[i].x, e.transform->quad[i].y};
-        box.perspective = e.transform->perspective;
+            box.corners[i] = {e.canvas_tools_part().transform->quad[i].x,
+                              e.canvas_tools_part().transform->quad[i].y};
+        box.perspective = e.canvas_tools_part().transform->perspective;
         return box;
     };
     ops.set_transform = [](Editor& e, const TransformBox& box) {
         std::array<PicturePoint, 4> quad;
         for (std::size_t i = 0; i < 4; ++i) quad[i] = {box.corners[i][0], box.corners[i][1]};
-        e.set_transform_quad(quad, box.perspective);
+        set_transform_quad(e, quad, box.perspective);
     };
-    ops.select_tool = [](Editor& e, Tool t) { e.select_tool(t); };
+    ops.select_tool = [](Editor& e, Tool t) { select_tool(e, t); };
     return ops;
 }
 
@@ -182,7 +186,7 @@ void write_number_option(Editor& e, std::string_view id, double lo, double hi, d
         // An entry that stores the same text value (Enter, then the focus leaving) must not
         // make an empty "Text style" step.
         if (tools::write_number(e.tool_settings(), *option, lo, hi, value) && option->text_style)
-            e.text_style_pending = true;
+            e.canvas_tools_part().text_style_pending = true;
     } else if (id == "straighten") {
         auto box = open_crop_box(e);
         if (!box) return;
@@ -210,7 +214,7 @@ void choose_segment_option(Editor& e, std::string_view id, std::size_t index) {
     if (const tools::ChoiceOption* c = tools::choice_option(id)) {
         // Choosing the same alignment again must not make an empty "Text style" step.
         if (tools::write_choice(e.tool_settings(), *c, index) && c->text_style)
-            e.text_style_pending = true;
+            e.canvas_tools_part().text_style_pending = true;
         if (c == &tools::option::crop_ratio && index > 0)
             if (const auto box = open_crop_box(e)) {
                 const auto [w, h] = crop_ratio_presets[index - 1];
@@ -229,7 +233,7 @@ void flip_toggle_option(Editor& e, std::string_view id) {
     if (const tools::ToggleOption* option = tools::toggle_option(id)) {
         bool& f = e.tool_settings().*option->field;
         f = !f;
-        if (option->text_style) e.text_style_pending = true;
+        if (option->text_style) e.canvas_tools_part().text_style_pending = true;
     } else if (id == "perspective") {
         auto box = open_transform(e);
         if (!box) return;

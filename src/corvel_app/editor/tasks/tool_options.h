@@ -54,7 +54,7 @@ struct ToolOperations {
     // Makes a tool the active one; none: the tool is only stored.
     std::function<void(Editor&, Tool)> select_tool;
 };
-// The editor's own: its crop frame, its free transform and `Editor::select_tool`; no liquify
+// The editor's own: its crop frame, its free transform and `select_tool`; no liquify
 // and no path yet. Installed until something else is.
 ToolOperations editor_tool_operations();
 // UI thread only; replaces what was installed before.

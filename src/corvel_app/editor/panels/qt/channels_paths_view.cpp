@@ -15,6 +15,7 @@
 #include "corvel_app/editor/panels/qt/flow_layout.h"
 #include "corvel_app/editor/panels/qt/rename_field.h"
 #include "corvel_app/editor/panels/qt/view_helpers.h"
+#include "corvel_app/editor/paths.h"
 #include "l10n/chrome_texts.h"
 #include "l10n/draw_tool_texts.h"
 #include "l10n/inspector_texts.h"
@@ -309,7 +310,7 @@ void ChannelsPathsView::rebuild_paths(Editor& e) {
     // Without any path the empty state stands alone.
     no_paths_->setVisible(none);
     for (QWidget* w : {path_bar_, path_list_, path_actions_}) w->setVisible(!none);
-    const auto [valid, chosen] = e.selected_path_index();
+    const auto [valid, chosen] = selected_path_index(e);
     const auto row = [this](const std::string& key, const QString& label, bool on) {
         auto* r = new Row(
             QStringLiteral("paths-") + qs(key), label, on,
@@ -352,7 +353,7 @@ void ChannelsPathsView::refresh() {
         channels_key_ = std::move(ckey);
         rebuild_channels(*e);
     }
-    const auto [valid, chosen] = e->selected_path_index();
+    const auto [valid, chosen] = selected_path_index(*e);
     std::string pkey = base + ':' + std::to_string(valid) + ':' + std::to_string(chosen);
     if (view == 2 && pkey != paths_key_) {
         paths_key_ = std::move(pkey);
@@ -362,7 +363,7 @@ void ChannelsPathsView::refresh() {
     if (view == 2) {
         // The pen's path in progress and the selection change without a new step.
         path_save_->setEnabled(records::doc_extra(tab->document()).work_path.has_value());
-        const bool outline = e->current_path_outline().has_value();
+        const bool outline = current_path_outline(*e).has_value();
         for (auto* b : outline_buttons_) b->setEnabled(outline);
         from_selection_->setEnabled(tab->selection.has_value());
         for (auto* b : {path_new_, path_save_, path_delete_}) b->refresh();
