@@ -4,6 +4,7 @@
 
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/fill_tools.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app_ops/fixtures.h"
 #include "raster/composite.h"

@@ -11,6 +11,7 @@
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/handlers/handlers_state.h"
 #include "corvel_app/editor/handlers/history_handlers.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/selection_tools.h"
 #include "corvel_app_ops/fixtures.h"
 #include "support/editor_fakes.h"

@@ -12,6 +12,8 @@
 #include "corvel_app/editor/handlers/layer_handlers.h"
 #include "corvel_app/editor/qt/canvas_area.h"
 #include "corvel_app/editor/qt/editor_host.h"
+#include "corvel_app/editor/refresh.h"
+#include "corvel_app/editor/selection_outline.h"
 #include "corvel_app/editor/selection_tools.h"
 #include "corvel_app/editor/sheets/adjust_sheet.h"
 #include "corvel_app/editor/sheets/open_sheet.h"

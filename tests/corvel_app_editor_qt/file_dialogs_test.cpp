@@ -179,7 +179,9 @@ TEST(QtFileDialogs, SaveExportAndFoldersAskTheDesktopsChooserWhenAPortalAnswers)
         auto heard = [&](std::optional<fs::path> p) { answers.push_back(std::move(p)); };
         // The desktop's chooser asks about replacing itself: the editor is told so.
         auto heard_save = [&](std::optional<ChosenSavePath> p) {
-            if (p) EXPECT_TRUE(p->replace_confirmed) << c.what;
+            if (p) {
+                EXPECT_TRUE(p->replace_confirmed) << c.what;
+            }
             answers.push_back(p ? std::optional<fs::path>(p->path) : std::nullopt);
         };
         if (c.ask == Ask::save)

@@ -174,7 +174,7 @@ void finish_place(Editor& editor, std::uint32_t tab_id, PlaceOutcome outcome) {
     tab->push_step(std::string(l10n::files().place_picture), std::move(doc), std::move(before),
                    std::move(after));
     tab->note_change(std::nullopt, file_clock(editor));
-    if (editor.current_tab() == tab) editor.clear_tool_previews();
+    if (editor.current_tab() == tab) clear_tool_previews(editor);
     editor.refresh_window();
 }
 
@@ -254,7 +254,7 @@ void finish_revert(Editor& editor, std::uint32_t tab_id, const fs::path& path,
     editor.journal_part().forget(tab_id);
     discard_history_steps(std::move(old_steps));
     if (editor.services().remove_journal_entry) editor.services().remove_journal_entry(tab_id);
-    if (shown) editor.reset_tool_states();
+    if (shown) reset_tool_states(editor);
     editor.refresh_window();
 }
 
@@ -284,7 +284,7 @@ void start_export(Editor& editor, raster::Document document, const fs::path& tar
     FileTasks* tasks = editor.files_part().file_services.tasks;
     if (!tasks) return;
     std::weak_ptr<Editor> weak = editor.weak_from_this();
-    export_document(*tasks, 
+    tasks->export_document(
         std::move(document), target, options, [weak, target, reply](ExportOutcome outcome) mutable {
             if (auto self = weak.lock())
                 report_export(*self, std::move(outcome), target, std::move(reply));
@@ -505,30 +505,7 @@ void place_picture(Editor& editor, raster::SharedBytes bytes, std::string name) 
                        });
 }
 
-// The layer goes above the tab's active layer as it is when the picture is ready: the user may
-// have picked another layer meanwhile. A tab closed meanwhile takes nothing.
-void Editor::finish_place(std::uint32_t tab_id, PlaceOutcome outcome) {
-    Tab* tab = tab_by_id(tab_id);
-    if (!tab) return;
-    if (!outcome) {
-        notice(std::move(outcome).error());
-        redraw();
-        return;
-    }
-    raster::Document doc = tab->document().shallow_clone();
-    const std::uint32_t layer_id = ops::insert_layer(doc, tab->active_layer, std::move(*outcome));
-    LayerAndSelection before{tab->active_layer, tab->selection};
-    LayerAndSelection after{layer_id, tab->selection};
-    tab->active_layer = layer_id;
-    tab->coalesce_time.reset();
-    tab->push_step(std::string(l10n::files().place_picture), std::move(doc), std::move(before),
-                   std::move(after));
-    tab->note_change(std::nullopt, file_clock());
-    if (current_tab() == tab) clear_tool_previews(*this);
-    redraw();
-}
-
-void Editor::offer_recovery(std::vector<shell::RecoveryEntry> entries) {
+void offer_recovery(Editor& editor, std::vector<shell::RecoveryEntry> entries) {
     std::vector<shell::RecoveryEntry> offered;
     for (auto& e : entries)
         if (shell::file_extension(e.document) == "journal") offered.push_back(std::move(e));
@@ -577,36 +554,9 @@ void revert_document(Editor& editor, std::uint32_t tab_id) {
         });
 }
 
-void Editor::finish_revert(std::uint32_t tab_id, const fs::path& path, OpenOutcome outcome) {
-    Tab* tab = tab_by_id(tab_id);
-    if (!tab) return;
-    if (!outcome) {
-        if (file_services.notice) file_services.notice(open_failure_notice(outcome.error()));
-        redraw();
-        return;
-    }
-    Tab fresh = tab_from_file(std::move(*outcome), path);
-    fresh.id = tab->id;
-    fresh.record.guide_task = tab->record.guide_task;
-    fresh.saved_view = std::move(tab->saved_view);
-    fresh.history_source = fresh.document().shallow_clone();
-    // Counters only grow, so a step job or a save of the old content still running sees a
-    // changed tab, and no step of the fresh history is mistaken for one a save wrote.
-    fresh.change_count = tab->change_count + 1;
-    fresh.edit_count = tab->edit_count + 1;
-    fresh.steps[0].serial = tab->next_step_serial;
-    fresh.next_step_serial = tab->next_step_serial + 1;
-    const bool shown = current_tab() == tab;
-    std::vector<HistoryStep> old_steps = std::move(tab->steps);
-    *tab = std::move(fresh);
-    discard_history_steps(std::move(old_steps));
-    if (services_.remove_journal_entry) services_.remove_journal_entry(tab_id);
-    if (shown) reset_tool_states(*this);
-    redraw();
-}
-
-void Editor::export_document(ExportOptions options, std::shared_ptr<ExportReply> reply) {
-    Tab* tab = current_tab();
+void export_document(Editor& editor, ExportOptions options, std::shared_ptr<ExportReply> reply) {
+    const FileServices& file_services = editor.files_part().file_services;
+    Tab* tab = editor.current_tab();
     FileDialogs* dialogs = file_services.dialogs;
     if (!tab || !dialogs) return;  // the reply, dropped, answers by itself
     raster::Document copy = tab->document().shallow_clone();

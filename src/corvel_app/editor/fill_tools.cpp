@@ -72,14 +72,6 @@ void commit_gradient_drag(Editor& editor, std::string label, ops::GradientSpec s
     commit_tool_edit(editor, std::move(label), std::move(doc), r);
 }
 
-void Editor::remove_red_eye(std::string label, IntRect box, std::uint32_t layer_id) {
-    Tab* tab = current_tab();
-    if (!tab) return;
-    raster::Document doc = tab->document().shallow_clone();
-    const auto r = ops::remove_red_eye(doc, layer_id, box);
-    commit_tool_edit(*this, std::move(label), std::move(doc), r);
-}
-
 void commit_patch_drag(Editor& editor, std::string label, const Selection& selection,
                        std::uint32_t layer_id, std::int32_t dx, std::int32_t dy) {
     Editor::Tab* tab = editor.current_tab();
@@ -230,18 +222,6 @@ void commit_shape_drag(Editor& editor, std::string label, records::ShapeSpec spe
     raster::Document doc = tab->document().shallow_clone();
     const std::uint32_t id = ops::add_shape_layer(doc, above, spec);
     editor.commit_document(std::move(label), std::move(doc), {id, tab->selection}, std::nullopt);
-}
-
-void Editor::new_fill_layer(std::uint8_t kind) {
-    Tab* tab = current_tab();
-    if (!tab || kind > 2) return;
-    const auto& m = l10n::menu();
-    const std::string name(kind == 0 ? m.solid_colour : kind == 1 ? m.gradient : m.pattern);
-    const auto [main, second] = mode_colours(*this);
-    raster::Document doc = tab->document().shallow_clone();
-    raster::Fill fill = ops::new_layer_fill(doc, ops::FillKind(kind), main, second);
-    const std::uint32_t id = ops::add_fill_layer(doc, tab->active_layer, name, std::move(fill));
-    commit_document(name, std::move(doc), {id, tab->selection}, std::nullopt);
 }
 
 }  // namespace corvel_app::editor

@@ -215,7 +215,8 @@ void apply_liquify(Editor& editor) {
     const IntRect rect = s->mesh.moved_rect();
     if (rect.empty()) return;
     const std::string label(l10n::canvas_tools().step_liquify);
-    show_toast(editor, 
+    show_toast(
+        editor,
         {l10n::fill_placeholders(l10n::canvas_tools().applying, {{"step", label}}), false, {}, {}});
     auto mesh = std::make_shared<const filters::LiquifyMesh>(std::move(s->mesh));
     if (editor.canvas_tools_part().launch_liquify_job) {

@@ -145,10 +145,6 @@ const raster::Layer* find_covering_layer_above(const raster::Document& doc, cons
     return nullptr;
 }
 
-void Editor::show_refusal(std::string_view message) {
-    show_toast({std::string(message), true, {}, {}});
-}
-
 namespace {
 
 // Where the background eraser may erase: what is like the colour under its first dab, within the
@@ -376,13 +372,13 @@ raster::TiledImage* stroke_target(BrushStroke& s) {
 }
 }  // namespace
 
-void Editor::refresh_stroke_area(BrushStroke& s) {
+void refresh_stroke_area(Editor& e, BrushStroke& s) {
     const IntRect pending = s.engine.pending_rect;
     s.engine.pending_rect = {};
     if (raster::TiledImage* target = stroke_target(s)) {
         if (!pending.empty()) (void)raster::render_brush_dabs(*target, s.engine, pending);
     }
-    show_working_document(*this, s.working, pending);
+    show_working_document(e, s.working, pending);
 }
 
 void finish_stroke(Editor& e, BrushStroke s) {

@@ -240,10 +240,6 @@ std::vector<Subpath> current_subpaths(const Editor& editor) {
     return curve ? path_elements_to_subpaths(*curve) : std::vector<Subpath>{};
 }
 
-void Editor::refuse_edit(ops::EditRefusal r) {
-    show_toast({std::string(ops::edit_refusal_text(r)), true, {}, {}});
-}
-
 bool commit_path_edit(Editor& editor, std::string label, const std::vector<PathElement>& curve) {
     Editor::Tab* tab = editor.current_tab();
     if (!tab) return false;

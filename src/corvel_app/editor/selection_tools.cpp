@@ -160,8 +160,8 @@ Selection selection_dab(const raster::TiledImage& src, const IntRect& picture, d
 void paint_selection_dab(Editor& e, PicturePoint at) {
     auto* drag = e.gesture ? std::get_if<SelectionPaintDrag>(&*e.gesture) : nullptr;
     if (!drag) return;
-    std::optional<raster::TiledImage> src = sample_source(*this);
-    const IntRect picture = shown_picture_rect(*this);
+    std::optional<raster::TiledImage> src = sample_source(e);
+    const IntRect picture = shown_picture_rect(e);
     if (!src || picture.empty()) return;
     const Selection dab = selection_dab(*src, picture, e.tool_settings().brush_size, at);
     drag->live = raster::combine_selection(

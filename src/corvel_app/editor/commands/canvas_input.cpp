@@ -10,6 +10,7 @@
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/guides_snapping.h"
 #include "corvel_app/editor/liquify.h"
+#include "corvel_app/editor/paint_stroke.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/selection_tools.h"

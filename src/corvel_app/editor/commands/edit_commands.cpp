@@ -3,6 +3,7 @@
 
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/crop_transform.h"
+#include "corvel_app/editor/layer_edit_ops.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/ops/layer_tree.h"
 #include "corvel_app/ops/tile_ops.h"
