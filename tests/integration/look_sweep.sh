@@ -9,10 +9,15 @@
 # on a menu entry shown in English in another language, unless it is one of the words that
 # language rightly shares with English (listed below). Screenshots go to
 # test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
-# By default a quick set of runs (German light at 1280×720, English dark at 1600×1000);
-# LUMARA_LOOK_SWEEP_FULL=1 sweeps the seven languages × light and dark × both sizes, scale 2 and
-# a 2560×1440 screen (the recovery prompt in the light 1280×720 runs, as it waits for the
-# autosave); LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" makes one run.
+# Which runs:
+#   (default, as CI runs it, about two minutes) each of the seven languages once, light and dark
+#     and 1280×720 and 1600×1000 spread over them, and German dark at scale 2 on 2560×1440; the
+#     recovery prompt in the German run, as it waits for the autosave.
+#   LUMARA_LOOK_SWEEP_FULL=1 (about five minutes) the seven languages × light and dark × both
+#     sizes, scale 2 and a 2560×1440 screen at scale 1 (the recovery prompt in the light
+#     1280×720 runs).
+#   LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" one run, to look into a failure.
+# Runs go side by side on their own X servers, LUMARA_LOOK_SWEEP_JOBS (4) at a time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -67,6 +72,43 @@ placed() {
   fi
 }
 mark_log() { mark=$(wc -l <"$log"); }
+
+# logged TEXT [SECONDS]: waits until the log since MARK holds TEXT, so a view slow to open or
+# close under load is neither photographed too early nor given the next keys; returns false
+# after SECONDS (10) without it.
+logged() {
+  local deadline=$(($(date +%s) + ${2:-10}))
+  until tail -n +"$((mark + 1))" "$log" | grep -qF -- "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+# shown WHAT ID [SECONDS]: logged, for the line a prompt or popover writes as it shows.
+shown() { logged "] $1 $2 " "${3:-10}"; }
+# sheet_is PATTERN: waits until the newest line of the sheets' log since MARK matches PATTERN
+# (an extended regular expression), at most 10 s.
+sheet_is() {
+  local deadline=$(($(date +%s) + 10))
+  until tail -n +"$((mark + 1))" "$log" | grep -F "editor::sheets] " | tail -1 | grep -qE "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 0
+    sleep 0.2
+  done
+}
+# A sheet with a title open (the command search, which opens before the sheet it runs, has
+# none), or every sheet closed.
+sheet_open() { sheet_is '] open [0-9]+ .'; }
+sheet_gone() { sheet_is '] (dismissed|closed)'; }
+
+# escape_to COUNT WHAT: answers the shown prompt with Escape and waits until no more than COUNT
+# windows are shown, so the next keys go to the window and not to a prompt still closing.
+escape_to() {
+  local deadline=$(($(date +%s) + 10))
+  xdotool key --clearmodifiers Escape
+  until [ "$(windows)" -le "$1" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$tag: $2 still open 10 s after Escape"
+    sleep 0.2
+  done
+}
 
 # search TABLE SLOT: runs a command through the command search, typed without accents (the
 # search folds them) in the run's language.
@@ -197,66 +239,81 @@ EOF2
   xdotool key --clearmodifiers Escape Escape Escape
   xdotool mousemove "$((w - 2))" "$((h - 2))"
 
+  mark_log
   xdotool key --clearmodifiers ctrl+slash
+  sheet_open
   shoot sheet
+  mark_log
   xdotool key --clearmodifiers Escape
-  sleep 0.3
+  sheet_gone
 
+  mark_log
   search menu_texts.h load_selection
+  sheet_open
   shoot load
+  mark_log
   xdotool key --clearmodifiers Escape
-  sleep 0.3
+  sheet_gone
 
   # The colour sheet from the main colour chip, then its picker from the keys (Tab reaches the
   # picker's trigger after the main/second switch).
   box=$(grep -F "] control fg-chip " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
   [ -n "$box" ] || fail "$tag: the rail never placed the main colour chip"
   read -r bx by bw bh <<<"$box"
+  mark_log
   xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
   xdotool mousemove "$((w - 2))" "$((h - 2))"
+  sheet_open
   shoot colour
   mark_log
   xdotool key --clearmodifiers Tab space
+  shown popover colour-any-popover || true
   shoot picker
   placed picker popover colour-any-popover
   xdotool key --clearmodifiers Escape
   sleep 0.3
+  mark_log
   xdotool key --clearmodifiers Escape
-  sleep 0.3
+  sheet_gone
 
   # The prompts, each answered with Escape (the picture keeps its change).
+  local before
+  before=$(windows)
   mark_log
   xdotool key --clearmodifiers ctrl+w
+  shown prompt editor-prompt || true
   shoot prompt-close
   placed prompt-close prompt editor-prompt
-  xdotool key --clearmodifiers Escape
+  escape_to "$before" "the save-changes prompt"
   sleep 0.3
 
   mark_log
   open_file_menu
   click_text "$(python3 "$tables" text menu_texts.h revert "$lang")"
   xdotool mousemove "$((w - 2))" "$((h - 2))"
+  shown prompt editor-prompt || true
   shoot prompt-revert
   placed prompt-revert prompt editor-prompt
-  xdotool key --clearmodifiers Escape
+  escape_to "$before" "the revert prompt"
   sleep 0.3
 
   mark_log
-  local before
-  before=$(windows)
   xdotool key --clearmodifiers ctrl+shift+s
   # The bare name: the dialog opens in the picture's folder, and a typed "/" would call up the
   # path completer, which takes the keys that follow.
   answer_file_dialog "$before" "$tag: no dialog after ctrl-shift-s" "taken-$tag.psd"
+  shown prompt editor-prompt || true
   shoot prompt-replace
   placed prompt-replace prompt editor-prompt
   xdotool key --clearmodifiers Escape
   sleep 0.5
-  [ "$(windows)" -gt "$before" ] && xdotool key --clearmodifiers Escape
+  # The save dialog is back after the declined replace; Escape closes it too.
+  [ "$(windows)" -le "$before" ] || escape_to "$before" "the save dialog"
   sleep 0.3
 
   mark_log
   search menu_texts.h select_subject
+  shown prompt model-download-question 5 || true
   shoot prompt-download
   placed prompt-download prompt model-download-question
   xdotool key --clearmodifiers Escape
@@ -300,6 +357,7 @@ EOF2
     xdotool windowmove "$win" 0 0 windowsize "$win" "$w" "$h"
     xdotool mousemove "$((w - 2))" "$((h - 2))"
     sleep 1.5
+    shown prompt editor-prompt || true
     shoot prompt-recovery
     placed prompt-recovery prompt editor-prompt
   fi
@@ -307,30 +365,73 @@ EOF2
   wait "$pid" 2>/dev/null || true
   # This run's X server goes too: the next may want another size.
   kill -KILL "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
 }
 
+# Runs go side by side, each on its own X server with its own home, LUMARA_LOOK_SWEEP_JOBS at a
+# time; a run's lines are shown whole once it ends, and the sweep fails when one run did.
+sweep_jobs=${LUMARA_LOOK_SWEEP_JOBS:-4}
+runs=()
+cleanup() {
+  local r
+  # A run stops its own program and X server on its way out.
+  for r in "${runs[@]}"; do kill -TERM "$r" 2>/dev/null || true; done
+  for r in "${runs[@]}"; do wait "$r" 2>/dev/null || true; done
+  stop_all
+  rm -rf "$work"
+}
+queued=0
+queue() {
+  while [ "$(jobs -rp | wc -l)" -ge "$sweep_jobs" ]; do wait -n || true; done
+  queued=$((queued + 1))
+  local out=$work/run-$queued
+  (
+    pids=()
+    trap stop_all EXIT
+    start=$(date +%s)
+    sweep "$@"
+    echo "  (${*}: $(($(date +%s) - start)) s)"
+    touch "$out.ok"
+  ) >"$out.txt" 2>&1 &
+  runs+=("$!")
+}
 if [ -n "${LUMARA_LOOK_SWEEP_ONLY:-}" ]; then
   # One run, as "LANGUAGE MODE SIZE [SCALE [RECOVER]]" ("fr light 1280x720").
   read -r -a only <<<"$LUMARA_LOOK_SWEEP_ONLY"
-  sweep "${only[@]}"
+  queue "${only[@]}"
 elif [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
   for lang in en de fr es hu sk ro; do
     for mode in light dark; do
       for size in 1280x720 1600x1000; do
-        sweep "$lang" "$mode" "$size" 1 "$([ "$mode-$size" = light-1280x720 ] && echo 1 || echo 0)"
+        queue "$lang" "$mode" "$size" 1 "$([ "$mode-$size" = light-1280x720 ] && echo 1 || echo 0)"
       done
     done
   done
-  sweep en light 2560x1440 2
-  sweep de dark 2560x1440 2
-  sweep de light 2560x1440
+  queue en light 2560x1440 2
+  queue de dark 2560x1440 2
+  queue de light 2560x1440
 else
-  sweep de light 1280x720 1 1
-  sweep en dark 1600x1000
+  # Each language once, the two appearances and sizes spread over them, and scale 2.
+  queue de light 1280x720 1 1
+  queue en dark 1600x1000
+  queue fr dark 1280x720
+  queue es light 1600x1000
+  queue hu dark 1280x720
+  queue sk light 1600x1000
+  queue ro light 1280x720
+  queue de dark 2560x1440 2
 fi
+wait
+runs=()
+broken=0
+for i in $(seq 1 "$queued"); do
+  cat "$work/run-$i.txt"
+  [ -e "$work/run-$i.ok" ] || broken=$((broken + 1))
+done
 
 echo "- every text fits or is cut on purpose; menus speak their language; prompts and popovers stand inside"
-python3 - "$work" "$here" <<'EOF' || fail "the views report texts cut short or misplaced (above)"
+checked=0
+python3 - "$work" "$here" <<'EOF' || checked=$?
 import glob, json, os, re, sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])
@@ -405,4 +506,6 @@ for c in problems:
         print("  " + c)
 sys.exit(1 if seen else 0)
 EOF
+[ "$broken" = 0 ] || fail "$broken of $queued runs broke off (above)"
+[ "$checked" = 0 ] || fail "the views report texts cut short or misplaced (above)"
 echo "  no text cut, no menu in English, every prompt and popover inside its window"
