@@ -51,9 +51,22 @@ if best:
 EOF
 }
 
+# settle: waits until the program has rewritten its report twice (it does every half second
+# when its event loop is free), so what was asked of it has been done and painted; at most 15 s.
+settle() {
+  local before now changes=0 deadline=$(($(date +%s) + 15))
+  before=$(stat -c %.9Y "$report" 2>/dev/null || echo none)
+  while [ "$changes" -lt 2 ] && [ "$(date +%s)" -lt "$deadline" ]; do
+    sleep 0.2
+    now=$(stat -c %.9Y "$report" 2>/dev/null || echo none)
+    [ "$now" = "$before" ] || { changes=$((changes + 1)); before=$now; }
+  done
+}
+
 # shoot VIEW: waits for the report to catch up, then keeps the screen and the report.
 shoot() {
-  sleep 1.3
+  sleep 0.3
+  settle
   import -window root "$shots/$tag-$1.png"
   cp "$report" "$work/view-$tag-$1.jsonl"
   cp "$report" "$shots/$tag-$1.jsonl"
@@ -85,19 +98,36 @@ logged() {
 }
 # shown WHAT ID [SECONDS]: logged, for the line a prompt or popover writes as it shows.
 shown() { logged "] $1 $2 " "${3:-10}"; }
-# sheet_is PATTERN: waits until the newest line of the sheets' log since MARK matches PATTERN
-# (an extended regular expression), at most 10 s.
+# sheet_is PATTERN [SECONDS]: waits until the newest line of the sheets' log since MARK matches
+# PATTERN (an extended regular expression); false after SECONDS (10) without it.
 sheet_is() {
-  local deadline=$(($(date +%s) + 10))
+  local deadline=$(($(date +%s) + ${2:-10}))
   until tail -n +"$((mark + 1))" "$log" | grep -F "editor::sheets] " | tail -1 | grep -qE "$1"; do
-    [ "$(date +%s)" -lt "$deadline" ] || return 0
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
     sleep 0.2
   done
 }
 # A sheet with a title open (the command search, which opens before the sheet it runs, has
-# none), or every sheet closed.
-sheet_open() { sheet_is '] open [0-9]+ .'; }
-sheet_gone() { sheet_is '] (dismissed|closed)'; }
+# none).
+sheet_open() { sheet_is '] open [0-9]+ .' || true; }
+# close_sheet WHAT: Escape, and the sheet must close; a key lost on a busy machine is pressed
+# once more.
+close_sheet() {
+  mark_log
+  xdotool key --clearmodifiers Escape
+  sheet_is '] (dismissed|closed)' 6 && return
+  xdotool key --clearmodifiers Escape
+  sheet_is '] (dismissed|closed)' 6 || fail "$tag: $1 still open after Escape"
+}
+# window_gone WINDOW: waits until the report shows nothing of the window (a popover's id), at
+# most 10 s.
+window_gone() {
+  local deadline=$(($(date +%s) + 10))
+  while grep -qF "\"window\":\"$1\"" "$report" 2>/dev/null; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 0
+    sleep 0.2
+  done
+}
 
 # escape_to COUNT WHAT: answers the shown prompt with Escape and waits until no more than COUNT
 # windows are shown, so the next keys go to the window and not to a prompt still closing.
@@ -115,17 +145,23 @@ escape_to() {
 search() {
   local query
   query=$(python3 "$tables" query "$1" "$2" "$lang")
+  # The search opens as a sheet without a title; keys typed before it is up would be lost, and
+  # Return before it has found the command would run another.
+  mark_log
   xdotool key --clearmodifiers ctrl+k
-  sleep 0.8
+  sheet_is '] open [0-9]+ $' || true
+  settle
   xdotool type --delay 15 "$query"
-  sleep 0.4
+  settle
   xdotool key --clearmodifiers Return
 }
 
 # click_text TEXT: clicks the newest reported text that reads TEXT; fails when none.
 click_text() {
-  local box
-  box=$(python3 - "$report" "$1" <<'EOF3'
+  local box="" deadline=$(($(date +%s) + 8))
+  # A menu just opened may not be in the report yet: it is looked for again until it is.
+  while :; do
+    box=$(python3 - "$report" "$1" 2>/dev/null <<'EOF3'
 import json, sys
 best = None
 for line in open(sys.argv[1], encoding="utf-8"):
@@ -136,16 +172,20 @@ if best:
     k = int(__import__("os").environ.get("SCALE", "1"))
     print(best["x"] * k, best["y"] * k, best["w"] * k, best["h"] * k)
 EOF3
-)
+) || box=""
+    [ -z "$box" ] && [ "$(date +%s)" -lt "$deadline" ] || break
+    sleep 0.5
+  done
   [ -n "$box" ] || fail "$tag: no \"$1\" on the screen"
   read -r bx by bw bh <<<"$box"
   xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
 }
 
-# open_file_menu: the first menu of the strip, or of the one menu of a narrow window.
-open_file_menu() {
+# open_menu INDEX TABLE SLOT: the strip's menu INDEX, or in the one menu of a narrow window the
+# entry whose label is the table's SLOT.
+open_menu() {
   local box
-  box=$(box_of app-menu0)
+  box=$(box_of "app-menu$1")
   if [ -n "$box" ]; then
     read -r bx by bw bh <<<"$box"
     xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
@@ -157,8 +197,19 @@ open_file_menu() {
   read -r bx by bw bh <<<"$box"
   xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
   sleep 1.2
-  click_text "$(python3 "$tables" text shell_texts.h file "$lang")"
+  click_text "$(python3 "$tables" text "$2" "$3" "$lang")"
   sleep 1.2
+}
+open_file_menu() { open_menu 0 shell_texts.h file; }
+
+# appearance MODE: switches the running program to MODE (light or dark) through View ▸
+# Appearance, as a user would while working.
+appearance() {
+  open_menu 6 shell_texts.h view
+  click_text "$(python3 "$tables" text shell_texts.h appearance_menu "$lang")"
+  sleep 1.2
+  click_text "$(python3 "$tables" text shell_texts.h "$1" "$lang")"
+  xdotool mousemove "$((w - 2))" "$((h - 2))"
 }
 
 # sweep LANGUAGE MODE WIDTHxHEIGHT [SCALE [RECOVER]]: one run of the program through the views;
@@ -243,17 +294,13 @@ EOF2
   xdotool key --clearmodifiers ctrl+slash
   sheet_open
   shoot sheet
-  mark_log
-  xdotool key --clearmodifiers Escape
-  sheet_gone
+  close_sheet "the keyboard-shortcuts sheet"
 
   mark_log
   search menu_texts.h load_selection
   sheet_open
   shoot load
-  mark_log
-  xdotool key --clearmodifiers Escape
-  sheet_gone
+  close_sheet "Load Selection"
 
   # The colour sheet from the main colour chip, then its picker from the keys (Tab reaches the
   # picker's trigger after the main/second switch).
@@ -271,10 +318,18 @@ EOF2
   shoot picker
   placed picker popover colour-any-popover
   xdotool key --clearmodifiers Escape
-  sleep 0.3
-  mark_log
-  xdotool key --clearmodifiers Escape
-  sheet_gone
+  window_gone colour-any-popover
+  close_sheet "the colour sheet"
+
+  # The appearance switched live and back: the editor in the other colours, and every view
+  # after it in its own again, where a colour kept from the other appearance shows.
+  local other=dark
+  [ "$mode" = light ] || other=light
+  appearance "$other"
+  shoot switched
+  appearance "$mode"
+  settle
+  focus_window "Orvane Lumara"
 
   # The prompts, each answered with Escape (the picture keeps its change).
   local before
@@ -381,6 +436,7 @@ cleanup() {
   rm -rf "$work"
 }
 queued=0
+touch "$work/started"
 queue() {
   while [ "$(jobs -rp | wc -l)" -ge "$sweep_jobs" ]; do wait -n || true; done
   queued=$((queued + 1))
@@ -411,15 +467,16 @@ elif [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
   queue de dark 2560x1440 2
   queue de light 2560x1440
 else
-  # Each language once, the two appearances and sizes spread over them, and scale 2.
+  # Each language, the two appearances and sizes spread over them, English at scale 2, and
+  # German in both appearances at one size, for the check of the live switch.
   queue de light 1280x720 1 1
-  queue en dark 1600x1000
+  queue de dark 1280x720
   queue fr dark 1280x720
   queue es light 1600x1000
-  queue hu dark 1280x720
+  queue hu dark 1600x1000
   queue sk light 1600x1000
   queue ro light 1280x720
-  queue de dark 2560x1440 2
+  queue en light 2560x1440 2
 fi
 wait
 runs=()
@@ -428,6 +485,30 @@ for i in $(seq 1 "$queued"); do
   cat "$work/run-$i.txt"
   [ -e "$work/run-$i.ok" ] || broken=$((broken + 1))
 done
+
+# A live switch must paint the editor as a start in that appearance does: each run's "switched"
+# shot is compared with the editor shot of this sweep's run in the other appearance, same
+# language and size, where there is one; a colour kept from the old appearance differs.
+echo "- the editor after a live switch of the appearance looks as after a start in it"
+stale=0 pairs=0
+for f in "$shots"/*-switched.png; do
+  [ -e "$f" ] && [ "$f" -nt "$work/started" ] || continue
+  t=$(basename "$f" -switched.png)
+  read -r l m rest <<<"${t//-/ }"
+  o=dark
+  [ "$m" = light ] || o=light
+  g=$shots/$l-$o-${rest// /-}-editor.png
+  [ -e "$g" ] && [ "$g" -nt "$work/started" ] || continue
+  pairs=$((pairs + 1))
+  n=$(compare -metric AE -fuzz 2% "$f" "$g" "$shots/$t-switched-diff.png" 2>&1 >/dev/null || true)
+  if ! [[ "$n" =~ ^[0-9]+$ ]] || [ "$n" -gt 50 ]; then
+    echo "  $t: switched to $o, differs from a start in $o in ${n} pixels ($shots/$t-switched-diff.png)"
+    stale=$((stale + 1))
+  else
+    rm -f "$shots/$t-switched-diff.png"
+  fi
+done
+echo "  $pairs pairs compared"
 
 echo "- every text fits or is cut on purpose; menus speak their language; prompts and popovers stand inside"
 checked=0
@@ -507,5 +588,6 @@ for c in problems:
 sys.exit(1 if seen else 0)
 EOF
 [ "$broken" = 0 ] || fail "$broken of $queued runs broke off (above)"
+[ "$stale" = 0 ] || fail "$stale runs keep colours of the old appearance after a live switch (above)"
 [ "$checked" = 0 ] || fail "the views report texts cut short or misplaced (above)"
 echo "  no text cut, no menu in English, every prompt and popover inside its window"
