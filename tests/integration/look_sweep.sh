@@ -2,13 +2,14 @@
 # Every view in each language and appearance, photographed and checked from the views' own
 # layout report (LUMARA_LAYOUT_REPORT: each shown text with the room it needs and the room it
 # got): the editor with the brush's options bar, a menu, the keyboard-shortcuts sheet, the Load
-# Selection sheet, the colour sheet and its colour picker, the prompts (save changes, revert,
-# replace, the model download and, after a crash, recovery), the start screen, the settings
-# window and its models page. The check fails on a text cut short without "…" and its tip, on a
-# text drawn past its parents' edge, on a prompt or a popover not whole inside the window, and
-# on a menu entry shown in English in another language, unless it is one of the words that
-# language rightly shares with English (listed below). Screenshots go to
-# test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
+# Selection, New and Levels sheets, the colour sheet and its colour picker, the editor after a
+# live switch of the appearance, the prompts (save changes, revert, replace, the model download
+# and, after a crash, recovery), the start screen, the settings window and its models page. The
+# check fails on a text cut short without "…" and its tip, on a text drawn past its parents'
+# edge, on a prompt or a popover not whole inside the window, on a menu entry shown in English
+# in another language, unless it is one of the words that language rightly shares with English
+# (listed below), and on an editor that after the live switch differs from one started in that
+# appearance. Screenshots go to test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
 # Which runs:
 #   (default, as CI runs it, about two minutes) each of the seven languages once, light and dark
 #     and 1280×720 and 1600×1000 spread over them, and German dark at scale 2 on 2560×1440; the
@@ -251,9 +252,13 @@ sweep() {
   # The brush, and one stroke: the picture has changes to save, revert or recover.
   xdotool key --clearmodifiers b
   sleep 0.3
+  # One straight move: of two, a busy program may merge the first into the second, and the
+  # stroke would differ from another run's.
   xdotool mousemove "$((w * 30 / 100))" "$((h * 45 / 100))" mousedown 1
-  xdotool mousemove "$((w * 40 / 100))" "$((h * 50 / 100))"
-  xdotool mousemove "$((w * 45 / 100))" "$((h * 55 / 100))" mouseup 1
+  sleep 0.2
+  xdotool mousemove "$((w * 45 / 100))" "$((h * 55 / 100))"
+  sleep 0.2
+  xdotool mouseup 1
   xdotool mousemove "$((w - 2))" "$((h - 2))"
   shoot editor
 
@@ -302,6 +307,18 @@ EOF2
   shoot load
   close_sheet "Load Selection"
 
+  # The New sheet's size cards and the Levels sheet, from their keys.
+  mark_log
+  xdotool key --clearmodifiers ctrl+n
+  sheet_open
+  shoot new
+  close_sheet "the New sheet"
+  mark_log
+  xdotool key --clearmodifiers ctrl+l
+  sheet_open
+  shoot levels
+  close_sheet "the Levels sheet"
+
   # The colour sheet from the main colour chip, then its picker from the keys (Tab reaches the
   # picker's trigger after the main/second switch).
   box=$(grep -F "] control fg-chip " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
@@ -330,6 +347,16 @@ EOF2
   appearance "$mode"
   settle
   focus_window "Orvane Lumara"
+
+  # The options bars of other tools (move, marquee, paint selection, spot heal, clone, eraser,
+  # text, eyedropper), whose hints are the longest texts of the bar; then the brush again. (After
+  # the switched shot: a tool group shows the tool last taken from it.)
+  local key
+  for key in v m w j s e t i; do
+    xdotool key --clearmodifiers "$key"
+    shoot "options-$key"
+  done
+  xdotool key --clearmodifiers b
 
   # The prompts, each answered with Escape (the picture keeps its change).
   local before
@@ -500,7 +527,25 @@ for f in "$shots"/*-switched.png; do
   g=$shots/$l-$o-${rest// /-}-editor.png
   [ -e "$g" ] && [ "$g" -nt "$work/started" ] || continue
   pairs=$((pairs + 1))
-  n=$(compare -metric AE -fuzz 2% "$f" "$g" "$shots/$t-switched-diff.png" 2>&1 >/dev/null || true)
+  # The document's status may read "Kept safe" in one run and "Edited" in the other, as the
+  # autosave came sooner or later: its box is painted over in both.
+  k=1
+  [[ "$t" =~ -x([0-9]+)$ ]] && k=${BASH_REMATCH[1]}
+  read -r sx sy sw sh < <(python3 - "$shots/$t-switched.jsonl" <<'EOF4'
+import json, sys
+box = "0 0 0 0"
+for line in open(sys.argv[1], encoding="utf-8"):
+    f = json.loads(line)
+    if f["id"].split("/")[-1] == "doc-status":
+        box = "%d %d %d %d" % (f["x"], f["y"], f["w"], f["h"])
+print(box)
+EOF4
+)
+  cover=(-fill magenta -draw "rectangle $((sx * k)),$((sy * k)) $(((sx + sw) * k)),$(((sy + sh) * k))")
+  convert "$f" "${cover[@]}" "$work/switched.png"
+  convert "$g" "${cover[@]}" "$work/started.png"
+  n=$(compare -metric AE -fuzz 2% "$work/switched.png" "$work/started.png" \
+    "$shots/$t-switched-diff.png" 2>&1 >/dev/null || true)
   if ! [[ "$n" =~ ^[0-9]+$ ]] || [ "$n" -gt 50 ]; then
     echo "  $t: switched to $o, differs from a start in $o in ${n} pixels ($shots/$t-switched-diff.png)"
     stale=$((stale + 1))
