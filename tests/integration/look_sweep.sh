@@ -252,14 +252,16 @@ sweep() {
   # The brush, and one stroke: the picture has changes to save, revert or recover.
   xdotool key --clearmodifiers b
   sleep 0.3
-  # One straight move: of two, a busy program may merge the first into the second, and the
-  # stroke would differ from another run's.
+  # One straight move, each step taken in before the next: a busy program may merge moves or
+  # take the release first, and the stroke would differ from another run's.
   xdotool mousemove "$((w * 30 / 100))" "$((h * 45 / 100))" mousedown 1
-  sleep 0.2
+  settle
   xdotool mousemove "$((w * 45 / 100))" "$((h * 55 / 100))"
-  sleep 0.2
+  settle
   xdotool mouseup 1
-  xdotool mousemove "$((w - 2))" "$((h - 2))"
+  settle
+  xdotool mousemove --sync "$((w - 2))" "$((h - 2))"
+  settle
   shoot editor
 
   # A menu of the strip (Image, the third), or Image in the one menu of a narrow window.
