@@ -11,10 +11,11 @@
 # (listed below), and on an editor that after the live switch differs from one started in that
 # appearance. Screenshots go to test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
 # Which runs:
-#   (default, as CI runs it, about two minutes) each of the seven languages once, light and dark
-#     and 1280×720 and 1600×1000 spread over them, and German dark at scale 2 on 2560×1440; the
-#     recovery prompt in the German run, as it waits for the autosave.
-#   LUMARA_LOOK_SWEEP_FULL=1 (about five minutes) the seven languages × light and dark × both
+#   (default, as CI runs it, two to three minutes) each of the seven languages, light and dark
+#     and 1280×720 and 1600×1000 spread over them, German in both appearances at 1280×720 (for
+#     the check of the live switch) and English at scale 2 on 2560×1440; the recovery prompt in
+#     the German light run, as it waits for the autosave.
+#   LUMARA_LOOK_SWEEP_FULL=1 (about ten minutes) the seven languages × light and dark × both
 #     sizes, scale 2 and a 2560×1440 screen at scale 1 (the recovery prompt in the light
 #     1280×720 runs).
 #   LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" one run, to look into a failure.
