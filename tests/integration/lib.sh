@@ -65,15 +65,19 @@ wait_for() {
 }
 
 # start_xvfb WIDTHxHEIGHT: a private X server on a free display, which becomes $DISPLAY; it
-# ends with the script.
+# ends with the script. Each call has a file of its own for the display's number, so runs side
+# by side never read each other's.
 start_xvfb() {
-  exec 3>"$work/display"
+  local number
+  number=$(mktemp "$work/display-XXXXXX")
+  exec 3>"$number"
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
   pids+=("$!")
   exec 3>&-
   local i
-  for i in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  DISPLAY=:$(head -1 "$work/display")
+  for i in $(seq 1 100); do [ -s "$number" ] && break; sleep 0.1; done
+  [ -s "$number" ] || fail "Xvfb gave no display number"
+  DISPLAY=:$(head -1 "$number")
   export DISPLAY
 }
 

@@ -2,17 +2,24 @@
 # Every view in each language and appearance, photographed and checked from the views' own
 # layout report (LUMARA_LAYOUT_REPORT: each shown text with the room it needs and the room it
 # got): the editor with the brush's options bar, a menu, the keyboard-shortcuts sheet, the Load
-# Selection sheet, the colour sheet and its colour picker, the prompts (save changes, revert,
-# replace, the model download and, after a crash, recovery), the start screen, the settings
-# window and its models page. The check fails on a text cut short without "…" and its tip, on a
-# text drawn past its parents' edge, on a prompt or a popover not whole inside the window, and
-# on a menu entry shown in English in another language, unless it is one of the words that
-# language rightly shares with English (listed below). Screenshots go to
-# test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
-# By default a quick set of runs (German light at 1280×720, English dark at 1600×1000);
-# LUMARA_LOOK_SWEEP_FULL=1 sweeps the seven languages × light and dark × both sizes, scale 2 and
-# a 2560×1440 screen (the recovery prompt in the light 1280×720 runs, as it waits for the
-# autosave); LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" makes one run.
+# Selection, New and Levels sheets, the colour sheet and its colour picker, the editor after a
+# live switch of the appearance, the prompts (save changes, revert, replace, the model download
+# and, after a crash, recovery), the start screen, the settings window and its models page. The
+# check fails on a text cut short without "…" and its tip, on a text drawn past its parents'
+# edge, on a prompt or a popover not whole inside the window, on a menu entry shown in English
+# in another language, unless it is one of the words that language rightly shares with English
+# (listed below), and on an editor that after the live switch differs from one started in that
+# appearance. Screenshots go to test-artifacts/look_sweep/<language>-<mode>-<size>-<view>.png.
+# Which runs:
+#   (default, as CI runs it, two to three minutes) each of the seven languages, light and dark
+#     and 1280×720 and 1600×1000 spread over them, German in both appearances at 1280×720 (for
+#     the check of the live switch) and English at scale 2 on 2560×1440; the recovery prompt in
+#     the German light run, as it waits for the autosave.
+#   LUMARA_LOOK_SWEEP_FULL=1 (about ten minutes) the seven languages × light and dark × both
+#     sizes, scale 2 and a 2560×1440 screen at scale 1 (the recovery prompt in the light
+#     1280×720 runs).
+#   LUMARA_LOOK_SWEEP_ONLY="fr light 1280x720 [SCALE [RECOVER]]" one run, to look into a failure.
+# Runs go side by side on their own X servers, LUMARA_LOOK_SWEEP_JOBS (4) at a time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -46,9 +53,22 @@ if best:
 EOF
 }
 
+# settle: waits until the program has rewritten its report twice (it does every half second
+# when its event loop is free), so what was asked of it has been done and painted; at most 15 s.
+settle() {
+  local before now changes=0 deadline=$(($(date +%s) + 15))
+  before=$(stat -c %.9Y "$report" 2>/dev/null || echo none)
+  while [ "$changes" -lt 2 ] && [ "$(date +%s)" -lt "$deadline" ]; do
+    sleep 0.2
+    now=$(stat -c %.9Y "$report" 2>/dev/null || echo none)
+    [ "$now" = "$before" ] || { changes=$((changes + 1)); before=$now; }
+  done
+}
+
 # shoot VIEW: waits for the report to catch up, then keeps the screen and the report.
 shoot() {
-  sleep 1.3
+  sleep 0.3
+  settle
   import -window root "$shots/$tag-$1.png"
   cp "$report" "$work/view-$tag-$1.jsonl"
   cp "$report" "$shots/$tag-$1.jsonl"
@@ -68,22 +88,82 @@ placed() {
 }
 mark_log() { mark=$(wc -l <"$log"); }
 
+# logged TEXT [SECONDS]: waits until the log since MARK holds TEXT, so a view slow to open or
+# close under load is neither photographed too early nor given the next keys; returns false
+# after SECONDS (10) without it.
+logged() {
+  local deadline=$(($(date +%s) + ${2:-10}))
+  until tail -n +"$((mark + 1))" "$log" | grep -qF -- "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+# shown WHAT ID [SECONDS]: logged, for the line a prompt or popover writes as it shows.
+shown() { logged "] $1 $2 " "${3:-10}"; }
+# sheet_is PATTERN [SECONDS]: waits until the newest line of the sheets' log since MARK matches
+# PATTERN (an extended regular expression); false after SECONDS (10) without it.
+sheet_is() {
+  local deadline=$(($(date +%s) + ${2:-10}))
+  until tail -n +"$((mark + 1))" "$log" | grep -F "editor::sheets] " | tail -1 | grep -qE "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+# A sheet with a title open (the command search, which opens before the sheet it runs, has
+# none).
+sheet_open() { sheet_is '] open [0-9]+ .' || true; }
+# close_sheet WHAT: Escape, and the sheet must close; a key lost on a busy machine is pressed
+# once more.
+close_sheet() {
+  mark_log
+  xdotool key --clearmodifiers Escape
+  sheet_is '] (dismissed|closed)' 6 && return
+  xdotool key --clearmodifiers Escape
+  sheet_is '] (dismissed|closed)' 6 || fail "$tag: $1 still open after Escape"
+}
+# window_gone WINDOW: waits until the report shows nothing of the window (a popover's id), at
+# most 10 s.
+window_gone() {
+  local deadline=$(($(date +%s) + 10))
+  while grep -qF "\"window\":\"$1\"" "$report" 2>/dev/null; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 0
+    sleep 0.2
+  done
+}
+
+# escape_to COUNT WHAT: answers the shown prompt with Escape and waits until no more than COUNT
+# windows are shown, so the next keys go to the window and not to a prompt still closing.
+escape_to() {
+  local deadline=$(($(date +%s) + 10))
+  xdotool key --clearmodifiers Escape
+  until [ "$(windows)" -le "$1" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$tag: $2 still open 10 s after Escape"
+    sleep 0.2
+  done
+}
+
 # search TABLE SLOT: runs a command through the command search, typed without accents (the
 # search folds them) in the run's language.
 search() {
   local query
   query=$(python3 "$tables" query "$1" "$2" "$lang")
+  # The search opens as a sheet without a title; keys typed before it is up would be lost, and
+  # Return before it has found the command would run another.
+  mark_log
   xdotool key --clearmodifiers ctrl+k
-  sleep 0.8
+  sheet_is '] open [0-9]+ $' || true
+  settle
   xdotool type --delay 15 "$query"
-  sleep 0.4
+  settle
   xdotool key --clearmodifiers Return
 }
 
 # click_text TEXT: clicks the newest reported text that reads TEXT; fails when none.
 click_text() {
-  local box
-  box=$(python3 - "$report" "$1" <<'EOF3'
+  local box="" deadline=$(($(date +%s) + 8))
+  # A menu just opened may not be in the report yet: it is looked for again until it is.
+  while :; do
+    box=$(python3 - "$report" "$1" 2>/dev/null <<'EOF3'
 import json, sys
 best = None
 for line in open(sys.argv[1], encoding="utf-8"):
@@ -94,16 +174,20 @@ if best:
     k = int(__import__("os").environ.get("SCALE", "1"))
     print(best["x"] * k, best["y"] * k, best["w"] * k, best["h"] * k)
 EOF3
-)
+) || box=""
+    [ -z "$box" ] && [ "$(date +%s)" -lt "$deadline" ] || break
+    sleep 0.5
+  done
   [ -n "$box" ] || fail "$tag: no \"$1\" on the screen"
   read -r bx by bw bh <<<"$box"
   xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
 }
 
-# open_file_menu: the first menu of the strip, or of the one menu of a narrow window.
-open_file_menu() {
+# open_menu INDEX TABLE SLOT: the strip's menu INDEX, or in the one menu of a narrow window the
+# entry whose label is the table's SLOT.
+open_menu() {
   local box
-  box=$(box_of app-menu0)
+  box=$(box_of "app-menu$1")
   if [ -n "$box" ]; then
     read -r bx by bw bh <<<"$box"
     xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
@@ -115,8 +199,19 @@ open_file_menu() {
   read -r bx by bw bh <<<"$box"
   xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
   sleep 1.2
-  click_text "$(python3 "$tables" text shell_texts.h file "$lang")"
+  click_text "$(python3 "$tables" text "$2" "$3" "$lang")"
   sleep 1.2
+}
+open_file_menu() { open_menu 0 shell_texts.h file; }
+
+# appearance MODE: switches the running program to MODE (light or dark) through View ▸
+# Appearance, as a user would while working.
+appearance() {
+  open_menu 6 shell_texts.h view
+  click_text "$(python3 "$tables" text shell_texts.h appearance_menu "$lang")"
+  sleep 1.2
+  click_text "$(python3 "$tables" text shell_texts.h "$1" "$lang")"
+  xdotool mousemove "$((w - 2))" "$((h - 2))"
 }
 
 # sweep LANGUAGE MODE WIDTHxHEIGHT [SCALE [RECOVER]]: one run of the program through the views;
@@ -158,10 +253,16 @@ sweep() {
   # The brush, and one stroke: the picture has changes to save, revert or recover.
   xdotool key --clearmodifiers b
   sleep 0.3
+  # One straight move, each step taken in before the next: a busy program may merge moves or
+  # take the release first, and the stroke would differ from another run's.
   xdotool mousemove "$((w * 30 / 100))" "$((h * 45 / 100))" mousedown 1
-  xdotool mousemove "$((w * 40 / 100))" "$((h * 50 / 100))"
-  xdotool mousemove "$((w * 45 / 100))" "$((h * 55 / 100))" mouseup 1
-  xdotool mousemove "$((w - 2))" "$((h - 2))"
+  settle
+  xdotool mousemove "$((w * 45 / 100))" "$((h * 55 / 100))"
+  settle
+  xdotool mouseup 1
+  settle
+  xdotool mousemove --sync "$((w - 2))" "$((h - 2))"
+  settle
   shoot editor
 
   # A menu of the strip (Image, the third), or Image in the one menu of a narrow window.
@@ -197,66 +298,107 @@ EOF2
   xdotool key --clearmodifiers Escape Escape Escape
   xdotool mousemove "$((w - 2))" "$((h - 2))"
 
+  mark_log
   xdotool key --clearmodifiers ctrl+slash
+  sheet_open
   shoot sheet
-  xdotool key --clearmodifiers Escape
-  sleep 0.3
+  close_sheet "the keyboard-shortcuts sheet"
 
+  mark_log
   search menu_texts.h load_selection
+  sheet_open
   shoot load
-  xdotool key --clearmodifiers Escape
-  sleep 0.3
+  close_sheet "Load Selection"
+
+  # The New sheet's size cards and the Levels sheet, from their keys.
+  mark_log
+  xdotool key --clearmodifiers ctrl+n
+  sheet_open
+  shoot new
+  close_sheet "the New sheet"
+  mark_log
+  xdotool key --clearmodifiers ctrl+l
+  sheet_open
+  shoot levels
+  close_sheet "the Levels sheet"
 
   # The colour sheet from the main colour chip, then its picker from the keys (Tab reaches the
   # picker's trigger after the main/second switch).
   box=$(grep -F "] control fg-chip " "$log" | tail -1 | awk -v k="$scale" '{print $(NF-3) * k, $(NF-2) * k, $(NF-1) * k, $NF * k}')
   [ -n "$box" ] || fail "$tag: the rail never placed the main colour chip"
   read -r bx by bw bh <<<"$box"
+  mark_log
   xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
   xdotool mousemove "$((w - 2))" "$((h - 2))"
+  sheet_open
   shoot colour
   mark_log
   xdotool key --clearmodifiers Tab space
+  shown popover colour-any-popover || true
   shoot picker
   placed picker popover colour-any-popover
   xdotool key --clearmodifiers Escape
-  sleep 0.3
-  xdotool key --clearmodifiers Escape
-  sleep 0.3
+  window_gone colour-any-popover
+  close_sheet "the colour sheet"
+
+  # The appearance switched live and back: the editor in the other colours, and every view
+  # after it in its own again, where a colour kept from the other appearance shows.
+  local other=dark
+  [ "$mode" = light ] || other=light
+  appearance "$other"
+  shoot switched
+  appearance "$mode"
+  settle
+  focus_window "Orvane Lumara"
+
+  # The options bars of other tools (move, marquee, paint selection, spot heal, clone, eraser,
+  # text, eyedropper), whose hints are the longest texts of the bar; then the brush again. (After
+  # the switched shot: a tool group shows the tool last taken from it.)
+  local key
+  for key in v m w j s e t i; do
+    xdotool key --clearmodifiers "$key"
+    shoot "options-$key"
+  done
+  xdotool key --clearmodifiers b
 
   # The prompts, each answered with Escape (the picture keeps its change).
+  local before
+  before=$(windows)
   mark_log
   xdotool key --clearmodifiers ctrl+w
+  shown prompt editor-prompt || true
   shoot prompt-close
   placed prompt-close prompt editor-prompt
-  xdotool key --clearmodifiers Escape
+  escape_to "$before" "the save-changes prompt"
   sleep 0.3
 
   mark_log
   open_file_menu
   click_text "$(python3 "$tables" text menu_texts.h revert "$lang")"
   xdotool mousemove "$((w - 2))" "$((h - 2))"
+  shown prompt editor-prompt || true
   shoot prompt-revert
   placed prompt-revert prompt editor-prompt
-  xdotool key --clearmodifiers Escape
+  escape_to "$before" "the revert prompt"
   sleep 0.3
 
   mark_log
-  local before
-  before=$(windows)
   xdotool key --clearmodifiers ctrl+shift+s
   # The bare name: the dialog opens in the picture's folder, and a typed "/" would call up the
   # path completer, which takes the keys that follow.
   answer_file_dialog "$before" "$tag: no dialog after ctrl-shift-s" "taken-$tag.psd"
+  shown prompt editor-prompt || true
   shoot prompt-replace
   placed prompt-replace prompt editor-prompt
   xdotool key --clearmodifiers Escape
   sleep 0.5
-  [ "$(windows)" -gt "$before" ] && xdotool key --clearmodifiers Escape
+  # The save dialog is back after the declined replace; Escape closes it too.
+  [ "$(windows)" -le "$before" ] || escape_to "$before" "the save dialog"
   sleep 0.3
 
   mark_log
   search menu_texts.h select_subject
+  shown prompt model-download-question 5 || true
   shoot prompt-download
   placed prompt-download prompt model-download-question
   xdotool key --clearmodifiers Escape
@@ -300,6 +442,7 @@ EOF2
     xdotool windowmove "$win" 0 0 windowsize "$win" "$w" "$h"
     xdotool mousemove "$((w - 2))" "$((h - 2))"
     sleep 1.5
+    shown prompt editor-prompt || true
     shoot prompt-recovery
     placed prompt-recovery prompt editor-prompt
   fi
@@ -307,30 +450,117 @@ EOF2
   wait "$pid" 2>/dev/null || true
   # This run's X server goes too: the next may want another size.
   kill -KILL "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
 }
 
+# Runs go side by side, each on its own X server with its own home, LUMARA_LOOK_SWEEP_JOBS at a
+# time; a run's lines are shown whole once it ends, and the sweep fails when one run did.
+sweep_jobs=${LUMARA_LOOK_SWEEP_JOBS:-4}
+runs=()
+cleanup() {
+  local r
+  # A run stops its own program and X server on its way out.
+  for r in "${runs[@]}"; do kill -TERM "$r" 2>/dev/null || true; done
+  for r in "${runs[@]}"; do wait "$r" 2>/dev/null || true; done
+  stop_all
+  rm -rf "$work"
+}
+queued=0
+touch "$work/started"
+queue() {
+  while [ "$(jobs -rp | wc -l)" -ge "$sweep_jobs" ]; do wait -n || true; done
+  queued=$((queued + 1))
+  local out=$work/run-$queued
+  (
+    pids=()
+    trap stop_all EXIT
+    start=$(date +%s)
+    sweep "$@"
+    echo "  (${*}: $(($(date +%s) - start)) s)"
+    touch "$out.ok"
+  ) >"$out.txt" 2>&1 &
+  runs+=("$!")
+}
 if [ -n "${LUMARA_LOOK_SWEEP_ONLY:-}" ]; then
   # One run, as "LANGUAGE MODE SIZE [SCALE [RECOVER]]" ("fr light 1280x720").
   read -r -a only <<<"$LUMARA_LOOK_SWEEP_ONLY"
-  sweep "${only[@]}"
+  queue "${only[@]}"
 elif [ "${LUMARA_LOOK_SWEEP_FULL:-0}" = 1 ]; then
   for lang in en de fr es hu sk ro; do
     for mode in light dark; do
       for size in 1280x720 1600x1000; do
-        sweep "$lang" "$mode" "$size" 1 "$([ "$mode-$size" = light-1280x720 ] && echo 1 || echo 0)"
+        queue "$lang" "$mode" "$size" 1 "$([ "$mode-$size" = light-1280x720 ] && echo 1 || echo 0)"
       done
     done
   done
-  sweep en light 2560x1440 2
-  sweep de dark 2560x1440 2
-  sweep de light 2560x1440
+  queue en light 2560x1440 2
+  queue de dark 2560x1440 2
+  queue de light 2560x1440
 else
-  sweep de light 1280x720 1 1
-  sweep en dark 1600x1000
+  # Each language, the two appearances and sizes spread over them, English at scale 2, and
+  # German in both appearances at one size, for the check of the live switch.
+  queue de light 1280x720 1 1
+  queue de dark 1280x720
+  queue fr dark 1280x720
+  queue es light 1600x1000
+  queue hu dark 1600x1000
+  queue sk light 1600x1000
+  queue ro light 1280x720
+  queue en light 2560x1440 2
 fi
+wait
+runs=()
+broken=0
+for i in $(seq 1 "$queued"); do
+  cat "$work/run-$i.txt"
+  [ -e "$work/run-$i.ok" ] || broken=$((broken + 1))
+done
+
+# A live switch must paint the editor as a start in that appearance does: each run's "switched"
+# shot is compared with the editor shot of this sweep's run in the other appearance, same
+# language and size, where there is one; a colour kept from the old appearance differs.
+echo "- the editor after a live switch of the appearance looks as after a start in it"
+stale=0 pairs=0
+for f in "$shots"/*-switched.png; do
+  [ -e "$f" ] && [ "$f" -nt "$work/started" ] || continue
+  t=$(basename "$f" -switched.png)
+  read -r l m rest <<<"${t//-/ }"
+  o=dark
+  [ "$m" = light ] || o=light
+  g=$shots/$l-$o-${rest// /-}-editor.png
+  [ -e "$g" ] && [ "$g" -nt "$work/started" ] || continue
+  pairs=$((pairs + 1))
+  # The document's status may read "Kept safe" in one run and "Edited" in the other, as the
+  # autosave came sooner or later: its box is painted over in both.
+  k=1
+  [[ "$t" =~ -x([0-9]+)$ ]] && k=${BASH_REMATCH[1]}
+  read -r sx sy sw sh < <(python3 - "$shots/$t-switched.jsonl" <<'EOF4'
+import json, sys
+box = "0 0 0 0"
+for line in open(sys.argv[1], encoding="utf-8"):
+    f = json.loads(line)
+    if f["id"].split("/")[-1] == "doc-status":
+        box = "%d %d %d %d" % (f["x"], f["y"], f["w"], f["h"])
+print(box)
+EOF4
+)
+  cover=(-fill magenta -draw "rectangle $((sx * k)),$((sy * k)) $(((sx + sw) * k)),$(((sy + sh) * k))")
+  convert "$f" "${cover[@]}" "$work/switched.png"
+  convert "$g" "${cover[@]}" "$work/started.png"
+  n=$(compare -metric AE -fuzz 2% "$work/switched.png" "$work/started.png" \
+    "$shots/$t-switched-diff.png" 2>&1 >/dev/null || true)
+  if ! [[ "$n" =~ ^[0-9]+$ ]] || [ "$n" -gt 50 ]; then
+    echo "  $t: switched to $o, differs from a start in $o in ${n} pixels ($shots/$t-switched-diff.png)"
+    stale=$((stale + 1))
+  else
+    rm -f "$shots/$t-switched-diff.png"
+  fi
+done
+echo "  $pairs pairs compared"
 
 echo "- every text fits or is cut on purpose; menus speak their language; prompts and popovers stand inside"
-python3 - "$work" "$here" <<'EOF' || fail "the views report texts cut short or misplaced (above)"
+checked=0
+python3 - "$work" "$here" <<'EOF' || checked=$?
 import glob, json, os, re, sys
 work = sys.argv[1]
 sys.path.insert(0, sys.argv[2])
@@ -405,4 +635,7 @@ for c in problems:
         print("  " + c)
 sys.exit(1 if seen else 0)
 EOF
+[ "$broken" = 0 ] || fail "$broken of $queued runs broke off (above)"
+[ "$stale" = 0 ] || fail "$stale runs keep colours of the old appearance after a live switch (above)"
+[ "$checked" = 0 ] || fail "the views report texts cut short or misplaced (above)"
 echo "  no text cut, no menu in English, every prompt and popover inside its window"

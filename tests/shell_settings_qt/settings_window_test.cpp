@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +33,7 @@
 #include "ui/chrome/title_bar.h"
 #include "ui/components/layout_report.h"
 #include "ui/components/segmented.h"
+#include "ui/components/theme.h"
 
 namespace {
 
@@ -647,6 +650,53 @@ TEST(SettingsWindow, TheSideListFitsEveryEntryInEveryLanguage) {
     l10n::set_ui_language(0);
     s.models = {};
     sq::set_settings_services(s);
+}
+
+// WCAG 2 contrast of two opaque colours, from the formula.
+double contrast_of(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Frameless, the window draws its own edge on every side, 3:1 against the window under it, so
+// it does not melt into a start screen of its own colour; maximised it has none.
+TEST(SettingsWindow, DrawsItsOwnEdgeOverItsContentInEitherAppearance) {
+    Fixture f;
+    for (const bool dark : {false, true}) {
+        ui::apply_theme(dark);
+        QWidget* w = f.open();
+        ASSERT_TRUE(w);
+        w->resize(820, 560);
+        w->show();
+        f.settle();
+        const QImage shot = w->grab().toImage();
+        const QColor under = ui::to_qcolor(ui::current_ui_palette()[ui::pal::window_background]);
+        const int W = shot.width() - 1, H = shot.height() - 1;
+        // The middle of each side, the title bar's and the side list's included, and corners.
+        for (const QPoint at :
+             {QPoint(0, H / 2), QPoint(W / 2, 0), QPoint(W, H / 2), QPoint(W / 2, H), QPoint(0, 20),
+              QPoint(W, 20), QPoint(0, 0), QPoint(W, H)})
+            EXPECT_GE(contrast_of(shot.pixelColor(at), under), 3.0)
+                << (dark ? "dark " : "light ") << at.x() << "," << at.y();
+        // The line is one pixel: the content starts right inside it.
+        EXPECT_LT(contrast_of(shot.pixelColor(W / 2, H - 2), under), 3.0) << dark;
+
+        w->showMaximized();
+        QTRY_VERIFY(w->isMaximized());
+        f.settle();
+        const QImage full = w->grab().toImage();
+        EXPECT_EQ(full.pixelColor(0, full.height() / 2), full.pixelColor(2, full.height() / 2))
+            << dark;
+        delete sq::settings_window();
+        f.settle();
+    }
+    ui::apply_theme(false);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include "support/widgets_test_app.h"
@@ -99,6 +102,47 @@ TEST(LayoutReport, TellsFittedTextsFromCutOnes) {
     later->show();
     ui::components::note_text_fit(later, {}, QStringLiteral("Later"), 500, 10);
     EXPECT_FALSE(find(ui::components::layout_report(), QStringLiteral("later")));
+}
+
+// A button of two lines (a name over a size) needs its longest line, not the two end to end.
+TEST(LayoutReport, MeasuresATwoLineButtonByItsLongestLine) {
+    test_app();
+    ui::components::set_layout_report_on(true);
+    QWidget root;
+    root.resize(600, 200);
+    const QString name = QStringLiteral("Story sau reel"), size = QStringLiteral("1080 × 1920 px");
+    const QString wide = QStringLiteral("Tipărire A4 (300 ppi) și încă ceva");
+    const QPushButton probe;
+    const QFontMetricsF m(probe.font());
+    const double longest = std::max(m.horizontalAdvance(name), m.horizontalAdvance(size));
+    struct Row {
+        const char* id;
+        QString text;
+        int width;
+        bool cut;
+    } rows[] = {
+        // Roomy for each line, though not for both end to end.
+        {"two-lines", name + QLatin1Char('\n') + size, int(longest) + 20, false},
+        // Its longer line does not fit.
+        {"long-line", wide + QLatin1Char('\n') + size, int(longest) + 20, true},
+        {"one-line", name + QLatin1Char(' ') + size, int(longest) + 20, true},
+    };
+    int y = 10;
+    for (const Row& r : rows) {
+        auto* b = new QPushButton(r.text, &root);
+        b->setObjectName(QLatin1String(r.id));
+        b->setGeometry(10, y, r.width, 48);
+        y += 56;
+    }
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    const QList<TextFit> fits = ui::components::layout_report();
+    for (const Row& r : rows) {
+        const TextFit* f = find(fits, QLatin1String(r.id));
+        ASSERT_TRUE(f) << r.id;
+        EXPECT_EQ(f->cut(), r.cut) << r.id << ": " << f->needed << " in " << f->given;
+    }
+    ui::components::set_layout_report_on(false);
 }
 
 }  // namespace

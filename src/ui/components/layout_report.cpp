@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -183,7 +184,11 @@ void add_widget(QList<TextFit>& out, const QWidget* w) {
         QString text = b->text();
         text.remove(QLatin1Char('&'));
         if (text.isEmpty()) return;
-        const double advance = QFontMetricsF(b->font()).horizontalAdvance(text);
+        // A button of two lines ("Story or reel" over its size) needs its longest line.
+        const QFontMetricsF metrics(b->font());
+        double advance = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            advance = std::max(advance, metrics.horizontalAdvance(line));
         // A push button's frame takes some 8 px; a check box's and a radio's indicator what
         // their size hint adds to the text.
         const double decoration = qobject_cast<const QPushButton*>(w)

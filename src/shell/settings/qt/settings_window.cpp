@@ -93,6 +93,44 @@ class NavEntry : public QAbstractButton {
     bool narrow_;
 };
 
+// The window's own edge, drawn over its children: where no window manager frames it, a white
+// settings window would melt into the white start screen under it (prompts draw theirs alike).
+// A maximised or full-screen window has no edge to show.
+class WindowEdge : public QWidget {
+  public:
+    explicit WindowEdge(QWidget* window) : QWidget(window) {
+        setObjectName("settings-edge");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+        raise();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == parent()) {
+            // Kept over every child the window gains, and as large as the window.
+            if (e->type() == QEvent::Resize || e->type() == QEvent::ChildAdded) {
+                setGeometry(parentWidget()->rect());
+                raise();
+            } else if (e->type() == QEvent::WindowStateChange) {
+                update();
+            }
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        const QWidget* w = window();
+        if (w->isMaximized() || w->isFullScreen()) return;
+        QPainter p(this);
+        p.setPen(QPen(ui::to_qcolor(ui::current_ui_palette()[ui::pal::strong_border]), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
 class SettingsWindow;
 QPointer<SettingsWindow>& window_slot() {
     static QPointer<SettingsWindow> w;
@@ -140,6 +178,7 @@ class SettingsWindow : public QWidget {
             schedule_render();
         });
         render();
+        new WindowEdge(this);
     }
 
     ~SettingsWindow() override {
