@@ -64,8 +64,11 @@ void repeat_filter(Editor& e) {
     const std::string label(ops::filters::filter_display_name(filter.kind));
     e.preview_document.reset();
     e.refresh_canvas(std::nullopt);
-    show_toast(e, ToastRequest{
-        l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}), false, {}, {}});
+    show_toast(
+        e, ToastRequest{l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}),
+                        false,
+                        {},
+                        {}});
     auto op = tasks::filter_step_operation(filter, std::move(colours), edit_mask);
     const bool noise = filter.kind == 10;
     std::weak_ptr<Editor> weak = e.weak_from_this();

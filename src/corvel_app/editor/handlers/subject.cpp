@@ -39,8 +39,8 @@ void start_subject_job(Editor& editor, bool remove_background) {
     });
     if (models::model_is_installed(shell::ml::ml_catalogue().models, shell::ml::ml_models_folder(),
                                    "subject")) {
-        show_toast(editor, 
-            tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
+        show_toast(editor,
+                   tasks::plain_toast(std::string(l10n::models_texts().looking_for_subject)));
         editor.refresh_window();
     }
 }
