@@ -83,8 +83,8 @@ void BM_BrushMoveThroughTheCanvas(benchmark::State& state) {
         canvas_pointer_move(*e, x, 4000, {});
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    e->gesture.reset();
-    e->gesture_active = false;
+    e->canvas_tools_part().gesture.reset();
+    e->canvas_tools_part().gesture_active = false;
     report_p99(state, us);
 }
 
@@ -123,8 +123,8 @@ void BM_SelectByPaintingDab(benchmark::State& state) {
         x = x > 4000 ? 2000 : x + 1;
         canvas_pointer_move(*e, x, 2000, {});
     }
-    e->gesture.reset();
-    e->gesture_active = false;
+    e->canvas_tools_part().gesture.reset();
+    e->canvas_tools_part().gesture_active = false;
 }
 
 void BM_FloodFillOnTheDabWindow(benchmark::State& state) {
@@ -224,8 +224,8 @@ void BM_MovePreview(benchmark::State& state) {
     canvas_press(e, {100, 100, 1, {}});
     int i = 0;
     for (auto _ : state) canvas_pointer_move(e, move_x(step, i++), 100, {});
-    e.gesture.reset();
-    e.gesture_active = false;
+    e.canvas_tools_part().gesture.reset();
+    e.canvas_tools_part().gesture_active = false;
     e.canvas_tools_part().move_preview.reset();
     e.refresh_canvas(std::nullopt);
 }

@@ -234,10 +234,10 @@ TEST(UndoRedo, MovesTheShownTabAndRestoresItsLayerUnlessAGestureRuns) {
     tab.push_step("Paint", tab.document().shallow_clone(), {LayerAndSelection{first, {}}},
                   {LayerAndSelection{77, {}}});
     tab.active_layer = 77;
-    f.editor->gesture_active = true;
+    f.editor->canvas_tools_part().gesture_active = true;
     f.editor->undo_redo(true, Instant{});
     EXPECT_EQ(tab.current_step, 1u);  // a stroke is under way: nothing happens
-    f.editor->gesture_active = false;
+    f.editor->canvas_tools_part().gesture_active = false;
     f.editor->preview_document = tab.document().shallow_clone();
     const auto edits = tab.edit_count;
     f.editor->undo_redo(true, Instant{});

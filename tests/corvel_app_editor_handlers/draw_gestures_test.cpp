@@ -29,7 +29,7 @@ TEST(DrawGestures, GradientNeedsAPixelOfDragAndAnActiveLayer) {
         r.editor->tool_state().set_tool(Tool::gradient);
         r.drag(c.drag);
         EXPECT_EQ(r.tab().steps.size(), c.steps) << c.what;
-        EXPECT_FALSE(r.editor->gesture) << c.what;
+        EXPECT_FALSE(r.editor->canvas_tools_part().gesture) << c.what;
         if (c.steps == 2) {
             EXPECT_EQ(r.tab().steps.back().label, "Gradient");
             EXPECT_NEAR(r.pixel(50, 5)[0], 0.505f, 1.0f / 255);  // black to white, t = 0.505
@@ -90,7 +90,7 @@ TEST(DrawGestures, PenClicksDragsAndFinish) {
     r.editor->tool_state().set_tool(Tool::edit_path_points);
     r.drag({{100, 10}, {120, 40}});
     EXPECT_EQ(r.tab().steps.back().label, "Move points");
-    EXPECT_FALSE(r.editor->gesture_active);
+    EXPECT_FALSE(r.editor->canvas_tools_part().gesture_active);
     EXPECT_EQ(document_path_by_index(r.tab().document(), false, 0)->back().pts[2],
               (raster::PointF{120, 40}));
     // Cancel drops a pen path in progress.
@@ -126,7 +126,7 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     EXPECT_EQ(spec.color, (records::Rgb{1, 0, 0}));
     EXPECT_EQ(r.editor->panels_view().side_panel_tab, 1);
     // The new layer's placeholder is selected, so the first key typed replaces it.
-    EXPECT_EQ(r.editor->focus_text_box, Editor::TextBoxFocus::select_all);
+    EXPECT_EQ(r.editor->panels_view().focus_text_box, panels::TextBoxFocus::select_all);
     EXPECT_EQ(r.tab().document().layers.back().id, first);
 
     const raster::Rect b =
@@ -146,14 +146,15 @@ TEST(TextTool, AClickNewTextOrEditsTheTextLayerWithinFourPixels) {
     for (const Case& c : cases) {
         const std::size_t steps = r.tab().current_step;
         r.tab().active_layer = r.layer;
-        r.editor->focus_text_box = Editor::TextBoxFocus::none;
+        r.editor->panels_view().focus_text_box = panels::TextBoxFocus::none;
         r.press(c.x, c.y);
         r.release();
         if (c.edits) {
             EXPECT_EQ(r.tab().current_step, steps) << c.what;
             EXPECT_EQ(r.tab().active_layer, first) << c.what;
             // An existing layer's text is kept: the caret goes after it.
-            EXPECT_EQ(r.editor->focus_text_box, Editor::TextBoxFocus::caret_at_end) << c.what;
+            EXPECT_EQ(r.editor->panels_view().focus_text_box, panels::TextBoxFocus::caret_at_end)
+                << c.what;
         } else {
             ASSERT_EQ(r.tab().current_step, steps + 1) << c.what;
             EXPECT_NE(r.tab().active_layer, first) << c.what;
@@ -239,7 +240,7 @@ TEST(ShapeTool, TheDragMakesOneShapeLayerOverItsBox) {
         r.editor->tool_settings().shape_stroke = true;
         r.editor->tool_state().set_main_colour({0, 1, 0});
         r.drag({c.from, c.to}, c.m);
-        EXPECT_FALSE(r.editor->gesture) << c.what;
+        EXPECT_FALSE(r.editor->canvas_tools_part().gesture) << c.what;
         if (!c.made) {
             EXPECT_EQ(r.tab().steps.size(), 1u) << c.what;
             continue;

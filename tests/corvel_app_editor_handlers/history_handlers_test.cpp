@@ -95,12 +95,12 @@ TEST(HistoryRows, ClicksWaitForAGestureAndTheLastRowRedoesEverything) {
     r.editor->undo_redo(true, r.editor->now());
     r.editor->undo_redo(true, r.editor->now());
     ASSERT_EQ(tab.current_step, 1u);
-    r.editor->gesture_active = true;
+    r.editor->canvas_tools_part().gesture_active = true;
     handlers::go_to_history_row(*r.editor, 3);
     handlers::delete_history_steps(*r.editor, 1);
     EXPECT_EQ(tab.current_step, 1u);
     EXPECT_EQ(tab.steps.size(), 4u);
-    r.editor->gesture_active = false;
+    r.editor->canvas_tools_part().gesture_active = false;
     handlers::go_to_history_row(*r.editor, 3);
     EXPECT_EQ(tab.current_step, 3u);
     handlers::go_to_history_row(*r.editor, 9);  // gone from the list meanwhile

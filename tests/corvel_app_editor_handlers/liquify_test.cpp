@@ -50,7 +50,7 @@ TEST(Liquify, DabsFollowTheirModeOnTheMesh) {
     r.editor->tool_state().set_tool(Tool::brush);  // liquify takes the press whatever the tool
     r.press(30, 24);
     EXPECT_TRUE(r.mesh_still());  // a press does not move: the drag is 0
-    EXPECT_FALSE(r.editor->gesture);
+    EXPECT_FALSE(r.editor->canvas_tools_part().gesture);
     r.move(36, 24);
     // The node at (30, 24), 6 from the dab at (36, 24) of radius 20, shows what lay w * 6 to
     // its left, with w = 0.5 * (1 - (6 / 20)^2)^2.

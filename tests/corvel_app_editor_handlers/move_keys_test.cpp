@@ -450,12 +450,12 @@ TEST(CanvasKeys, SpaceHoldsTheHandAndAPressThenPans) {
     CanvasRig r;
     red_square(r);
     EXPECT_FALSE(canvas_key_down(*r.editor, "space", {}));  // goes on to other listeners
-    EXPECT_TRUE(r.editor->space_held);
+    EXPECT_TRUE(r.editor->canvas_tools_part().space_held);
     r.drag({{50, 50}, {60, 60}});
     EXPECT_EQ(r.tab().steps.size(), 1u);
-    EXPECT_FALSE(r.editor->middle_pan);
+    EXPECT_FALSE(r.editor->canvas_tools_part().middle_pan);
     canvas_key_up(*r.editor, "space");
-    EXPECT_FALSE(r.editor->space_held);
+    EXPECT_FALSE(r.editor->canvas_tools_part().space_held);
 }
 
 TEST(Snapping, PointsSnapToEdgesCentresGuidesAndGrid) {

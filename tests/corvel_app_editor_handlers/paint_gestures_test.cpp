@@ -29,8 +29,8 @@ TEST(PaintStrokes, EachToolMakesOneStepWithItsLabelAndChangesTheStrokePixels) {
         const std::vector<float> on = r.pixel(50, 30);
         for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(on[k], c.at_stroke[k], 1e-3) << c.label;
         EXPECT_EQ(r.pixel(50, 5), (std::vector<float>{1, 1, 1, 1})) << c.label;
-        EXPECT_FALSE(r.editor->gesture);
-        EXPECT_FALSE(r.editor->gesture_active);
+        EXPECT_FALSE(r.editor->canvas_tools_part().gesture);
+        EXPECT_FALSE(r.editor->canvas_tools_part().gesture_active);
         // The first step still holds the untouched picture.
         r.editor->undo_redo(true, r.clock.at);
         EXPECT_EQ(r.pixel(50, 30), (std::vector<float>{1, 1, 1, 1})) << c.label;

@@ -168,7 +168,8 @@ TEST(TextPanelView, ATextToolClickReplacesTheNewPlaceholderAndKeepsAnExistingTex
     EXPECT_FALSE(box->textCursor().hasSelection());
     QTest::keyClicks(box, QStringLiteral(" you"));
     EXPECT_EQ(r.spec().text, "Hello you");
-    EXPECT_EQ(r.editor->focus_text_box, Editor::TextBoxFocus::none) << "the request is one shot";
+    EXPECT_EQ(r.editor->panels_view().focus_text_box, panels::TextBoxFocus::none)
+        << "the request is one shot";
 }
 
 TEST(TextPanelView, SimpleShowsSizeAloneAndTheSizeFieldRestyles) {

@@ -124,7 +124,7 @@ TEST(CanvasArea, OpensFittedAndStaysCentredOnResize) {
     win.editor().tool_state().set_tool(Tool::hand);
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::OpenHandCursor);
-    win.editor().middle_pan = true;
+    win.editor().canvas_tools_part().middle_pan = true;
     a->repaint();
     EXPECT_EQ(a->cursor().shape(), Qt::ClosedHandCursor);
 }

@@ -70,7 +70,7 @@ TEST(CanvasInput, ABrushDragIsOnePaintStep) {
     EXPECT_EQ(r.tab().steps.back().label, "Paint");
     EXPECT_LT(r.red(100, 50), 0.01f);
     EXPECT_GT(r.red(100, 20), 0.99f);
-    EXPECT_FALSE(r.editor->gesture);
+    EXPECT_FALSE(r.editor->canvas_tools_part().gesture);
 }
 
 TEST(CanvasInput, PenPressureHalvesTheDab) {
@@ -118,13 +118,13 @@ TEST(CanvasInput, KeysReachTheCanvasHandlers) {
     EXPECT_FLOAT_EQ(r.editor->tool_settings().brush_opacity, 0.5f);
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(r.area.get(), &space);
-    EXPECT_TRUE(r.editor->space_held);
+    EXPECT_TRUE(r.editor->canvas_tools_part().space_held);
     // A repeated space while it is held changes nothing; its release lets the hand go.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
     QApplication::sendEvent(r.area.get(), &repeat);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(r.area.get(), &up);
-    EXPECT_FALSE(r.editor->space_held);
+    EXPECT_FALSE(r.editor->canvas_tools_part().space_held);
 }
 
 TEST(CanvasInput, DroppedFilesAreRefusedByKindAndRemoteAddressesToo) {

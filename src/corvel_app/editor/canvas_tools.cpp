@@ -24,9 +24,9 @@ void select_tool(Editor& editor, Tool chosen) {
 }
 
 void end_canvas_tools(Editor& editor) {
-    editor.gesture.reset();
-    editor.gesture_active = false;
-    editor.middle_pan = false;
+    editor.canvas_tools_part().gesture.reset();
+    editor.canvas_tools_part().gesture_active = false;
+    editor.canvas_tools_part().middle_pan = false;
     editor.canvas_tools_part().crop_box.reset();
     editor.canvas_tools_part().transform.reset();
     editor.canvas_tools_part().polygon_points.clear();
@@ -49,7 +49,7 @@ void reset_tool_states(Editor& editor) {
 void clear_tool_previews(Editor& editor) {
     editor.preview_document.reset();
     // Undo and redo refill the text box from the layer.
-    editor.text_input.reset();
+    editor.panels_view().text_input.reset();
     editor.canvas_tools_part().transform.reset();
     editor.canvas_tools_part().crop_box.reset();
     if (editor.canvas_port()) editor.canvas_port()->refresh(std::nullopt);

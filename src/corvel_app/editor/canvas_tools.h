@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvel_app/editor/gesture.h"
@@ -21,6 +22,16 @@ class Editor;
 // What the canvas tools hold between the events of the window, beside the gesture under way: the
 // hub keeps one and hands it out as `Editor::canvas_tools_part()`.
 struct CanvasToolsState {
+    std::optional<PointerGesture> gesture;  // none: no drag is under way
+    // A press-drag-release on the canvas is under way (set by the canvas tools).
+    bool gesture_active = false;
+    // A pan by the middle button, the Hand tool or a held space bar; the origin is the last
+    // pointer position in canvas pixels.
+    bool middle_pan = false;
+    std::pair<double, double> middle_pan_origin{0, 0};
+    bool space_held = false;
+    bool canvas_focus = false;
+    std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
     std::vector<PicturePoint> polygon_points;  // Point-to-point corners collected so far
     std::optional<CropBox> crop_box;
     std::optional<TransformState> transform;

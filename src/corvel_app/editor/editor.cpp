@@ -90,7 +90,7 @@ void Editor::set_active_layer(std::uint32_t layer_id) {
 
 void Editor::undo_redo(bool undo, Instant now) {
     Tab* tab = current_tab();
-    if (!tab || gesture_active) return;
+    if (!tab || canvas_tools_part_.gesture_active) return;
     cancel_liquify(*this);
     if (undo ? tab->current_step == 0 : tab->current_step + 1 >= tab->steps.size()) return;
     std::optional<LayerAndSelection> state = undo ? tab->undo_step() : tab->redo_step();

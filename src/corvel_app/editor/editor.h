@@ -114,9 +114,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // pointer gesture is under way.
     void undo_redo(bool undo, Instant now);
 
-    // A press-drag-release on the canvas is under way (set by the canvas tools).
-    bool gesture_active = false;
-
     // ---- construction, preferences, timers, recent files, the commit road ----
 
     std::shared_ptr<raster::TilePool> tile_pool;
@@ -136,7 +133,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // corners, the pen path and the preview selection (editor/canvas_tools.h).
     CanvasToolsState& canvas_tools_part() { return canvas_tools_part_; }
     const CanvasToolsState& canvas_tools_part() const { return canvas_tools_part_; }
-    std::optional<std::pair<double, double>> pointer_position;  // picture coordinates
     // The side panels' view state (editor/panels/view/panels_view.h).
     panels::PanelsView& panels_view() { return panels_view_; }
     const panels::PanelsView& panels_view() const { return panels_view_; }
@@ -198,28 +194,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // ---- Canvas tools: gestures, strokes, selections, move, crop, transform, guides ----
     // (editor/canvas_tools.cpp, paint_stroke.cpp, selection_tools.cpp, gesture_commits.cpp,
     // commands/canvas_press.cpp, handlers/canvas_pointer.cpp)
-    std::optional<PointerGesture> gesture;  // none: no drag is under way
-    // A pan by the middle button, the Hand tool or a held space bar; the origin is the last
-    // pointer position in canvas pixels.
-    bool middle_pan = false;
-    std::pair<double, double> middle_pan_origin{0, 0};
-    bool space_held = false;
-    bool canvas_focus = false;
-    // ---- Text layers: the text properties panel's controls and the Text tool's style
-    //      (editor/handlers/text_handlers.cpp, editor/tasks/text_style_update.cpp) ----
-    // The panel's text box while it edits layer `layer_id`: made from the layer's text, then
-    // the source of the text until it is dropped (a history move, another layer), when the next
-    // render makes it again from the layer.
-    struct TextInput {
-        std::uint32_t layer_id = 0;
-        std::string text;
-    };
-    std::optional<TextInput> text_input;
-    // Asks the panel to give the text box keyboard focus on its next render (one shot): with
-    // its whole text selected, so the first key typed replaces it (a new layer's placeholder),
-    // or with the caret after its last character, so a layer's own text is kept.
-    enum class TextBoxFocus : std::uint8_t { none, select_all, caret_at_end };
-    TextBoxFocus focus_text_box = TextBoxFocus::none;
 
     // ---- What layer edits (editor/layer_edit_ops.h), the queued layer changes
     // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----
@@ -251,11 +225,6 @@ class Editor : public std::enable_shared_from_this<Editor> {
     const std::shared_ptr<sheets::SheetsState>& sheets_part() const { return sheets_part_; }
     // The preview override of a sheet is `preview_document`; the selection it shows in place of
     // the tab's is the canvas tools' `preview_selection`.
-    // ---- Navigator: the canvas area's small whole picture
-    //      (editor/handlers/navigator_handlers.cpp) ----
-    // The navigator picture's width and height in window pixels while the canvas area shows
-    // one; none: no navigator picture (not drawn yet, or the navigator is off).
-    std::optional<std::pair<double, double>> navigator_picture_size;
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
     // The navigator drag, the History tab's rename and batch format, and the play jobs

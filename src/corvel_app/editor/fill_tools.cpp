@@ -166,14 +166,14 @@ std::optional<std::uint32_t> text_layer_at(const raster::Document& doc, std::int
 void text_tool_click(Editor& editor, double x, double y) {
     Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
-    const auto open_text_editing = [&editor](Editor::TextBoxFocus focus) {
+    const auto open_text_editing = [&editor](panels::TextBoxFocus focus) {
         editor.panels_view().side_panel_tab = 1;
-        editor.text_input.reset();
-        editor.focus_text_box = focus;
+        editor.panels_view().text_input.reset();
+        editor.panels_view().focus_text_box = focus;
     };
     if (auto hit = text_layer_at(tab->document(), pixel_of(x), pixel_of(y))) {
         editor.set_active_layer(*hit);
-        open_text_editing(Editor::TextBoxFocus::caret_at_end);
+        open_text_editing(panels::TextBoxFocus::caret_at_end);
         editor.refresh_window();
         return;
     }
@@ -194,7 +194,7 @@ void text_tool_click(Editor& editor, double x, double y) {
     if (!id) return refuse_edit(editor, id.error());
     editor.commit_document(std::string(l10n::draw_tools().step_text), std::move(doc),
                            {*id, tab->selection}, std::nullopt);
-    open_text_editing(Editor::TextBoxFocus::select_all);
+    open_text_editing(panels::TextBoxFocus::select_all);
     shell::learn::report_lesson_event("text");
     editor.refresh_window();
 }

@@ -122,9 +122,9 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
     if (tool.press == Press::polygon && !editor.canvas_tools_part().polygon_points.empty()) {
         for (const PicturePoint& p : editor.canvas_tools_part().polygon_points)
             o.outline_path.push_back({p.x, p.y});
-        if (editor.pointer_position)
-            o.outline_path.push_back(
-                {editor.pointer_position->first, editor.pointer_position->second});
+        if (editor.canvas_tools_part().pointer_position)
+            o.outline_path.push_back({editor.canvas_tools_part().pointer_position->first,
+                                      editor.canvas_tools_part().pointer_position->second});
     }
     if (tool.is(tools::kind::paths)) {
         if (auto curve = current_path_outline(editor))
@@ -149,8 +149,8 @@ void add_tool_overlays(const Editor& editor, CanvasOverlay& o) {
             o.selected_anchors = editor.canvas_tools_part().selected_anchors;
         }
     }
-    if (!editor.gesture) return;
-    const PointerGesture& g = *editor.gesture;
+    if (!editor.canvas_tools_part().gesture) return;
+    const PointerGesture& g = *editor.canvas_tools_part().gesture;
     if (const auto* d = std::get_if<MarqueeDrag>(&g)) {
         o.marquee = drag_rect_normalize(d->start, d->current, false, false);
         o.marquee_oval = tool.is(tools::kind::oval);

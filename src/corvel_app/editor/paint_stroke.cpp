@@ -318,8 +318,8 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
     stroke->spot_mark = spot;
     raster::brush_stroke_advance(stroke->engine, {at.x, at.y, pen_pressure(e)});
     refresh_stroke_area(e, *stroke);
-    e.gesture = PointerGesture{PaintStroke{std::move(stroke)}};
-    e.gesture_active = true;
+    e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
+    e.canvas_tools_part().gesture_active = true;
 }
 
 void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt) {
@@ -356,8 +356,8 @@ void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt) {
     stroke->quick_mask = true;
     raster::brush_stroke_advance(stroke->engine, {at.x, at.y, 1.0f});
     refresh_stroke_area(e, *stroke);
-    e.gesture = PointerGesture{PaintStroke{std::move(stroke)}};
-    e.gesture_active = true;
+    e.canvas_tools_part().gesture = PointerGesture{PaintStroke{std::move(stroke)}};
+    e.canvas_tools_part().gesture_active = true;
 }
 
 namespace {

@@ -301,13 +301,15 @@ void pen_tool_click(Editor& editor, PointF p, bool double_click, double zoom) {
         return;
     }
     editor.canvas_tools_part().pen_points.push_back({false, {}, p});
-    editor.gesture = PenDrag{n};
-    editor.gesture_active = true;
+    editor.canvas_tools_part().gesture = PenDrag{n};
+    editor.canvas_tools_part().gesture_active = true;
     editor.refresh_window();
 }
 
 void drag_pen_handle(Editor& editor, PointF p) {
-    const PenDrag* d = editor.gesture ? std::get_if<PenDrag>(&*editor.gesture) : nullptr;
+    const PenDrag* d = editor.canvas_tools_part().gesture
+                           ? std::get_if<PenDrag>(&*editor.canvas_tools_part().gesture)
+                           : nullptr;
     if (!d || d->index >= editor.canvas_tools_part().pen_points.size()) return;
     PenPoint& pt = editor.canvas_tools_part().pen_points[d->index];
     pt.has_handle = true;
@@ -318,9 +320,10 @@ void drag_pen_handle(Editor& editor, PointF p) {
 void finish_pen_path(Editor& editor, bool closed) {
     std::vector<PenPoint> pts = std::move(editor.canvas_tools_part().pen_points);
     editor.canvas_tools_part().pen_points.clear();
-    if (editor.gesture && std::holds_alternative<PenDrag>(*editor.gesture)) {
-        editor.gesture.reset();
-        editor.gesture_active = false;
+    if (editor.canvas_tools_part().gesture &&
+        std::holds_alternative<PenDrag>(*editor.canvas_tools_part().gesture)) {
+        editor.canvas_tools_part().gesture.reset();
+        editor.canvas_tools_part().gesture_active = false;
     }
     if (pts.size() < 2) {
         editor.refresh_window();
@@ -408,7 +411,7 @@ void path_tool_press(Editor& editor, PointF p, bool shift, bool alt, double zoom
         if (!shift && !chosen) editor.canvas_tools_part().selected_anchors = {ref};
     }
     editor.canvas_tools_part().path_edit = PathEdit{*hit, hs, hp, subs, subs, p, alt};
-    editor.gesture_active = true;
+    editor.canvas_tools_part().gesture_active = true;
     editor.refresh_window();
 }
 
@@ -423,7 +426,7 @@ void end_path_edit(Editor& editor) {
     if (!editor.canvas_tools_part().path_edit) return;
     PathEdit e = std::move(*editor.canvas_tools_part().path_edit);
     editor.canvas_tools_part().path_edit.reset();
-    editor.gesture_active = false;
+    editor.canvas_tools_part().gesture_active = false;
     if (subpaths_differ(e.current, e.at_press))
         commit_path_edit(editor, std::string(l10n::draw_tools().step_move_points),
                          subpaths_to_bezpath(e.current));

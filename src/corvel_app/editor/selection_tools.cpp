@@ -158,7 +158,9 @@ Selection selection_dab(const raster::TiledImage& src, const IntRect& picture, d
 }  // namespace
 
 void paint_selection_dab(Editor& e, PicturePoint at) {
-    auto* drag = e.gesture ? std::get_if<SelectionPaintDrag>(&*e.gesture) : nullptr;
+    auto* drag = e.canvas_tools_part().gesture
+                     ? std::get_if<SelectionPaintDrag>(&*e.canvas_tools_part().gesture)
+                     : nullptr;
     if (!drag) return;
     std::optional<raster::TiledImage> src = sample_source(e);
     const IntRect picture = shown_picture_rect(e);

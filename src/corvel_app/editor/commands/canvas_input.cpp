@@ -51,8 +51,8 @@ std::optional<canvas::view::MonoTime> animation_start(const Editor& e) {
 }
 
 void start_gesture(Editor& e, PointerGesture g) {
-    e.gesture = std::move(g);
-    e.gesture_active = true;
+    e.canvas_tools_part().gesture = std::move(g);
+    e.canvas_tools_part().gesture_active = true;
 }
 
 // The box a Move drag snaps: the selection's, else the active layer's pixels.
@@ -71,12 +71,12 @@ IntRect move_box(const Editor& e, const Editor::Tab& tab, std::uint32_t layer) {
 
 void canvas_press(Editor& e, const PressEvent& press) {
     CanvasToolsState& part = e.canvas_tools_part();
-    e.canvas_focus = true;
+    e.canvas_tools_part().canvas_focus = true;
     if (!has_tab(e)) return;
     const tools::ToolTraits& tool = tools::traits(e.tool_state().tool());
-    if (e.space_held || tool.press == tools::Press::pan) {
-        e.middle_pan = true;
-        e.middle_pan_origin = {press.x, press.y};
+    if (e.canvas_tools_part().space_held || tool.press == tools::Press::pan) {
+        e.canvas_tools_part().middle_pan = true;
+        e.canvas_tools_part().middle_pan_origin = {press.x, press.y};
         notify(e);
         return;
     }
@@ -220,8 +220,8 @@ void canvas_press(Editor& e, const PressEvent& press) {
 }
 
 void canvas_middle_press(Editor& e, double x, double y) {
-    e.middle_pan = true;
-    e.middle_pan_origin = {x, y};
+    e.canvas_tools_part().middle_pan = true;
+    e.canvas_tools_part().middle_pan_origin = {x, y};
     notify(e);
 }
 
@@ -266,8 +266,8 @@ std::optional<Tool> tool_for_letter(char letter, Tool active, bool advanced) {
 
 bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
     if (key == "space") {
-        if (!e.space_held) {
-            e.space_held = true;
+        if (!e.canvas_tools_part().space_held) {
+            e.canvas_tools_part().space_held = true;
             notify(e);
         }
         return false;
@@ -322,7 +322,7 @@ bool canvas_key_down(Editor& e, std::string_view key, const Modifiers& m) {
 
 void canvas_key_up(Editor& e, std::string_view key) {
     if (key != "space") return;
-    e.space_held = false;
+    e.canvas_tools_part().space_held = false;
     notify(e);
 }
 

@@ -81,9 +81,10 @@ void deselect(Editor& e) {
 
 void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
     canvas::view::TileCanvas* c = tile_canvas(e);
-    if (e.middle_pan) {
-        const double dx = x - e.middle_pan_origin.first, dy = y - e.middle_pan_origin.second;
-        e.middle_pan_origin = {x, y};
+    if (e.canvas_tools_part().middle_pan) {
+        const double dx = x - e.canvas_tools_part().middle_pan_origin.first,
+                     dy = y - e.canvas_tools_part().middle_pan_origin.second;
+        e.canvas_tools_part().middle_pan_origin = {x, y};
         if (c) {
             canvas::view::ViewTransform t = c->view.transform;
             t.pan_x += dx;
@@ -98,7 +99,7 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         const canvas::view::Point p = c->view_to_picture_point(x, y);
         at = {p.x, p.y};
     }
-    e.pointer_position = std::pair{at.x, at.y};
+    e.canvas_tools_part().pointer_position = std::pair{at.x, at.y};
     if (e.canvas_tools_part().liquify) {
         if (e.canvas_tools_part().liquify->pointer_down) liquify_dab(e, at);
         redraw(e);
@@ -108,11 +109,11 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
         move_path_edit(e, {at.x, at.y});
         return;
     }
-    if (!e.gesture) {
+    if (!e.canvas_tools_part().gesture) {
         redraw(e);
         return;
     }
-    PointerGesture& g = *e.gesture;
+    PointerGesture& g = *e.canvas_tools_part().gesture;
     if (auto* d = std::get_if<MarqueeDrag>(&g)) {
         d->current = snap_point(e, at);
     } else if (auto* d = std::get_if<GradientDrag>(&g)) {
@@ -168,8 +169,8 @@ void canvas_pointer_move(Editor& e, double x, double y, const Modifiers& m) {
 }
 
 void canvas_pointer_up(Editor& e, const Modifiers& m) {
-    if (e.middle_pan) {
-        e.middle_pan = false;
+    if (e.canvas_tools_part().middle_pan) {
+        e.canvas_tools_part().middle_pan = false;
         redraw(e);
         return;
     }
@@ -181,10 +182,10 @@ void canvas_pointer_up(Editor& e, const Modifiers& m) {
         end_path_edit(e);
         return;
     }
-    if (!e.gesture) return;
-    PointerGesture g = std::move(*e.gesture);
-    e.gesture.reset();
-    e.gesture_active = false;
+    if (!e.canvas_tools_part().gesture) return;
+    PointerGesture g = std::move(*e.canvas_tools_part().gesture);
+    e.canvas_tools_part().gesture.reset();
+    e.canvas_tools_part().gesture_active = false;
     const auto& t = l10n::canvas_tools();
     if (auto* d = std::get_if<MarqueeDrag>(&g)) {
         const bool plain = d->mode == 0;

@@ -106,14 +106,17 @@ std::string_view trim_spaces(std::string_view s) {
 
 void go_to_history_row(Editor& editor, std::size_t index) {
     Editor::Tab* tab = editor.current_tab();
-    if (!tab || editor.gesture_active || editor.gesture || index >= tab->steps.size()) return;
+    if (!tab || editor.canvas_tools_part().gesture_active || editor.canvas_tools_part().gesture ||
+        index >= tab->steps.size())
+        return;
     if (tab->go_to_step(index, editor.now())) clear_tool_previews(editor);
     editor.refresh_window();
 }
 
 void delete_history_steps(Editor& editor, std::size_t index) {
     Editor::Tab* tab = editor.current_tab();
-    if (!tab || editor.gesture_active || editor.gesture || index == 0 || index >= tab->steps.size())
+    if (!tab || editor.canvas_tools_part().gesture_active || editor.canvas_tools_part().gesture ||
+        index == 0 || index >= tab->steps.size())
         return;
     if (tab->current_step >= index && !tab->go_to_step(index - 1, editor.now())) return;
     const std::size_t keep = tab->current_step + 1;

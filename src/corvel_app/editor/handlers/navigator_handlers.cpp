@@ -37,8 +37,8 @@ void navigator_release(Editor& editor) {
 void centre_view_on_navigator_point(Editor& editor, double x, double y) {
     const Editor::Tab* tab = editor.current_tab();
     canvas::view::TileCanvas* canvas = editor.canvas_show ? editor.canvas_show->canvas : nullptr;
-    if (!tab || !canvas || !*canvas->bounds || !editor.navigator_picture_size) return;
-    const auto [w, h] = *editor.navigator_picture_size;
+    if (!tab || !canvas || !*canvas->bounds || !editor.panels_view().navigator_picture_size) return;
+    const auto [w, h] = *editor.panels_view().navigator_picture_size;
     if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
     const canvas::view::CanvasBounds& b = **canvas->bounds;
     const double left = double(b.x) + b.width - navigator_edge - w;

@@ -477,7 +477,7 @@ void CanvasArea::keep_navigator() {
     const Editor::Tab* tab = editor_->current_tab();
     if (!tab || !read_preferences().navigator) {
         navigator_->hide();
-        editor_->navigator_picture_size.reset();
+        editor_->panels_view().navigator_picture_size.reset();
         return;
     }
     const std::uint64_t key = (std::uint64_t(tab->id) << 48) ^ tab->edit_count;
@@ -501,10 +501,10 @@ void CanvasArea::keep_navigator() {
     }
     if (navigator_picture_.isNull()) {
         navigator_->hide();
-        editor_->navigator_picture_size.reset();
+        editor_->panels_view().navigator_picture_size.reset();
         return;
     }
-    editor_->navigator_picture_size =
+    editor_->panels_view().navigator_picture_size =
         std::pair<double, double>(navigator_picture_.width(), navigator_picture_.height());
     const QSize size =
         navigator_picture_.size() + QSize(2 * navigator_padding, 2 * navigator_padding);
@@ -517,7 +517,7 @@ void CanvasArea::keep_navigator() {
 
 CanvasArea::~CanvasArea() {
     change_token_.reset();
-    editor_->navigator_picture_size.reset();
+    editor_->panels_view().navigator_picture_size.reset();
     handlers::navigator_release(*editor_);
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
     if (editor_->canvas_show->canvas == &canvas()) editor_->canvas_show->canvas = nullptr;
@@ -566,13 +566,13 @@ void CanvasArea::before_each_frame() {
     set_backdrop(QColor(rgb[0], rgb[1], rgb[2]));
 
     overlay_.tool = editor_->tool_state().tool();
-    overlay_.middle_pan = editor_->middle_pan;
-    overlay_.space_held = editor_->space_held;
+    overlay_.middle_pan = editor_->canvas_tools_part().middle_pan;
+    overlay_.space_held = editor_->canvas_tools_part().space_held;
     overlay_.brush_size = editor_->tool_settings().brush_size;
     overlay_.brush_hardness = editor_->tool_settings().brush_hardness;
-    if (editor_->pointer_position)
-        overlay_.pointer =
-            cv::Point{editor_->pointer_position->first, editor_->pointer_position->second};
+    if (editor_->canvas_tools_part().pointer_position)
+        overlay_.pointer = cv::Point{editor_->canvas_tools_part().pointer_position->first,
+                                     editor_->canvas_tools_part().pointer_position->second};
     else
         overlay_.pointer.reset();
     const Qt::CursorShape shape =
@@ -662,7 +662,8 @@ void CanvasArea::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CanvasArea::leaveEvent(QEvent* e) {
-    if (!editor_->gesture) editor_->pointer_position.reset();
+    if (!editor_->canvas_tools_part().gesture)
+        editor_->canvas_tools_part().pointer_position.reset();
     CanvasWidget::leaveEvent(e);
     update();
 }

@@ -135,7 +135,7 @@ EditorHost::EditorHost(std::optional<std::filesystem::path> recovery_folder, Edi
         schedule.wall_seconds = [] { return system_clock().wall_seconds(); };
         schedule.gesture_in_progress = [weak] {
             auto e = weak.lock();
-            return e && e->gesture_active;
+            return e && e->canvas_tools_part().gesture_active;
         };
         schedule.refresh = [weak] {
             if (auto e = weak.lock()) e->refresh_window();

@@ -617,13 +617,13 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* e) {
             if (const auto* c = editor_->canvas_show ? editor_->canvas_show->canvas : nullptr) {
                 const QPointF at = static_cast<QMouseEvent*>(e)->position();
                 const canvas::view::Point p = c->view_to_picture_point(at.x(), at.y());
-                editor_->pointer_position = std::pair(p.x, p.y);
+                editor_->canvas_tools_part().pointer_position = std::pair(p.x, p.y);
             }
             schedule_status();
             break;
         }
         case QEvent::Leave:
-            editor_->pointer_position.reset();
+            editor_->canvas_tools_part().pointer_position.reset();
             schedule_status();
             break;
         case QEvent::Paint:

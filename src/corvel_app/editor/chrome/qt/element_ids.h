@@ -16,8 +16,8 @@ inline constexpr const char* editor_frame[] = {"corvel",      "home",         "u
                                                "status-bar",  "status-items", "zoom-chip",
                                                "status-size", "status-layer", "status-message",
                                                "colours",     "fg-chip",      "bg-chip"};
-// The options bar: a control carries its option's id; the mix mode trigger and its menu.
-inline constexpr const char* options_bar[] = {"brush-blend", "brush-blend-menu",
-                                              "brush-blend-<mode>"};
+// The options bar: a control carries its option's id (editor/tools/tool_settings.h, the mix mode's
+// trigger "brush-blend" among them); the mix mode's menu and its rows.
+inline constexpr const char* options_bar[] = {"brush-blend-menu", "brush-blend-<mode>"};
 
 }  // namespace corvel_app::editor::chrome::qt::ids

@@ -115,7 +115,7 @@ DocumentInfoInput EditorFrame::status_input() const {
     DocumentInfoInput in;
     in.zoom = zoom_ ? zoom_() : 1.0;
     in.advanced = advanced_mode();
-    in.pointer = editor_->pointer_position;
+    in.pointer = editor_->canvas_tools_part().pointer_position;
     if (const auto* tab = editor_->current_tab()) {
         in.document = editor_->preview_document ? &*editor_->preview_document : &tab->document();
         if (tab->selection) {

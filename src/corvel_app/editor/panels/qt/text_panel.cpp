@@ -49,7 +49,8 @@ TextPanel::TextPanel(std::weak_ptr<Editor> editor, QWidget* parent)
         auto e = editor_.lock();
         if (!e || !layer_id_) return;
         std::string text = box_->toPlainText().toStdString();
-        if (e->text_input && e->text_input->layer_id == *layer_id_) e->text_input->text = text;
+        if (e->panels_view().text_input && e->panels_view().text_input->layer_id == *layer_id_)
+            e->panels_view().text_input->text = text;
         handlers::edit_layer_text(*e, *layer_id_, std::move(text));
     });
     section_->add_child(box_);
@@ -131,19 +132,19 @@ void TextPanel::refresh(const raster::Layer* layer) {
     layer_id_ = layer->id;
     // The box is the source of the text while it lives; a dropped box (a history move, another
     // layer) is made again from the layer's text.
-    if (!e->text_input || e->text_input->layer_id != layer->id) {
-        e->text_input = Editor::TextInput{layer->id, spec->text};
+    if (!e->panels_view().text_input || e->panels_view().text_input->layer_id != layer->id) {
+        e->panels_view().text_input = panels::TextInput{layer->id, spec->text};
         const QSignalBlocker quiet(box_);
         box_->setPlainText(qs(spec->text));
         fit_box_height();
     }
-    if (e->focus_text_box != Editor::TextBoxFocus::none) {
+    if (e->panels_view().focus_text_box != panels::TextBoxFocus::none) {
         QTextCursor at = box_->textCursor();
-        if (e->focus_text_box == Editor::TextBoxFocus::select_all)
+        if (e->panels_view().focus_text_box == panels::TextBoxFocus::select_all)
             at.select(QTextCursor::Document);
         else
             at.movePosition(QTextCursor::End);
-        e->focus_text_box = Editor::TextBoxFocus::none;
+        e->panels_view().focus_text_box = panels::TextBoxFocus::none;
         box_->setTextCursor(at);
         box_->setFocus(Qt::OtherFocusReason);
     }
