@@ -30,6 +30,15 @@ namespace {
 using psd_test::Bytes;
 using psd_test::Out;
 
+// A PackBits plane of the row table `table` and the rows `rows`.
+Bytes packed(const Out& table, const Out& rows) {
+    Bytes out(2 + table.b.size() + rows.b.size());
+    out[1] = 1;  // PackBits
+    std::copy(table.b.begin(), table.b.end(), out.begin() + 2);
+    std::copy(rows.b.begin(), rows.b.end(), out.begin() + 2 + std::ptrdiff_t(table.b.size()));
+    return out;
+}
+
 // One PackBits plane: each row repeats runs of 128 samples whose value follows x, y and seed.
 Bytes rle_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool psb) {
     Out table, rows;
@@ -44,11 +53,7 @@ Bytes rle_plane(std::uint32_t w, std::uint32_t h, unsigned seed, bool psb) {
         std::size_t n = rows.b.size() - start;
         psb ? table.u32(std::uint32_t(n)) : table.u16(unsigned(n));
     }
-    Bytes out(2 + table.b.size() + rows.b.size());
-    out[1] = 1;  // PackBits
-    std::copy(table.b.begin(), table.b.end(), out.begin() + 2);
-    std::copy(rows.b.begin(), rows.b.end(), out.begin() + 2 + std::ptrdiff_t(table.b.size()));
-    return out;
+    return packed(table, rows);
 }
 
 // A PackBits plane of one value throughout.
@@ -64,11 +69,7 @@ Bytes rle_fill(std::uint32_t w, std::uint32_t h, std::uint8_t value, bool psb) {
         std::size_t n = rows.b.size() - start;
         psb ? table.u32(std::uint32_t(n)) : table.u16(unsigned(n));
     }
-    Bytes out(2 + table.b.size() + rows.b.size());
-    out[1] = 1;  // PackBits
-    std::copy(table.b.begin(), table.b.end(), out.begin() + 2);
-    std::copy(rows.b.begin(), rows.b.end(), out.begin() + 2 + std::ptrdiff_t(table.b.size()));
-    return out;
+    return packed(table, rows);
 }
 
 // A raw plane of noise, as a photo's fine detail is to a compressor.

@@ -80,17 +80,19 @@ std::uint8_t* bytes_of(SampleBuffer& b) {
 }
 
 // The stored colour samples of `p`'s rows into their place in the square, each pixel followed by
-// the opaque alpha `one` (bps bytes). Written for the common widths so that the compiler can
-// unroll the pixel: an opened photo's tiles are laid out here whenever they are read.
+// the opaque alpha `one` (`bps` bytes). Instantiated for the common widths (Bps and Colour not 0)
+// so that the compiler can unroll the pixel: an opened photo's tiles are laid out here whenever
+// they are read. With 0 the widths come from the arguments.
 template <std::size_t Bps, std::size_t Colour>
 void lay_opaque_rows(const std::uint8_t* in, std::uint8_t* out, const Tile::Part& p,
-                     const std::uint8_t* one) {
+                     const std::uint8_t* one, std::size_t bps = Bps, std::size_t colour = Colour) {
+    const std::size_t b = Bps ? Bps : bps, c = Colour ? Colour : colour;
     for (std::uint32_t r = 0; r < p.height; ++r) {
-        const std::uint8_t* s = in + std::size_t(r) * p.width * Colour * Bps;
-        std::uint8_t* d = out + ((std::size_t(p.y) + r) * p.side + p.x) * (Colour + 1) * Bps;
-        for (std::uint32_t x = 0; x < p.width; ++x, s += Colour * Bps, d += (Colour + 1) * Bps) {
-            std::memcpy(d, s, Colour * Bps);
-            std::memcpy(d + Colour * Bps, one, Bps);
+        const std::uint8_t* s = in + std::size_t(r) * p.width * c * b;
+        std::uint8_t* d = out + ((std::size_t(p.y) + r) * p.side + p.x) * (c + 1) * b;
+        for (std::uint32_t x = 0; x < p.width; ++x, s += c * b, d += (c + 1) * b) {
+            std::memcpy(d, s, c * b);
+            std::memcpy(d + c * b, one, b);
         }
     }
 }
@@ -103,14 +105,7 @@ void lay_opaque_part(const std::uint8_t* in, std::uint8_t* out, const Tile::Part
     if (bps == 4 && colour == 3) return lay_opaque_rows<4, 3>(in, out, p, one);
     if (bps == 1 && colour == 1) return lay_opaque_rows<1, 1>(in, out, p, one);
     if (bps == 2 && colour == 1) return lay_opaque_rows<2, 1>(in, out, p, one);
-    for (std::uint32_t r = 0; r < p.height; ++r) {
-        const std::uint8_t* s = in + std::size_t(r) * p.width * colour * bps;
-        std::uint8_t* d = out + ((std::size_t(p.y) + r) * p.side + p.x) * (colour + 1) * bps;
-        for (std::uint32_t x = 0; x < p.width; ++x, s += colour * bps, d += (colour + 1) * bps) {
-            std::memcpy(d, s, colour * bps);
-            std::memcpy(d + colour * bps, one, bps);
-        }
-    }
+    lay_opaque_rows<0, 0>(in, out, p, one, bps, colour);
 }
 
 }  // namespace

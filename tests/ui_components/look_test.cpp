@@ -171,19 +171,24 @@ TEST(FloatingCards, APopoverFollowsACompositorThatStartsOrStopsBetweenShows) {
     set_window_compositing_for_tests(std::nullopt);
 }
 
+// Shows `window` with one button and asks for the button's tip ("Brush"); the tip on show.
+QWidget* ask_for_tip(QWidget& window) {
+    window.setGeometry(40, 40, 600, 400);
+    auto* target = new QPushButton(QStringLiteral("Tip"), &window);
+    target->setGeometry(20, 20, 80, 30);
+    window.show();
+    set_tip(target, [] { return ui::Tip{"Brush", std::nullopt, std::nullopt, std::nullopt}; });
+    QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &ask);
+    return shown_tip();
+}
+
 TEST(FloatingCards, TooltipsAndMenusFollowTheCompositorToo) {
     themed();
     for (bool compositing : {false, true}) {
         set_window_compositing_for_tests(compositing);
         QWidget window;
-        window.setGeometry(40, 40, 600, 400);
-        auto* target = new QPushButton(QStringLiteral("Tip"), &window);
-        target->setGeometry(20, 20, 80, 30);
-        window.show();
-        set_tip(target, [] { return ui::Tip{"Brush", std::nullopt, std::nullopt, std::nullopt}; });
-        QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(target, &ask);
-        QWidget* tip = shown_tip();
+        QWidget* tip = ask_for_tip(window);
         ASSERT_TRUE(tip);
         QApplication::processEvents();
         EXPECT_EQ(tip->testAttribute(Qt::WA_TranslucentBackground), compositing);
@@ -215,14 +220,7 @@ TEST(FloatingCards, AComposedTooltipIsACardWithAShadowAndStaysWhereItWas) {
     for (bool compositing : {false, true}) {
         set_window_compositing_for_tests(compositing);
         QWidget window;
-        window.setGeometry(40, 40, 600, 400);
-        auto* target = new QPushButton(QStringLiteral("Tip"), &window);
-        target->setGeometry(20, 20, 80, 30);
-        window.show();
-        set_tip(target, [] { return ui::Tip{"Brush", std::nullopt, std::nullopt, std::nullopt}; });
-        QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(target, &ask);
-        auto* tip = dynamic_cast<TipView*>(shown_tip());
+        auto* tip = dynamic_cast<TipView*>(ask_for_tip(window));
         ASSERT_TRUE(tip);
         QApplication::processEvents();
         const QRect card = tip->card_rect();
