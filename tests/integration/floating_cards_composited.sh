@@ -98,19 +98,25 @@ menu() {
 
 # translucent_card SHOT: the popover in SHOT floats with its shadow on a blending desktop.
 translucent_card() {
-  local shot=$artifacts/floating-cm-$1.png n d c0 c1
+  local shot=$artifacts/floating-cm-$1.png n
   n=$(black_in "$shot" 80 0 1200 1000)
   echo "  black pixels around the card: $n"
   [ "$n" -eq 0 ] || fail "the popover stands in a black frame ($n black pixels)"
-  d=$(shadow_below "$shot")
-  echo "  darkening below the card: $d"
-  [ "$d" -ge 6 ] || fail "no shadow below the popover (darkened by $d)"
-  # The corner pixel lies outside the rounded card: the screen before shows through, barely
-  # shaded, never the card's fill or a black square corner.
+  shadow_and_round_corner "$shot" popover
+}
+
+# shadow_and_round_corner SHOT WHAT: the card at $cx,$cy in SHOT casts a shadow below it, and its
+# corner pixel lies outside the rounded card: the screen before ($base) shows through, barely
+# shaded, never the card's fill or a black square corner.
+shadow_and_round_corner() {
+  local d c0 c1
+  d=$(shadow_below "$1")
+  echo "  darkening below the $2: $d"
+  [ "$d" -ge 6 ] || fail "no shadow below the $2 (darkened by $d)"
   c0=$(level_at "$base" "$cx" "$cy")
-  c1=$(level_at "$shot" "$cx" "$cy")
-  echo "  top-left corner: $c1 (before $c0)"
-  [ $((c0 - c1)) -le 30 ] && [ $((c1 - c0)) -le 30 ] || fail "the card's corner is square ($c1, was $c0)"
+  c1=$(level_at "$1" "$cx" "$cy")
+  echo "  the $2's top-left corner: $c1 (before $c0)"
+  [ $((c0 - c1)) -le 30 ] && [ $((c1 - c0)) -le 30 ] || fail "the $2's corner is square ($c1, was $c0)"
 }
 
 echo "- a compositing manager started before the program ($theme)"
@@ -132,13 +138,7 @@ echo "- the tooltip's shadow"
 line=$(grep -F "] tooltip " "$log" | tail -1)
 [ -n "$line" ] || fail "the program did not say where the tooltip stood"
 read -r cx cy cw ch < <(awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}' <<<"$line")
-d=$(shadow_below "$artifacts/floating-cm-tooltip-$theme.png")
-echo "  darkening below the tooltip: $d"
-[ "$d" -ge 6 ] || fail "no shadow below the tooltip (darkened by $d)"
-c0=$(level_at "$base" "$cx" "$cy")
-c1=$(level_at "$artifacts/floating-cm-tooltip-$theme.png" "$cx" "$cy")
-echo "  the tooltip's top-left corner: $c1 (before $c0)"
-[ $((c0 - c1)) -le 30 ] && [ $((c1 - c0)) -le 30 ] || fail "the tooltip's corner is square ($c1, was $c0)"
+shadow_and_round_corner "$artifacts/floating-cm-tooltip-$theme.png" tooltip
 
 echo "- a compositing manager started after the program ($theme)"
 stop_all
