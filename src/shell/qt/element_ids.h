@@ -9,4 +9,7 @@ namespace shell::qt::ids {
 inline constexpr const char* opening_indicator[] = {"opening-indicator", "opening-spinner",
                                                     "opening-name"};
 
+// MainWindow: the window, the editor's root and body, the update message.
+inline constexpr const char* main_window[] = {"main-window", "editor-root", "editor-body",
+                                              "update-message"};
 }  // namespace shell::qt::ids

@@ -9,10 +9,12 @@ namespace ui::chrome::ids {
 inline constexpr const char* title_bar[] = {"title-bar", "title-bar-drag", "title-bar-leading",
                                             "title-bar-trailing"};
 // CaptionButtons.
-inline constexpr const char* caption_buttons[] = {"minimize", "maximize", "close"};
+inline constexpr const char* caption_buttons[] = {"minimize", "maximize", "close",
+                                                  "caption-buttons"};
 // MenuStrip: one button, or one per menu in the full form.
-inline constexpr const char* menu_strip[] = {"app-menu", "app-menu<n>"};
+inline constexpr const char* menu_strip[] = {"app-menu", "app-menu<n>", "menu-strip",
+                                             "app-menu-popup"};
 // DocTitle.
-inline constexpr const char* doc_title[] = {"doc-title", "doc-status"};
+inline constexpr const char* doc_title[] = {"doc-title", "doc-status", "doc-title-row"};
 
 }  // namespace ui::chrome::ids

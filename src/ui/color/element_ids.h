@@ -6,9 +6,10 @@
 namespace ui::color::ids {
 
 // ColorPicker.
-inline constexpr const char* color_picker[] = {"color-field",      "color-hue",    "color-hex",
-                                               "color-h",          "color-s",      "color-b",
-                                               "color-recent-<k>", "color-cancel", "color-apply"};
+inline constexpr const char* color_picker[] = {"color-field",      "color-hue",     "color-hex",
+                                               "color-h",          "color-s",       "color-b",
+                                               "color-recent-<k>", "color-cancel",  "color-apply",
+                                               "color-picker",     "color-preview", "color-rgb"};
 // CustomColor: the trigger carries the control's id, the card.
 inline constexpr const char* custom_color[] = {"<id>-popover"};
 

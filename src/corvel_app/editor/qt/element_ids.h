@@ -6,9 +6,11 @@
 namespace corvel_app::editor::qt::ids {
 
 // The canvas area.
-inline constexpr const char* canvas_area[] = {"canvas"};
+inline constexpr const char* canvas_area[] = {"canvas", "navigator"};
 // The questions and the file dialogs.
 inline constexpr const char* prompts_and_dialogs[] = {"editor-prompt", "open-dialog", "save-dialog",
-                                                      "folder-dialog"};
+                                                      "folder-dialog", "prompt-answer-<n>"};
 
+// EditorView: the editor, and the start screen it shows in place of a picture.
+inline constexpr const char* editor_view[] = {"editor", "start-screen"};
 }  // namespace corvel_app::editor::qt::ids

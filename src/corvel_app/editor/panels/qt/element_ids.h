@@ -6,33 +6,38 @@
 namespace corvel_app::editor::panels::qt::ids {
 
 // Inspector: the root, the tab buttons, the pages, the edge.
-inline constexpr const char* inspector[] = {"inspector-view", "inspector-tabs-<i>",
-                                            "inspector-page-<key>", "inspector-body", "panel-edge"};
+inline constexpr const char* inspector[] = {"inspector-view",       "inspector-tabs-<i>",
+                                            "inspector-page-<key>", "inspector-body",
+                                            "panel-edge",           "inspector-tabs"};
 // AdjustPage: the automatic buttons, the sections of adjustments.
-inline constexpr const char* adjust_page[] = {"auto-improve", "auto-tone", "auto-contrast",
-                                              "auto-color", "adj-<name>"};
+inline constexpr const char* adjust_page[] = {"auto-improve",   "auto-tone",  "auto-contrast",
+                                              "auto-color",     "adj-<name>", "auto-corrections",
+                                              "histogram-block"};
 // HistogramView.
 inline constexpr const char* histogram_view[] = {"histogram", "histogram-box", "histogram-average",
                                                  "histogram-pixels"};
 // ChannelsPathsView.
 inline constexpr const char* channels_paths[] = {
-    "channels-all",   "channels-c<n>", "channels-a<n>", "channel-load", "channel-save",
-    "channel-delete", "path-new",      "path-save",     "path-delete",  "paths-work",
-    "paths-p<n>",     "paths-select",  "paths-fill",    "paths-stroke", "paths-from-selection",
-    "no-paths"};
+    "channels-all",   "channels-c<n>", "channels-a<n>", "channel-load",     "channel-save",
+    "channel-delete", "path-new",      "path-save",     "path-delete",      "paths-work",
+    "paths-p<n>",     "paths-select",  "paths-fill",    "paths-stroke",     "paths-from-selection",
+    "no-paths",       "channels-view", "channels",      "channels-toolbar", "paths-view",
+    "paths-toolbar",  "paths",         "paths-actions"};
 // HistoryPage: the steps, the Actions section.
 inline constexpr const char* history_page[] = {
     "history-<i>",     "history-brush-<i>", "history-delete-<i>",
     "actions",         "action-record",     "action-stop",
     "action-name-<i>", "action-rename",     "action-step-delete-<i>-<j>",
     "action-play-<i>", "action-batch-<i>",  "action-delete-<i>",
-    "batch-format"};
+    "batch-format",    "history-list",      "actions-intro",
+    "action-<n>",      "batch-format-row"};
 // LayersPanel: the blend and opacity row, the buttons, the list and its rows, the Picture section.
 inline constexpr const char* layers_panel[] = {
-    "layers-view",  "blend-trigger", "blend-menu",  "blend-<n>",      "layer-opacity",
-    "layer-fill",   "clip",          "lock-pixels", "lock-position",  "new-layer",
-    "new-group",    "add-mask",      "add-special", "add-layer-menu", "duplicate-layer",
-    "delete-layer", "layers",        "layers-<id>", "document"};
+    "layers-view",  "blend-trigger",  "blend-menu",    "blend-<n>",      "layer-opacity",
+    "layer-fill",   "clip",           "lock-pixels",   "lock-position",  "new-layer",
+    "new-group",    "add-mask",       "add-special",   "add-layer-menu", "duplicate-layer",
+    "delete-layer", "layers",         "layers-<id>",   "document",       "layers-scroll",
+    "picture-size", "layer-controls", "mix-mode-label"};
 // CurveEditor under the layers list.
 inline constexpr const char* curve_editor[] = {"layer-curve"};
 // TextPanel.
