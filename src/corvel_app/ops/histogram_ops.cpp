@@ -109,6 +109,33 @@ struct RedGreenTable {
     }
 };
 
+#if defined(__SSE2__)
+// The luminosity bins of four 8-bit colour-with-alpha pixels, one byte each in the order of the
+// pixels, each step the same single-precision operation the scalar blend makes, so every bin
+// comes out the same.
+struct LumaBins4 {
+    const __m128i low = _mm_set1_epi32(0xff);
+    const __m128 to_unit = _mm_set1_ps(1.0f / 255.0f);
+    const __m128 wr = _mm_set1_ps(0.3f), wg = _mm_set1_ps(0.59f), wb = _mm_set1_ps(0.11f);
+    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+
+    __m128 channel(__m128i px, int shift) const {
+        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, shift), low)), to_unit);
+    }
+    std::uint32_t operator()(const std::uint8_t* s) const {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128 v =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(wr, channel(px, 0)), _mm_mul_ps(wg, channel(px, 8))),
+                       _mm_mul_ps(wb, channel(px, 16)));
+        __m128i bins = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(v, one), scale), half));
+        bins = _mm_packs_epi32(bins, bins);
+        bins = _mm_packus_epi16(bins, bins);
+        return std::uint32_t(_mm_cvtsi128_si32(bins));
+    }
+};
+#endif
+
 template <unsigned SPP, class S>
 void weighted_bins(const S* s, std::size_t n, std::uint8_t* out) {
     const auto finish = [](float v) {
@@ -118,27 +145,10 @@ void weighted_bins(const S* s, std::size_t n, std::uint8_t* out) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     if constexpr (sizeof(S) == 1 && SPP == 4) {
-        // Four pixels at a time, each step the same single-precision operation the scalar
-        // blend makes, so every bin comes out the same.
-        const __m128i low = _mm_set1_epi32(0xff);
-        const __m128 to_unit = _mm_set1_ps(1.0f / 255.0f);
-        const __m128 wr = _mm_set1_ps(0.3f), wg = _mm_set1_ps(0.59f), wb = _mm_set1_ps(0.11f);
-        const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
-        const __m128 half = _mm_set1_ps(0.5f);
-        const auto channel = [&](__m128i px, int shift) {
-            return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, shift), low)),
-                              to_unit);
-        };
+        // Four pixels at a time.
+        const LumaBins4 luma;
         for (; i + 4 <= n; i += 4) {
-            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * SPP));
-            const __m128 v = _mm_add_ps(
-                _mm_add_ps(_mm_mul_ps(wr, channel(px, 0)), _mm_mul_ps(wg, channel(px, 8))),
-                _mm_mul_ps(wb, channel(px, 16)));
-            __m128i bins =
-                _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(v, one), scale), half));
-            bins = _mm_packs_epi32(bins, bins);
-            bins = _mm_packus_epi16(bins, bins);
-            const std::int32_t four = _mm_cvtsi128_si32(bins);
+            const std::uint32_t four = luma(s + i * SPP);
             std::memcpy(out + i, &four, 4);
         }
     }
@@ -198,14 +208,7 @@ void count_integer_rows(const S* s, const Layout& l, LaneCounts& lanes) {
 // pixel's samples taken from one 32-bit word.
 void count_rgba8(const std::uint8_t* s, LaneCounts& lanes) {
     auto& b = lanes.bins;
-    const __m128i low = _mm_set1_epi32(0xff);
-    const __m128 to_unit = _mm_set1_ps(1.0f / 255.0f);
-    const __m128 wr = _mm_set1_ps(0.3f), wg = _mm_set1_ps(0.59f), wb = _mm_set1_ps(0.11f);
-    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const auto channel = [&](__m128i px, int shift) {
-        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, shift), low)), to_unit);
-    };
+    const LumaBins4 luma;
     const auto count = [&]<std::size_t lane>(std::uint32_t v, std::uint32_t luma) {
         if ((v >> 24) == 0) return;
         ++b[0][lane][v & 255];
@@ -214,14 +217,7 @@ void count_rgba8(const std::uint8_t* s, LaneCounts& lanes) {
         ++b[4][lane][luma];
     };
     for (std::size_t i = 0; i < raster::tile_pixels; i += 4, s += 16) {
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128 v =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(wr, channel(px, 0)), _mm_mul_ps(wg, channel(px, 8))),
-                       _mm_mul_ps(wb, channel(px, 16)));
-        __m128i bins = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(v, one), scale), half));
-        bins = _mm_packs_epi32(bins, bins);
-        bins = _mm_packus_epi16(bins, bins);
-        const auto l = std::uint32_t(_mm_cvtsi128_si32(bins));
+        const std::uint32_t l = luma(s);
         std::uint32_t w[4];
         std::memcpy(w, s, sizeof w);
         count.template operator()<0>(w[0], l & 255);
