@@ -12,9 +12,12 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "support/widgets_test_app.h"
 #include "ui/components/portal_chooser.h"
@@ -178,6 +181,15 @@ TEST(DesktopChooser, SavingAndChoosingAFolderAskTheirOwnQuestions) {
     ChooserRequest folder;
     folder.kind = ChooserKind::folder;
     folder.title = folder.accept_label = QStringLiteral("Choose the folder with the pictures");
+    // A portal that ignores `directory` lets a file be picked: its folder is the answer.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picked = dir.filePath(QStringLiteral("Strand 1.jpg"));
+    {
+        QFile f(picked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString picked_uri = QUrl::fromLocalFile(picked).toString(QUrl::FullyEncoded);
     struct Case {
         const char* what;
         ChooserRequest request;
@@ -195,6 +207,8 @@ TEST(DesktopChooser, SavingAndChoosingAFolderAskTheirOwnQuestions) {
         {"save cancelled", save, "SaveFile", 1, {}, {}},
         {"folder chosen", folder, "OpenFile", 0, {"file:///home/ana/Bilder"}, {"/home/ana/Bilder"}},
         {"folder cancelled", folder, "OpenFile", 1, {}, {}},
+        {"a file for a folder", folder, "OpenFile", 0, {picked_uri}, {dir.path()}},
+        {"an existing file to save over", save, "SaveFile", 0, {picked_uri}, {picked}},
     };
     for (const Case& c : cases) {
         FakeChooser portal;

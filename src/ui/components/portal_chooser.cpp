@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -156,6 +157,15 @@ std::optional<QStringList> chooser_answer(uint code, const QVariantMap& results)
     return paths;
 }
 
+QStringList folders_of(const QStringList& paths) {
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        folders << (info.exists() && !info.isDir() ? info.absolutePath() : path);
+    }
+    return folders;
+}
+
 void set_portal_bus_for_tests(std::optional<QDBusConnection> bus) {
     test_bus() = std::move(bus);
 }
@@ -177,6 +187,7 @@ void PortalRequest::watch(const QString& path) {
 void PortalRequest::start(const QString& parent_window, const ChooserRequest& request) {
     // The reply names the request's object; the portal may answer on it before the reply
     // arrives, so the expected path is watched from the start.
+    kind_ = request.kind;
     const QString token = QStringLiteral("lumara%1").arg(QRandomGenerator::global()->generate());
     QString sender = bus_.baseService();
     sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
@@ -197,8 +208,9 @@ void PortalRequest::start(const QString& parent_window, const ChooserRequest& re
 
 void PortalRequest::response(uint code, const QVariantMap& results) {
     if (done_) return;
-    const std::optional<QStringList> paths = chooser_answer(code, results);
+    std::optional<QStringList> paths = chooser_answer(code, results);
     if (!paths) return fail();
+    if (kind_ == ChooserKind::folder) paths = folders_of(*paths);
     done_ = true;
     auto chosen = std::move(chosen_);
     deleteLater();

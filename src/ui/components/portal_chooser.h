@@ -37,6 +37,11 @@ QVariantMap chooser_options(const ChooserRequest& request, const QString& token)
 // some other way, or the reply is malformed), so the program's own dialog asks instead.
 std::optional<QStringList> chooser_answer(uint code, const QVariantMap& results);
 
+// A folder question's answer as folders: a portal too old to know `directory` lets the user pick
+// a file instead, and the folder that holds it is the one meant. Paths that name no file (or a
+// folder) stay as they are.
+QStringList folders_of(const QStringList& paths);
+
 // Asks the portal the question `request` describes over `window`. `chosen` runs once with the
 // local paths picked (empty when the user cancelled); `fallback` runs instead when no portal
 // answers, at once on a platform without a desktop (offscreen) or without a session bus.
@@ -68,6 +73,7 @@ class PortalRequest : public QObject {
     QString watched_;
     std::function<void(QStringList)> chosen_;
     std::function<void()> fallback_;
+    ChooserKind kind_ = ChooserKind::open_files;
     bool done_ = false;
 };
 
