@@ -3,10 +3,11 @@
 // all: each control commits exactly one step (or one merged repeat) with its label, key and
 // changed area, a refusal commits nothing and says why in one sticky toast, and without a tab
 // nothing at all happens. The inspector's tab and Learn panel need only the panels' view state
-// and the change signal.
+// and the change signal, the group fold only its tab and the signal.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/editor/adjustments.h"
@@ -259,6 +260,30 @@ TEST(InspectorViewHandlers, NeedOnlyThePanelsViewAndTheSignal) {
     EXPECT_FALSE(view.learn_panel_open);
     ASSERT_EQ(heard.size(), std::size(tabs) + 2);
     for (const Change& c : heard) EXPECT_EQ(c, Change::everything());
+}
+
+TEST(GroupFold, NeedsOnlyTheTabAndTheSignalAndMakesNoStep) {
+    FakeDocumentEditing fake;
+    open_picture(fake);
+    Editor::Tab tab(fake.tab->document().shallow_clone(), "Opened");
+    ChangeSignal changes;
+    int heard = 0;
+    const ChangeSignal::Token token = changes.subscribe([&](const Change& c) {
+        EXPECT_EQ(c, Change::everything());
+        ++heard;
+    });
+    const struct {
+        std::uint32_t id;
+        std::set<std::uint32_t> folded;
+    } steps[] = {{3, {3}}, {7, {3, 7}}, {3, {7}}, {7, {}}};
+    for (const auto& s : steps) {
+        handlers::toggle_group_fold(&tab, changes, s.id);
+        EXPECT_EQ(tab.folded_groups, s.folded) << s.id;
+    }
+    EXPECT_EQ(tab.steps.size(), 1u);
+    // Without a tab the views still hear of it, and nothing else happens.
+    handlers::toggle_group_fold(nullptr, changes, 3);
+    EXPECT_EQ(heard, 5);
 }
 
 }  // namespace

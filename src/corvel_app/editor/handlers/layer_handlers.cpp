@@ -105,11 +105,9 @@ bool contains(const raster::Layer& group, std::uint32_t id) {
 
 }  // namespace
 
-void toggle_group_fold(Editor& editor, std::uint32_t id) {
-    if (Editor::Tab* tab = editor.current_tab()) {
-        if (!tab->folded_groups.erase(id)) tab->folded_groups.insert(id);
-    }
-    editor.refresh_window();
+void toggle_group_fold(Editor::Tab* tab, ChangeSignal& changes, std::uint32_t id) {
+    if (tab && !tab->folded_groups.erase(id)) tab->folded_groups.insert(id);
+    changes.announce(Change::everything());
 }
 
 void toggle_layer_visible(DocumentEditing& editor, std::uint32_t id) {
