@@ -3,7 +3,8 @@
 // all: each control commits exactly one step (or one merged repeat) with its label, key and
 // changed area, a refusal commits nothing and says why in one sticky toast, and without a tab
 // nothing at all happens. The inspector's tab and Learn panel need only the panels' view state
-// and the change signal, the group fold only its tab and the signal.
+// and the change signal, the group fold and a Paths row's choice only the tab, the canvas tools'
+// state and the signal.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -258,7 +259,12 @@ TEST(InspectorViewHandlers, NeedOnlyThePanelsViewAndTheSignal) {
     EXPECT_TRUE(view.learn_panel_open);
     handlers::toggle_learn_panel(view, changes);
     EXPECT_FALSE(view.learn_panel_open);
-    ASSERT_EQ(heard.size(), std::size(tabs) + 2);
+    // The edge drag's release ends a drag under way; without one it says nothing.
+    view.panel_resize = panels::PanelResize{400, 320};
+    handlers::panel_resize_end(view, changes);
+    EXPECT_FALSE(view.panel_resize);
+    handlers::panel_resize_end(view, changes);
+    ASSERT_EQ(heard.size(), std::size(tabs) + 3);
     for (const Change& c : heard) EXPECT_EQ(c, Change::everything());
 }
 
@@ -284,6 +290,29 @@ TEST(GroupFold, NeedsOnlyTheTabAndTheSignalAndMakesNoStep) {
     // Without a tab the views still hear of it, and nothing else happens.
     handlers::toggle_group_fold(nullptr, changes, 3);
     EXPECT_EQ(heard, 5);
+}
+
+TEST(PathRowChoice, NeedsOnlyTheTabTheCanvasToolsAndTheSignal) {
+    FakeDocumentEditing fake;
+    open_picture(fake);
+    Editor::Tab tab(fake.tab->document().shallow_clone(), "Opened");
+    CanvasToolsState tools;
+    ChangeSignal changes;
+    int heard = 0;
+    const ChangeSignal::Token token = changes.subscribe([&](const Change&) { ++heard; });
+    const struct {
+        const char* row;
+        std::optional<std::size_t> chosen;
+    } rows[] = {{"p3", 3}, {"work", std::nullopt}, {"p+12", 12}, {"p", std::nullopt}};
+    for (const auto& row : rows) {
+        tools.selected_anchors.resize(2);
+        handlers::select_path_row(&tab, tools, changes, row.row);
+        EXPECT_EQ(tab.selected_path, row.chosen) << row.row;
+        EXPECT_TRUE(tools.selected_anchors.empty()) << row.row;
+    }
+    handlers::select_path_row(nullptr, tools, changes, "p1");
+    EXPECT_EQ(heard, 5);
+    EXPECT_EQ(tab.steps.size(), 1u);
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ void panel_resize_move(Editor& editor, float x) {
     editor.refresh_window();
 }
 
-void panel_resize_end(Editor& editor) {
-    if (!editor.panels_view().panel_resize) return;
-    editor.panels_view().panel_resize.reset();
-    editor.refresh_window();
+void panel_resize_end(panels::PanelsView& view, ChangeSignal& changes) {
+    if (!view.panel_resize) return;
+    view.panel_resize.reset();
+    changes.announce(Change::everything());
 }
 
 void toggle_learn_panel(panels::PanelsView& view, ChangeSignal& changes) {

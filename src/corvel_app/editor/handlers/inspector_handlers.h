@@ -14,7 +14,7 @@ void select_inspector_tab(panels::PanelsView& view, ChangeSignal& changes, unsig
 // preferences (moving left widens the panel), any release ends it.
 void panel_resize_start(Editor& editor, float x);
 void panel_resize_move(Editor& editor, float x);
-void panel_resize_end(Editor& editor);
+void panel_resize_end(panels::PanelsView& view, ChangeSignal& changes);
 void toggle_learn_panel(panels::PanelsView& view, ChangeSignal& changes);
 // The adjustment of menu entry `choice` (0 to 17) with its starting values as a new layer
 // above the active layer, one step named by the entry; recorded while recording.

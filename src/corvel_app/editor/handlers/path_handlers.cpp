@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/utf8.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/selection_tools.h"
@@ -37,14 +38,14 @@ std::optional<std::uint64_t> saved_path_index_of_row(std::string_view id) {
     return v;
 }
 
-void select_path_row(Editor& editor, std::string_view row_id) {
-    Editor::Tab* tab = editor.current_tab();
+void select_path_row(Editor::Tab* tab, CanvasToolsState& tools, ChangeSignal& changes,
+                     std::string_view row_id) {
     if (tab) {
         const auto index = saved_path_index_of_row(row_id);
         tab->selected_path = index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt;
     }
-    editor.canvas_tools_part().selected_anchors.clear();
-    editor.refresh_window();
+    tools.selected_anchors.clear();
+    changes.announce(Change::everything());
 }
 
 namespace {
@@ -158,8 +159,8 @@ void save_work_path(Editor& editor) {
 }
 
 void draw_a_path(Editor& editor) {
-    editor.tool_state().set_tool(Tool::pen);
-    editor.canvas_tools_part().focus_canvas_pending = true;
+    // The tool road, so a crop frame or point-selection corners in progress go with their tool.
+    select_tool(editor, Tool::pen);
     editor.refresh_window();
 }
 

@@ -123,7 +123,7 @@ class PanelEdge : public QWidget {
             handlers::panel_resize_move(*e, float(ev->scenePosition().x()));
     }
     void mouseReleaseEvent(QMouseEvent*) override {
-        if (auto e = editor_.lock()) handlers::panel_resize_end(*e);
+        if (auto e = editor_.lock()) handlers::panel_resize_end(e->panels_view(), e->changes());
         update();
     }
 
