@@ -95,9 +95,9 @@ TEST(PathRows, NewSaveRenameSelect) {
     rename_path(*r.editor, "p9", "x");
     EXPECT_EQ(r.steps(), steps);
 
-    select_path_row(*r.editor, "work");
+    select_path_row(&tab, r.editor->canvas_tools_part(), r.editor->changes(), "work");
     EXPECT_FALSE(tab.selected_path);
-    select_path_row(*r.editor, "p1");
+    select_path_row(&tab, r.editor->canvas_tools_part(), r.editor->changes(), "p1");
     EXPECT_EQ(tab.selected_path, 1u);
 }
 
@@ -289,6 +289,23 @@ TEST(PathFromSelection, PathsSurviveAPsdSaveAndReopen) {
     EXPECT_EQ(after.paths[0].name, "Ränder");
     for (const bool saved : {false, true})
         EXPECT_EQ(document_path_by_index(*back, saved, 0), document_path_by_index(doc, saved, 0));
+}
+
+// "Draw a path" takes the tool road: what the tool left behind goes with it, as with any other
+// tool choice, and the canvas takes the keys.
+TEST(PathControls, DrawAPathLeavesNoCropFrameOrCornersBehind) {
+    Rig r;
+    r.picture();
+    select_tool(*r.editor, Tool::crop);
+    ASSERT_TRUE(r.editor->canvas_tools_part().crop_box);
+    r.editor->canvas_tools_part().polygon_points = {{1, 1}, {5, 1}};
+    r.editor->canvas_tools_part().focus_canvas_pending = false;
+    draw_a_path(*r.editor);
+    EXPECT_EQ(r.editor->tool_state().tool(), Tool::pen);
+    EXPECT_FALSE(r.editor->canvas_tools_part().crop_box);
+    EXPECT_TRUE(r.editor->canvas_tools_part().polygon_points.empty());
+    EXPECT_TRUE(r.editor->canvas_tools_part().focus_canvas_pending);
+    EXPECT_EQ(r.steps(), 1u);
 }
 
 TEST(PathControls, SelectionAndShapeFromTheCurrentPath) {

@@ -131,13 +131,13 @@ TEST(InspectorView, TabsChooseThePageAndAnIndexPastThemTheLast) {
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-history"));
     QTest::mouseClick(r.find(QStringLiteral("inspector-tabs-0")), Qt::LeftButton);
     EXPECT_EQ(body->currentWidget()->objectName(), QStringLiteral("inspector-page-adjust"));
-    handlers::select_inspector_tab(*r.editor, 5);
+    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 5);
     EXPECT_EQ(r.editor->panels_view().side_panel_tab, 2);
 }
 
 TEST(InspectorView, SimpleModeShowsEightButtonsAdvancedEighteenAndTheAutoRow) {
     Rig r;
-    handlers::select_inspector_tab(*r.editor, 0);
+    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 0);
     ASSERT_NE(r.find(QStringLiteral("auto-improve")), nullptr);
     EXPECT_TRUE(r.find(QStringLiteral("auto-improve"))->isVisible());
     EXPECT_FALSE(r.find(QStringLiteral("auto-tone"))->isVisible());
@@ -154,7 +154,7 @@ TEST(InspectorView, SimpleModeShowsEightButtonsAdvancedEighteenAndTheAutoRow) {
 
 TEST(InspectorView, AnAdjustmentButtonNobodyTakesAddsItsLayer) {
     Rig r;
-    handlers::select_inspector_tab(*r.editor, 0);
+    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* levels = r.find<QAbstractButton>(QStringLiteral("adj-levels"));
     ASSERT_NE(levels, nullptr);
@@ -200,7 +200,7 @@ TEST(InspectorHistory, RowsGoBackAndOnlyTheCurrentRowPastStepZeroHasATrashButton
     for (int i = 0; i < 4; ++i)
         r.editor->commit_document("Step " + std::to_string(i), tab.document().shallow_clone(),
                                   {tab.active_layer, tab.selection}, std::nullopt);
-    handlers::select_inspector_tab(*r.editor, 2);
+    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
     ASSERT_NE(r.find(QStringLiteral("history-4")), nullptr);
     EXPECT_NE(r.find(QStringLiteral("history-delete-4")), nullptr);
     EXPECT_NE(r.find(QStringLiteral("history-brush-4")), nullptr);
@@ -219,7 +219,7 @@ TEST(InspectorHistory, RowsGoBackAndOnlyTheCurrentRowPastStepZeroHasATrashButton
 
 TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     Rig r;
-    handlers::select_inspector_tab(*r.editor, 2);
+    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
     QTest::mouseClick(r.find(QStringLiteral("action-record")), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_TRUE(r.editor->recording.has_value());
@@ -247,7 +247,7 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
 
 TEST(InspectorHistory, TheActionsFoldIsAPreference) {
     Rig r;
-    handlers::select_inspector_tab(*r.editor, 2);
+    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
     auto* actions = r.find<ui::components::Section>(QStringLiteral("actions"));
     ASSERT_NE(actions, nullptr);
     EXPECT_TRUE(actions->is_open());
@@ -278,7 +278,7 @@ TEST(InspectorHistory, TheActionsFoldIsAPreference) {
 
 TEST(InspectorHistory, BatchFormatOffersFiveOrSixSegments) {
     Rig r;
-    handlers::select_inspector_tab(*r.editor, 2);
+    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
     auto* formats = r.find<ui::components::SegmentedControl>(QStringLiteral("batch-format"));
     ASSERT_NE(formats, nullptr);
     EXPECT_EQ(formats->count(), picture_io::heic_encoding_available() ? 6u : 5u);
@@ -320,7 +320,7 @@ TEST(InspectorHistogram, TheAdjustTabShowsTheEmptyBoxUntilItsJobEnds) {
         static_cast<HistogramView*>(inspector.findChild<QWidget*>(QStringLiteral("histogram")));
     ASSERT_NE(histogram, nullptr);
     EXPECT_FALSE(histogram->state().running);  // the Layers tab shows: nothing is computed
-    handlers::select_inspector_tab(*editor, 0);
+    handlers::select_inspector_tab(editor->panels_view(), editor->changes(), 0);
     EXPECT_TRUE(histogram->state().running);
     auto* pixels = inspector.findChild<QLabel*>(QStringLiteral("histogram-pixels"));
     ASSERT_NE(pixels, nullptr);
@@ -438,7 +438,7 @@ TEST(InspectorPaths, TheButtonsKeepRenameAndDeleteAPath) {
     Rig r;
     Editor::Tab& tab = *r.editor->current_tab();
     const auto extra = [&tab] { return records::doc_extra(tab.document()); };
-    handlers::select_inspector_tab(*r.editor, 1);
+    handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 1);
     // The layers panel's switch brings the whole window along, the Paths view included.
     auto* views = r.find(QStringLiteral("layers-view"));
     ASSERT_NE(views, nullptr);

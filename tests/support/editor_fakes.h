@@ -1,7 +1,7 @@
 #pragma once
 // The editor's ports as the tests stand them in: a canvas with no screen (or one that counts its
 // refreshes and drops), toasts and prompts kept for the test to read and answer, a clock the test
-// sets.
+// sets, and the hub's document editing as a record of what a handler committed and announced.
 #include <any>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/ports.h"
 
@@ -70,6 +71,50 @@ struct FakeClock : corvel_app::editor::ClockPort {
     corvel_app::editor::Instant t{};
     corvel_app::editor::Instant now() const override { return t; }
     std::int64_t wall_seconds() const override { return 0; }
+};
+
+// The hub's document editing without a hub: one optional tab, whose history takes the commits as
+// the editor's would, and every commit, merged commit, announcement and toast kept in order for
+// the test to read. The clock stands at `t` until the test moves it.
+struct FakeDocumentEditing : corvel_app::editor::DocumentEditing {
+    struct Commit {
+        std::string label;
+        std::optional<std::uint64_t> key;  // set for a merged commit
+        std::optional<corvel_app::editor::IntRect> changed;
+        corvel_app::editor::LayerAndSelection after;
+    };
+    std::optional<corvel_app::editor::DocumentTab> tab;
+    std::vector<Commit> commits;
+    std::vector<corvel_app::editor::Change> announced;
+    std::vector<corvel_app::editor::ToastRequest> notices;
+    corvel_app::editor::Instant t{};
+
+    corvel_app::editor::DocumentTab* current_tab() override { return tab ? &*tab : nullptr; }
+    void commit_document(std::string label, raster::Document document,
+                         corvel_app::editor::LayerAndSelection after,
+                         std::optional<corvel_app::editor::IntRect> changed) override {
+        if (!tab) return;
+        commits.push_back({label, std::nullopt, changed, after});
+        corvel_app::editor::LayerAndSelection before{tab->active_layer, tab->selection};
+        tab->active_layer = after.active_layer;
+        tab->selection = after.selection;
+        tab->coalesce_time.reset();
+        tab->push_step(std::move(label), std::move(document), std::move(before), std::move(after));
+        tab->note_change(changed, t);
+    }
+    void commit_coalesced(std::uint64_t key, std::string label,
+                          raster::Document document) override {
+        if (!tab) return;
+        commits.push_back({label, key, std::nullopt, {tab->active_layer, tab->selection}});
+        tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, t);
+    }
+    void announce(const corvel_app::editor::Change& change) override {
+        announced.push_back(change);
+    }
+    void notice(corvel_app::editor::ToastRequest toast) override {
+        notices.push_back(std::move(toast));
+    }
+    corvel_app::editor::Instant now() const override { return t; }
 };
 
 }  // namespace test_support

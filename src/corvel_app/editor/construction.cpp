@@ -127,6 +127,15 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     changes_.announce(kinds, changed);
 }
 
+void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Document document) {
+    Tab* tab = current_tab();
+    if (!tab) return;
+    tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
+    preview_document.reset();
+    refresh_canvas(std::nullopt);
+    refresh_window();
+}
+
 std::string craft_word() {
     return std::string(l10n::start_tasks().photo_editing);
 }

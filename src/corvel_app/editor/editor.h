@@ -18,6 +18,7 @@
 #include "corvel_app/actions/store.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/change_signal.h"
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor_parts.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/gesture.h"
@@ -47,7 +48,7 @@ namespace tasks {
 struct LayerOpQueue;
 }
 
-class Editor : public std::enable_shared_from_this<Editor> {
+class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditing {
   public:
     struct Tab : DocumentTab {
         Tab(raster::Document document, std::string label)
@@ -97,7 +98,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     std::optional<raster::Document> preview_document;
 
     Tab* tab_by_id(std::uint32_t id);
-    Tab* current_tab() { return active_tab ? &tabs[*active_tab] : nullptr; }
+    Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
 
     // A tab for a document whose history starts now (a new or duplicated picture); `name` none
     // gives "Untitled".
@@ -140,13 +141,16 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // without one; unset when the window has no pen hook, and painting then takes 1.0.
     std::function<std::optional<float>()> latest_pen_pressure{};
 
-    Instant now() const;
+    Instant now() const override;
     // The plain commit of an edit on the shown tab: `document` is a changed clone of its
     // current step; the tab takes `after` as its layer and selection, the step goes in with
     // `label`, the change is noted, the previews go and the canvas redraws `changed` (none:
     // everything). Nothing without a shown tab.
     void commit_document(std::string label, raster::Document document, LayerAndSelection after,
-                         std::optional<IntRect> changed);
+                         std::optional<IntRect> changed) override;
+    // The same merged with the repeats of `key` (editor/document_editing.h).
+    void commit_coalesced(std::uint64_t key, std::string label, raster::Document document) override;
+    void notice(ToastRequest toast) override { show_toast(*this, std::move(toast)); }
     const EditorServices& services() const { return services_; }
 
     // The canvas (editor/refresh.h): what it shows, the render generation and the caches built
@@ -159,7 +163,7 @@ class Editor : public std::enable_shared_from_this<Editor> {
     // subscribe (editor/change_signal.h). `services().redraw` and `refresh_window` announce a
     // change of everything.
     ChangeSignal& changes() { return changes_; }
-    void announce(const Change& change) { changes_.announce(change); }
+    void announce(const Change& change) override { changes_.announce(change); }
     void announce(ChangeKinds kinds, std::optional<IntRect> picture_rect = std::nullopt) {
         changes_.announce(kinds, picture_rect);
     }

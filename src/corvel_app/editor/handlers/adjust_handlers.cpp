@@ -22,9 +22,9 @@ using Outcome = ops::EditResult<tasks::StepOutcome>;
 // Slider and curve changes of one layer merge into one step.
 constexpr std::uint32_t adjustment_control = 40000;
 
-void refuse(Editor& editor, std::string_view text) {
-    show_toast(editor, ToastRequest{std::string(text), true, {}, {}});
-    editor.refresh_window();
+void refuse(DocumentEditing& editor, std::string_view text) {
+    editor.notice(ToastRequest{std::string(text), true, {}, {}});
+    editor.announce(Change::everything());
 }
 
 // The layer's adjustment when it is an adjustment layer; a stale id that now names a pixel
@@ -108,8 +108,9 @@ void set_adjustment_layer_setting(Editor& editor, std::uint32_t layer_id,
     commit_adjustment(editor, layer_id, *a);
 }
 
-void reset_adjustment_layer(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& value) {
-    Editor::Tab* tab = editor.current_tab();
+void reset_adjustment_layer(DocumentEditing& editor, std::uint32_t layer_id,
+                            const AnyAdjustment& value) {
+    DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     const auto* a = std::get_if<records::Adjustment>(&value);
     if (!a) return refuse(editor, l10n::edit().nothing_to_change);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
 #include "corvel_app/editor/tasks/step_jobs.h"
@@ -23,7 +24,8 @@ using panels::AnyAdjustment;
 void set_adjustment_layer_setting(Editor& editor, std::uint32_t layer_id,
                                   const AnyAdjustment& value);
 // The same as a step of its own, which the next slider change does not merge into.
-void reset_adjustment_layer(Editor& editor, std::uint32_t layer_id, const AnyAdjustment& value);
+void reset_adjustment_layer(DocumentEditing& editor, std::uint32_t layer_id,
+                            const AnyAdjustment& value);
 // Cleaned points replace the first curve of the Curves layer `layer_id`, merged like a
 // slider change; any other layer is refused ("Choose a layer first.").
 void set_layer_curve(Editor& editor, std::uint32_t layer_id,

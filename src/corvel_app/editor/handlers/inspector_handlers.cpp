@@ -9,10 +9,9 @@
 
 namespace corvel_app::editor::handlers {
 
-void select_inspector_tab(Editor& editor, unsigned index) {
-    panels::PanelsView& view = editor.panels_view();
+void select_inspector_tab(panels::PanelsView& view, ChangeSignal& changes, unsigned index) {
     view.side_panel_tab = panels::inspector_tab_for(index, view.inspector_tab_count);
-    editor.refresh_window();
+    changes.announce(Change::everything());
 }
 
 void panel_resize_start(Editor& editor, float x) {
@@ -32,15 +31,15 @@ void panel_resize_move(Editor& editor, float x) {
     editor.refresh_window();
 }
 
-void panel_resize_end(Editor& editor) {
-    if (!editor.panels_view().panel_resize) return;
-    editor.panels_view().panel_resize.reset();
-    editor.refresh_window();
+void panel_resize_end(panels::PanelsView& view, ChangeSignal& changes) {
+    if (!view.panel_resize) return;
+    view.panel_resize.reset();
+    changes.announce(Change::everything());
 }
 
-void toggle_learn_panel(Editor& editor) {
-    editor.panels_view().learn_panel_open = !editor.panels_view().learn_panel_open;
-    editor.refresh_window();
+void toggle_learn_panel(panels::PanelsView& view, ChangeSignal& changes) {
+    view.learn_panel_open = !view.learn_panel_open;
+    changes.announce(Change::everything());
 }
 
 void add_adjustment_layer(Editor& editor, std::uint8_t choice) {

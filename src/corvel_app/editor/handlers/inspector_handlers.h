@@ -7,14 +7,15 @@
 
 namespace corvel_app::editor::handlers {
 
-// Shows tab `index` of the inspector; an index past the last tab chooses the last one.
-void select_inspector_tab(Editor& editor, unsigned index);
+// Shows tab `index` of the inspector; an index past the last tab chooses the last one. The tab
+// and the Learn panel are the panels' view state alone, so they take only that and the signal.
+void select_inspector_tab(panels::PanelsView& view, ChangeSignal& changes, unsigned index);
 // The edge drag: the press notes the width, each move stores the new width in the
 // preferences (moving left widens the panel), any release ends it.
 void panel_resize_start(Editor& editor, float x);
 void panel_resize_move(Editor& editor, float x);
-void panel_resize_end(Editor& editor);
-void toggle_learn_panel(Editor& editor);
+void panel_resize_end(panels::PanelsView& view, ChangeSignal& changes);
+void toggle_learn_panel(panels::PanelsView& view, ChangeSignal& changes);
 // The adjustment of menu entry `choice` (0 to 17) with its starting values as a new layer
 // above the active layer, one step named by the entry; recorded while recording.
 void add_adjustment_layer(Editor& editor, std::uint8_t choice);

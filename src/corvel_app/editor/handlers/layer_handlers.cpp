@@ -27,16 +27,16 @@ enum Control : std::uint32_t {
 
 constexpr std::size_t layer_name_limit = 200;
 
-void refuse(Editor& e, std::string_view text) {
-    show_toast(e, ToastRequest{std::string(text), true, {}, {}});
-    e.refresh_window();
+void refuse(DocumentEditing& e, std::string_view text) {
+    e.notice(ToastRequest{std::string(text), true, {}, {}});
+    e.announce(Change::everything());
 }
 
 // Runs `change` on the found layer of a copy of the shown step and hands the copy to `commit`;
 // `change` may refuse with a text, and then nothing is committed.
 template <class Change, class Commit>
-void edit_found_layer(Editor& e, std::uint32_t id, Change change, Commit commit) {
-    Editor::Tab* tab = e.current_tab();
+void edit_found_layer(DocumentEditing& e, std::uint32_t id, Change change, Commit commit) {
+    DocumentTab* tab = e.current_tab();
     if (!tab) return;
     raster::Document doc = tab->document().shallow_clone();
     raster::Layer* layer = doc.layer_by_id_mut(id);
@@ -47,9 +47,9 @@ void edit_found_layer(Editor& e, std::uint32_t id, Change change, Commit commit)
 
 // The change committed as `label`.
 template <class Change>
-void edit_layer(Editor& e, std::uint32_t id, std::string_view label, Change change,
+void edit_layer(DocumentEditing& e, std::uint32_t id, std::string_view label, Change change,
                 std::optional<IntRect> changed = std::nullopt) {
-    edit_found_layer(e, id, change, [&](Editor::Tab& tab, raster::Document doc) {
+    edit_found_layer(e, id, change, [&](DocumentTab& tab, raster::Document doc) {
         e.commit_document(std::string(label), std::move(doc), {tab.active_layer, tab.selection},
                           changed);
     });
@@ -57,14 +57,10 @@ void edit_layer(Editor& e, std::uint32_t id, std::string_view label, Change chan
 
 // The same, merged with the same control's changes of this layer in the last 0.6 s.
 template <class Change>
-void edit_layer_coalesced(Editor& e, std::uint32_t id, std::uint32_t control,
+void edit_layer_coalesced(DocumentEditing& e, std::uint32_t id, std::uint32_t control,
                           std::string_view label, Change change) {
-    edit_found_layer(e, id, change, [&](Editor::Tab& tab, raster::Document doc) {
-        tab.commit_coalesced_step(coalescing_key(control, id), std::string(label), std::move(doc),
-                                  std::nullopt, e.now());
-        e.preview_document.reset();
-        e.refresh_canvas(std::nullopt);
-        e.refresh_window();
+    edit_found_layer(e, id, change, [&](DocumentTab&, raster::Document doc) {
+        e.commit_coalesced(coalescing_key(control, id), std::string(label), std::move(doc));
     });
 }
 
@@ -109,14 +105,12 @@ bool contains(const raster::Layer& group, std::uint32_t id) {
 
 }  // namespace
 
-void toggle_group_fold(Editor& editor, std::uint32_t id) {
-    if (Editor::Tab* tab = editor.current_tab()) {
-        if (!tab->folded_groups.erase(id)) tab->folded_groups.insert(id);
-    }
-    editor.refresh_window();
+void toggle_group_fold(Editor::Tab* tab, ChangeSignal& changes, std::uint32_t id) {
+    if (tab && !tab->folded_groups.erase(id)) tab->folded_groups.insert(id);
+    changes.announce(Change::everything());
 }
 
-void toggle_layer_visible(Editor& editor, std::uint32_t id) {
+void toggle_layer_visible(DocumentEditing& editor, std::uint32_t id) {
     edit_layer(editor, id, l10n::layers_panel().show_hide_layer,
                [](raster::Document&, raster::Layer& l) -> Maybe {
                    l.visible = !l.visible;
@@ -124,14 +118,14 @@ void toggle_layer_visible(Editor& editor, std::uint32_t id) {
                });
 }
 
-void toggle_layer_lock(Editor& editor, std::uint32_t id) {
+void toggle_layer_lock(DocumentEditing& editor, std::uint32_t id) {
     edit_layer(editor, id, l10n::ui().lock, [](raster::Document&, raster::Layer& l) -> Maybe {
         l.locks.all = !l.locks.all;
         return std::nullopt;
     });
 }
 
-void rename_layer(Editor& editor, std::uint32_t id, std::string name) {
+void rename_layer(DocumentEditing& editor, std::uint32_t id, std::string name) {
     records::truncate_chars(name, layer_name_limit);
     edit_layer(
         editor, id, l10n::layers_panel().rename_layer,
@@ -142,8 +136,8 @@ void rename_layer(Editor& editor, std::uint32_t id, std::string name) {
         IntRect{0, 0, 1, 1});
 }
 
-void move_layer(Editor& editor, std::uint32_t dragged, std::uint32_t target, bool upward) {
-    Editor::Tab* tab = editor.current_tab();
+void move_layer(DocumentEditing& editor, std::uint32_t dragged, std::uint32_t target, bool upward) {
+    DocumentTab* tab = editor.current_tab();
     if (!tab) return;
     const raster::Layer* moving = find_layer_by_id(tab->document(), dragged);
     if (dragged == target || (moving && contains(*moving, target)))
@@ -162,7 +156,7 @@ void move_layer(Editor& editor, std::uint32_t dragged, std::uint32_t target, boo
                            {tab->active_layer, tab->selection}, std::nullopt);
 }
 
-void set_layer_opacity_from_panel(Editor& editor, std::uint32_t id, float percent) {
+void set_layer_opacity_from_panel(DocumentEditing& editor, std::uint32_t id, float percent) {
     edit_layer_coalesced(editor, id, opacity_control, l10n::layers_panel().opacity,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
                              l.opacity = unit(percent);
@@ -170,7 +164,7 @@ void set_layer_opacity_from_panel(Editor& editor, std::uint32_t id, float percen
                          });
 }
 
-void set_layer_fill_opacity(Editor& editor, std::uint32_t id, float percent) {
+void set_layer_fill_opacity(DocumentEditing& editor, std::uint32_t id, float percent) {
     edit_layer_coalesced(editor, id, fill_control, l10n::layers_panel().opacity,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
                              l.fill_opacity = unit(percent);
@@ -178,7 +172,7 @@ void set_layer_fill_opacity(Editor& editor, std::uint32_t id, float percent) {
                          });
 }
 
-void set_layer_mix_mode(Editor& editor, std::uint32_t id, raster::BlendMode mode) {
+void set_layer_mix_mode(DocumentEditing& editor, std::uint32_t id, raster::BlendMode mode) {
     edit_layer(editor, id, l10n::layers_panel().mix_mode,
                [&](raster::Document&, raster::Layer& l) -> Maybe {
                    // Only a group passes its layers through; any other layer gets Normal.
@@ -189,8 +183,8 @@ void set_layer_mix_mode(Editor& editor, std::uint32_t id, raster::BlendMode mode
                });
 }
 
-void set_solid_fill_colour(Editor& editor, std::uint32_t id, std::uint8_t r, std::uint8_t g,
-                           std::uint8_t b) {
+void set_solid_fill_colour(DocumentEditing& editor, std::uint32_t id, std::uint8_t r,
+                           std::uint8_t g, std::uint8_t b) {
     edit_layer(editor, id, l10n::layers_panel().change_fill,
                [&](raster::Document& doc, raster::Layer& l) -> Maybe {
                    // Ids come back after undo: a stale id must not replace another layer's
@@ -201,7 +195,7 @@ void set_solid_fill_colour(Editor& editor, std::uint32_t id, std::uint8_t r, std
                });
 }
 
-void set_gradient_colour(Editor& editor, std::uint32_t id, bool last, std::uint8_t r,
+void set_gradient_colour(DocumentEditing& editor, std::uint32_t id, bool last, std::uint8_t r,
                          std::uint8_t g, std::uint8_t b) {
     edit_layer(editor, id, l10n::layers_panel().change_fill,
                [&](raster::Document& doc, raster::Layer& l) -> Maybe {
@@ -214,7 +208,7 @@ void set_gradient_colour(Editor& editor, std::uint32_t id, bool last, std::uint8
                });
 }
 
-void set_gradient_angle(Editor& editor, std::uint32_t id, float degrees) {
+void set_gradient_angle(DocumentEditing& editor, std::uint32_t id, float degrees) {
     edit_layer_coalesced(editor, id, gradient_angle_control, l10n::layers_panel().change_fill,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
                              return change_fill<raster::Gradient>(l, [&](raster::Gradient& g) {
@@ -225,7 +219,7 @@ void set_gradient_angle(Editor& editor, std::uint32_t id, float degrees) {
                          });
 }
 
-void set_pattern_scale(Editor& editor, std::uint32_t id, float percent) {
+void set_pattern_scale(DocumentEditing& editor, std::uint32_t id, float percent) {
     edit_layer_coalesced(editor, id, pattern_scale_control, l10n::layers_panel().change_fill,
                          [&](raster::Document&, raster::Layer& l) -> Maybe {
                              return change_fill<raster::PatternFill>(
@@ -237,7 +231,7 @@ void set_pattern_scale(Editor& editor, std::uint32_t id, float percent) {
                          });
 }
 
-void set_shape_setting(Editor& editor, std::uint32_t id, unsigned setting, float value) {
+void set_shape_setting(DocumentEditing& editor, std::uint32_t id, unsigned setting, float value) {
     if (setting < 1 || setting > 3) return;
     edit_layer_coalesced(editor, id, shape_control + setting, l10n::layers_panel().change_shape,
                          [&](raster::Document& doc, raster::Layer& l) -> Maybe {

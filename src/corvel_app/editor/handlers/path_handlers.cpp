@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/utf8.h"
+#include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/selection_tools.h"
@@ -37,34 +38,40 @@ std::optional<std::uint64_t> saved_path_index_of_row(std::string_view id) {
     return v;
 }
 
-void select_path_row(Editor& editor, std::string_view row_id) {
-    Editor::Tab* tab = editor.current_tab();
+void select_path_row(Editor::Tab* tab, CanvasToolsState& tools, ChangeSignal& changes,
+                     std::string_view row_id) {
     if (tab) {
         const auto index = saved_path_index_of_row(row_id);
         tab->selected_path = index ? std::optional<std::size_t>(std::size_t(*index)) : std::nullopt;
     }
-    editor.canvas_tools_part().selected_anchors.clear();
-    editor.refresh_window();
+    tools.selected_anchors.clear();
+    changes.announce(Change::everything());
 }
 
 namespace {
 
+// The refusal as a sticky toast.
+void refuse(DocumentEditing& editor, ops::EditRefusal refusal) {
+    editor.notice({std::string(ops::edit_refusal_text(refusal)), true, {}, {}});
+}
+
 // The record of the current step ready for change, or the refusal shown.
-std::optional<records::DocExtra> extra_or_refuse(Editor& editor, const raster::Document& doc) {
+std::optional<records::DocExtra> extra_or_refuse(DocumentEditing& editor,
+                                                 const raster::Document& doc) {
     auto extra = editable_doc_extra(doc);
     if (!extra) {
-        refuse_edit(editor, extra.error());
+        refuse(editor, extra.error());
         return std::nullopt;
     }
     return std::move(*extra);
 }
 
 // Stores the record on the copy and commits it as a path change; false when it was refused.
-bool commit_extra(Editor& editor, raster::Document doc, const records::DocExtra& extra,
+bool commit_extra(DocumentEditing& editor, raster::Document doc, const records::DocExtra& extra,
                   std::string_view label) {
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = editor.current_tab();
     if (!records::store_doc_extra(doc, extra)) {
-        refuse_edit(editor, ops::EditRefusal::too_large);
+        refuse(editor, ops::EditRefusal::too_large);
         return false;
     }
     editor.commit_document(std::string(label), std::move(doc), {tab->active_layer, tab->selection},
@@ -89,15 +96,14 @@ std::string first_chars(std::string_view text, std::size_t n) {
 
 }  // namespace
 
-void rename_path(Editor& editor, std::string_view row_id, std::string_view name) {
+void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_view name) {
     const auto index = saved_path_index_of_row(row_id);
-    Editor::Tab* tab = editor.current_tab();
+    DocumentTab* tab = editor.current_tab();
     if (!index || !tab) return;
     raster::Document doc = tab->document().shallow_clone();
     auto extra = extra_or_refuse(editor, doc);
     if (!extra) return;
-    if (*index >= extra->paths.size())
-        return refuse_edit(editor, ops::EditRefusal::nothing_to_change);
+    if (*index >= extra->paths.size()) return refuse(editor, ops::EditRefusal::nothing_to_change);
     extra->paths[std::size_t(*index)].name = first_chars(name, max_path_name_chars);
     commit_extra(editor, std::move(doc), *extra, l10n::draw_tools().step_rename_path);
 }
@@ -153,8 +159,8 @@ void save_work_path(Editor& editor) {
 }
 
 void draw_a_path(Editor& editor) {
-    editor.tool_state().set_tool(Tool::pen);
-    editor.canvas_tools_part().focus_canvas_pending = true;
+    // The tool road, so a crop frame or point-selection corners in progress go with their tool.
+    select_tool(editor, Tool::pen);
     editor.refresh_window();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "corvel_app/editor/document_editing.h"
 #include "corvel_app/editor/editor.h"
 #include "raster/document.h"
 
@@ -19,8 +20,11 @@ inline constexpr std::size_t max_path_name_chars = 200;
 // "p12" (or "p+12") names saved path 12; any other row id is the work path's.
 std::optional<std::uint64_t> saved_path_index_of_row(std::string_view row_id);
 
-void select_path_row(Editor& editor, std::string_view row_id);
-void rename_path(Editor& editor, std::string_view row_id, std::string_view name);
+// The row's saved path (or the work path) becomes the tab's current one and no anchor stays
+// selected: the tab's and the canvas tools' view state only, no step.
+void select_path_row(Editor::Tab* tab, CanvasToolsState& tools, ChangeSignal& changes,
+                     std::string_view row_id);
+void rename_path(DocumentEditing& editor, std::string_view row_id, std::string_view name);
 void new_path(Editor& editor);
 void save_work_path(Editor& editor);
 // The Pen becomes the tool; what the crop and point selection had in progress goes.

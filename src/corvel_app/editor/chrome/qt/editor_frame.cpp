@@ -483,7 +483,7 @@ QWidget* EditorFrame::build_workspace(QWidget* canvas) {
 
 void EditorFrame::toggle_help() {
     // The Learn panel's open state is the editor's, which redraws the window.
-    handlers::toggle_learn_panel(*editor_);
+    handlers::toggle_learn_panel(editor_->panels_view(), editor_->changes());
     refresh();
 }
 

@@ -315,7 +315,10 @@ void ChannelsPathsView::rebuild_paths(Editor& e) {
         auto* r = new Row(
             QStringLiteral("paths-") + qs(key), label, on,
             [this, key] {
-                later(this, editor_, [key](Editor& ed) { handlers::select_path_row(ed, key); });
+                later(this, editor_, [key](Editor& ed) {
+                    handlers::select_path_row(ed.current_tab(), ed.canvas_tools_part(),
+                                              ed.changes(), key);
+                });
             },
             path_rows_->parentWidget());
         path_rows_->addWidget(r);

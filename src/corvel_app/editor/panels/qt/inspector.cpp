@@ -123,7 +123,7 @@ class PanelEdge : public QWidget {
             handlers::panel_resize_move(*e, float(ev->scenePosition().x()));
     }
     void mouseReleaseEvent(QMouseEvent*) override {
-        if (auto e = editor_.lock()) handlers::panel_resize_end(*e);
+        if (auto e = editor_.lock()) handlers::panel_resize_end(e->panels_view(), e->changes());
         update();
     }
 
@@ -265,7 +265,8 @@ void Inspector::rebuild_tab_buttons() {
                 return ui::Tip{label().toStdString(), hint().toStdString(), {}, {}};
             });
         QObject::connect(b, &QAbstractButton::clicked, b, [weak, i] {
-            if (auto e = weak.lock()) handlers::select_inspector_tab(*e, unsigned(i));
+            if (auto e = weak.lock())
+                handlers::select_inspector_tab(e->panels_view(), e->changes(), unsigned(i));
         });
         tabs_row_->insertWidget(int(i), b);
         tab_buttons_.push_back(b);

@@ -274,8 +274,9 @@ void LayersPanel::connect_list() {
         with_id([](Editor& e, std::uint32_t id) { handlers::toggle_layer_visible(e, id); }));
     list_->set_on_toggle_lock(
         with_id([](Editor& e, std::uint32_t id) { handlers::toggle_layer_lock(e, id); }));
-    list_->set_on_toggle_fold(
-        with_id([](Editor& e, std::uint32_t id) { handlers::toggle_group_fold(e, id); }));
+    list_->set_on_toggle_fold(with_id([](Editor& e, std::uint32_t id) {
+        handlers::toggle_group_fold(e.current_tab(), e.changes(), id);
+    }));
     // The effects badge opens the layer's style sheet, routed by the window's sheet host from
     // this panel: the badge takes no focus, and the focus may sit in another window (a popover).
     list_->set_on_effects(with_id([this](Editor& e, std::uint32_t id) {
