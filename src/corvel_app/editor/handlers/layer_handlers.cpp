@@ -62,7 +62,7 @@ void edit_layer_coalesced(Editor& e, std::uint32_t id, std::uint32_t control,
     edit_found_layer(e, id, change, [&](Editor::Tab& tab, raster::Document doc) {
         tab.commit_coalesced_step(coalescing_key(control, id), std::string(label), std::move(doc),
                                   std::nullopt, e.now());
-        e.preview_document.reset();
+        e.preview_part().document.reset();
         e.refresh_canvas(std::nullopt);
         e.refresh_window();
     });
