@@ -123,7 +123,7 @@ BENCHMARK(BM_MergeVisible)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_CopyMerged(benchmark::State& state) {
     Rig r(document(big_w, big_h, 100));
     int pictures = 0;
-    r.editor->encode_clipboard_png = [&](const raster::Document&) {
+    r.editor->hooks().encode_clipboard_png = [&](const raster::Document&) {
         ++pictures;
         return std::optional<std::vector<std::uint8_t>>();
     };

@@ -106,7 +106,7 @@ void BM_BlurPreviewRoundTrip24(benchmark::State& state) {
         v = v == blur_radius ? blur_radius + 0.5f : blur_radius;  // a change that is computed
         ui([&] { sheet->set_value(0, v); });
         drain();
-        benchmark::DoNotOptimize(e->preview_document);
+        benchmark::DoNotOptimize(e->preview_part().document);
     }
     state.counters["ui_ms"] = ui_ms;
     state.counters["ui_goal_ms"] = 16;
@@ -193,7 +193,7 @@ constexpr std::uint32_t fit_level = 3;
 // The frame at fit of what the canvas shows, composited from the tab's view cache.
 std::size_t composite_fit_frame(editor::Editor& e) {
     const raster::Document* doc = e.shown_document();
-    editor::CanvasShowState& show = *e.canvas_show;
+    editor::CanvasShowState& show = e.canvas_show();
     auto& cache = show.view_caches[e.current_tab()->id];
     if (!cache) cache = std::make_shared<raster::ViewCache>(raster::ViewCache::tab_budget);
     const auto frame = raster::render_view_mipmapped(
@@ -214,13 +214,13 @@ struct FitRig {
         e->add_document_tab(layer24(), std::string("p"), std::nullopt);
         e->current_tab()->active_layer = 1;
         canvas.view.transform.zoom = fit_zoom;
-        e->canvas_show->canvas = &canvas;
+        e->canvas_show().canvas = &canvas;
         composite_fit_frame(*e);  // the picture on screen before the sheet opens
     }
     ~FitRig() {
         editor::sheets::close_sheet(*e);
         exec.settle();
-        e->canvas_show->canvas = nullptr;
+        e->canvas_show().canvas = nullptr;
     }
 };
 
@@ -302,9 +302,9 @@ void BM_FirstLookAtFit24(benchmark::State& state) {
     for (auto _ : state) {
         v = v == sigma ? sigma + 0.5f : sigma;
         const auto t0 = Clock::now();
-        const std::uint64_t g = rig.e->canvas_show->render_generation;
+        const std::uint64_t g = rig.e->canvas_show().render_generation;
         sheet->set_value(0, v);
-        rig.exec.run_until([&] { return rig.e->canvas_show->render_generation != g; });
+        rig.exec.run_until([&] { return rig.e->canvas_show().render_generation != g; });
         benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
         most = std::max(most, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         state.PauseTiming();

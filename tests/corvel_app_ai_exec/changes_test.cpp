@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/tasks/subject_tasks.h"
 #include "corvel_app_ai_exec/rig.h"
 #include "raster/document.h"
@@ -274,8 +275,9 @@ TEST(AiChanges, FiltersAndTheLastFilter) {
                   .text,
               "Applied gaussian_blur.");
     EXPECT_EQ(r.last_label(), "Blur (AI)");
-    ASSERT_TRUE(r.editor->last_filter);
-    EXPECT_FLOAT_EQ(r.editor->last_filter->values.at(0), 3.0f);
+    ASSERT_TRUE(corvel_app::editor::commands::commands_state(*r.editor).last_filter);
+    EXPECT_FLOAT_EQ(
+        corvel_app::editor::commands::commands_state(*r.editor).last_filter->values.at(0), 3.0f);
 
     // A locked layer refuses, yet Repeat Filter repeats what was asked for.
     auto doc = r.tab().document().shallow_clone();
@@ -288,7 +290,8 @@ TEST(AiChanges, FiltersAndTheLastFilter) {
                   .text.substr(0, 22),
               "failed: Not changed: T");
     EXPECT_EQ(r.tab().steps.size(), steps);
-    EXPECT_FLOAT_EQ(r.editor->last_filter->values.at(0), 7.0f);
+    EXPECT_FLOAT_EQ(
+        corvel_app::editor::commands::commands_state(*r.editor).last_filter->values.at(0), 7.0f);
 }
 
 TEST(AiChanges, SizesTextAndTurns) {

@@ -131,10 +131,10 @@ TEST(EditorConstruction, ANewEditorStartsEmptyWithTheBrushInBlackOnWhite) {
     EXPECT_EQ(e->tool_settings().brush_hardness, 0.8f);
     EXPECT_EQ(e->tool_state().main_colour(), (RgbColour{0, 0, 0}));
     EXPECT_EQ(e->tool_state().second_colour(), (RgbColour{1, 1, 1}));
-    EXPECT_EQ(e->canvas_show->ants_phase, 0u);
+    EXPECT_EQ(e->canvas_show().ants_phase, 0u);
     EXPECT_EQ(e->panels_view().side_panel_tab, 1);
-    EXPECT_TRUE(e->actions.empty());
-    EXPECT_FALSE(e->recording);
+    EXPECT_TRUE(e->actions_part().actions.empty());
+    EXPECT_FALSE(e->actions_part().recording);
     EXPECT_TRUE(f.toasts.shown.empty());
 }
 
@@ -209,23 +209,23 @@ TEST(EditorConstruction, TheAutosaveTimerTicksEverySecondAndTheAntsStepOnlyWithA
 
     // The dashes move only while the shown tab has a selection and animations are on.
     EXPECT_FALSE(advance_ants_phase(*e));
-    EXPECT_EQ(e->canvas_show->ants_phase, 0u);
+    EXPECT_EQ(e->canvas_show().ants_phase, 0u);
     add_picture(*e);
     EXPECT_FALSE(advance_ants_phase(*e));
-    EXPECT_EQ(e->canvas_show->ants_phase, 0u);
+    EXPECT_EQ(e->canvas_show().ants_phase, 0u);
     e->current_tab()->selection = ops_test::selection_with({0, 0, 10, 10}, 1.0f);
     f.journal.events.clear();
     EXPECT_TRUE(advance_ants_phase(*e));
-    EXPECT_EQ(e->canvas_show->ants_phase, 1u);
+    EXPECT_EQ(e->canvas_show().ants_phase, 1u);
     // A step of the dashes repaints the outline, not the whole window.
     EXPECT_TRUE(f.journal.events.empty());
     f.animations_off = true;
     EXPECT_FALSE(advance_ants_phase(*e));
-    EXPECT_EQ(e->canvas_show->ants_phase, 1u);
+    EXPECT_EQ(e->canvas_show().ants_phase, 1u);
     f.animations_off = false;
-    e->canvas_show->ants_phase = 0xFFFFFFFFu;
+    e->canvas_show().ants_phase = 0xFFFFFFFFu;
     EXPECT_TRUE(advance_ants_phase(*e));
-    EXPECT_EQ(e->canvas_show->ants_phase, 0u);  // wraps; only the phase modulo 8 is drawn
+    EXPECT_EQ(e->canvas_show().ants_phase, 0u);  // wraps; only the phase modulo 8 is drawn
 
     std::function<void()> late_tick = autosave->tick;
     e.reset();
@@ -267,12 +267,12 @@ TEST(EditorConstruction, RecordedActionsLoadWithinTheirLimitsAndBadFilesGiveNone
             std::ofstream(t.path / "actions.json", std::ios::binary) << c.text;
         Fixture f;
         auto e = f.make({{}, t.path});
-        EXPECT_EQ(e->actions.size(), c.actions) << c.what;
+        EXPECT_EQ(e->actions_part().actions.size(), c.actions) << c.what;
         EXPECT_TRUE(f.toasts.shown.empty()) << c.what;  // silently
     }
     // No data folder at all: nothing is read.
     Fixture f;
-    EXPECT_TRUE(f.make()->actions.empty());
+    EXPECT_TRUE(f.make()->actions_part().actions.empty());
 }
 
 TEST(EditorConstruction, LoadedActionsAreCutAndTheirFilterValuesFitted) {
@@ -290,11 +290,11 @@ TEST(EditorConstruction, LoadedActionsAreCutAndTheirFilterValuesFitted) {
     std::ofstream(t.path / "actions.json", std::ios::binary) << text;
     Fixture f;
     auto e = f.make({{}, t.path});
-    ASSERT_EQ(e->actions.size(), 2u);
-    EXPECT_EQ(e->actions[0].name, std::string(100, 'n'));
-    EXPECT_EQ(e->actions[0].steps.size(), 500u);
+    ASSERT_EQ(e->actions_part().actions.size(), 2u);
+    EXPECT_EQ(e->actions_part().actions[0].name, std::string(100, 'n'));
+    EXPECT_EQ(e->actions_part().actions[0].steps.size(), 500u);
     auto radius = [&](std::size_t i) {
-        return std::get<actions::step::Filter>(e->actions[1].steps[i]).filter.values;
+        return std::get<actions::step::Filter>(e->actions_part().actions[1].steps[i]).filter.values;
     };
     EXPECT_EQ(radius(0), std::vector<float>{100});
     EXPECT_EQ(radius(1), std::vector<float>{4});
@@ -311,7 +311,7 @@ TEST(EditorConstruction, ThePlainCommitRecordsOneStepAndRedrawsItsRectangle) {
     Editor::Tab& tab = *e->current_tab();
     const auto layer = tab.active_layer;
     tab.coalesce_time = Instant{};
-    e->preview_document = ops_test::document(8, 8);
+    e->preview_part().document = ops_test::document(8, 8);
     const auto changes = tab.change_count, edits = tab.edit_count;
     f.canvas.refreshed.clear();
     raster::Document clone = tab.document().shallow_clone();
@@ -327,7 +327,7 @@ TEST(EditorConstruction, ThePlainCommitRecordsOneStepAndRedrawsItsRectangle) {
     // note_change keeps an active layer: none given falls back to the topmost.
     EXPECT_EQ(tab.active_layer, layer);
     EXPECT_FALSE(tab.coalesce_time);
-    EXPECT_FALSE(e->preview_document);
+    EXPECT_FALSE(e->preview_part().document);
     EXPECT_EQ(tab.change_count, changes + 1);
     EXPECT_EQ(tab.edit_count, edits + 1);
     ASSERT_EQ(f.canvas.refreshed.size(), 1u);

@@ -58,9 +58,9 @@ TEST(ImageCommands, ColoursConvertOrRefuse) {
             EXPECT_EQ(r.refusal(), "There is nothing to change here.") << c.command;
     }
     Rig r;  // greyscale is recorded even without a picture
-    r.editor->recording.emplace();
+    r.editor->actions_part().recording.emplace();
     r.run(names::ModeGray);
-    EXPECT_EQ(r.editor->recording->size(), 1u);
+    EXPECT_EQ(r.editor->actions_part().recording->size(), 1u);
 }
 
 TEST(ImageCommands, TrimTheOpaqueQuarterThenRefuse) {

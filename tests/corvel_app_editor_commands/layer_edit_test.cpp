@@ -36,7 +36,7 @@ struct WithClipboard {
 struct Rig : WithClipboard, test_support::EditorRig {
     std::vector<Document> encoded;  // what the clipboard's PNG was made from
     Rig() : test_support::EditorRig(false, with_clipboard()) {
-        editor->encode_clipboard_png = [this](const Document& d) {
+        editor->hooks().encode_clipboard_png = [this](const Document& d) {
             encoded.push_back(d.shallow_clone());
             return std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1});
         };
@@ -371,7 +371,7 @@ TEST(AutoAdjust, ImproveAddsTwoLayersInOneStepThatTheToastTakesBack) {
     const std::uint32_t id = ops_test::add_pixel_layer(d, img);
     Editor::Tab& tab = r.open(std::move(d), id);
     std::vector<std::string> guide;
-    r.editor->guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
+    r.editor->hooks().guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
     const std::vector<float> before = composite_samples(tab.document());
 
     auto_adjust(*r.editor, 3);

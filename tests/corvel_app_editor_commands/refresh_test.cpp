@@ -37,7 +37,7 @@ raster::Document white(std::uint32_t w, std::uint32_t h) {
 
 // B, G, R, A of one pixel of the shown picture at zoom 1.
 std::array<int, 4> shown_pixel(const Editor& e, int x, int y) {
-    const auto& src = *e.canvas_show->last_source;
+    const auto& src = *e.canvas_show().last_source;
     canvas::view::TileRequest r;
     r.transform = canvas::view::tile_matrix(r.key, 256);
     const auto tile = src.render_tile(r, [] { return false; });
@@ -52,7 +52,7 @@ std::uint64_t gen_of(const canvas::view::TileCanvas& c, int col, int row) {
 struct Fixture {
     std::shared_ptr<Editor> editor = Editor::create({});
     canvas::view::TileCanvas canvas;
-    Fixture() { editor->canvas_show->canvas = &canvas; }
+    Fixture() { editor->canvas_show().canvas = &canvas; }
     Editor::Tab& open(raster::Document d) {
         editor->add_document_tab(std::move(d), std::string("a"), std::nullopt);
         return editor->tabs.back();
@@ -127,11 +127,11 @@ TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {
     EXPECT_NEAR(tinted[2], (242 + 255) / 2, 2);
     EXPECT_NEAR(tinted[1], (38 + 255) / 2, 2);
     EXPECT_NEAR(tinted[0], (38 + 255) / 2, 2);
-    const std::uint32_t layer = f.editor->canvas_show->quick_mask_overlay->layer_id;
+    const std::uint32_t layer = f.editor->canvas_show().quick_mask_overlay->layer_id;
 
     // Rebuilt only when the tab's change counter moves.
     f.editor->refresh_canvas(std::nullopt);
-    EXPECT_EQ(f.editor->canvas_show->quick_mask_overlay->layer_id, layer);
+    EXPECT_EQ(f.editor->canvas_show().quick_mask_overlay->layer_id, layer);
     Selection sel = raster::TiledImage::new_selection(tab.document().pool);
     sel.write_buffer(0, 0, raster::FloatBuffer::filled(32, 64, 1, 1.0f));
     tab.selection = sel;
@@ -141,14 +141,14 @@ TEST(CanvasRefresh, QuickMaskTintsTheUnselectedAndAPreviewHidesIt) {
         << "the selected part is clear";
     EXPECT_NEAR(shown_pixel(*f.editor, 40, 10)[0], (38 + 255) / 2, 2);
 
-    f.editor->preview_document = white(64, 64);
+    f.editor->preview_part().document = white(64, 64);
     f.editor->refresh_canvas(std::nullopt);
     EXPECT_EQ(shown_pixel(*f.editor, 40, 10), (std::array<int, 4>{255, 255, 255, 255}))
         << "a preview wins over the quick mask";
     tab.quick_mask = false;
-    f.editor->preview_document.reset();
+    f.editor->preview_part().document.reset();
     f.editor->refresh_canvas(std::nullopt);
-    EXPECT_FALSE(f.editor->canvas_show->quick_mask_overlay);
+    EXPECT_FALSE(f.editor->canvas_show().quick_mask_overlay);
 }
 
 TEST(CanvasRefresh, WithoutATabOnlyRedrawsAndWithAPreviewDoesNothing) {
@@ -157,10 +157,10 @@ TEST(CanvasRefresh, WithoutATabOnlyRedrawsAndWithAPreviewDoesNothing) {
     s.redraw = [&] { ++redraws; };
     auto e = Editor::create(s);
     canvas::view::TileCanvas c;
-    e->canvas_show->canvas = &c;
+    e->canvas_show().canvas = &c;
     e->refresh_canvas(std::nullopt);
     EXPECT_EQ(redraws, 1);
-    e->preview_document = white(8, 8);
+    e->preview_part().document = white(8, 8);
     e->refresh_canvas(std::nullopt);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(c.content_generation, 1u) << "the canvas is not touched";
@@ -185,7 +185,7 @@ TEST(FitOnScreen, FitsTheShownPictureWith48PixelsAnimatedOrAtOnce) {
     canvas::view::TileCanvas c;
     c.view.view_width = 1000;
     c.view.view_height = 800;
-    e->canvas_show->canvas = &c;
+    e->canvas_show().canvas = &c;
     e->fit_on_screen(std::nullopt);
     EXPECT_EQ(c.view.transform.zoom, 1) << "nothing shown: nothing moves";
     e->add_document_tab(ops_test::document(4000, 3000), std::string("a"), std::nullopt);

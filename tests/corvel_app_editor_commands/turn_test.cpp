@@ -95,15 +95,15 @@ TEST(TurnPicture, MirroringTwiceRestoresPixelsButNotTheDroppedDescription) {
 
 TEST(TurnPicture, ARecordingKeepsEveryTurnEvenWithoutAPicture) {
     Rig r;
-    r.editor->recording.emplace();
+    r.editor->actions_part().recording.emplace();
     turn_picture(*r.editor, 4);
-    ASSERT_EQ(r.editor->recording->size(), 1u);
+    ASSERT_EQ(r.editor->actions_part().recording->size(), 1u);
     r.picture(3, 2);
     turn_picture(*r.editor, 1);
-    ASSERT_EQ(r.editor->recording->size(), 2u);
-    EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->recording)[0]).how,
+    ASSERT_EQ(r.editor->actions_part().recording->size(), 2u);
+    EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->actions_part().recording)[0]).how,
               actions::TurnHow::flip_vertical);
-    EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->recording)[1]).how,
+    EXPECT_EQ(std::get<actions::step::Turn>((*r.editor->actions_part().recording)[1]).how,
               actions::TurnHow::counter_clockwise);
 }
 

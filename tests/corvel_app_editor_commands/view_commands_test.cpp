@@ -1,6 +1,7 @@
 // The View commands' switches and guides, and the repeat of the last filter.
 #include <gtest/gtest.h>
 
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app_ops/fixtures.h"
 #include "records/doc_extra.h"
@@ -14,7 +15,7 @@ using Toasts = test_support::FakeToasts;
 struct Rig : test_support::EditorRig {
     shell::Preferences preferences;
     Rig() : test_support::EditorRig(true) {
-        editor->change_preferences =
+        editor->hooks().change_preferences =
             [this](const std::function<void(shell::Preferences&)>& change) { change(preferences); };
     }
     Editor::Tab& open() {
@@ -77,15 +78,15 @@ TEST(ViewCommands, RepeatFilterRunsTheLastFilterAsAStep) {
     EXPECT_EQ(tab.steps.size(), 1u);
     EXPECT_TRUE(r.toasts.shown.empty());
 
-    r.editor->last_filter = actions::AnyFilter{0, {10}};  // Blur, radius 10
-    r.editor->recording.emplace();
+    commands_state(*r.editor).last_filter = actions::AnyFilter{0, {10}};  // Blur, radius 10
+    r.editor->actions_part().recording.emplace();
     r.run(names::RepeatFilter);
     ASSERT_EQ(r.toasts.shown.size(), 1u);
     EXPECT_EQ(r.toasts.shown[0].text, "Applying Blur…");
     r.executor.drain();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Blur");
-    EXPECT_EQ(r.editor->recording->size(), 1u);
+    EXPECT_EQ(r.editor->actions_part().recording->size(), 1u);
     // The sharp edge at x = 8 is soft now.
     const auto edge = ops_test::pixel(*tab.document().layers[0].content_image(), 8, 8);
     EXPECT_GT(edge[3], 0.05f);

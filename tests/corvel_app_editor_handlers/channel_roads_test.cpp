@@ -101,7 +101,7 @@ SaveOutcome save_by(Road road, const SaveCase& c) {
         r.picture(raster::ColourMode::rgb, c.saved_before);
         if (c.selection)
             apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 8}, 1));
-        if (c.preview) r.editor->preview_document = ops_test::document(8, 8);
+        if (c.preview) r.editor->preview_part().document = ops_test::document(8, 8);
     }
     if (road == Road::menu)
         r.run(commands::names::SaveSelection, std::nullopt);
@@ -117,7 +117,7 @@ SaveOutcome save_by(Road road, const SaveCase& c) {
     for (const auto& t : r.toasts.shown)
         if (!is_progress(t.text)) o.told.push_back(t.text);
     o.last_sticky = !r.toasts.shown.empty() && r.toasts.shown.back().sticky;
-    o.preview_kept = r.editor->preview_document.has_value();
+    o.preview_kept = r.editor->preview_part().document.has_value();
     return o;
 }
 

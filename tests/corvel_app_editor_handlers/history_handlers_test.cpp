@@ -122,23 +122,23 @@ TEST(RecordedActions, StopNamesFromTheCountAndSavesTheFile) {
     handlers::start_recording(*r.editor);
     handlers::stop_recording(*r.editor);
     EXPECT_EQ(r.toasts.last(), "Nothing was recorded.");
-    EXPECT_TRUE(r.editor->actions.empty());
+    EXPECT_TRUE(r.editor->actions_part().actions.empty());
 
     for (int i = 0; i < 2; ++i) {
         handlers::start_recording(*r.editor);
         r.record_auto_tone(i + 1);
-        EXPECT_EQ(r.editor->recording->size(), std::size_t(i + 1));
+        EXPECT_EQ(r.editor->actions_part().recording->size(), std::size_t(i + 1));
         handlers::stop_recording(*r.editor);
     }
-    ASSERT_EQ(r.editor->actions.size(), 2u);
-    EXPECT_EQ(r.editor->actions[1].name, "Action 2");
+    ASSERT_EQ(r.editor->actions_part().actions.size(), 2u);
+    EXPECT_EQ(r.editor->actions_part().actions[1].name, "Action 2");
     EXPECT_EQ(r.toasts.last(), "Saved “Action 2”.");
     // Names come from the count, not from the names in use.
     handlers::delete_action(*r.editor, 0);
     handlers::start_recording(*r.editor);
     r.record_auto_tone();
     handlers::stop_recording(*r.editor);
-    EXPECT_EQ(r.editor->actions.back().name, "Action 2");
+    EXPECT_EQ(r.editor->actions_part().actions.back().name, "Action 2");
     std::ifstream in(dir.path / "actions.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -155,7 +155,7 @@ TEST(RecordedActions, AFailedWriteSaysWhyInsteadOfSaved) {
     handlers::start_recording(*r.editor);
     r.record_auto_tone();
     handlers::stop_recording(*r.editor);
-    ASSERT_EQ(r.editor->actions.size(), 1u);  // kept in memory
+    ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);  // kept in memory
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_TRUE(r.toasts.shown.back().sticky);
     EXPECT_TRUE(r.toasts.last().starts_with("The actions could not be saved: ")) << r.toasts.last();
@@ -164,7 +164,7 @@ TEST(RecordedActions, AFailedWriteSaysWhyInsteadOfSaved) {
 
 TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
     Rig r;
-    r.editor->actions.push_back({"Old", {actions::step::Flatten{}}});
+    r.editor->actions_part().actions.push_back({"Old", {actions::step::Flatten{}}});
     const struct {
         std::string typed, name;
     } cases[] = {
@@ -176,11 +176,11 @@ TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
         {std::string(120, 'a') + "\xC3\xA9", std::string(100, 'a')},
     };
     for (const auto& c : cases) {
-        r.editor->actions[0].name = "Old";
+        r.editor->actions_part().actions[0].name = "Old";
         handlers::begin_rename_recorded_action(*r.editor, 0);
         ASSERT_EQ(handlers::state(*r.editor).action_rename, 0u);
         handlers::rename_recorded_action(*r.editor, 0, c.typed);
-        EXPECT_EQ(r.editor->actions[0].name, c.name) << c.typed;
+        EXPECT_EQ(r.editor->actions_part().actions[0].name, c.name) << c.typed;
         EXPECT_FALSE(handlers::state(*r.editor).action_rename.has_value());
     }
     handlers::begin_rename_recorded_action(*r.editor, 3);  // no such action
@@ -189,17 +189,19 @@ TEST(RecordedActions, RenameTrimsCutsAndKeepsTheOldNameForBlanks) {
 
 TEST(RecordedActions, DeletingTheOnlyStepRemovesTheAction) {
     Rig r;
-    r.editor->actions.push_back({"A", {actions::step::Flatten{}, actions::step::Grayscale{}}});
-    r.editor->actions.push_back({"B", {actions::step::Flatten{}}});
+    r.editor->actions_part().actions.push_back(
+        {"A", {actions::step::Flatten{}, actions::step::Grayscale{}}});
+    r.editor->actions_part().actions.push_back({"B", {actions::step::Flatten{}}});
     handlers::delete_action_step(*r.editor, 0, 5);
     handlers::delete_action_step(*r.editor, 4, 0);
-    EXPECT_EQ(r.editor->actions.size(), 2u);
+    EXPECT_EQ(r.editor->actions_part().actions.size(), 2u);
     handlers::delete_action_step(*r.editor, 0, 0);
-    ASSERT_EQ(r.editor->actions[0].steps.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<actions::step::Grayscale>(r.editor->actions[0].steps[0]));
+    ASSERT_EQ(r.editor->actions_part().actions[0].steps.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<actions::step::Grayscale>(
+        r.editor->actions_part().actions[0].steps[0]));
     handlers::delete_action_step(*r.editor, 1, 0);
-    ASSERT_EQ(r.editor->actions.size(), 1u);
-    EXPECT_EQ(r.editor->actions[0].name, "A");
+    ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);
+    EXPECT_EQ(r.editor->actions_part().actions[0].name, "A");
 }
 
 TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
@@ -208,7 +210,8 @@ TEST(RecordedActions, PlayIsOneBackgroundStepAndUndoBringsTheSelectionBack) {
     apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 4}, 1));
     const std::size_t steps = tab.steps.size();
     const std::size_t layers = tab.document().layers.size();
-    r.editor->actions.push_back({"Tone", {actions::step::Auto{actions::AutoHow::tone}}});
+    r.editor->actions_part().actions.push_back(
+        {"Tone", {actions::step::Auto{actions::AutoHow::tone}}});
     handlers::play_action(*r.editor, 0);
     EXPECT_EQ(r.toasts.last(), "Applying Play Tone…");
     EXPECT_EQ(tab.steps.size(), steps);  // nothing until the job ends
@@ -228,7 +231,7 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
         Editor::Tab& tab = r.picture();
         apply_selection_change(*r.editor, "Select", ops_test::selection_with({0, 0, 4, 4}, 1));
         const std::size_t steps = tab.steps.size();
-        r.editor->actions.push_back(
+        r.editor->actions_part().actions.push_back(
             {"Big",
              {actions::step::Auto{actions::AutoHow::tone},
               actions::step::ImageSize{0, 0, raster::ResampleFilter::bicubic}}});
@@ -244,7 +247,7 @@ TEST(RecordedActions, ARefusedPlayCommitsNothingAndSaysWhy) {
 
 TEST(RecordedActions, PlayWithoutAPictureOrAnActionDoesNothing) {
     Rig r(std::nullopt, true);
-    r.editor->actions.push_back({"A", {actions::step::Flatten{}}});
+    r.editor->actions_part().actions.push_back({"A", {actions::step::Flatten{}}});
     handlers::play_action(*r.editor, 0);
     r.picture();
     handlers::play_action(*r.editor, 1);

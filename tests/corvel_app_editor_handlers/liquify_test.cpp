@@ -121,11 +121,11 @@ TEST(Liquify, RendersNeverOverlapAndCatchUpWithTheLastDab) {
         ++renders;
     }
     EXPECT_EQ(renders, 2);
-    ASSERT_TRUE(r.editor->preview_document);
+    ASSERT_TRUE(r.editor->preview_part().document);
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify->preview_running);
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify->pending);
     // The preview shows the pushed bar: black now reaches further right.
-    const raster::Layer& shown = r.editor->preview_document->layers[0];
+    const raster::Layer& shown = r.editor->preview_part().document->layers[0];
     EXPECT_LT(ops_test::pixel(*shown.content_image(), 62, 30)[0], 0.5f);
     EXPECT_EQ(r.tab().steps.size(), 1u);
 
@@ -141,7 +141,7 @@ TEST(Liquify, RendersNeverOverlapAndCatchUpWithTheLastDab) {
     cancel_tool(*r.editor);
     r.executor.drain();
     EXPECT_FALSE(r.editor->canvas_tools_part().liquify);
-    EXPECT_FALSE(r.editor->preview_document);
+    EXPECT_FALSE(r.editor->preview_part().document);
 }
 
 TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
@@ -159,7 +159,7 @@ TEST(Liquify, EnterAppliesOneStepOnlyWhenSomethingMoved) {
     EXPECT_EQ(r.last_label(), "Liquify");
     EXPECT_EQ(r.toasts.shown.front().text, "Applying Liquify…");
     EXPECT_LT(r.pixel(62, 30)[0], 0.5f);
-    EXPECT_FALSE(r.editor->preview_document);
+    EXPECT_FALSE(r.editor->preview_part().document);
 }
 
 TEST(Liquify, TheStepJobRefusesALayerThatIsNotPixels) {

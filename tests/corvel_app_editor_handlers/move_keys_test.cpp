@@ -152,7 +152,7 @@ struct MovePicture {
         r.editor->tool_state().set_tool(Tool::move);
         r.editor->refresh_canvas(std::nullopt);
     }
-    const CanvasSource* shown() const { return r.editor->canvas_show->last_source.get(); }
+    const CanvasSource* shown() const { return r.editor->canvas_show().last_source.get(); }
 };
 
 const raster::Rect move_window{-300, -300, 1300, 1100};
@@ -192,7 +192,7 @@ TEST(MoveGestures, TheCanvasShowsThePreviewAndKeepsItThroughTheCommit) {
                   r.editor->canvas_tools_part().move_preview->document.get())
             << c.label;
         if (c.refresh_before_release) r.editor->refresh_canvas(std::nullopt);
-        const auto source = r.editor->canvas_show->last_source;
+        const auto source = r.editor->canvas_show().last_source;
         const std::vector<float> previewed = composite(source->document());
         r.release();
         ASSERT_EQ(r.tab().steps.size(), 2u) << c.label;
@@ -248,7 +248,7 @@ TEST(MoveGestures, APreviewRedrawsOnlyWhereTheMovedLayerLies) {
         const bool all = moved != small;
         CanvasRig r;
         canvas::view::TileCanvas canvas;
-        r.editor->canvas_show->canvas = &canvas;
+        r.editor->canvas_show().canvas = &canvas;
         raster::Document d = ops_test::document(3000, 2000);
         const std::uint32_t back = ops_test::add_pixel_layer(
             d, ops_test::image_with(raster::ColourMode::rgb, {0, 0, 3000, 2000}, {.2, .4, .6, 1}));
@@ -288,7 +288,7 @@ TEST(MoveGestures, APreviewRedrawsOnlyWhereTheMovedLayerLies) {
         EXPECT_EQ(redrawn(5, 5), all) << moved;
         r.release();
         ASSERT_EQ(r.tab().steps.size(), 2u) << moved;
-        EXPECT_EQ(raster::composite_rect(r.editor->canvas_show->last_source->document(),
+        EXPECT_EQ(raster::composite_rect(r.editor->canvas_show().last_source->document(),
                                          {0, 0, 1000, 800})
                       .data,
                   raster::composite_rect(r.tab().document(), {0, 0, 1000, 800}).data);

@@ -35,7 +35,7 @@ struct Rig {
         s.clock = &clock;
         s.toasts = &toasts;
         auto e = Editor::create(s);
-        e->guide_step_done = [this](std::string_view step) { guide.emplace_back(step); };
+        e->hooks().guide_step_done = [this](std::string_view step) { guide.emplace_back(step); };
         return e;
     }();
     std::uint32_t pixels = 0, text = 0;

@@ -94,11 +94,12 @@ TEST(SectionFolds, TwoTogglesInARowBothLandInThePreferences) {
     shell::Preferences stored = editor->preferences;
     int writes = 0;
     // The window's road: the change runs on the stored record, which the editor reads back.
-    editor->change_preferences = [&](const std::function<void(shell::Preferences&)>& change) {
-        change(stored);
-        editor->preferences = stored;
-        ++writes;
-    };
+    editor->hooks().change_preferences =
+        [&](const std::function<void(shell::Preferences&)>& change) {
+            change(stored);
+            editor->preferences = stored;
+            ++writes;
+        };
     handlers::toggle_panel_section_fold(*editor, *section_fold_mask("mask"), false);
     handlers::toggle_panel_section_fold(*editor, *section_fold_mask("fill"), false);
     EXPECT_EQ(stored.folded, 1u | 32u | 8u);
@@ -106,7 +107,7 @@ TEST(SectionFolds, TwoTogglesInARowBothLandInThePreferences) {
     EXPECT_EQ(stored.folded, 1u | 8u);
     EXPECT_EQ(writes, 3);
 
-    editor->change_preferences = nullptr;  // without a window the editor's copy changes
+    editor->hooks().change_preferences = nullptr;  // without a window the editor's copy changes
     handlers::toggle_panel_section_fold(*editor, 2, false);
     EXPECT_EQ(editor->preferences.folded, 1u | 8u | 2u);
 }

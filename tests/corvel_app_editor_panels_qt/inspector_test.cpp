@@ -46,10 +46,11 @@ struct Rig {
         raster::Document d = ops_test::document(16, 16);
         editor->add_document_tab(std::move(d), std::string("p"), std::nullopt);
         editor->preferences.shell_fields.advanced = advanced;
-        editor->change_preferences = [this](const std::function<void(shell::Preferences&)>& f) {
-            f(editor->preferences);
-            ++preference_writes;
-        };
+        editor->hooks().change_preferences =
+            [this](const std::function<void(shell::Preferences&)>& f) {
+                f(editor->preferences);
+                ++preference_writes;
+            };
         owner = std::make_unique<Inspector>(editor);
         view = owner.get();
         view->resize(304, 800);
@@ -222,7 +223,7 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     handlers::select_inspector_tab(r.editor->panels_view(), r.editor->changes(), 2);
     QTest::mouseClick(r.find(QStringLiteral("action-record")), Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_TRUE(r.editor->recording.has_value());
+    ASSERT_TRUE(r.editor->actions_part().recording.has_value());
     const auto stop_text = [&r] {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* stop = r.find<QAbstractButton>(QStringLiteral("action-stop"));
@@ -235,7 +236,7 @@ TEST(InspectorHistory, TheStopButtonCountsTheRecordedSteps) {
     QTest::mouseClick(r.find(QStringLiteral("action-stop")), Qt::LeftButton);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(r.editor->actions.size(), 1u);
+    ASSERT_EQ(r.editor->actions_part().actions.size(), 1u);
     EXPECT_NE(r.find(QStringLiteral("action-play-0")), nullptr);
     EXPECT_NE(r.find(QStringLiteral("action-step-delete-0-1")), nullptr);
     auto* name = r.find(QStringLiteral("action-name-0"));

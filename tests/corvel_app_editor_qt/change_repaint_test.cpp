@@ -213,10 +213,10 @@ TEST(AntsTimer, RunsAndRepaintsOnlyTheOutlinesBandWhileAnOutlineIsShown) {
 
     a.select(IntRect{100, 80, 300, 220});
     ASSERT_TRUE(a.area->ants_running());
-    const std::uint32_t phase = a.editor->canvas_show->ants_phase;
+    const std::uint32_t phase = a.editor->canvas_show().ants_phase;
     const int paints = a.watch.paints;
     QTest::qWait(2 * int(ants_period.count()) + 100);
-    EXPECT_GE(a.editor->canvas_show->ants_phase, phase + 2) << "the dashes did not move";
+    EXPECT_GE(a.editor->canvas_show().ants_phase, phase + 2) << "the dashes did not move";
     EXPECT_GE(a.watch.paints, paints + 2);
     // A step repaints the outline's band, not the picture inside it.
     const QRegion band = a.area->ants_band();
@@ -231,10 +231,10 @@ TEST(AntsTimer, RunsAndRepaintsOnlyTheOutlinesBandWhileAnOutlineIsShown) {
     a.select(std::nullopt);
     EXPECT_FALSE(a.area->ants_running());
     const int after = a.watch.paints;
-    const std::uint32_t stopped = a.editor->canvas_show->ants_phase;
+    const std::uint32_t stopped = a.editor->canvas_show().ants_phase;
     QTest::qWait(400);
     EXPECT_EQ(a.watch.paints, after);
-    EXPECT_EQ(a.editor->canvas_show->ants_phase, stopped);
+    EXPECT_EQ(a.editor->canvas_show().ants_phase, stopped);
 }
 
 TEST(AntsTimer, StandsStillWithAnimationsOff) {
@@ -246,11 +246,11 @@ TEST(AntsTimer, StandsStillWithAnimationsOff) {
     const int paints = a.watch.paints;
     QTest::qWait(400);
     EXPECT_EQ(a.watch.paints, paints);
-    EXPECT_EQ(a.editor->canvas_show->ants_phase, 0u);
+    EXPECT_EQ(a.editor->canvas_show().ants_phase, 0u);
     // Switched on again, the next frame starts the march.
     a.animations_off = false;
     a.area->update();
-    EXPECT_TRUE(wait_for([&] { return a.editor->canvas_show->ants_phase > 0; }));
+    EXPECT_TRUE(wait_for([&] { return a.editor->canvas_show().ants_phase > 0; }));
 }
 
 TEST(AntsTimer, TheBandFollowsTheRunsAndFallsBackToTheBoxOrTheBounds) {

@@ -344,7 +344,7 @@ TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {
     w.view()->refresh();
     QWidget* canvas = w.find("canvas");
     ASSERT_TRUE(canvas);
-    QTRY_VERIFY(w.editor().canvas_show->canvas && *w.editor().canvas_show->canvas->bounds);
+    QTRY_VERIFY(w.editor().canvas_show().canvas && *w.editor().canvas_show().canvas->bounds);
     auto text = [&](const char* id) -> QString {
         if (auto* f = dynamic_cast<ui::components::FitLabel*>(w.find(id)))
             return f->isVisibleTo(w.window) ? f->text() : QStringLiteral("(none)");
@@ -352,7 +352,7 @@ TEST(EditorFrame, TheStatusBarReadsThePointerAndShowsAReportUntilItsTimeIsUp) {
         return l && l->isVisibleTo(w.window) ? l->text() : QStringLiteral("(none)");
     };
     auto move_to = [&](double x, double y) {
-        const auto at = w.editor().canvas_show->canvas->picture_to_view_point(x, y);
+        const auto at = w.editor().canvas_show().canvas->picture_to_view_point(x, y);
         QMouseEvent e(QEvent::MouseMove, QPointF(at.x, at.y),
                       canvas->mapToGlobal(QPointF(at.x, at.y)), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);

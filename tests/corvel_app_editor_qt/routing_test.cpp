@@ -82,8 +82,8 @@ TEST(EditorRouting, WithNoDocumentEveryCommandEndsAtTheViewAndDoesNothing) {
         return std::tuple(e.tabs.size(), e.active_tab, e.next_tab_id, e.tool_state().tool(),
                           e.tool_state().main_colour(), e.tool_state().second_colour(),
                           e.files_part().recent_files, e.panels_view().panels_visible,
-                          e.panels_view().side_panel_tab, e.canvas_show->ants_phase,
-                          bool(e.preview_document), bool(e.recording));
+                          e.panels_view().side_panel_tab, e.canvas_show().ants_phase,
+                          bool(e.preview_part().document), bool(e.actions_part().recording));
     };
     const auto before = untouched();
     for (const auto& entry : commands::vocabulary()) {
@@ -184,8 +184,8 @@ TEST(EditorAppearance, ATurnToDarkOrLightRedrawsTheWholeCanvas) {
 
 TEST(EditorPen, TheShownViewHooksItsWindowAndHandsTheNewestTouchingPressure) {
     Rig r;
-    ASSERT_TRUE(r.editor->latest_pen_pressure);
-    EXPECT_FALSE(r.editor->latest_pen_pressure());  // no pen yet: painting takes 1.0
+    ASSERT_TRUE(r.editor->hooks().latest_pen_pressure);
+    EXPECT_FALSE(r.editor->hooks().latest_pen_pressure());  // no pen yet: painting takes 1.0
     static auto* pen = new QPointingDevice(
         "test pen", 11, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
@@ -198,8 +198,8 @@ TEST(EditorPen, TheShownViewHooksItsWindowAndHandsTheNewestTouchingPressure) {
     send(QEvent::TabletPress, 0.25);
     send(QEvent::TabletMove, 0.5);
     send(QEvent::TabletRelease, 0.0);  // lifting is no pressure of the stroke
-    EXPECT_EQ(r.editor->latest_pen_pressure(), 0.5f);
-    EXPECT_FALSE(r.editor->latest_pen_pressure());  // drained
+    EXPECT_EQ(r.editor->hooks().latest_pen_pressure(), 0.5f);
+    EXPECT_FALSE(r.editor->hooks().latest_pen_pressure());  // drained
 }
 
 }  // namespace

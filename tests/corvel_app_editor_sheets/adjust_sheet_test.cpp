@@ -55,7 +55,7 @@ TEST(AdjustSheet, OnlyTheLatestOfThreeQuickChangesReachesTheCanvas) {
         r.exec.run_foreground();
     }
     EXPECT_FALSE(s.working());
-    ASSERT_TRUE(r.editor->preview_document);
+    ASSERT_TRUE(r.editor->preview_part().document);
     EXPECT_FLOAT_EQ(r.shown_red(), levels_red(30));
     EXPECT_NE(levels_red(30), levels_red(10));
     EXPECT_FLOAT_EQ(r.tab_red(), 0.2f) << "a preview is not an edit";
@@ -73,7 +73,7 @@ TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
         Editor::Tab& tab = r.picture();
         AdjustSheet& s = open_pixels_sheet(r);
         r.settle();
-        ASSERT_TRUE(r.editor->preview_document);
+        ASSERT_TRUE(r.editor->preview_part().document);
         s.set_row(0, 40);
         r.exec.advance(60ms);  // this one is computing as the sheet closes
         r.editor->canvas_tools_part().preview_selection = r.editor->current_tab()->selection;
@@ -81,7 +81,7 @@ TEST(AdjustSheet, EveryCloseTakesThePreviewAwayAndALateResultFindsNoSheet) {
         r.settle();
         const bool other_sheet = sheets::shown_sheet(*r.editor) != nullptr;
         if (!other_sheet) {
-            EXPECT_FALSE(r.editor->preview_document);
+            EXPECT_FALSE(r.editor->preview_part().document);
             EXPECT_FALSE(r.editor->canvas_tools_part().preview_selection);
         }
         EXPECT_FLOAT_EQ(r.shown_red(), 0.2f);
@@ -102,7 +102,7 @@ TEST(AdjustSheet, ApplyCommitsTheShownPreviewWithoutComputingItAgain) {
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Levels");
     EXPECT_FLOAT_EQ(r.tab_red(), levels_red(30));
-    EXPECT_FALSE(r.editor->preview_document);
+    EXPECT_FALSE(r.editor->preview_part().document);
 }
 
 TEST(AdjustSheet, ApplyWhileWorkingRunsOneStepJob) {
@@ -144,9 +144,9 @@ TEST(AdjustSheet, AsItsOwnLayerPreviewsAtOnceAndAddsOneNamedLayer) {
     sheets::open_adjustment_sheet(*r.editor, levels);
     auto* s = r.open_sheet<AdjustSheet>();
     ASSERT_TRUE(s && s->as_layer());
-    ASSERT_TRUE(r.editor->preview_document) << "no background job for a new layer";
+    ASSERT_TRUE(r.editor->preview_part().document) << "no background job for a new layer";
     EXPECT_FALSE(s->working());
-    EXPECT_EQ(r.editor->preview_document->layers.size(), 2u);
+    EXPECT_EQ(r.editor->preview_part().document->layers.size(), 2u);
     s->set_row(0, 30);
     sheets::confirm_sheet(*r.editor);
     ASSERT_EQ(tab.steps.size(), 2u);

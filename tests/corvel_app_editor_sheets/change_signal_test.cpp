@@ -123,7 +123,7 @@ struct Rig : SheetRig {
         *canvas.bounds = canvas::view::CanvasBounds{0, 0, 400, 300};
         canvas.view.view_width = 400;
         canvas.view.view_height = 300;
-        editor->canvas_show->canvas = &canvas;
+        editor->canvas_show().canvas = &canvas;
     }
     AdjustSheet& levels_on_pixels() {
         sheets::open_adjustment_sheet(*editor, levels);
@@ -132,7 +132,7 @@ struct Rig : SheetRig {
         s->toggle_as_layer();  // on the pixels: the preview is a worker's
         s->set_row(0, 40);
         settle();
-        EXPECT_TRUE(editor->preview_document);
+        EXPECT_TRUE(editor->preview_part().document);
         return *s;
     }
 };
@@ -332,7 +332,7 @@ TEST(EditorChanges, AWorkersResultIsAnnouncedAfterItsCommitNeverBefore) {
          // The newest request's result is on show once the sheet stops working.
          [](Rig& r) {
              auto* s = r.open_sheet<AdjustSheet>();
-             return s && !s->working() && r.editor->preview_document.has_value();
+             return s && !s->working() && r.editor->preview_part().document.has_value();
          },
          ChangeKind::preview_start},
         {"the layer pictures",
@@ -395,10 +395,10 @@ TEST(EditorChanges, TheAntsStepOnlyWithASelectionAndAnimationsOn) {
     EXPECT_FALSE(advance_ants_phase(*e)) << "no selection";
     e->current_tab()->selection = ops_test::selection_with({0, 0, 4, 4}, 1.0f);
     EXPECT_TRUE(advance_ants_phase(*e));
-    EXPECT_EQ(e->canvas_show->ants_phase, 1u);
+    EXPECT_EQ(e->canvas_show().ants_phase, 1u);
     off = true;
     EXPECT_FALSE(advance_ants_phase(*e)) << "reduced motion";
-    EXPECT_EQ(e->canvas_show->ants_phase, 1u);
+    EXPECT_EQ(e->canvas_show().ants_phase, 1u);
     ASSERT_EQ(h.changes.size(), 1u);
     EXPECT_EQ(h.changes[0].kinds, ChangeKinds(ChangeKind::ants));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/view/tile_canvas.h"
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
@@ -34,7 +35,7 @@ Editor::Tab& edge_picture(SheetRig& r, std::int32_t side = 8) {
 TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
     SheetRig r;
     edge_picture(r);
-    r.editor->last_filter = actions::AnyFilter{blur, {9}};
+    commands::commands_state(*r.editor).last_filter = actions::AnyFilter{blur, {9}};
     sheets::open_filter_sheet(*r.editor, blur);
     auto* s = r.open_sheet<FilterSheet>();
     ASSERT_TRUE(s);
@@ -45,7 +46,7 @@ TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
     EXPECT_EQ(s->note(), "Working out the preview…");
     r.settle();
     EXPECT_EQ(s->note(), "The preview shows in the picture.");
-    ASSERT_TRUE(r.editor->preview_document);
+    ASSERT_TRUE(r.editor->preview_part().document);
     EXPECT_GT(r.shown_red(3, 4), 0.0f) << "the blur shows";
     s->set_value(0, 4);
     EXPECT_EQ(s->note(), "Working out the preview…");
@@ -60,15 +61,15 @@ TEST(FilterSheet, OpensWithTheDefaultsAndTellsWhileItWorks) {
 TEST(FilterSheet, ApplyBecomesTheLastFilterAndCancelLeavesItAlone) {
     SheetRig r;
     Editor::Tab& tab = edge_picture(r);
-    r.editor->last_filter = actions::AnyFilter{find_edges, {}};
+    commands::commands_state(*r.editor).last_filter = actions::AnyFilter{find_edges, {}};
     sheets::open_filter_sheet(*r.editor, blur);
     r.open_sheet<FilterSheet>()->set_value(0, 3);
     r.settle();
     sheets::cancel_sheet(*r.editor);
     r.settle();
-    EXPECT_EQ(r.editor->last_filter->kind, find_edges);
+    EXPECT_EQ(commands::commands_state(*r.editor).last_filter->kind, find_edges);
     EXPECT_EQ(tab.steps.size(), 2u);
-    EXPECT_FALSE(r.editor->preview_document);
+    EXPECT_FALSE(r.editor->preview_part().document);
 
     sheets::open_filter_sheet(*r.editor, blur);
     r.open_sheet<FilterSheet>()->set_value(0, 3);
@@ -78,8 +79,8 @@ TEST(FilterSheet, ApplyBecomesTheLastFilterAndCancelLeavesItAlone) {
     ASSERT_EQ(tab.steps.size(), 3u);
     EXPECT_EQ(tab.steps.back().label, "Blur");
     EXPECT_FLOAT_EQ(r.tab_red(3, 4), previewed) << "the preview is what was committed";
-    ASSERT_TRUE(r.editor->last_filter);
-    EXPECT_EQ(*r.editor->last_filter, (actions::AnyFilter{blur, {3}}));
+    ASSERT_TRUE(commands::commands_state(*r.editor).last_filter);
+    EXPECT_EQ(*commands::commands_state(*r.editor).last_filter, (actions::AnyFilter{blur, {3}}));
 }
 
 TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
@@ -88,7 +89,7 @@ TEST(FilterSheet, ARefusalShowsTheUnchangedPictureAndIsToldOnceOnApply) {
     tab.active_layer.reset();
     sheets::open_filter_sheet(*r.editor, blur);
     r.settle();
-    EXPECT_FALSE(r.editor->preview_document);
+    EXPECT_FALSE(r.editor->preview_part().document);
     sheets::confirm_sheet(*r.editor);
     r.settle();
     EXPECT_EQ(r.notices, std::vector<std::string>{"Choose a layer first."});
@@ -102,9 +103,9 @@ struct QuarterView {
     canvas::view::TileCanvas canvas;
     explicit QuarterView(SheetRig& r) : rig(r) {
         canvas.view.transform.zoom = 0.25;
-        rig.editor->canvas_show->canvas = &canvas;
+        rig.editor->canvas_show().canvas = &canvas;
     }
-    ~QuarterView() { rig.editor->canvas_show->canvas = nullptr; }
+    ~QuarterView() { rig.editor->canvas_show().canvas = nullptr; }
 };
 
 const raster::TiledImage& plane_of(const raster::Document& d, std::uint32_t id) {
@@ -191,7 +192,7 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     EXPECT_EQ(plane_of(tab.document(), r.layer).read_rect({0, 0, 512, 512}),
               filtered(original, r.layer, 7));
     EXPECT_EQ(tab.steps.back().label, "Blur");
-    EXPECT_FALSE(r.editor->preview_document);
+    EXPECT_FALSE(r.editor->preview_part().document);
 
     // Apply while only the first look is on screen: the full filter runs as a step job, and the
     // committed pixels are again the bare filter's, not the first look's.
@@ -214,11 +215,11 @@ TEST(FilterSheet, ShownReducedAFirstLookComesAtOnceAndTheFullResultReplacesIt) {
     s = r.open_sheet<FilterSheet>();
     s->set_value(0, 40);
     r.exec.drain();  // the opening's first look never runs, this one does
-    ASSERT_TRUE(r.editor->preview_document);
+    ASSERT_TRUE(r.editor->preview_part().document);
     ASSERT_EQ(shown(r), filtered(committed, r.layer, 40, 1));
     sheets::cancel_sheet(*r.editor);
     r.settle();
-    EXPECT_FALSE(r.editor->preview_document);
+    EXPECT_FALSE(r.editor->preview_part().document);
     EXPECT_EQ(shown(r), plane_of(committed, r.layer).read_rect({0, 0, 512, 512}));
     EXPECT_NE(shown(r), picture);
 }
@@ -243,7 +244,7 @@ TEST(FilterSheet, FiltersThatDoNotKeepTheirLookReducedAndFullViewsWaitForTheFull
         r.exec.advance(tasks::SheetPreview::pause);
         EXPECT_EQ(r.exec.back.size(), 1u);
         r.settle();
-        EXPECT_TRUE(r.editor->preview_document);
+        EXPECT_TRUE(r.editor->preview_part().document);
     }
 }
 

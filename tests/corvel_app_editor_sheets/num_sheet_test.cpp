@@ -77,36 +77,36 @@ TEST(NumSheet, EveryFieldIsHeldToItsRange) {
 TEST(NumCommand, PictureSizeRunsAsAStepJobAndIsRecordedOnlyOnceApplied) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    r.editor->recording.emplace();
+    r.editor->actions_part().recording.emplace();
     sheets::apply_num_command(*r.editor, {{40'000, 25'001}, 0, NumCommand::image_size, 1, 1});
     ASSERT_FALSE(r.toasts.shown.empty());
     EXPECT_EQ(r.toasts.shown.back().text, "That is too large.");
     EXPECT_TRUE(r.toasts.shown.back().sticky);
     r.settle();
     EXPECT_EQ(tab.steps.size(), 1u);
-    EXPECT_TRUE(r.editor->recording->empty()) << "a refused size is not recorded";
+    EXPECT_TRUE(r.editor->actions_part().recording->empty()) << "a refused size is not recorded";
     // One billion pixels is allowed: the job is queued (and not run here).
     sheets::apply_num_command(*r.editor, {{40'000, 25'000}, 0, NumCommand::image_size, 1, 1});
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Picture size…");
     EXPECT_FALSE(r.toasts.shown.back().sticky);
     EXPECT_EQ(r.toasts.shown.back().duration, std::chrono::seconds(8)) << "progress goes by itself";
     EXPECT_EQ(sheet_step_jobs(*r.editor)->pending(tab.id), 1u);
-    EXPECT_TRUE(r.editor->recording->empty()) << "not before it applied";
+    EXPECT_TRUE(r.editor->actions_part().recording->empty()) << "not before it applied";
 }
 
 TEST(NumCommand, PictureSizeAndCanvasSizeChangeThePictureOnce) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
     std::vector<std::string> guide;
-    r.editor->guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
-    r.editor->recording.emplace();
+    r.editor->hooks().guide_step_done = [&](std::string_view s) { guide.emplace_back(s); };
+    r.editor->actions_part().recording.emplace();
     sheets::apply_num_command(*r.editor, {{16, 4}, 2, NumCommand::image_size, 1, 1});
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Picture size");
     EXPECT_EQ(tab.document().width, 16u);
     EXPECT_EQ(tab.document().height, 4u);
-    EXPECT_EQ(r.editor->recording->size(), 1u);
+    EXPECT_EQ(r.editor->actions_part().recording->size(), 1u);
     EXPECT_EQ(guide, std::vector<std::string>{"size"});
     // Canvas 16 -> 32 wide, kept at the middle column: the picture lands at x 8.
     r.editor->tool_state().set_second_colour({1, 0, 0});
@@ -160,7 +160,7 @@ TEST(NumCommand, SelectionChangesWorkOnTheSelectionAndNeedOne) {
 TEST(NumCommand, TurnByAnAngleIsAStepJobRecordedOnceApplied) {
     SheetRig r;
     Editor::Tab& tab = r.picture();
-    r.editor->recording.emplace();
+    r.editor->actions_part().recording.emplace();
     sheets::open_num_sheet(*r.editor, std::uint8_t(NumCommand::rotate_arbitrary));
     auto* s = r.open_sheet<NumSheet>();
     ASSERT_TRUE(s);
@@ -168,13 +168,14 @@ TEST(NumCommand, TurnByAnAngleIsAStepJobRecordedOnceApplied) {
     s->set_choice(1);
     sheets::confirm_sheet(*r.editor);
     EXPECT_EQ(r.toasts.shown.back().text, "Applying Turn…");
-    EXPECT_TRUE(r.editor->recording->empty());
+    EXPECT_TRUE(r.editor->actions_part().recording->empty());
     r.settle();
     ASSERT_EQ(tab.steps.size(), 2u);
     EXPECT_EQ(tab.steps.back().label, "Turn");
     EXPECT_GT(tab.document().width, 8u);
-    ASSERT_EQ(r.editor->recording->size(), 1u);
-    EXPECT_EQ(std::get<actions::step::Rotate>(r.editor->recording->front()).degrees, -15);
+    ASSERT_EQ(r.editor->actions_part().recording->size(), 1u);
+    EXPECT_EQ(std::get<actions::step::Rotate>(r.editor->actions_part().recording->front()).degrees,
+              -15);
 }
 
 // A disc of radius 6 about (16, 16), hard-edged, in a 32 x 32 selection.

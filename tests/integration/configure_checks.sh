@@ -153,4 +153,41 @@ else
   grep -v "(known)" "$work/members.log" | sed 's/^/    /'
   failed=$((failed + 1))
 fi
+# The editor's public data fields are the hub's own (the tabs, their ids, the tile pool, the
+# preferences and the data folder it was started with); a part's state is reached through an
+# accessor. The reader must name a field off the list (a plain one and a hook with a braced
+# initialiser) and a listed one that is gone, and leave alone a nested type's fields, functions
+# (one returning a std::function, one with a body), an alias, a comment and the private fields.
+fields=(python3 "$here/hub_fields.py" --class Hub)
+mkdir -p "$work/fields"
+printf '%s\n' "class Hub {" "  public:" "    struct Inner {" "        int inner_field = 0;" "    };" \
+  "    int own = 1;" "    std::function<void(std::string_view)> hook{};" \
+  "    std::optional<std::vector<int>> extra;" "    std::function<void()> make_hook();" \
+  "    Hub* self() { return this; }" "    using Alias = int;" "    // int commented;" \
+  "  private:" "    int hidden_;" "};" >"$work/fields/hub.h"
+out=$("${fields[@]}" "$work/fields/hub.h" --own own gone) && rc=0 || rc=$?
+expected=("hub.h:7: Hub::hook is a public field that Hub does not own"
+  "hub.h:8: Hub::extra is a public field that Hub does not own"
+  "Hub::gone is listed but not a public field any more")
+problem=""
+[ "$rc" = 1 ] || problem="exit status $rc"
+for text in "${expected[@]}"; do
+  [[ $out == *"$text"* ]] || problem="${problem:+$problem; }output lacks \"$text\""
+done
+[ "$(wc -l <<<"$out")" = 3 ] || problem="${problem:+$problem; }not three lines"
+if [ -n "$problem" ]; then
+  echo "FAIL hub_fields: $problem: $out"
+  failed=$((failed + 1))
+else
+  echo "ok   hub_fields: public fields off the list and a listed field that is gone are named"
+fi
+if out=$(cd "$root" && python3 "$here/hub_fields.py" --class Editor src/corvel_app/editor/editor.h \
+  --own tabs active_tab next_tab_id tile_pool preferences data_folder); then
+  echo "ok   hub_fields: Editor's public fields are the hub's own"
+else
+  echo "FAIL hub_fields: Editor has public fields that are not the hub's (give them to the part" \
+    "that owns them, reached by an accessor):"
+  sed 's/^/    /' <<<"$out"
+  failed=$((failed + 1))
+fi
 [ "$failed" = 0 ]

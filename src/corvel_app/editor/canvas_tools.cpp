@@ -34,7 +34,7 @@ void end_canvas_tools(Editor& editor) {
 }
 
 void reset_tool_states(Editor& editor) {
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     end_canvas_tools(editor);
     if (editor.canvas_port()) {
         editor.canvas_port()->drop_drawn_tiles();
@@ -47,7 +47,7 @@ void reset_tool_states(Editor& editor) {
 }
 
 void clear_tool_previews(Editor& editor) {
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     // Undo and redo refill the text box from the layer.
     editor.panels_view().text_input.reset();
     editor.canvas_tools_part().transform.reset();

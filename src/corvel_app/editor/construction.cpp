@@ -67,8 +67,8 @@ std::shared_ptr<Editor> Editor::create(EditorServices services, EditorStart star
     // 5. The recorded actions: any failure to find, read or parse the file gives none.
     e->data_folder = std::move(start.data_folder);
     e->files_part_.recent_files = std::move(start.recent_files);
-    e->actions_store.emplace(e->data_folder, actions::catalogue_filter_rule());
-    e->actions = e->actions_store->load();
+    e->actions_part().store.emplace(e->data_folder, actions::catalogue_filter_rule());
+    e->actions_part().actions = e->actions_part().store->load();
     // 6. The autosave check, on the UI thread until the editor goes. (The marching ants tick
     // on the canvas area's timer, which runs only while it shows an outline.)
     if (e->services_.timers)
@@ -118,7 +118,7 @@ void Editor::commit_document(std::string label, raster::Document document, Layer
     tab->coalesce_time.reset();
     tab->push_step(std::move(label), std::move(document), std::move(before), std::move(after));
     tab->note_change(changed, now());
-    preview_document.reset();
+    preview_part_.document.reset();
     if (services_.canvas) services_.canvas->refresh(changed);
     // One change: the pixels, the history and status with them, and the outline when either
     // side of the step had a selection.
@@ -131,7 +131,7 @@ void Editor::commit_coalesced(std::uint64_t key, std::string label, raster::Docu
     Tab* tab = current_tab();
     if (!tab) return;
     tab->commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt, now());
-    preview_document.reset();
+    preview_part().document.reset();
     refresh_canvas(std::nullopt);
     refresh_window();
 }

@@ -161,7 +161,7 @@ void preview_transform(Editor& editor) {
     if (!m) return;
     raster::Document doc = tab->document().shallow_clone();
     if (!ops::transform_layer(doc, editor.canvas_tools_part().transform->layer_id, *m)) return;
-    editor.preview_document = std::move(doc);
+    editor.preview_part().document = std::move(doc);
     editor.refresh_canvas(std::nullopt);
 }
 
@@ -176,7 +176,7 @@ void set_transform_quad(Editor& editor, const std::array<PicturePoint, 4>& quad,
 void apply_transform(Editor& editor) {
     std::optional<TransformState> t = std::move(editor.canvas_tools_part().transform);
     editor.canvas_tools_part().transform.reset();
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     if (!t) return;
     const std::optional<raster::Matrix3> m = quad_matrix(*t);
     const std::array<PicturePoint, 4> src{{{t->source_min.x, t->source_min.y},

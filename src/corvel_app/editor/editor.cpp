@@ -18,7 +18,7 @@ bool Editor::Tab::has_unsaved_changes() const {
 }
 
 Editor::Editor(EditorServices services)
-    : canvas_show(make_canvas_show_state()), services_(std::move(services)) {}
+    : canvas_show_(make_canvas_show_state()), services_(std::move(services)) {}
 
 Editor::Tab* Editor::tab_by_id(std::uint32_t id) {
     for (Tab& t : tabs)
@@ -72,7 +72,7 @@ void Editor::activate_document_tab(std::size_t index) {
 void Editor::show_start_screen() {
     keep_view_of_active_tab();
     active_tab.reset();
-    preview_document.reset();
+    preview_part_.document.reset();
     if (services_.show_start_screen) services_.show_start_screen();
     redraw();
 }

@@ -14,8 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "corvel_app/actions/steps.h"
-#include "corvel_app/actions/store.h"
+#include "corvel_app/editor/actions_part.h"
 #include "corvel_app/editor/canvas_tools.h"
 #include "corvel_app/editor/change_signal.h"
 #include "corvel_app/editor/document_editing.h"
@@ -29,6 +28,7 @@
 #include "corvel_app/editor/panels/view/panels_view.h"
 #include "corvel_app/editor/paths.h"
 #include "corvel_app/editor/ports.h"
+#include "corvel_app/editor/preview_part.h"
 #include "corvel_app/editor/tools/tool_settings.h"
 #include "corvel_app/editor/tools/tool_state.h"
 #include "corvel_app/ops/gradient.h"
@@ -38,6 +38,9 @@
 
 namespace corvel_app::editor {
 
+namespace commands {
+struct CommandsState;
+}
 namespace handlers {
 struct HandlersState;
 }
@@ -92,10 +95,10 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
     static std::shared_ptr<Editor> create(EditorServices services, EditorStart start = {});
     ~Editor();
 
+    // The hub's own fields: the tabs in strip order, the one shown and the id the next tab gets.
     std::vector<Tab> tabs;
     std::optional<std::size_t> active_tab;  // none: the start screen shows
     std::uint32_t next_tab_id = 1;
-    std::optional<raster::Document> preview_document;
 
     Tab* tab_by_id(std::uint32_t id);
     Tab* current_tab() override { return active_tab ? &tabs[*active_tab] : nullptr; }
@@ -117,12 +120,16 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
 
     // ---- construction, preferences, timers, recent files, the commit road ----
 
+    // The tiles every tab's document is stored in, sized from the preferences.
     std::shared_ptr<raster::TilePool> tile_pool;
-    shell::Preferences preferences;  // as read at the start and after every change
+    // The preferences the services hold, as read at the start and after every change.
+    shell::Preferences preferences;
+    // The data folder ("actions.json", "recent.json") the editor was started with; none: nothing
+    // is read or written.
     std::optional<std::filesystem::path> data_folder;
-    std::optional<actions::ActionsStore> actions_store;
-    std::vector<actions::Action> actions;
-    std::optional<std::vector<actions::Step>> recording;  // none: not recording
+    // The recorded actions and the recording under way (editor/actions_part.h).
+    ActionsPart& actions_part() { return actions_part_; }
+    const ActionsPart& actions_part() const { return actions_part_; }
 
     // The active tool, the clone source and the working colours (editor/tools/tool_state.h).
     tools::ToolState& tool_state() { return tool_state_; }
@@ -137,9 +144,10 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
     // The side panels' view state (editor/panels/view/panels_view.h).
     panels::PanelsView& panels_view() { return panels_view_; }
     const panels::PanelsView& panels_view() const { return panels_view_; }
-    // The pressure (0 to 1) of the newest pen sample that touched since the last call, none
-    // without one; unset when the window has no pen hook, and painting then takes 1.0.
-    std::function<std::optional<float>()> latest_pen_pressure{};
+    // What the program around plugs in after creation: the pen's pressure, the clipboard's
+    // encoder, the guide's step report, the preferences' change (editor/editor_parts.h).
+    EditorHooks& hooks() { return hooks_; }
+    const EditorHooks& hooks() const { return hooks_; }
 
     Instant now() const override;
     // The plain commit of an edit on the shown tab: `document` is a changed clone of its
@@ -155,7 +163,8 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
 
     // The canvas (editor/refresh.h): what it shows, the render generation and the caches built
     // for it. The canvas area hands in its port and its tile canvas while it lives.
-    std::shared_ptr<CanvasShowState> canvas_show;
+    CanvasShowState& canvas_show() { return *canvas_show_; }
+    const CanvasShowState& canvas_show() const { return *canvas_show_; }
     void set_canvas_port(CanvasPort* port) { services_.canvas = port; }
     CanvasPort* canvas_port() const { return services_.canvas; }
     // Every change of what the editor shows is announced here once, after it was made (a
@@ -167,6 +176,9 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
     void announce(ChangeKinds kinds, std::optional<IntRect> picture_rect = std::nullopt) {
         changes_.announce(kinds, picture_rect);
     }
+    // The live preview a sheet shows in place of the tab's document (editor/preview_part.h).
+    PreviewPart& preview_part() { return preview_part_; }
+    const PreviewPart& preview_part() const { return preview_part_; }
     // The document the canvas shows: the preview, else the quick mask overlay, else the active
     // tab's current step; none without a tab.
     const raster::Document* shown_document() const;
@@ -201,24 +213,14 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
 
     // ---- What layer edits (editor/layer_edit_ops.h), the queued layer changes
     // (editor/tasks/layer_ops.h), Repeat Filter, the commands and the view switches use ----
-    // The clipboard picture's PNG bytes; none when it cannot be encoded. Set by the program
-    // (editor/handlers); unset, copying writes nothing.
-    std::function<std::optional<std::vector<std::uint8_t>>(const raster::Document&)>
-        encode_clipboard_png{};
-    // Reports a step a running guide watches ("tone"); unset, nothing is reported.
-    std::function<void(std::string_view step)> guide_step_done{};
     // The layer changes the panels queue and the rows their adjustment toggles read
     // (editor/tasks/layer_ops.h), made by the tasks at their first use.
     std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() { return layer_ops_part_; }
     const std::shared_ptr<tasks::LayerOpQueue>& layer_ops_part() const { return layer_ops_part_; }
-    // The filter applied last (set by the filter sheet and the assistants' tool); Repeat Filter
-    // runs it again.
-    std::optional<actions::AnyFilter> last_filter;
-    // The step jobs the commands start, made at their first use (editor/commands).
-    std::shared_ptr<void> command_jobs;
-    // Changes the application's preferences (the window fills it); unset, the view switches do
-    // nothing.
-    std::function<void(const std::function<void(shell::Preferences&)>&)> change_preferences{};
+    // The filter Repeat Filter runs again and the commands' step jobs
+    // (editor/commands/commands_state.h), made by the commands at their first use.
+    std::shared_ptr<commands::CommandsState>& commands_part() { return commands_part_; }
+    const std::shared_ptr<commands::CommandsState>& commands_part() const { return commands_part_; }
 
     // ---- Canvas tools: fills, the colour picker, the repair drags and the paths
     //      (editor/fill_tools.cpp, editor/paths.cpp) ----
@@ -227,7 +229,7 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
     // sheets at their first use.
     std::shared_ptr<sheets::SheetsState>& sheets_part() { return sheets_part_; }
     const std::shared_ptr<sheets::SheetsState>& sheets_part() const { return sheets_part_; }
-    // The preview override of a sheet is `preview_document`; the selection it shows in place of
+    // The preview override of a sheet is `preview_part()`; the selection it shows in place of
     // the tab's is the canvas tools' `preview_selection`.
     // ---- History tab: the history rows and the recorded actions
     //      (editor/handlers/history_handlers.cpp) ----
@@ -241,6 +243,12 @@ class Editor : public std::enable_shared_from_this<Editor>, public DocumentEditi
     void keep_view_of_active_tab();
     void redraw() { changes_.announce(Change::everything()); }
 
+    // Declared first of the parts so they go last, after the parts' jobs and the services.
+    PreviewPart preview_part_;
+    ActionsPart actions_part_;
+    std::shared_ptr<CanvasShowState> canvas_show_;
+    EditorHooks hooks_;
+    std::shared_ptr<commands::CommandsState> commands_part_;
     EditorServices services_;
     tools::ToolSettings tool_settings_;
     tools::ToolState tool_state_;

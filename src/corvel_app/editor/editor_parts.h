@@ -82,6 +82,23 @@ struct EditorServices {
     std::function<bool()> animations_off{};
 };
 
+// What the program around the editor plugs in after it is made (the window, the handlers, the
+// tests); each may stay unset, and what needs it then does without.
+struct EditorHooks {
+    // The pressure (0 to 1) of the newest pen sample that touched since the last call, none
+    // without one; unset when the window has no pen hook, and painting then takes 1.0.
+    std::function<std::optional<float>()> latest_pen_pressure{};
+    // The clipboard picture's PNG bytes; none when it cannot be encoded. Set by the program
+    // (editor/handlers); unset, copying writes nothing.
+    std::function<std::optional<std::vector<std::uint8_t>>(const raster::Document&)>
+        encode_clipboard_png{};
+    // Reports a step a running guide watches ("tone"); unset, nothing is reported.
+    std::function<void(std::string_view step)> guide_step_done{};
+    // Changes the application's preferences (the window fills it); unset, the view switches do
+    // nothing.
+    std::function<void(const std::function<void(shell::Preferences&)>&)> change_preferences{};
+};
+
 // What the window hands the editor when it is made.
 struct EditorStart {
     std::vector<std::filesystem::path> recent_files;  // most recent first

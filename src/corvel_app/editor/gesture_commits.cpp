@@ -84,12 +84,12 @@ void commit_move_drag(Editor& editor, std::string label, std::optional<Selection
         show_refusal(editor, ops::edit_refusal_text(r.error()));
         return;
     }
-    editor.canvas_show->source_shows_commit =
-        previewed && editor.canvas_show->last_source &&
-        &editor.canvas_show->last_source->document() == preview->document.get();
+    editor.canvas_show().source_shows_commit =
+        previewed && editor.canvas_show().last_source &&
+        &editor.canvas_show().last_source->document() == preview->document.get();
     editor.commit_document(std::move(label), std::move(doc), {tab->active_layer, std::move(after)},
                            std::nullopt);
-    editor.canvas_show->source_shows_commit = false;
+    editor.canvas_show().source_shows_commit = false;
 }
 
 void preview_move_drag(Editor& editor, std::uint32_t layer_id, std::int32_t dx, std::int32_t dy,
@@ -106,7 +106,7 @@ void preview_move_drag(Editor& editor, std::uint32_t layer_id, std::int32_t dx, 
     if (!moved) return;
     auto shown = std::make_shared<const raster::Document>(std::move(doc));
     show_shared_document(editor, shown,
-                         moved_since_shown(*editor.canvas_show, *tab, *shown, layer_id));
+                         moved_since_shown(editor.canvas_show(), *tab, *shown, layer_id));
     editor.canvas_tools_part().move_preview =
         MovePreview{tab->id, tab->steps[tab->current_step].serial,    layer_id,        dx,
                     dy,      moves_selection && bool(tab->selection), std::move(shown)};

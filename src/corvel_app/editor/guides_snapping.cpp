@@ -31,8 +31,7 @@ ExtraFound find_doc_extra(const raster::Document& d) {
 }  // namespace
 
 double canvas_zoom(const Editor& editor) {
-    if (editor.canvas_show && editor.canvas_show->canvas)
-        return editor.canvas_show->canvas->view.transform.zoom;
+    if (editor.canvas_show().canvas) return editor.canvas_show().canvas->view.transform.zoom;
     return 1;
 }
 

@@ -53,8 +53,8 @@ void copy_selection(Editor& editor, bool cut, bool merged) {
         composite = raster::composite_all(doc);
         source = &composite;
     }
-    if (editor.encode_clipboard_png && editor.services().clipboard) {
-        auto bytes = editor.encode_clipboard_png(
+    if (editor.hooks().encode_clipboard_png && editor.services().clipboard) {
+        auto bytes = editor.hooks().encode_clipboard_png(
             clipboard_document(doc, rect, clipboard_pixels(*source, rect, selection)));
         if (bytes) editor.services().clipboard->put_png(std::move(*bytes));
     }
@@ -109,14 +109,15 @@ void auto_adjust(Editor& editor, AutoCorrection correction) {
     const raster::Document& doc = tab->document();
     const std::vector<records::Adjustment> list =
         ops::compute_auto_adjustment(doc, ops::AutoCorrection(correction));
-    if (editor.recording)
-        editor.recording->push_back(actions::step::Auto{actions::AutoHow(correction)});
+    if (editor.actions_part().recording)
+        editor.actions_part().recording->push_back(
+            actions::step::Auto{actions::AutoHow(correction)});
     raster::Document changed = doc.shallow_clone();
     std::optional<std::uint32_t> above = tab->active_layer;
     for (const records::Adjustment& a : list)
         above = ops::insert_layer(changed, above, actions::make_adjustment_layer(a, label));
     editor.commit_document(label, std::move(changed), {above, tab->selection}, std::nullopt);
-    if (editor.guide_step_done) editor.guide_step_done("tone");
+    if (editor.hooks().guide_step_done) editor.hooks().guide_step_done("tone");
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     show_toast(editor, ToastRequest{label, false, std::string(l10n::ui().undo), [weak] {
                                         if (auto e = weak.lock()) e->undo_redo(true, e->now());
@@ -125,7 +126,8 @@ void auto_adjust(Editor& editor, AutoCorrection correction) {
 
 void turn_picture(Editor& editor, std::uint8_t kind) {
     if (kind > 4) return;
-    if (editor.recording) editor.recording->push_back(actions::step::Turn{actions::TurnHow(kind)});
+    if (editor.actions_part().recording)
+        editor.actions_part().recording->push_back(actions::step::Turn{actions::TurnHow(kind)});
     if (Tab* tab = editor.current_tab()) {
         raster::Document turned = tab->document().shallow_clone();
         // Guides and paths turn with the pixels; only the text and shape descriptions go.

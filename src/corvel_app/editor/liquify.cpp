@@ -67,7 +67,7 @@ bool begin_liquify(Editor& editor) {
     s.strength =
         editor.canvas_tools_part().liquify ? editor.canvas_tools_part().liquify->strength : 50;
     editor.canvas_tools_part().liquify = std::move(s);
-    editor.preview_document = d.shallow_clone();
+    editor.preview_part().document = d.shallow_clone();
     editor.refresh_canvas(std::nullopt);
     return true;
 }
@@ -172,7 +172,7 @@ void finish_liquify_preview(Editor& editor, std::uint32_t liquify_id, IntRect re
             editor.canvas_tools_part().liquify->layer_id))
         if (raster::TiledImage* img = l->content_image())
             img->write_buffer(rect.x0, rect.y0, pixels);
-    editor.preview_document = editor.canvas_tools_part().liquify->working.shallow_clone();
+    editor.preview_part().document = editor.canvas_tools_part().liquify->working.shallow_clone();
     editor.refresh_canvas(rect);
     start_liquify_preview(editor);
 }
@@ -194,7 +194,7 @@ void reset_liquify(Editor& editor) {
     // A render under way was made from the old mesh: its result must not land.
     editor.canvas_tools_part().liquify->liquify_id = editor.canvas_tools_part().next_liquify_id++;
     editor.canvas_tools_part().liquify->preview_running = false;
-    editor.preview_document = d.shallow_clone();
+    editor.preview_part().document = d.shallow_clone();
     editor.refresh_canvas(std::nullopt);
 }
 
@@ -210,7 +210,7 @@ void apply_liquify(Editor& editor) {
     std::optional<LiquifyState> s = std::move(editor.canvas_tools_part().liquify);
     editor.canvas_tools_part().liquify.reset();
     if (!s) return;
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     editor.refresh_canvas(std::nullopt);
     const IntRect rect = s->mesh.moved_rect();
     if (rect.empty()) return;
@@ -238,7 +238,7 @@ void apply_liquify(Editor& editor) {
 void cancel_liquify(Editor& editor) {
     if (!editor.canvas_tools_part().liquify) return;
     editor.canvas_tools_part().liquify.reset();
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     editor.refresh_canvas(std::nullopt);
 }
 

@@ -181,7 +181,7 @@ CanvasOverlay build_canvas_overlay(const Editor& editor, OverlayState& state,
     CanvasOverlay o;
     o.pixel_grid = prefs.pixel_grid;
     o.rulers = prefs.rulers;
-    o.ants_phase = editor.canvas_show->ants_phase;
+    o.ants_phase = editor.canvas_show().ants_phase;
     const raster::Document* doc = editor.shown_document();
     if (!doc) return o;
     o.has_document = true;

@@ -96,8 +96,8 @@ raster::BrushStroke engine_stroke(const Editor& e, const ToolSetup& s) {
 }
 
 float pen_pressure(const Editor& e) {
-    if (!e.latest_pen_pressure) return 1.0f;
-    const std::optional<float> p = e.latest_pen_pressure();
+    if (!e.hooks().latest_pen_pressure) return 1.0f;
+    const std::optional<float> p = e.hooks().latest_pen_pressure();
     return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
 }
 
@@ -324,12 +324,12 @@ void begin_stroke(Editor& e, PicturePoint at, bool alt) {
 
 void quick_mask_stroke_start(Editor& e, PicturePoint at, bool alt) {
     update_quick_mask_overlay(e);
-    if (!e.canvas_show->quick_mask_overlay) return;
+    if (!e.canvas_show().quick_mask_overlay) return;
     if (!tool_is(e.tool_state().tool(), tools::kind::masks)) {
         show_toast(e, {std::string(l10n::canvas_tools().quick_mask_hint), false, {}, {}});
         return;
     }
-    const QuickMaskOverlay& overlay = *e.canvas_show->quick_mask_overlay;
+    const QuickMaskOverlay& overlay = *e.canvas_show().quick_mask_overlay;
     const raster::Document& shown = overlay.document;
     float value = 0;
     if (tools::traits(e.tool_state().tool()).stroke.paint != tools::StrokePaint::erase) {
@@ -416,7 +416,7 @@ void finish_stroke(Editor& e, BrushStroke s) {
             e.refresh_canvas(std::nullopt);
             return;
         }
-        e.preview_document.reset();
+        e.preview_part().document.reset();
         e.commit_document(s.label, std::move(filled), {tab->active_layer, tab->selection}, *r);
         return;
     }

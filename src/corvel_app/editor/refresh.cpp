@@ -108,7 +108,7 @@ IntRect grow_changed_rect(const IntRect& r, std::uint32_t margin) {
 }
 
 void update_quick_mask_overlay(Editor& editor) {
-    CanvasShowState& show = *editor.canvas_show;
+    CanvasShowState& show = editor.canvas_show();
     const Editor::Tab* tab = editor.current_tab();
     if (!tab || !tab->quick_mask) {
         show.quick_mask_overlay.reset();
@@ -124,16 +124,16 @@ void update_quick_mask_overlay(Editor& editor) {
 }
 
 const raster::Document* Editor::shown_document() const {
-    if (preview_document) return &*preview_document;
-    if (canvas_show && canvas_show->quick_mask_overlay)
-        return &canvas_show->quick_mask_overlay->document;
+    if (preview_part_.document) return &*preview_part_.document;
+    if (canvas_show_ && canvas_show_->quick_mask_overlay)
+        return &canvas_show_->quick_mask_overlay->document;
     if (active_tab && *active_tab < tabs.size()) return &tabs[*active_tab].document();
     return nullptr;
 }
 
 void Editor::fit_on_screen(std::optional<std::chrono::steady_clock::time_point> start) {
     const raster::Document* doc = shown_document();
-    canvas::view::TileCanvas* canvas = canvas_show->canvas;
+    canvas::view::TileCanvas* canvas = canvas_show_->canvas;
     if (!doc || !canvas) return;
     std::optional<canvas::view::MonoTime> at;
     if (start) {
@@ -192,7 +192,7 @@ void show_shared_document(Editor& editor, std::shared_ptr<const raster::Document
     Editor::Tab* tab = editor.current_tab();
     if (!tab || !document) return;
     if (changed && changed->empty()) return;
-    set_canvas_source(*editor.canvas_show, *tab, std::move(document), changed);
+    set_canvas_source(editor.canvas_show(), *tab, std::move(document), changed);
     editor.changes().announce(ChangeKind::picture, changed);
 }
 
@@ -204,14 +204,14 @@ void show_working_document(Editor& editor, const raster::Document& doc,
 }
 
 void Editor::hand_canvas_picture(std::optional<IntRect> changed) {
-    CanvasShowState& show = *canvas_show;
+    CanvasShowState& show = *canvas_show_;
     update_quick_mask_overlay(*this);
     Tab* tab = current_tab();
     if (!tab) return;
     const raster::Document& doc = *shown_document();
     // The commit of what the canvas already shows: the source drawn last holds that very
     // picture, so its tiles stay (no refresh came between, or the generation would have moved).
-    if (show.source_shows_commit && show.last_source && !preview_document &&
+    if (show.source_shows_commit && show.last_source && !preview_part_.document &&
         !show.quick_mask_overlay && show.last_source->generation() == show.render_generation &&
         show.last_source_tab == tab->id)
         return;
@@ -228,7 +228,7 @@ void Editor::refresh_canvas(std::optional<IntRect> changed) {
 void Editor::refresh_canvas(std::optional<IntRect> changed, ChangeKinds also) {
     hand_canvas_picture(changed);
     // A preview without a tab shows nothing that could have changed.
-    if (!current_tab() && preview_document) return;
+    if (!current_tab() && preview_part_.document) return;
     changes_.announce(ChangeKinds(ChangeKind::picture) | also, changed);
 }
 

@@ -115,7 +115,7 @@ bool advance_ants_phase(Editor& editor) {
     const Editor::Tab* tab = editor.current_tab();
     if (!tab || !tab->selection) return false;
     if (editor.services().animations_off && editor.services().animations_off()) return false;
-    ++editor.canvas_show->ants_phase;  // only its value modulo 8 is read, so wrapping is harmless
+    ++editor.canvas_show().ants_phase;  // only its value modulo 8 is read, so wrapping is harmless
     editor.announce(ChangeKind::ants);
     return true;
 }

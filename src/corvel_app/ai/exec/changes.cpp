@@ -10,6 +10,7 @@
 #include "corvel_app/actions/replay.h"
 #include "corvel_app/ai/exec/edit_frame.h"
 #include "corvel_app/editor/adjustments.h"
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/files.h"
 #include "corvel_app/editor/fill_tools.h"
 #include "corvel_app/editor/panels/adjust_settings.h"
@@ -236,7 +237,8 @@ AiToolResult prepare_filter(Editor& ed, const FilterArgs& a) {
         ed, ui::fill_placeholders(l10n::ai_tool_texts().apply_named, {{"name", name}}),
         [filter, colours, edit_mask, name](Editor& ed, Editor::Tab& tab, ToolReply& reply) {
             // Repeat Filter repeats what the assistant asked for, applied or refused.
-            ed.last_filter = actions::AnyFilter{filter.kind, filter.values};
+            corvel_app::editor::commands::commands_state(ed).last_filter =
+                actions::AnyFilter{filter.kind, filter.values};
             if (!tab.active_layer) {
                 reply.send(refuse_edit(ed, EditRefusal::choose_layer_first));
                 return;

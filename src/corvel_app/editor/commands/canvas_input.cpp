@@ -31,7 +31,7 @@ bool has_tab(const Editor& e) {
 }
 
 canvas::view::TileCanvas* tile_canvas(Editor& e) {
-    return e.canvas_show ? e.canvas_show->canvas : nullptr;
+    return e.canvas_show().canvas;
 }
 
 PicturePoint to_picture(Editor& e, double x, double y) {

@@ -1,5 +1,7 @@
 #include "corvel_app/editor/commands/handlers.h"
 
+#include "corvel_app/editor/commands/commands_state.h"
+
 #include "corvel_app/editor/tasks/editor_step_host.h"
 
 namespace corvel_app::editor::commands {
@@ -18,8 +20,9 @@ struct Jobs {
 }  // namespace
 
 tasks::StepJobs& command_step_jobs(Editor& editor) {
-    if (!editor.command_jobs) editor.command_jobs = std::make_shared<Jobs>(editor);
-    return std::static_pointer_cast<Jobs>(editor.command_jobs)->jobs;
+    std::shared_ptr<void>& jobs = commands_state(editor).jobs;
+    if (!jobs) jobs = std::make_shared<Jobs>(editor);
+    return std::static_pointer_cast<Jobs>(jobs)->jobs;
 }
 
 const std::vector<std::pair<std::string_view, Handler>>& command_handlers() {
@@ -44,7 +47,7 @@ void commit_selection(Editor& editor, std::string label, std::optional<Selection
     const std::size_t steps = tab->steps.size(), current = tab->current_step;
     tab->replace_selection(std::move(label), std::move(selection), editor.now());
     if (tab->steps.size() == steps && tab->current_step == current) return;
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     editor.refresh_canvas(std::nullopt);
     editor.refresh_window();
 }

@@ -44,7 +44,7 @@ void toggle_quick_mask(Editor& e) {
     Editor::Tab* tab = e.current_tab();
     if (!tab) return;
     tab->quick_mask = !tab->quick_mask;
-    if (e.canvas_show) e.canvas_show->quick_mask_overlay.reset();
+    e.canvas_show().quick_mask_overlay.reset();
     const auto& t = l10n::command_extra();
     if (tab->quick_mask) {
         // The tools that paint the quick mask as they are stay; any other gives way to the Brush.
@@ -70,7 +70,7 @@ void save_selection(Editor& e, SaveSelectionNotice notice) {
     const std::string label(t.save_selection);
     auto saved_name = std::make_shared<tasks::SavedName>();
     auto op = tasks::save_selection_step_operation(std::string(t.saved_selection_stem), saved_name);
-    e.preview_document.reset();
+    e.preview_part().document.reset();
     e.refresh_canvas(std::nullopt);
     std::weak_ptr<Editor> weak = e.weak_from_this();
     // The name the committed run gave: the toast names the selection of the tab it was saved

@@ -45,7 +45,7 @@ void cancel_tool(Editor& e) {
         e.canvas_tools_part().transform.reset();
         crop_reset = tool_presses(e, tools::Press::crop);
         if (!crop_reset) {
-            e.preview_document.reset();
+            e.preview_part().document.reset();
             e.refresh_canvas(std::nullopt);
             return;
         }
@@ -66,7 +66,7 @@ void cancel_tool(Editor& e) {
         return;
     }
     crop_box_to_picture_size(e);
-    e.preview_document.reset();
+    e.preview_part().document.reset();
     e.refresh_canvas(std::nullopt);
 }
 

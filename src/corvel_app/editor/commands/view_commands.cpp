@@ -2,6 +2,7 @@
 // panels, and clearing the guides; and the Filter menu's repeat of the last filter.
 #include <numbers>
 
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/commands/handlers.h"
 #include "corvel_app/editor/liquify.h"
 #include "corvel_app/editor/refresh.h"
@@ -27,15 +28,15 @@ std::optional<canvas::view::MonoTime> animation_start(Editor& e) {
 // Runs `change` on the canvas about the view's centre.
 void with_canvas(Editor& e,
                  const std::function<void(canvas::view::TileCanvas&, double, double)>& change) {
-    canvas::view::TileCanvas* canvas = e.canvas_show ? e.canvas_show->canvas : nullptr;
+    canvas::view::TileCanvas* canvas = e.canvas_show().canvas;
     if (!canvas) return;
     change(*canvas, canvas->view.view_width / 2, canvas->view.view_height / 2);
     e.refresh_window();
 }
 
 void flip_preference(Editor& e, bool shell::Preferences::*flag) {
-    if (!e.change_preferences) return;
-    e.change_preferences([flag](shell::Preferences& p) { p.*flag = !(p.*flag); });
+    if (!e.hooks().change_preferences) return;
+    e.hooks().change_preferences([flag](shell::Preferences& p) { p.*flag = !(p.*flag); });
     e.refresh_window();
 }
 
@@ -53,16 +54,18 @@ void clear_guides(Editor& e) {
 }
 
 void repeat_filter(Editor& e) {
-    if (!e.last_filter) return;
-    const ops::filters::AnyFilter filter{e.last_filter->kind, e.last_filter->values};
+    const std::optional<actions::AnyFilter>& last_filter = commands_state(e).last_filter;
+    if (!last_filter) return;
+    const ops::filters::AnyFilter filter{last_filter->kind, last_filter->values};
     Editor::Tab* tab = e.current_tab();
     if (!tab || !tab->active_layer || !e.services().executor) return;
     const raster::Document& doc = tab->document();
     ops::filters::FilterColours colours = tasks::filter_colours(e, doc);
     const bool edit_mask = tab->mask_editing;
-    if (e.recording) e.recording->push_back(actions::step::Filter{*e.last_filter});
+    if (e.actions_part().recording)
+        e.actions_part().recording->push_back(actions::step::Filter{*last_filter});
     const std::string label(ops::filters::filter_display_name(filter.kind));
-    e.preview_document.reset();
+    e.preview_part().document.reset();
     e.refresh_canvas(std::nullopt);
     show_toast(
         e, ToastRequest{l10n::fill_placeholders(l10n::command_texts().applying, {{"step", label}}),
@@ -73,8 +76,8 @@ void repeat_filter(Editor& e) {
     const bool noise = filter.kind == 10;
     std::weak_ptr<Editor> weak = e.weak_from_this();
     command_step_jobs(e).launch(tab->id, label, std::move(op), [weak, noise] {
-        if (auto editor = weak.lock(); editor && noise && editor->guide_step_done)
-            editor->guide_step_done("noise");
+        if (auto editor = weak.lock(); editor && noise && editor->hooks().guide_step_done)
+            editor->hooks().guide_step_done("noise");
     });
 }
 

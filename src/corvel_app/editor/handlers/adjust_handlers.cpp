@@ -172,11 +172,12 @@ void apply_adjustment_sheet(Editor& editor, const AnyAdjustment& value, bool as_
                             std::optional<tasks::StepResult> stored_preview,
                             std::uint64_t preview_change_count) {
     const std::string label = adjustment_step_label(value);
-    if (editor.recording) editor.recording->push_back(actions::step::Adjust{value, as_layer});
+    if (editor.actions_part().recording)
+        editor.actions_part().recording->push_back(actions::step::Adjust{value, as_layer});
     const tasks::StepOperation op = adjustment_step_operation(value, as_layer);
     Editor::Tab* tab = editor.current_tab();
     if (as_layer && std::holds_alternative<records::Adjustment>(value)) {
-        editor.preview_document.reset();
+        editor.preview_part().document.reset();
         if (!tab) return;
         tasks::TabSnapshot snap = tasks::snapshot_tab(*tab);
         host.finish_step_job(label,
@@ -190,7 +191,7 @@ void apply_adjustment_sheet(Editor& editor, const AnyAdjustment& value, bool as_
         host.finish_step_job(label, std::move(*stored_preview), preview_change_count, tab->id) !=
             tasks::FinishAnswer::stale)
         return;
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     editor.refresh_canvas(std::nullopt);
     show_toast(editor, ToastRequest{l10n::fill_placeholders(l10n::adjust_rows().applying_step,
                                                             {{"step", label}}),

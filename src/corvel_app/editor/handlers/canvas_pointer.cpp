@@ -29,12 +29,12 @@ void redraw(Editor& e) {
 }
 
 canvas::view::TileCanvas* tile_canvas(Editor& e) {
-    return e.canvas_show ? e.canvas_show->canvas : nullptr;
+    return e.canvas_show().canvas;
 }
 
 float pen_pressure(const Editor& e) {
-    if (!e.latest_pen_pressure) return 1.0f;
-    const std::optional<float> p = e.latest_pen_pressure();
+    if (!e.hooks().latest_pen_pressure) return 1.0f;
+    const std::optional<float> p = e.hooks().latest_pen_pressure();
     return p && std::isfinite(*p) ? std::clamp(*p, 0.0f, 1.0f) : 1.0f;
 }
 

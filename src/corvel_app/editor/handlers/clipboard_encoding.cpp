@@ -5,7 +5,7 @@
 namespace corvel_app::editor::handlers {
 
 void install_clipboard_encoder(Editor& editor) {
-    editor.encode_clipboard_png =
+    editor.hooks().encode_clipboard_png =
         [](const raster::Document& doc) -> std::optional<std::vector<std::uint8_t>> {
         psd::ExportSettings settings;
         settings.format = picture_io::ExportFormat::png;

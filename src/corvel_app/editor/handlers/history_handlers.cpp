@@ -143,21 +143,23 @@ void set_history_brush_source(Editor& editor) {
 }
 
 void start_recording(Editor& editor) {
-    editor.recording.emplace();
+    editor.actions_part().recording.emplace();
     toast(editor, std::string(l10n::inspector().recording_started), false);
     editor.refresh_window();
 }
 
 void stop_recording(Editor& editor) {
-    std::vector<actions::Step> steps =
-        editor.recording ? std::move(*editor.recording) : std::vector<actions::Step>{};
-    editor.recording.reset();
+    std::vector<actions::Step> steps = editor.actions_part().recording
+                                           ? std::move(*editor.actions_part().recording)
+                                           : std::vector<actions::Step>{};
+    editor.actions_part().recording.reset();
     if (steps.empty()) {
         toast(editor, std::string(l10n::actions().nothing_recorded), false);
     } else {
         const std::string name = l10n::fill_placeholders(
-            l10n::actions().action_n, {{"n", std::to_string(editor.actions.size() + 1)}});
-        editor.actions.push_back(actions::Action{name, std::move(steps)});
+            l10n::actions().action_n,
+            {{"n", std::to_string(editor.actions_part().actions.size() + 1)}});
+        editor.actions_part().actions.push_back(actions::Action{name, std::move(steps)});
         if (save_recorded_actions(editor))
             toast(editor, l10n::fill_placeholders(l10n::actions().saved_action, {{"name", name}}),
                   false);
@@ -166,8 +168,8 @@ void stop_recording(Editor& editor) {
 }
 
 bool save_recorded_actions(Editor& editor) {
-    if (!editor.actions_store) return true;
-    const common::Status<> saved = editor.actions_store->save(editor.actions);
+    if (!editor.actions_part().store) return true;
+    const common::Status<> saved = editor.actions_part().store->save(editor.actions_part().actions);
     if (!saved) {
         toast(editor,
               l10n::fill_placeholders(l10n::inspector().actions_not_saved,
@@ -175,19 +177,19 @@ bool save_recorded_actions(Editor& editor) {
               true);
         return false;
     }
-    if (std::string moved = editor.actions_store->take_set_aside_message(); !moved.empty())
+    if (std::string moved = editor.actions_part().store->take_set_aside_message(); !moved.empty())
         toast(editor, std::move(moved), true);
     return true;
 }
 
 void play_action(Editor& editor, std::size_t index) {
-    if (index >= editor.actions.size()) return;
+    if (index >= editor.actions_part().actions.size()) return;
     Editor::Tab* tab = editor.current_tab();
     if (!tab) return;
-    const std::string label =
-        l10n::fill_placeholders(l10n::actions().play_name, {{"name", editor.actions[index].name}});
+    const std::string label = l10n::fill_placeholders(
+        l10n::actions().play_name, {{"name", editor.actions_part().actions[index].name}});
     auto steps = std::make_shared<const std::vector<actions::Step>>(
-        actions::clone_steps(editor.actions[index].steps));
+        actions::clone_steps(editor.actions_part().actions[index].steps));
     const auto [main, second] = mode_colours(editor);
     const actions::Colours colours{main, second};
     const tasks::StepOperation op = std::make_shared<const tasks::StepFunction>(
@@ -204,7 +206,7 @@ void play_action(Editor& editor, std::size_t index) {
         });
     tab->coalesce_key = 0;
     tab->coalesce_time.reset();
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     const auto fit = [weak] {
         if (auto e = weak.lock()) e->fit_on_screen(std::nullopt);
@@ -232,8 +234,9 @@ void play_action(Editor& editor, std::size_t index) {
 }
 
 void delete_action(Editor& editor, std::size_t index) {
-    if (index >= editor.actions.size()) return;
-    editor.actions.erase(editor.actions.begin() + std::ptrdiff_t(index));
+    if (index >= editor.actions_part().actions.size()) return;
+    editor.actions_part().actions.erase(editor.actions_part().actions.begin() +
+                                        std::ptrdiff_t(index));
     if (state(editor).action_rename && *state(editor).action_rename >= index)
         state(editor).action_rename.reset();
     save_recorded_actions(editor);
@@ -241,7 +244,7 @@ void delete_action(Editor& editor, std::size_t index) {
 }
 
 void delete_action_step(Editor& editor, std::size_t action, std::size_t step) {
-    auto& actions = editor.actions;
+    auto& actions = editor.actions_part().actions;
     if (action >= actions.size() || step >= actions[action].steps.size()) return;
     auto& steps = actions[action].steps;
     steps.erase(steps.begin() + std::ptrdiff_t(step));
@@ -255,7 +258,7 @@ void delete_action_step(Editor& editor, std::size_t action, std::size_t step) {
 }
 
 void begin_rename_recorded_action(Editor& editor, std::size_t index) {
-    if (index >= editor.actions.size()) return;
+    if (index >= editor.actions_part().actions.size()) return;
     state(editor).action_rename = index;
     editor.refresh_window();
 }
@@ -263,16 +266,17 @@ void begin_rename_recorded_action(Editor& editor, std::size_t index) {
 void rename_recorded_action(Editor& editor, std::size_t index, std::string_view text) {
     state(editor).action_rename.reset();
     const std::string name = actions::cut_to_chars(trim_spaces(text), actions::max_name_chars);
-    if (!name.empty() && index < editor.actions.size() && editor.actions[index].name != name) {
-        editor.actions[index].name = name;
+    if (!name.empty() && index < editor.actions_part().actions.size() &&
+        editor.actions_part().actions[index].name != name) {
+        editor.actions_part().actions[index].name = name;
         save_recorded_actions(editor);
     }
     editor.refresh_window();
 }
 
 void run_action_on_folder(Editor& editor, std::size_t index) {
-    if (index >= editor.actions.size()) return;
-    run_steps_on_folder(editor, actions::clone_steps(editor.actions[index].steps));
+    if (index >= editor.actions_part().actions.size()) return;
+    run_steps_on_folder(editor, actions::clone_steps(editor.actions_part().actions[index].steps));
 }
 
 void set_batch_format(Editor& editor, std::uint8_t format) {

@@ -24,8 +24,9 @@ void panel_resize_move(Editor& editor, float x) {
     const std::optional<panels::PanelResize>& resize = editor.panels_view().panel_resize;
     if (!resize) return;
     const float width = panels::dragged_panel_width(resize->start_x, resize->start_width, x);
-    if (editor.change_preferences)
-        editor.change_preferences([width](shell::Preferences& p) { p.panel_width = width; });
+    if (editor.hooks().change_preferences)
+        editor.hooks().change_preferences(
+            [width](shell::Preferences& p) { p.panel_width = width; });
     else
         editor.preferences.panel_width = width;
     editor.refresh_window();
@@ -48,7 +49,8 @@ void add_adjustment_layer(Editor& editor, std::uint8_t choice) {
     if (choice >= adjustment_choice_count) choice = 0;
     const records::Adjustment a = adjustment_default_for_kind(choice);
     const std::string label(adjustment_display_name(choice));
-    if (editor.recording) editor.recording->push_back(actions::step::Adjust{a, true});
+    if (editor.actions_part().recording)
+        editor.actions_part().recording->push_back(actions::step::Adjust{a, true});
     raster::Document changed = tab->document().shallow_clone();
     const std::uint32_t id =
         ops::insert_layer(changed, tab->active_layer, actions::make_adjustment_layer(a, label));

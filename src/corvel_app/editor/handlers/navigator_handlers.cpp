@@ -36,7 +36,7 @@ void navigator_release(Editor& editor) {
 
 void centre_view_on_navigator_point(Editor& editor, double x, double y) {
     const Editor::Tab* tab = editor.current_tab();
-    canvas::view::TileCanvas* canvas = editor.canvas_show ? editor.canvas_show->canvas : nullptr;
+    canvas::view::TileCanvas* canvas = editor.canvas_show().canvas;
     if (!tab || !canvas || !*canvas->bounds || !editor.panels_view().navigator_picture_size) return;
     const auto [w, h] = *editor.panels_view().navigator_picture_size;
     if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y)) return;

@@ -14,8 +14,8 @@ void toggle_panel_section_fold(Editor& editor, std::uint32_t mask, bool open) {
     const auto change = [mask, open](shell::Preferences& p) {
         p.folded = panels::folded_after_toggle(p.folded, mask, open);
     };
-    if (editor.change_preferences)
-        editor.change_preferences(change);
+    if (editor.hooks().change_preferences)
+        editor.hooks().change_preferences(change);
     else
         change(editor.preferences);
     editor.refresh_window();

@@ -22,7 +22,7 @@ constexpr double min_box_width = 8;
 constexpr double max_box_width = 1'000'000;
 
 void guide_step(Editor& editor, std::string_view step) {
-    if (editor.guide_step_done) editor.guide_step_done(step);
+    if (editor.hooks().guide_step_done) editor.hooks().guide_step_done(step);
 }
 
 std::string style_label() {

@@ -426,7 +426,7 @@ CanvasArea::CanvasArea(std::shared_ptr<Editor> editor, QWidget* parent, bool use
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     read_preferences = held_overlay_preferences;
     editor_->set_canvas_port(this);
-    editor_->canvas_show->canvas = &canvas();
+    editor_->canvas_show().canvas = &canvas();
     before_frame = [this] { before_each_frame(); };
     paint_overlays = [this](QPainter& p) { paint_overlay_layer(p); };
     navigator_ = new NavigatorView(this);
@@ -520,7 +520,7 @@ CanvasArea::~CanvasArea() {
     editor_->panels_view().navigator_picture_size.reset();
     handlers::navigator_release(*editor_);
     if (editor_->canvas_port() == this) editor_->set_canvas_port(nullptr);
-    if (editor_->canvas_show->canvas == &canvas()) editor_->canvas_show->canvas = nullptr;
+    if (editor_->canvas_show().canvas == &canvas()) editor_->canvas_show().canvas = nullptr;
 }
 
 void CanvasArea::refresh(std::optional<IntRect> changed) {
@@ -554,7 +554,7 @@ void CanvasArea::before_each_frame() {
     const bool dark = ui::current_ui_palette().dark;
     const ui::Hsla& b = ui::current_ui_palette()[ui::pal::canvas_backdrop];
     DisplaySettings settings{dark, smooth_zoom_preference(), {b.h, b.s, b.l}};
-    DisplaySettings& held = editor_->canvas_show->settings;
+    DisplaySettings& held = editor_->canvas_show().settings;
     if (held.dark != settings.dark || held.smooth_zoom != settings.smooth_zoom ||
         held.backdrop.h != settings.backdrop.h || held.backdrop.s != settings.backdrop.s ||
         held.backdrop.l != settings.backdrop.l) {

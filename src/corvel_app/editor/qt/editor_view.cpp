@@ -86,7 +86,7 @@ EditorView::EditorView(std::shared_ptr<Editor> editor, QWidget* parent)
 EditorView::~EditorView() {
     change_token_.reset();
     // The pressure reader shares the queue, not the hook; without the hook it only stays empty.
-    editor_->latest_pen_pressure = nullptr;
+    editor_->hooks().latest_pen_pressure = nullptr;
 }
 
 void EditorView::refresh() {
@@ -114,7 +114,7 @@ void EditorView::showEvent(QShowEvent* e) {
     if (!pen_hook_ && window()) {
         auto queue = std::make_shared<shell::qt::PenQueue>();
         pen_hook_ = std::make_unique<shell::qt::PenHook>(window(), queue);
-        editor_->latest_pen_pressure = [queue]() -> std::optional<float> {
+        editor_->hooks().latest_pen_pressure = [queue]() -> std::optional<float> {
             std::optional<float> pressure;
             for (const auto& s : queue->take())
                 if (s.phase == shell::qt::PenPhase::down || s.phase == shell::qt::PenPhase::move)
@@ -207,9 +207,10 @@ void EditorView::register_handlers() {
     // The Edit, Image, Select, Layer and View commands' handlers, and the PNG encoding their
     // copies go to the clipboard in.
     handlers::install_clipboard_encoder(*editor_);
-    editor_->change_preferences = [](const std::function<void(shell::Preferences&)>& change) {
-        apply_preference_switch([change](shell::Preferences& p, bool) { change(p); }, true);
-    };
+    editor_->hooks().change_preferences =
+        [](const std::function<void(shell::Preferences&)>& change) {
+            apply_preference_switch([change](shell::Preferences& p, bool) { change(p); }, true);
+        };
     for (const auto& [name, handler] : commands::command_handlers())
         handlers.try_emplace(name, [weak, handler = handler](const Command& c) {
             if (auto e = weak.lock()) handler(*e, c);

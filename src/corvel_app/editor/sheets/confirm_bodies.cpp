@@ -34,7 +34,7 @@ void create_from_new_sheet(Editor& editor, std::uint8_t background, std::uint32_
 
 void cancel_sheet_preview(Editor& editor) {
     // Also without a preview the canvas redraws: what it shows is the tab's own picture again.
-    const bool had = editor.preview_document.has_value();
+    const bool had = editor.preview_part().document.has_value();
     release_preview_document(editor);
     editor.refresh_canvas(std::nullopt,
                           had ? ChangeKinds(ChangeKind::preview_stop) : ChangeKinds{});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvel_app/editor/commands/commands_state.h"
 #include "corvel_app/editor/handlers/sheet_steps.h"
 #include "corvel_app/editor/refresh.h"
 #include "corvel_app/editor/sheets/open_sheet.h"
@@ -18,8 +19,8 @@ constexpr ops::filters::FilterKind reduce_noise = 10;
 
 // The mip level the canvas shows the picture at; 0 without a canvas.
 unsigned shown_level(const Editor& e, const raster::Document& doc) {
-    if (!e.canvas_show || !e.canvas_show->canvas) return 0;
-    return std::min(e.canvas_show->canvas->shown_mip_level(), raster::top_view_level(doc));
+    if (!e.canvas_show().canvas) return 0;
+    return std::min(e.canvas_show().canvas->shown_mip_level(), raster::top_view_level(doc));
 }
 
 // The filter on the snapshot's active layer worked at a mip level: the first look.
@@ -100,8 +101,10 @@ void FilterSheet::refresh_preview() {
 
 void FilterSheet::confirm(Editor& editor) {
     std::optional<TakenPreview> taken = preview_.take_current();
-    editor.last_filter = actions::AnyFilter{kind_, values_};
-    if (editor.recording) editor.recording->push_back(actions::step::Filter{*editor.last_filter});
+    std::optional<actions::AnyFilter>& last_filter = commands::commands_state(editor).last_filter;
+    last_filter = actions::AnyFilter{kind_, values_};
+    if (editor.actions_part().recording)
+        editor.actions_part().recording->push_back(actions::step::Filter{*last_filter});
     Editor::Tab* tab = editor.current_tab();
     tasks::StepJobs* jobs = sheet_step_jobs(editor);
     tasks::StepJobHost* host = sheet_step_host(editor);
@@ -111,8 +114,8 @@ void FilterSheet::confirm(Editor& editor) {
     if (taken && taken->tab_id == tab->id) {
         const tasks::FinishAnswer a =
             host->finish_step_job(label, std::move(taken->result), taken->change_count, tab->id);
-        if (a == tasks::FinishAnswer::committed && noise && editor.guide_step_done)
-            editor.guide_step_done("noise");
+        if (a == tasks::FinishAnswer::committed && noise && editor.hooks().guide_step_done)
+            editor.hooks().guide_step_done("noise");
         if (a != tasks::FinishAnswer::stale) return;
     }
     // Still working, or computed on a state the tab has left: the filter runs again on the
@@ -124,7 +127,8 @@ void FilterSheet::confirm(Editor& editor) {
                                                            {{"step", label}})));
     std::weak_ptr<Editor> weak = editor.weak_from_this();
     jobs->launch(tab->id, label, std::move(op), [weak, noise] {
-        if (auto e = weak.lock(); e && noise && e->guide_step_done) e->guide_step_done("noise");
+        if (auto e = weak.lock(); e && noise && e->hooks().guide_step_done)
+            e->hooks().guide_step_done("noise");
     });
 }
 

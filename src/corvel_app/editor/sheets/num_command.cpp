@@ -145,8 +145,9 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
                     return without_selection();
                 });
             return launch(std::move(op), [w, h, method](Editor& e) {
-                if (e.recording) e.recording->push_back(actions::step::ImageSize{w, h, method});
-                if (e.guide_step_done) e.guide_step_done("size");
+                if (e.actions_part().recording)
+                    e.actions_part().recording->push_back(actions::step::ImageSize{w, h, method});
+                if (e.hooks().guide_step_done) e.hooks().guide_step_done("size");
             });
         }
         case NumCommand::canvas_size: {
@@ -186,7 +187,8 @@ void apply_num_command(Editor& editor, NumCommandArgs a) {
                     return without_selection();
                 });
             return launch(std::move(op), [degrees](Editor& e) {
-                if (e.recording) e.recording->push_back(actions::step::Rotate{degrees});
+                if (e.actions_part().recording)
+                    e.actions_part().recording->push_back(actions::step::Rotate{degrees});
             });
         }
         case NumCommand::feather_selection:

@@ -42,7 +42,7 @@ void tell_host(Editor& editor) {
 }  // namespace
 
 void release_preview_document(Editor& editor) {
-    release_in_background(editor.services().executor, editor.preview_document);
+    release_in_background(editor.services().executor, editor.preview_part().document);
 }
 
 void release_preview_selection(Editor& editor) {
@@ -77,7 +77,7 @@ void close_sheet_keeping(Editor& editor, bool kept) {
     SheetsState& state = sheets_state(editor);
     std::shared_ptr<Sheet> closing = std::move(state.shown);
     state.shown.reset();
-    const bool had_document = editor.preview_document.has_value();
+    const bool had_document = editor.preview_part().document.has_value();
     const bool had_selection = editor.canvas_tools_part().preview_selection.has_value();
     release_preview_document(editor);
     release_preview_selection(editor);
@@ -95,7 +95,8 @@ void close_sheet(Editor& editor) {
 }
 
 void confirm_sheet(Editor& editor) {
-    const bool previewing = editor.preview_document || editor.canvas_tools_part().preview_selection;
+    const bool previewing =
+        editor.preview_part().document || editor.canvas_tools_part().preview_selection;
     if (std::shared_ptr<Sheet> s = shown_sheet(editor)) s->confirm(editor);
     close_sheet_keeping(editor, previewing);
 }
@@ -106,10 +107,10 @@ void cancel_sheet(Editor& editor) {
 }
 
 void set_preview_override(Editor& editor, std::optional<raster::Document> document) {
-    const bool had = editor.preview_document.has_value();
+    const bool had = editor.preview_part().document.has_value();
     release_preview_document(editor);
-    editor.preview_document = std::move(document);
-    if (editor.preview_document)
+    editor.preview_part().document = std::move(document);
+    if (editor.preview_part().document)
         editor.refresh_canvas(std::nullopt, ChangeKind::preview_start);
     else
         editor.refresh_canvas(std::nullopt,
@@ -130,7 +131,7 @@ void set_preview_selection(Editor& editor, std::optional<Selection> selection) {
 }
 
 void clear_preview_override(Editor& editor) {
-    if (!editor.preview_document) return;
+    if (!editor.preview_part().document) return;
     release_preview_document(editor);
     editor.refresh_canvas(std::nullopt, ChangeKind::preview_stop);
 }

@@ -38,7 +38,7 @@ void commit_layer_change(Editor& editor, Editor::Tab& tab, std::string label,
     LayerAndSelection state{tab.active_layer, tab.selection};
     tab.push_step(std::move(label), std::move(document), state, state);
     tab.note_change(changed, editor.now());
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     if (CanvasPort* canvas = editor.canvas_port()) canvas->refresh(changed);
     editor.announce(ChangeKind::picture | ChangeKind::window, changed);
 }
@@ -47,7 +47,7 @@ void commit_coalesced_layer_change(Editor& editor, Editor::Tab& tab, std::uint64
                                    std::string label, raster::Document document) {
     tab.commit_coalesced_step(key, std::move(label), std::move(document), std::nullopt,
                               editor.now());
-    editor.preview_document.reset();
+    editor.preview_part().document.reset();
     if (CanvasPort* port = editor.canvas_port())
         port->refresh(std::nullopt);
     else
@@ -105,7 +105,7 @@ void apply_layer_ops(Editor& editor) {
                     if (!layer || !layer->mask) return;
                     // The selection is the mask's grey plane itself, sharing its tiles.
                     tab->replace_selection(std::string(t.select), layer->mask->image, editor.now());
-                    editor.preview_document.reset();
+                    editor.preview_part().document.reset();
                     if (CanvasPort* canvas = editor.canvas_port()) canvas->refresh(std::nullopt);
                     editor.announce(ChangeKind::picture | ChangeKind::selection |
                                     ChangeKind::window);

@@ -614,7 +614,7 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseMove: {
             // Picture pixels under the pointer, through the view the canvas shows now.
-            if (const auto* c = editor_->canvas_show ? editor_->canvas_show->canvas : nullptr) {
+            if (const auto* c = editor_->canvas_show().canvas) {
                 const QPointF at = static_cast<QMouseEvent*>(e)->position();
                 const canvas::view::Point p = c->view_to_picture_point(at.x(), at.y());
                 editor_->canvas_tools_part().pointer_position = std::pair(p.x, p.y);

@@ -117,7 +117,8 @@ DocumentInfoInput EditorFrame::status_input() const {
     in.advanced = advanced_mode();
     in.pointer = editor_->canvas_tools_part().pointer_position;
     if (const auto* tab = editor_->current_tab()) {
-        in.document = editor_->preview_document ? &*editor_->preview_document : &tab->document();
+        in.document = editor_->preview_part().document ? &*editor_->preview_part().document
+                                                       : &tab->document();
         if (tab->selection) {
             in.selection = &*tab->selection;
             in.selection_bounds = selection_bounds_.bounds_of(*tab->selection);
@@ -155,7 +156,7 @@ void EditorFrame::refresh_status() {
     std::optional<std::string> layer;
     if (const auto* tab = editor_->current_tab(); tab && tab->active_layer) {
         const raster::Document& doc =
-            editor_->preview_document ? *editor_->preview_document : tab->document();
+            editor_->preview_part().document ? *editor_->preview_part().document : tab->document();
         if (const auto* l = raster::find_layer_by_id(doc, *tab->active_layer);
             l && !l->name.empty())
             layer = ui::fill_placeholders(l10n::chrome().layer_name, {{"name", l->name}});

@@ -203,7 +203,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     const auto& t = l10n::inspector();
     using V = ui::components::ButtonVariant;
     auto* intro =
-        new QLabel(qs(editor.actions.empty() ? t.actions_empty : t.actions_intro), actions_body_);
+        new QLabel(qs(editor.actions_part().actions.empty() ? t.actions_empty : t.actions_intro),
+                   actions_body_);
     intro->setObjectName(QStringLiteral("actions-intro"));
     intro->setWordWrap(true);
     intro->setFont(ui::ui_font(ui::type_styles::small));
@@ -213,7 +214,7 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     auto* record_row = new QWidget(actions_body_);
     auto* rr = new QHBoxLayout(record_row);
     rr->setContentsMargins(0, 0, 0, 0);
-    if (!editor.recording) {
+    if (!editor.actions_part().recording) {
         auto* b = small_button(
             QStringLiteral("action-record"), V::Secondary,
             [] { return qs(l10n::inspector().record); }, record_row);
@@ -222,7 +223,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
             [this] { later(this, editor_, [](Editor& e) { handlers::start_recording(e); }); });
         rr->addWidget(b);
     } else {
-        const auto n = std::uint32_t(std::min<std::size_t>(editor.recording->size(), 4294967295u));
+        const auto n = std::uint32_t(
+            std::min<std::size_t>(editor.actions_part().recording->size(), 4294967295u));
         auto* b = small_button(
             QStringLiteral("action-stop"), V::Primary,
             [n] {
@@ -237,8 +239,8 @@ void HistoryPage::rebuild_actions(const Editor& editor) {
     rr->addStretch(1);
     actions_column_->addWidget(record_row);
 
-    for (std::size_t i = 0; i < editor.actions.size(); ++i) {
-        const actions::Action& a = editor.actions[i];
+    for (std::size_t i = 0; i < editor.actions_part().actions.size(); ++i) {
+        const actions::Action& a = editor.actions_part().actions[i];
         auto* card = new QWidget(actions_body_);
         card->setObjectName(QStringLiteral("action-%1").arg(i));
         auto* cl = column_layout(card, {0, 6, 0, 6}, 4);
@@ -357,13 +359,16 @@ void HistoryPage::refresh() {
         actions_open_ = open;
         actions_->set_open(open);
     }
-    std::string key = std::to_string(l10n::current_index()) + '|' +
-                      std::to_string(handlers::state(*editor).batch_format) + '|' +
-                      (editor->recording ? std::to_string(editor->recording->size()) : "-") + '|' +
-                      (handlers::state(*editor).action_rename
-                           ? std::to_string(*handlers::state(*editor).action_rename)
-                           : "-");
-    for (const actions::Action& a : editor->actions) {
+    std::string key =
+        std::to_string(l10n::current_index()) + '|' +
+        std::to_string(handlers::state(*editor).batch_format) + '|' +
+        (editor->actions_part().recording ? std::to_string(editor->actions_part().recording->size())
+                                          : "-") +
+        '|' +
+        (handlers::state(*editor).action_rename
+             ? std::to_string(*handlers::state(*editor).action_rename)
+             : "-");
+    for (const actions::Action& a : editor->actions_part().actions) {
         key += '|' + a.name + '#';
         for (const actions::Step& s : a.steps) key += step_label(s) + ';';
     }

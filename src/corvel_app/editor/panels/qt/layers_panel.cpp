@@ -472,7 +472,7 @@ void LayersPanel::refresh() {
     text_->refresh(active);
     picture_->setVisible(!active);
     picture_->set_open(section_open(e->preferences.folded, "document"));
-    const raster::Document& shown = e->preview_document ? *e->preview_document : doc;
+    const raster::Document& shown = e->preview_part().document ? *e->preview_part().document : doc;
     picture_size_->setText(qs(l10n::fill_placeholders(
         l10n::home().sample_size,
         {{"width", std::to_string(shown.width)}, {"height", std::to_string(shown.height)}})));
