@@ -8,8 +8,9 @@
 // 1.1 times; the counter ui_ms is the longest the UI thread was held by one of its tasks, beside
 // ui_goal_ms, 16 ms: one frame), and a refine
 // edge step (soft edge 4 px, crisper 50 %) against one feather of the same radius (goal: within
-// 1.5 times). Where GIMP 2.10 is installed, its batch Gaussian blur of the same picture (σ 10)
-// runs beside our bare blur in the same benchmark.
+// 1.5 times), and the full blur beside the first look on pictures around the size from which a
+// first look is made. Where GIMP 2.10 is installed, its batch Gaussian blur of the same picture (σ
+// 10) runs beside our bare blur in the same benchmark.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -352,6 +353,50 @@ void BM_FirstLookParts24(benchmark::State& state) {
     state.counters["frame_ms"] = frame / n;
 }
 BENCHMARK(BM_FirstLookParts24)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Where a first look pays: on pictures around first_look_most_pixels (a square of side
+// state.range(0)), the full blur of σ 10 (full_ms) beside the first look at 25 % (quick_ms: the
+// reduction to level 2, the blur there, the result spread back). Below the threshold full_ms
+// stays within what the preview's pause leaves of the 100 ms frame goal (budget_ms), so the
+// full preview alone is on screen in time and a first look before it would only delay it.
+void BM_FirstLookOrFullBySize(benchmark::State& state) {
+    const auto side = std::uint32_t(state.range(0));
+    const raster::Document src = bench_support::noisy_document(side, side);
+    constexpr unsigned quarter = 2;
+    const auto at = ops::filters::filter_at_level({0, {sigma}}, quarter);
+    double full = 0, quick = 0;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        raster::Document d = src.shallow_clone();
+        auto r = ops::filters::apply_filter_to_layer(d, 1, false, nullptr, {0, {sigma}}, {});
+        benchmark::DoNotOptimize(r);
+        const auto t1 = Clock::now();
+        raster::Document q = src.shallow_clone();
+        auto rq = ops::filters::apply_filter_at_level(q, 1, false, nullptr, *at, {});
+        benchmark::DoNotOptimize(rq);
+        const auto t2 = Clock::now();
+        full += ms(t0, t1), quick += ms(t1, t2);
+    }
+    const double n = double(state.iterations());
+    state.counters["mpix"] = double(side) * side / 1e6;
+    state.counters["first_look"] =
+        ops::filters::first_look_filter({0, {sigma}}, side, side, quarter) ? 1 : 0;
+    state.counters["full_ms"] = full / n;
+    state.counters["quick_ms"] = quick / n;
+    state.counters["budget_ms"] =
+        100 - double(std::chrono::milliseconds(editor::tasks::SheetPreview::pause).count());
+}
+BENCHMARK(BM_FirstLookOrFullBySize)
+    ->Arg(724)
+    ->Arg(1024)
+    ->Arg(1448)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // Open, σ 10 typed, Apply at once, until the committed blur is composited at fit; beside it in
 // each iteration the bare blur of the same picture. ratio is the round trips' total over the

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <thread>
 
 #include "support.h"
 
@@ -101,6 +106,42 @@ TEST(FilterAtLevel, DistancesShrinkWithThePictureAndKeepTheirMeaning) {
         EXPECT_EQ(got->filter.kind, c.filter.kind);
         EXPECT_EQ(got->filter.values, c.values);
     }
+}
+
+TEST(FirstLookFilter, OnlyABigPictureShownReducedGetsOne) {
+    struct Case {
+        const char* what;
+        std::uint32_t width, height;
+        unsigned shown;
+        std::optional<unsigned> level;  // none: the full preview alone
+    } const cases[] = {
+        {"6000 x 4000 at fit (1/8)", 6000, 4000, 3, 3},
+        {"6000 x 4000 at 50 %", 6000, 4000, 1, 1},
+        {"6000 x 4000 at 100 %", 6000, 4000, 0, std::nullopt},
+        {"20000 x 20000 far out: the deepest level worked", 20000, 20000, 9, 6},
+        {"exactly 1024 x 1024 at 25 %: the full preview is as quick", 1024, 1024, 2, std::nullopt},
+        {"one column more at 25 %", 1025, 1024, 2, 2},
+        {"a long strip of many pixels", 1u << 21, 1, 2, 2},
+        {"1600 x 1200 at 25 %", 1600, 1200, 2, 2},
+        {"800 x 600 at 25 %", 800, 600, 2, std::nullopt},
+        {"512 x 512 at 50 %", 512, 512, 1, std::nullopt},
+        {"an empty picture", 0, 4000, 3, std::nullopt},
+        {"the largest sides: no overflow", 0xFFFFFFFFu, 0xFFFFFFFFu, 2, 2},
+    };
+    // A blur of 10 keeps its meaning down to 1/8 (1.25 px), not below.
+    const cf::AnyFilter blur{0, {10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto got = cf::first_look_filter(blur, c.width, c.height, c.shown);
+        ASSERT_EQ(got.has_value(), c.level.has_value());
+        if (got) {
+            EXPECT_EQ(got->level, *c.level);
+            EXPECT_EQ(got->filter.values, cf::filter_at_level(blur, c.shown)->filter.values);
+        }
+    }
+    // On a big picture the kinds without a look at a level still get none.
+    EXPECT_FALSE(cf::first_look_filter({12, {}}, 6000, 4000, 3)) << "edges";
+    EXPECT_FALSE(cf::first_look_filter({9, {15, 0}}, 6000, 4000, 3)) << "noise";
 }
 
 TEST(ReducePlane, EachPixelIsItsBlocksAverageOnTheViewGrid) {
@@ -272,4 +313,75 @@ TEST(ReducedPlanes, AReductionIsReusedWhileThePlaneStaysAndMadeAgainWhenItChange
     EXPECT_FALSE(again.shares_tiles_with(first));
     EXPECT_EQ(again.read_rect({0, 0, 150, 75}),
               cf::reduce_plane(changed, 2).read_rect({0, 0, 150, 75}));
+}
+
+// A reducer that counts its calls and holds the first one until the test lets it go.
+struct HeldReducer {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool entered = false, released = false;
+    std::atomic<int> calls{0};
+    cf::ReducedPlanes::Reducer reducer() {
+        return [this](const TiledImage& p, unsigned level) {
+            if (calls.fetch_add(1) == 0) {
+                std::unique_lock g(lock);
+                entered = true;
+                wake.notify_all();
+                wake.wait(g, [&] { return released; });
+            }
+            return cf::reduce_plane(p, level);
+        };
+    }
+    void wait_entered() {
+        std::unique_lock g(lock);
+        wake.wait(g, [&] { return entered; });
+    }
+    void release() {
+        std::lock_guard g(lock);
+        released = true;
+        wake.notify_all();
+    }
+};
+
+TEST(ReducedPlanes, ACallerComingWhileTheReductionIsMadeWaitsForItInsteadOfMakingItAgain) {
+    const TiledImage plane = layer_plane(ColourMode::rgb, SampleDepth::u8, {0, 0, 600, 300});
+    HeldReducer held;
+    cf::ReducedPlanes kept(held.reducer());
+    TiledImage first, second;
+    std::thread opening([&] { first = kept.reduced(plane, 2); });
+    held.wait_entered();
+    // The second asks while the first is held inside its reduction.
+    std::atomic<bool> second_done{false};
+    std::thread changed([&, copy = plane] {
+        second = kept.reduced(copy, 2);
+        second_done = true;
+    });
+    // A grace for the second to ask before the first goes on: a second reduction would be made
+    // within it; one that waits is let go with the first.
+    for (int i = 0; i < 50 && !second_done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    held.release();
+    opening.join();
+    changed.join();
+    EXPECT_EQ(held.calls.load(), 1) << "reduced once";
+    EXPECT_EQ(kept.reductions(), 1u);
+    EXPECT_TRUE(second.shares_tiles_with(first)) << "the one reduction, shared";
+    EXPECT_EQ(first.read_rect({0, 0, 150, 75}),
+              cf::reduce_plane(plane, 2).read_rect({0, 0, 150, 75}));
+}
+
+TEST(ReducedPlanes, AFailedReductionIsToldAndNotKept) {
+    const TiledImage plane = layer_plane(ColourMode::rgb, SampleDepth::u8, {0, 0, 300, 300});
+    int calls = 0;
+    cf::ReducedPlanes kept([&](const TiledImage& p, unsigned level) {
+        if (++calls == 1) throw std::bad_alloc();
+        return cf::reduce_plane(p, level);
+    });
+    EXPECT_THROW(kept.reduced(plane, 1), std::bad_alloc);
+    const TiledImage again = kept.reduced(plane, 1);
+    EXPECT_EQ(calls, 2) << "made again, not the failure kept";
+    EXPECT_EQ(again.read_rect({0, 0, 150, 150}),
+              cf::reduce_plane(plane, 1).read_rect({0, 0, 150, 150}));
+    EXPECT_TRUE(kept.reduced(plane, 1).shares_tiles_with(again));
+    EXPECT_EQ(calls, 2);
 }

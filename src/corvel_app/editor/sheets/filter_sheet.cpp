@@ -88,10 +88,13 @@ void FilterSheet::refresh_preview() {
         return;
     }
     const ops::filters::FilterColours colours = handlers::filter_colours(*e, tab->document());
-    // On a picture shown reduced, the filter worked at the shown level is on screen long
-    // before the full result; filters that do not keep their look there wait for the full one.
+    // On a big picture shown reduced, the filter worked at the shown level is on screen long
+    // before the full result; filters that do not keep their look there, and small pictures,
+    // wait for the full one.
+    const raster::Document& doc = tab->document();
     tasks::StepOperation quick;
-    if (auto at = ops::filters::filter_at_level({kind_, values_}, shown_level(*e, tab->document())))
+    if (auto at = ops::filters::first_look_filter({kind_, values_}, doc.width, doc.height,
+                                                  shown_level(*e, doc)))
         quick = level_step_operation(std::move(*at), colours, tab->mask_editing, reduced_);
     preview_.request(*e,
                      handlers::filter_step_operation({kind_, values_}, colours, tab->mask_editing),

@@ -29,6 +29,8 @@ class FilterSheet final : public Sheet {
     std::string note() const;
     bool working() const { return preview_.working(); }
     const LivePreview& preview() const { return preview_; }
+    // The picture reduced for the first looks, made once for all of them.
+    ops::filters::ReducedPlanes& reduced_planes() { return *reduced_; }
 
     // A check setting turns off above 0.5, else on; a slider value is held to its setting's
     // range, and one that is not finite changes nothing. An index past the settings changes

@@ -311,18 +311,61 @@ void expand_changed_tiles(TiledImage& plane, const TiledImage& before, const Til
     }
 }
 
+std::optional<LevelFilter> first_look_filter(const AnyFilter& filter, std::uint32_t width,
+                                             std::uint32_t height, unsigned shown_level) {
+    if (shown_level == 0 || std::uint64_t(width) * height <= first_look_most_pixels)
+        return std::nullopt;
+    return filter_at_level(filter, shown_level);
+}
+
+ReducedPlanes::ReducedPlanes(Reducer reduce) : reduce_(std::move(reduce)) {
+    if (!reduce_) reduce_ = reduce_plane;
+}
+
+void ReducedPlanes::reduce_with(Reducer reduce) {
+    std::lock_guard g(lock_);
+    reduce_ = reduce ? std::move(reduce) : Reducer(reduce_plane);
+}
+
+std::size_t ReducedPlanes::reductions() const {
+    std::lock_guard g(lock_);
+    return std::size_t(made_);
+}
+
 TiledImage ReducedPlanes::reduced(const TiledImage& plane, unsigned level) {
+    std::promise<TiledImage> making;
+    std::shared_future<TiledImage> result;
+    std::uint64_t mine = 0;
+    Reducer reduce;
     {
         std::lock_guard g(lock_);
         for (const Entry& e : kept_)
-            if (e.level == level && e.source.shares_tiles_with(plane)) return e.reduced;
+            if (e.level == level && e.source.shares_tiles_with(plane)) {
+                result = e.reduced;
+                break;
+            }
+        if (!result.valid()) {
+            // Kept at once, before it is made, so that a caller coming meanwhile waits for it.
+            result = making.get_future().share();
+            mine = ++made_;
+            constexpr std::size_t most_kept = 4;
+            if (kept_.size() >= most_kept) kept_.erase(kept_.begin());
+            kept_.push_back({plane, level, mine, result});
+            reduce = reduce_;
+        }
     }
-    TiledImage r = reduce_plane(plane, level);
-    std::lock_guard g(lock_);
-    constexpr std::size_t most_kept = 4;
-    if (kept_.size() >= most_kept) kept_.erase(kept_.begin());
-    kept_.push_back({plane, level, r});
-    return r;
+    if (mine) {
+        try {
+            making.set_value(reduce(plane, level));
+        } catch (...) {
+            {
+                std::lock_guard g(lock_);
+                std::erase_if(kept_, [&](const Entry& e) { return e.id == mine; });
+            }
+            making.set_exception(std::current_exception());
+        }
+    }
+    return result.get();
 }
 
 common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::uint32_t layer_id,
