@@ -1,6 +1,7 @@
 // The sheets' previews beside a baseline measured in the same run: the first look of a blur
 // (σ 10) on 6000 x 4000 at fit, from the value change to its frame composited, beside the bare
-// blur (goal: first_ms within 100 ms); the sheet's round trip (open, value, Apply, the result
+// blur (goal: first_ms within 100 ms), and the same for a value changed while the opening's first
+// look works beside the opening's own; the sheet's round trip (open, value, Apply, the result
 // composited) beside the bare blur of σ 10 measured in the same iterations (goal: ratio within
 // 1.2); a blur preview's round trip
 // on a 24-megapixel layer (request, the filter on the snapshot off the UI thread, the result
@@ -9,8 +10,8 @@
 // ui_goal_ms, 16 ms: one frame), and a refine
 // edge step (soft edge 4 px, crisper 50 %) against one feather of the same radius (goal: within
 // 1.5 times), and the full blur beside the first look on pictures around the size from which a
-// first look is made. Where GIMP 2.10 is installed, its batch Gaussian blur of the same picture (σ
-// 10) runs beside our bare blur in the same benchmark.
+// first look is made. Where GIMP 2.10 is installed, its batch Gaussian blur of the same picture
+// (σ 10) runs beside our bare blur in the same benchmark.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -316,6 +317,50 @@ void BM_FirstLookAtFit24(benchmark::State& state) {
     state.counters["goal_ms"] = 100;
 }
 BENCHMARK(BM_FirstLookAtFit24)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A value changed while the opening's first look reduces the picture: from the opening to the new
+// value's first look on screen (changed_ms) beside the opening's own first look with no change
+// (open_ms), each in a fresh sheet at fit. The later first look waits for the opening's reduction
+// instead of making its own, so changed_ms stays near open_ms (ratio) and each sheet reduces the
+// picture once (reductions, the most of one sheet).
+void BM_FirstLookOfAValueChangedAtOpening24(benchmark::State& state) {
+    FitRig rig;
+    double opened = 0, changed = 0;
+    std::size_t reductions = 0;
+    const auto first_look = [&](bool change) {
+        const std::uint64_t g = rig.e->canvas_show->render_generation;
+        const auto t0 = Clock::now();
+        editor::sheets::open_filter_sheet(*rig.e, 0);
+        auto* sheet =
+            dynamic_cast<editor::sheets::FilterSheet*>(editor::sheets::shown_sheet(*rig.e).get());
+        if (change) {
+            // The value changes as soon as the opening's reduction has started.
+            while (sheet->reduced_planes().reductions() == 0) std::this_thread::yield();
+            sheet->set_value(0, sigma + 0.5f);
+        }
+        rig.exec.run_until([&] { return rig.e->canvas_show->render_generation != g; });
+        benchmark::DoNotOptimize(composite_fit_frame(*rig.e));
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        rig.exec.settle();
+        reductions = std::max(reductions, sheet->reduced_planes().reductions());
+        editor::sheets::close_sheet(*rig.e);
+        rig.exec.settle();
+        return ms;
+    };
+    for (auto _ : state) {
+        opened += first_look(false);
+        changed += first_look(true);
+    }
+    const double n = double(state.iterations());
+    state.counters["open_ms"] = opened / n;
+    state.counters["changed_ms"] = changed / n;
+    state.counters["ratio"] = opened > 0 ? changed / opened : 0;
+    state.counters["reductions"] = double(reductions);
+}
+BENCHMARK(BM_FirstLookOfAValueChangedAtOpening24)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The first look's parts: the layer reduced to the fit level, the filter there, the result
 // spread back over the full tiles, and the frame at fit composited again after the change.

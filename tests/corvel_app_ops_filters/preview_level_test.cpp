@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "support.h"
@@ -295,6 +296,48 @@ TEST(ApplyFilterAtLevel, KeepsTheSelectionLockedAlphaAndRefusals) {
     ASSERT_FALSE(full.ok());
     ASSERT_FALSE(quick.ok());
     EXPECT_EQ(quick.error(), full.error());
+}
+
+TEST(ApplyFilterAtLevel, AStoppedFirstLookLeavesTheLayerAsItIsAndKeepsItsReduction) {
+    const std::uint32_t w = 600, h = 300;
+    const raster::Document picture = document(
+        ColourMode::rgb, w, h, layer_plane(ColourMode::rgb, SampleDepth::u8, {0, 0, 600, 300}));
+    const std::uint32_t id = picture.layers[0].id;
+    const auto at = cf::filter_at_level({0, {12}}, 2);
+    ASSERT_TRUE(at);
+    const auto plane = [&](const raster::Document& d) {
+        return std::get<raster::PixelContent>(d.layers[0].kind).image;
+    };
+    raster::Document blurred = picture.shallow_clone();
+    ASSERT_TRUE(cf::apply_filter_at_level(blurred, id, false, nullptr, *at, {}).ok());
+    ASSERT_FALSE(plane(blurred).shares_tiles_with(plane(picture)));
+    // Stopped before it starts, and stopped while its reduction is made (a newer first look came
+    // meanwhile): the layer is the picture's, and the reduction is kept for the newer one.
+    std::stop_source before_start;
+    before_start.request_stop();
+    std::stop_source while_reducing;
+    cf::ReducedPlanes kept([&](const TiledImage& p, unsigned level) {
+        while_reducing.request_stop();
+        return cf::reduce_plane(p, level);
+    });
+    struct Case {
+        const char* what;
+        std::stop_token stop;
+        std::size_t reductions;
+    } const cases[] = {{"stopped before it starts", before_start.get_token(), 0},
+                       {"stopped while reducing", while_reducing.get_token(), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raster::Document d = picture.shallow_clone();
+        ASSERT_TRUE(cf::apply_filter_at_level(d, id, false, nullptr, *at, {}, &kept, c.stop).ok());
+        EXPECT_TRUE(plane(d).shares_tiles_with(plane(picture))) << "the layer as it was";
+        EXPECT_EQ(kept.reductions(), c.reductions);
+    }
+    // The next first look reuses the reduction and shows the blur.
+    raster::Document next = picture.shallow_clone();
+    ASSERT_TRUE(cf::apply_filter_at_level(next, id, false, nullptr, *at, {}, &kept).ok());
+    EXPECT_EQ(kept.reductions(), 1u);
+    EXPECT_EQ(plane(next).read_rect({0, 0, 600, 300}), plane(blurred).read_rect({0, 0, 600, 300}));
 }
 
 TEST(ReducedPlanes, AReductionIsReusedWhileThePlaneStaysAndMadeAgainWhenItChanges) {

@@ -372,14 +372,15 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
                                                   bool edit_mask,
                                                   const raster::TiledImage* selection,
                                                   const LevelFilter& filter,
-                                                  const FilterColours& colours,
-                                                  ReducedPlanes* kept) {
+                                                  const FilterColours& colours, ReducedPlanes* kept,
+                                                  std::stop_token stop) {
     const unsigned level = std::min(filter.level, deepest_preview_level);
     if (level == 0)
         return apply_filter_to_layer(doc, layer_id, edit_mask, selection, filter.filter, colours);
     const bool keep_alpha = alpha_locked(doc, layer_id, edit_mask);
     auto target = paint_target(doc, layer_id, edit_mask);
     if (!target.ok()) return common::err(target.error());
+    if (stop.stop_requested()) return common::ok();
     TiledImage& plane = **target;
     const auto reduce = [&](const TiledImage& p) {
         return kept ? kept->reduced(p, level) : reduce_plane(p, level);
@@ -391,8 +392,12 @@ common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::ui
     const std::uint64_t f = std::uint64_t(1) << level;
     const auto w = std::uint32_t((std::uint64_t(doc.width) + f - 1) >> level);
     const auto h = std::uint32_t((std::uint64_t(doc.height) + f - 1) >> level);
+    // A superseded first look waited for the reduction, or made it for the later ones; the
+    // filter and the spreading back over every full tile are its own, and nobody sees them.
+    if (stop.stop_requested()) return common::ok();
     run_filter(after, filter.filter, reduced_selection ? &*reduced_selection : nullptr, w, h,
                colours, doc.profile);
+    if (stop.stop_requested()) return common::ok();
     if (keep_alpha && after.samples_per_pixel() >= 2) restore_alpha(after, before);
     expand_changed_tiles(plane, before, after, level);
     return common::ok();

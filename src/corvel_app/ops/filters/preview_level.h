@@ -11,6 +11,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "common/result.h"
@@ -96,12 +97,12 @@ class ReducedPlanes {
 // apply_filter_to_layer worked at the level: the layer's plane (its mask with `edit_mask`) and
 // the selection reduced, the level's filter run on them (keeping the alpha of a layer whose
 // transparency is locked), and the changed part spread back into the layer's plane. The same
-// refusals as apply_filter_to_layer. With `kept`, the reductions come from it.
-common::Status<EditRefusal> apply_filter_at_level(raster::Document& doc, std::uint32_t layer_id,
-                                                  bool edit_mask,
-                                                  const raster::TiledImage* selection,
-                                                  const LevelFilter& filter,
-                                                  const FilterColours& colours,
-                                                  ReducedPlanes* kept = nullptr);
+// refusals as apply_filter_to_layer. With `kept`, the reductions come from it. Once `stop` is
+// asked (a newer first look supersedes this one), the work left is skipped and the layer stays
+// as it is: it is asked for before the reductions, after them and after the filter.
+common::Status<EditRefusal> apply_filter_at_level(
+    raster::Document& doc, std::uint32_t layer_id, bool edit_mask,
+    const raster::TiledImage* selection, const LevelFilter& filter, const FilterColours& colours,
+    ReducedPlanes* kept = nullptr, std::stop_token stop = {});
 
 }  // namespace corvel_app::ops::filters
