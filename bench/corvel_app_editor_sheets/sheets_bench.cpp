@@ -401,9 +401,11 @@ BENCHMARK(BM_FirstLookParts24)->Unit(benchmark::kMillisecond)->Iterations(5)->Us
 
 // Where a first look pays: on pictures around first_look_most_pixels (a square of side
 // state.range(0)), the full blur of σ 10 (full_ms) beside the first look at 25 % (quick_ms: the
-// reduction to level 2, the blur there, the result spread back). Below the threshold full_ms
-// stays within what the preview's pause leaves of the 100 ms frame goal (budget_ms), so the
-// full preview alone is on screen in time and a first look before it would only delay it.
+// reduction to level 2, the blur there, the result spread back). The full blur's cost follows
+// the pixels (full_ms per mpix is BM_BareBlurSigma10's per 24): where it stays within what the
+// preview's pause leaves of the 100 ms frame goal (budget_ms), the full preview alone is on
+// screen in time and a first look before it would only delay it (goal: at the threshold, in a
+// release build on a quiet machine).
 void BM_FirstLookOrFullBySize(benchmark::State& state) {
     const auto side = std::uint32_t(state.range(0));
     const raster::Document src = bench_support::noisy_document(side, side);
